@@ -34,7 +34,13 @@ case "$mode" in
     if [ $# -gt 0 ]; then
       exec ./ampora --device "$1"
     fi
-    exec ./ampora
+    # No device: a simulated unit on a pseudo-terminal stands in for one.
+    model=${AMPORA_SIM_MODEL:-TALIXC}
+    coproc SIM { exec ./ampora-unitsim --model "$model"; }
+    trap 'kill $SIM_PID 2>/dev/null || true' EXIT
+    read -r dev <&"${SIM[0]}"
+    echo "Simulated $model unit on $dev"
+    ./ampora --device "$dev"
     ;;
   *)
     echo "usage: $0 run [device] | test" >&2; exit 2 ;;
