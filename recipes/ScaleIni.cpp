@@ -1,0 +1,372 @@
+#include "ScaleIni.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QSaveFile>
+#include <QSet>
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
+
+bool ScaleIniEntry::operator==(const ScaleIniEntry &o) const
+{
+    return Num == o.Num && Def == o.Def && Min == o.Min && Max == o.Max && UMMin == o.UMMin
+        && UMMax == o.UMMax && UM == o.UM && UMDec == o.UMDec && ReadOnly == o.ReadOnly
+        && Show == o.Show && Grp == o.Grp && Enab == o.Enab && Name == o.Name;
+}
+
+namespace {
+
+// printf and strtold follow the process locale, which QApplication takes from the user; the
+// file format wants the C locale whatever the user runs.
+class CLocaleScope
+{
+public:
+    CLocaleScope()
+    {
+        static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        old_ = uselocale(c);
+    }
+    ~CLocaleScope() { uselocale(old_); }
+
+private:
+    locale_t old_;
+};
+
+enum class Key { Num, Def, Min, Max, UMMin, UMMax, UM, UMDec, ReadOnly, Show, Grp, Enab, Name };
+
+struct KeyName
+{
+    const char *name;
+    Key key;
+};
+const KeyName kKeys[] = {{"Num", Key::Num},       {"Def", Key::Def},       {"Min", Key::Min},
+                         {"Max", Key::Max},       {"UMMin", Key::UMMin},   {"UMMax", Key::UMMax},
+                         {"UM", Key::UM},         {"UMDec", Key::UMDec},   {"ReadOnly", Key::ReadOnly},
+                         {"Show", Key::Show},     {"Grp", Key::Grp},       {"Enab", Key::Enab},
+                         {"Name", Key::Name}};
+
+bool parseWord(const QString &v, uint16_t *out)
+{
+    bool ok = false;
+    uint n = v.toUInt(&ok, 10);
+    if (!ok || n > 65535 || v.startsWith(QLatin1Char('+')))
+        return false;
+    *out = static_cast<uint16_t>(n);
+    return true;
+}
+
+bool parseFlag(const QString &v, bool *out)
+{
+    bool ok = false;
+    qlonglong n = v.toLongLong(&ok, 10);
+    if (!ok)
+        return false;
+    *out = n != 0;
+    return true;
+}
+
+bool fitsCp1252(const QString &s)
+{
+    return fromCp1252(toCp1252(s).constData(), int(toCp1252(s).size())) == s;
+}
+
+bool setText(const QString &v, int width, const char *what, QString *field, QString *why)
+{
+    if (!fitsCp1252(v)) {
+        *why = QStringLiteral("%1 holds a character outside the table's code page").arg(QLatin1String(what));
+        return false;
+    }
+    if (toCp1252(v).size() > width) {
+        *why = QStringLiteral("%1 longer than %2 characters").arg(QLatin1String(what)).arg(width);
+        return false;
+    }
+    *field = v;
+    return true;
+}
+
+QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+
+} // namespace
+
+QString ScaleIni::formatNumber(long double v)
+{
+    if (v == 0)
+        return QStringLiteral("0");
+    CLocaleScope cLocale;
+    char buf[64];
+    if (std::fabs(v) < 1e18L && v == std::trunc(v)) {
+        std::snprintf(buf, sizeof buf, "%.0Lf", v);
+        return QString::fromLatin1(buf);
+    }
+    for (int precision = 1; precision <= 21; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*Lg", precision, v);
+        if (std::strtold(buf, nullptr) == v)
+            break;
+    }
+    return QString::fromLatin1(buf);
+}
+
+bool ScaleIni::parseNumber(const QString &text, long double *v)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    if (t.contains(QLatin1Char(',')) && !t.contains(QLatin1Char('.')) && t.count(QLatin1Char(',')) == 1)
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    for (QChar c : t) {
+        // Digits, sign, point and exponent only: no hex floats, "inf" or "nan".
+        if (!(c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('+')
+              || c == QLatin1Char('e') || c == QLatin1Char('E')))
+            return false;
+        if (c.unicode() > 127)
+            return false;
+    }
+    QByteArray b = t.toLatin1();
+    CLocaleScope cLocale;
+    char *end = nullptr;
+    errno = 0;
+    long double r = std::strtold(b.constData(), &end);
+    if (end != b.constData() + b.size() || errno == ERANGE || !std::isfinite(r))
+        return false;
+    *v = r;
+    return true;
+}
+
+bool ScaleIni::parse(const QByteArray &text, ScaleIniContent *out, QString *error)
+{
+    ScaleIniContent result;
+    const QList<QByteArray> lines = text.split('\n');
+    ScaleIniEntry *current = nullptr;
+    QSet<int> keysSeen;
+    auto fail = [&](int line, const QString &why) {
+        if (error)
+            *error = QStringLiteral("line %1: %2").arg(line).arg(why);
+        return false;
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        const int lineNo = i + 1;
+        QByteArray raw = lines[i];
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        if (i == 0 && raw.startsWith("\xEF\xBB\xBF"))
+            raw.remove(0, 3);
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            if (!line.endsWith(QLatin1Char(']')))
+                return fail(lineNo, QStringLiteral("section header without ']'"));
+            const QString name = line.mid(1, line.size() - 2).trimmed();
+            const QString digits = name.mid(1);
+            bool ok = false;
+            int k = digits.toInt(&ok, 10);
+            if (!name.startsWith(QLatin1Char('P'), Qt::CaseInsensitive) || !ok || k < 0
+                || digits != QString::number(k))
+                return fail(lineNo, QStringLiteral("section [%1] is not P followed by a parameter number").arg(name));
+            if (result.entries.contains(k))
+                return fail(lineNo, QStringLiteral("section [%1] appears twice").arg(name));
+            current = &result.entries[k];
+            result.sectionLine[k] = lineNo;
+            keysSeen.clear();
+            continue;
+        }
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            return fail(lineNo, QStringLiteral("not a section, a key=value pair or a comment"));
+        if (!current)
+            return fail(lineNo, QStringLiteral("key outside a section"));
+        const QString keyName = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        const KeyName *kn = nullptr;
+        for (const KeyName &cand : kKeys)
+            if (keyName.compare(QLatin1String(cand.name), Qt::CaseInsensitive) == 0)
+                kn = &cand;
+        if (!kn)
+            return fail(lineNo, QStringLiteral("unknown key %1").arg(keyName));
+        if (keysSeen.contains(int(kn->key)))
+            return fail(lineNo, QStringLiteral("key %1 appears twice in the section").arg(keyName));
+        keysSeen.insert(int(kn->key));
+        QString why;
+        bool ok = true;
+        switch (kn->key) {
+        case Key::Num: ok = setText(value, scl::NumParWidth, "Num", &current->Num, &why); break;
+        case Key::UM: ok = setText(value, scl::UMWidth, "UM", &current->UM, &why); break;
+        case Key::Name: ok = setText(value, scl::NameWidth, "Name", &current->Name, &why); break;
+        case Key::Def: ok = parseWord(value, &current->Def); break;
+        case Key::Min: ok = parseWord(value, &current->Min); break;
+        case Key::Max: ok = parseWord(value, &current->Max); break;
+        case Key::UMDec: ok = parseWord(value, &current->UMDec); break;
+        case Key::Grp: ok = parseWord(value, &current->Grp); break;
+        case Key::UMMin: ok = parseNumber(value, &current->UMMin); break;
+        case Key::UMMax: ok = parseNumber(value, &current->UMMax); break;
+        case Key::ReadOnly: ok = parseFlag(value, &current->ReadOnly); break;
+        case Key::Show: ok = parseFlag(value, &current->Show); break;
+        case Key::Enab: ok = parseFlag(value, &current->Enab); break;
+        }
+        if (!ok) {
+            if (why.isEmpty()) {
+                switch (kn->key) {
+                case Key::UMMin:
+                case Key::UMMax: why = QStringLiteral("%1 = '%2' is not a number").arg(keyName, value); break;
+                case Key::ReadOnly:
+                case Key::Show:
+                case Key::Enab: why = QStringLiteral("%1 = '%2' is not an integer").arg(keyName, value); break;
+                default: why = QStringLiteral("%1 = '%2' is not a whole number 0 to 65535").arg(keyName, value);
+                }
+            }
+            return fail(lineNo, why);
+        }
+    }
+    *out = result;
+    return true;
+}
+
+bool ScaleIni::readFile(const QString &path, ScaleIniContent *out, QString *error)
+{
+    if (!QFileInfo(path).isFile()) {
+        if (error)
+            *error = ScaleFile::notFoundText(path);
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("File %1 cannot be read: %2").arg(path, f.errorString());
+        return false;
+    }
+    QString why;
+    if (!parse(f.readAll(), out, &why)) {
+        if (error)
+            *error = path + QStringLiteral(": ") + why;
+        return false;
+    }
+    return true;
+}
+
+bool ScaleIni::check(const ScaleIniContent &c, int recordCount, QString *error)
+{
+    for (auto it = c.entries.cbegin(); it != c.entries.cend(); ++it) {
+        const int line = c.sectionLine.value(it.key());
+        QString why;
+        if (it.key() >= recordCount)
+            why = QStringLiteral("parameter %1 beyond the table's %2 records").arg(it.key()).arg(recordCount);
+        else
+            why = scaleRecordFault(toRecord(it.value(), it.key()), recordCount - 1);
+        if (!why.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("line %1: [P%2] %3").arg(line).arg(it.key()).arg(why);
+            return false;
+        }
+    }
+    return true;
+}
+
+QByteArray ScaleIni::format(const QMap<int, ScaleIniEntry> &entries)
+{
+    QString t;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        const ScaleIniEntry &e = it.value();
+        if (e.isDefault())
+            continue;
+        if (!t.isEmpty())
+            t += QLatin1Char('\n');
+        t += QStringLiteral("[P%1]\n").arg(it.key());
+        t += QStringLiteral("Num=") + e.Num + QLatin1Char('\n');
+        if (!e.Name.isEmpty())
+            t += QStringLiteral("Name=") + e.Name + QLatin1Char('\n');
+        t += QStringLiteral("Def=%1\nMin=%2\nMax=%3\n").arg(e.Def).arg(e.Min).arg(e.Max);
+        t += QStringLiteral("UMMin=") + formatNumber(e.UMMin) + QLatin1Char('\n');
+        t += QStringLiteral("UMMax=") + formatNumber(e.UMMax) + QLatin1Char('\n');
+        t += QStringLiteral("UM=") + e.UM + QLatin1Char('\n');
+        t += QStringLiteral("UMDec=%1\n").arg(e.UMDec);
+        t += QStringLiteral("ReadOnly=") + flag(e.ReadOnly) + QLatin1Char('\n');
+        t += QStringLiteral("Show=") + flag(e.Show) + QLatin1Char('\n');
+        t += QStringLiteral("Grp=%1\n").arg(e.Grp);
+        t += QStringLiteral("Enab=") + flag(e.Enab) + QLatin1Char('\n');
+    }
+    return t.toUtf8();
+}
+
+bool ScaleIni::writeFile(const QString &path, const QMap<int, ScaleIniEntry> &entries, QString *error)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("File %1 cannot be written: %2").arg(path, f.errorString());
+        return false;
+    }
+    f.write(format(entries));
+    if (!f.commit()) {
+        if (error)
+            *error = QStringLiteral("File %1 cannot be written: %2").arg(path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+ScaleRecord ScaleIni::toRecord(const ScaleIniEntry &e, int k)
+{
+    ScaleRecord r;
+    r.Show = e.Show;
+    r.Enabled = e.Enab;
+    r.ReadOnly = e.ReadOnly;
+    r.Changed = false;
+    r.NumPar = e.Num.trimmed().isEmpty() ? QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'))
+                                         : e.Num.trimmed();
+    r.Name = e.Name.leftJustified(scl::NameWidth, QLatin1Char(' '), true);
+    r.BinVal = e.Def;
+    r.Def = e.Def;
+    r.Max = e.Max;
+    r.Min = e.Min;
+    r.UMMax = e.UMMax;
+    r.UMMin = e.UMMin;
+    r.UMDec = e.UMDec;
+    r.UM = e.UM.trimmed();
+    r.Grp = e.Grp;
+    return r;
+}
+
+ScaleIniEntry ScaleIni::fromRecord(const ScaleRecord &r)
+{
+    ScaleIniEntry e;
+    e.Num = r.NumPar.trimmed();
+    int end = int(r.Name.size());
+    while (end > 0 && r.Name.at(end - 1) == QLatin1Char(' '))
+        --end;
+    e.Name = r.Name.left(end);
+    e.Def = r.Def;
+    e.Min = r.Min;
+    e.Max = r.Max;
+    e.UMMin = r.UMMin;
+    e.UMMax = r.UMMax;
+    e.UM = r.UM.trimmed();
+    e.UMDec = r.UMDec;
+    e.ReadOnly = r.ReadOnly;
+    e.Show = r.Show;
+    e.Grp = r.Grp;
+    e.Enab = r.Enabled;
+    return e;
+}
+
+QVector<ScaleRecord> ScaleIni::toRecords(const QMap<int, ScaleIniEntry> &entries, int recordCount)
+{
+    QVector<ScaleRecord> records;
+    records.reserve(recordCount);
+    const ScaleIniEntry defaults;
+    for (int k = 0; k < recordCount; ++k)
+        records.append(toRecord(entries.value(k, defaults), k));
+    return records;
+}
+
+QMap<int, ScaleIniEntry> ScaleIni::fromRecords(const QVector<ScaleRecord> &records)
+{
+    QMap<int, ScaleIniEntry> entries;
+    for (int k = 0; k < records.size(); ++k)
+        entries.insert(k, fromRecord(records[k]));
+    return entries;
+}

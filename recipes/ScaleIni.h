@@ -1,0 +1,63 @@
+#pragma once
+// The scale INI text format: one section [P<k>] per parameter k with the keys Num, Def, Min,
+// Max, UMMin, UMMax, UM, UMDec, ReadOnly, Show, Grp, Enab (and Name when the record has one).
+// A missing section or key means its default, so the writer leaves out every section that holds
+// only defaults and writes every key of the others, in that order. What the writer writes the
+// reader reads back unchanged, and a canonical file survives INI -> table -> INI byte for byte.
+#include "ScaleFile.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+struct ScaleIniEntry
+{
+    QString Num = QStringLiteral("000");
+    uint16_t Def = 0;
+    uint16_t Min = 0;
+    uint16_t Max = 1;
+    long double UMMin = 0;
+    long double UMMax = 1;
+    QString UM = QStringLiteral("-");
+    uint16_t UMDec = 0;
+    bool ReadOnly = true;
+    bool Show = true;
+    uint16_t Grp = 0;
+    bool Enab = false;
+    QString Name;   // optional; blank in every table we author (names live in the language tables)
+
+    bool operator==(const ScaleIniEntry &o) const;
+    bool operator!=(const ScaleIniEntry &o) const { return !(*this == o); }
+    bool isDefault() const { return *this == ScaleIniEntry(); }
+};
+
+struct ScaleIniContent
+{
+    QMap<int, ScaleIniEntry> entries;   // by parameter number
+    QMap<int, int> sectionLine;         // line of each [P<k>] header, for messages
+};
+
+namespace ScaleIni {
+// Strict reader: a line that is not blank, a ';' comment, a [P<k>] header or a known key with a
+// valid value is refused with "line <n>: <reason>". Numbers take '.' or ',' as decimal mark.
+bool parse(const QByteArray &text, ScaleIniContent *out, QString *error);
+// As parse, from a file; the error names the file. A missing file is an error.
+bool readFile(const QString &path, ScaleIniContent *out, QString *error);
+// Checks what a table of recordCount records can hold: no section beyond it, no impossible
+// values (minimum above maximum, decimals rule naming no parameter). Errors carry the line.
+bool check(const ScaleIniContent &c, int recordCount, QString *error);
+
+QByteArray format(const QMap<int, ScaleIniEntry> &entries);
+bool writeFile(const QString &path, const QMap<int, ScaleIniEntry> &entries, QString *error);
+
+// Record of parameter k as the program's import builds it: live value = default, Changed clear,
+// an empty identifier becomes k written with three digits (as the table writer does).
+ScaleRecord toRecord(const ScaleIniEntry &e, int k);
+ScaleIniEntry fromRecord(const ScaleRecord &r);
+QVector<ScaleRecord> toRecords(const QMap<int, ScaleIniEntry> &entries, int recordCount);
+QMap<int, ScaleIniEntry> fromRecords(const QVector<ScaleRecord> &records);
+
+// Numbers in the text: '.' always, shortest form that reads back to the same value.
+QString formatNumber(long double v);
+bool parseNumber(const QString &text, long double *v);
+}

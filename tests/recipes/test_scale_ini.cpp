@@ -1,0 +1,181 @@
+// The scale INI text format: defaults, strict reading with line numbers, and exact round trips.
+#include "ScaleIni.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *kCanonical =
+    "[P5]\n"
+    "Num=005\n"
+    "Def=20\n"
+    "Min=0\n"
+    "Max=255\n"
+    "UMMin=-100\n"
+    "UMMax=2550\n"
+    "UM=msec\n"
+    "UMDec=1\n"
+    "ReadOnly=0\n"
+    "Show=1\n"
+    "Grp=150\n"
+    "Enab=1\n"
+    "\n"
+    "[P18]\n"
+    "Num=018\n"
+    "Def=3\n"
+    "Min=0\n"
+    "Max=99\n"
+    "UMMin=0\n"
+    "UMMax=99\n"
+    "UM=Sw\n"
+    "UMDec=0\n"
+    "ReadOnly=0\n"
+    "Show=0\n"
+    "Grp=1\n"
+    "Enab=1\n"
+    "\n"
+    "[P40]\n"
+    "Num=040\n"
+    "Name=Kept name\n"
+    "Def=0\n"
+    "Min=0\n"
+    "Max=1000\n"
+    "UMMin=0.1\n"
+    "UMMax=6553.5\n"
+    "UM=\n"
+    "UMDec=18\n"
+    "ReadOnly=1\n"
+    "Show=1\n"
+    "Grp=0\n"
+    "Enab=0\n";
+
+} // namespace
+
+TEST(ScaleIni, CanonicalTextSurvivesTableAndBack)
+{
+    ScaleIniContent c;
+    QString error;
+    ASSERT_TRUE(ScaleIni::parse(kCanonical, &c, &error)) << error.toStdString();
+    ASSERT_TRUE(ScaleIni::check(c, 128, &error)) << error.toStdString();
+    const ScaleIniEntry &p5 = c.entries[5];
+    EXPECT_EQ(p5.UMMin, -100);
+    EXPECT_EQ(p5.UMDec, 1);
+    EXPECT_FALSE(p5.ReadOnly);
+    EXPECT_EQ(c.entries[40].UMMax, 6553.5L);
+    EXPECT_EQ(c.entries[40].UM, QString());
+
+    // Through the bytes of a table file and back to text: identical.
+    QVector<ScaleRecord> records = ScaleIni::toRecords(c.entries, 128);
+    QVector<ScaleRecord> decoded;
+    for (const ScaleRecord &r : records)
+        decoded.append(decodeScaleRecord(encodeScaleRecord(r).constData()));
+    EXPECT_EQ(QString::fromUtf8(ScaleIni::format(ScaleIni::fromRecords(decoded))),
+              QString::fromUtf8(kCanonical));
+    // Parameters the text leaves out are the import's defaults: disabled, identifier "000".
+    EXPECT_FALSE(decoded[6].Enabled);
+    EXPECT_EQ(decoded[6].NumPar, QStringLiteral("000"));
+    EXPECT_EQ(decoded[5].BinVal, 20);   // the live value starts at the default
+}
+
+TEST(ScaleIni, MissingKeysTakeTheImportDefaults)
+{
+    ScaleIniContent c;
+    QString error;
+    ASSERT_TRUE(ScaleIni::parse("; only the switch\n[p3]\nenab = 7\r\n", &c, &error)) << error.toStdString();
+    const ScaleIniEntry &e = c.entries[3];
+    EXPECT_EQ(e.Num, QStringLiteral("000"));
+    EXPECT_EQ(e.Def, 0);
+    EXPECT_EQ(e.Min, 0);
+    EXPECT_EQ(e.Max, 1);
+    EXPECT_EQ(e.UMMin, 0);
+    EXPECT_EQ(e.UMMax, 1);
+    EXPECT_EQ(e.UM, QStringLiteral("-"));
+    EXPECT_EQ(e.UMDec, 0);
+    EXPECT_TRUE(e.ReadOnly);
+    EXPECT_TRUE(e.Show);
+    EXPECT_EQ(e.Grp, 0);
+    EXPECT_TRUE(e.Enab);
+}
+
+TEST(ScaleIni, NumbersTakeEitherDecimalMark)
+{
+    ScaleIniContent c;
+    QString error;
+    ASSERT_TRUE(ScaleIni::parse("[P1]\nUMMax=6553,5\nUMMin=-0.25\n", &c, &error));
+    EXPECT_EQ(c.entries[1].UMMax, 6553.5L);
+    EXPECT_EQ(c.entries[1].UMMin, -0.25L);
+    for (long double v : {100.0L, -100.0L, 6553.5L, 0.1L, 1.0L / 3.0L, 1e25L, 12750.0L}) {
+        long double back = 0;
+        const QString text = ScaleIni::formatNumber(v);
+        EXPECT_FALSE(text.contains(QLatin1Char(',')));
+        ASSERT_TRUE(ScaleIni::parseNumber(text, &back)) << text.toStdString();
+        EXPECT_EQ(back, v) << text.toStdString();
+    }
+    EXPECT_EQ(ScaleIni::formatNumber(2550), QStringLiteral("2550"));
+}
+
+TEST(ScaleIni, BadLinesAreRefusedWithTheirNumber)
+{
+    struct Case { const char *text; int line; const char *why; };
+    const Case cases[] = {
+        {"[P1]\nDef=1\nthis is not a key\n", 3, "not a section"},
+        {"Def=1\n", 1, "outside a section"},
+        {"[P1]\n\nDef=70000\n", 3, "0 to 65535"},
+        {"[P1]\nDef=-1\n", 2, "0 to 65535"},
+        {"[P1]\nMax=12.5\n", 2, "0 to 65535"},
+        {"[P1]\nUMMax=abc\n", 2, "not a number"},
+        {"[P1]\nUMMax=nan\n", 2, "not a number"},
+        {"[P1]\nUMMax=1e99999\n", 2, "not a number"},
+        {"[P1]\nReadOnly=yes\n", 2, "not an integer"},
+        {"[P007]\n", 1, "not P followed"},
+        {"[Q1]\n", 1, "not P followed"},
+        {"[P1\n", 1, "without ']'"},
+        {"[P1]\n[P2]\n[P1]\n", 3, "twice"},
+        {"[P1]\nDef=1\nDEF=2\n", 3, "twice"},
+        {"[P1]\nColour=red\n", 2, "unknown key"},
+        {"[P1]\nNum=123456\n", 2, "longer than 5"},
+        {"[P1]\nUM=123456789012345678901\n", 2, "longer than 20"},
+        {"[P1]\nUM=\xE2\x86\x92\n", 2, "code page"},
+    };
+    for (const Case &c : cases) {
+        ScaleIniContent content;
+        QString error;
+        EXPECT_FALSE(ScaleIni::parse(c.text, &content, &error)) << c.text;
+        EXPECT_TRUE(error.startsWith(QStringLiteral("line %1:").arg(c.line))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.why))) << error.toStdString();
+    }
+}
+
+TEST(ScaleIni, ValuesATableCannotHoldAreRefused)
+{
+    struct Case { const char *text; int records; const char *why; };
+    const Case cases[] = {
+        {"[P0]\nEnab=1\n\n[P128]\nEnab=1\n", 128, "line 4: [P128] parameter 128 beyond"},
+        {"[P2]\nMin=10\nMax=5\n", 128, "line 1: [P2] minimum 10 above maximum 5"},
+        {"[P2]\nUMDec=200\n", 128, "line 1: [P2] decimals rule 200 names no parameter"},
+    };
+    for (const Case &c : cases) {
+        ScaleIniContent content;
+        QString error;
+        ASSERT_TRUE(ScaleIni::parse(c.text, &content, &error));
+        EXPECT_FALSE(ScaleIni::check(content, c.records, &error));
+        EXPECT_TRUE(error.startsWith(QLatin1String(c.why))) << error.toStdString();
+    }
+}
+
+TEST(ScaleIni, FilesAreWrittenWholeAndMissingOnesReported)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("S.ini"));
+    ScaleIniContent c;
+    QString error;
+    EXPECT_FALSE(ScaleIni::readFile(path, &c, &error));
+    EXPECT_EQ(error, QStringLiteral("FIle ") + path + QStringLiteral(" Not Found"));
+
+    ASSERT_TRUE(ScaleIni::parse(kCanonical, &c, &error));
+    ASSERT_TRUE(ScaleIni::writeFile(path, c.entries, &error));
+    ScaleIniContent back;
+    ASSERT_TRUE(ScaleIni::readFile(path, &back, &error));
+    EXPECT_EQ(back.entries, c.entries);
+}
