@@ -1,0 +1,121 @@
+#pragma once
+// Language tables: binary files of fixed 1838-byte records (section, key, type, value and the
+// text in six languages), loaded whole into memory and searched linearly.
+//
+// File layout of one record, little-endian, texts as UTF-16 code units padded with U+0020 and
+// no terminator:
+//   @0 Section 50 units | @100 Key 50 | @200 Tpy 50 | @300 Value u16 | @302 Ln1..Ln6 128 units each
+// A file is a plain run of records; a trailing part shorter than a record is ignored.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QAbstractItemModel;
+
+constexpr int LNG_MAXCHAR_Section = 50;
+constexpr int LNG_MAXCHAR_Key = 50;
+constexpr int LNG_MAXCHAR_Tpy = 50;
+constexpr int LNG_MAXCHAR_Ln1 = 128;   // the same for Ln2..Ln6
+constexpr int LNG_LANGUAGES = 6;
+constexpr int LNG_RECORD_SIZE = 1838;
+constexpr int LNG_MAX_ROWS = 65535;    // Count is 16 bits wide
+
+// The editor's (and the CSV files') column headers, in order.
+extern const QStringList LNG_CsvHeader;
+
+struct TLNGRecord
+{
+    QString Section;
+    QString Key;
+    QString Tpy;
+    uint16_t Value = 0;
+    QString Ln[LNG_LANGUAGES];   // Ln[0] is language 1 (Italian), Ln[1] English, Ln[2] German
+
+    bool operator==(const TLNGRecord &o) const;
+};
+
+class TLNGLang2System
+{
+public:
+    // Value of parameter n of the active recipe, for the "txt_NNN" rows; nullopt when no recipe
+    // is active or n is not one of its parameters (the lookup then answers "-").
+    using RecipeValueSource = std::function<std::optional<uint16_t>(int parIndex)>;
+    static void SetRecipeValueSource(RecipeValueSource source);
+
+    explicit TLNGLang2System(const QString &tabName);
+
+    QString FileName;       // "LNG_" + TabName
+    QString FullFileName;   // path used by the last Read
+    QString TabName;
+    uint16_t Count = 0;     // rows in use; lookups and Save use the first Count of Rows
+    QVector<TLNGRecord> Rows;
+    uint16_t ActiveLang = 1;
+    QString PathLang = QStringLiteral("doc/");
+    // Program folder with a trailing '/'; empty = VKApplicationPath, or the executable's folder.
+    QString ProgramFolder;
+
+    QString filePath() const;   // program folder + PathLang + FileName + ".lng"
+
+    // Loads the file at filePath(). A missing file shows "FIle <path> Not Found" and returns 0,
+    // a file that cannot be read shows a red message and returns 0; the rows then stay as they
+    // were. Returns the number of rows read.
+    int Read();
+    // Writes the first Count rows to filePath(), atomically. A failure shows a red message
+    // naming the file and returns false; the file on disk is then untouched.
+    bool Save();
+    // Replaces the rows with the editor grid's: every row of the model is a data row (the
+    // headers are the model's header data), columns as LNG_CsvHeader. Texts longer than their
+    // field stay whole here and are cut by Save.
+    void CopyTableToMemory(const QAbstractItemModel &grid);
+    void ChangeLang(int language) { ActiveLang = uint16_t(language); }
+
+    // Lookups: section and key compare trimmed (characters up to U+0020) and ASCII-lower-cased;
+    // texts come back in the active language with trailing blanks removed.
+    // On a table without rows GetString, GetStringVariant and GetStringItem answer an empty
+    // text; otherwise a missing row answers "-".
+    QString GetString(const QString &section, const QString &key) const;
+    QString GetStringVariant(const QString &section, const QString &key, int value) const;
+    QString GetStringItem(const QString &section, const QString &key, int value) const;
+    // 0-based position of the "item" row with that value among the list's rows; -1 when none,
+    // 0 when the table has no rows.
+    int GetIndexItem(const QString &section, const QString &key, int value) const;
+    // Value of the index-th "item" row of the list; 0 when there are fewer.
+    int GetValueItemIndex(const QString &section, const QString &key, int index) const;
+    // Texts of the list's first consecutive run of "item" rows (the scan goes on past items of
+    // other lists and stops at the first row of another type).
+    QStringList GetStringItems(const QString &section, const QString &key) const;
+    // Text of row `row` in the active language, trailing blanks removed; empty when the active
+    // language is not 1..6 or the row does not exist.
+    QString iGetRightString(int row) const;
+
+    // Message-free layer (tools and tests). On failure *error names the file and the reason and
+    // nothing changes. *warning (optional) reports a cut-short last record or rows past the limit.
+    bool LoadFile(const QString &path, QString *error, QString *warning = nullptr);
+    bool SaveFile(const QString &path, QString *error) const;
+    // Replaces the rows (at most LNG_MAX_ROWS; false and nothing changed when there are more).
+    bool SetRows(const QVector<TLNGRecord> &rows);
+    int rowCount() const { return qMin<int>(Count, Rows.size()); }
+
+    // Codec of one record; decode takes exactly LNG_RECORD_SIZE bytes.
+    static QByteArray EncodeRecord(const TLNGRecord &r);
+    static TLNGRecord DecodeRecord(const char *data);
+};
+
+// CSV exchange files (UTF-8, header LNG_CsvHeader, RFC 4180 quoting). Parsing checks every row:
+// a section, key or type longer than 50 units, a text longer than 128, a value outside 0..65535
+// or a type other than "txt", "txt_NNN" (1 to 3 digits) and "item" refuses the whole file with
+// "<file>:<line>: <reason>". Trailing blanks of every field are dropped.
+namespace lngcsv {
+bool Parse(const QByteArray &data, const QString &fileName, QVector<TLNGRecord> *rows, QString *error);
+// Checks one row as Parse does; empty when it is fine, else the reason.
+QString CheckRow(const TLNGRecord &r);
+// The canonical text: the value column is filled for "item" and "txt_" rows and for any
+// non-zero value, empty otherwise; fields are quoted only when they need it; LF line ends.
+QByteArray Format(const QVector<TLNGRecord> &rows);
+bool ReadFile(const QString &path, QVector<TLNGRecord> *rows, QString *error);
+bool WriteFile(const QString &path, const QVector<TLNGRecord> &rows, QString *error);
+}

@@ -1,0 +1,22 @@
+# cmake -DSRC=<default NUXAPP.ini> -DDST=<program folder>/NUXAPP.ini -P InstallDefaultIni.cmake
+# The program writes its settings into DST, so DST is never overwritten once it exists.
+if(NOT EXISTS ${SRC})
+  message(FATAL_ERROR "default settings ${SRC} missing")
+endif()
+set(_default ${DST}.default)
+if(NOT EXISTS ${DST})
+  file(COPY_FILE ${SRC} ${DST})
+  message(STATUS "Default settings written to ${DST}")
+else()
+  file(SHA256 ${SRC} _new)
+  file(SHA256 ${DST} _mine)
+  set(_old "")
+  if(EXISTS ${_default})
+    file(SHA256 ${_default} _old)
+  endif()
+  if(NOT _new STREQUAL _mine AND NOT _new STREQUAL _old)
+    message(STATUS "The default settings changed; ${DST} is kept as it is, "
+                   "the new defaults are in ${_default} (delete ${DST} to take them)")
+  endif()
+endif()
+file(COPY_FILE ${SRC} ${_default} ONLY_IF_DIFFERENT)
