@@ -1,0 +1,208 @@
+#include "TVKSerPortMBus.h"
+
+#include "MbusMaster.h"
+#include "VKInstrumentTable.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QRegularExpression>
+#include <QSerialPortInfo>
+#include <QThread>
+
+TVKSerPortMBus *PortaSeriale = nullptr;
+
+namespace {
+TVKSerPortMBus::MasterFactory &defaultFactory()
+{
+    static TVKSerPortMBus::MasterFactory f = [] { return MbusCreateRtuMaster(); };
+    return f;
+}
+} // namespace
+
+void TVKSerPortMBus::SetDefaultMasterFactory(MasterFactory factory)
+{
+    defaultFactory() = factory ? std::move(factory) : MasterFactory([] { return MbusCreateRtuMaster(); });
+}
+
+TVKSerPortMBus::TVKSerPortMBus(QObject *parent) : QObject(parent)
+{
+    VKGetAvailablePort();
+}
+
+TVKSerPortMBus::~TVKSerPortMBus()
+{
+    if (PortaSeriale == this)
+        PortaSeriale = nullptr;
+}
+
+TVKStrumMBus *TVKSerPortMBus::fGetVKStrum(int I) const
+{
+    if (I < 0 || I >= MaxInstruments)
+        return nullptr;
+    return m_strum[I].get();
+}
+
+TVKStrumMBus *TVKSerPortMBus::AddID(uint16_t Adr, uint16_t NumPar, uint16_t NumBit, uint16_t Tp, uint16_t Tp2,
+                                    uint16_t Par121, uint16_t ParCheck, uint16_t Mask)
+{
+    if (VkCount >= MaxInstruments)
+        return nullptr;
+    ++VkCount;
+    auto strum = std::make_unique<TVKStrumMBus>(Adr, NumPar, NumBit, this, Tp, Tp2);
+    strum->ID = Adr;
+    strum->Enabled = true;
+    strum->InError = false;
+    strum->Par121 = Par121;
+    strum->ParCheck = ParCheck;
+    strum->MaskForUpload = Mask;
+    m_strum[VkCount - 1] = std::move(strum);
+    return m_strum[VkCount - 1].get();
+}
+
+void TVKSerPortMBus::VKAddInstruments()
+{
+    for (const auto &row : VKInstrumentTable)
+        AddID(row.Adr, row.NumPar, row.NumBit, row.Tp, row.Tp2, row.Par121, row.ParCheck, row.Mask);
+}
+
+QStringList TVKSerPortMBus::VKGetAvailablePort()
+{
+    VKAvailablePort.clear();
+    static const QRegularExpression ttyS(QStringLiteral("^ttyS(\\d+)$"));
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        const QString name = info.portName();
+        const auto m = ttyS.match(name);
+        VKAvailablePort.append(m.hasMatch() ? QStringLiteral("COM%1").arg(m.captured(1).toInt() + 1) : name);
+    }
+    return VKAvailablePort;
+}
+
+QString TVKSerPortMBus::LastOpenedPort() const
+{
+    MbusMaster *m = MBMaster();
+    return m ? m->portName() : QString();
+}
+
+QString TVKSerPortMBus::GetComConf() const
+{
+    return VKComSetting.Ser_PortNumber.toHtmlEscaped() + " - " + QString::number(VKComSetting.Ser_Baudrate) + " - "
+         + QString::number(VKComSetting.Ser_DtaBit) + " Data Bits" + " - " + QString::number(VKComSetting.Ser_StopBit)
+         + " Stop Bit";
+}
+
+void TVKSerPortMBus::Connect()
+{
+    if (!m_masterOwner) {
+        m_masterOwner = m_factory ? m_factory() : defaultFactory()();
+        m_master = m_masterOwner.get();
+    }
+    MbusMaster *m = m_masterOwner.get();
+    const QString port = VKComSetting.Ser_PortNumber.toHtmlEscaped();
+    try {
+        m->setTimeout(VKComSetting.Ser_TimeOut);
+        m->setPollDelay(VKComSetting.Ser_PollDelay);
+        m->openProtocol(VKComSetting.Ser_PortNumber, static_cast<int>(VKComSetting.Ser_Baudrate),
+                        VKComSetting.Ser_DtaBit, static_cast<int>(VKComSetting.Ser_StopBit), VKComSetting.Ser_Parity);
+        OpenPortError = false;
+        m_lastPortError.clear();
+        if (VKMemoPort) {
+            VKMemoPort->Append(VKLogTimeText() + VKLogInd + " -Port " + port + " Baud:"
+                               + QString::number(VKComSetting.Ser_Baudrate) + " Open OK");
+            VKMemoPort->Append(VKLogInd + GetComConf());
+        }
+        Connected = true;
+    } catch (const std::exception &e) {
+        OpenPortError = true;
+        m_lastPortError = QString::fromUtf8(e.what());
+        if (VKMemoPort)
+            VKMemoPort->Append(VKLogTimeText() + "<FONT color=\"clRed\"><B>" + VKLogInd + " -ERROR on Port " + port
+                               + " Open" + "</B></FONT>");
+        Connected = false;
+    }
+}
+
+void TVKSerPortMBus::Disconnect()
+{
+    MbusMaster *m = MBMaster();
+    if (!m) {
+        Connected = false;
+        return;
+    }
+    const QString port = VKComSetting.Ser_PortNumber.toHtmlEscaped();
+    try {
+        m->closeProtocol();
+        m_lastPortError.clear();
+        if (VKMemoPort) {
+            VKMemoPort->Append(VKLogTimeText() + VKLogInd + " -Port " + port + " Close OK");
+            VKMemoPort->Append(VKLogInd + GetComConf());
+        }
+        Connected = false;
+    } catch (const std::exception &e) {
+        m_lastPortError = QString::fromUtf8(e.what());
+        if (VKMemoPort)
+            VKMemoPort->Append(VKLogTimeText() + "<FONT color=\"clRed\"><B>" + VKLogInd + " -ERROR on Port " + port
+                               + " Clos" + "</B></FONT>");
+    }
+}
+
+QString TVKSerPortMBus::StringStatuBar_Com() const
+{
+    const TVKStrumMBus *s = VKStrum(ActiveStrumIndex);
+    const bool inError = s && s->InError;
+    const QString port = VKComSetting.Ser_PortNumber.toHtmlEscaped();
+    const QString baud = QString::number(VKComSetting.Ser_Baudrate);
+    QString text;
+    if (!inError && !OpenPortError)
+        text = "Com:<B>" + port + "</B>" + " - " + "Baud:<B>" + baud + "</B> " + QString::number(VKComSetting.Ser_TimeOut);
+    if (OpenPortError)
+        text = "Com:<B>" + port + "</B>" + "<Font color=\"clRed\"><B> -- *Com open Error*</Font></B>" + " - " + "Baud:<B>"
+             + baud + "</B>";
+    if (inError)
+        text = "Com:<B>" + port + "</B> - " + "Baud:<B>" + baud + "</B>"
+             + "<Font color=\"clRed\"><B>  *Timeout Error*</Font></B><BR>";
+    return text;
+}
+
+QString TVKSerPortMBus::StringStatuBar_ComSearch() const
+{
+    return "Com:<B>" + VKComSetting.Ser_PortNumber.toHtmlEscaped() + "</B>" + " - " + "Baud:<B>->"
+         + QString::number(VKComSetting.Ser_Baudrate) + "</B>";
+}
+
+void TVKSerPortMBus::VKFree()
+{
+    for (int i = 0; i < VkCount; ++i)
+        if (m_strum[i])
+            m_strum[i]->VKFree();
+}
+
+namespace {
+bool onGuiThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+} // namespace
+
+void VKCommProcessMessages()
+{
+    if (onGuiThread())
+        QCoreApplication::processEvents();
+}
+
+void VKCommDelayMs(int ms)
+{
+    if (ms <= 0)
+        return;
+    if (!onGuiThread()) {
+        QThread::msleep(static_cast<unsigned long>(ms));
+        return;
+    }
+    QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(deadline.remainingTime()));
+        const qint64 left = deadline.remainingTime();
+        if (left > 0)
+            QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 2)));
+    }
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The one Modbus master port of the program (global PortaSeriale): serial settings, the master,
+// the instrument table (one instrument per model, slot = model index), log targets, and the unit
+// search. Connect/Disconnect and the search run on the GUI thread; instrument transactions may run
+// on one polling thread as well (the master serialises them).
+#include "TVKComSetting.h"
+#include "TVKCommLog.h"
+#include "TVKStrumMBus.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class MbusMaster;
+
+class TVKSerPortMBus : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int MaxInstruments = 256;
+    using MasterFactory = std::function<std::unique_ptr<MbusMaster>()>;
+
+    explicit TVKSerPortMBus(QObject *parent = nullptr);
+    ~TVKSerPortMBus() override;
+
+    // ---- instrument table ----
+    TVKStrumMBus *fGetVKStrum(int I) const;
+    TVKStrumMBus *VKStrum(int I) const { return fGetVKStrum(I); }
+    // Registers an instrument in the next slot; null when the table is full.
+    TVKStrumMBus *AddID(uint16_t Adr, uint16_t NumPar, uint16_t NumBit, uint16_t Tp, uint16_t Tp2,
+                        uint16_t Par121, uint16_t ParCheck, uint16_t Mask);
+    // The 22 models, in model-index order.
+    void VKAddInstruments();
+    uint16_t VkCount = 0;
+
+    // ---- settings and state ----
+    uint16_t CommType = 0;
+    TVKComSetting VKComSetting;
+    std::atomic<bool> Connected{false};
+    std::atomic<bool> OpenPortError{false};
+    std::atomic<uint16_t> ActiveStrumIndex{0};
+    bool VKEnabled = false;
+    uint16_t VKWaitLLRepply = 0;
+    uint16_t VKWaitAfter = 0;
+    QStringList VKAvailablePort;
+
+    // ---- communication log ----
+    TVKLogList *VKMemoLog = nullptr;        // reads
+    TVKLogList *VKMemoWriteLog = nullptr;   // writes
+    TVKLogList *VKMemoPort = nullptr;       // port open/close
+    std::atomic<bool> VKMemoLogEnabled{false};
+    std::atomic<bool> VKMemoLogEnabledDeatil{false};
+    std::atomic<bool> VKMemoLogOnlyError{false};
+    std::atomic<bool> VKMemoWriteLogEnabled{false};
+    void SetMemoLog(TVKLogList *list) { VKMemoLog = list; }
+    void SetMemoWriteLog(TVKLogList *list) { VKMemoWriteLog = list; }
+    void SetMemoPort(TVKLogList *list) { VKMemoPort = list; }
+
+    // ---- port ----
+    // The master: none until the first Connect, then kept for the object's life.
+    MbusMaster *MBMaster() const { return m_master.load(); }
+    void Connect();      // never throws; Connected / OpenPortError tell
+    void Disconnect();
+    // Library text of the last failed open or close ("" after a success).
+    QString LastPortError() const { return m_lastPortError; }
+    // Port name with which the master was last opened ("" before the first open).
+    QString LastOpenedPort() const;
+    // Serial ports of this machine: ttyS<n> shown as "COM<n+1>", others by their device name.
+    QStringList VKGetAvailablePort();
+
+    QString GetComConf() const;
+    QString GetComNum() const { return VKComSetting.Ser_PortNumber; }
+    QString GetComTxt() const { return VKComSetting.Ser_PortNumber; }
+    QString GetComBaudTxt() const { return QString::number(VKComSetting.Ser_Baudrate); }
+    QString StringStatuBar_Com() const;
+    QString StringStatuBar_ComSearch() const;
+    void VKFree();
+
+    // ---- unit search ----
+    std::atomic<bool> VKSetSerialPortSV_InExecution{false};
+    std::atomic<bool> VKSetSerialPortSV_Cancel{false};
+    bool VKSetSerialPortSV();
+    bool VKSetSerialPortSVCancel();
+    bool VKSetSerialPort47();
+    bool VKSetSerialPort64();
+
+    // ---- master factory (tests use the simulator's loopback master) ----
+    void SetMasterFactory(MasterFactory factory) { m_factory = std::move(factory); }
+    static void SetDefaultMasterFactory(MasterFactory factory);
+
+signals:
+    // Text for panel 1 of the main window's status bar (HTML).
+    void statusText(const QString &html);
+    // Show (true) or hide the search indicator CPSearch.
+    void searchBusy(bool shown);
+
+private:
+    bool SearchAt9600(int slot, bool setsInExecution, bool storesBaud);
+
+    std::unique_ptr<TVKStrumMBus> m_strum[MaxInstruments];
+    std::unique_ptr<MbusMaster> m_masterOwner;
+    std::atomic<MbusMaster *> m_master{nullptr};
+    MasterFactory m_factory;
+    QString m_lastPortError;
+};
+
+extern TVKSerPortMBus *PortaSeriale;
+
+// Processes pending window messages when called on the GUI thread; nothing elsewhere.
+void VKCommProcessMessages();
+// Waits ms on a monotonic clock while processing window messages (GUI thread), or sleeps.
+void VKCommDelayMs(int ms);

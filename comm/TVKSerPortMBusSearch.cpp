@@ -1,0 +1,137 @@
+// Unit search: find the active unit on the port at whatever baud rate it speaks.
+#include "TVKSerPortMBus.h"
+
+#include "VKFuncLang.h"
+#include "VKIni.h"
+#include "VKMsgBox.h"
+#include "VKWait.h"
+
+namespace {
+
+void showNotFound()
+{
+    VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_ID_Not_Found")), VKclInfo, VKbtOk);
+}
+
+bool autoBaud()
+{
+    return VKGetIniBool(QStringLiteral("Dev1"), QStringLiteral("AutoBaud"));
+}
+
+} // namespace
+
+bool TVKSerPortMBus::VKSetSerialPortSV()
+{
+    // The search pumps window messages; a second search started from one of them would walk the
+    // rates on the same port underneath the first.
+    if (VKSetSerialPortSV_InExecution)
+        return false;
+    VKSetSerialPortSV_InExecution = true;
+    // A cancel left over from a page change made while no search ran must not stop this one.
+    VKSetSerialPortSV_Cancel = false;
+    VKWaitCancel = false;
+    emit searchBusy(true);
+
+    bool result = false;
+    TVKStrumMBus *strum = VKStrum(ActiveStrumIndex);
+    if (strum) {
+        if (!Connected)
+            Connect();
+        if (!autoBaud()) {
+            strum->VKCheckID();
+            strum->Par[121].ReadVal();
+        }
+        if (Connected)
+            Disconnect();
+
+        const uint32_t remembered = VKComSetting.Ser_Baudrate;
+        const uint32_t rates[] = {remembered, 115200, 38400, 19200, 9600, 4800};
+        bool cancelled = false;
+        for (int i = 0; i < 6; ++i) {
+            VKComSetting.Ser_Baudrate = rates[i];
+            Connect();
+            emit statusText(StringStatuBar_ComSearch());
+            if (i < 3)
+                VKCommProcessMessages();
+            VKCommDelayMs(10);
+            if (i < 3)
+                VKCommProcessMessages();
+            const bool found = strum->VKCheckID();
+            if (i < 3)
+                VKCommProcessMessages();
+            if (found) {
+                emit statusText(StringStatuBar_Com());
+                VKPutIniValue(QStringLiteral("Dev1"), QStringLiteral("NUX_BaudRate"), QString::number(rates[i]));
+                result = true;
+                break;
+            }
+            Disconnect();
+            if (VKWaitCancel || VKSetSerialPortSV_Cancel) {
+                VKWaitHide();
+                cancelled = true;
+                break;
+            }
+        }
+        if (!result) {
+            if (!cancelled) {
+                emit statusText(StringStatuBar_Com());
+                showNotFound();
+            }
+            // Restored on a cancel too: the rate of a failed try is no setting of the user's.
+            VKComSetting.Ser_Baudrate = remembered;
+        }
+    }
+
+    VKSetSerialPortSV_InExecution = false;
+    VKSetSerialPortSV_Cancel = false;
+    emit searchBusy(false);
+    return result;
+}
+
+bool TVKSerPortMBus::VKSetSerialPortSVCancel()
+{
+    VKSetSerialPortSV_Cancel = true;
+    emit searchBusy(false);
+    return false;
+}
+
+bool TVKSerPortMBus::VKSetSerialPort47()
+{
+    return SearchAt9600(0, true, false);
+}
+
+bool TVKSerPortMBus::VKSetSerialPort64()
+{
+    return SearchAt9600(1, false, true);
+}
+
+bool TVKSerPortMBus::SearchAt9600(int slot, bool setsInExecution, bool storesBaud)
+{
+    struct Flag {
+        std::atomic<bool> *flag;
+        ~Flag() { if (flag) *flag = false; }
+    } inExecution{setsInExecution ? &VKSetSerialPortSV_InExecution : nullptr};
+    if (setsInExecution)
+        VKSetSerialPortSV_InExecution = true;
+
+    TVKStrumMBus *strum = VKStrum(slot);
+    if (!strum)
+        return false;
+    if (!Connected)
+        Connect();
+    if (!autoBaud())
+        return false;
+    if (Connected)
+        Disconnect();
+    VKComSetting.Ser_Baudrate = 9600;
+    if (storesBaud)
+        VKPutIniValue(QStringLiteral("Dev1"), QStringLiteral("NUX_BaudRate"), QStringLiteral("9600"));
+    Connect();
+    strum->VKCheckID();
+    emit statusText(StringStatuBar_Com());
+    if (strum->InError) {
+        showNotFound();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// One model's view of the unit: slave address, register and coil images, accepted model codes,
+// and the transactions that fill them. No transaction lets an error out: InError tells the caller
+// and, when logging is on, a red line goes to the communication log.
+//
+// Image words are atomics: a polling thread may fill them while the GUI thread reads them.
+// An index outside an image lands on its spare last slot instead of outside the array.
+#include "TVKStrumVarMBus.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TVKSerPortMBus;
+class MbusMaster;
+
+template <class T> class VKImageArray
+{
+public:
+    void Resize(int n)
+    {
+        m_size = n < 1 ? 1 : n;
+        m_data = std::make_unique<T[]>(m_size);
+    }
+    T &operator[](int i) { return m_data[Slot(i)]; }
+    const T &operator[](int i) const { return m_data[Slot(i)]; }
+    int Size() const { return m_size; }
+
+private:
+    int Slot(int i) const { return i >= 0 && i < m_size ? i : m_size - 1; }
+    std::unique_ptr<T[]> m_data;
+    int m_size = 0;
+};
+
+class TVKStrumMBus
+{
+public:
+    TVKStrumMBus(uint16_t Adr, uint16_t NumPar, uint16_t NumBit, TVKSerPortMBus *port, uint16_t Tp, uint16_t Tp2);
+    TVKStrumMBus(const TVKStrumMBus &) = delete;
+    TVKStrumMBus &operator=(const TVKStrumMBus &) = delete;
+
+    TVKSerPortMBus *Ref = nullptr;
+    VKImageArray<std::atomic<uint16_t>> ParVal;   // last value read per parameter (NumPar+1 words)
+    VKImageArray<TVKStrumVarMBus> Par;            // word objects for parameters 0..NumPar-1
+    VKImageArray<std::atomic<bool>> ParBit;       // coil image: index i is coil reference i+1
+    uint16_t ParCount = 0;                        // NumPar
+    uint16_t ParCountBit = 0;                     // NumBit
+    bool Enabled = false;
+    std::atomic<uint16_t> ID{1};
+    std::atomic<bool> InError{false};
+    int16_t ErrorLevel = 0;
+    int16_t Retray = 3;
+    std::atomic<bool> Ready{true};
+    uint16_t VKType = 0;
+    uint16_t VKType2 = 0;
+    std::atomic<bool> IsWritig{false};
+    uint16_t Par121 = 121;
+    uint16_t ParCheck = 121;
+    int16_t VKWaitReadRepply = 5;
+    int16_t VKWaitReadAfter = 0;
+    int16_t VKWaitWriteRepply = 5;
+    int16_t VKWaitWriteAfter = 10;
+    uint16_t MaskForUpload = 0x00FF;
+
+    // Register P is reference P+1. Valid P are 0..NumPar-1; a block from P of N words needs
+    // P+N <= NumPar; anything else is refused without traffic (InError, red line, result 0).
+    uint16_t VKReadID(int P);                 // the value; 0 on failure
+    uint16_t VKReadID(int P, int N);          // image word P; 0 on failure
+    // Count coils from reference Start into image indexes Start-1.. ; returns image bit Start-1.
+    bool VKReadBitID(int Start, int Count);
+    uint16_t VKWriteID(int P, uint16_t V);    // V, or 0 on failure
+    uint16_t fVKWriteID(int P, uint16_t V) { return VKWriteID(P, V); }
+    uint16_t VKWriteMultipleID(int P, const std::vector<uint16_t> &Values);   // first value, 0 on failure
+    bool VKWriteBitID(int Bit, bool Value);   // coil reference Bit+1; Value, false on failure
+
+    // Unit probe: reads ParCheck twice (the first answer may be stale after a baud change) and
+    // tells whether the second read succeeded.
+    bool VKCheckID();
+    // Model check on the cached model code: true when 0 or equal to a type code (all masked).
+    bool Check121(uint16_t Mask);
+    // Model check that reads the model code first; a failed read fails the check.
+    bool Check121();
+
+    void SetAddress(uint16_t Adr) { ID = Adr; }
+    void VKFree() {}
+
+private:
+    bool Transact(const std::function<void(MbusMaster &)> &op);
+    int StrumIndex() const;
+};

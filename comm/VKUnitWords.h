@@ -1,0 +1,4 @@
+#pragma once
+// All fixed unit words, one header per family.
+#include "VKUnitWordsTalixC.h"
+#include "VKUnitWordsVK58.h"

@@ -1,0 +1,300 @@
+#include "LibModbusMaster.h"
+
+#include <modbus/modbus.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+uint16_t crc16(const uint8_t *p, int n)
+{
+    uint16_t crc = 0xFFFF;
+    for (int i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int b = 0; b < 8; ++b)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+    }
+    return crc;
+}
+
+MbusError errorFromErrno(int err)
+{
+    const std::string text = modbus_strerror(err);
+    if (err == ETIMEDOUT)
+        return MbusError(MbusError::Timeout, text);
+    if (err > MODBUS_ENOBASE && err <= EMBXGTAR)
+        return MbusError(MbusError::ExceptionReply, text, err - MODBUS_ENOBASE);
+    if (err >= EMBBADCRC && err <= EMBBADSLAVE)
+        return MbusError(MbusError::BadFrame, text);
+    return MbusError(MbusError::PortError, text);
+}
+
+} // namespace
+
+MbusError MbusMaster::makeError(MbusError::Kind kind, int exceptionCode)
+{
+    switch (kind) {
+    case MbusError::Timeout:
+        return errorFromErrno(ETIMEDOUT);
+    case MbusError::ExceptionReply:
+        if (exceptionCode >= 1 && exceptionCode <= MODBUS_EXCEPTION_GATEWAY_TARGET)
+            return errorFromErrno(MODBUS_ENOBASE + exceptionCode);
+        return MbusError(kind, "Exception code " + std::to_string(exceptionCode), exceptionCode);
+    case MbusError::BadFrame:
+        return errorFromErrno(EMBBADCRC);
+    case MbusError::PortError:
+        return MbusError(kind, "Port not open");
+    case MbusError::BadRequest:
+        break;
+    }
+    return MbusError(kind, "Invalid request");
+}
+
+std::unique_ptr<MbusMaster> MbusCreateRtuMaster()
+{
+    return std::make_unique<LibModbusMaster>();
+}
+
+LibModbusMaster::LibModbusMaster() = default;
+
+LibModbusMaster::~LibModbusMaster()
+{
+    std::lock_guard g(m_lock);
+    releaseLocked();
+}
+
+void LibModbusMaster::releaseLocked()
+{
+    if (m_ctx) {
+        modbus_close(m_ctx);
+        modbus_free(m_ctx);
+        m_ctx = nullptr;
+    }
+    m_open = false;
+}
+
+void LibModbusMaster::openProtocol(const QString &port, int baudRate, int dataBits, int stopBits, int parity)
+{
+    checkSerial(baudRate, dataBits, stopBits, parity);
+    std::lock_guard g(m_lock);
+    releaseLocked();
+    m_port = port;
+    m_device = MbusResolveDevice(port);
+    m_baud = baudRate;
+    static constexpr char parities[] = {'N', 'O', 'E'};
+    const QByteArray dev = m_device.toLocal8Bit();
+    m_ctx = modbus_new_rtu(dev.constData(), baudRate, parities[parity], dataBits, stopBits);
+    if (!m_ctx)
+        throw MbusError(MbusError::PortError, std::string(dev.constData()) + ": " + modbus_strerror(errno));
+    applyTimeoutsLocked();
+    if (modbus_connect(m_ctx) == -1) {
+        const int err = errno;
+        modbus_free(m_ctx);
+        m_ctx = nullptr;
+        throw MbusError(MbusError::PortError, std::string(dev.constData()) + ": " + modbus_strerror(err));
+    }
+    // Bytes left in the line by a previous user of the port are not ours.
+    modbus_flush(m_ctx);
+    m_dirty = false;
+    m_lastEnd = {};
+    m_open = true;
+}
+
+void LibModbusMaster::closeProtocol()
+{
+    std::lock_guard g(m_lock);
+    releaseLocked();
+}
+
+void LibModbusMaster::applyTimeoutsLocked()
+{
+    if (!m_ctx)
+        return;
+    const int ms = m_timeoutMs;
+    modbus_set_response_timeout(m_ctx, ms / 1000, (ms % 1000) * 1000);
+    // A reply that has started must not stall for long between bytes; keep well below the
+    // reply time-out so a broken frame fails early and is flushed.
+    const int byteMs = std::clamp(ms / 2, 10, 100);
+    modbus_set_byte_timeout(m_ctx, byteMs / 1000, (byteMs % 1000) * 1000);
+}
+
+void LibModbusMaster::setTimeout(int ms)
+{
+    std::lock_guard g(m_lock);
+    m_timeoutMs = ms > 0 ? ms : DefaultTimeoutMs;
+    applyTimeoutsLocked();
+}
+
+QString LibModbusMaster::portName() const
+{
+    std::lock_guard g(m_lock);
+    return m_port;
+}
+
+QString LibModbusMaster::deviceName() const
+{
+    std::lock_guard g(m_lock);
+    return m_device;
+}
+
+void LibModbusMaster::beginLocked(int slave)
+{
+    if (!m_ctx || !m_open)
+        throw makeError(MbusError::PortError);
+    const int delay = m_pollDelayMs;
+    if (delay > 0 && m_lastEnd.time_since_epoch().count() != 0) {
+        const auto due = m_lastEnd + std::chrono::milliseconds(delay);
+        if (due > std::chrono::steady_clock::now())
+            std::this_thread::sleep_until(due);
+    }
+    if (m_dirty) {
+        modbus_flush(m_ctx);
+        m_dirty = false;
+    }
+    modbus_set_slave(m_ctx, slave);
+    ++m_total;
+}
+
+void LibModbusMaster::failLocked(int err)
+{
+    failLocked(errorFromErrno(err));
+}
+
+void LibModbusMaster::failLocked(const MbusError &error)
+{
+    // Whatever is left of a bad or late reply must not become the next reply.
+    modbus_flush(m_ctx);
+    m_dirty = true;
+    m_lastEnd = std::chrono::steady_clock::now();
+    throw error;
+}
+
+void LibModbusMaster::endLocked()
+{
+    ++m_success;
+    m_lastEnd = std::chrono::steady_clock::now();
+}
+
+template <class Op> void LibModbusMaster::transact(int slave, Op &&op)
+{
+    checkSlave(slave);
+    std::lock_guard g(m_lock);
+    beginLocked(slave);
+    if (op() == -1)
+        failLocked(errno);
+    endLocked();
+}
+
+void LibModbusMaster::readMultipleRegisters(int slave, int startRef, uint16_t *values, int count)
+{
+    const int addr = wireAddress(startRef, count, MaxReadRegisters);
+    transact(slave, [&] { return modbus_read_registers(m_ctx, addr, count, values); });
+}
+
+void LibModbusMaster::writeSingleRegister(int slave, int ref, uint16_t value)
+{
+    const int addr = wireAddress(ref, 1, 1);
+    transact(slave, [&] { return modbus_write_register(m_ctx, addr, value); });
+}
+
+void LibModbusMaster::writeMultipleRegisters(int slave, int startRef, const uint16_t *values, int count)
+{
+    const int addr = wireAddress(startRef, count, MaxWriteRegisters);
+    transact(slave, [&] { return modbus_write_registers(m_ctx, addr, count, values); });
+}
+
+void LibModbusMaster::readCoils(int slave, int startRef, bool *bits, int count)
+{
+    const int addr = wireAddress(startRef, count, MaxReadCoils);
+    std::vector<uint8_t> raw(count);
+    transact(slave, [&] { return modbus_read_bits(m_ctx, addr, count, raw.data()); });
+    for (int i = 0; i < count; ++i)
+        bits[i] = raw[i] != 0;
+}
+
+void LibModbusMaster::writeCoil(int slave, int ref, bool value)
+{
+    const int addr = wireAddress(ref, 1, 1);
+    transact(slave, [&] { return modbus_write_bit(m_ctx, addr, value ? 1 : 0); });
+}
+
+int LibModbusMaster::customFunction(int slave, int function, const uint8_t *request, int requestLen,
+                                    uint8_t *response, int responseCapacity)
+{
+    checkSlave(slave);
+    if (function < 1 || function > 127)
+        throw MbusError(MbusError::BadRequest, "Invalid function code " + std::to_string(function));
+    if (requestLen < 0 || requestLen > 252)
+        throw MbusError(MbusError::BadRequest, "Invalid request length " + std::to_string(requestLen));
+
+    std::lock_guard g(m_lock);
+    beginLocked(slave);
+    std::vector<uint8_t> raw(requestLen + 2);
+    raw[0] = static_cast<uint8_t>(slave);
+    raw[1] = static_cast<uint8_t>(function);
+    if (requestLen > 0)
+        std::memcpy(raw.data() + 2, request, requestLen);
+    if (modbus_send_raw_request(m_ctx, raw.data(), static_cast<int>(raw.size())) == -1)
+        failLocked(errno);
+
+    // libmodbus cannot receive replies of codes it does not know: read the frame here, up to a
+    // line silence. The silence is 3.5 characters but never below 5 ms, since a pseudo-terminal or
+    // USB adapter hands bytes over in bursts with a few ms of scheduling jitter.
+    const int fd = modbus_get_socket(m_ctx);
+    const int gapMs = std::max(5, static_cast<int>(frameGapMs(m_baud) + 0.999));
+    uint8_t frame[256];
+    int n = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_timeoutMs.load());
+    for (;;) {
+        int waitMs = gapMs;
+        if (n == 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            waitMs = std::max<int>(0, static_cast<int>(left.count()));
+        }
+        pollfd p{fd, POLLIN, 0};
+        const int rc = ::poll(&p, 1, waitMs);
+        if (rc < 0 && errno == EINTR)
+            continue;
+        if (rc < 0)
+            failLocked(errno);
+        if (rc == 0) {
+            if (n == 0)
+                failLocked(ETIMEDOUT);
+            break;
+        }
+        const ssize_t got = ::read(fd, frame + n, sizeof frame - n);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got <= 0)
+            failLocked(got < 0 ? errno : EIO);
+        n += static_cast<int>(got);
+        if (n >= static_cast<int>(sizeof frame))
+            break;
+        if (n >= 5 && (frame[1] & 0x80) && crc16(frame, 3) == (frame[3] | frame[4] << 8))
+            break;   // a complete exception reply: no need to wait for the silence
+    }
+    if (n < 4)
+        failLocked(EMBBADDATA);
+    if (crc16(frame, n - 2) != (frame[n - 2] | frame[n - 1] << 8))
+        failLocked(EMBBADCRC);
+    if (frame[0] != slave)
+        failLocked(EMBBADSLAVE);
+    if (frame[1] == (function | 0x80) && n == 5) {
+        const int code = frame[2];
+        failLocked(makeError(MbusError::ExceptionReply, code));
+    }
+    if (frame[1] != function)
+        failLocked(EMBBADDATA);
+    const int data = n - 4;
+    if (response && responseCapacity > 0)
+        std::memcpy(response, frame + 2, std::min(data, responseCapacity));
+    endLocked();
+    return n;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Serves a UnitModel on a pseudo-terminal: the program opens slavePath() as its serial device.
+// The server keeps its own handle on the slave side, so the program may close and reopen the port
+// at will; it reads the baud the program set on each request, so a request at another baud than
+// the unit's gets no answer, as on a real line.
+#include "UnitModel.h"
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+class PtyUnit
+{
+public:
+    explicit PtyUnit(UnitModel &model);
+    ~PtyUnit();
+    PtyUnit(const PtyUnit &) = delete;
+    PtyUnit &operator=(const PtyUnit &) = delete;
+
+    // Opens the pseudo-terminal and starts serving; false (and the reason) on failure.
+    bool start(std::string *error = nullptr);
+    void stop();
+    bool running() const { return m_thread.joinable(); }
+
+    const std::string &slavePath() const { return m_path; }
+    // Baud rate last set on the line by whoever opened the slave side (0 when unknown).
+    int lineBaud() const;
+    // A stable name for the device (a symbolic link), removed by stop().
+    bool makeLink(const std::string &linkPath);
+
+    UnitModel &model() { return m_model; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void run();
+    void serve(const uint8_t *frame, size_t len, Clock::time_point firstByte);
+    bool waitUntil(Clock::time_point t);     // false when stopping
+    void writeBytes(const uint8_t *p, size_t n);
+
+    UnitModel &m_model;
+    int m_master = -1;
+    int m_slave = -1;
+    int m_wake[2] = {-1, -1};
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::string m_path;
+    std::string m_link;
+    Clock::time_point m_lineFree{};   // line-timing emulation: when the line is quiet again
+};

@@ -1,0 +1,94 @@
+#pragma once
+// The simulated controller unit: holding registers, coils, the knobs that make it misbehave, and
+// the handling of one RTU request frame. Transports (the pseudo-terminal server and the in-process
+// loopback master) hand it frames and put its replies on their line.
+#include "SimTrace.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class UnitModel
+{
+public:
+    static constexpr int RegisterSpace = 65536;
+
+    UnitModel();
+
+    // ---- register map (thread-safe) ----
+    uint16_t reg(int address) const;
+    void setReg(int address, uint16_t value);
+    void setRegs(int address, const std::vector<uint16_t> &values);
+    bool coil(int address) const;
+    void setCoil(int address, bool value);
+    // Highest data address + 1 the unit answers for; beyond it, exception 2.
+    void setRegisterLimit(int limit);
+    int registerLimit() const;
+    void setCoilLimit(int limit);
+    int coilLimit() const;
+    // Register writes in [first, last] are acknowledged but ignored unless register guardReg holds
+    // word (units that need a write-enable word first).
+    void setWriteGuard(int guardReg, uint16_t word, int first, int last);
+    void clearWriteGuards();
+    // Called after every register write the unit accepted (address, value), for units that react.
+    // The hook may call setReg/reg.
+    using WriteHook = std::function<void(UnitModel &, int address, uint16_t value)>;
+    void setWriteHook(WriteHook hook);
+
+    // Resets the map and loads a model's registers; false for an unknown key.
+    bool applyPreset(const std::string &modelKey);
+    static std::vector<std::string> presetKeys();
+    std::string preset() const;
+
+    // ---- knobs (safe to change while serving) ----
+    std::atomic<int> address{1};          // slave address it answers to
+    std::atomic<int> baud{19200};         // requests at another line baud get no answer
+    std::atomic<bool> silent{false};      // no unit on the line
+    std::atomic<int> responseDelayMs{0};  // added before each reply
+    std::atomic<bool> corruptNextCrc{false}; // one reply with a wrong CRC
+    std::atomic<bool> lineTiming{false};  // pace replies like a real line (pty transport)
+    std::atomic<bool> wrongBaudNoise{false}; // at a wrong baud, answer noise instead of silence
+    std::atomic<bool> garbage{false};     // every reply replaced by bytes that are no frame
+    enum class Fault { None, Short, Long, OtherAddress };
+    std::atomic<Fault> nextFault{Fault::None}; // one bad reply
+    // Exception code for a function (and data address, -1 any); 0 clears.
+    void setException(int function, int address, int code);
+    void clearExceptions();
+
+    // ---- one request ----
+    struct Reply {
+        bool answer = false;
+        std::vector<uint8_t> bytes;
+        uint64_t seq = 0;     // trace entry
+        int delayMs = 0;
+    };
+    // frame: a whole request as received (CRC included); lineBaud: the baud the master had set.
+    Reply handleFrame(const uint8_t *frame, size_t len, int lineBaud);
+
+    SimTrace &trace() { return m_trace; }
+    const SimTrace &trace() const { return m_trace; }
+
+private:
+    std::vector<uint8_t> execute(const uint8_t *f, size_t len, SimRequest &r);
+    std::vector<uint8_t> exceptionReply(int slave, int function, int code, SimRequest &r);
+    bool guarded(int address) const;
+    int exceptionFor(int function, int address) const;
+
+    mutable std::recursive_mutex m_lock;
+    std::vector<uint16_t> m_regs;
+    std::vector<uint8_t> m_coils;
+    int m_regLimit = RegisterSpace;
+    int m_coilLimit = 2000;
+    struct Guard { int reg; uint16_t word; int first; int last; };
+    std::vector<Guard> m_guards;
+    WriteHook m_hook;
+    std::map<std::pair<int, int>, int> m_exceptions;
+    std::string m_preset;
+    uint32_t m_noise = 0x1234567;
+    SimTrace m_trace;
+};

@@ -1,0 +1,76 @@
+// Register presets of the simulated unit per model: what a unit of that model answers when asked
+// who it is. Model codes and probe registers come from the instrument table the program uses.
+#include "UnitModel.h"
+
+#include "VKInstrumentTable.h"
+#include "VKUnitWords.h"
+
+#include <cstring>
+
+namespace {
+
+bool isTalixCFamily(const std::string &k)
+{
+    return k == "TALIXC" || k == "TALIXC2PH" || k == "TALIXC3PH" || k == "TALEX" || k == "TALEX3PH"
+        || k == "TALEX1x3" || k == "TALIXS";
+}
+
+// The code a unit of this model reports in its model-code register: the row's first code, except
+// the PN2, which reports the row's second code so both codes of the family meet a unit.
+uint16_t modelCode(const VKInstrumentRow &row)
+{
+    if (std::strcmp(row.Key, "TALIXPN2") == 0)
+        return row.Tp2;
+    return row.Tp;
+}
+
+} // namespace
+
+std::vector<std::string> UnitModel::presetKeys()
+{
+    std::vector<std::string> keys;
+    for (const auto &row : VKInstrumentTable)
+        keys.emplace_back(row.Key);
+    return keys;
+}
+
+bool UnitModel::applyPreset(const std::string &modelKey)
+{
+    const int index = VKInstrumentIndex(modelKey.c_str());
+    if (index < 0)
+        return false;
+    const VKInstrumentRow &row = VKInstrumentTable[index];
+
+    std::lock_guard g(m_lock);
+    std::fill(m_regs.begin(), m_regs.end(), 0);
+    std::fill(m_coils.begin(), m_coils.end(), 0);
+    m_guards.clear();
+    m_hook = nullptr;
+    m_exceptions.clear();
+    m_preset = modelKey;
+
+    m_regLimit = row.NumPar;
+    m_coilLimit = row.NumBit > 1 ? row.NumBit : 2000;
+    m_regs[row.Par121] = modelCode(row);
+    if (row.ParCheck != row.Par121)
+        m_regs[row.ParCheck] = 1;   // any answer will do for the probe
+
+    if (isTalixCFamily(modelKey)) {
+        // The C family also serves a Profinet station name (P301-420, two characters per word,
+        // high byte first) and a current capture (P1001-1600) beyond its parameter table.
+        m_regLimit = 2000;
+        std::string name = "ampora-sim-";
+        for (char c : modelKey)
+            name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        for (size_t i = 0; i < 120; ++i) {
+            const uint8_t hi = 2 * i < name.size() ? name[2 * i] : 0;
+            const uint8_t lo = 2 * i + 1 < name.size() ? name[2 * i + 1] : 0;
+            m_regs[301 + i] = static_cast<uint16_t>(hi << 8 | lo);
+        }
+        for (int i = 0; i < 600; ++i)
+            m_regs[1001 + i] = static_cast<uint16_t>(2048 + (i % 100) * 20);
+    }
+    if (modelKey == "VK47" || modelKey == "VK64")
+        m_guards.push_back({VK58_RegWriteEnable, VK58_WriteEnableWord, VK58_FirstGuardedReg, VK58_LastGuardedReg});
+    return true;
+}
