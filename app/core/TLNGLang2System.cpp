@@ -121,10 +121,8 @@ void putField(QByteArray &out, int offset, const QString &text, int width)
 
 QString getField(const char *data, int offset, int width)
 {
-    QString s(width, QChar(u' '));
-    const auto *p = reinterpret_cast<const uchar *>(data) + offset;
-    for (int i = 0; i < width; ++i)
-        s[i] = QChar(qFromLittleEndian<quint16>(p + 2 * i));
+    QString s(width, Qt::Uninitialized);
+    qFromLittleEndian<quint16>(data + offset, width, s.data());
     return s;
 }
 
@@ -451,7 +449,7 @@ int firstBadUtf8Line(const QByteArray &data)
         if (end < 0)
             end = data.size();
         QStringDecoder dec(QStringDecoder::Utf8);
-        (void)dec.decode(data.mid(start, end - start));
+        const QString decoded = dec.decode(data.mid(start, end - start));
         if (dec.hasError())
             return line;
         start = end + 1;

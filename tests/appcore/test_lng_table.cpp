@@ -1,0 +1,287 @@
+// Language table files and the table's own lookups.
+#include "TLNGLang2System.h"
+#include "VKMsgBox.h"
+#include <QDir>
+#include <QFile>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+TLNGRecord row(const QString &section, const QString &key, const QString &type, uint16_t value,
+               const QString &ln1, const QString &ln2 = QString())
+{
+    TLNGRecord r;
+    r.Section = section;
+    r.Key = key;
+    r.Tpy = type;
+    r.Value = value;
+    r.Ln[0] = ln1;
+    r.Ln[1] = ln2;
+    return r;
+}
+
+TLNGLang2System tableOf(const QVector<TLNGRecord> &rows)
+{
+    TLNGLang2System t("T");
+    t.SetRows(rows);
+    return t;
+}
+
+// Collects every message box instead of showing it.
+struct MessageCatcher
+{
+    QVector<VKMsgShown> shown;
+    MessageCatcher()
+    {
+        TVKMsg::setResponder([this](const VKMsgShown &m) {
+            shown.append(m);
+            return VKResOk;
+        });
+    }
+    ~MessageCatcher() { TVKMsg::setResponder({}); }
+};
+
+// A program folder with doc/ holding the given raw table bytes.
+struct ProgramFolder
+{
+    QTemporaryDir dir;
+    ProgramFolder() { QDir(dir.path()).mkpath("doc"); }
+    QString path() const { return dir.path() + "/"; }
+    void write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile f(dir.path() + "/doc/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+};
+
+uint16_t u16At(const QByteArray &b, int offset)
+{
+    return qFromLittleEndian<quint16>(reinterpret_cast<const uchar *>(b.constData()) + offset);
+}
+
+} // namespace
+
+TEST(LngRecord, FieldsSitAtTheirOffsetsPaddedWithBlanks)
+{
+    TLNGRecord r = row("MSG", "SYS_Exit", "txt", 0x1234, "Esci?", "Exit?");
+    r.Ln[5] = "Six";
+    const QByteArray b = TLNGLang2System::EncodeRecord(r);
+    ASSERT_EQ(b.size(), 1838);
+    EXPECT_EQ(u16At(b, 0), 'M');
+    EXPECT_EQ(u16At(b, 4), 'G');
+    EXPECT_EQ(u16At(b, 6), ' ');     // blank padding, no terminator
+    EXPECT_EQ(u16At(b, 98), ' ');
+    EXPECT_EQ(u16At(b, 100), 'S');
+    EXPECT_EQ(u16At(b, 200), 't');
+    EXPECT_EQ(u16At(b, 300), 0x1234);
+    EXPECT_EQ(u16At(b, 302), 'E');
+    EXPECT_EQ(u16At(b, 558), 'E');
+    EXPECT_EQ(u16At(b, 560), 'x');
+    EXPECT_EQ(u16At(b, 814), ' ');
+    EXPECT_EQ(u16At(b, 1582), 'S');
+    EXPECT_EQ(u16At(b, 1836), ' ');
+
+    const TLNGRecord back = TLNGLang2System::DecodeRecord(b.constData());
+    EXPECT_EQ(back.Section, QString("MSG").leftJustified(50, ' '));
+    EXPECT_EQ(back.Ln[1], QString("Exit?").leftJustified(128, ' '));
+    EXPECT_EQ(back.Value, 0x1234);
+}
+
+TEST(LngFile, SaveCutsLongTextsWithoutSplittingACharacterAndKeepsUnicode)
+{
+    ProgramFolder folder;
+    // A grid row as the editor hands it over: a text of 140 characters stays whole in memory.
+    QStandardItemModel grid(2, 10);
+    const QStringList cells = {"S", "K", "txt", "", QString(140, 'x'), "English"};
+    for (int c = 0; c < cells.size(); ++c)
+        grid.setItem(0, c, new QStandardItem(cells[c]));
+    // Row 2: a character outside the BMP straddles the last two units of the field, and
+    // language 4 holds text a single-byte code page could not.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x94\xA5");   // two UTF-16 units
+    grid.setItem(1, 0, new QStandardItem("S"));
+    grid.setItem(1, 1, new QStandardItem("K2"));
+    grid.setItem(1, 2, new QStandardItem("item"));
+    grid.setItem(1, 3, new QStandardItem("7"));
+    grid.setItem(1, 4, new QStandardItem(QString(127, 'y') + emoji));
+    grid.setItem(1, 7, new QStandardItem(QString::fromUtf8("温度 Temperatur ü")));
+
+    TLNGLang2System t("X");
+    t.ProgramFolder = folder.path();
+    t.CopyTableToMemory(grid);
+    ASSERT_EQ(t.Count, 2);
+    EXPECT_EQ(t.Rows[0].Ln[0].size(), 140);
+    ASSERT_TRUE(t.Save());
+
+    TLNGLang2System back("X");
+    back.ProgramFolder = folder.path();
+    ASSERT_EQ(back.Read(), 2);
+    EXPECT_EQ(back.FullFileName, folder.path() + "doc/LNG_X.lng");
+    EXPECT_EQ(back.iGetRightString(0), QString(128, 'x'));
+    EXPECT_EQ(back.iGetRightString(1), QString(127, 'y'));   // no half character left behind
+    EXPECT_EQ(back.GetStringItem("s", "k2", 7), QString(127, 'y'));
+    back.ChangeLang(4);
+    EXPECT_EQ(back.iGetRightString(1), QString::fromUtf8("温度 Temperatur ü"));
+    back.ChangeLang(2);
+    EXPECT_EQ(back.GetString("S", "K"), "English");
+}
+
+TEST(LngFile, ACutShortLastRecordIsIgnoredAndTheWholeOnesStay)
+{
+    ProgramFolder folder;
+    QByteArray bytes = TLNGLang2System::EncodeRecord(row("A", "one", "txt", 0, "uno")) +
+                       TLNGLang2System::EncodeRecord(row("A", "two", "txt", 0, "due"));
+    bytes += TLNGLang2System::EncodeRecord(row("A", "three", "txt", 0, "tre")).left(100);
+    folder.write("LNG_CUT.lng", bytes);
+
+    MessageCatcher messages;
+    TLNGLang2System t("CUT");
+    t.ProgramFolder = folder.path();
+    EXPECT_EQ(t.Read(), 2);
+    EXPECT_EQ(t.GetString("a", "two"), "due");
+    EXPECT_EQ(t.GetString("a", "three"), "-");
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    QString error, warning;
+    EXPECT_TRUE(t.LoadFile(folder.path() + "doc/LNG_CUT.lng", &error, &warning));
+    EXPECT_TRUE(warning.contains("cut short")) << warning.toStdString();
+}
+
+TEST(LngFile, MissingOrUnreadableFileReportsAndKeepsTheRows)
+{
+    ProgramFolder folder;
+    MessageCatcher messages;
+    TLNGLang2System t("NONE");
+    t.ProgramFolder = folder.path();
+
+    // Never read: every lookup gives the empty answers of an empty table.
+    EXPECT_EQ(t.Read(), 0);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, "FIle " + folder.path() + "doc/LNG_NONE.lng Not Found");
+    EXPECT_EQ(t.GetString("MSG", "X"), "");
+    EXPECT_EQ(t.GetStringItem("MSG", "X", 1), "");
+    EXPECT_EQ(t.GetIndexItem("MSG", "X", 1), 0);
+    EXPECT_TRUE(t.GetStringItems("MSG", "X").isEmpty());
+
+    // Already loaded: a later failed read leaves the rows alone.
+    t.SetRows({row("MSG", "X", "txt", 0, "ciao")});
+    EXPECT_EQ(t.Read(), 0);
+    EXPECT_EQ(t.GetString("MSG", "X"), "ciao");
+
+    QDir(folder.path()).mkpath("doc/LNG_NONE.lng");   // a folder where the file should be
+    EXPECT_EQ(t.Read(), 0);
+    ASSERT_EQ(messages.shown.size(), 3);
+    EXPECT_EQ(messages.shown[2].colour, VKclAlarm);
+    EXPECT_TRUE(messages.shown[2].text.contains("LNG_NONE.lng"));
+    EXPECT_EQ(t.GetString("MSG", "X"), "ciao");
+}
+
+TEST(LngFile, FailedSaveIsReportedWithTheFileName)
+{
+    ProgramFolder folder;
+    MessageCatcher messages;
+    TLNGLang2System t("T");
+    t.ProgramFolder = folder.path() + "nowhere/";
+    t.SetRows({row("A", "B", "txt", 0, "x")});
+    EXPECT_FALSE(t.Save());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].colour, VKclAlarm);
+    EXPECT_TRUE(messages.shown[0].text.contains("nowhere/doc/LNG_T.lng"));
+    EXPECT_FALSE(QFileInfo::exists(folder.path() + "nowhere"));
+}
+
+TEST(LngFile, RowsPastTheLimitAreDroppedAndReported)
+{
+    ProgramFolder folder;
+    {
+        QFile f(folder.path() + "doc/LNG_BIG.lng");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(LNG_MAX_ROWS + 1) * LNG_RECORD_SIZE));   // sparse, all zero
+    }
+    MessageCatcher messages;
+    TLNGLang2System t("BIG");
+    t.ProgramFolder = folder.path();
+    EXPECT_EQ(t.Read(), LNG_MAX_ROWS);
+    EXPECT_EQ(t.Count, LNG_MAX_ROWS);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].text.contains("65535"));
+}
+
+TEST(LngLookup, MatchingTrimsAndIgnoresAsciiCase)
+{
+    const TLNGLang2System t = tableOf({
+        row("  Msg", " Sys_Exit ", " TXT ", 0, "Start" + QString(123, ' '), "  Lead"),
+        row("Caffè", "KEY", "txt", 0, "accented section"),
+    });
+    EXPECT_EQ(t.GetString("MSG", "sys_exit"), "Start");
+    EXPECT_EQ(t.GetString("CAFFÈ", "key"), "-");   // only ASCII letters fold
+    EXPECT_EQ(t.GetString("caffè", "key"), "accented section");
+
+    TLNGLang2System english = tableOf(t.Rows);
+    english.ChangeLang(2);
+    EXPECT_EQ(english.GetString("msg", "SYS_EXIT"), "  Lead");   // leading blanks stay
+    english.ChangeLang(7);
+    EXPECT_EQ(english.GetString("msg", "SYS_EXIT"), "");
+    EXPECT_EQ(english.GetString("msg", "nothing"), "-");
+}
+
+TEST(LngLookup, ItemListsFollowTheRunRule)
+{
+    const TLNGLang2System t = tableOf({
+        row("P", "010", "item", 0, "off"),
+        row("P", "010", "item", 1, "on"),
+        row("P", "020", "item", 5, "other list"),
+        row("P", "010", "item", 2, "auto"),
+        row("P", "010", "txt", 0, "a plain text ends the run"),
+        row("P", "010", "item", 3, "never reached"),
+        row("Q", "001", "item", 10, "ten"),
+        row("Q", "001", "item", 20, "twenty"),
+        row("Q", "001", "item", 30, "thirty"),
+    });
+    EXPECT_EQ(t.GetStringItems("p", "010"), QStringList({"off", "on", "auto"}));
+    EXPECT_EQ(t.GetStringItems("Q", "001"), QStringList({"ten", "twenty", "thirty"}));   // ends with the table
+    EXPECT_EQ(t.GetIndexItem("P", "010", 2), 2);
+    EXPECT_EQ(t.GetIndexItem("P", "010", 3), 3);   // positions count every item of the list
+    EXPECT_EQ(t.GetIndexItem("P", "010", 9), -1);
+    EXPECT_EQ(t.GetValueItemIndex("Q", "001", 1), 20);
+    EXPECT_EQ(t.GetValueItemIndex("Q", "001", 3), 0);
+    EXPECT_EQ(t.GetStringItem("Q", "001", 30), "thirty");
+    EXPECT_EQ(t.GetStringItem("Q", "001", 31), "-");
+    EXPECT_EQ(t.GetString("P", "020"), "-");   // items do not answer plain lookups
+}
+
+TEST(LngLookup, VariantRowsFollowTheRecipeValue)
+{
+    const TLNGLang2System t = tableOf({
+        row("TAB", "Mode", "txt_042", 0, "zero"),
+        row("TAB", "Mode", "txt_042", 1, "one"),
+        row("TAB", "Other", "txt_7", 1, "by seven"),
+    });
+    int asked = -1;
+    uint16_t value = 0;
+    bool recipeActive = true;
+    TLNGLang2System::SetRecipeValueSource([&](int par) -> std::optional<uint16_t> {
+        asked = par;
+        if (!recipeActive || par >= 200)
+            return std::nullopt;
+        return value;
+    });
+    EXPECT_EQ(t.GetString("tab", "mode"), "zero");
+    EXPECT_EQ(asked, 42);
+    value = 1;
+    EXPECT_EQ(t.GetString("tab", "mode"), "one");
+    value = 2;
+    EXPECT_EQ(t.GetString("tab", "mode"), "-");
+    value = 1;
+    EXPECT_EQ(t.GetString("tab", "other"), "by seven");
+    EXPECT_EQ(asked, 7);
+    recipeActive = false;
+    EXPECT_EQ(t.GetString("tab", "mode"), "-");
+    EXPECT_EQ(t.GetStringVariant("TAB", "Mode", 1), "one");
+
+    TLNGLang2System::SetRecipeValueSource({});
+    EXPECT_EQ(t.GetString("tab", "mode"), "-");
+}

@@ -1,0 +1,247 @@
+// The shipped language texts, the default settings and the data tool that builds the tables.
+#include "IniFile.h"
+#include "TLNGLang2System.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString sourceDir() { return QDir(QStringLiteral(AMPORA_FIXTURES "/../..")).absolutePath(); }
+QString buildDir() { return QStringLiteral(AMPORA_BUILD_DIR); }
+QString tool() { return buildDir() + "/ampora-datatool"; }
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QString stdErr;
+};
+
+ToolRun runTool(const QStringList &args)
+{
+    QProcess p;
+    p.start(tool(), args);
+    if (!p.waitForFinished(20000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+}
+
+// data/lng/<TABLE>.csv and its fragments <TABLE>.<part>.csv, as the build joins them.
+QMap<QString, QStringList> sourceTables()
+{
+    const QDir dir(sourceDir() + "/data/lng");
+    QMap<QString, QStringList> tables;
+    for (const QString &name : dir.entryList({"*.csv"}, QDir::Files, QDir::Name))
+        tables[name.section(u'.', 0, 0)] << dir.filePath(name);
+    for (auto it = tables.begin(); it != tables.end(); ++it) {
+        const QString base = dir.filePath(it.key() + ".csv");
+        if (it.value().removeAll(base))
+            it.value().prepend(base);
+    }
+    return tables;
+}
+
+TLNGLang2System generated(const QString &table)
+{
+    TLNGLang2System t(table);
+    QString error;
+    EXPECT_TRUE(t.LoadFile(buildDir() + "/doc/LNG_" + table + ".lng", &error)) << error.toStdString();
+    return t;
+}
+
+// Expects a real text in Italian and English (German and 4..6 may repeat English).
+void expectText(TLNGLang2System &t, const QString &section, const QString &key)
+{
+    for (int lang : {1, 2}) {
+        t.ChangeLang(lang);
+        const QString text = t.GetString(section, key);
+        EXPECT_FALSE(text.isEmpty() || text == u"-")
+            << t.TabName.toStdString() << " " << section.toStdString() << "/" << key.toStdString() << " language " << lang;
+    }
+}
+
+struct Model
+{
+    const char *key, *table, *simple, *test;
+};
+// Model keys with the language-table name (revision appended unless it ends the name already)
+// and the Simple and TEST page sections.
+const Model models[] = {
+    {"VK47", "VK47_", "SIMPLE_VK47", "TEST_VK47"},
+    {"VK64", "VK64_", "SIMPLE_VK64", "TEST_VK64"},
+    {"SOLVARA1PH", "SOLVARA1PH_%1", "SIMPLE_SV1PH", "TEST_SV1PH"},
+    {"SOLVARA2PH", "SOLVARA2PH_%1", "SIMPLE_SV2PH", "TEST_SV2PH"},
+    {"SOLVARA3PH", "SOLVARA3PH_%1", "SIMPLE_SV3PH", "TEST_SV3PH"},
+    {"VK58E2PH", "VK58E2PH_%1", "SIMPLE_VK58E2PH", "TEST_VK58E2PH"},
+    {"VK58E3PH", "VK58E3PH_%1", "SIMPLE_VK58E3PH", "TEST_VK58E3PH"},
+    {"TALIXM", "TALIXM_%1", "SIMPLE_TALIXM", "TEST_TALIXM"},
+    {"TALIXM3PH", "TALIXM3PH_%1", "SIMPLE_TALIXM3PH", "TEST_TALIXM3PH"},
+    {"TALIXCL", "TALIXCL_%1", "SIMPLE_TALIXCL", "TEST_TALIXCL"},
+    {"TALIXHP", "TALIXHP_%1", "SIMPLE_TALIXHP", "TEST_TALIXHP"},
+    {"TALEX", "TALEX_%1", "SIMPLE", "TEST"},
+    {"TALEX3PH", "TALEX3PH_%1", "SIMPLE", "TEST"},
+    {"TALEX1x3", "TALEX1x3_%1", "SIMPLE", "TEST"},
+    {"TALIXC", "TALIXC_%1", "SIMPLE", "TEST"},
+    {"TALIXC2PH", "TALIXC2PH_%1", "SIMPLE", "TEST"},
+    {"TALIXC3PH", "TALIXC3PH_%1", "SIMPLE", "TEST"},
+    {"TALIXPC", "TalixPC_%1", "SIMPLE_TalixPC", "TEST_TalixPC"},
+    {"TALIXPCRST", "TalixPCRst_%1", "SIMPLE_TalixPC", "TEST_TalixPC"},
+    {"TALIXPN", "TalixPN_%1", "SIMPLE_TalixPC", "TEST_TalixPC"},
+    {"TALIXPN2", "TalixPN2_%1", "SIMPLE_TalixPC", "TEST_TalixPC"},
+    {"TALIXS", "TALIXS_%1", "SIMPLE", "TEST"},
+};
+
+} // namespace
+
+TEST(LngData, MainTableHoldsEveryKeyTheShellAndTheCommunicationUse)
+{
+    TLNGLang2System main = generated("MAIN");
+    QVector<QPair<QString, QString>> keys;
+    auto need = [&](const QString &section, const QString &key) { keys.append(qMakePair(section, key)); };
+    for (const char *k : {"SYS_Exit", "SYS_Already_running", "REC_Saved", "REC_Ask_Save", "FILE_Ask_OverWrite",
+                          "LNG_Restart", "SelectAModel", "REC_ID_Not_Found", "TST_No_Valid_UnitType"})
+        need("MSG", k);
+    for (const char *k : {"File", "FileNew", "FileOpen", "FileSave", "FileSaveAs", "FileExit", "Recipe", "RecipeDw",
+                          "RecipeUp", "Setting", "SettingLang", "SettingPort", "SettingSpecial", "SettingOpt",
+                          "actVKOrla", "Help"})
+        need("MENU", k);
+    for (int n = 1; n <= 19; ++n)
+        if (n != 6)
+            need("MAIN", QStringLiteral("Tab%1").arg(n));
+    for (const Model &m : models)
+        need("MAIN", m.key);
+    for (int n = 1; n <= 7; ++n)
+        need("MAIN", QStringLiteral("Group%1").arg(n));
+    need("MAIN", "GroupSys");
+    need("MAIN", "TabMsg");
+    for (const char *k : {"LanguagesList", "ConnTest", "ListOpt", "ListHexVal", "DirRec", "DirImg"})
+        need("options", k);
+    for (const Model &m : models) {
+        for (const char *k : {"Simple", "Test", "Expert", "Scale"})
+            need(m.simple, k);
+        need(m.test, "SecurityActualLevel");
+        need(m.test, "SecurityWrongPassword");
+    }
+    need("SIMPLE_VK47", "MenuTitle1");
+    need("SIMPLE_VK64", "MenuTitle1");
+
+    for (const auto &k : keys)
+        expectText(main, k.first, k.second);
+    // Texts quoted by the program's own design stay as they are.
+    main.ChangeLang(2);
+    EXPECT_EQ(main.GetString("MSG", "SYS_Already_running"), "Already running");
+    EXPECT_EQ(main.GetString("options", "DirRec"), "recipes:");
+    EXPECT_EQ(main.GetString("TEST", "SecurityActualLevel"), "Security Level:");
+}
+
+TEST(LngData, DefaultSettingsShowEveryModelWithAShippedTable)
+{
+    IniFile ini(sourceDir() + "/data/NUXAPP.ini");
+    EXPECT_EQ(ini.readString("CUSTOMER", "ApplicationName"), "Ampora");
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(ini.readString("DOC", QStringLiteral("Lang%1_Enab").arg(n)), "1");
+    const QRegularExpression safeRevision("^(?!.*\\.\\.)[A-Za-z0-9._-]*$");
+    for (const Model &m : models) {
+        SCOPED_TRACE(m.key);
+        EXPECT_NE(ini.readInteger("PAGES", QStringLiteral("Pag") + m.key, 0), 0);
+        const QString section = QStringLiteral("REVISIONS_") + m.key;
+        const QString rev = ini.readString(section, "Active");
+        EXPECT_TRUE(safeRevision.match(rev).hasMatch()) << rev.toStdString();
+        EXPECT_EQ(ini.readString(section, "1"), rev);   // the list offers the active one
+        QString table = QString::fromLatin1(m.table);
+        if (table.contains("%1"))
+            table = table.arg(rev);
+        ASSERT_TRUE(QFileInfo::exists(buildDir() + "/doc/LNG_" + table + ".lng")) << table.toStdString();
+        TLNGLang2System t = generated(table);
+        for (const char *k : {"Simple", "Test", "Expert", "Scale"})
+            expectText(t, m.simple, k);
+        expectText(t, m.test, "SecurityActualLevel");
+    }
+}
+
+TEST(LngData, SourcesComeBackUnchangedFromTheirTables)
+{
+    QTemporaryDir tmp;
+    const auto tables = sourceTables();
+    ASSERT_TRUE(tables.contains("MAIN"));
+    QByteArray mainText;
+    for (auto it = tables.begin(); it != tables.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        QVector<TLNGRecord> rows;
+        QByteArray expected;
+        for (const QString &part : it.value()) {
+            QVector<TLNGRecord> partRows;
+            QString error;
+            ASSERT_TRUE(lngcsv::ReadFile(part, &partRows, &error)) << error.toStdString();
+            rows += partRows;
+            const QByteArray text = readAll(part);
+            expected += expected.isEmpty() ? text : text.mid(text.indexOf('\n') + 1);
+        }
+        if (it.key() == u"MAIN")
+            mainText = expected;
+        TLNGLang2System t(it.key());
+        ASSERT_TRUE(t.SetRows(rows));
+        const QString lng = tmp.filePath(it.key() + ".lng");
+        ASSERT_TRUE(t.SaveFile(lng, nullptr));
+        EXPECT_EQ(readAll(lng), readAll(buildDir() + "/doc/LNG_" + it.key() + ".lng"));   // build output is current
+        TLNGLang2System back(it.key());
+        ASSERT_TRUE(back.LoadFile(lng, nullptr));
+        EXPECT_EQ(QString::fromUtf8(lngcsv::Format(back.Rows)), QString::fromUtf8(expected));
+
+        // A repeated plain text would never be found: the first row answers every lookup.
+        QSet<QString> seen;
+        for (const TLNGRecord &row : back.Rows) {
+            if (row.Tpy.trimmed().compare("txt", Qt::CaseInsensitive) != 0)
+                continue;
+            const QString id = row.Section.trimmed().toLower() + "/" + row.Key.trimmed().toLower();
+            EXPECT_FALSE(seen.contains(id)) << "repeated " << id.toStdString();
+            seen.insert(id);
+        }
+    }
+
+    // The tool's way back gives the source text too.
+    const QString csv = tmp.filePath("MAIN.csv");
+    const ToolRun r = runTool({"lng2csv", buildDir() + "/doc/LNG_MAIN.lng", "-o", csv});
+    ASSERT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
+    EXPECT_EQ(readAll(csv), mainText);
+}
+
+TEST(LngData, ToolRefusesABadLineAndKeepsTheOldTable)
+{
+    QTemporaryDir tmp;
+    const QString good = tmp.filePath("good.csv"), bad = tmp.filePath("bad.csv"), out = tmp.filePath("out.lng");
+    const QByteArray header = "Section,Key,Type,Value,Txt_ita,Txt_eng,Txt_ger,Txt_ln4,Txt_ln5,Txt_ln6\n";
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(header + "MSG,A,txt,,a,a,a,a,a,a\n");
+        QFile b(bad);
+        ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+        b.write(header + "P,001,item,1,x,x,x,x,x,x\nP,001,item,70000,y,y,y,y,y,y\n");
+    }
+    ToolRun r = runTool({"csv2lng", good, "-o", out});
+    ASSERT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
+    const QByteArray before = readAll(out);
+    ASSERT_EQ(before.size(), LNG_RECORD_SIZE);
+
+    r = runTool({"csv2lng", good, bad, "-o", out});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.stdErr.contains(bad + ":3: value \"70000\" is not a number from 0 to 65535")) << r.stdErr.toStdString();
+    EXPECT_EQ(readAll(out), before);
+
+    r = runTool({"nosuchcommand"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.stdErr.contains("csv2lng"));
+}
