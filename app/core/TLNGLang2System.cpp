@@ -143,6 +143,18 @@ QString programFolder(const QString &own)
     return folder;
 }
 
+// Table names end up in file names (a model key, '_' and a revision from the settings file):
+// only a plain name may address a file, never a path out of the program's doc folder.
+bool isPlainTableName(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QStringLiteral("..")))
+        return false;
+    for (QChar c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_' && c != u'-' && c != u'.')
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool TLNGRecord::operator==(const TLNGRecord &o) const
@@ -266,6 +278,11 @@ int TLNGLang2System::Read()
 {
     const QString path = filePath();
     FullFileName = path;
+    if (!isPlainTableName(TabName)) {
+        VKShowMsg(QStringLiteral("Language table name \"%1\" is not a plain file name").arg(TabName.toHtmlEscaped()),
+                  VKclAlarm, VKbtOk);
+        return 0;
+    }
     if (!QFileInfo::exists(path)) {
         VKShowMsg(QStringLiteral("FIle ") + path.toHtmlEscaped() + QStringLiteral(" Not Found"), VKclAlarm,
                   VKbtOk);
@@ -286,6 +303,11 @@ int TLNGLang2System::Read()
 bool TLNGLang2System::Save()
 {
     QString error;
+    if (!isPlainTableName(TabName)) {
+        VKShowMsg(QStringLiteral("Language table name \"%1\" is not a plain file name").arg(TabName.toHtmlEscaped()),
+                  VKclAlarm, VKbtOk);
+        return false;
+    }
     if (!SaveFile(filePath(), &error)) {
         VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);
         return false;

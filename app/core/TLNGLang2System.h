@@ -60,7 +60,8 @@ public:
 
     QString filePath() const;   // program folder + PathLang + FileName + ".lng"
 
-    // Loads the file at filePath(). A missing file shows "FIle <path> Not Found" and returns 0,
+    // Loads the file at filePath(). A table name that is not a plain file name (letters, digits,
+    // '.', '_', '-', no "..") is refused with a red message. A missing file shows "FIle <path> Not Found" and returns 0,
     // a file that cannot be read shows a red message and returns 0; the rows then stay as they
     // were. Returns the number of rows read.
     int Read();

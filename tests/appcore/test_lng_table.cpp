@@ -179,7 +179,7 @@ TEST(LngFile, MissingOrUnreadableFileReportsAndKeepsTheRows)
     EXPECT_EQ(t.GetString("MSG", "X"), "ciao");
 }
 
-TEST(LngFile, FailedSaveIsReportedWithTheFileName)
+TEST(LngFile, FailedOrUnsafeSaveIsReported)
 {
     ProgramFolder folder;
     MessageCatcher messages;
@@ -191,6 +191,16 @@ TEST(LngFile, FailedSaveIsReportedWithTheFileName)
     EXPECT_EQ(messages.shown[0].colour, VKclAlarm);
     EXPECT_TRUE(messages.shown[0].text.contains("nowhere/doc/LNG_T.lng"));
     EXPECT_FALSE(QFileInfo::exists(folder.path() + "nowhere"));
+
+    // A revision taken from the settings file must not lead out of the doc folder.
+    TLNGLang2System escape("TALIXC_../../x");
+    escape.ProgramFolder = folder.path();
+    escape.SetRows(t.Rows);
+    EXPECT_FALSE(escape.Save());
+    EXPECT_EQ(escape.Read(), 0);
+    ASSERT_EQ(messages.shown.size(), 3);
+    EXPECT_TRUE(messages.shown[2].text.contains("not a plain file name"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"doc"});
 }
 
 TEST(LngFile, RowsPastTheLimitAreDroppedAndReported)
