@@ -1,0 +1,272 @@
+// The real master layer (libmodbus) over a pseudo-terminal against the simulated unit.
+#include "LibModbusMaster.h"
+#include "SimUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+constexpr int kTimeoutMs = 150;
+
+class MbusWire : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!unit.startPty())
+            GTEST_SKIP() << "no pseudo-terminal: " << unit.error();
+        master.setTimeout(kTimeoutMs);
+        master.openProtocol(unit.device(), 19200, 8, 1, 0);
+    }
+
+    uint16_t read1(int p)
+    {
+        uint16_t v = 0;
+        master.readMultipleRegisters(1, p + 1, &v, 1);
+        return v;
+    }
+
+    SimUnit unit{"TALIXC"};
+    LibModbusMaster master;
+};
+
+MbusError::Kind failureKind(const std::function<void()> &op)
+{
+    try {
+        op();
+    } catch (const MbusError &e) {
+        return e.kind();
+    }
+    ADD_FAILURE() << "no MbusError";
+    return MbusError::BadRequest;
+}
+
+} // namespace
+
+TEST_F(MbusWire, EachFunctionCodeReachesTheRightRegisters)
+{
+    unit.model.setRegs(10, {100, 101, 102, 103, 104, 105, 106, 107, 108, 109});
+    uint16_t block[10] = {};
+    master.readMultipleRegisters(1, 11, block, 10);   // reference P+1 is register P
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(block[i], 100 + i);
+    EXPECT_EQ(unit.trace().entries().back().address, 10);
+
+    master.writeSingleRegister(1, 51, 0xBEEF);
+    EXPECT_EQ(unit.model.reg(50), 0xBEEF);
+
+    const uint16_t words[3] = {7, 8, 9};
+    master.writeMultipleRegisters(1, 61, words, 3);
+    EXPECT_EQ(unit.model.reg(60), 7);
+    EXPECT_EQ(unit.model.reg(62), 9);
+
+    unit.model.setCoil(4, true);
+    unit.model.setCoil(12, true);
+    bool coils[16] = {};
+    master.readCoils(1, 1, coils, 16);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(coils[i], i == 4 || i == 12) << i;
+
+    master.writeCoil(1, 8, true);
+    EXPECT_TRUE(unit.model.coil(7));
+    master.writeCoil(1, 8, false);
+    EXPECT_FALSE(unit.model.coil(7));
+
+    const auto trace = unit.trace().entries();
+    std::vector<int> fcs;
+    for (const auto &r : trace)
+        fcs.push_back(r.function);
+    EXPECT_EQ(fcs, (std::vector<int>{3, 6, 16, 1, 5, 5}));
+}
+
+TEST_F(MbusWire, CustomFunctionEchoesAnyLength)
+{
+    for (int len : {0, 1, 4, 37, 200}) {
+        std::vector<uint8_t> req{0x00, 0x00};   // sub-function 0: echo
+        for (int i = 0; i < len; ++i)
+            req.push_back(static_cast<uint8_t>(i * 7 + 1));
+        uint8_t resp[256] = {};
+        const int n = master.customFunction(1, 8, req.data(), static_cast<int>(req.size()), resp, sizeof resp);
+        EXPECT_EQ(n, static_cast<int>(req.size()) + 4) << len;
+        EXPECT_TRUE(std::equal(req.begin(), req.end(), resp)) << len;
+    }
+    // A smaller buffer takes the first bytes only, the length still tells the whole frame.
+    const uint8_t req[] = {0, 0, 1, 2, 3, 4};
+    uint8_t small[3] = {};
+    EXPECT_EQ(master.customFunction(1, 8, req, 6, small, 3), 10);
+    EXPECT_EQ(small[2], 1);
+    // An exception reply to a custom code is an exception error.
+    unit.model.setException(65, -1, 1);
+    EXPECT_EQ(failureKind([&] { master.customFunction(1, 65, req, 2, small, 3); }), MbusError::ExceptionReply);
+    EXPECT_EQ(read1(121), 7);
+}
+
+TEST_F(MbusWire, ExceptionRepliesAreErrorsWithTheirCode)
+{
+    unit.model.setException(3, 20, 2);
+    try {
+        read1(20);
+        FAIL();
+    } catch (const MbusError &e) {
+        EXPECT_EQ(e.kind(), MbusError::ExceptionReply);
+        EXPECT_EQ(e.exceptionCode(), 2);
+    }
+    // Beyond the unit's map: exception 2 from the unit itself; next request fine.
+    EXPECT_EQ(failureKind([&] { read1(5000); }), MbusError::ExceptionReply);
+    EXPECT_EQ(read1(121), 7);
+}
+
+TEST_F(MbusWire, SilentUnitTimesOutWithinTheTimeout)
+{
+    unit.model.silent = true;
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::Timeout);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(ms, kTimeoutMs - 10);
+    EXPECT_LT(ms, kTimeoutMs + 300);
+    unit.model.silent = false;
+    EXPECT_EQ(read1(121), 7);
+}
+
+TEST_F(MbusWire, BadRepliesFailOnlyTheirOwnTransaction)
+{
+    unit.model.setReg(30, 1234);
+    using F = UnitModel::Fault;
+    for (F fault : {F::Short, F::Long, F::OtherAddress}) {
+        unit.model.nextFault = fault;
+        EXPECT_ANY_THROW(read1(30)) << int(fault);
+        EXPECT_EQ(read1(30), 1234) << int(fault);
+    }
+    unit.model.corruptNextCrc = true;
+    EXPECT_EQ(failureKind([&] { read1(30); }), MbusError::BadFrame);
+    EXPECT_EQ(read1(30), 1234);
+
+    unit.model.garbage = true;
+    EXPECT_ANY_THROW(read1(30));
+    unit.model.garbage = false;
+    EXPECT_EQ(read1(30), 1234);
+}
+
+TEST_F(MbusWire, LateReplyIsNeverTakenForTheNextAnswer)
+{
+    unit.model.setReg(10, 1111);
+    unit.model.setReg(20, 2222);
+    unit.model.responseDelayMs = kTimeoutMs + 100;
+    EXPECT_EQ(failureKind([&] { read1(10); }), MbusError::Timeout);
+    const uint64_t late = unit.trace().entries().back().seq;
+    // The late answer (1111, same shape as the next reply) reaches the line after the time-out.
+    ASSERT_TRUE(unit.trace().waitReplySent(late, 2000));
+    unit.model.responseDelayMs = 0;
+    EXPECT_EQ(read1(20), 2222);
+    EXPECT_EQ(read1(10), 1111);
+}
+
+TEST_F(MbusWire, WrongBaudGetsNoAnswer)
+{
+    master.openProtocol(unit.device(), 9600, 8, 1, 0);
+    EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::Timeout);
+    EXPECT_EQ(unit.trace().entries().back().lineBaud, 9600);
+    EXPECT_EQ(unit.trace().entries().back().note, "wrong baud");
+    unit.model.baud = 9600;
+    EXPECT_EQ(read1(121), 7);
+}
+
+TEST_F(MbusWire, CountersCountRequestsAndGoodReplies)
+{
+    const uint32_t t0 = master.getTotalCounter(), s0 = master.getSuccessCounter();
+    read1(1);
+    read1(2);
+    unit.model.setException(3, 3, 2);
+    EXPECT_ANY_THROW(read1(3));
+    unit.model.silent = true;
+    EXPECT_ANY_THROW(read1(4));
+    EXPECT_ANY_THROW(master.readMultipleRegisters(0, 1, nullptr, 1));   // refused: not sent
+    EXPECT_EQ(master.getTotalCounter() - t0, 4u);
+    EXPECT_EQ(master.getSuccessCounter() - s0, 2u);
+    EXPECT_EQ(master.getRetryCnt(), 0);
+}
+
+TEST_F(MbusWire, CloseAndReopenManyTimes)
+{
+    for (int i = 0; i < 40; ++i) {
+        master.closeProtocol();
+        EXPECT_FALSE(master.isOpen());
+        EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::PortError);
+        master.openProtocol(unit.device(), 19200, 8, 1, 0);
+        ASSERT_TRUE(master.isOpen());
+        ASSERT_EQ(read1(121), 7) << i;
+    }
+}
+
+TEST_F(MbusWire, RequestsTheLayerRefusesSendNothing)
+{
+    const size_t before = unit.requests();
+    uint16_t v[130];
+    bool b[4];
+    for (int slave : {0, 248, 255, -1})
+        EXPECT_EQ(failureKind([&] { master.readMultipleRegisters(slave, 1, v, 1); }), MbusError::BadRequest) << slave;
+    EXPECT_EQ(failureKind([&] { master.readMultipleRegisters(1, 1, v, 126); }), MbusError::BadRequest);
+    EXPECT_EQ(failureKind([&] { master.readMultipleRegisters(1, 0, v, 1); }), MbusError::BadRequest);
+    EXPECT_EQ(failureKind([&] { master.readMultipleRegisters(1, 65536, v, 2); }), MbusError::BadRequest);
+    EXPECT_EQ(failureKind([&] { master.writeMultipleRegisters(1, 1, v, 124); }), MbusError::BadRequest);
+    EXPECT_EQ(failureKind([&] { master.readCoils(1, 1, b, 0); }), MbusError::BadRequest);
+    EXPECT_EQ(failureKind([&] { master.openProtocol(unit.device(), 12345, 8, 1, 0); }), MbusError::BadRequest);
+    EXPECT_EQ(unit.requests(), before);
+}
+
+TEST_F(MbusWire, PollDelaySpacesTransactions)
+{
+    master.setPollDelay(40);
+    for (int i = 0; i < 4; ++i)
+        read1(121);
+    const auto t = unit.trace().entries();
+    ASSERT_EQ(t.size(), 4u);
+    for (size_t i = 1; i < t.size(); ++i)
+        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(t[i].time - t[i - 1].time).count(), 39);
+}
+
+TEST_F(MbusWire, TwoThreadsNeverInterleaveFrames)
+{
+    for (int i = 0; i < 100; ++i)
+        unit.model.setReg(i, static_cast<uint16_t>(1000 + i));
+    std::atomic<int> wrong{0};
+    auto worker = [&](int first) {
+        for (int k = 0; k < 150; ++k) {
+            const int p = first + k % 40;
+            uint16_t v[5] = {};
+            try {
+                master.readMultipleRegisters(1, p + 1, v, 5);
+                for (int i = 0; i < 5; ++i)
+                    if (v[i] != 1000 + p + i)
+                        ++wrong;
+            } catch (const MbusError &) {
+                ++wrong;
+            }
+        }
+    };
+    std::thread a(worker, 0), b(worker, 50);
+    a.join();
+    b.join();
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(MbusOpen, MissingDeviceIsAPortError)
+{
+    LibModbusMaster master;
+    EXPECT_EQ(failureKind([&] { master.openProtocol("/dev/does-not-exist-ampora", 19200, 8, 1, 0); }),
+              MbusError::PortError);
+    EXPECT_FALSE(master.isOpen());
+    EXPECT_EQ(failureKind([&] { master.writeSingleRegister(1, 1, 1); }), MbusError::PortError);
+}
+
+TEST(MbusResolve, PortNamesMapToDevices)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"COM1", "/dev/ttyS0"}, {"com3", "/dev/ttyS2"}, {"4", "/dev/ttyS3"},
+        {"ttyUSB0", "/dev/ttyUSB0"}, {"/dev/pts/7", "/dev/pts/7"}, {" COM2 ", "/dev/ttyS1"},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(MbusResolveDevice(in), QString(out)) << in;
+}
