@@ -2,7 +2,10 @@
 // Settings facade on NUXAPP.ini in the program folder. Every read has a default and never fails;
 // every write reaches the file at once. All functions are safe before OPT_Init (reads give the
 // default, writes are dropped).
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class IniFile;
 
@@ -35,3 +38,39 @@ int OPT_ReadInteger(const QString &section, const QString &key, int def);
 bool OPT_ReadBool(const QString &section, const QString &key, bool def);
 void OPT_WriteString(const QString &section, const QString &key, const QString &value);
 void OPT_WriteInteger(const QString &section, const QString &key, int value);
+
+// A write that could not reach the disk (read-only folder, full disk) is reported once per run: by
+// default as a red message box, or through this handler (tests, tools). Setting a handler re-arms
+// the report.
+using VKIniWriteErrorHandler = std::function<void(const QString &file, const QString &reason)>;
+void VKSetIniWriteErrorHandler(VKIniWriteErrorHandler h);
+
+// Every key the program keeps in NUXAPP.ini with the default that applies when it is missing.
+// A few keys are read elsewhere with another default (HideStatusBar false and recDir/ImgDir empty in
+// the options dialog, Lang "2" where help files are looked up); those callers pass their own.
+struct VKIniKey {
+    enum Kind { Text, Integer, Bool };
+    QString section;
+    QString key;
+    Kind kind;
+    QString def;   // "<app>" stands for VKApplicationPath
+};
+const QList<VKIniKey> &VKIniKeys();
+// The 22 model keys, in model-index order (navigator keys "Pag" + key, sections "REVISIONS_" + key).
+const QStringList &VKModelKeys();
+// Default of a key of the table ("" for unknown keys; "-" for the numbered keys of REVISIONS_<key>).
+QString VKIniDefault(const QString &section, const QString &key);
+// Reads with the table's default.
+QString VKIniString(const QString &section, const QString &key);
+int VKIniInteger(const QString &section, const QString &key);
+bool VKIniBool(const QString &section, const QString &key);
+
+// Sets the option globals (VKEnableSpecialPar, OptSVVisulData, OptCalConfirm, OptUnitNotFound,
+// OptRecDir, OptImgDir, OptShowCode) from [OPT]. OptTALIXUnChkModel is left to the options dialog.
+void OPT_LoadOptions();
+
+// Serial device given on the command line (--device): it stands in for [DEV1] NUX_Com for this run
+// and is never written to the file. Empty when none was given.
+extern QString VKDeviceOverride;
+// The port setting in effect: VKDeviceOverride when set, else [DEV1] NUX_Com.
+QString VKPortSetting();

@@ -2,8 +2,13 @@
 // Message box of the program: an HTML text with Yes/No or OK. Tests (and any caller that must not
 // block) install a responder that answers instead of the user.
 #include <QColor>
+#include <QDialog>
 #include <QString>
 #include <functional>
+
+class QLabel;
+class QPushButton;
+class QFrame;
 
 constexpr int VKbtYesNo = 0;
 constexpr int VKbtOk = 1;
@@ -24,13 +29,20 @@ struct VKMsgShown {
     bool modal;
 };
 
-class TVKMsg
+// Borderless box on top of everything: the colour paints a frame around a panel with the text and
+// the buttons. The result is reset before every showing, so a box closed without a button (Esc,
+// closed by the window system) answers No for Yes/No and OK for OK, never an older answer.
+class TVKMsg : public QDialog
 {
+    Q_OBJECT
 public:
-    virtual ~TVKMsg() = default;
-    // Modal: returns once a button is pressed; the button is then VKGetRes().
+    explicit TVKMsg(QWidget *parent = nullptr);
+    ~TVKMsg() override;
+    // Modal: returns once the box is closed, with the button pressed (VKResYes/VKResNo/VKResOk),
+    // which VKGetRes() gives too.
     virtual int VKShow(const QString &text, const QColor &colour, int kind);
-    // modal=false shows the box on top without waiting and returns 0.
+    // modal=false shows the box on top without waiting and returns 0; VKGetRes() gives the button
+    // once one is pressed.
     virtual int VKShow(const QString &text, const QColor &colour, bool modal, int kind);
     int VKGetRes() const { return VKResult; }
 
@@ -39,9 +51,24 @@ public:
     static void setResponder(Responder r);
     static const Responder &responder();
 
+    QLabel *txt = nullptr;
+    QPushButton *BtnYes = nullptr;
+    QPushButton *BtnNo = nullptr;
+    QPushButton *btnOk = nullptr;
+    QFrame *panel = nullptr;
+    QString shownText() const { return m_text; }   // the markup last shown
+    QColor shownColour() const { return m_colour; }
+
 protected:
+    void showEvent(QShowEvent *e) override;
     int VKResult = VKResNo;
+
+private:
+    void prepare(const QString &text, const QColor &colour, int kind);
+    QString m_text;
+    QColor m_colour;
 };
 
 // Shows a message through VKMsg, or through the responder when no box exists (tests, tools).
+// Returns the button pressed (for a box shown modally).
 int VKShowMsg(const QString &text, const QColor &colour, int kind);

@@ -1,0 +1,244 @@
+#include "TFormMain.h"
+#include "BusyIndicator.h"
+#include "IniFile.h"
+#include "VKFuncLang.h"
+#include "VKIni.h"
+#include "VKMsgBox.h"
+#include "VKRichText.h"
+#include "VKStartup.h"
+#include "VKUtils.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+TFormMain *FormMain = nullptr;
+
+TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("FormMain"));
+    FormCreate();
+}
+
+TFormMain::~TFormMain()
+{
+    VKSetProgressPanel(nullptr, nullptr);
+    if (FormMain == this)
+        FormMain = nullptr;
+}
+
+void TFormMain::BuildStatusBar()
+{
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    setStatusBar(StatusBar);
+
+    auto *box = new QWidget(StatusBar);
+    auto *lay = new QHBoxLayout(box);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(2);
+    const int widths[6] = {435, 404, 195, 75, 75, -1};
+    for (int i = 0; i < 6; ++i) {
+        if (i == 2) {
+            StatusProgress = new QProgressBar(box);
+            StatusProgress->setObjectName(QStringLiteral("StatusProgress"));
+            StatusProgress->setFixedWidth(widths[i]);
+            StatusProgress->setTextVisible(true);
+            StatusProgress->setRange(0, 100);
+            StatusProgress->setValue(0);
+            lay->addWidget(StatusProgress);
+            continue;
+        }
+        auto *l = new QLabel(box);
+        l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        l->setFrameShape(QFrame::StyledPanel);
+        if (widths[i] > 0)
+            l->setFixedWidth(widths[i]);
+        StatusPanel[i] = l;
+        lay->addWidget(l, widths[i] > 0 ? 0 : 1);
+        if (i == 1) {
+            CPSearch = new BusyIndicator(box);
+            CPSearch->setObjectName(QStringLiteral("CPSearch"));
+            CPSearch->setStep(20);
+            CPSearch->setInterval(100);
+            CPSearch->setFixedSize(24, 24);
+            CPSearch->setEnabled(false);
+            CPSearch->hide();
+            lay->addWidget(CPSearch);
+        }
+    }
+    StatusPanel[1]->setTextFormat(Qt::RichText);
+    SetPortStatus(QStringLiteral("Com: <BR>Baud:"));
+    StatusPanel[5]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    StatusBar->addWidget(box, 1);
+    StatusBar->setFixedHeight(35);
+    VKSetProgressPanel(StatusProgress, this);
+
+    connect(&m_clock, &QTimer::timeout, this, &TFormMain::UpdateClock);
+    m_clock.start(1000);
+    UpdateClock();
+}
+
+QString TFormMain::ClockText(const QDateTime &t)
+{
+    return t.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+
+void TFormMain::UpdateClock()
+{
+    StatusPanel[5]->setText(ClockText(QDateTime::currentDateTime()));
+}
+
+void TFormMain::SetPortStatus(const QString &markup)
+{
+    StatusPanel[1]->setText(VKRichText::toQtHtml(markup));
+}
+
+void TFormMain::LoadCustomerIcon()
+{
+    const QString name = VKGetIniValue("CUSTOMER", "FormIcon");
+    if (name.isEmpty())
+        return;
+    const QString path = VKApplicationPath + name;
+    if (QFileInfo(path).isFile()) {
+        QIcon icon(path);
+        if (!icon.isNull())
+            setWindowIcon(icon);
+    }
+}
+
+void TFormMain::FormCreate()
+{
+    // Design: menu, navigator area, page area with the home page, record-load bar, status bar.
+    mnuFile = menuBar()->addMenu(tr("File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    actExit = new QAction(tr("Exit"), this);
+    actExit->setObjectName(QStringLiteral("actExit"));
+    connect(actExit, &QAction::triggered, this, &QWidget::close);
+    mnuFile->addAction(actExit);
+    actSpecial = new QAction(tr("Special"), this);
+    actSpecial->setObjectName(QStringLiteral("actSpecial"));
+    actSpecial->setCheckable(true);
+    actSpecial->setVisible(false);
+    addAction(actSpecial);
+
+    auto *central = new QWidget(this);
+    auto *v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto *h = new QHBoxLayout;
+    APPPager = new QWidget(central);
+    APPPager->setObjectName(QStringLiteral("APPPager"));
+    APPPager->setFixedWidth(220);
+    APPPages = new QStackedWidget(central);
+    APPPages->setObjectName(QStringLiteral("APPPages"));
+    APPHome = new QWidget(APPPages);
+    APPHome->setObjectName(QStringLiteral("APPHome"));
+    auto *hv = new QVBoxLayout(APPHome);
+    imgMain = new QLabel(APPHome);
+    imgMain->setObjectName(QStringLiteral("imgMain"));
+    imgMain->setAlignment(Qt::AlignCenter);
+    lblVersion = new QLabel(APPHome);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblVersion->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    hv->addWidget(imgMain, 1);
+    hv->addWidget(lblVersion);
+    APPPages->addWidget(APPHome);
+    h->addWidget(APPPager);
+    h->addWidget(APPPages, 1);
+    v->addLayout(h, 1);
+    PBRecLoad = new QProgressBar(central);
+    PBRecLoad->setObjectName(QStringLiteral("PBRecLoad"));
+    PBRecLoad->setRange(0, 192);
+    PBRecLoad->setTextVisible(false);
+    PBRecLoad->setFixedHeight(6);
+    PBRecLoad->hide();
+    v->addWidget(PBRecLoad);
+    setCentralWidget(central);
+    BuildStatusBar();
+    resize(1494, 837);
+
+    // 1. Navigator sections and their expand handlers come with the navigator.
+    // 2. Settings file.
+    OPT_Init();
+    // 3-4. Branding.
+    LoadCustomerIcon();
+    setWindowTitle(VKGetIniValue("CUSTOMER", "ApplicationName"));
+    // 5. Model registry with every recipe, scale table and language table.
+    VKCreateConfigurator();
+    // 6. Status bar: "HideStatusBar" set (or missing) means shown.
+    StatusBar->setFixedHeight(35);
+    StatusBar->setVisible(OPT_ReadBool("OPT", "HideStatusBar", true));
+    // 7. Port object, closed.
+    VKCreatePort();
+    // 8. Window size: empty keeps the design size, a non-number gives 1024 x 768.
+    const QString sx = VKGetIniValue("CUSTOMER", "SizeX");
+    const QString sy = VKGetIniValue("CUSTOMER", "SizeY");
+    if (!sx.isEmpty()) {
+        int w = 1024;
+        if (!IniFile::parseInteger(sx, &w))
+            w = 1024;
+        resize(w, height());
+    }
+    if (!sy.isEmpty()) {
+        int hgt = 768;
+        if (!IniFile::parseInteger(sy, &hgt))
+            hgt = 768;
+        resize(width(), hgt);
+    }
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+    // 9. Program folder (OPT_Init already settled it).
+    // 10. Captions from the language tables.
+    VKLoadMenuCaptions(this);
+    // 11. Help panels.
+    VKInitHelp(this);
+    // 12. Expert and Scale tabs.
+    VKHideExpertTabs(this, OPT_ReadBool("OPT", "Expert", false));
+    // 13. Text of the single-instance guard.
+    RunOnceMessage = LNG_GetString("MSG", "SYS_Already_running");
+}
+
+bool TFormMain::FormCloseQuery()
+{
+    if (VKShowMsg(LNG_GetString("MSG", "SYS_Exit"), VKclInfo, VKbtYesNo) != VKResYes)
+        return false;
+    VKFreePollingThreads();
+    VKReleasePort();
+    return true;
+}
+
+void TFormMain::FormClose()
+{
+    // The model-code check switched off for this run is on again at the next start.
+    if (OptTALIXUnChkModel)
+        VKPutIniBool("INSTRUM", "NoCheck121", false);
+    OPT_Free();
+    m_clock.stop();
+    m_closed = true;
+    emit closed();
+}
+
+void TFormMain::closeEvent(QCloseEvent *e)
+{
+    if (m_closed) {
+        e->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    FormClose();
+    e->accept();
+}

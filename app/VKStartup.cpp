@@ -1,0 +1,184 @@
+#include "VKStartup.h"
+#include "StartupPlaceholders.h"
+#include "TFormMain.h"
+#include "TFormScopeExport.h"
+#include "TFormVKScope.h"
+#include "VKBallon.h"
+#include "VKIni.h"
+#include "VKMsgBox.h"
+#include "VKUtils.h"
+#include "VKWait.h"
+#include "version.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QPixmap>
+#include <QPointer>
+#include <QStandardPaths>
+
+namespace {
+
+QStringList g_order;
+QList<QPointer<QObject>> g_owned;   // in creation order
+std::unique_ptr<VKRunOnce> g_runOnce;
+
+template <class T>
+T *createHidden(T *&global)
+{
+    global = new T();
+    g_order << QString::fromLatin1(T::staticMetaObject.className());
+    g_owned << global;
+    return global;
+}
+
+QString withSlash(const QString &dir)
+{
+    QString d = QDir::fromNativeSeparators(dir);
+    if (!d.isEmpty() && !d.endsWith(QLatin1Char('/')))
+        d += QLatin1Char('/');
+    return d;
+}
+
+} // namespace
+
+// ---- single-instance guard ----
+
+VKRunOnce::VKRunOnce(const QString &lockFile)
+{
+    const QString path = lockFile.isEmpty() ? defaultLockFile() : lockFile;
+    m_lock = std::make_unique<QLockFile>(path);
+    m_lock->setStaleLockTime(0);   // a lock left by a crashed copy is taken over
+    m_first = m_lock->tryLock(0);
+}
+
+VKRunOnce::~VKRunOnce()
+{
+    if (m_first)
+        m_lock->unlock();
+}
+
+QString VKRunOnce::defaultLockFile()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    return dir + QStringLiteral("/ampora.lock");
+}
+
+bool VKIsFirstInstance() { return !g_runOnce || g_runOnce->isFirst(); }
+
+// ---- start-up ----
+
+QStringList VKStartupWindowOrder() { return g_order; }
+
+VKPortStartSettings VKReadPortStartSettings()
+{
+    VKPortStartSettings s;
+    s.waitAfterCall = VKIniInteger("DEV1", "WaitAfterCall");
+    s.port = VKPortSetting();
+    s.pollDelay = VKIniInteger("DEV1", "PollDelay");
+    s.timeOut = VKIniInteger("DEV1", "TimeOut");
+    return s;
+}
+
+TFormMain *VKStartApplication(const VKStartOptions &options)
+{
+    // 1. Application title.
+    QApplication::setApplicationName(QStringLiteral("Ampora"));
+    VKApplicationPath = withSlash(options.applicationPath.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                    : options.applicationPath);
+    VKDeviceOverride = options.device;
+    g_runOnce = std::make_unique<VKRunOnce>(options.lockFile);
+    g_order.clear();
+    g_owned.clear();
+
+    // 2. Main window (its creation opens the settings and prepares the window).
+    FormMain = new TFormMain();
+    g_order << QStringLiteral("TFormMain");
+
+    // 3. Long-lived windows, hidden, in this order.
+    createHidden(FormSecurity);
+    createHidden(VKMsg);
+    createHidden(FormVK47SimpleSetValue);
+    createHidden(FormMSG);
+    createHidden(FormOption);
+    createHidden(FormScopeExport);
+    createHidden(FormTalReport);
+    createHidden(FormVKScope);
+    createHidden(FormSVSelectModel3);
+    createHidden(frmMBTestComm);
+    createHidden(FormWait2);
+    createHidden(FormCallFunction);
+
+    // 4. User initialisation.
+    NUXUserInitialization();
+
+    // A second copy says so and carries on: both copies run on the same settings, whose writes
+    // replace the file atomically.
+    if (!g_runOnce->isFirst())
+        VKShowMsg(FormMain->RunOnceMessage, VKclInfo, VKbtOk);
+    return FormMain;
+}
+
+void NUXUserInitialization()
+{
+    // 1-5. Port settings, log lists and instruments.
+    VKSetupPort(VKReadPortStartSettings());
+    // 6. Port status.
+    FormMain->SetPortStatus(VKPortStatusText());
+    // 7. Parameter count of the 3-phase SOLVARA and VK58E: exactly "EXT" is the extended one.
+    VKApplySolvaraType(VKGetIniValue("SOLVARA3PH", "Type") == QLatin1String("EXT"));
+    // 8. Version.
+    FormMain->lblVersion->setText(QStringLiteral("Ver:") + QStringLiteral(AMPORA_VERSION));
+    // 9. Home-page picture.
+    const QString splash = VKGetIniValue("CUSTOMER", "Splash");
+    if (!splash.isEmpty() && QFileInfo(VKApplicationPath + splash).isFile()) {
+        QPixmap pm(VKApplicationPath + splash);
+        if (!pm.isNull())
+            FormMain->imgMain->setPixmap(pm);
+    }
+    // 10-11. Option flags and folders.
+    OPT_LoadOptions();
+    if (VKEnableSpecialPar)
+        FormMain->actSpecial->setChecked(true);
+    // 12. No model active.
+    VKActiveRecipe.clear();
+    GRP_StartAddress = 1;
+    GRP_EndAddress = 2;
+    // 13. Navigator.
+    VKShowTabs(FormMain);
+    // 14. Balloon near the navigator.
+    if (!FormBallon) {
+        FormBallon = new TFormBallon();
+        g_owned << FormBallon;
+    }
+    const QRect g = FormMain->frameGeometry();
+    FormBallon->VKShow(g.left() + 10, g.top() + g.height() - FormBallon->height() - 30, BubbleWidget::TopLeft,
+                       QStringLiteral("Select the model"));
+    // 15. Options dialog (already there after start-up).
+    if (!FormOption)
+        createHidden(FormOption);
+}
+
+void VKEndApplication()
+{
+    for (int i = int(g_owned.size()) - 1; i >= 0; --i)
+        delete g_owned[i].data();
+    g_owned.clear();
+    FormSecurity = nullptr;
+    FormVK47SimpleSetValue = nullptr;
+    FormMSG = nullptr;
+    FormOption = nullptr;
+    FormScopeExport = nullptr;
+    FormTalReport = nullptr;
+    FormVKScope = nullptr;
+    FormSVSelectModel3 = nullptr;
+    frmMBTestComm = nullptr;
+    FormCallFunction = nullptr;
+    delete FormMain;
+    FormMain = nullptr;
+    OPT_Free();
+    g_runOnce.reset();
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Program start and end: the long-lived windows in their fixed order, the user initialisation after
+// them, the single-instance guard, and the steps that hand over to the port, the model registry and
+// the polling threads.
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QLockFile;
+class TFormMain;
+
+struct VKStartOptions {
+    QString applicationPath;   // program folder; empty: the executable's folder
+    QString device;            // --device: serial device for this run ([DEV1] NUX_Com is not changed)
+    QString lockFile;          // single-instance lock; empty: in the user's runtime folder
+};
+
+// Start-up up to the message loop: application title, main window, the long-lived windows hidden
+// and in order, NUXUserInitialization, then the "already running" message of a second copy.
+TFormMain *VKStartApplication(const VKStartOptions &options);
+// Deletes the long-lived windows and the main window once the message loop has ended.
+void VKEndApplication();
+
+void NUXUserInitialization();
+
+// Class names of the long-lived windows in the order they were created (the main window first).
+QStringList VKStartupWindowOrder();
+
+// Single-instance guard: the first copy holds the lock; a second copy is told and carries on.
+class VKRunOnce
+{
+public:
+    explicit VKRunOnce(const QString &lockFile = QString());
+    ~VKRunOnce();
+    bool isFirst() const { return m_first; }
+    static QString defaultLockFile();
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_first = true;
+};
+bool VKIsFirstInstance();
+
+// Settings of the port as start-up reads them from [DEV1].
+struct VKPortStartSettings {
+    int waitAfterCall = 50;
+    QString port;        // the --device path, or [DEV1] NUX_Com
+    int pollDelay = 50;
+    int timeOut = 1000;
+};
+VKPortStartSettings VKReadPortStartSettings();
+
+// Steps handed to other subsystems (see VKStartupSteps.cpp): each does nothing until its
+// subsystem provides the work.
+void VKCreateConfigurator();                     // model registry and its Init
+void VKCreatePort();                             // PortaSeriale, not connected
+void VKSetupPort(const VKPortStartSettings &s);  // settings, log lists, the 22 instruments
+QString VKPortStatusText();                      // port text of the status bar
+void VKApplySolvaraType(bool extended);          // SOLVARA 3PH / VK58E 3PH parameter count
+void VKLoadMenuCaptions(TFormMain *main);        // menu, navigator and tab captions
+void VKInitHelp(TFormMain *main);                // help-panel reader on HLP_Simple.ini
+void VKHideExpertTabs(TFormMain *main, bool expert);
+void VKShowTabs(TFormMain *main);                // navigator visibility from [PAGES], collapsed
+void VKFreePollingThreads();                     // every polling thread, in the fixed order
+void VKReleasePort();                            // VKFree, then Disconnect when connected

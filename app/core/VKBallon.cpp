@@ -1,0 +1,68 @@
+#include "VKBallon.h"
+
+#include <QGuiApplication>
+
+namespace {
+// Platforms without window opacity (offscreen, minimal) only complain about it.
+bool opacitySupported()
+{
+    const QString p = QGuiApplication::platformName();
+    return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
+}
+} // namespace
+
+TFormBallon *FormBallon = nullptr;
+
+TFormBallon::TFormBallon(QWidget *parent) : BubbleWidget(parent)
+{
+    setObjectName(QStringLiteral("FormBallon"));
+    setBubbleColor(QColor(255, 255, 202));
+    resize(290, 96);
+    if (opacitySupported())
+        setWindowOpacity(0.0);
+    TimerHide.setInterval(5000);
+    TimerHide.setSingleShot(true);
+    TimerFade.setInterval(100);
+    connect(&TimerHide, &QTimer::timeout, this, [this] {
+        TimerHide.stop();
+        close();
+    });
+    connect(&TimerFade, &QTimer::timeout, this, [this] {
+        TimerFade.stop();
+        if (m_opacity < 245) {
+            m_opacity += 10;
+            if (opacitySupported())
+                setWindowOpacity(m_opacity / 255.0);
+            TimerFade.start();
+        }
+    });
+    TimerHide.start();
+    TimerFade.start();
+}
+
+TFormBallon::~TFormBallon()
+{
+    if (FormBallon == this)
+        FormBallon = nullptr;
+}
+
+void TFormBallon::VKShow(int x, int y, const QString &text)
+{
+    VKShow(x, y + PointerIndent, TopLeft, text);
+}
+
+void TFormBallon::VKShow(int x, int y, PointerPos pos, const QString &text)
+{
+    if (!TimerHide.isActive())
+        TimerHide.start();
+    move(x, y);
+    setPointerPosition(pos);
+    setHtml(text);
+    show();
+}
+
+void TFormBallon::hideEvent(QHideEvent *e)
+{
+    TimerHide.stop();
+    BubbleWidget::hideEvent(e);
+}

@@ -1,0 +1,335 @@
+#include "VKUtils.h"
+#include "VKFileDialog.h"
+#include "VKFuncLang.h"
+#include "VKIni.h"
+#include "VKMsgBox.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QLocale>
+#include <QMutex>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QSaveFile>
+#include <QSet>
+#include <QStringEncoder>
+#include <QTextBrowser>
+#include <QTime>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <chrono>
+#include <thread>
+
+QString VKActiveRecipe;
+QString UrlAttuale;
+uint16_t GRP_StartAddress = 1;
+uint16_t GRP_EndAddress = 2;
+
+// ---- model predicates ----
+
+namespace {
+bool activeIs(std::initializer_list<const char *> keys)
+{
+    for (const char *k : keys)
+        if (VKActiveRecipe == QLatin1String(k))
+            return true;
+    return false;
+}
+} // namespace
+
+bool IsVK47() { return activeIs({"VK47"}); }
+bool IsVK64() { return activeIs({"VK64"}); }
+bool IsSV1PH() { return activeIs({"SOLVARA1PH"}); }
+bool IsSV2PH() { return activeIs({"SOLVARA2PH"}); }
+bool IsSV3PH() { return activeIs({"SOLVARA3PH"}); }
+bool IsSVxPH() { return activeIs({"SOLVARA1PH", "SOLVARA2PH", "SOLVARA3PH"}); }
+bool IsVK58E2PH() { return activeIs({"VK58E2PH"}); }
+bool IsVK58E3PH() { return activeIs({"VK58E3PH"}); }
+bool IsVK58ExPH() { return activeIs({"VK58E2PH", "VK58E3PH"}); }
+bool IsKWE() { return activeIs({"KWE"}); }
+bool IsTalixM() { return activeIs({"TALIXM"}); }
+bool IsTalixM3PH() { return activeIs({"TALIXM3PH"}); }
+bool IsTalixCL() { return activeIs({"TALIXCL"}); }
+bool IsTalixHP() { return activeIs({"TALIXHP"}); }
+bool IsTaleX() { return activeIs({"TALEX"}); }
+bool IsTaleX3PH() { return activeIs({"TALEX3PH"}); }
+bool IsTaleXx() { return activeIs({"TALEX", "TALEX3PH"}); }
+bool IsTalixC() { return activeIs({"TALIXC"}); }
+bool IsTalixC2PH() { return activeIs({"TALIXC2PH"}); }
+bool IsTalixC3PH() { return activeIs({"TALIXC3PH"}); }
+bool IsTalixCx() { return activeIs({"TALIXC", "TALIXC2PH", "TALIXC3PH"}); }
+bool IsTalixS() { return activeIs({"TALIXS"}); }
+bool IsTalixPC() { return activeIs({"TALIXPC"}); }
+bool IsTalixPN() { return activeIs({"TALIXPN"}); }
+bool IsTalixPN2() { return activeIs({"TALIXPN2"}); }
+bool IsTalixPC3PH() { return activeIs({"TALIXPCRST"}); }
+
+// ---- delays ----
+
+namespace {
+// One wait for both delays: the elapsed time comes from a monotonic clock, so neither a change of
+// the wall clock nor midnight shortens it.
+void delayMonotonic(uint16_t ms)
+{
+    QElapsedTimer t;
+    t.start();
+    if (!QCoreApplication::instance()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    for (qint64 left = ms - t.elapsed(); left > 0; left = ms - t.elapsed()) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(int(left));
+        loop.exec();
+    }
+}
+} // namespace
+
+void VKDelayMs(uint16_t ms) { delayMonotonic(ms); }
+void VKDelayMSec(uint16_t ms) { delayMonotonic(ms); }
+
+// ---- bits and numbers ----
+
+int VKGetBit(uint32_t w, int b) { return (b < 0 || b > 31) ? 0 : int((w >> b) & 1u); }
+bool VKGetBitBool(uint32_t w, int b) { return VKGetBit(w, b) != 0; }
+
+uint32_t VKSetBit(uint32_t w, int b, int v)
+{
+    if (b < 0 || b > 31)
+        return w;
+    return v ? (w | (1u << b)) : (w & ~(1u << b));
+}
+
+int WordToInt(uint16_t w) { return int(int16_t(w)); }
+int BoolToInt(bool b) { return b ? 1 : 0; }
+bool IntToBool(int v) { return v != 0; }
+
+QString IntToBin(int v)
+{
+    QString s;
+    for (int i = 7; i >= 0; --i)
+        s += ((v >> i) & 1) ? QLatin1Char('1') : QLatin1Char('0');
+    return s;
+}
+
+QString IntToBin1(uint32_t value, int digits)
+{
+    digits = qBound(0, digits, 32);
+    QString s;
+    for (int i = digits - 1, n = 0; i >= 0; --i) {
+        s += ((value >> i) & 1u) ? QLatin1Char('1') : QLatin1Char('0');
+        if (++n % 4 == 0 && i > 0)
+            s += QLatin1String(" - ");
+    }
+    return s;
+}
+
+QString IntToChars(int v)
+{
+    QString s;
+    s += QChar(char16_t((v >> 8) & 0xFF));
+    s += QChar(char16_t(v & 0xFF));
+    return s;
+}
+
+QString GetStringFrom(const QString &S, const QString &SS)
+{
+    const qsizetype p = S.indexOf(SS);
+    return p < 0 ? S.left(4) : S.mid(p + 1, 4);
+}
+
+// ---- status-bar progress ----
+
+namespace {
+QPointer<QProgressBar> g_bar;
+QPointer<QWidget> g_window;
+int g_min = 0, g_max = 0, g_pos = 0;
+} // namespace
+
+void VKSetProgressPanel(QProgressBar *bar, QWidget *window)
+{
+    g_bar = bar;
+    g_window = window;
+}
+
+void CircSet(int min, int max, bool, const QString &, int)
+{
+    g_min = min;
+    g_max = max;
+    g_pos = 0;
+    if (g_bar) {
+        g_bar->setRange(min, qMax(min, max));
+        g_bar->setValue(0);
+        if (g_bar->parentWidget())
+            g_bar->parentWidget()->repaint();
+    }
+}
+
+bool CircInc()
+{
+    ++g_pos;
+    const int step = g_max < 10 ? 1 : g_max / 10;
+    const bool refresh = g_pos % step == 0;
+    if (g_bar)
+        g_bar->setValue(g_pos);
+    if (refresh) {
+        if (g_window)
+            g_window->update();
+        if (g_bar && g_bar->parentWidget())
+            g_bar->parentWidget()->repaint();
+    }
+    return refresh;
+}
+
+void CircClose()
+{
+    g_pos = 0;
+    if (g_bar) {
+        g_bar->setValue(qMax(0, g_bar->minimum()));
+        if (g_bar->parentWidget())
+            g_bar->parentWidget()->repaint();
+    }
+}
+
+bool CircGetVisible() { return false; }
+int CircPosition() { return g_pos; }
+
+// ---- files ----
+
+bool VKReportFileError(const QString &fileName, const QString &reason)
+{
+    qWarning().noquote() << "file error:" << fileName << reason;
+    VKShowMsg(QStringLiteral("<B>%1</B><BR>%2").arg(fileName.toHtmlEscaped(), reason.toHtmlEscaped()), VKclAlarm,
+              VKbtOk);
+    return false;
+}
+
+bool VKSaveFormImgTo(QWidget *form, const QString &fileName, const QString &formatIn)
+{
+    if (!form)
+        return false;
+    QString format = formatIn.toUpper();
+    if (format.isEmpty())
+        format = QFileInfo(fileName).suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0
+                     ? QStringLiteral("BMP")
+                     : QStringLiteral("JPG");
+    const QImage img = form->grab().toImage();
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly))
+        return VKReportFileError(fileName, f.errorString());
+    QImageWriter w(&f, format.toLatin1());
+    if (!w.write(img)) {
+        f.cancelWriting();
+        return VKReportFileError(fileName, w.errorString());
+    }
+    if (!f.commit())
+        return VKReportFileError(fileName, f.errorString());
+    return true;
+}
+
+bool VKSaveFormImg(QWidget *form)
+{
+    if (!form)
+        return false;
+    const QString bmp = QStringLiteral("Bitmap (*.bmp)");
+    const QString jpg = QStringLiteral("Jpeg (*.jpg)");
+    VKFileRequest req;
+    req.mode = VKFileRequest::Save;
+    req.parent = form;
+    req.dir = OptImgDir;
+    req.filter = bmp + QStringLiteral(";;") + jpg;
+    req.selectedFilter = jpg;
+    req.defaultSuffix = QStringLiteral("jpg");
+    const VKFileAnswer a = VKAskFile(req);
+    if (a.fileName.isEmpty())
+        return false;
+    if (QFileInfo::exists(a.fileName)
+        && VKShowMsg(LNG_GetString("MSG", "FILE_Ask_OverWrite"), VKclInfo, VKbtYesNo) != VKResYes)
+        return false;
+    const bool asBmp = a.selectedFilter.contains(QLatin1String("*.bmp"));
+    return VKSaveFormImgTo(form, a.fileName, asBmp ? QStringLiteral("BMP") : QStringLiteral("JPG"));
+}
+
+bool VKSaveString(const QString &fileName, const QString &text)
+{
+    QStringEncoder enc(QStringEncoder::Utf16LE);
+    const QByteArray bytes = enc(text);
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly))
+        return VKReportFileError(fileName, f.errorString());
+    if (f.write(bytes) != bytes.size()) {
+        const QString why = f.errorString();
+        f.cancelWriting();
+        return VKReportFileError(fileName, why);
+    }
+    if (!f.commit())
+        return VKReportFileError(fileName, f.errorString());
+    return true;
+}
+
+bool LogsFile(const QString &fileName, const QString &description, const QString &message)
+{
+    static QMutex reportedLock;
+    static QSet<QString> reported;
+    QFile f(fileName);
+    const bool isNew = !f.exists();
+    QString out;
+    if (isNew)
+        out = description + QStringLiteral("\r\n") + QString(24, QLatin1Char('-')) + QStringLiteral("\r\n");
+    out += QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(' ')
+           + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" - ") + message
+           + QStringLiteral("\r\n");
+    const QByteArray bytes = out.toUtf8();
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append) && f.write(bytes) == bytes.size())
+        return true;
+    const QString why = f.errorString();
+    {
+        // A log written on every failed transaction must not raise a box each time.
+        QMutexLocker l(&reportedLock);
+        if (reported.contains(fileName))
+            return false;
+        reported.insert(fileName);
+    }
+    return VKReportFileError(fileName, why);
+}
+
+// ---- forms ----
+
+void VKLoadForm(QWidget *form, QWidget *panel)
+{
+    if (!form || !panel)
+        return;
+    if (form->parentWidget() != panel)
+        form->setParent(panel, Qt::Widget);
+    auto *lay = panel->layout();
+    if (!lay) {
+        lay = new QVBoxLayout(panel);
+        lay->setContentsMargins(5, 5, 0, 0);
+    }
+    if (lay->indexOf(form) < 0)
+        lay->addWidget(form);
+    form->show();
+    panel->update();
+}
+
+// ---- help browser ----
+
+bool VKCheckAddres(const QString &url, QTextBrowser *) { return url != UrlAttuale; }
+
+void VKFindAddress(const QString &url, QTextBrowser *browser)
+{
+    UrlAttuale = url;
+    if (browser)
+        browser->setSource(QUrl::fromLocalFile(VKApplicationPath + url));
+}

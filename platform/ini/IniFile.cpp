@@ -1,0 +1,452 @@
+#include "IniFile.h"
+
+#include <QFile>
+#include <QMutexLocker>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <limits>
+
+#include <sys/stat.h>
+
+namespace {
+
+// What identifies the file on disk: a rename by another writer changes the inode, an edit in place
+// changes size or time. A missing file has its own marker.
+QByteArray fileStamp(const QString &name)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(name).constData(), &st) != 0)
+        return QByteArrayLiteral("-");
+    QByteArray b;
+    b += QByteArray::number(qulonglong(st.st_dev)) + ':' + QByteArray::number(qulonglong(st.st_ino)) + ':'
+         + QByteArray::number(qlonglong(st.st_size)) + ':' + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.'
+         + QByteArray::number(qlonglong(st.st_mtim.tv_nsec));
+    return b;
+}
+
+QString cleanValue(const QString &v)
+{
+    QString s = v;
+    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
+
+} // namespace
+
+IniFile::IniFile(const QString &fileName) : m_fileName(fileName) {}
+
+QString IniFile::fold(const QString &s)
+{
+    // ASCII-only case folding, as the files were written on systems that compare names that way.
+    QString r = s.trimmed();
+    for (QChar &c : r)
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(c.unicode() + 32);
+    return r;
+}
+
+IniFile::Line IniFile::parseLine(const QString &raw)
+{
+    Line l;
+    l.raw = raw;
+    const QString t = raw.trimmed();
+    if (t.isEmpty() || t.startsWith(QLatin1Char(';')))
+        return l;
+    if (t.startsWith(QLatin1Char('['))) {
+        const int close = t.indexOf(QLatin1Char(']'));
+        if (close > 0) {
+            l.kind = Line::Section;
+            l.name = t.mid(1, close - 1).trimmed();
+        }
+        return l;
+    }
+    const int eq = raw.indexOf(QLatin1Char('='));
+    if (eq > 0) {
+        const QString key = raw.left(eq).trimmed();
+        if (!key.isEmpty()) {
+            l.kind = Line::Entry;
+            l.name = key;
+            l.eq = eq;
+        }
+    }
+    return l;
+}
+
+QString IniFile::valueOf(const Line &l)
+{
+    QString v = l.raw.mid(l.eq + 1).trimmed();
+    if (v.size() >= 2) {
+        const QChar f = v.front();
+        if ((f == QLatin1Char('"') || f == QLatin1Char('\'')) && v.back() == f)
+            v = v.mid(1, v.size() - 2);
+    }
+    return v;
+}
+
+bool IniFile::parseInteger(const QString &text, int *value)
+{
+    QString t = text.trimmed();
+    bool ok = false;
+    qlonglong v = 0;
+    bool neg = false;
+    if (t.startsWith(QLatin1Char('-'))) {
+        neg = true;
+        t = t.mid(1);
+    } else if (t.startsWith(QLatin1Char('+'))) {
+        t = t.mid(1);
+    }
+    if (t.startsWith(QLatin1Char('$')))
+        v = t.mid(1).toLongLong(&ok, 16);
+    else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        v = t.mid(2).toLongLong(&ok, 16);
+    else if (!t.isEmpty() && t.front().isDigit())
+        v = t.toLongLong(&ok, 10);
+    if (!ok)
+        return false;
+    if (neg)
+        v = -v;
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return false;
+    if (value)
+        *value = int(v);
+    return true;
+}
+
+void IniFile::loadLocked() const
+{
+    m_lines.clear();
+    m_eol = QStringLiteral("\r\n");
+    m_finalEol = true;
+    m_latin1 = false;
+    m_bom = false;
+    m_dirty = false;
+    m_loaded = true;
+    m_stamp = fileStamp(m_fileName);
+    QFile f(m_fileName);
+    if (f.open(QIODevice::ReadOnly)) {
+        QByteArray bytes = f.readAll();
+        m_bom = bytes.startsWith("\xEF\xBB\xBF");
+        if (m_bom)
+            bytes.remove(0, 3);
+        QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = dec(bytes);
+        if (dec.hasError()) {
+            text = QString::fromLatin1(bytes);
+            m_latin1 = true;
+        }
+        if (text.contains(QLatin1String("\r\n")))
+            m_eol = QStringLiteral("\r\n");
+        else if (text.contains(QLatin1Char('\n')))
+            m_eol = QStringLiteral("\n");
+        m_finalEol = text.isEmpty() || text.endsWith(QLatin1Char('\n'));
+        QStringList raw = text.split(QLatin1Char('\n'));
+        if (m_finalEol && !raw.isEmpty())
+            raw.removeLast();
+        m_lines.reserve(raw.size());
+        for (QString &r : raw) {
+            if (r.endsWith(QLatin1Char('\r')))
+                r.chop(1);
+            m_lines.push_back(parseLine(r));
+        }
+    }
+    reindexLocked();
+}
+
+void IniFile::reindexLocked() const
+{
+    m_index.clear();
+    m_sectionOrder.clear();
+    SectionIndex *cur = nullptr;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const Line &l = m_lines[i];
+        if (l.kind == Line::Section) {
+            if (cur)
+                cur->end = i;
+            const QString k = fold(l.name);
+            if (m_index.contains(k)) {
+                cur = nullptr;   // a repeated block: the first one holds the section
+            } else {
+                cur = &m_index[k];
+                cur->header = i;
+                m_sectionOrder << l.name;
+            }
+        } else if (l.kind == Line::Entry && cur) {
+            const QString k = fold(l.name);
+            if (!cur->keys.contains(k)) {
+                cur->keys.insert(k, i);
+                cur->order << l.name;
+            }
+        }
+    }
+    if (cur)
+        cur->end = int(m_lines.size());
+}
+
+void IniFile::checkFreshLocked() const
+{
+    if (!m_loaded) {
+        loadLocked();
+        return;
+    }
+    if (m_dirty)
+        return;   // unsaved batch changes win over the disk until save() or reload()
+    if (fileStamp(m_fileName) != m_stamp)
+        loadLocked();
+}
+
+QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
+{
+    QMutexLocker lock(&m_mutex);
+    checkFreshLocked();
+    auto s = m_index.constFind(fold(section));
+    if (s == m_index.cend())
+        return def;
+    auto k = s->keys.constFind(fold(key));
+    if (k == s->keys.cend())
+        return def;
+    return valueOf(m_lines[*k]);
+}
+
+int IniFile::readInteger(const QString &section, const QString &key, int def) const
+{
+    int v = def;
+    if (!parseInteger(readString(section, key), &v))
+        return def;
+    return v;
+}
+
+bool IniFile::readBool(const QString &section, const QString &key, bool def) const
+{
+    int v = 0;
+    if (!parseInteger(readString(section, key), &v))
+        return def;
+    return v != 0;
+}
+
+bool IniFile::sectionExists(const QString &section) const
+{
+    QMutexLocker lock(&m_mutex);
+    checkFreshLocked();
+    return m_index.contains(fold(section));
+}
+
+bool IniFile::valueExists(const QString &section, const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    checkFreshLocked();
+    auto s = m_index.constFind(fold(section));
+    return s != m_index.cend() && s->keys.contains(fold(key));
+}
+
+QStringList IniFile::sections() const
+{
+    QMutexLocker lock(&m_mutex);
+    checkFreshLocked();
+    return m_sectionOrder;
+}
+
+QStringList IniFile::keys(const QString &section) const
+{
+    QMutexLocker lock(&m_mutex);
+    checkFreshLocked();
+    auto s = m_index.constFind(fold(section));
+    return s == m_index.cend() ? QStringList() : s->order;
+}
+
+bool IniFile::changedLocked()
+{
+    if (!m_autoSave) {
+        m_dirty = true;
+        return true;
+    }
+    m_dirty = true;
+    return saveLocked();
+}
+
+bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    const QString sec = section.trimmed();
+    const QString k = key.trimmed();
+    QMutexLocker lock(&m_mutex);
+    // Names that would read back as something else are refused rather than written.
+    if (sec.isEmpty() || sec.contains(QLatin1Char(']')) || k.isEmpty() || k.contains(QLatin1Char('='))
+        || k.startsWith(QLatin1Char(';')) || k.startsWith(QLatin1Char('['))) {
+        m_error = QStringLiteral("invalid section or key name [%1] %2").arg(section, key);
+        return false;
+    }
+    checkFreshLocked();
+    const QString v = cleanValue(value);
+    auto s = m_index.find(fold(sec));
+    if (s != m_index.end()) {
+        auto it = s->keys.constFind(fold(k));
+        if (it != s->keys.cend()) {
+            Line &l = m_lines[*it];
+            QString prefix = l.raw.left(l.eq + 1);
+            if (l.raw.size() > l.eq + 1 && l.raw.at(l.eq + 1) == QLatin1Char(' '))
+                prefix += QLatin1Char(' ');
+            const QString raw = prefix + v;
+            if (raw == l.raw)
+                return true;   // nothing changes on disk
+            l.raw = raw;
+            return changedLocked();
+        }
+        // After the last entry of the section, so comments that lead into the next section stay there.
+        int at = s->header;
+        for (int i = s->header + 1; i < s->end; ++i)
+            if (m_lines[i].kind == Line::Entry)
+                at = i;
+        m_lines.insert(at + 1, parseLine(k + QLatin1Char('=') + v));
+    } else {
+        if (!m_lines.isEmpty() && !m_lines.back().raw.trimmed().isEmpty())
+            m_lines.push_back(parseLine(QString()));
+        m_lines.push_back(parseLine(QLatin1Char('[') + sec + QLatin1Char(']')));
+        m_lines.push_back(parseLine(k + QLatin1Char('=') + v));
+        m_finalEol = true;
+    }
+    reindexLocked();
+    return changedLocked();
+}
+
+bool IniFile::writeInteger(const QString &section, const QString &key, int value)
+{
+    return writeString(section, key, QString::number(value));
+}
+
+bool IniFile::writeBool(const QString &section, const QString &key, bool value)
+{
+    return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool IniFile::deleteKey(const QString &section, const QString &key)
+{
+    QMutexLocker lock(&m_mutex);
+    checkFreshLocked();
+    auto s = m_index.constFind(fold(section));
+    if (s == m_index.cend())
+        return true;
+    auto k = s->keys.constFind(fold(key));
+    if (k == s->keys.cend())
+        return true;
+    m_lines.removeAt(*k);
+    reindexLocked();
+    return changedLocked();
+}
+
+bool IniFile::eraseSection(const QString &section)
+{
+    QMutexLocker lock(&m_mutex);
+    checkFreshLocked();
+    const QString name = fold(section);
+    bool removed = false;
+    for (int i = 0; i < m_lines.size();) {
+        if (m_lines[i].kind == Line::Section && fold(m_lines[i].name) == name) {
+            int j = i + 1;
+            while (j < m_lines.size() && m_lines[j].kind != Line::Section)
+                ++j;
+            m_lines.remove(i, j - i);
+            removed = true;
+        } else {
+            ++i;
+        }
+    }
+    if (!removed)
+        return true;
+    reindexLocked();
+    return changedLocked();
+}
+
+void IniFile::setAutoSave(bool on)
+{
+    QMutexLocker lock(&m_mutex);
+    m_autoSave = on;
+}
+
+bool IniFile::autoSave() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_autoSave;
+}
+
+QString IniFile::text() const
+{
+    QMutexLocker lock(&m_mutex);
+    checkFreshLocked();
+    QString out;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        out += m_lines[i].raw;
+        if (i + 1 < m_lines.size() || m_finalEol)
+            out += m_eol;
+    }
+    return out;
+}
+
+bool IniFile::saveLocked()
+{
+    QString out;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        out += m_lines[i].raw;
+        if (i + 1 < m_lines.size() || m_finalEol)
+            out += m_eol;
+    }
+    if (m_latin1) {
+        for (QChar c : out)
+            if (c.unicode() > 0xFF) {
+                m_latin1 = false;   // a text Latin-1 cannot hold: the file becomes UTF-8
+                break;
+            }
+    }
+    QByteArray bytes = m_latin1 ? out.toLatin1() : out.toUtf8();
+    if (m_bom && !m_latin1)
+        bytes.prepend("\xEF\xBB\xBF");
+    QSaveFile f(m_fileName);
+    if (!f.open(QIODevice::WriteOnly)) {
+        m_error = f.errorString();
+        return false;
+    }
+    if (f.write(bytes) != bytes.size()) {
+        m_error = f.errorString();
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) {
+        m_error = f.errorString();
+        return false;
+    }
+    m_dirty = false;
+    m_stamp = fileStamp(m_fileName);
+    m_error.clear();
+    return true;
+}
+
+bool IniFile::save()
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_loaded)
+        loadLocked();
+    return saveLocked();
+}
+
+void IniFile::reload()
+{
+    QMutexLocker lock(&m_mutex);
+    loadLocked();
+}
+
+void IniFile::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_lines.clear();
+    m_loaded = true;
+    m_dirty = true;
+    m_finalEol = true;
+    reindexLocked();
+}
+
+QString IniFile::lastError() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_error;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// INI text file with the rules our settings, help, recipe and module files need:
+//  - section and key names compare without regard to ASCII case; the first occurrence wins
+//    (a repeated section or key further down is kept in the file but never read or written);
+//  - ';' lines, blank lines, unknown lines and their order are kept;
+//  - a write edits the one line in place; a missing key goes after the last entry of its section,
+//    a missing section is appended at the end;
+//  - values are trimmed, and one matching pair of surrounding quotes is removed on reading;
+//  - the file keeps the line ending it was found with (CRLF or LF; new files use CRLF) and its
+//    encoding (UTF-8, or Latin-1 when the bytes are not valid UTF-8);
+//  - every save replaces the file atomically (temporary file + rename), so a crash or a full disk
+//    never leaves a half-written file;
+//  - reads notice when another program or copy replaced the file and reload it;
+//  - every method may be called from any thread.
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class IniFile
+{
+public:
+    explicit IniFile(const QString &fileName);
+    IniFile(const IniFile &) = delete;
+    IniFile &operator=(const IniFile &) = delete;
+
+    QString fileName() const { return m_fileName; }
+
+    // Reading never fails: a missing file, section or key (or, for numbers, a non-number) gives def.
+    QString readString(const QString &section, const QString &key, const QString &def = QString()) const;
+    // Decimal integer ("-12"); "$1F" and "0x1F" are read as hexadecimal.
+    int readInteger(const QString &section, const QString &key, int def) const;
+    // True for a non-zero integer, false for zero, def otherwise.
+    bool readBool(const QString &section, const QString &key, bool def) const;
+    bool sectionExists(const QString &section) const;
+    bool valueExists(const QString &section, const QString &key) const;
+    QStringList sections() const;                          // spelled as in the file
+    QStringList keys(const QString &section) const;        // spelled as in the file
+    // Parses an integer the way readInteger does.
+    static bool parseInteger(const QString &text, int *value);
+
+    // Writing: with auto-save on (the default) each write reaches the disk at once. A write that
+    // changes nothing does not touch the disk. Returns false (see lastError) when the file could not
+    // be saved; the value is kept in memory either way.
+    bool writeString(const QString &section, const QString &key, const QString &value);
+    bool writeInteger(const QString &section, const QString &key, int value);
+    bool writeBool(const QString &section, const QString &key, bool value);   // "1" / "0"
+    bool deleteKey(const QString &section, const QString &key);
+    bool eraseSection(const QString &section);
+
+    // Batch writing (recipe files with thousands of keys): turn auto-save off, write, then save().
+    void setAutoSave(bool on);
+    bool autoSave() const;
+    bool save();
+    // Drops unsaved changes and reads the file again.
+    void reload();
+    // Starts from an empty file (the next save replaces whatever is on disk).
+    void clear();
+
+    QString lastError() const;
+    QString text() const;   // the whole content as it would be saved
+
+private:
+    struct Line {
+        enum Kind { Other, Section, Entry } kind = Other;
+        QString raw;        // the line as found or written (no line end)
+        QString name;       // section or key name, trimmed
+        int eq = -1;        // position of '=' in raw (entries)
+    };
+    struct SectionIndex {
+        int header = -1;            // line of "[name]"
+        int end = -1;               // one past the last line of the block
+        QHash<QString, int> keys;   // lower-cased key -> line (first occurrence)
+        QStringList order;          // keys in file order, first occurrences only
+    };
+
+    void loadLocked() const;
+    void checkFreshLocked() const;
+    void reindexLocked() const;
+    bool saveLocked();
+    bool changedLocked();
+    static QString valueOf(const Line &l);
+    static Line parseLine(const QString &raw);
+    static QString fold(const QString &s);
+
+    QString m_fileName;
+    mutable QMutex m_mutex;
+    mutable QVector<Line> m_lines;
+    mutable QHash<QString, SectionIndex> m_index;   // lower-cased section -> first block
+    mutable QStringList m_sectionOrder;
+    mutable QString m_eol = QStringLiteral("\r\n");
+    mutable bool m_finalEol = true;
+    mutable bool m_latin1 = false;
+    mutable bool m_bom = false;
+    mutable bool m_loaded = false;
+    mutable bool m_dirty = false;
+    mutable QByteArray m_stamp;   // identity of the file as last read or written
+    bool m_autoSave = true;
+    QString m_error;
+};

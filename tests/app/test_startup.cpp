@@ -1,0 +1,185 @@
+#include "BusyIndicator.h"
+#include "IniFile.h"
+#include "StartupPlaceholders.h"
+#include "TFormMain.h"
+#include "TFormScopeExport.h"
+#include "TFormVKScope.h"
+#include "VKBallon.h"
+#include "VKIni.h"
+#include "VKMsgBox.h"
+#include "VKStartup.h"
+#include "VKUtils.h"
+#include "VKWait.h"
+#include "version.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include "QtPrinters.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+// A program folder of its own per test, its own lock, and a responder that records every message.
+class StartupTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QList<VKMsgShown> messages;
+    int exitAnswer = VKResYes;
+    QString savedPath;
+
+    void SetUp() override
+    {
+        savedPath = VKApplicationPath;
+        OPT_Free();
+        TVKMsg::setResponder([this](const VKMsgShown &m) {
+            messages << m;
+            return m.kind == VKbtOk ? VKResOk : exitAnswer;
+        });
+    }
+    void TearDown() override
+    {
+        VKEndApplication();
+        TVKMsg::setResponder({});
+        VKApplicationPath = savedPath;
+        VKDeviceOverride.clear();
+    }
+    VKStartOptions options(const QString &device = QString()) const
+    {
+        VKStartOptions o;
+        o.applicationPath = dir.path();
+        o.lockFile = dir.filePath("ampora.lock");
+        o.device = device;
+        return o;
+    }
+    QString ini() const { return dir.filePath("NUXAPP.ini"); }
+    void writeIni(const QByteArray &text)
+    {
+        QFile f(ini());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+};
+
+} // namespace
+
+TEST_F(StartupTest, StartsWithoutSettingsInTheFixedOrder)
+{
+    TFormMain *m = VKStartApplication(options());
+    ASSERT_EQ(m, FormMain);
+    EXPECT_EQ(QApplication::applicationName(), "Ampora");
+    EXPECT_EQ(m->windowTitle(), "");   // no [CUSTOMER] ApplicationName
+    EXPECT_EQ(VKStartupWindowOrder(),
+              QStringList({"TFormMain", "TFormSecurity", "TVKMsg", "TFormVK47SimpleSetValue", "TFormMSG",
+                           "TFormOption", "TFormScopeExport", "TFormTalReport", "TFormVKScope",
+                           "TFormSVSelectModel3", "TfrmMBTestComm", "TFormWait2", "TFormCallFunction"}));
+    for (QWidget *w : std::initializer_list<QWidget *>{VKMsg, FormVK47SimpleSetValue, FormMSG, FormOption,
+                                                       FormScopeExport, FormTalReport, FormVKScope,
+                                                       FormSVSelectModel3, frmMBTestComm, FormWait2, FormCallFunction})
+        EXPECT_TRUE(w && !w->isVisible()) << (w ? w->metaObject()->className() : "missing");
+    EXPECT_EQ(FormVKScope->CBChannel[3]->currentIndex(), 3);
+    EXPECT_EQ(FormVKScope->WavesShown, 3);
+
+    // Status bar: shown, 35 high, port panel, progress panel, clock.
+    EXPECT_TRUE(m->StatusBar->isVisibleTo(m));
+    EXPECT_EQ(m->StatusBar->height(), 35);
+    EXPECT_EQ(m->StatusPanel[1]->textFormat(), Qt::RichText);
+    EXPECT_TRUE(m->StatusPanel[1]->text().startsWith("Com:<b>"));
+    EXPECT_EQ(m->StatusProgress->width(), 195);
+    EXPECT_TRUE(QRegularExpression(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d$)").match(m->StatusPanel[5]->text()).hasMatch());
+    EXPECT_EQ(TFormMain::ClockText(QDateTime(QDate(2024, 3, 7), QTime(15, 4, 9))), "07/03/2024 15:04:09");
+    EXPECT_FALSE(m->CPSearch->isVisibleTo(m));
+    EXPECT_FALSE(m->PBRecLoad->isVisibleTo(m));
+    EXPECT_EQ(m->PBRecLoad->maximum(), 192);
+    EXPECT_EQ(m->size(), QSize(1494, 837));
+
+    // User initialisation.
+    EXPECT_EQ(m->lblVersion->text(), QStringLiteral("Ver:" AMPORA_VERSION));
+    EXPECT_EQ(OptRecDir, dir.path() + "/rec/");
+    EXPECT_EQ(OptImgDir, dir.path() + "/img/");
+    EXPECT_TRUE(VKActiveRecipe.isEmpty());
+    EXPECT_EQ(GRP_StartAddress, 1);
+    EXPECT_EQ(GRP_EndAddress, 2);
+    ASSERT_NE(FormBallon, nullptr);
+    EXPECT_TRUE(FormBallon->isVisible());
+    EXPECT_EQ(FormBallon->html(), "Select the model");
+    EXPECT_TRUE(messages.isEmpty());   // the first copy says nothing
+
+    // Quitting without a settings file leaves none behind.
+    m->show();
+    QSignalSpy closed(m, &TFormMain::closed);
+    EXPECT_TRUE(m->close());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(OPT_File, nullptr);
+    EXPECT_FALSE(QFile::exists(ini()));
+}
+
+TEST_F(StartupTest, ClosingAsksAndOnlyYesCloses)
+{
+    writeIni("[OPT]\nExpert=0\n");
+    TFormMain *m = VKStartApplication(options());
+    m->show();
+    QSignalSpy closed(m, &TFormMain::closed);
+
+    exitAnswer = VKResNo;
+    EXPECT_FALSE(m->close());
+    EXPECT_TRUE(m->isVisible());
+    EXPECT_EQ(closed.count(), 0);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].kind, VKbtYesNo);
+    EXPECT_EQ(messages[0].colour, VKclInfo);
+    EXPECT_EQ(messages[0].text, "-");   // "SYS_Exit" of "MSG" through the language lookup
+    EXPECT_NE(OPT_File, nullptr);
+
+    // The model check switched off for this run is switched on again at exit.
+    OptTALIXUnChkModel = true;
+    VKPutIniBool("INSTRUM", "NoCheck121", true);
+    exitAnswer = VKResYes;
+    EXPECT_TRUE(m->close());
+    EXPECT_EQ(closed.count(), 1);
+    OptTALIXUnChkModel = false;
+    IniFile disk(ini());
+    EXPECT_EQ(disk.readString("INSTRUM", "NoCheck121"), "0");
+    EXPECT_EQ(disk.readString("OPT", "Expert"), "0");   // the rest of the file is untouched
+}
+
+TEST_F(StartupTest, SettingsShapeTheMainWindow)
+{
+    writeIni("[CUSTOMER]\nApplicationName=Plant A\nSizeX=abc\nSizeY=700\n"
+             "[OPT]\nHideStatusBar=0\nSpecial=1\nrecDir=/srv/rec/\n"
+             "[DEV1]\nNUX_Com=ttyUSB0\nTimeOut=x\nPollDelay=30\n");
+    TFormMain *m = VKStartApplication(options("/dev/pts/7"));
+    EXPECT_EQ(m->windowTitle(), "Plant A");
+    EXPECT_EQ(m->size(), QSize(1024, 700));
+    EXPECT_FALSE(m->StatusBar->isVisibleTo(m));
+    EXPECT_TRUE(VKEnableSpecialPar);
+    EXPECT_TRUE(m->actSpecial->isChecked());
+    EXPECT_EQ(OptRecDir, "/srv/rec/");
+    const VKPortStartSettings port = VKReadPortStartSettings();
+    EXPECT_EQ(port.port, "/dev/pts/7");   // --device wins for this run
+    EXPECT_EQ(port.timeOut, 1000);
+    EXPECT_EQ(port.pollDelay, 30);
+    EXPECT_EQ(port.waitAfterCall, 50);
+    EXPECT_TRUE(m->StatusPanel[1]->text().contains("/dev/pts/7"));
+    EXPECT_EQ(VKGetIniValue("DEV1", "NUX_Com"), "ttyUSB0");   // and is not written
+    VKEnableSpecialPar = false;
+}
+
+TEST_F(StartupTest, SecondCopySaysSoAndCarriesOn)
+{
+    VKRunOnce first(dir.filePath("ampora.lock"));
+    ASSERT_TRUE(first.isFirst());
+    TFormMain *m = VKStartApplication(options());
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(VKIsFirstInstance());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, m->RunOnceMessage);
+    EXPECT_EQ(messages[0].kind, VKbtOk);
+    EXPECT_EQ(VKStartupWindowOrder().size(), 13);   // start-up went on as usual
+}

@@ -1,0 +1,144 @@
+#include "BusyIndicator.h"
+#include "VKBallon.h"
+#include "VKMsgBox.h"
+#include "VKWait.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include "QtPrinters.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+// Acts on the box once it is up, as a user would; the test never blocks without an answer.
+void whenShown(TVKMsg &box, std::function<void()> act)
+{
+    auto *t = new QTimer(&box);
+    t->setInterval(5);
+    QObject::connect(t, &QTimer::timeout, &box, [t, &box, act] {
+        if (box.isVisible()) {
+            t->stop();
+            t->deleteLater();
+            act();
+        }
+    });
+    t->start();
+}
+
+} // namespace
+
+TEST(MessageBox, ResponderAnswersGiveTheResultCodes)
+{
+    TVKMsg box;
+    QList<VKMsgShown> seen;
+    int answer = VKResYes;
+    TVKMsg::setResponder([&](const VKMsgShown &m) {
+        seen << m;
+        return answer;
+    });
+    EXPECT_EQ(box.VKShow("q", VKclInfo, VKbtYesNo), VKResYes);
+    EXPECT_EQ(box.VKGetRes(), 1);
+    answer = VKResNo;
+    EXPECT_EQ(box.VKShow("q", VKclInfo, VKbtYesNo), VKResNo);
+    EXPECT_EQ(box.VKGetRes(), 0);
+    answer = VKResOk;
+    EXPECT_EQ(box.VKShow("<B>done</B>", VKclAlarm, false, VKbtOk), 0);   // non-modal returns at once
+    EXPECT_EQ(box.VKGetRes(), 2);
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_FALSE(seen[2].modal);
+    EXPECT_EQ(seen[2].colour, QColor(255, 0, 0));
+    EXPECT_EQ(VKclInfo, QColor(0, 0, 128));
+    TVKMsg::setResponder({});
+}
+
+TEST(MessageBox, ButtonsOfTheRealBox)
+{
+    TVKMsg box;
+    struct Case {
+        int kind;
+        const char *action;   // "yes", "no", "ok", "esc"
+        int result;
+    } cases[] = {
+        {VKbtYesNo, "yes", VKResYes}, {VKbtYesNo, "no", VKResNo},  {VKbtOk, "ok", VKResOk},
+        {VKbtYesNo, "yes", VKResYes}, {VKbtYesNo, "esc", VKResNo},   // no stale Yes after a close
+        {VKbtOk, "esc", VKResOk},
+    };
+    for (const Case &c : cases) {
+        bool yesHadFocus = false;
+        bool okOnly = false;
+        whenShown(box, [&] {
+            yesHadFocus = box.focusWidget() == box.BtnYes;
+            okOnly = box.btnOk->isVisible() && !box.BtnYes->isVisible() && !box.BtnNo->isVisible();
+            const QString a = c.action;
+            if (a == "yes")
+                box.BtnYes->click();
+            else if (a == "no")
+                box.BtnNo->click();
+            else if (a == "ok")
+                box.btnOk->click();
+            else
+                box.reject();
+        });
+        EXPECT_EQ(box.VKShow("<B>Exit?</B>", VKclInfo, c.kind), c.result) << c.action;
+        EXPECT_EQ(box.VKGetRes(), c.result);
+        EXPECT_FALSE(box.isVisible());
+        EXPECT_EQ(okOnly, c.kind == VKbtOk);
+        if (c.kind == VKbtYesNo)
+            EXPECT_TRUE(yesHadFocus);
+    }
+    EXPECT_EQ(box.txt->text(), "<b>Exit?</b>");
+}
+
+TEST(MessageBox, NonModalBoxStaysUpUntilOk)
+{
+    TVKMsg box;
+    EXPECT_EQ(box.VKShow("notice", VKclInfo, false, VKbtOk), 0);
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_TRUE(box.windowFlags() & Qt::WindowStaysOnTopHint);
+    box.btnOk->click();
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(box.VKGetRes(), VKResOk);
+}
+
+TEST(WaitBox, CancelIsClearedWhenShownKeptWhenHiddenClearedWhenClosed)
+{
+    TFormWait2 w;
+    FormWait2 = &w;
+    VKWaitShow("Searching...");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.lblMessage->text(), "Searching...");
+    EXPECT_TRUE(w.scanner->isRunning());
+    w.TBFiring->click();
+    EXPECT_TRUE(VKWaitCancel);
+    VKWaitHide();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(w.bCancel);   // hiding keeps the cancel
+    VKWaitShow("Again");
+    EXPECT_FALSE(w.bCancel);  // the next operation starts clean
+    w.TBFiring->click();
+    w.close();
+    EXPECT_FALSE(VKWaitCancel);
+    FormWait2 = nullptr;
+}
+
+TEST(Balloon, SecondShowMovesTheBalloonButKeepsItsTime)
+{
+    TFormBallon b;
+    b.VKShow(100, 200, "<B>Select the model</B>");
+    EXPECT_TRUE(b.isVisible());
+    EXPECT_EQ(b.pos(), QPoint(100, 200 + BubbleWidget::PointerIndent));
+    EXPECT_EQ(b.html(), "<B>Select the model</B>");
+    EXPECT_EQ(b.size(), QSize(290, 96));
+    QTest::qWait(250);
+    const int firstLeft = b.TimerHide.remainingTime();
+    EXPECT_LE(firstLeft, 4800);
+    EXPECT_GT(b.opacity(), 0);   // fading in
+    b.VKShow(10, 20, BubbleWidget::TopLeft, "other");
+    EXPECT_LE(b.TimerHide.remainingTime(), firstLeft);   // not restarted
+    EXPECT_EQ(b.pos(), QPoint(10, 20));
+    b.hide();
+    EXPECT_FALSE(b.TimerHide.isActive());
+}

@@ -1,0 +1,144 @@
+#include "IniFile.h"
+#include "VKIni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include "QtPrinters.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString savedPath;
+    void SetUp() override
+    {
+        savedPath = VKApplicationPath;
+        OPT_Free();
+        VKApplicationPath = dir.path() + "/";
+        VKDeviceOverride.clear();
+    }
+    void TearDown() override
+    {
+        OPT_Free();
+        VKApplicationPath = savedPath;
+        VKDeviceOverride.clear();
+        VKSetIniWriteErrorHandler({});
+    }
+    QString ini() const { return dir.filePath("NUXAPP.ini"); }
+    void writeIni(const QByteArray &text)
+    {
+        QFile f(ini());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsTest, MissingFileGivesEveryDefaultAndIsNotCreated)
+{
+    OPT_Init();
+    ASSERT_NE(OPT_File, nullptr);
+    EXPECT_EQ(OPT_File->fileName(), ini());
+    struct Case {
+        const char *section, *key, *value;
+    } cases[] = {
+        {"CUSTOMER", "ApplicationName", ""}, {"OPT", "HideStatusBar", "1"}, {"OPT", "Expert", "0"},
+        {"DEV1", "TimeOut", "1000"},         {"DEV1", "PollDelay", "50"},   {"DEV1", "WaitAfterCall", "50"},
+        {"Dev1", "PollDelayTALIXPCRST", "50"}, {"DEV1", "NUX_BaudRate", "9600"}, {"LNG", "Lang", "1"},
+        {"LNG", "L4", "-"},                  {"INSTRUM", "47_Add", "1"},    {"SECURITY", "Force", "-1"},
+        {"PAGES", "PagTALIXPN2", "0"},       {"REVISIONS_TALIXC", "1", "-"}, {"REVISIONS_TALIXC", "Active", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(VKIniString(c.section, c.key), QString(c.value)) << c.section << "/" << c.key;
+    EXPECT_TRUE(VKIniBool("OPT", "HideStatusBar"));
+    EXPECT_EQ(VKIniInteger("DEV1", "TimeOut"), 1000);
+    EXPECT_EQ(VKGetIniValue("DEV1", "NUX_Com"), "");
+    EXPECT_FALSE(VKGetIniBool("OPT", "Special"));
+
+    OPT_LoadOptions();
+    EXPECT_EQ(OptRecDir, dir.path() + "/rec/");
+    EXPECT_EQ(OptImgDir, dir.path() + "/img/");
+    EXPECT_FALSE(OptCalConfirm || OptUnitNotFound || OptShowCode || OptSVVisulData || VKEnableSpecialPar);
+    OPT_Free();
+    EXPECT_FALSE(QFile::exists(ini()));   // nothing is written by reading or at start-up
+}
+
+TEST_F(SettingsTest, FileValuesAsTheProgramReadsThem)
+{
+    writeIni("[dev1]\nnux_com=3\nTimeOut=abc\nPollDelay=20\n"
+             "[PAGES]\nPagTALIXC=2\nPagVK47=yes\n"
+             "[DOC]\nLang2_Enab=01\n"
+             "[SOLVARA3PH]\nType=ext\n"
+             "[OPT]\nRecDir=/data/rec/\nSpecial=1\nHideStatusBar=0\n");
+    OPT_Init();
+    EXPECT_EQ(VKPortSetting(), "3");                       // names ignore case
+    EXPECT_EQ(VKIniInteger("DEV1", "TimeOut"), 1000);       // not a number: the default
+    EXPECT_EQ(VKIniInteger("DEV1", "PollDelay"), 20);
+    EXPECT_TRUE(VKIniInteger("PAGES", "PagTALIXC") != 0);   // any non-zero integer shows
+    EXPECT_EQ(VKIniInteger("PAGES", "PagVK47"), 0);
+    EXPECT_NE(VKGetIniValue("DOC", "Lang2_Enab"), "1");     // compared as text
+    EXPECT_NE(VKGetIniValue("SOLVARA3PH", "Type"), "EXT");
+    EXPECT_FALSE(VKIniBool("OPT", "HideStatusBar"));
+    OPT_LoadOptions();
+    EXPECT_EQ(OptRecDir, "/data/rec/");                     // recDir and RecDir are one key
+    EXPECT_TRUE(VKEnableSpecialPar);
+
+    // The command-line device stands in for the port for this run and is never written.
+    VKDeviceOverride = "/dev/pts/9";
+    EXPECT_EQ(VKPortSetting(), "/dev/pts/9");
+    OPT_Free();
+    QFile f(ini());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains("pts"));
+}
+
+TEST_F(SettingsTest, WritesReachTheFileAtOnce)
+{
+    OPT_Init();
+    VKPutIniBool("INSTRUM", "NoCheck121", true);
+    VKPutIniValue("Dev1", "NUX_BaudRate", "19200");
+    OPT_WriteInteger("DEV1", "CommType", 0);
+    IniFile disk(ini());
+    EXPECT_EQ(disk.readString("INSTRUM", "NoCheck121"), "1");
+    EXPECT_EQ(disk.readString("DEV1", "NUX_BaudRate"), "19200");
+    EXPECT_EQ(disk.sections(), QStringList({"INSTRUM", "Dev1"}));
+    VKPutIniBool("INSTRUM", "NoCheck121", false);
+    EXPECT_EQ(disk.readString("INSTRUM", "NoCheck121"), "0");
+}
+
+TEST_F(SettingsTest, EverythingIsSafeBeforeInit)
+{
+    ASSERT_EQ(OPT_File, nullptr);
+    EXPECT_EQ(VKGetIniValue("OPT", "recDir"), "");
+    EXPECT_FALSE(VKGetIniBool("OPT", "HideStatusBar"));
+    EXPECT_EQ(OPT_ReadInteger("DEV1", "TimeOut", 1000), 1000);
+    VKPutIniValue("OPT", "recDir", "x");
+    VKPutIniBool("OPT", "Special", true);
+    EXPECT_FALSE(QFile::exists(ini()));
+}
+
+TEST_F(SettingsTest, MalformedFileGivesDefaultsForWhatCannotBeRead)
+{
+    writeIni(QByteArray("\x00\xFF\xFE garbage [[[\n=novalue\n[OPT\nExpert=1\n[DEV1]\nTimeOut=250\n\x01\x02", 60));
+    OPT_Init();
+    EXPECT_FALSE(VKIniBool("OPT", "Expert"));   // its section header is broken
+    EXPECT_EQ(VKIniInteger("DEV1", "TimeOut"), 250);
+    EXPECT_EQ(VKIniInteger("DEV1", "PollDelay"), 50);
+}
+
+TEST_F(SettingsTest, FailedWriteIsReportedOnce)
+{
+    QStringList reports;
+    VKSetIniWriteErrorHandler([&](const QString &file, const QString &reason) { reports << file + ": " + reason; });
+    OPT_InitFile(dir.filePath("no-such-folder/NUXAPP.ini"));
+    VKPutIniValue("LNG", "Lang", "2");
+    VKPutIniBool("OPT", "VisualData", true);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains("no-such-folder/NUXAPP.ini"));
+    EXPECT_FALSE(QDir(dir.filePath("no-such-folder")).exists());
+}

@@ -1,0 +1,231 @@
+#include "IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include "QtPrinters.h"
+#include <gtest/gtest.h>
+#include <thread>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class IniFileTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path(const QString &name = QStringLiteral("test.ini")) const { return dir.filePath(name); }
+};
+
+const QByteArray kSample = "; settings of the program\n"
+                           "[DEV1]\n"
+                           "NUX_Com = 3\n"
+                           "; baud found by the search\n"
+                           "NUX_BaudRate=9600\n"
+                           "\n"
+                           "; language\n"
+                           "[LNG]\n"
+                           "Lang=2\n";
+
+} // namespace
+
+TEST_F(IniFileTest, NamesIgnoreCaseAndTheFirstOccurrenceWins)
+{
+    writeAll(path(), "[Dev1]\nnux_com=3\nNUX_COM=4\nQuoted=\"  a b \"\nPadded =  x y  \n"
+                     "[dev1]\nTimeOut=7\n[Other]\nk=v\n");
+    IniFile ini(path());
+    struct Case {
+        const char *section, *key, *expected;
+    } cases[] = {
+        {"DEV1", "NUX_Com", "3"},      // both names spelled otherwise, first of two keys
+        {"dev1", "nux_com", "3"},
+        {"DEV1", "Quoted", "  a b "},  // one pair of quotes removed, inner blanks kept
+        {"DEV1", "padded", "x y"},     // blanks around the value are not part of it
+        {"DEV1", "TimeOut", "def"},    // the repeated [dev1] block is not read
+        {"OTHER", "K", "v"},
+        {"Missing", "k", "def"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ini.readString(c.section, c.key, "def"), QString(c.expected)) << c.section << "/" << c.key;
+    EXPECT_EQ(ini.sections(), QStringList({"Dev1", "Other"}));
+}
+
+TEST_F(IniFileTest, NumbersAndBooleansFallBackToTheDefault)
+{
+    writeAll(path(), "[S]\na=12\nb=abc\nc= 7 \nd=$1F\ne=\nf=2\ng=yes\nh=0\ni=-5\nj=12abc\n");
+    IniFile ini(path());
+    struct Case {
+        const char *key;
+        int asInt;
+        int asBool;   // -1: the default (here true)
+    } cases[] = {
+        {"a", 12, 1}, {"b", 99, -1}, {"c", 7, 1}, {"d", 31, 1}, {"e", 99, -1},
+        {"f", 2, 1},  {"g", 99, -1}, {"h", 0, 0}, {"i", -5, 1}, {"j", 99, -1}, {"none", 99, -1},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ini.readInteger("S", c.key, 99), c.asInt) << c.key;
+        EXPECT_EQ(ini.readBool("S", c.key, true), c.asBool == -1 ? true : bool(c.asBool)) << c.key;
+    }
+}
+
+TEST_F(IniFileTest, WritesEditOneLineAndKeepCommentsAndOrder)
+{
+    writeAll(path(), kSample);
+    IniFile ini(path());
+    ASSERT_TRUE(ini.writeString("dev1", "nux_baudrate", "19200"));   // existing key, in place
+    ASSERT_TRUE(ini.writeString("DEV1", "AutoBaud", "1"));          // new key after the last entry
+    ASSERT_TRUE(ini.writeString("PAGES", "PagVK47", "1"));          // new section at the end
+    ASSERT_TRUE(ini.writeString("DEV1", "NUX_Com", "5"));           // spacing around '=' kept
+    EXPECT_EQ(readAll(path()), QByteArray("; settings of the program\n"
+                                          "[DEV1]\n"
+                                          "NUX_Com = 5\n"
+                                          "; baud found by the search\n"
+                                          "NUX_BaudRate=19200\n"
+                                          "AutoBaud=1\n"
+                                          "\n"
+                                          "; language\n"
+                                          "[LNG]\n"
+                                          "Lang=2\n"
+                                          "\n"
+                                          "[PAGES]\n"
+                                          "PagVK47=1\n"));
+    // A second reader sees every change.
+    IniFile other(path());
+    EXPECT_EQ(other.readString("pages", "pagvk47"), "1");
+}
+
+TEST_F(IniFileTest, LineEndingsAreKeptAsFound)
+{
+    struct Case {
+        QByteArray eol;
+        bool finalEol;
+    } cases[] = {{"\r\n", true}, {"\n", true}, {"\r\n", false}, {"\n", false}};
+    for (const Case &c : cases) {
+        QByteArray text = "[A]" + c.eol + "x=1" + c.eol + "[B]" + c.eol + "y=2";
+        if (c.finalEol)
+            text += c.eol;
+        writeAll(path(), text);
+        IniFile ini(path());
+        ASSERT_TRUE(ini.writeString("A", "x", "9"));
+        ASSERT_TRUE(ini.writeString("A", "z", "3"));
+        QByteArray expected = "[A]" + c.eol + "x=9" + c.eol + "z=3" + c.eol + "[B]" + c.eol + "y=2";
+        if (c.finalEol)
+            expected += c.eol;
+        EXPECT_EQ(readAll(path()), expected) << c.eol.toHex().constData() << c.finalEol;
+    }
+}
+
+TEST_F(IniFileTest, NewFileIsCreatedByTheFirstWriteOnlyAndUsesCrLf)
+{
+    IniFile ini(path());
+    EXPECT_EQ(ini.readString("A", "b", "d"), "d");
+    EXPECT_FALSE(QFile::exists(path()));   // reading never creates the file
+    ASSERT_TRUE(ini.writeBool("A", "b", true));
+    EXPECT_EQ(readAll(path()), QByteArray("[A]\r\nb=1\r\n"));
+    // Writing the same value again does not touch the disk (a save would replace the file).
+    const auto inode = [&] {
+        struct stat st {};
+        ::stat(QFile::encodeName(path()).constData(), &st);
+        return st.st_ino;
+    };
+    const auto before = inode();
+    ASSERT_TRUE(ini.writeBool("A", "b", true));
+    EXPECT_EQ(inode(), before);
+    ASSERT_TRUE(ini.writeBool("A", "b", false));
+    EXPECT_NE(inode(), before);
+}
+
+TEST_F(IniFileTest, SavesLeaveNoStrayFilesAndFailuresAreReported)
+{
+    QDir(dir.path()).mkdir("sub");
+    const QString p = dir.filePath("sub/test.ini");
+    writeAll(p, kSample);
+    IniFile ini(p);
+    EXPECT_EQ(ini.readString("LNG", "Lang"), "2");
+    // A missing folder: nothing can be written, and nothing half-written appears.
+    IniFile nowhere(dir.filePath("missing/NUXAPP.ini"));
+    EXPECT_FALSE(nowhere.writeString("A", "b", "1"));
+    EXPECT_FALSE(nowhere.lastError().isEmpty());
+    EXPECT_FALSE(QDir(dir.filePath("missing")).exists());
+    // Every save goes through a temporary file that is renamed: no stray files are left behind.
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(ini.writeInteger("DEV1", "TimeOut", i));
+    EXPECT_EQ(QDir(dir.filePath("sub")).entryList(QDir::Files), QStringList({"test.ini"}));
+}
+
+TEST_F(IniFileTest, ReadsSeeChangesMadeByAnotherWriter)
+{
+    writeAll(path(), kSample);
+    IniFile a(path());
+    IniFile b(path());
+    EXPECT_EQ(a.readString("LNG", "Lang"), "2");
+    ASSERT_TRUE(b.writeString("LNG", "Lang", "3"));
+    EXPECT_EQ(a.readString("LNG", "Lang"), "3");
+    // a now edits on top of b's change instead of writing back its old copy.
+    ASSERT_TRUE(a.writeString("DEV1", "NUX_Com", "7"));
+    IniFile c(path());
+    EXPECT_EQ(c.readString("LNG", "Lang"), "3");
+    EXPECT_EQ(c.readString("DEV1", "NUX_Com"), "7");
+}
+
+TEST_F(IniFileTest, Latin1FilesStayLatin1AndValuesStayOnOneLine)
+{
+    writeAll(path(), "[T]\nname=caf\xE8\nother=1\n");
+    IniFile ini(path());
+    EXPECT_EQ(ini.readString("T", "name"), QString::fromUtf8("caf\xC3\xA8"));
+    ASSERT_TRUE(ini.writeString("T", "other", "two\r\nlines"));
+    EXPECT_EQ(readAll(path()), QByteArray("[T]\nname=caf\xE8\nother=two lines\n"));
+    // Names that would read back as something else are refused.
+    EXPECT_FALSE(ini.writeString("T", "a=b", "1"));
+    EXPECT_FALSE(ini.writeString("T]", "a", "1"));
+}
+
+TEST_F(IniFileTest, BatchWritesReachTheDiskOnSave)
+{
+    IniFile ini(path());
+    ini.setAutoSave(false);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(ini.writeInteger("RECIPE", QString::number(i), i * 3));
+    EXPECT_FALSE(QFile::exists(path()));
+    ASSERT_TRUE(ini.save());
+    IniFile back(path());
+    EXPECT_EQ(back.keys("recipe").size(), 300);
+    EXPECT_EQ(back.readInteger("RECIPE", "299", -1), 897);
+}
+
+TEST_F(IniFileTest, ConcurrentReadersAndWritersKeepEveryWrite)
+{
+    writeAll(path(), kSample);
+    IniFile ini(path());
+    std::vector<std::thread> threads;
+    std::atomic<int> badReads{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i) {
+                ini.writeInteger(QStringLiteral("T%1").arg(t), QStringLiteral("k%1").arg(i), i);
+                if (ini.readString("LNG", "Lang") != "2")
+                    ++badReads;
+            }
+        });
+    }
+    for (auto &th : threads)
+        th.join();
+    EXPECT_EQ(badReads.load(), 0);
+    IniFile back(path());
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(back.keys(QStringLiteral("T%1").arg(t)).size(), 25) << t;
+}

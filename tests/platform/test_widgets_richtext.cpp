@@ -1,0 +1,57 @@
+#include "BubbleWidget.h"
+#include "VKRichText.h"
+
+#include <QLabel>
+#include <QToolButton>
+#include "QtPrinters.h"
+#include <gtest/gtest.h>
+
+TEST(RichText, ProgramMarkupBecomesQtRichText)
+{
+    VKRichText::registerImage(8, QStringLiteral(":/img/notvisited.png"));
+    struct Case {
+        const char *in, *out;
+    } cases[] = {
+        {"<B>Bold</B><BR>next", "<b>Bold</b><br>next"},
+        {"<FONT color=\"clRed\">x</FONT>", "<font color=\"#ff0000\">x</font>"},
+        {"<font color=clNavy>x</font>", "<font color=\"#000080\">x</font>"},
+        {"<FONT color=\"$0000FF\">x</FONT>", "<font color=\"#ff0000\">x</font>"},   // $00BBGGRR
+        {"<FONT color=\"#61A8AD\">x</FONT>", "<font color=\"#61a8ad\">x</font>"},
+        {"<FONT face=\"Tahoma\" size=\"10\">x</FONT>", "<font face=\"Tahoma\" style=\"font-size:10pt\">x</font>"},
+        {"<P bgcolor=\"clYellow\">p</P>", "<p style=\"background-color:#ffff00\">p</p>"},
+        {"<IND x=\"20\">t", "\u00A0\u00A0\u00A0\u00A0\u00A0t"},
+        {"<IMG src=\"idx:8\">", "<img src=\":/img/notvisited.png\">"},
+        {"<IMG src=\"idx:99\">", ""},                 // no picture registered: nothing shown
+        {"a &lt; b <SHAD>s</SHAD>", "a &lt; b s"},
+        {"plain 3 < 4 text", "plain 3 < 4 text"},       // not a tag
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(VKRichText::toQtHtml(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(RichText, ColoursByNameAndBgrValue)
+{
+    EXPECT_EQ(VKRichText::colorFromBgr(13303807), QColor(255, 255, 202));   // balloon yellow
+    EXPECT_EQ(VKRichText::colorFromName("clNavy"), QColor(0, 0, 128));
+    EXPECT_EQ(VKRichText::colorFromName("CLRED"), QColor(255, 0, 0));
+    EXPECT_EQ(VKRichText::colorFromName("$00800000"), QColor(0, 0, 128));   // navy as BGR
+    EXPECT_FALSE(VKRichText::colorFromName("clNoSuchColour").isValid());
+}
+
+TEST(RichText, EscapedTextCannotInjectMarkup)
+{
+    const QString fromUnit = QStringLiteral("<B>name</B> & co");
+    const QString shown = VKRichText::toQtHtml("<FONT color=clBlue>" + VKRichText::escape(fromUnit) + "</FONT>");
+    EXPECT_EQ(shown, QStringLiteral("<font color=\"#0000ff\">&lt;B&gt;name&lt;/B&gt; &amp; co</font>"));
+}
+
+TEST(Bubble, ShowsConvertedTextAndClosesOnClick)
+{
+    BubbleWidget b;
+    b.setHtml("<B>Select</B> the model");
+    EXPECT_EQ(b.label()->text(), QStringLiteral("<b>Select</b> the model"));
+    b.show();
+    ASSERT_TRUE(b.isVisible());
+    b.closeButton()->click();
+    EXPECT_FALSE(b.isVisible());
+}
