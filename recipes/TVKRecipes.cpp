@@ -1,0 +1,264 @@
+#include "TVKRecipes.h"
+#include "TLNGLang2System.h"
+#include "TVKConfigurator.h"
+#include "VKFuncLang.h"
+#include "VKIni.h"
+
+TVKRecipes *PActiveRec = nullptr;
+
+TVKRecipesVK47 *VKRecipeVK47 = nullptr;
+TVKRecipesVK64 *VKRecipeVK64 = nullptr;
+TVKRecipesSV3PH *VKRecipeSV1PH = nullptr, *VKRecipeSV2PH = nullptr, *VKRecipeSV3PH = nullptr,
+                *VKRecipeVK58E2PH = nullptr, *VKRecipeVK58E = nullptr, *VKRecipeTalixM = nullptr,
+                *VKRecipeTalixM3PH = nullptr, *VKRecipeTalixCL = nullptr, *VKRecipeTalixHP = nullptr,
+                *VKRecipeTaleX = nullptr, *VKRecipeTaleX3PH = nullptr, *VKRecipeTaleX1x3 = nullptr,
+                *VKRecipeTalixP = nullptr, *VKRecipeTalixP2PH = nullptr, *VKRecipeTalixP3PH = nullptr,
+                *VKRecipeTalixPC = nullptr, *VKRecipeTalixPCRst = nullptr, *VKRecipeTalixPN = nullptr,
+                *VKRecipeTalixPN2 = nullptr, *VKRecipeTalixS = nullptr, *VKRecipeKWE = nullptr;
+
+const QStringList VK64LabelVoltage = {"230V", "480V", "600V"};
+const QStringList VK64LabelCurrent = {"15A",  "25A",  "35A",  "45A",  "55A",  "60A",  "75A",  "90A",
+                                      "100A", "110A", "125A", "150A", "200A", "225A", "275A", "300A",
+                                      "350A", "400A", "450A", "500A", "600A", "700A"};
+
+QString VK64LabelVoltageAt(int idx) { return VK64LabelVoltage.value(idx); }
+QString VK64LabelCurrentAt(int idx) { return VK64LabelCurrent.value(idx); }
+
+namespace {
+TVKScaleLoader &scaleLoader()
+{
+    static TVKScaleLoader l;
+    return l;
+}
+TVKBuiltInLoader &builtInLoader()
+{
+    static TVKBuiltInLoader l;
+    return l;
+}
+TVKListFormFactory &listFormFactory()
+{
+    static TVKListFormFactory f;
+    return f;
+}
+}
+
+void VKSetScaleLoader(TVKScaleLoader loader) { scaleLoader() = std::move(loader); }
+void VKSetBuiltInLoader(TVKBuiltInLoader loader) { builtInLoader() = std::move(loader); }
+void VKSetListFormFactory(TVKListFormFactory factory) { listFormFactory() = std::move(factory); }
+
+// ---- visual groups --------------------------------------------------------------------------
+
+void TVKVisualGroups::Add(uint16_t min, uint16_t max)
+{
+    Groups.push_back({max, min});
+    Count = static_cast<int>(Groups.size());
+}
+
+void TVKVisualGroups::Clear()
+{
+    Groups.clear();
+    Count = 0;
+}
+
+int TVKVisualGroups::GroupOf(uint16_t grp) const
+{
+    for (int i = 0; i < Count; ++i)
+        if (Holds(Groups[i], grp))
+            return i;
+    return -1;
+}
+
+// ---- base recipe ----------------------------------------------------------------------------
+
+TVKRecipes::TVKRecipes() = default;
+TVKRecipes::~TVKRecipes() = default;
+
+TVKValue *TVKRecipes::Par(int n) const
+{
+    if (n < 0 || n >= static_cast<int>(Params.size()))
+        return nullptr;
+    return Params[n].get();
+}
+
+void TVKRecipes::SizeParams(int count)
+{
+    if (count < 0)
+        count = 0;
+    if (count < static_cast<int>(Params.size())) {
+        Params.resize(count);
+        return;
+    }
+    Params.reserve(count);
+    while (static_cast<int>(Params.size()) < count)
+        Params.push_back(std::make_unique<TVKValue>(this));
+}
+
+QString TVKRecipes::VKGetIniPath() const
+{
+    // Read as a number so that the settings file cannot steer the path elsewhere.
+    const int lang = OPT_ReadInteger("LNG", "Lang", 2);
+    return TVKConfigurator::ProgramPath() + QStringLiteral("doc/hlp") + QString::number(lang) +
+           QLatin1Char('/');
+}
+
+QString TVKRecipes::VKGetName() const
+{
+    const int cut = std::max(FileName.lastIndexOf(QLatin1Char('/')), FileName.lastIndexOf(QLatin1Char('\\')));
+    return cut < 0 ? FileName : FileName.mid(cut + 1);
+}
+
+void TVKRecipes::growParams(int count)
+{
+    // Never shrinks: a polling thread or a page may still hold a parameter beyond the new size
+    // (after an extension of the table), so objects live as long as the recipe.
+    if (ParamsSize() < count)
+        SizeParams(count);
+}
+
+void TVKRecipes::resetToDefaultHeader()
+{
+    Change = true;
+    Name = QStringLiteral("DefaultRecipe");
+    Notes = QString(255, QLatin1Char(' '));
+    FileName = QString(255, QLatin1Char(' '));
+}
+
+// ---- VK47 / VK64 ----------------------------------------------------------------------------
+
+TVKRecipesVK47::TVKRecipesVK47()
+{
+    for (auto *p : {&LoadType, &Phases, &ControllType, &FiringType, &FiringOpt, &NumBurst, &SoftStart,
+                    &DelayTrig, &PowerScal, &SsrOn, &CycleTime, &HBSet, &HBSens, &HBDelay})
+        *p = std::make_unique<TVKValue>(this);
+}
+
+void TVKRecipesVK47::VKLoadDefault()
+{
+    growParams(21);
+    resetToDefaultHeader();
+    Model = QStringLiteral("VK47");
+    if (const auto &load = builtInLoader())
+        load(*this);
+}
+
+TVKRecipesVK64::TVKRecipesVK64()
+{
+    for (auto *p : {&LoadType, &Phases, &ControllType, &SoftStart, &PowerScal, &CurrentSize, &SetCurrent,
+                    &SetVoltage, &SetPower, &HBSens, &HBDelay, &Itegral, &Prop, &FeedBack})
+        *p = std::make_unique<TVKValue>(this);
+}
+
+void TVKRecipesVK64::VKLoadDefault()
+{
+    growParams(21);
+    resetToDefaultHeader();
+    SetSend = false;
+    PISend = false;
+    SetCurrentIdx = 1;
+    SetVoltageIdx = 1;
+    Model = QStringLiteral("VK64");
+    if (const auto &load = builtInLoader())
+        load(*this);
+}
+
+// ---- table-driven recipes -------------------------------------------------------------------
+
+TVKRecipesSV3PH::TVKRecipesSV3PH()
+{
+    ParNameDimension = 4;
+    ParNameFont = QStringLiteral("7 Segment");
+}
+
+QString TVKRecipesSV3PH::ComposeScaleFileName() const
+{
+    return TVKConfigurator::ProgramPath() + QStringLiteral("scl/") + Model + QStringLiteral("Scale_") + ActiveRev;
+}
+
+void TVKRecipesSV3PH::VKLoadDefault()
+{
+    growParams(MaxNumPar + 1);
+    resetToDefaultHeader();
+    ScaleFileName = ComposeScaleFileName();
+    if (const auto &load = scaleLoader())
+        load(*this);
+}
+
+void TVKRecipesSV3PH::VKSetSTD()
+{
+    if (VKConfigurator)
+        VKConfigurator->_SV_PAR_MAX = 127;
+}
+
+void TVKRecipesSV3PH::VKSetEXT()
+{
+    if (VKConfigurator)
+        VKConfigurator->_SV_PAR_MAX = 199;
+}
+
+// ---- binding of the active recipe -----------------------------------------------------------
+
+namespace {
+struct ListBinding
+{
+    const char *key;
+    bool byActiveKey;   // matched on VKActiveRecipe (the model predicates) instead of the recipe's key
+    TVKRecipesSV3PH **var;
+    const char *form;
+};
+
+// Order matters: the first match wins.
+const ListBinding kListBindings[] = {
+    {"SOLVARA3PH", false, &VKRecipeSV3PH, "FormSV3PHList"},
+    {"SOLVARA2PH", false, &VKRecipeSV2PH, "FormSV2PHList"},
+    {"SOLVARA1PH", false, &VKRecipeSV1PH, "FormSV1PHList"},
+    {"VK58E3PH", true, &VKRecipeVK58E, "FormVK58EList"},
+    {"VK58E2PH", false, &VKRecipeVK58E2PH, "FormVK58E2PHList"},
+    {"KWE", false, &VKRecipeKWE, "FormKWEList"},
+    {"TALIXM", false, &VKRecipeTalixM, "FormTalixMList"},
+    {"TALIXM3PH", false, &VKRecipeTalixM3PH, "FormTalixM3PHList"},
+    {"TALIXCL", false, &VKRecipeTalixCL, "FormTalixCLList"},
+    {"TALEX", true, &VKRecipeTaleX, "FormTaleXList"},
+    {"TALIXC", true, &VKRecipeTalixP, "FormTalixCList"},
+    {"TALIXC2PH", true, &VKRecipeTalixP2PH, "FormTalixC2PHList"},
+    {"TALIXC3PH", true, &VKRecipeTalixP3PH, "FormTalixC3PHList"},
+    {"TALIXPC", false, &VKRecipeTalixPC, "FormTalixPCList"},
+};
+
+const ListBinding *findBinding(const QString &recipeKey, const QString &activeKey)
+{
+    for (const auto &b : kListBindings) {
+        const QString &k = b.byActiveKey ? activeKey : recipeKey;
+        if (k == QLatin1String(b.key))
+            return &b;
+    }
+    return nullptr;
+}
+}
+
+QString VKListFormName(const QString &modelKey)
+{
+    const ListBinding *b = findBinding(modelKey, modelKey);
+    return b ? QString::fromLatin1(b->form) : QString();
+}
+
+void VKSetActiveRecipe(TVKRecipes *r)
+{
+    PActiveRec = r;
+    VKActiveRecipe = r ? r->Model : QStringLiteral("HOME");
+    LNG_SetModelTable(r ? r->Lang2.get() : nullptr, r ? r->ParNameDimension : 0);
+}
+
+void AssegnaRicetta()
+{
+    if (!PActiveRec)
+        return;
+    const ListBinding *b = findBinding(PActiveRec->Model, VKActiveRecipe);
+    if (!b || !*b->var)
+        return;
+    TVKRecipesSV3PH *rec = *b->var;
+    PActiveRec = rec;
+    if (!rec->PSimpleList) {
+        if (const auto &make = listFormFactory())
+            rec->PSimpleList = make(*rec, QString::fromLatin1(b->form));
+    }
+}
