@@ -32,6 +32,15 @@ TFormSecurity::Runner &theRunner()
 uint16_t toLevel(int v) { return static_cast<uint16_t>(std::clamp(v, 0, int(SecurityLevel_Fact))); }
 } // namespace
 
+TFormSecurity &VKFormSecurity()
+{
+    if (!FormSecurity) {
+        static TFormSecurity instance;
+        FormSecurity = &instance;
+    }
+    return *FormSecurity;
+}
+
 // ---- per-model levels used until the recipe registry provides its own ----
 
 void TVKSecurityLevels::SetActive(const QString &modelKey, const QString &tabTestName)

@@ -121,6 +121,8 @@ private:
 };
 
 extern TFormSecurity *FormSecurity;
+// FormSecurity, created (owned by the program) on first use when start-up has not made it yet.
+TFormSecurity &VKFormSecurity();
 
 // The log-in window: "Security Level", password field, OK / LogOut / Close.
 class TFormSecurityWindow : public QDialog

@@ -1,6 +1,9 @@
 #include "TFormSecurity.h"
 #include "VKMsgBox.h"
 #include "VKPassword.h"
+#include "VKIni.h"
+#include <QFile>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -294,4 +297,36 @@ TEST_F(Security, WindowLogsInAndStaysOpenOnAWrongPassword)
     w.findChild<QPushButton *>("AdvToolButton2")->click();   // LogOut
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(sec.BuiltInLevels().SecurityActualLevel(), 0);
+}
+
+TEST(SecuritySettings, OldClearPasswordIsRewrittenInTheSettingsFile)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("NUXAPP.ini");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[SECURITY]\r\nPW1=legacy-one\r\nForce=-1\r\n[LNG]\r\nLang=2\r\n");
+    }
+    OPT_InitFile(ini);
+    TFormSecurity sec;   // the settings store of NUXAPP.ini
+    sec.BuiltInLevels().SetActive("TALIXM", "TEST");
+    sec.FormShow();
+    OPT_Free();
+
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_FALSE(text.contains("legacy-one"));
+    EXPECT_TRUE(text.contains("PW1=sha256$"));
+    EXPECT_TRUE(text.contains("Lang=2")) << "the rest of the file is kept";
+    EXPECT_FALSE(text.contains("PW2")) << "defaults are not written";
+
+    OPT_InitFile(ini);
+    TFormSecurity again;
+    again.BuiltInLevels().SetActive("TALIXM", "TEST");
+    again.FormShow();
+    EXPECT_EQ(again.SetLevel("legacy-one"), 1);
+    EXPECT_EQ(again.SetLevel("2q5q2q5q"), 2);
+    OPT_Free();
 }

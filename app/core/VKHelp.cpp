@@ -1,0 +1,171 @@
+#include "VKHelp.h"
+#include "IniFile.h"
+#include "VKHelpPanel.h"
+#include "VKIni.h"
+#include <QDir>
+#include <QFileInfo>
+
+TVKHLPUtil *VKHLP_Simple = nullptr;
+QString HLP_SimlpeName = QStringLiteral("HLP_Simple.ini");
+
+namespace {
+const QString kDash = QStringLiteral("-");
+
+// The language number names a folder: anything but letters and digits would lead elsewhere.
+QString langFolderName()
+{
+    const QString lang = OPT_ReadString(QStringLiteral("LNG"), QStringLiteral("Lang"), QStringLiteral("2")).trimmed();
+    if (lang.isEmpty())
+        return QStringLiteral("2");
+    for (QChar c : lang)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128))
+            return QStringLiteral("2");
+    return lang;
+}
+
+QString programFolder()
+{
+    QString p = VKApplicationPath;
+    if (p.isEmpty())
+        return QString();
+    if (!p.endsWith(QLatin1Char('/')))
+        p += QLatin1Char('/');
+    return p;
+}
+
+// Absolute, clean path of name inside folder; empty when it would leave the folder.
+QString insideFolder(const QString &folder, QString name)
+{
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (name.trimmed().isEmpty() || QDir::isAbsolutePath(name))
+        return QString();
+    const QString base = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString full = QDir::cleanPath(base + QLatin1Char('/') + name);
+    if (!full.startsWith(base + QLatin1Char('/')))
+        return QString();
+    // A link inside the folder must not point out of it either.
+    const QFileInfo fi(full);
+    if (fi.exists()) {
+        const QString canonBase = QFileInfo(base).canonicalFilePath();
+        const QString canon = fi.canonicalFilePath();
+        if (canonBase.isEmpty() || !canon.startsWith(canonBase + QLatin1Char('/')))
+            return QString();
+    }
+    return full;
+}
+
+QString notFound(const QString &path)
+{
+    return QStringLiteral("<FONT color=\"clRed\">-**-NOT Found:") + path.toHtmlEscaped()
+        + QStringLiteral("-**-</FONT><BR>");
+}
+} // namespace
+
+TVKHLPUtil::TVKHLPUtil(const QString &fileName, const TVKHelpPanelStyler *styler)
+    : FileName(fileName), VKStyler(styler)
+{
+}
+
+TVKHLPUtil::~TVKHLPUtil()
+{
+    if (VKHLP_Simple == this)
+        VKHLP_Simple = nullptr;
+}
+
+QString TVKHLPUtil::HelpFolder()
+{
+    return programFolder() + QStringLiteral("doc/hlp") + langFolderName() + QLatin1Char('/');
+}
+
+void TVKHLPUtil::Init(const QString &fileName)
+{
+    InitAt(HelpFolder(), fileName);
+    m_fixedFolder = false;
+}
+
+void TVKHLPUtil::InitAt(const QString &folder, const QString &fileName)
+{
+    FileName = fileName;
+    m_folder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    m_fixedFolder = true;
+    HelpTab = std::make_unique<IniFile>(m_folder + fileName);
+}
+
+QString TVKHLPUtil::VKHLPReadTitle(const QString &section) const
+{
+    if (!HelpTab)
+        return kDash;
+    return HelpTab->readString(section, QStringLiteral("Title"), kDash);
+}
+
+QString TVKHLPUtil::VKHLPRow(const QString &row, const QString &helpFolder)
+{
+    if (!row.startsWith(QLatin1String("<vk_img")))
+        return row;
+    // <vk_img "name.png"> : the name runs to the next quote; what follows it stays in the tag.
+    const int open = row.indexOf(QLatin1Char('"'));
+    const QString rest = open >= 0 ? row.mid(open + 1) : QString();
+    const int close = rest.indexOf(QLatin1Char('"'));
+    if (open < 0 || close < 0)
+        return notFound(QString());
+    const QString name = rest.left(close);
+    const QString full = insideFolder(helpFolder, name);
+    if (full.isEmpty())
+        return notFound(name);
+    if (!QFileInfo(full).isFile())
+        return notFound(full);
+    return QStringLiteral("<img src=\"file://") + full + rest.mid(close);
+}
+
+QString TVKHLPUtil::VKHLPReadSection(const QString &section) const
+{
+    QString html;
+    if (!HelpTab)
+        return QStringLiteral("<BR>");
+    // Pictures look in the language folder of now, texts in the one chosen at start-up (after a
+    // change of language the pictures already come from the new folder).
+    const QString pictures = m_fixedFolder ? m_folder : HelpFolder();
+    for (int n = 1;; ++n) {
+        html += QStringLiteral("<BR>");
+        const QString tKey = QStringLiteral("T%1").arg(n);
+        if (!HelpTab->valueExists(section, tKey))
+            break;
+        const QString title = HelpTab->readString(section, tKey);
+        if (title == kDash)
+            break;
+        if (!title.isEmpty())
+            html += QStringLiteral("<B>") + title + QStringLiteral("</B><HR><UL>");
+        else
+            html += QStringLiteral("<B></B><UL>");
+        for (int m = 1;; ++m) {
+            const QString rKey = QStringLiteral("T%1R%2").arg(n).arg(m);
+            if (!HelpTab->valueExists(section, rKey))
+                break;
+            const QString row = HelpTab->readString(section, rKey);
+            if (row == kDash)
+                break;
+            html += VKHLPRow(row, pictures) + QStringLiteral("<BR><BR>");
+        }
+        html += QStringLiteral("</UL>");
+    }
+    return html;
+}
+
+void TVKHLPUtil::LoadHelpPanel(TVKHelpPanelGroup *group, const QString &section, bool clear)
+{
+    if (!group)
+        return;
+    const QString title = VKHLPReadTitle(section);
+    if (group->PanelCount() > 0) {
+        if (EnabRefresh)
+            EnabRefresh = false;
+        else if (group->LastPanel()->Caption() == title)
+            return;
+        if (clear)
+            group->ClearPanels();
+    }
+    TVKHelpPanel *panel = group->AddPanel();
+    panel->SetStyler(VKStyler);
+    panel->SetCaption(title);
+    panel->SetText(panel->Text() + VKHLPReadSection(section));
+}
