@@ -1,6 +1,7 @@
 #include "TVKCommLog.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -11,6 +12,7 @@ void TVKLogList::Append(const QString &line)
     {
         std::lock_guard g(m_lock);
         m_lines.append(line);
+        ++m_total;
         if (m_lines.size() > MaxLines)
             m_lines.remove(0, m_lines.size() - MaxLines);
     }
@@ -30,6 +32,15 @@ QStringList TVKLogList::Lines() const
 {
     std::lock_guard g(m_lock);
     return m_lines;
+}
+
+QStringList TVKLogList::LinesSince(quint64 &mark) const
+{
+    std::lock_guard g(m_lock);
+    const quint64 fresh = m_total > mark ? m_total - mark : 0;
+    mark = m_total;
+    const qsizetype n = static_cast<qsizetype>(std::min<quint64>(fresh, static_cast<quint64>(m_lines.size())));
+    return m_lines.mid(m_lines.size() - n);
 }
 
 int TVKLogList::Count() const

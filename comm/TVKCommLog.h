@@ -21,6 +21,10 @@ public:
     int Count() const;
     QString Last() const;               // "" when empty
     QString Name() const { return m_name; }
+    // Lines appended since mark (a count of all lines ever appended; 0 at first), oldest first, and
+    // mark moved on. A viewer that catches up this way shows the lines exactly in list order, whatever
+    // thread appended them and in whatever order their notifications arrive.
+    QStringList LinesSince(quint64 &mark) const;
 
 signals:
     // Emitted on the appending thread; connect with the default (auto) connection from the GUI so
@@ -32,6 +36,7 @@ private:
     QString m_name;
     mutable std::mutex m_lock;
     QStringList m_lines;
+    quint64 m_total = 0;   // lines ever appended
 };
 
 // The three lists of the communication log window. The port object writes to the lists it was
