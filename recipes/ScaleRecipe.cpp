@@ -1,0 +1,181 @@
+#include "ScaleRecipe.h"
+
+#include "TVKConfigurator.h"
+#include "TVKRecipes.h"
+#include "TVKValue.h"
+#include "VK47VK64BuiltIn.h"
+#include "VKMsgBox.h"
+#include "VKUtils.h"
+
+#include <QDebug>
+
+namespace {
+
+void showRed(const QString &text)
+{
+    VKShowMsg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<BR>")), VKclAlarm, VKbtOk);
+}
+
+int progressMax()
+{
+    return (VKConfigurator ? VKConfigurator->_SV_PAR_MAX : 199) + 20;
+}
+
+} // namespace
+
+ScaleRecord VKScaleRecordOf(const TVKValue &p)
+{
+    ScaleRecord r;
+    r.Show = p.Show;
+    r.Enabled = p.Enabled;
+    r.ReadOnly = p.ReadOnly;
+    r.Changed = p.Changed.load();
+    r.NumPar = p.NumPar;
+    r.Name = p.Name;
+    r.BinVal = p.fBinVal.load();
+    r.Def = p.Def;
+    r.Max = p.Max;
+    r.Min = p.Min;
+    r.UMMax = p.UMMax;
+    r.UMMin = p.UMMin;
+    r.UMDec = p.fUMDec;
+    r.UM = p.UM;
+    r.Grp = p.Grp;
+    return r;
+}
+
+void VKApplyScaleRecord(TVKValue &p, const ScaleRecord &r)
+{
+    p.Show = r.Show;
+    p.Enabled = r.Enabled;
+    p.ReadOnly = r.ReadOnly;
+    p.Changed.store(r.Changed);
+    p.NumPar = r.NumPar.trimmed();
+    p.Name = r.Name;
+    p.fBinVal.store(r.Def);
+    p.RecBinVal = r.Def;
+    p.Def = r.Def;
+    p.Max = r.Max;
+    p.Min = r.Min;
+    p.UMMax = r.UMMax;
+    p.UMMin = r.UMMin;
+    p.fUMDec = r.UMDec;
+    p.UM = r.UM.trimmed();
+    p.Grp = r.Grp;
+}
+
+bool LoadScaleBin(TVKRecipesSV3PH &rec)
+{
+    const QString path = rec.ScaleFileName + QStringLiteral(".scl");
+    CircSet(0, progressMax(), false, QStringLiteral("%Load ") + rec.Model);
+    ScaleFileContent content;
+    QString error;
+    if (!ScaleFile::read(path, rec.MaxNumPar + 1, &content, &error, rec.MaxNumPar)) {
+        CircClose();
+        VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);
+        return false;
+    }
+    if (content.trailingBytes)
+        qWarning().noquote() << QStringLiteral("%1: %2 bytes after the last whole record ignored")
+                                    .arg(path)
+                                    .arg(content.trailingBytes);
+    for (int k = 0; k < content.records.size(); ++k) {
+        CircInc();
+        if (TVKValue *p = rec.Par(k))
+            VKApplyScaleRecord(*p, content.records[k]);
+    }
+    CircClose();
+    if (!content.problems.isEmpty())
+        showRed(QStringLiteral("Parameters disabled:\n") + content.problems.join(QLatin1Char('\n')));
+    return true;
+}
+
+void ExtendRecipe(TVKRecipesSV3PH &rec, uint16_t wExtend)
+{
+    if (wExtend == 0)
+        return;
+    const int target = rec.MaxNumPar + 1 + wExtend;
+    if (rec.ParamsSize() < target)
+        rec.SizeParams(target);
+    VKShowMsg(QStringLiteral("extended in memory to ") + QString::number(rec.MaxNumPar + wExtend), VKclInfo, VKbtOk);
+}
+
+bool SaveScaleBin(TVKRecipesSV3PH &rec, uint16_t wExtend)
+{
+    ExtendRecipe(rec, wExtend);
+    const int last = rec.MaxNumPar + wExtend;
+    QVector<ScaleRecord> records;
+    records.reserve(last + 1);
+    for (int k = 0; k <= last; ++k) {
+        TVKValue *p = rec.Par(k);
+        if (!p) {
+            records.append(ScaleRecord());
+            continue;
+        }
+        if (p->NumPar.trimmed().isEmpty())
+            p->NumPar = QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'));
+        records.append(VKScaleRecordOf(*p));
+    }
+    QString error;
+    if (!ScaleFile::write(rec.ScaleFileName + QStringLiteral(".scl"), records, &error)) {
+        showRed(error);
+        return false;
+    }
+    return true;
+}
+
+bool VKInportScale(TVKRecipesSV3PH &rec)
+{
+    return VKInportScale(rec, rec.ScaleFileName + QStringLiteral(".ini"));
+}
+
+bool VKInportScale(TVKRecipesSV3PH &rec, const QString &iniPath)
+{
+    ScaleIniContent content;
+    QString error;
+    if (!ScaleIni::readFile(iniPath, &content, &error)) {
+        showRed(error);
+        return false;
+    }
+    if (!ScaleIni::check(content, rec.MaxNumPar + 1, &error)) {
+        showRed(iniPath + QStringLiteral(": ") + error);
+        return false;
+    }
+    const ScaleIniEntry defaults;
+    for (int k = 0; k <= rec.MaxNumPar; ++k) {
+        TVKValue *p = rec.Par(k);
+        if (!p)
+            continue;
+        const ScaleIniEntry e = content.entries.value(k, defaults);
+        p->VKInit(e.Num, e.Def, e.Min, e.Max, e.UMMin, e.UMMax, e.UM, e.UMDec, e.ReadOnly, e.Show, e.Grp,
+                  e.Enab);
+        if (!e.Name.isEmpty())
+            p->Name = e.Name.leftJustified(scl::NameWidth, QLatin1Char(' '), true);
+    }
+    return true;
+}
+
+bool VKExportScale(const TVKRecipesSV3PH &rec, const QString &iniPath)
+{
+    QMap<int, ScaleIniEntry> entries;
+    for (int k = 0; k <= rec.MaxNumPar; ++k)
+        if (const TVKValue *p = rec.Par(k))
+            entries.insert(k, ScaleIni::fromRecord(VKScaleRecordOf(*p)));
+    QString error;
+    if (!ScaleIni::writeFile(iniPath, entries, &error)) {
+        showRed(error);
+        return false;
+    }
+    return true;
+}
+
+void VKInstallScaleTables()
+{
+    VKSetScaleLoader([](TVKRecipesSV3PH &rec) { return LoadScaleBin(rec); });
+    VKSetBuiltInLoader([](TVKRecipes &rec) {
+        if (auto *vk47 = dynamic_cast<TVKRecipesVK47 *>(&rec))
+            VKLoadBuiltInVK47(*vk47);
+        else if (auto *vk64 = dynamic_cast<TVKRecipesVK64 *>(&rec))
+            VKLoadBuiltInVK64(*vk64);
+    });
+}

@@ -1,0 +1,307 @@
+// The shipped parameter tables: every model builds its recipe from its table, the values are
+// sound, names and value lists exist, nothing that commands the unit is downloaded, and the
+// text sources survive the trip through the binary tables.
+#include "ScaleFile.h"
+#include "ScaleIni.h"
+#include "ScaleRecipe.h"
+#include "TLNGLang2System.h"
+#include "TVKConfigurator.h"
+#include "TVKRecipes.h"
+#include "TVKValue.h"
+#include "VKIni.h"
+#include "VKMsgBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QString sourceDir() { return QDir(QStringLiteral(AMPORA_FIXTURES "/../..")).absolutePath(); }
+QString buildDir() { return QStringLiteral(AMPORA_BUILD_DIR); }
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// "2,5,10-12" -> {2, 5, 10, 11, 12}
+QList<int> regs(const char *spec)
+{
+    QList<int> out;
+    for (const QString &part : QString::fromLatin1(spec).split(u',', Qt::SkipEmptyParts)) {
+        const QStringList ends = part.trimmed().split(u'-');
+        const int a = ends[0].toInt();
+        const int b = ends.size() > 1 ? ends[1].toInt() : a;
+        for (int r = a; r <= b; ++r)
+            out << r;
+    }
+    return out;
+}
+
+// What a recipe download writes (menu level 2, the widest).
+bool downloadable(const TVKValue &p)
+{
+    return p.Enabled && !p.ReadOnly && ((p.Grp >= 1 && p.Grp <= 299) || p.Grp == 300 || p.Grp == 301);
+}
+
+enum Family { CFamily, Solvara, TalixM, TalixHP, Zone };
+
+Family familyOf(const QString &key)
+{
+    if (key.startsWith(u"SOLVARA") || key.startsWith(u"VK58E"))
+        return Solvara;
+    if (key == u"TALIXM" || key == u"TALIXM3PH" || key == u"TALIXCL")
+        return TalixM;
+    if (key == u"TALIXHP")
+        return TalixHP;
+    if (key.startsWith(u"TALIXP"))
+        return Zone;
+    return CFamily;
+}
+
+// Registers the register maps, rules and wizards name, which the pages reach through the recipe.
+QList<int> namedRegisters(const QString &key)
+{
+    switch (familyOf(key)) {
+    case CFamily:
+        return regs("1,2,5,6,9-20,22-39,41-49,52,54-56,60-64,67-90,94-97,101-103,105-116,119-131,137-140,"
+                    "142-146,149-152,156");
+    case Solvara:
+        return regs("1-5,8,10,11,23-25,31-35,45,47-49,51,70,83-85,90,91,97,98,104,116,119,121,123-125") +
+               regs("106,108,110");
+    case TalixM:
+        return regs("10-20,22-24,26,27,32-34,36-40,42,44,45,121");
+    case TalixHP:
+        return regs("1-9,15-30,33-43,45-47,52-57,65-90,95-105,111,112,114,115,117-127,131-136,138-141,149");
+    case Zone:
+        if (key == u"TALIXPCRST")
+            return regs("100-107,124-131,148,155,158-160,162,172,197-244,247,248,252-254,256,260-267,284-290,"
+                        "302-317,350-358,362,365,450,451,453,457,503-505,522-549,550-557,574-577,654,900,901,"
+                        "903-905,907-909,911,913,914,926,936,1000,2010,2013");
+        return regs("100-148,155,158-160,172,197-244,247,248,252-254,256,260-283,284,285,287-290,301-358,362,365,"
+                    "450,451,453,457,503-505,522-577,652-654,900,901,903-905,907-909,911,913,914,926,936,1000,"
+                    "2010,2013");
+    }
+    return {};
+}
+
+// Commands, unlock words, calibration, resets and live set points: never part of a download.
+QList<int> commandRegisters(const QString &key)
+{
+    switch (familyOf(key)) {
+    case CFamily:
+        return regs("1,2,14,15,17,35,67,106-115,123,129,130") + (key == u"TALEX1x3" ? regs("68,69") : QList<int>());
+    case Solvara:
+        return regs("4,5,45,47,91");
+    case TalixM:
+        return regs("14,15,17");
+    case TalixHP:
+        return regs("15-30,33-39,46,85-90");
+    case Zone:
+        return regs("100-123,287,288,357,358,503,900,901,903-905,907-909,911,913,914,926,2013");
+    }
+    return {};
+}
+
+class SclData : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        savedPath = VKApplicationPath;
+        VKApplicationPath = buildDir() + "/";
+        settings = std::make_unique<QTemporaryDir>();
+        QFile::copy(sourceDir() + "/data/NUXAPP.ini", settings->filePath("NUXAPP.ini"));
+        OPT_InitFile(settings->filePath("NUXAPP.ini"));
+        shown.clear();
+        TVKMsg::setResponder([](const VKMsgShown &m) {
+            shown << m.text;
+            return m.kind == VKbtOk ? VKResOk : VKResNo;
+        });
+        VKInstallScaleTables();
+        VKConfigurator = new TVKConfigurator;
+        VKConfigurator->Init();
+    }
+    static void TearDownTestSuite()
+    {
+        delete VKConfigurator;
+        VKConfigurator = nullptr;
+        VKSetScaleLoader(nullptr);
+        VKSetBuiltInLoader(nullptr);
+        TVKMsg::setResponder(nullptr);
+        OPT_Free();
+        settings.reset();
+        VKApplicationPath = savedPath;
+    }
+
+    static QList<TVKRecipesSV3PH *> tableModels()
+    {
+        QList<TVKRecipesSV3PH *> out;
+        for (TVKRecipes *r : VKConfigurator->PRecipes)
+            if (auto *t = dynamic_cast<TVKRecipesSV3PH *>(r))
+                out << t;
+        return out;
+    }
+
+    static inline QString savedPath;
+    static inline std::unique_ptr<QTemporaryDir> settings;
+    static inline QStringList shown;
+};
+
+} // namespace
+
+TEST_F(SclData, EveryModelLoadsItsWholeTable)
+{
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+    const QList<TVKRecipesSV3PH *> models = tableModels();
+    ASSERT_EQ(models.size(), 20);
+    for (TVKRecipesSV3PH *rec : models) {
+        SCOPED_TRACE(rec->Model.toStdString());
+        EXPECT_FALSE(rec->ActiveRev.isEmpty());
+        const QString path = rec->ScaleFileName + ".scl";
+        EXPECT_EQ(QFileInfo(path).size(), qint64(rec->MaxNumPar + 1) * scl::RecordSize) << path.toStdString();
+        ScaleFileContent c;
+        QString error;
+        ASSERT_TRUE(ScaleFile::read(path, -1, &c, &error, rec->MaxNumPar)) << error.toStdString();
+        EXPECT_TRUE(c.problems.isEmpty()) << c.problems.join(u'\n').toStdString();
+        for (int k = 0; k <= rec->MaxNumPar; ++k)
+            EXPECT_EQ(rec->Par(k)->Enabled, c.records[k].Enabled) << k;
+    }
+}
+
+TEST_F(SclData, LimitsDefaultsAndDecimalsAreSound)
+{
+    for (TVKRecipesSV3PH *rec : tableModels()) {
+        SCOPED_TRACE(rec->Model.toStdString());
+        const QList<int> named = namedRegisters(rec->Model);
+        for (int k = 0; k <= rec->MaxNumPar; ++k) {
+            const TVKValue &p = *rec->Par(k);
+            EXPECT_EQ(p.Enabled, named.contains(k)) << "parameter " << k;
+            if (!p.Enabled)
+                continue;
+            EXPECT_EQ(p.NumPar, QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0')));
+            EXPECT_LE(p.Min, p.Def) << k;
+            EXPECT_LE(p.Def, p.Max) << k;
+            EXPECT_LE(p.UMMin, p.UMMax) << k;
+            if (p.Max != 0)
+                EXPECT_NE(p.UMMax, 0) << k;
+            if (p.fUMDec > 2) {
+                ASSERT_LE(p.fUMDec, rec->MaxNumPar) << k;
+                EXPECT_TRUE(rec->Par(p.fUMDec)->Enabled) << k << " takes its decimals from a hidden parameter";
+            }
+        }
+    }
+}
+
+TEST_F(SclData, EveryParameterHasNamesAndEveryListItsItems)
+{
+    for (TVKRecipesSV3PH *rec : tableModels()) {
+        SCOPED_TRACE(rec->Model.toStdString());
+        TLNGLang2System &lng = *rec->Lang2;
+        for (int lang : {1, 2}) {
+            lng.ChangeLang(lang);
+            for (int k = 0; k <= rec->MaxNumPar; ++k) {
+                const TVKValue &p = *rec->Par(k);
+                if (!p.Enabled)
+                    continue;
+                const QString key = p.NumPar.trimmed();
+                const QString name = lng.GetString(rec->TabName, QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0')));
+                EXPECT_GT(name.size(), rec->ParNameDimension) << "name of " << k << " in language " << lang;
+                if (p.UM.trimmed() != u"Sw")
+                    continue;
+                const QStringList items = lng.GetStringItems(rec->TabName, key);
+                ASSERT_FALSE(items.isEmpty()) << "items of " << k;
+                EXPECT_GE(lng.GetIndexItem(rec->TabName, key, p.Def), 0) << "default of " << k << " is no item";
+                for (int i = 0; i < items.size(); ++i) {
+                    const int v = lng.GetValueItemIndex(rec->TabName, key, i);
+                    EXPECT_TRUE(v >= p.Min && v <= p.Max) << "item " << v << " of " << k << " outside the limits";
+                    EXPECT_NE(items[i], QStringLiteral("-"));
+                }
+            }
+        }
+        lng.ChangeLang(1);
+    }
+    // The Expert page of the VK47 and VK64 names their built-in registers by index.
+    for (TVKRecipes *rec : {static_cast<TVKRecipes *>(VKRecipeVK47), static_cast<TVKRecipes *>(VKRecipeVK64)}) {
+        const QString section = "EXPERT_" + rec->Model;
+        for (int n = 1; n <= 16; ++n)
+            if (rec->Par(n)->Enabled)
+                EXPECT_NE(rec->Lang2->GetString(section, QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'))),
+                          QStringLiteral("-"))
+                    << rec->Model.toStdString() << " " << n;
+    }
+}
+
+TEST_F(SclData, NoCommandOrSetPointIsDownloaded)
+{
+    for (TVKRecipesSV3PH *rec : tableModels()) {
+        SCOPED_TRACE(rec->Model.toStdString());
+        for (int k : commandRegisters(rec->Model)) {
+            const TVKValue *p = rec->Par(k);
+            ASSERT_NE(p, nullptr) << k;
+            EXPECT_FALSE(downloadable(*p)) << "register " << k << " would be written by a download";
+        }
+        // The model code and the measurements are the unit's own: never written either.
+        for (int k = 0; k <= rec->MaxNumPar; ++k) {
+            const TVKValue &p = *rec->Par(k);
+            if (p.Enabled && p.Grp >= 400)
+                EXPECT_FALSE(downloadable(p)) << k;
+            if (p.Enabled && !p.ReadOnly && p.Grp == 0)
+                ADD_FAILURE() << k << " is writable but in no group";
+        }
+    }
+}
+
+TEST_F(SclData, TextSourcesSurviveTheBinaryTables)
+{
+    const QDir src(sourceDir() + "/data/scl");
+    const QStringList inis = src.entryList({"*.ini"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(inis.size(), 20);
+    for (const QString &name : inis) {
+        SCOPED_TRACE(name.toStdString());
+        const QString scl = buildDir() + "/scl/" + QFileInfo(name).completeBaseName() + ".scl";
+        ScaleFileContent c;
+        QString error;
+        ASSERT_TRUE(ScaleFile::read(scl, -1, &c, &error)) << error.toStdString();
+        EXPECT_EQ(ScaleIni::format(ScaleIni::fromRecords(c.records)), readAll(src.filePath(name)));
+    }
+}
+
+TEST(SclTool, BadSourcesAreRefusedWithTheirLine)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("T.scl");
+    {
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old table");
+    }
+    struct Case { QByteArray text; QStringList extra; int code; const char *inError; };
+    const Case cases[] = {
+        {"[P1]\nEnab=1\nDef 5\n", {"--records", "10"}, 1, "line 3"},
+        {"[P1]\nEnab=1\n\n[P12]\nEnab=1\n", {"--records", "10"}, 1, "line 4: [P12]"},
+        {"[P1]\nMin=4\nMax=3\n", {"--records", "10"}, 1, "line 1: [P1] minimum 4 above maximum 3"},
+        {"[P1]\nEnab=1\n", {}, 2, "--records"},
+    };
+    for (const Case &c : cases) {
+        const QString in = dir.filePath("T.ini");
+        QFile f(in);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.text);
+        f.close();
+        QProcess p;
+        p.start(buildDir() + "/ampora-datatool", QStringList{"ini2scl", in} + c.extra + QStringList{"-o", out});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), c.code);
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QLatin1String(c.inError)))
+            << c.text.toStdString();
+        EXPECT_EQ(readAll(out), QByteArray("old table"));
+    }
+}

@@ -1,0 +1,244 @@
+// Scale tables in a recipe: load, save with extension, INI import/export, and the VK47/VK64 sets.
+#include "ScaleRecipe.h"
+#include "TVKRecipes.h"
+#include "TVKValue.h"
+#include "VK47VK64BuiltIn.h"
+#include "VKMsgBox.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScaleRecipeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale::c());
+        TVKMsg::setResponder([this](const VKMsgShown &m) {
+            shown.append(m);
+            return m.kind == VKbtOk ? VKResOk : VKResNo;
+        });
+        rec.Model = QStringLiteral("TEST");
+        rec.MaxNumPar = 127;
+        rec.SizeParams(128);
+        rec.ScaleFileName = dir.filePath(QStringLiteral("TESTScale_0101"));
+    }
+    void TearDown() override { TVKMsg::setResponder(nullptr); }
+
+    static ScaleRecord record(int k)
+    {
+        ScaleRecord r;
+        r.Show = true;
+        r.Enabled = true;
+        r.NumPar = QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'));
+        r.Name = QStringLiteral("Name %1").arg(k).leftJustified(50, QLatin1Char(' '));
+        r.BinVal = 500;
+        r.Def = 20;
+        r.Max = 100;
+        r.UMMax = 1000;
+        r.UMDec = 1;
+        r.UM = QStringLiteral("%");
+        r.Grp = 150;
+        return r;
+    }
+    void writeTable(int count, const QByteArray &tail = QByteArray())
+    {
+        QFile f(rec.ScaleFileName + QStringLiteral(".scl"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int k = 0; k < count; ++k)
+            f.write(encodeScaleRecord(record(k)));
+        f.write(tail);
+    }
+
+    QTemporaryDir dir;
+    TVKRecipesSV3PH rec;
+    QVector<VKMsgShown> shown;
+};
+
+} // namespace
+
+TEST_F(ScaleRecipeTest, LoadAppliesEveryRecordUpToTheLastParameter)
+{
+    writeTable(128);
+    rec.Par(5)->SetBinVal(77);
+    ASSERT_TRUE(LoadScaleBin(rec));
+    EXPECT_TRUE(shown.isEmpty());
+    const TVKValue &p = *rec.Par(127);
+    EXPECT_TRUE(p.Enabled);
+    EXPECT_EQ(p.NumPar, QStringLiteral("127"));
+    EXPECT_EQ(p.Name, QStringLiteral("Name 127").leftJustified(50, QLatin1Char(' ')));
+    EXPECT_EQ(p.UM, QStringLiteral("%"));
+    // The stored live value is ignored: live, recipe and default all start at the default.
+    EXPECT_EQ(p.BinVal(), 20);
+    EXPECT_EQ(p.RecBinVal, 20);
+    EXPECT_EQ(p.Def, 20);
+    EXPECT_EQ(rec.Par(5)->BinVal(), 20);
+    EXPECT_EQ(p.UMReadText(), QStringLiteral("20.0"));
+}
+
+TEST_F(ScaleRecipeTest, MissingShortAndDamagedTables)
+{
+    // Missing: the fixed message, nothing changes.
+    rec.Par(3)->VKInit(QStringLiteral("003"), 9, 0, 10, 0, 10, QStringLiteral("-"), 0, false, true, 1, true);
+    EXPECT_FALSE(LoadScaleBin(rec));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("FIle ") + rec.ScaleFileName + QStringLiteral(".scl Not Found"));
+    EXPECT_EQ(rec.Par(3)->Def, 9);
+
+    // Short table with a partial record: whole records load, the others keep what they held.
+    shown.clear();
+    writeTable(3, QByteArray(40, '\x7f'));
+    ASSERT_TRUE(LoadScaleBin(rec));
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(rec.Par(2)->Def, 20);
+    EXPECT_EQ(rec.Par(3)->Def, 9);
+    EXPECT_TRUE(rec.Par(3)->Enabled);
+
+    // An impossible record: named with the file and record, loaded disabled.
+    ScaleRecord bad = record(1);
+    bad.Min = 200;
+    QFile f(rec.ScaleFileName + QStringLiteral(".scl"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(encodeScaleRecord(record(0)) + encodeScaleRecord(bad));
+    f.close();
+    ASSERT_TRUE(LoadScaleBin(rec));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].colour, VKclAlarm);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("TESTScale_0101.scl: record 1: minimum 200 above maximum 100")))
+        << shown[0].text.toStdString();
+    EXPECT_TRUE(rec.Par(0)->Enabled);
+    EXPECT_FALSE(rec.Par(1)->Enabled);
+}
+
+TEST_F(ScaleRecipeTest, SaveWithExtensionWritesTheExtraRecordsButLoadsOnlyTheTable)
+{
+    writeTable(128);
+    ASSERT_TRUE(LoadScaleBin(rec));
+    rec.Par(7)->NumPar.clear();
+    rec.Par(7)->Name = QString(60, QLatin1Char('x'));
+    ASSERT_TRUE(SaveScaleBin(rec, 3));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("extended in memory to 130"));
+    EXPECT_EQ(shown[0].colour, VKclInfo);
+    EXPECT_EQ(rec.MaxNumPar, 127);
+    EXPECT_EQ(rec.ParamsSize(), 131);
+    EXPECT_EQ(QFileInfo(rec.ScaleFileName + QStringLiteral(".scl")).size(), 131 * 111);
+    EXPECT_EQ(rec.Par(7)->NumPar, QStringLiteral("007"));
+
+    ScaleFileContent c;
+    QString error;
+    ASSERT_TRUE(ScaleFile::read(rec.ScaleFileName + QStringLiteral(".scl"), -1, &c, &error));
+    EXPECT_EQ(c.records[7].NumPar, QStringLiteral("007"));
+    EXPECT_EQ(c.records[7].Name, QString(50, QLatin1Char('x')));
+    EXPECT_EQ(c.records[130].NumPar, QStringLiteral("130"));
+
+    rec.Par(128)->Def = 999;
+    ASSERT_TRUE(LoadScaleBin(rec));
+    EXPECT_EQ(rec.Par(128)->Def, 999);   // beyond the table: not read back
+}
+
+TEST_F(ScaleRecipeTest, ExportThenImportChangesNothing)
+{
+    writeTable(128);
+    ASSERT_TRUE(LoadScaleBin(rec));
+    rec.Par(4)->Enabled = false;
+    rec.Par(9)->UMMin = -100;
+    const QString ini = rec.ScaleFileName + QStringLiteral(".ini");
+    ASSERT_TRUE(VKExportScale(rec, ini));
+
+    QVector<ScaleRecord> before;
+    for (int k = 0; k <= rec.MaxNumPar; ++k)
+        before.append(VKScaleRecordOf(*rec.Par(k)));
+    for (int k = 0; k <= rec.MaxNumPar; ++k)
+        rec.Par(k)->VKInit(QStringLiteral("x"), 1, 1, 1, 1, 1, QStringLiteral("y"), 0, true, false, 0, false);
+    ASSERT_TRUE(VKInportScale(rec));
+    for (int k = 0; k <= rec.MaxNumPar; ++k) {
+        ScaleRecord after = VKScaleRecordOf(*rec.Par(k));
+        after.NumPar = after.NumPar.trimmed();
+        after.UM = after.UM.trimmed();
+        EXPECT_EQ(after, before[k]) << "parameter " << k;
+    }
+}
+
+TEST_F(ScaleRecipeTest, ImportThatFailsChangesNothing)
+{
+    writeTable(128);
+    ASSERT_TRUE(LoadScaleBin(rec));
+    const QString ini = rec.ScaleFileName + QStringLiteral(".ini");
+    struct Case { QByteArray text; const char *inMessage; };
+    const Case cases[] = {
+        {QByteArray(), "Not Found"},
+        {"[P1]\nEnab=1\nnonsense\n", "line 3"},
+        {"[P1]\nEnab=1\n[P128]\nEnab=1\n", "[P128]"},
+        {"[P1]\nMin=9\nMax=2\n", "minimum 9 above maximum 2"},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(ini);
+        if (!c.text.isNull()) {
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.text);
+        }
+        shown.clear();
+        EXPECT_FALSE(VKInportScale(rec));
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].text.contains(QLatin1String(c.inMessage))) << shown[0].text.toStdString();
+        EXPECT_EQ(rec.Par(1)->Def, 20);
+        EXPECT_TRUE(rec.Par(1)->Enabled);
+        EXPECT_EQ(rec.Par(2)->NumPar, QStringLiteral("002"));
+    }
+}
+
+TEST(BuiltInSets, VK47DefaultsAndObjectReuse)
+{
+    QLocale::setDefault(QLocale::c());
+    TVKRecipesVK47 rec;
+    rec.SizeParams(21);
+    VKLoadBuiltInVK47(rec);
+    EXPECT_EQ(rec.DelayTrig->UMReadValue(), 3.0L);
+    EXPECT_EQ(rec.DelayTrig->UMReadText(), QStringLiteral("3.0"));
+    EXPECT_EQ(rec.SoftStart->UMReadValue(), 20.0L);
+    EXPECT_EQ(rec.CycleTime->UMReadValue(), 12000.0L);
+    EXPECT_EQ(rec.FiringType->NumPar.trimmed(), QStringLiteral("125H"));
+    EXPECT_FALSE(rec.HBSet->Enabled);
+    EXPECT_TRUE(rec.HBSens->Enabled);
+    EXPECT_EQ(rec.Par(10)->UM.trimmed(), QStringLiteral("Sw"));
+    EXPECT_EQ(rec.Par(12)->Min, 1);
+    EXPECT_TRUE(rec.Par(0)->ReadOnly);
+    EXPECT_EQ(rec.Par(2)->Grp, 70);
+    for (int k : {18, 19, 20})
+        EXPECT_FALSE(rec.Par(k)->Enabled) << k;
+
+    TVKValue *before = rec.Par(6);
+    TVKValue *hbSet = rec.HBSet.get();
+    rec.HBSet->Enabled = true;
+    rec.Par(6)->SetBinVal(3);
+    VKLoadBuiltInVK47(rec);
+    EXPECT_EQ(rec.Par(6), before);
+    EXPECT_EQ(rec.HBSet.get(), hbSet);
+    EXPECT_EQ(rec.Par(6)->BinVal(), 255);
+    EXPECT_FALSE(rec.HBSet->Enabled);
+}
+
+TEST(BuiltInSets, VK64Defaults)
+{
+    QLocale::setDefault(QLocale::c());
+    TVKRecipesVK64 rec;
+    rec.SizeParams(21);
+    VKLoadBuiltInVK64(rec);
+    EXPECT_NEAR(double(rec.SetVoltage->UMReadValue()), 476.67, 0.01);
+    EXPECT_EQ(rec.SetVoltage->UMReadText(), QStringLiteral("477"));
+    EXPECT_EQ(rec.SetCurrent->UMReadText(), QStringLiteral("25.0"));
+    EXPECT_EQ(rec.SetPower->Max, 56355);
+    EXPECT_EQ(rec.FeedBack->UM.trimmed(), QStringLiteral("Sw"));
+    EXPECT_TRUE(rec.Par(7)->ReadOnly);
+    EXPECT_EQ(rec.Par(13)->UM.trimmed(), QStringLiteral("---"));
+    EXPECT_FALSE(rec.Par(8)->Enabled);
+    EXPECT_FALSE(rec.Par(20)->Enabled);
+    EXPECT_TRUE(rec.Par(19)->Enabled);
+}
