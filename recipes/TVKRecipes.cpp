@@ -1,4 +1,5 @@
 #include "TVKRecipes.h"
+#include "IniFile.h"
 #include "TLNGLang2System.h"
 #include "TVKConfigurator.h"
 #include "VKFuncLang.h"
@@ -106,6 +107,14 @@ QString TVKRecipes::VKGetName() const
     const int cut = std::max(FileName.lastIndexOf(QLatin1Char('/')), FileName.lastIndexOf(QLatin1Char('\\')));
     return cut < 0 ? FileName : FileName.mid(cut + 1);
 }
+
+IniFile *TVKRecipes::VKOpenHelpFile()
+{
+    HelpFile = std::make_unique<IniFile>(VKGetIniPath() + HelpFileName);
+    return HelpFile.get();
+}
+
+void TVKRecipes::VKCloseHelpFile() { HelpFile.reset(); }
 
 void TVKRecipes::growParams(int count)
 {

@@ -70,6 +70,10 @@ public:
     // FileName without its folder.
     QString VKGetName() const;
     void VKChange(bool sts) { Change = sts; }
+    // Opens VKGetIniPath() + HelpFileName into HelpFile (a missing file reads as empty) and
+    // returns it; VKCloseHelpFile releases it.
+    IniFile *VKOpenHelpFile();
+    void VKCloseHelpFile();
 
     std::vector<std::unique_ptr<TVKValue>> Params;
     bool Change = false;
@@ -84,13 +88,13 @@ public:
     QString TabSimpleName;
     QString TabTestName;
     QString HelpFileName;
-    IniFile *HelpFile = nullptr;
+    std::unique_ptr<IniFile> HelpFile;
     // The model's language table, created and read by the registry; Lang2Name is its table name
     // ("SOLVARA3PH_013D" opens doc/LNG_SOLVARA3PH_013D.lng).
     std::unique_ptr<TLNGLang2System> Lang2;
     QString Lang2Name;
     QString LangFileName;
-    IniFile *LangFile = nullptr;
+    std::unique_ptr<IniFile> LangFile;   // reserved for the model's text table
     QString WebManName;
     QString WebRecName;
     uint16_t WebActivePag = 0;

@@ -1,9 +1,11 @@
+#include "IniFile.h"
 #include "TLNGLang2System.h"
 #include "TVKConfigurator.h"
 #include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -402,4 +404,71 @@ TEST_F(Registry, OpensEachModelsLanguageTableFromTheProgramFolder)
     VKSetActiveRecipe(nullptr);
     EXPECT_EQ(VKActiveRecipe, "HOME");
     VKApplicationPath = savedPath;
+}
+
+TEST_F(Registry, RevisionsAndLanguageComeFromTheSettingsFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath("NUXAPP.ini");
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[LNG]\nLang=3\n"
+            "[REVISIONS_SOLVARA3PH]\nActive=013D\n1=0103\n"
+            "[REVISIONS_TALIXPC]\nActive=5043\n"
+            "[REVISIONS_VK47]\nActive=0101\n"
+            "[REVISIONS_TALIXM]\nActive=../../etc/x\n");
+    f.close();
+    OPT_InitFile(ini);
+
+    std::vector<VKMsgShown> shown;
+    TVKMsg::setResponder([&](const VKMsgShown &m) {
+        shown.push_back(m);
+        return VKResOk;
+    });
+    cfg.Init();
+
+    EXPECT_EQ(VKRecipeSV3PH->ActiveRev, "013D");
+    EXPECT_TRUE(VKRecipeSV3PH->ScaleFileName.endsWith("/scl/SOLVARA3PHScale_013D"));
+    EXPECT_EQ(VKRecipeSV3PH->Lang2Name, "SOLVARA3PH_013D");
+    EXPECT_EQ(VKRecipeSV3PH->Lang2->FileName, "LNG_SOLVARA3PH_013D");
+    EXPECT_EQ(VKRecipeSV3PH->HelpFileName, "HLP_SV3PH_013D.ini");
+    EXPECT_EQ(VKRecipeTalixPC->Lang2Name, "TalixPC_5043");
+    EXPECT_EQ(VKRecipeTalixPC->HelpFileName, "HLP_TalixPC_5043.ini");
+    EXPECT_TRUE(VKRecipeTalixPC->ScaleFileName.endsWith("/scl/TALIXPCScale_5043"));
+    EXPECT_EQ(VKRecipeVK47->ActiveRev, "0101");
+    EXPECT_EQ(VKRecipeVK47->Lang2Name, "VK47_");   // built-in sets take no revision
+    EXPECT_EQ(VKRecipeSV1PH->ActiveRev, "");
+
+    // A revision that would lead out of scl/ is refused and named.
+    EXPECT_EQ(VKRecipeTalixM->ActiveRev, "");
+    EXPECT_TRUE(VKRecipeTalixM->ScaleFileName.endsWith("/scl/TALIXMScale_"));
+    int refusals = 0;
+    for (const VKMsgShown &m : shown)
+        if (m.text.contains("REVISIONS_TALIXM]") && m.text.contains("../../etc/x")) {
+            ++refusals;
+            EXPECT_EQ(m.colour, VKclAlarm);
+        }
+    EXPECT_EQ(refusals, 1);
+
+    EXPECT_EQ(cfg.Lang2->ActiveLang, 3);
+    for (TVKRecipes *r : cfg.PRecipes)
+        EXPECT_EQ(r->Lang2->ActiveLang, 3) << r->Model.toStdString();
+    EXPECT_TRUE(VKRecipeSV3PH->VKGetIniPath().endsWith("/doc/hlp3/"));
+
+    // The help file of the revision, from the language's help folder.
+    const QString savedPath = VKApplicationPath;
+    VKApplicationPath = dir.path() + "/";
+    ASSERT_TRUE(QDir(dir.path()).mkpath("doc/hlp3"));
+    QFile help(dir.filePath("doc/hlp3/HLP_SV3PH_013D.ini"));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.write("[Help_010]\nT1=Soft start time\n");
+    help.close();
+    IniFile *h = VKRecipeSV3PH->VKOpenHelpFile();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->readString("Help_010", "T1"), "Soft start time");
+    VKRecipeSV3PH->VKCloseHelpFile();
+    EXPECT_EQ(VKRecipeSV3PH->HelpFile, nullptr);
+    VKApplicationPath = savedPath;
+    OPT_Free();
 }
