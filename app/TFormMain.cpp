@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QScreen>
@@ -47,25 +48,27 @@ void TFormMain::BuildStatusBar()
     auto *lay = new QHBoxLayout(box);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(2);
-    const int widths[6] = {435, 404, 195, 75, 75, -1};
+    // Design widths, kept as proportions so that a smaller window still shows every panel.
+    const int widths[6] = {435, 404, 195, 75, 75, 310};
     for (int i = 0; i < 6; ++i) {
+        QWidget *panel = nullptr;
         if (i == 2) {
             StatusProgress = new QProgressBar(box);
             StatusProgress->setObjectName(QStringLiteral("StatusProgress"));
-            StatusProgress->setFixedWidth(widths[i]);
             StatusProgress->setTextVisible(true);
             StatusProgress->setRange(0, 100);
             StatusProgress->setValue(0);
-            lay->addWidget(StatusProgress);
-            continue;
+            panel = StatusProgress;
+        } else {
+            auto *l = new QLabel(box);
+            l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+            l->setFrameShape(QFrame::StyledPanel);
+            StatusPanel[i] = l;
+            panel = l;
         }
-        auto *l = new QLabel(box);
-        l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        l->setFrameShape(QFrame::StyledPanel);
-        if (widths[i] > 0)
-            l->setFixedWidth(widths[i]);
-        StatusPanel[i] = l;
-        lay->addWidget(l, widths[i] > 0 ? 0 : 1);
+        panel->setMinimumWidth(i == 5 ? 130 : 30);
+        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        lay->addWidget(panel, widths[i]);
         if (i == 1) {
             CPSearch = new BusyIndicator(box);
             CPSearch->setObjectName(QStringLiteral("CPSearch"));
@@ -180,7 +183,7 @@ void TFormMain::FormCreate()
     StatusBar->setFixedHeight(35);
     StatusBar->setVisible(OPT_ReadBool("OPT", "HideStatusBar", true));
     // 7. Port object, closed.
-    VKCreatePort();
+    VKCreatePort(this);
     // 8. Window size: empty keeps the design size, a non-number gives 1024 x 768.
     const QString sx = VKGetIniValue("CUSTOMER", "SizeX");
     const QString sy = VKGetIniValue("CUSTOMER", "SizeY");
@@ -200,7 +203,10 @@ void TFormMain::FormCreate()
         move(s->availableGeometry().center() - rect().center());
     // 9. Program folder (OPT_Init already settled it).
     // 10. Captions from the language tables.
-    VKLoadMenuCaptions(this);
+    {
+        QVector<LNGModelCaption> models;   // the model registry adds its recipes here
+        LNG_LoadMenu(*this, models);
+    }
     // 11. Help panels.
     VKInitHelp(this);
     // 12. Expert and Scale tabs.
@@ -227,6 +233,40 @@ void TFormMain::FormClose()
     m_clock.stop();
     m_closed = true;
     emit closed();
+}
+
+namespace {
+QObject *findByName(QObject *root, const QString &name)
+{
+    for (QObject *o : root->findChildren<QObject *>())
+        if (o->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return o;
+    return nullptr;
+}
+} // namespace
+
+void TFormMain::setCaption(const QString &name, const QString &text)
+{
+    QObject *o = findByName(this, name);
+    if (auto *a = qobject_cast<QAction *>(o))
+        a->setText(text);
+    else if (auto *m = qobject_cast<QMenu *>(o))
+        m->setTitle(text);
+    else if (auto *l = qobject_cast<QLabel *>(o))
+        l->setText(text);
+    else if (auto *w = qobject_cast<QWidget *>(o))
+        w->setWindowTitle(text);
+}
+
+void TFormMain::setHint(const QString &name, const QString &text)
+{
+    QObject *o = findByName(this, name);
+    if (auto *a = qobject_cast<QAction *>(o)) {
+        a->setToolTip(text);
+        a->setStatusTip(text);
+    } else if (auto *w = qobject_cast<QWidget *>(o)) {
+        w->setToolTip(text);
+    }
 }
 
 void TFormMain::closeEvent(QCloseEvent *e)

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "VKFuncLang.h"
+
 class QAction;
 class QMenu;
 class QProgressBar;
@@ -13,7 +15,7 @@ class QStackedWidget;
 class QStatusBar;
 class BusyIndicator;
 
-class TFormMain : public QMainWindow
+class TFormMain : public QMainWindow, public LNGCaptionSink
 {
     Q_OBJECT
 public:
@@ -50,6 +52,10 @@ public:
     // port were released.
     bool FormCloseQuery();
     void FormClose();
+
+    // Captions from the language tables, by component name (names compare without case).
+    void setCaption(const QString &name, const QString &text) override;
+    void setHint(const QString &name, const QString &text) override;
 
 signals:
     void closed();

@@ -3,6 +3,7 @@
 #include "TFormMain.h"
 #include "TFormScopeExport.h"
 #include "TFormVKScope.h"
+#include "TVKSerPortMBus.h"
 #include "VKBallon.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
@@ -179,6 +180,8 @@ void VKEndApplication()
     FormCallFunction = nullptr;
     delete FormMain;
     FormMain = nullptr;
+    delete PortaSeriale;
+    PortaSeriale = nullptr;
     OPT_Free();
     g_runOnce.reset();
 }

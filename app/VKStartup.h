@@ -53,11 +53,13 @@ VKPortStartSettings VKReadPortStartSettings();
 // Steps handed to other subsystems (see VKStartupSteps.cpp): each does nothing until its
 // subsystem provides the work.
 void VKCreateConfigurator();                     // model registry and its Init
-void VKCreatePort();                             // PortaSeriale, not connected
+void VKCreatePort(TFormMain *main);              // PortaSeriale, not connected
+// Port name of a [DEV1] NUX_Com value: a number n is "COMn" ("COM" when empty), anything else a
+// device name or path as it is.
+QString VKPortNameFromSetting(const QString &value);
 void VKSetupPort(const VKPortStartSettings &s);  // settings, log lists, the 22 instruments
 QString VKPortStatusText();                      // port text of the status bar
 void VKApplySolvaraType(bool extended);          // SOLVARA 3PH / VK58E 3PH parameter count
-void VKLoadMenuCaptions(TFormMain *main);        // menu, navigator and tab captions
 void VKInitHelp(TFormMain *main);                // help-panel reader on HLP_Simple.ini
 void VKHideExpertTabs(TFormMain *main, bool expert);
 void VKShowTabs(TFormMain *main);                // navigator visibility from [PAGES], collapsed

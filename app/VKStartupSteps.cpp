@@ -1,31 +1,62 @@
 // Start-up and shut-down steps that belong to other subsystems. Each is called at its place in the
 // sequence (VKStartup.cpp, TFormMain.cpp) and does nothing until its subsystem fills it in.
+#include "BusyIndicator.h"
 #include "TFormMain.h"
+#include "TVKSerPortMBus.h"
 #include "VKIni.h"
 #include "VKStartup.h"
 
 // Model registry (VKConfigurator) with one recipe per model, their scale and language tables.
 void VKCreateConfigurator() {}
 
-// The Modbus master port PortaSeriale, created closed.
-void VKCreatePort() {}
+QString VKPortNameFromSetting(const QString &value)
+{
+    const QString v = value.trimmed();
+    bool digits = true;
+    for (QChar c : v)
+        digits = digits && c.isDigit();
+    return digits ? QStringLiteral("COM") + v : v;
+}
+
+// The Modbus master port PortaSeriale, created closed. Its search reports to the status bar.
+void VKCreatePort(TFormMain *main)
+{
+    if (!PortaSeriale)
+        PortaSeriale = new TVKSerPortMBus();
+    QObject::connect(PortaSeriale, &TVKSerPortMBus::statusText, main, &TFormMain::SetPortStatus);
+    QObject::connect(PortaSeriale, &TVKSerPortMBus::searchBusy, main, [main](bool shown) {
+        main->CPSearch->setVisible(shown);
+        main->CPSearch->setEnabled(shown);
+        if (shown)
+            main->CPSearch->start();
+        else
+            main->CPSearch->stop();
+    });
+}
 
 // WaitAfterCall, port name, poll delay and time-out into the port; the three lists of the
-// communication log window; the 22 instruments (slot = model index).
-void VKSetupPort(const VKPortStartSettings &) {}
+// communication log window (once that window exists); the 22 instruments (slot = model index).
+void VKSetupPort(const VKPortStartSettings &s)
+{
+    if (!PortaSeriale)
+        return;
+    PortaSeriale->VKWaitAfter = uint16_t(qBound(0, s.waitAfterCall, 65535));
+    PortaSeriale->VKComSetting.Ser_PortNumber = VKPortNameFromSetting(s.port);
+    PortaSeriale->VKComSetting.Ser_PollDelay = s.pollDelay;
+    PortaSeriale->VKComSetting.Ser_TimeOut = s.timeOut;
+    PortaSeriale->VKAddInstruments();
+}
 
-// Port text of status panel 1; the port object gives it once it exists.
+// Port text of status panel 1.
 QString VKPortStatusText()
 {
-    const QString port = VKPortSetting();
-    return QStringLiteral("Com:<B>%1</B><BR>Baud:<B></B>").arg(port.toHtmlEscaped());
+    if (PortaSeriale)
+        return PortaSeriale->StringStatuBar_Com();
+    return QStringLiteral("Com: <BR>Baud:");
 }
 
 // VKSetEXT / VKSetSTD on the SOLVARA 3PH and VK58E 3PH recipes.
 void VKApplySolvaraType(bool) {}
-
-// Menu, action, navigator and tab captions from the language tables.
-void VKLoadMenuCaptions(TFormMain *) {}
 
 // The help-panel reader VKHLP_Simple on HLP_Simple.ini.
 void VKInitHelp(TFormMain *) {}
@@ -42,4 +73,11 @@ void VKShowTabs(TFormMain *) {}
 void VKFreePollingThreads() {}
 
 // PortaSeriale.VKFree, then Disconnect when connected; the port object stays.
-void VKReleasePort() {}
+void VKReleasePort()
+{
+    if (!PortaSeriale)
+        return;
+    PortaSeriale->VKFree();
+    if (PortaSeriale->Connected)
+        PortaSeriale->Disconnect();
+}

@@ -4,6 +4,7 @@
 #include "TFormMain.h"
 #include "TFormScopeExport.h"
 #include "TFormVKScope.h"
+#include "TVKSerPortMBus.h"
 #include "VKBallon.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
@@ -91,13 +92,20 @@ TEST_F(StartupTest, StartsWithoutSettingsInTheFixedOrder)
     EXPECT_EQ(m->StatusBar->height(), 35);
     EXPECT_EQ(m->StatusPanel[1]->textFormat(), Qt::RichText);
     EXPECT_TRUE(m->StatusPanel[1]->text().startsWith("Com:<b>"));
-    EXPECT_EQ(m->StatusProgress->width(), 195);
     EXPECT_TRUE(QRegularExpression(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d$)").match(m->StatusPanel[5]->text()).hasMatch());
     EXPECT_EQ(TFormMain::ClockText(QDateTime(QDate(2024, 3, 7), QTime(15, 4, 9))), "07/03/2024 15:04:09");
     EXPECT_FALSE(m->CPSearch->isVisibleTo(m));
     EXPECT_FALSE(m->PBRecLoad->isVisibleTo(m));
     EXPECT_EQ(m->PBRecLoad->maximum(), 192);
     EXPECT_EQ(m->size(), QSize(1494, 837));
+
+    // The port object exists, holds the settings and stays closed.
+    ASSERT_NE(PortaSeriale, nullptr);
+    EXPECT_FALSE(PortaSeriale->Connected);
+    EXPECT_EQ(PortaSeriale->MBMaster(), nullptr);
+    EXPECT_EQ(PortaSeriale->VKComSetting.Ser_PortNumber, "COM");   // no NUX_Com
+    EXPECT_EQ(PortaSeriale->VkCount, 22);
+    EXPECT_TRUE(m->StatusPanel[1]->text().startsWith("Com:<b>COM</b>"));
 
     // User initialisation.
     EXPECT_EQ(m->lblVersion->text(), QStringLiteral("Ver:" AMPORA_VERSION));
@@ -156,7 +164,8 @@ TEST_F(StartupTest, SettingsShapeTheMainWindow)
              "[DEV1]\nNUX_Com=ttyUSB0\nTimeOut=x\nPollDelay=30\n");
     TFormMain *m = VKStartApplication(options("/dev/pts/7"));
     EXPECT_EQ(m->windowTitle(), "Plant A");
-    EXPECT_EQ(m->size(), QSize(1024, 700));
+    m->show();
+    EXPECT_EQ(m->size(), QSize(1024, 700));   // the status bar fits a smaller window
     EXPECT_FALSE(m->StatusBar->isVisibleTo(m));
     EXPECT_TRUE(VKEnableSpecialPar);
     EXPECT_TRUE(m->actSpecial->isChecked());
@@ -166,6 +175,11 @@ TEST_F(StartupTest, SettingsShapeTheMainWindow)
     EXPECT_EQ(port.timeOut, 1000);
     EXPECT_EQ(port.pollDelay, 30);
     EXPECT_EQ(port.waitAfterCall, 50);
+    EXPECT_EQ(PortaSeriale->VKComSetting.Ser_PortNumber, "/dev/pts/7");
+    EXPECT_EQ(PortaSeriale->VKComSetting.Ser_TimeOut, 1000);
+    EXPECT_EQ(PortaSeriale->VKComSetting.Ser_PollDelay, 30);
+    EXPECT_EQ(PortaSeriale->VKWaitAfter, 50);
+    EXPECT_FALSE(PortaSeriale->Connected);
     EXPECT_TRUE(m->StatusPanel[1]->text().contains("/dev/pts/7"));
     EXPECT_EQ(VKGetIniValue("DEV1", "NUX_Com"), "ttyUSB0");   // and is not written
     VKEnableSpecialPar = false;
@@ -182,4 +196,13 @@ TEST_F(StartupTest, SecondCopySaysSoAndCarriesOn)
     EXPECT_EQ(messages[0].text, m->RunOnceMessage);
     EXPECT_EQ(messages[0].kind, VKbtOk);
     EXPECT_EQ(VKStartupWindowOrder().size(), 13);   // start-up went on as usual
+}
+
+TEST(PortSetting, NumbersAreComPortsOtherValuesDeviceNames)
+{
+    struct Case {
+        const char *in, *out;
+    } cases[] = {{"3", "COM3"}, {"", "COM"}, {" 12 ", "COM12"}, {"ttyUSB0", "ttyUSB0"}, {"/dev/pts/3", "/dev/pts/3"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(VKPortNameFromSetting(c.in), QString(c.out)) << c.in;
 }
