@@ -1,0 +1,258 @@
+#include "VKCommLogModel.h"
+
+#include "MbusMaster.h"
+#include "TVKCommLog.h"
+#include "TVKSerPortMBus.h"
+#include "VKIni.h"
+#include "VKUtils.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
+
+#include <sys/resource.h>
+#include <sys/sysinfo.h>
+
+QString VKStripLogMarkup(const QString &line)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QString t = line;
+    t.remove(tag);
+    if (!t.contains(QLatin1Char('&')))
+        return t;
+    // Entities of escaped texts (port names, unit texts) back to characters; the fragment keeps
+    // blanks as they are only once tags are gone, so it is given text with no markup left.
+    static const QRegularExpression entity(QStringLiteral("&(#\\d+|#x[0-9A-Fa-f]+|[A-Za-z]+);"));
+    QString out;
+    qsizetype last = 0;
+    auto it = entity.globalMatch(t);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += t.mid(last, m.capturedStart() - last);
+        out += QTextDocumentFragment::fromHtml(m.captured(0)).toPlainText();
+        last = m.capturedEnd();
+    }
+    out += t.mid(last);
+    return out;
+}
+
+QString VKCommLogSaveText(const QStringList &port, const QStringList &read, const QStringList &write)
+{
+    QString s = QStringLiteral("Log File test:\r\n");
+    auto section = [&s](const char *title, const QStringList &lines) {
+        s += QLatin1String(title);
+        for (const QString &l : lines)
+            s += QStringLiteral("\r\n") + VKStripLogMarkup(l);
+    };
+    section("\r\n---- Com Status", port);
+    section("\r\n---- Read Data", read);
+    section("\r\n---- Write Data", write);
+    return s;
+}
+
+bool VKCommLogSave(const QString &fileName, const TVKCommLog &log)
+{
+    return VKSaveString(fileName,
+                        VKCommLogSaveText(log.MemoMsgDev.Lines(), log.MemoMsgLog.Lines(), log.MemoMsgWriteLog.Lines()));
+}
+
+QString VKCommLogDefaultFile()
+{
+    return VKApplicationPath + QStringLiteral("Logs.txt");
+}
+
+QStringList VKPortStatusLines(const TVKSerPortMBus &port)
+{
+    const MbusMaster *m = port.MBMaster();
+    if (!m)
+        return {};
+    const TVKComSetting &c = port.VKComSetting;
+    const QString name = m->portName().isEmpty() ? c.Ser_PortNumber : m->portName();
+    return {
+        QStringLiteral("Port     : ") + name + QStringLiteral(" is ") + (m->isOpen() ? QStringLiteral("Open") : QStringLiteral("Closed")),
+        QStringLiteral("Baudrate : ") + QString::number(c.Ser_Baudrate),
+        QStringLiteral("Data Bits: ") + QString::number(c.Ser_DtaBit),
+        QStringLiteral("Stop Bit : ") + QString::number(c.Ser_StopBit),
+        QStringLiteral("Parity   : ") + QString::number(c.Ser_Parity),
+        QStringLiteral("Timeout  : ") + QString::number(m->getTimeout()),
+        QStringLiteral("Delay Polling  : ") + QString::number(m->getPollDelay()),
+        QStringLiteral("Retry    : ") + QString::number(m->getRetryCnt()),
+        QStringLiteral("Num msg send: ") + QString::number(m->getTotalCounter()),
+        QStringLiteral("Num msg send with succes: ") + QString::number(m->getSuccessCounter()),
+    };
+}
+
+namespace {
+
+// "Key:   123 kB" of /proc/meminfo in bytes; 0 when absent.
+quint64 meminfo(const QByteArray &text, const char *key)
+{
+    const QRegularExpression re(QStringLiteral("^%1:\\s+(\\d+)\\s*kB").arg(QLatin1String(key)),
+                                QRegularExpression::MultilineOption);
+    const auto m = re.match(QString::fromLatin1(text));
+    return m.hasMatch() ? m.captured(1).toULongLong() * 1024 : 0;
+}
+
+QByteArray readProc(const char *path)
+{
+    QFile f(QString::fromLatin1(path));
+    // /proc files report a size of 0: read until the end.
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+VKMemStatus VKReadMemStatus()
+{
+    VKMemStatus s;
+    const QByteArray mi = readProc("/proc/meminfo");
+    struct sysinfo si {};
+    const bool haveSysinfo = sysinfo(&si) == 0;
+    s.TotalPhys = meminfo(mi, "MemTotal");
+    s.AvailPhys = meminfo(mi, "MemAvailable");
+    if (s.TotalPhys == 0 && haveSysinfo) {
+        s.TotalPhys = quint64(si.totalram) * si.mem_unit;
+        s.AvailPhys = quint64(si.freeram) * si.mem_unit;
+    }
+    if (haveSysinfo) {
+        s.TotalPage = quint64(si.totalswap) * si.mem_unit;
+        s.AvailPage = quint64(si.freeswap) * si.mem_unit;
+    }
+    if (s.TotalPhys > 0)
+        s.Load = int((s.TotalPhys - qMin(s.AvailPhys, s.TotalPhys)) * 100 / s.TotalPhys);
+
+    // Address space of the process: its limit (or the usual 47-bit user space) less what it maps.
+    struct rlimit rl {};
+    quint64 total = quint64(1) << 47;
+    if (getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+        total = rl.rlim_cur;
+    const quint64 used = meminfo(readProc("/proc/self/status"), "VmSize");
+    s.TotalVirtual = total;
+    s.AvailVirtual = total > used ? total - used : 0;
+    return s;
+}
+
+QString VKFormatKByte(quint64 bytes)
+{
+    QLocale loc = QLocale::system();
+    loc.setNumberOptions(loc.numberOptions() & ~QLocale::OmitGroupSeparator);
+    const qulonglong kb = (bytes + 500) / 1000;
+    return loc.toString(kb).rightJustified(20, QLatin1Char(' '));
+}
+
+QString VKMemoryText(const VKMemStatus &m, const QString &settingsFile, const QString &mainLanguageFile,
+                     const QStringList &languageFiles)
+{
+    const QString I = QStringLiteral("<IND x=\"100\">");
+    auto kb = [](quint64 b) { return VKFormatKByte(b); };
+    QString t = QStringLiteral("<BR>");
+    t += QStringLiteral("<A href=\"mem\" class=\"TOGGLE\" props=\"En|Dis\">Refresh</A>");
+    t += QStringLiteral("<BR><BR>") + QStringLiteral("<UL>");
+    t += QStringLiteral("<LI>") + QStringLiteral(" Memory used: ") + QString::number(m.Load) + QStringLiteral("%<BR>");
+    t += QStringLiteral("<BR>");
+
+    t += QStringLiteral("<B>Physical memory   </B><BR>");
+    t += QStringLiteral("<LI>") + QStringLiteral(" Total: ") + I + kb(m.TotalPhys) + QStringLiteral(" KByte ") + QStringLiteral("<BR>");
+    t += QStringLiteral("<LI>") + QStringLiteral(" Free: ") + I + kb(m.AvailPhys) + QStringLiteral(" KByte") + QStringLiteral("<BR>");
+    t += QStringLiteral("<LI>") + QStringLiteral(" Used: ") + I + kb(m.TotalPhys - qMin(m.AvailPhys, m.TotalPhys))
+       + QStringLiteral(" KByte<BR>");
+    t += QStringLiteral("<BR>");
+
+    t += QStringLiteral("<B>Paging file  </B><BR>");
+    t += QStringLiteral("<LI>") + QStringLiteral(" Total : ") + I + kb(m.TotalPage) + QStringLiteral(" KByte<BR>");
+    t += QStringLiteral("<LI>") + QStringLiteral(" Free : ") + I + kb(m.AvailPage) + QStringLiteral(" KByte<BR>");
+    t += QStringLiteral("<LI>") + QStringLiteral(" Used: ") + I + kb(m.TotalPage - qMin(m.AvailPage, m.TotalPage))
+       + QStringLiteral(" KByte<BR>");
+    t += QStringLiteral("<BR>");
+
+    t += QStringLiteral("<B>Memoria virtuale   </B><BR>");
+    t += QStringLiteral("<LI>") + QStringLiteral(" Total: ") + I + kb(m.TotalVirtual) + QStringLiteral(" KByte<BR>");
+    t += QStringLiteral("<LI>") + QStringLiteral(" Free: ") + I + kb(m.AvailVirtual) + QStringLiteral(" KByte<BR>");
+    t += QStringLiteral("</UL>") + QStringLiteral("<BR>");
+
+    t += QStringLiteral("<B>Directory   </B><BR>");
+    t += QStringLiteral("<LI>") + QStringLiteral(" Options FIle:  ") + settingsFile.toHtmlEscaped() + QStringLiteral(" <BR>");
+    t += QStringLiteral("<LI>") + QStringLiteral(" Options FIle:  ") + mainLanguageFile.toHtmlEscaped() + QStringLiteral(" <BR>");
+    for (const QString &f : languageFiles)
+        t += QStringLiteral("<LI>") + QStringLiteral(" Language File:  ") + f.toHtmlEscaped() + QStringLiteral(" <BR>");
+    return t;
+}
+
+QString VKAnchorHint(const QString &anchor)
+{
+    static const QRegularExpression data(QStringLiteral("^D_([0-9A-Fa-f]{4})$"));
+    static const QRegularExpression error(QStringLiteral("^M_([0-9A-Fa-f]{2})$"));
+    auto hex2 = [](int v) { return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper(); };
+    if (const auto m = data.match(anchor); m.hasMatch()) {
+        const int v = m.captured(1).toInt(nullptr, 16);
+        const int hi = v >> 8, lo = v & 0xFF;
+        return QStringLiteral("<B>DATA=<BR></B>") + m.captured(1).toUpper() + QStringLiteral("<IND x=\"35\"> = ")
+             + QString::number(v) + QStringLiteral("<BR>H --> <IND x=\"35\">") + hex2(hi) + QStringLiteral("Hex = ")
+             + QString::number(hi) + QStringLiteral("Dec") + QStringLiteral("<BR>L --> <IND x=\"35\">") + hex2(lo)
+             + QStringLiteral("Hex = ") + QString::number(lo) + QStringLiteral("Dec");
+    }
+    if (const auto m = error.match(anchor); m.hasMatch()) {
+        QString t = QStringLiteral("<B>MODBUS ERROR<BR></B>");
+        switch (m.captured(1).toInt(nullptr, 16) & 0x0F) {
+        case 1:
+            t += QStringLiteral("1 = ILLEGAL FUNCTION");
+            break;
+        case 2:
+            t += QStringLiteral("2 = ILLEGAL DATA ADDRESS");
+            break;
+        case 3:
+            t += QStringLiteral("3 = ILLEGAL DATA VALUE");
+            break;
+        default:
+            break;
+        }
+        return t;
+    }
+    return {};
+}
+
+int VKHexTextToDec(const QString &text)
+{
+    bool ok = false;
+    const QString t = text.trimmed();
+    const qlonglong v = t.toLongLong(&ok, 16);
+    // "$" + text as a number: no sign, at most 32 bits.
+    if (!ok || t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) || v > 0x7FFFFFFFLL)
+        return 0;
+    return int(v);
+}
+
+QString VKDecToHexText(int value)
+{
+    return QStringLiteral("$") + QStringLiteral("%1").arg(uint(value) & 0xFFFFu, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+TVKSerPortMBus *VKCommLogFlags::Port() const
+{
+    return m_port ? m_port : PortaSeriale;
+}
+
+void VKCommLogFlags::SetLogEnabled(bool on)
+{
+    if (TVKSerPortMBus *p = Port())
+        p->VKMemoLogEnabled = on;
+}
+
+void VKCommLogFlags::SetOnlyError(bool on)
+{
+    if (TVKSerPortMBus *p = Port())
+        p->VKMemoLogOnlyError = on;
+}
+
+void VKCommLogFlags::SetDetail(bool on)
+{
+    if (TVKSerPortMBus *p = Port())
+        p->VKMemoLogEnabledDeatil = on;
+}
+
+void VKCommLogFlags::SetWriteLogEnabled(bool on)
+{
+    if (TVKSerPortMBus *p = Port())
+        p->VKMemoWriteLogEnabled = on;
+}

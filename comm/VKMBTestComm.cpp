@@ -1,0 +1,117 @@
+#include "VKMBTestComm.h"
+
+#include "MbusMaster.h"
+#include "TVKSerPortMBus.h"
+
+#include <QRegularExpression>
+
+TVKSerPortMBus *VKMBTestComm::Port() const
+{
+    return m_port ? m_port : PortaSeriale;
+}
+
+TVKStrumMBus *VKMBTestComm::Strum() const
+{
+    TVKSerPortMBus *p = Port();
+    return p ? p->VKStrum(Slot) : nullptr;
+}
+
+QString VKMBTestComm::PortNameFor(const QString &text)
+{
+    const QString t = text.trimmed();
+    static const QRegularExpression number(QStringLiteral("^\\d{1,4}$"));
+    return number.match(t).hasMatch() ? QStringLiteral("COM") + QString::number(t.toInt()) : t;
+}
+
+bool VKMBTestComm::Open(const QString &portText)
+{
+    TVKSerPortMBus *p = Port();
+    const QString name = PortNameFor(portText);
+    if (!p || name.isEmpty())
+        return false;
+    p->VKComSetting.Ser_PortNumber = name;
+    p->VKComSetting.Ser_Baudrate = 19200;
+    p->VKComSetting.Ser_Parity = 0;
+    p->Connect();
+    return p->Connected;
+}
+
+void VKMBTestComm::Close()
+{
+    if (TVKSerPortMBus *p = Port())
+        p->Disconnect();
+}
+
+bool VKMBTestComm::PortOpen() const
+{
+    TVKSerPortMBus *p = Port();
+    MbusMaster *m = p ? p->MBMaster() : nullptr;
+    return m && m->isOpen();
+}
+
+QString VKMBTestComm::PortLabel() const
+{
+    TVKSerPortMBus *p = Port();
+    return QStringLiteral("Serial Port: ") + (p ? p->VKComSetting.Ser_PortNumber : QString());
+}
+
+uint16_t VKMBTestComm::ReadSingle(int par)
+{
+    TVKStrumMBus *s = Strum();
+    return s ? s->VKReadID(par) : 0;
+}
+
+VKMBTestComm::Block VKMBTestComm::ReadBlock(int par, int count)
+{
+    Block b;
+    TVKStrumMBus *s = Strum();
+    if (!s)
+        return b;
+    b.First = s->VKReadID(par, count);
+    b.Ok = !s->InError;
+    // Lines only for words that came from the unit: after a failed read the image holds old values.
+    if (b.Ok)
+        for (int r = 0; r < count; ++r)
+            b.Lines << QStringLiteral("ID: ") + QString::number(s->ID) + QStringLiteral(" Par: ")
+                           + QString::number(s->ParVal[par + r].load());
+    return b;
+}
+
+bool VKMBTestComm::Write(int par, uint16_t value)
+{
+    TVKStrumMBus *s = Strum();
+    if (!s)
+        return false;
+    s->VKWriteID(par, value);
+    return !s->InError;
+}
+
+VKMBTestComm::Coils VKMBTestComm::ReadCoils(int coil, int count)
+{
+    Coils c;
+    TVKStrumMBus *s = Strum();
+    if (!s)
+        return c;
+    s->VKReadBitID(coil + 1, count);
+    c.Ok = !s->InError;
+    if (c.Ok)
+        for (int q = 0; q < count; ++q)
+            c.Lines << QStringLiteral("ID: ") + QString::number(s->ID) + QStringLiteral(" Coil: ") + QString::number(coil + q)
+                           + QStringLiteral(" Val: ") + (s->ParBit[coil + q].load() ? QStringLiteral("1") : QStringLiteral("0"));
+    return c;
+}
+
+bool VKMBTestComm::WriteCoil(int coil, bool value)
+{
+    TVKStrumMBus *s = Strum();
+    if (!s)
+        return false;
+    s->VKWriteBitID(coil, value);
+    return !s->InError;
+}
+
+bool VKMBTestComm::LastFailed() const
+{
+    TVKStrumMBus *s = Strum();
+    return !s || s->InError;
+}
