@@ -1,0 +1,249 @@
+// Unit search and baud search against the simulated unit on a pseudo-terminal, with the real
+// master layer: the baud walk is checked on the unit's trace.
+#include "SimUnit.h"
+#include "TVKSerPortMBus.h"
+#include "VKFuncLang.h"
+#include "VKIni.h"
+#include "VKMsgBox.h"
+#include "VKWait.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <mutex>
+
+namespace {
+
+constexpr int kTimeoutMs = 100;
+
+class Search : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!unit.startPty())
+            GTEST_SKIP() << "no pseudo-terminal: " << unit.error();
+        ASSERT_TRUE(dir.isValid());
+        OPT_InitFile(dir.filePath("NUXAPP.ini"));
+        VKPutIniBool("Dev1", "AutoBaud", true);
+        TVKMsg::setResponder([this](const VKMsgShown &m) {
+            messages.push_back(m);
+            return VKResOk;
+        });
+        port.VKAddInstruments();
+        port.ActiveStrumIndex = 14;   // TALIX C
+        port.VKComSetting.Ser_PortNumber = unit.device();
+        port.VKComSetting.Ser_TimeOut = kTimeoutMs;
+        QObject::connect(&port, &TVKSerPortMBus::statusText, [this](const QString &t) { status.append(t); });
+        QObject::connect(&port, &TVKSerPortMBus::searchBusy, [this](bool b) {
+            std::lock_guard g(busyLock);
+            busy.push_back(b);
+        });
+    }
+    void TearDown() override
+    {
+        TVKMsg::setResponder(nullptr);
+        OPT_Free();
+        VKWaitCancel = false;
+    }
+    // Bauds of the requests the unit saw, one entry per request.
+    static std::vector<int> tries(std::initializer_list<std::pair<int, int>> rateAndCount)
+    {
+        std::vector<int> out;
+        for (auto [rate, n] : rateAndCount)
+            out.insert(out.end(), n, rate);
+        return out;
+    }
+
+    SimUnit unit{"TALIXC"};
+    QTemporaryDir dir;
+    TVKSerPortMBus port;
+    std::vector<VKMsgShown> messages;
+    QStringList status;
+    std::mutex busyLock;
+    std::vector<bool> busy;
+};
+
+struct RateCase {
+    int current;   // rate in the settings when the search starts
+    int unitRate;
+    std::vector<int> walk;   // rates tried, in order, the last one answering
+};
+
+class SearchRates : public Search, public ::testing::WithParamInterface<RateCase>
+{};
+
+} // namespace
+
+TEST_P(SearchRates, FindsTheUnitWalkingTheRatesInOrder)
+{
+    const RateCase &c = GetParam();
+    unit.model.baud = c.unitRate;
+    port.VKComSetting.Ser_Baudrate = c.current;
+    EXPECT_TRUE(port.VKSetSerialPortSV());
+
+    std::vector<int> expected;
+    for (int rate : c.walk)
+        expected.insert(expected.end(), 2, rate);   // the probe reads twice at each rate
+    EXPECT_EQ(unit.baudsSeen(), expected);
+    EXPECT_TRUE(port.Connected);
+    EXPECT_EQ(port.VKComSetting.Ser_Baudrate, static_cast<uint32_t>(c.unitRate));
+    EXPECT_EQ(VKGetIniValue("Dev1", "NUX_BaudRate"), QString::number(c.unitRate));
+    EXPECT_FALSE(port.VKStrum(14)->InError);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(port.VKSetSerialPortSV_InExecution);
+    EXPECT_FALSE(port.VKSetSerialPortSV_Cancel);
+    // One search text per try with the rate tried, then the port status.
+    ASSERT_EQ(status.size(), static_cast<qsizetype>(c.walk.size() + 1));
+    for (size_t i = 0; i < c.walk.size(); ++i)
+        EXPECT_TRUE(status[i].endsWith("Baud:<B>->" + QString::number(c.walk[i]) + "</B>")) << status[i].toStdString();
+    EXPECT_EQ(status.last(), port.StringStatuBar_Com());
+    EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachRate, SearchRates,
+    ::testing::Values(RateCase{19200, 19200, {19200}}, RateCase{9600, 115200, {9600, 115200}},
+                      RateCase{9600, 38400, {9600, 115200, 38400}},
+                      RateCase{9600, 19200, {9600, 115200, 38400, 19200}},
+                      RateCase{19200, 9600, {19200, 115200, 38400, 19200, 9600}},
+                      RateCase{9600, 4800, {9600, 115200, 38400, 19200, 9600, 4800}},
+                      RateCase{57600, 57600, {57600}}));
+
+TEST_F(Search, NoUnitEndsWithTheMessageAndTheRateRestored)
+{
+    enum Kind { Silent, OtherAddress, Garbage };
+    for (Kind kind : {Silent, OtherAddress, Garbage}) {
+        unit.model.silent = kind == Silent;
+        unit.model.address = kind == OtherAddress ? 2 : 1;
+        unit.model.garbage = kind == Garbage;
+        unit.trace().clear();
+        messages.clear();
+        port.VKComSetting.Ser_Baudrate = 38400;
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_FALSE(port.VKSetSerialPortSV()) << kind;
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_LT(ms, 12 * (kTimeoutMs + 150)) << kind;   // twelve probes, each about a time-out
+        EXPECT_EQ(unit.baudsSeen(), tries({{38400, 2}, {115200, 2}, {38400, 2}, {19200, 2}, {9600, 2}, {4800, 2}}));
+        ASSERT_EQ(messages.size(), 1u) << kind;
+        EXPECT_EQ(messages[0].text, LNG_GetString("MSG", "REC_ID_Not_Found"));
+        EXPECT_EQ(messages[0].colour, VKclInfo);
+        EXPECT_EQ(messages[0].kind, VKbtOk);
+        EXPECT_FALSE(port.Connected);
+        EXPECT_EQ(port.VKComSetting.Ser_Baudrate, 38400u);
+        EXPECT_TRUE(VKGetIniValue("Dev1", "NUX_BaudRate").isEmpty());
+        EXPECT_TRUE(port.VKStrum(14)->InError);
+        EXPECT_TRUE(status.last().contains("*Timeout Error*"));
+        EXPECT_FALSE(port.VKSetSerialPortSV_InExecution);
+    }
+}
+
+TEST_F(Search, WaitBoxCancelStopsAfterTheTryUnderWay)
+{
+    unit.model.silent = true;
+    port.VKComSetting.Ser_Baudrate = 19200;
+    // Cancel pressed while the second rate is being probed.
+    unit.trace().setListener([](const SimRequest &r) {
+        if (r.lineBaud == 115200)
+            VKWaitCancel = true;
+    });
+    EXPECT_FALSE(port.VKSetSerialPortSV());
+    unit.trace().setListener(nullptr);
+    EXPECT_EQ(unit.baudsSeen(), tries({{19200, 2}, {115200, 2}}));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(port.Connected);
+    EXPECT_EQ(port.VKComSetting.Ser_Baudrate, 19200u);   // restored on a cancel as on a failure
+    EXPECT_FALSE(port.VKSetSerialPortSV_Cancel);
+    EXPECT_FALSE(port.VKSetSerialPortSV_InExecution);
+}
+
+TEST_F(Search, PortCancelDuringTheSearchStopsIt)
+{
+    unit.model.silent = true;
+    port.VKComSetting.Ser_Baudrate = 9600;
+    QTimer::singleShot(0, &port, [this] { port.VKSetSerialPortSVCancel(); });   // runs while the search pumps
+    EXPECT_FALSE(port.VKSetSerialPortSV());
+    EXPECT_EQ(unit.baudsSeen(), tries({{9600, 2}}));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(port.VKComSetting.Ser_Baudrate, 9600u);
+}
+
+TEST_F(Search, CancelWhileIdleDoesNotStopTheNextSearch)
+{
+    port.VKSetSerialPortSVCancel();   // e.g. a page change with no search running
+    VKWaitCancel = true;              // and a wait box cancelled long ago
+    unit.model.baud = 4800;
+    port.VKComSetting.Ser_Baudrate = 9600;
+    EXPECT_TRUE(port.VKSetSerialPortSV());
+    EXPECT_EQ(port.VKComSetting.Ser_Baudrate, 4800u);
+    EXPECT_EQ(unit.requests(), 12u);
+}
+
+TEST_F(Search, AutoBaudOffProbesAtTheCurrentRateFirstAndStillWalks)
+{
+    VKPutIniBool("Dev1", "AutoBaud", false);
+    unit.model.baud = 38400;
+    port.VKComSetting.Ser_Baudrate = 19200;
+    EXPECT_TRUE(port.VKSetSerialPortSV());
+    EXPECT_EQ(unit.baudsSeen(), tries({{19200, 3}, {19200, 2}, {115200, 2}, {38400, 2}}));
+    const auto t = unit.trace().entries();
+    EXPECT_EQ(t[2].address, 121);
+    EXPECT_EQ(VKGetIniValue("Dev1", "NUX_BaudRate"), "38400");
+}
+
+TEST_F(Search, FlagIsSetWhileSearchingAndASecondSearchIsRefused)
+{
+    unit.model.baud = 38400;
+    port.VKComSetting.Ser_Baudrate = 19200;
+    std::vector<bool> flagSeen;
+    unit.trace().setListener([&](const SimRequest &) { flagSeen.push_back(port.VKSetSerialPortSV_InExecution); });
+    bool nested = true;
+    QTimer::singleShot(0, &port, [&] { nested = port.VKSetSerialPortSV(); });
+    EXPECT_TRUE(port.VKSetSerialPortSV());
+    unit.trace().setListener(nullptr);
+    EXPECT_FALSE(nested);
+    EXPECT_EQ(flagSeen, std::vector<bool>(6, true));
+    EXPECT_FALSE(port.VKSetSerialPortSV_InExecution);
+}
+
+TEST_F(Search, VkSearchesAt9600)
+{
+    unit.model.applyPreset("VK64");
+    unit.model.baud = 9600;
+
+    // AutoBaud off: no probe, no message, false.
+    VKPutIniBool("Dev1", "AutoBaud", false);
+    port.VKComSetting.Ser_Baudrate = 19200;
+    EXPECT_FALSE(port.VKSetSerialPort47());
+    EXPECT_FALSE(port.VKSetSerialPort64());
+    EXPECT_EQ(unit.requests(), 0u);
+    EXPECT_TRUE(messages.empty());
+
+    VKPutIniBool("Dev1", "AutoBaud", true);
+    std::vector<bool> flagSeen;
+    unit.trace().setListener([&](const SimRequest &) { flagSeen.push_back(port.VKSetSerialPortSV_InExecution); });
+    EXPECT_TRUE(port.VKSetSerialPort64());
+    EXPECT_EQ(port.VKComSetting.Ser_Baudrate, 9600u);
+    EXPECT_EQ(VKGetIniValue("Dev1", "NUX_BaudRate"), "9600");
+    EXPECT_EQ(unit.baudsSeen(), tries({{9600, 2}}));
+    EXPECT_EQ(unit.trace().entries().back().address, 121);
+    EXPECT_EQ(flagSeen, std::vector<bool>(2, false));   // the VK64 search leaves the flag alone
+
+    VKPutIniValue("Dev1", "NUX_BaudRate", "19200");
+    flagSeen.clear();
+    EXPECT_TRUE(port.VKSetSerialPort47());
+    EXPECT_EQ(flagSeen, std::vector<bool>(2, true));
+    EXPECT_EQ(VKGetIniValue("Dev1", "NUX_BaudRate"), "19200");   // the VK47 search stores nothing
+    EXPECT_FALSE(port.VKSetSerialPortSV_InExecution);
+    unit.trace().setListener(nullptr);
+
+    unit.model.baud = 19200;   // a unit at another rate is not found
+    EXPECT_FALSE(port.VKSetSerialPort47());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, LNG_GetString("MSG", "REC_ID_Not_Found"));
+    EXPECT_EQ(messages[0].colour, VKclInfo);
+    EXPECT_FALSE(port.VKSetSerialPortSV_InExecution);
+}
