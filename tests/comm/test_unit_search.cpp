@@ -110,7 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RateCase{9600, 19200, {9600, 115200, 38400, 19200}},
                       RateCase{19200, 9600, {19200, 115200, 38400, 19200, 9600}},
                       RateCase{9600, 4800, {9600, 115200, 38400, 19200, 9600, 4800}},
-                      RateCase{57600, 57600, {57600}}));
+                      RateCase{57600, 57600, {57600}}),
+    [](const ::testing::TestParamInfo<RateCase> &i) {
+        return "Unit" + std::to_string(i.param.unitRate) + "From" + std::to_string(i.param.current);
+    });
 
 TEST_F(Search, NoUnitEndsWithTheMessageAndTheRateRestored)
 {
