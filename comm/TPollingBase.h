@@ -1,0 +1,231 @@
+#pragma once
+// Base of the family polling threads. While a page is on line one thread owns the unit: it reads
+// register blocks in a fixed cycle into the instrument's image (and, for most families, into the
+// recipe's live values) and serves a mailbox of requests posted by the GUI thread.
+//
+// Rules that hold for every family:
+// - The instrument and the recipe are bound when the thread is created; later model changes do
+//   not reach a running thread.
+// - The mailbox has one slot per kind of request, guarded by a mutex; a request is taken whole, so
+//   a register is never paired with another request's value. Posting again before the thread took
+//   the slot replaces the earlier request.
+// - Every request gets a sequence number; a waiter waits for its own completion (or a later
+//   request of the same kind that replaced it), never for an earlier one.
+// - Every wait is bounded and ends at once when the thread is freed. GUI-thread waits keep
+//   processing events.
+// - Calls into windows are queued to the GUI thread and dropped once the thread is being freed.
+// - Freeing the thread wakes its sleeps and joins it; a transaction in progress finishes first
+//   (at most one port time-out).
+#include "IPollCallbacks.h"
+#include "IPollRecipe.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class TVKStrumMBus;
+
+enum TVKPollingActType : uint8_t { VKPollActRead = 0, VKPollActWrite = 1, VKPollActNone = 2 };
+
+// One entry of a table request: read the parameter, write it (then read it back), or skip it.
+#pragma pack(push, 1)
+struct TTabToWiteRecord
+{
+    TVKPollingActType Act = VKPollActNone;
+    uint16_t Par = 0;
+    uint16_t Val = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(TTabToWiteRecord) == 5, "table entries are packed 5-byte records");
+
+// Kinds of request; each has its own mailbox slot and completion counter.
+enum class TPollKind { Write, Read, Table, DirectTable, Bit, ProfinetName };
+inline constexpr int TPollKindCount = 6;
+
+struct TPollShared;
+
+// Handle on one posted request. It stays valid after the thread is freed (the wait then ends).
+struct TPollTicket
+{
+    std::shared_ptr<TPollShared> State;
+    TPollKind Kind = TPollKind::Write;
+    uint64_t Seq = 0;   // 0: nothing was posted
+    bool Valid() const { return State && Seq != 0; }
+};
+
+enum class TPollWaitResult {
+    Done,       // served (a failed transfer inside still counts: the image keeps its value)
+    Failed,     // served but dropped part way (a direct table whose write failed)
+    TimedOut,
+    Gone,       // the thread was freed or has ended before serving it
+    Invalid     // nothing was posted
+};
+
+// Waits for a request: on the GUI thread it keeps processing events (a nested event loop that a
+// completion wakes), elsewhere it blocks. Touches only the ticket, never the thread object, so the
+// thread may be freed by an event handled during the wait.
+TPollWaitResult VKPollWait(const TPollTicket &ticket, int timeoutMs);
+// The request has been served (or replaced by a later one that was).
+bool VKPollIsDone(const TPollTicket &ticket);
+
+// One block of a step table: first parameter and number of registers.
+struct TPollBlock
+{
+    int P;
+    int N;
+};
+
+// What a thread is bound to at creation.
+struct TPollBinding
+{
+    TVKStrumMBus *Strum = nullptr;          // the instrument (slot of the active model)
+    std::shared_ptr<IPollRecipe> Recipe;    // may be null: nothing is copied then
+    IPollVK64Page *VK64Page = nullptr;      // VK64 thread only
+};
+// The active model's instrument (PortaSeriale, ActiveStrumIndex), the active recipe from the
+// installed provider and the registered VK64 page.
+TPollBinding VKPollActiveBinding();
+
+class TPollingBase
+{
+public:
+    TPollingBase(const TPollingBase &) = delete;
+    TPollingBase &operator=(const TPollingBase &) = delete;
+    virtual ~TPollingBase();
+
+    // ---- state, readable from any thread ----
+    uint16_t fReadDelay = 50;             // ms after each block, from the family's [Dev1] key
+    std::atomic<int> wStep{0};            // next step of the cycle
+    std::atomic<bool> FirstPollDone{false};   // the whole table has been read once
+    std::atomic<bool> VKEnd{false};       // the thread body has finished
+
+    const char *ThreadName() const { return m_name; }
+    const char *DelayKey() const { return m_delayKey; }
+    TVKStrumMBus *Strum() const { return m_strum; }
+    IPollRecipe *Recipe() const { return m_recipe.get(); }
+    // Freeing has begun (the thread serves nothing more).
+    bool Terminated() const;
+    // Complete cycles so far (wrap passes), for waits in tools and tests.
+    uint64_t Cycles() const { return m_cycles.load(); }
+
+    // Completion flags: the last request of that kind posted has been served (false before any).
+    bool EndWrite() const { return endFlag(TPollKind::Write); }
+    bool EndActWrite() const { return endFlag(TPollKind::Write); }
+    bool EndActRead() const { return endFlag(TPollKind::Read); }
+    bool EndWriteTab() const;
+    bool EndActWriteBit() const { return endFlag(TPollKind::Bit); }
+    bool EndProfinetNameRead() const { return endFlag(TPollKind::ProfinetName); }
+    bool ActReadProfinetName() const;
+
+    // Forced requests bound their wait: a write 300 ms, a read the port time-out + 300 ms.
+    static constexpr int ForceWriteLimitMs = 300;
+    static constexpr int ForceWriteDelayMs = 10;
+    static constexpr int ExtraWaitMs = 300;
+    // The port time-out (1000 ms when unset) + 300 ms.
+    int ReadWaitLimitMs() const;
+
+    // Start time and last measured time of the last forced write (ms of a monotonic clock).
+    int64_t startTime = 0;
+    int64_t elapsedTime = 0;
+
+protected:
+    TPollingBase(const char *threadName, const char *delayKey, TPollBinding binding);
+    // Starts the thread; the family's constructor calls it last.
+    void Start();
+    // Stops and joins; every family's destructor calls it first (the thread runs its Pass()).
+    void StopAndJoin();
+
+    // One pass of the family: serve the mailbox, then one step.
+    virtual void Pass() = 0;
+
+    // ---- setters: which a family offers, it makes public with `using` ----
+    TPollTicket PollWrite(int Par, uint16_t Val);
+    TPollTicket PollWriteAndDelay(int Par, uint16_t Val, uint16_t Delay);
+    TPollTicket PollRead(int Par);
+    // The first NumItem entries are copied; an empty table is not posted (invalid ticket).
+    TPollTicket PollWriteTab(const TTabToWiteRecord *SendTab, int NumItem, uint16_t Delay);
+    TPollTicket PollWriteTab(const TTabToWiteRecord *SendTab, int NumItem, uint16_t Delay, bool Direct);
+    TPollTicket PollWriteTab(const std::vector<TTabToWiteRecord> &SendTab, uint16_t Delay);
+    TPollTicket PollWriteTab(const std::vector<TTabToWiteRecord> &SendTab, uint16_t Delay, bool Direct);
+    TPollTicket PollWriteBit(int Bit, bool Value);
+    // Posts the write (10 ms before its read-back) and waits for it at most 300 ms.
+    void ForceWrite(int Par, uint16_t Val);
+    // Posts the read and waits for it at most ReadWaitLimitMs(); the image word either way.
+    uint16_t ForcerRead(int Par);
+    TPollTicket ReadProfinetName();
+
+    // ---- for the passes ----
+    struct WriteReq { uint64_t Seq = 0; int Par = 0; uint16_t Val = 0; uint16_t Delay = 0; };
+    struct ReadReq { uint64_t Seq = 0; int Par = 0; };
+    struct TabReq { uint64_t Seq = 0; std::vector<TTabToWiteRecord> Tab; uint16_t Delay = 0; };
+    struct BitReq { uint64_t Seq = 0; int Bit = 0; bool Val = false; };
+
+    bool Stopping() const;
+    // Sleeps ms unless freeing begins; false when the thread must stop.
+    bool Sleep(int ms);
+    int PollDelay() const;   // the port's Ser_PollDelay
+
+    // Takes a pending request out of its slot (false when none).
+    bool TakeWrite(WriteReq &r);
+    bool TakeRead(ReadReq &r);
+    bool TakeTable(TabReq &r);
+    bool TakeDirectTable(TabReq &r);
+    bool TakeBit(BitReq &r);
+    uint64_t PendingProfinetName() const;   // sequence of the pending name request, 0 none
+    void Complete(TPollKind kind, uint64_t seq, bool ok);
+
+    // Standard parts of a pass. Each returns false when the pass must end.
+    // Table: reads, writes with read-back (recipe value stored, marked changed), delay after each,
+    // then the port's poll delay + 2 ms.
+    bool ServeTable();
+    // Direct table: the write entries straight to the master, no read-back, no log line; a failed
+    // write drops the rest, completes the request as failed and ends the pass.
+    bool ServeDirectTable();
+    // Single write: write, delay, read back, store the read-back word into the recipe (changed
+    // := 1, or the word's own Changed when changedFromWord). Sets ok; false when stopping.
+    bool DoWrite(const WriteReq &r, bool changedFromWord, bool &ok);
+    // Single read into the image and the recipe value (Changed untouched). Sets ok.
+    void DoRead(const ReadReq &r, bool &ok);
+
+    // Block read into the image; with copy, each word into the recipe (value, then its Changed).
+    bool ReadBlock(int P, int N, bool copy);
+    // The image word P into the recipe; changed < 0 leaves Changed alone.
+    void StoreToRecipe(int P, int changed);
+    // Direct read from the master (capture and name blocks): no log line, no InError.
+    bool ReadRaw(int ref, uint16_t *values, int count);
+
+    // Wrap of the cycle: FirstPollDone once a whole table has been read (not on the first pass).
+    void Wrap(int firstStep, bool counterWasZero);
+
+    // Queues fn to the GUI thread; dropped when the thread is being freed. With a pending flag,
+    // a call still queued is not queued again (refreshes coalesce).
+    void PostGui(std::function<void()> fn, std::atomic<bool> *pending = nullptr);
+
+    TPollBinding m_binding;
+
+private:
+    friend struct TPollShared;
+    void Run();
+    bool endFlag(TPollKind k) const;
+    TPollTicket post(TPollKind kind, const std::function<void(TPollShared &, uint64_t)> &fill);
+
+    const char *m_name;
+    const char *m_delayKey;
+    TVKStrumMBus *m_strum;
+    std::shared_ptr<IPollRecipe> m_recipe;
+    std::shared_ptr<TPollShared> m_shared;
+    std::thread m_thread;
+    std::atomic<uint64_t> m_cycles{0};
+};
+
+// Frees a thread held in a global: clears the global first (pages test it before each request),
+// then frees the thread, which returns once it has ended.
+template <class T> void VKFreePolling(T *&global)
+{
+    T *t = global;
+    global = nullptr;
+    delete t;
+}

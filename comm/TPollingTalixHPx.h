@@ -1,0 +1,28 @@
+#pragma once
+// Polling thread of the TALIX HP TEST page: registers 1-147 and coils 1-60 into the image and the
+// recipe; takes every kind of request, forced ones included.
+#include "TPollingBase.h"
+
+class TPollingTalixHPx final : public TPollingBase
+{
+public:
+    explicit TPollingTalixHPx(TPollBinding binding = VKPollActiveBinding());
+    ~TPollingTalixHPx() override;
+
+    using TPollingBase::ForceWrite;
+    using TPollingBase::ForcerRead;
+    using TPollingBase::PollRead;
+    using TPollingBase::PollWrite;
+    using TPollingBase::PollWriteAndDelay;
+    using TPollingBase::PollWriteBit;
+    using TPollingBase::PollWriteTab;
+
+    // Steps 1-4; step 4 reads CoilCount coils from reference 1 before its block.
+    static constexpr TPollBlock Steps[] = {{1, 50}, {51, 50}, {101, 47}, {101, 47}};
+    static constexpr int CoilCount = 60;
+
+protected:
+    void Pass() override;
+};
+
+extern TPollingTalixHPx *PollingTalixHP;

@@ -1,0 +1,56 @@
+#pragma once
+// Polling threads of the TALIX PC/PN zone pages: a fixed block table into the image and the
+// recipe; a pending single write takes the place of a step. After the last step the wrap pass
+// reads the last block again.
+#include "TPollingBase.h"
+
+#include <span>
+
+class TPollingTalixPCFamily : public TPollingBase
+{
+public:
+    using TPollingBase::PollWrite;
+    using TPollingBase::PollWriteAndDelay;
+
+    std::span<const TPollBlock> StepTable() const { return m_steps; }
+
+protected:
+    TPollingTalixPCFamily(const char *delayKey, std::span<const TPollBlock> steps, TPollBinding binding);
+    void Pass() override;
+
+private:
+    std::span<const TPollBlock> m_steps;
+};
+
+// TALIX PC and TALIX PN.
+class TPollingTalixPC final : public TPollingTalixPCFamily
+{
+public:
+    explicit TPollingTalixPC(TPollBinding binding = VKPollActiveBinding());
+    ~TPollingTalixPC() override;
+    static constexpr TPollBlock Steps[] = {{100, 64}, {166, 64}, {230, 64}, {300, 64}, {300, 64},
+                                           {362, 4},  {450, 8},  {500, 64}, {564, 14}, {900, 37},
+                                           {1000, 2}, {2010, 3}, {652, 3}};
+};
+
+// TALIX PC 2/3PH: the same table, its own delay key.
+class TPollingTalixPC3PH final : public TPollingTalixPCFamily
+{
+public:
+    explicit TPollingTalixPC3PH(TPollBinding binding = VKPollActiveBinding());
+    ~TPollingTalixPC3PH() override;
+};
+
+// TALIX PN2.
+class TPollingTalixPN2 final : public TPollingTalixPCFamily
+{
+public:
+    explicit TPollingTalixPN2(TPollBinding binding = VKPollActiveBinding());
+    ~TPollingTalixPN2() override;
+    static constexpr TPollBlock Steps[] = {{1, 100},   {101, 100}, {201, 100}, {1, 100},
+                                           {101, 100}, {202, 100}, {1001, 20}, {2001, 55}};
+};
+
+extern TPollingTalixPC *PollingTalixPC;
+extern TPollingTalixPC3PH *PollingTalixPC3PH;
+extern TPollingTalixPN2 *PollingTalixPN2;

@@ -1,0 +1,171 @@
+#include "TPollingTalixZelx.h"
+
+#include "TVKStrumMBus.h"
+
+TPollingTalixZelx *PollingTalixZelx = nullptr;
+
+TPollingTalixZelx::TPollingTalixZelx(TPollBinding binding)
+    : TPollingBase("PollingTalixZel", "PollDelayTalixx", std::move(binding))
+{
+    Start();
+}
+
+TPollingTalixZelx::~TPollingTalixZelx() { StopAndJoin(); }
+
+TPollWords TPollingTalixZelx::dataArr(int i) const
+{
+    std::lock_guard g(m_bufLock);
+    return i >= 1 && i <= 6 ? m_arr[i - 1] : TPollWords{};
+}
+
+TPollWords TPollingTalixZelx::dataProfName() const
+{
+    std::lock_guard g(m_bufLock);
+    return m_name;
+}
+
+QString TPollingTalixZelx::ProfinetNameText() const
+{
+    const TPollWords w = dataProfName();
+    QString out;
+    for (uint16_t v : w) {
+        for (const uint8_t c : {uint8_t(v >> 8), uint8_t(v & 0xFF)}) {
+            if (c == 0)
+                return out;
+            out += QChar::fromLatin1(static_cast<char>(c));
+        }
+    }
+    return out;
+}
+
+bool TPollingTalixZelx::Capture(int block)
+{
+    TPollWords w{};
+    if (!ReadRaw(CaptureRefs[block], w.data(), static_cast<int>(w.size())))
+        return false;
+    std::lock_guard g(m_bufLock);
+    m_arr[block] = w;
+    return true;
+}
+
+uint16_t TPollingTalixZelx::LiveRaw(int P) const
+{
+    if (Recipe() && Recipe()->HasPar(P))
+        return Recipe()->BinVal(P);
+    return Strum() ? Strum()->ParVal[P].load() : 0;
+}
+
+void TPollingTalixZelx::VKRefreshScope()
+{
+    PostGui(
+        [this] {
+            if (IPollTrendScope *scope = VKPollTrendScope())
+                scope->SetBtnLogEnabled((LiveRaw(LogBitPar) >> 3) & 1);
+        },
+        &m_scopeQueued);
+}
+
+void TPollingTalixZelx::VKRefreshRealScopeLed()
+{
+    PostGui([] {
+        if (IPollWaveViewer *v = VKPollWaveViewer()) {
+            if (v->ChartEnabled())
+                v->ToggleLedLog();
+            else
+                v->LedLogOff();
+        }
+    });
+}
+
+void TPollingTalixZelx::VKRefreshRealScope()
+{
+    PostGui(
+        [this] {
+            if (IPollWaveViewer *v = VKPollWaveViewer()) {
+                if (LiveRaw(SelectPar) < SelectLimit)
+                    v->VKRefresh();
+                else
+                    v->VKRefreshSelection();
+            }
+        },
+        &m_viewQueued);
+}
+
+void TPollingTalixZelx::Pass()
+{
+    if (!ServeTable() || !ServeDirectTable())
+        return;
+    WriteReq w;
+    if (TakeWrite(w)) {
+        bool ok = false;
+        if (!DoWrite(w, false, ok))
+            return;
+        Complete(TPollKind::Write, w.Seq, ok);
+        if (!Sleep(fReadDelay + 2))
+            return;
+    }
+    ReadReq r;
+    if (TakeRead(r)) {
+        bool ok = false;
+        DoRead(r, ok);
+        if (!Sleep(fReadDelay + 10))
+            return;
+        Complete(TPollKind::Read, r.Seq, ok);
+    }
+
+    // A failed capture or name read skips the rest of that extra work, never the step's block.
+    const int s = wStep;
+    TPollBlock block{0, 0};
+    switch (s) {
+    case 1:
+        wStep = 2;
+        VKRefreshScope();
+        if (VKPollWaveViewerArmed()) {
+            VKRefreshRealScopeLed();
+            if (Capture(0) && !Stopping())
+                Capture(1);
+        }
+        block = {1, 100};
+        break;
+    case 2:
+        wStep = 3;
+        VKRefreshScope();
+        if (VKPollWaveViewerArmed()) {
+            VKRefreshRealScopeLed();
+            Capture(2);
+        }
+        block = {101, 60};
+        break;
+    case 3:
+        wStep = PendingProfinetName() ? 4 : 5;
+        VKRefreshScope();
+        if (VKPollWaveViewerArmed() && Capture(3) && !Stopping() && Capture(4) && !Stopping() && Strum()) {
+            Strum()->VKWriteID(CaptureRearmPar, Strum()->ParVal[CaptureRearmPar] & ~uint16_t(1));
+            VKRefreshRealScopeLed();
+            VKRefreshRealScope();
+        }
+        block = {1, 100};
+        break;
+    case 4: {
+        wStep = 5;
+        const uint64_t seq = PendingProfinetName();
+        TPollWords name{};
+        if (seq && ReadRaw(ProfinetNameRef, name.data(), static_cast<int>(name.size()))) {
+            {
+                std::lock_guard g(m_bufLock);
+                m_name = name;
+            }
+            Complete(TPollKind::ProfinetName, seq, true);
+        }
+        block = {1, 100};
+        break;
+    }
+    default:
+        Wrap(1, s == 0);
+        return;
+    }
+    if (Stopping())
+        return;
+    ReadBlock(block.P, block.N, true);
+    Sleep(fReadDelay);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Polling thread of the TALIX C family, TaleX and TALIX S: registers 1-160 into the image and the
+// recipe; while the waveform viewer is armed it also reads the unit's current capture (five
+// blocks of 120 words) and re-arms the capture; on request it reads the Profinet station name.
+// It keeps the trend scope's "Data Log" button and the viewer in step through queued calls.
+#include "TPollingBase.h"
+
+#include <QString>
+
+#include <array>
+#include <mutex>
+
+using TPollWords = std::array<uint16_t, 120>;
+
+class TPollingTalixZelx final : public TPollingBase
+{
+public:
+    explicit TPollingTalixZelx(TPollBinding binding = VKPollActiveBinding());
+    ~TPollingTalixZelx() override;
+
+    using TPollingBase::ForceWrite;
+    using TPollingBase::ForcerRead;
+    using TPollingBase::PollRead;
+    using TPollingBase::PollWrite;
+    using TPollingBase::PollWriteAndDelay;
+    using TPollingBase::PollWriteTab;
+    using TPollingBase::ReadProfinetName;
+
+    // Active model key, set by the creating page (GUI thread only).
+    QString Model;
+
+    // Copies of the capture blocks (1..6; the sixth is never read and stays 0) and of the name
+    // block, each taken whole: never a block half filled by the thread.
+    TPollWords dataArr(int i) const;
+    TPollWords dataArr1() const { return dataArr(1); }
+    TPollWords dataArr2() const { return dataArr(2); }
+    TPollWords dataArr3() const { return dataArr(3); }
+    TPollWords dataArr4() const { return dataArr(4); }
+    TPollWords dataArr5() const { return dataArr(5); }
+    TPollWords dataArr6() const { return dataArr(6); }
+    TPollWords dataProfName() const;
+    // The name block as text: two characters per word, high byte first, up to the first NUL.
+    QString ProfinetNameText() const;
+
+    // Library references of the capture blocks (slave = the instrument's address) and of the name.
+    static constexpr int CaptureRefs[5] = {1002, 1122, 1242, 1362, 1482};
+    static constexpr int ProfinetNameRef = 301;
+    static constexpr int CaptureRearmPar = 141;   // bit 0 cleared after a capture
+    static constexpr int SelectPar = 48;          // below 1430: standard decoding in the viewer
+    static constexpr uint16_t SelectLimit = 1430;
+    static constexpr int LogBitPar = 6;           // bit 3 enables the trend scope's Data Log
+
+protected:
+    void Pass() override;
+
+private:
+    bool Capture(int block);   // reads capture block 0..4 into dataArr(block+1)
+    uint16_t LiveRaw(int P) const;
+    void VKRefreshScope();
+    void VKRefreshRealScopeLed();
+    void VKRefreshRealScope();
+
+    mutable std::mutex m_bufLock;
+    std::array<TPollWords, 6> m_arr{};
+    TPollWords m_name{};
+    std::atomic<bool> m_scopeQueued{false};
+    std::atomic<bool> m_viewQueued{false};
+};
+
+extern TPollingTalixZelx *PollingTalixZelx;

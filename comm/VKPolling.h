@@ -1,0 +1,9 @@
+#pragma once
+// Every family's polling thread and its global.
+#include "TPollingSV.h"
+#include "TPollingTalixHPx.h"
+#include "TPollingTalixPC.h"
+#include "TPollingTalixZelx.h"
+#include "TPollingTalixx.h"
+#include "TPollingVK47.h"
+#include "TPollingVK64.h"

@@ -1,0 +1,408 @@
+// The request mailbox: writes with read-back, tables, coil writes, forced requests, completion
+// tickets, bounded waits and freeing a thread while something waits on it.
+#include "test_polling_fixture.h"
+
+#include "VKPolling.h"
+
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Index of the first request at or after `from` that matches.
+long findReq(const std::vector<PollReq> &t, const PollReq &r, size_t from = 0)
+{
+    for (size_t i = from; i < t.size(); ++i)
+        if (t[i] == r)
+            return static_cast<long>(i);
+    return -1;
+}
+
+bool waitForReq(PollRig &rig, int fc, int addr, int timeoutMs = 2000)
+{
+    return rig.sim.trace().waitFor(
+        [&](const std::vector<SimRequest> &e) {
+            for (const auto &r : e)
+                if (r.function == fc && r.address == addr)
+                    return true;
+            return false;
+        },
+        timeoutMs);
+}
+
+} // namespace
+
+TEST(PollingMailbox, WriteIsReadBackAndMarksTheRecipeParameterChanged)
+{
+    PollSettings settings(0);
+    struct Case {
+        const char *model;
+        std::function<TPollingBase *(TPollBinding)> make;
+        std::function<TPollTicket(TPollingBase *, int, uint16_t)> write;
+        int par;
+    } cases[] = {
+        {"TALIXM", [](TPollBinding b) { return new TPollingTalixx(b); },
+         [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingTalixx *>(t)->PollWrite(p, v); }, 20},
+        {"TALIXHP", [](TPollBinding b) { return new TPollingTalixHPx(b); },
+         [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingTalixHPx *>(t)->PollWrite(p, v); }, 60},
+        {"TALIXC", [](TPollBinding b) { return new TPollingTalixZelx(b); },
+         [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingTalixZelx *>(t)->PollWrite(p, v); }, 30},
+        {"SOLVARA3PH", [](TPollBinding b) { return new TPollingSV(b); },
+         [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingSV *>(t)->PollWrite(p, v); }, 40},
+        {"TALIXPC", [](TPollBinding b) { return new TPollingTalixPC(b); },
+         [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingTalixPC *>(t)->PollWrite(p, v); }, 310},
+        {"TALIXPN2", [](TPollBinding b) { return new TPollingTalixPN2(b); },
+         [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingTalixPN2 *>(t)->PollWrite(p, v); }, 50},
+        {"VK47", [](TPollBinding b) { return new TPollingVK47(b); },
+         [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingVK47 *>(t)->PollWrite(p, v); }, 5},
+        {"VK64", [](TPollBinding b) { return new TPollingVK64(b); },
+         [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingVK64 *>(t)->PollWrite(p, v); }, 3},
+    };
+    for (const Case &c : cases) {
+        PollRig rig(c.model);
+        std::unique_ptr<TPollingBase> t(c.make(rig.binding()));
+        ASSERT_TRUE(rig.sim.waitRequests(3)) << c.model;
+        rig.recipe->ClearChanged();
+        const TPollTicket ticket = c.write(t.get(), c.par, 0x4321);
+        ASSERT_EQ(VKPollWait(ticket, 2000), TPollWaitResult::Done) << c.model;
+        EXPECT_TRUE(t->EndWrite()) << c.model;
+        const auto seen = pollReqs(rig.sim.trace().entries());
+        const long w = findReq(seen, {6, c.par, 0x4321});
+        ASSERT_GE(w, 0) << c.model;
+        // The read-back is the thread's very next request.
+        ASSERT_LT(w + 1, static_cast<long>(seen.size())) << c.model;
+        EXPECT_EQ(seen[w + 1], (PollReq{3, c.par, 1})) << c.model;
+        EXPECT_EQ(rig.sim.model.reg(c.par), 0x4321) << c.model;
+        EXPECT_EQ(rig.strum()->ParVal[c.par], 0x4321) << c.model;
+        EXPECT_EQ(rig.recipe->BinVal(c.par), 0x4321) << c.model;
+        EXPECT_TRUE(rig.recipe->IsChanged(c.par)) << c.model;
+    }
+}
+
+TEST(PollingMailbox, RewritingTheSameValueMarksChangedExceptOnTheZonePages)
+{
+    // The zone threads take Changed from the image word (unchanged since the last block read);
+    // the others mark the parameter changed after any write.
+    PollSettings settings(0);
+    for (const bool zone : {true, false}) {
+        PollRig rig(zone ? "TALIXPC" : "TALIXM");
+        std::unique_ptr<TPollingBase> t;
+        TPollTicket ticket;
+        const int par = zone ? 120 : 25;
+        if (zone) {
+            auto *pc = new TPollingTalixPC(rig.binding());
+            t.reset(pc);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return pc->Cycles() >= 2; }, 5000));
+            rig.recipe->ClearChanged();
+            ticket = pc->PollWrite(par, SimPollingWord(par));
+        } else {
+            auto *m = new TPollingTalixx(rig.binding());
+            t.reset(m);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return m->Cycles() >= 2; }, 5000));
+            rig.recipe->ClearChanged();
+            ticket = m->PollWrite(par, SimPollingWord(par));
+        }
+        ASSERT_EQ(VKPollWait(ticket, 2000), TPollWaitResult::Done);
+        EXPECT_EQ(rig.recipe->IsChanged(par), !zone) << (zone ? "zone" : "TALIX M");
+    }
+}
+
+TEST(PollingMailbox, BlockCopySetsChangedFromTheWord)
+{
+    PollSettings settings(0);
+    settings.Set("PollDelayTalixx", 20);
+    PollRig rig("TALIXM");
+    TPollingTalixx t(rig.binding());
+    // Waits until block 20/10 has been read after the mark and copied (the thread's next request).
+    const auto blockCopied = [&](size_t mark) {
+        return rig.sim.trace().waitFor(
+            [&](const std::vector<SimRequest> &e) {
+                for (size_t i = mark; i + 1 < e.size(); ++i)
+                    if (e[i].function == 3 && e[i].address == 20)
+                        return true;
+                return false;
+            },
+            3000);
+    };
+    ASSERT_TRUE(blockCopied(0));
+    rig.sim.model.setReg(22, 0x7777);
+    ASSERT_TRUE(blockCopied(rig.sim.requests()));
+    EXPECT_EQ(rig.recipe->BinVal(22), 0x7777);
+    EXPECT_TRUE(rig.recipe->IsChanged(22));
+    // Read again unchanged: the word's Changed is false and so becomes the parameter's.
+    rig.recipe->SetChanged(23, true);
+    ASSERT_TRUE(blockCopied(rig.sim.requests()));
+    EXPECT_FALSE(rig.recipe->IsChanged(23));
+    EXPECT_FALSE(rig.recipe->IsChanged(22));
+}
+
+TEST(PollingMailbox, VK47StoresAWriteOnlyWhereTheRecipeHasThatIndex)
+{
+    PollSettings settings(0);
+    PollRig rig("VK47");
+    rig.recipe = std::make_shared<FakePollRecipe>(21);   // byte-numbered parameters
+    TPollingVK47 t(rig.binding());
+    ASSERT_EQ(VKPollWait(t.PollWrite(5, 0x55), 2000), TPollWaitResult::Done);
+    EXPECT_EQ(rig.recipe->BinVal(5), 0x55);
+    EXPECT_TRUE(rig.recipe->IsChanged(5));
+    // Register 100 has no recipe entry: written and read back, nothing stored.
+    ASSERT_EQ(VKPollWait(t.PollWrite(100, 0x66), 2000), TPollWaitResult::Done);
+    EXPECT_EQ(rig.strum()->ParVal[100], 0x66);
+}
+
+TEST(PollingMailbox, SecondWritePostedBeforeTheThreadTookTheFirstReplacesIt)
+{
+    PollSettings settings(0);
+    settings.Set("PollDelayTalixx", 400);
+    PollRig rig("TALIXM");
+    TPollingTalixx t(rig.binding());
+    ASSERT_TRUE(rig.sim.waitRequests(1));   // the thread now sleeps 400 ms after its block
+    const TPollTicket first = t.PollWrite(20, 0x1111);
+    const TPollTicket second = t.PollWrite(21, 0x2222);
+    ASSERT_EQ(VKPollWait(second, 2000), TPollWaitResult::Done);
+    // The replaced request counts as served once its replacement is.
+    EXPECT_TRUE(VKPollIsDone(first));
+    int writes = 0;
+    for (const auto &r : pollReqs(rig.sim.trace().entries()))
+        writes += r.fc == 6;
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(rig.sim.model.reg(21), 0x2222);
+    EXPECT_EQ(rig.sim.model.reg(20), SimPollingWord(20));
+}
+
+TEST(PollingMailbox, QuickRequestsNeverPairARegisterWithAnotherRequestsValue)
+{
+    PollSettings settings(0);
+    PollRig rig("TALIXM");
+    TPollingTalixx t(rig.binding());
+    TPollTicket last;
+    for (int i = 0; i < 3000; ++i) {
+        const int par = 20 + i % 7;
+        last = t.PollWriteAndDelay(par, static_cast<uint16_t>(par << 8 | (i & 0xFF)), 0);
+    }
+    ASSERT_EQ(VKPollWait(last, 3000), TPollWaitResult::Done);
+    int writes = 0;
+    for (const auto &r : rig.sim.trace().entries()) {
+        if (r.function != 6)
+            continue;
+        ++writes;
+        ASSERT_EQ(r.values.size(), 1u);
+        EXPECT_EQ(r.values[0] >> 8, r.address) << "value of another request written to P" << r.address;
+    }
+    EXPECT_GE(writes, 1);
+}
+
+TEST(PollingMailbox, TableIsServedInOrderAndSkipsNoneEntries)
+{
+    PollSettings settings(0);
+    PollRig rig("TALIXHP");
+    TPollingTalixHPx t(rig.binding());
+    ASSERT_TRUE(rig.sim.waitRequests(2));
+    EXPECT_FALSE(t.PollWriteTab(nullptr, 0, 5).Valid());   // an empty table is not posted
+    const std::vector<TTabToWiteRecord> tab = {
+        {VKPollActWrite, 10, 0x0111}, {VKPollActWrite, 11, 0x0222}, {VKPollActRead, 11, 0},
+        {VKPollActNone, 12, 0x0333},  {VKPollActRead, 13, 0},
+    };
+    rig.recipe->ClearChanged();
+    const size_t mark = rig.sim.requests();
+    const TPollTicket ticket = t.PollWriteTab(tab, 5);
+    EXPECT_FALSE(t.EndWriteTab());
+    ASSERT_EQ(VKPollWait(ticket, 2000), TPollWaitResult::Done);
+    EXPECT_TRUE(t.EndWriteTab());
+
+    const auto seen = pollReqs(rig.sim.trace().entries());
+    const long at = findReq(seen, {6, 10, 0x0111}, mark);
+    ASSERT_GE(at, 0);
+    const std::vector<PollReq> expect = {{6, 10, 0x0111}, {3, 10, 1}, {6, 11, 0x0222}, {3, 11, 1},
+                                         {3, 11, 1},      {3, 13, 1}};
+    ASSERT_LE(at + expect.size(), seen.size());
+    for (size_t i = 0; i < expect.size(); ++i)
+        EXPECT_EQ(seen[at + i], expect[i]) << "entry " << i;
+    EXPECT_EQ(findReq(seen, {6, 12, 0x0333}), -1);
+    EXPECT_EQ(rig.recipe->BinVal(10), 0x0111);
+    EXPECT_TRUE(rig.recipe->IsChanged(10));
+    EXPECT_TRUE(rig.recipe->IsChanged(11));
+}
+
+TEST(PollingMailbox, DirectTableWritesWithoutReadBackAndFailsAsAWhole)
+{
+    PollSettings settings(0);
+    PollRig rig("TALIXC");
+    TPollingTalixZelx t(rig.binding());
+    ASSERT_TRUE(rig.sim.waitRequests(2));
+    const std::vector<TTabToWiteRecord> tab = {
+        {VKPollActWrite, 20, 0x0A0A}, {VKPollActRead, 21, 0}, {VKPollActWrite, 22, 0x0B0B}};
+    const size_t mark = rig.sim.requests();
+    ASSERT_EQ(VKPollWait(t.PollWriteTab(tab, 1, true), 2000), TPollWaitResult::Done);
+    EXPECT_TRUE(t.EndWriteTab());
+    auto seen = pollReqs(rig.sim.trace().entries());
+    const long at = findReq(seen, {6, 20, 0x0A0A}, mark);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(seen[at + 1], (PollReq{6, 22, 0x0B0B}));
+
+    // A failed write drops the rest and reports the failure.
+    rig.sim.model.setException(6, 20, 4);
+    const size_t mark2 = rig.sim.requests();
+    EXPECT_EQ(VKPollWait(t.PollWriteTab(tab.data(), 3, 1, true), 2000), TPollWaitResult::Failed);
+    seen = pollReqs(rig.sim.trace().entries());
+    EXPECT_EQ(findReq(seen, {6, 22, 0x0B0B}, mark2), -1);
+    rig.sim.model.clearExceptions();
+}
+
+TEST(PollingMailbox, CoilWriteOfTheTalixHP)
+{
+    PollSettings settings(0);
+    PollRig rig("TALIXHP");
+    TPollingTalixHPx t(rig.binding());
+    const TPollTicket ticket = t.PollWriteBit(7, true);
+    EXPECT_FALSE(t.EndActWriteBit());
+    ASSERT_EQ(VKPollWait(ticket, 2000), TPollWaitResult::Done);
+    EXPECT_TRUE(t.EndActWriteBit());
+    EXPECT_TRUE(rig.sim.model.coil(7));
+    EXPECT_GE(findReq(pollReqs(rig.sim.trace().entries()), {5, 7, 1}), 0);
+}
+
+TEST(PollingMailbox, WaiterSeesItsOwnCompletionNotAnEarlierOne)
+{
+    PollSettings settings(0);
+    settings.Set("PollDelayTalixx", 60);
+    PollRig rig("TALIXC");
+    TPollingTalixZelx t(rig.binding());
+    const TPollTicket a = t.PollRead(5);
+    ASSERT_EQ(VKPollWait(a, 2000), TPollWaitResult::Done);
+    EXPECT_TRUE(t.EndActRead());
+
+    const TPollTicket b = t.PollRead(6);
+    EXPECT_FALSE(VKPollIsDone(b));
+    EXPECT_FALSE(t.EndActRead());   // the earlier read's completion does not stand for this one
+    ASSERT_EQ(VKPollWait(b, 2000), TPollWaitResult::Done);
+    EXPECT_GE(findReq(pollReqs(rig.sim.trace().entries()), {3, 6, 1}), 0);
+
+    // A forced read returns the value just read, not the image word of before.
+    rig.sim.model.setReg(70, 0xBEEF);
+    EXPECT_EQ(t.ForcerRead(70), 0xBEEF);
+    rig.sim.model.setReg(70, 0xCAFE);
+    EXPECT_EQ(t.ForcerRead(70), 0xCAFE);
+    EXPECT_EQ(rig.recipe->BinVal(70), 0xCAFE);
+}
+
+TEST(PollingMailbox, ForceWriteGivesUpAfter300msWhenTheUnitIsSilent)
+{
+    PollSettings settings(0);
+    PollRig rig("TALIXC", 1000);
+    rig.realTime(true);
+    TPollingTalixZelx t(rig.binding());
+    ASSERT_TRUE(rig.sim.waitRequests(1));
+    rig.sim.model.silent = true;
+    const auto t0 = std::chrono::steady_clock::now();
+    t.ForceWrite(1, 0x1234);
+    const int64_t ms = msSince(t0);
+    EXPECT_GE(ms, 300);
+    EXPECT_LT(ms, 400);
+    EXPECT_GE(t.elapsedTime, 300);
+    EXPECT_FALSE(t.EndActWrite());
+
+    // A forced read waits the port time-out + 300 ms and returns the cached word.
+    rig.strum()->ParVal[70] = 0;
+    rig.strum()->Par[70].SetVal(0x0F0F);
+    EXPECT_EQ(t.ReadWaitLimitMs(), 1300);
+    const auto t1 = std::chrono::steady_clock::now();
+    EXPECT_EQ(t.ForcerRead(70), 0x0F0F);
+    const int64_t ms1 = msSince(t1);
+    EXPECT_GE(ms1, 1300);
+    EXPECT_LT(ms1, 1450);
+}
+
+TEST(PollingMailbox, ForceWriteWithAnsweringUnitCompletesWithinTheLimit)
+{
+    PollSettings settings(0);
+    PollRig rig("TALIXHP");
+    TPollingTalixHPx t(rig.binding());
+    const auto t0 = std::chrono::steady_clock::now();
+    t.ForceWrite(90, 0x2468);
+    EXPECT_LT(msSince(t0), 300);
+    EXPECT_TRUE(t.EndActWrite());
+    EXPECT_EQ(rig.sim.model.reg(90), 0x2468);
+    EXPECT_EQ(rig.recipe->BinVal(90), 0x2468);
+}
+
+TEST(PollingLifetime, FreeingDuringAForcedWaitEndsTheWaitAtOnce)
+{
+    PollSettings settings(0);
+    settings.Set("PollDelayTalixx", 3000);   // the thread sleeps between blocks
+    PollRig rig("TALIXC", 1000);
+    for (const bool read : {false, true}) {
+        const size_t mark = rig.sim.requests();
+        PollingTalixZelx = new TPollingTalixZelx(rig.binding());
+        ASSERT_TRUE(rig.sim.waitRequests(mark + 1));   // step 1 read: now asleep for 3 s
+        QTimer::singleShot(50, [] { VKFreePolling(PollingTalixZelx); });
+        const auto t0 = std::chrono::steady_clock::now();
+        if (read)
+            PollingTalixZelx->ForcerRead(10);
+        else
+            PollingTalixZelx->ForceWrite(10, 5);
+        const int64_t ms = msSince(t0);
+        EXPECT_EQ(PollingTalixZelx, nullptr);
+        EXPECT_GE(ms, 40);
+        EXPECT_LT(ms, 200) << (read ? "ForcerRead" : "ForceWrite");
+    }
+
+    // A ticket outlives the thread and tells it is gone.
+    const size_t mark = rig.sim.requests();
+    auto *t = new TPollingTalixZelx(rig.binding());
+    ASSERT_TRUE(rig.sim.waitRequests(mark + 1));
+    const TPollTicket ticket = t->PollRead(12);
+    delete t;
+    EXPECT_EQ(VKPollWait(ticket, 500), TPollWaitResult::Gone);
+}
+
+TEST(PollingLifetime, FreeingWithASilentUnitEndsWithinOneTimeOut)
+{
+    PollSettings settings(0);
+    PollRig rig("TALIXM", 300);
+    rig.realTime(true);
+    rig.sim.model.silent = true;
+    auto *t = new TPollingTalixx(rig.binding());
+    ASSERT_TRUE(rig.sim.waitRequests(1));   // inside a transaction that will time out
+    const auto t0 = std::chrono::steady_clock::now();
+    delete t;
+    EXPECT_LT(msSince(t0), 300 + 60);
+}
+
+TEST(PollingLifetime, FreeingWakesTheReadDelaySleep)
+{
+    PollSettings settings(0);
+    settings.Set("PollDelayTALIXPC", 5000);
+    PollRig rig("TALIXPC");
+    auto *t = new TPollingTalixPC(rig.binding());
+    ASSERT_TRUE(rig.sim.waitRequests(1));
+    const auto t0 = std::chrono::steady_clock::now();
+    delete t;
+    EXPECT_LT(msSince(t0), 100);
+}
+
+TEST(PollingLifetime, ThreadKeepsTheInstrumentAndRecipeItWasCreatedWith)
+{
+    PollSettings settings(0);
+    PollRig rig("TALIXM");
+    PortaSeriale = &rig.port;
+    auto active = std::make_shared<FakePollRecipe>(300);
+    VKSetPollRecipeProvider([&] { return active; });
+    rig.port.ActiveStrumIndex = VKInstrumentIndex("TALIXM");
+    TPollingTalixx t;   // binds the active instrument and recipe
+    EXPECT_EQ(t.Strum(), rig.strum());
+    EXPECT_EQ(t.Recipe(), active.get());
+
+    // Another model chosen meanwhile: the thread goes on with what it was bound to.
+    auto other = std::make_shared<FakePollRecipe>(300);
+    active = other;
+    rig.port.ActiveStrumIndex = VKInstrumentIndex("TALIXC");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t.Cycles() >= 2; }, 5000));
+    EXPECT_EQ(t.Strum(), rig.strum());
+    EXPECT_EQ(other->BinVal(20), 0);
+    EXPECT_EQ(t.Recipe()->BinVal(20), SimPollingWord(20));
+    EXPECT_EQ(rig.port.VKStrum(VKInstrumentIndex("TALIXC"))->ParVal[20], 0);
+    VKSetPollRecipeProvider(nullptr);
+    PortaSeriale = nullptr;
+}
