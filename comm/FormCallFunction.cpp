@@ -114,6 +114,9 @@ TFormCallFunction::TFormCallFunction(QWidget *parent) : QDialog(parent)
     connect(btnSend, &QPushButton::clicked, this, &TFormCallFunction::btnSendClick);
     connect(BtnClear, &QPushButton::clicked, Memo, &QPlainTextEdit::clear);
 
+    // Enter confirms the field it is typed in, never a button of the window.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
     RebuildRequest();
     resize(560, 460);
 }

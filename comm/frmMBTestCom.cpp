@@ -142,6 +142,9 @@ TfrmMBTestComm::TfrmMBTestComm(QWidget *parent) : QDialog(parent)
     connect(BtnReadCoils, &QPushButton::clicked, this, &TfrmMBTestComm::BtnReadCoilsClick);
     connect(BtnWriteCoil, &QPushButton::clicked, this, &TfrmMBTestComm::BtnWriteCoilClick);
     connect(BtnOK, &QPushButton::clicked, this, &QDialog::close);
+    // Enter confirms the field it is typed in, never a button of the window.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
     resize(460, 520);
 }
 

@@ -81,6 +81,9 @@ TFormOption::TFormOption(QWidget *parent) : QDialog(parent)
     txtIPAddr->hide();
     txtIPPort->hide();
 
+    // Enter confirms the field it is typed in, never a button of the window.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
     Model.Create();
     FillGrid();
 }
@@ -335,6 +338,7 @@ void TFormOption::LoadControls()
 
     for (int n = 0; n < 6; ++n) {
         RBLang[n]->setText(s.Languages[n].Caption);
+        RBLang[n]->adjustSize();
         RBLang[n]->setVisible(s.Languages[n].Visible);
         RBLang[n]->move(RBLang[n]->x(), s.Languages[n].Top);
     }
