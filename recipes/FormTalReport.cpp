@@ -1,0 +1,127 @@
+#include "FormTalReport.h"
+#include "PainterReportCanvas.h"
+#include "TVKRecipes.h"
+#include "VKFileDialog.h"
+#include "VKIni.h"
+#include "VKMsgBox.h"
+#include "VKReport.h"
+#include <QPagedPaintDevice>
+#include <QFileInfo>
+#include <QPainter>
+#include "VKFuncLang.h"
+
+TFormTalReport *FormTalReport = nullptr;
+
+TFormTalReport::TFormTalReport(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormTalReport"));
+    setWindowTitle(QStringLiteral("Report Preview"));
+}
+
+TFormTalReport::~TFormTalReport()
+{
+    if (FormTalReport == this)
+        FormTalReport = nullptr;
+}
+
+void TFormTalReport::VKRefresh()
+{
+    VKPrintTab.Clear();
+    VKPrintTab.SerialNumber.clear();
+    if (PActiveRec)
+        VKReportBuild(*PActiveRec, VKReportCurrentOptions(PrintReadOnly), VKPrintTab);
+}
+
+QString TFormTalReport::VKHTMLSummary()
+{
+    VKRefresh();
+    QString html;
+    for (const auto &row : VKPrintTab.Tab)
+        html += row->GetHTMLRow();
+    return html;
+}
+
+void TFormTalReport::PrintOn(ReportCanvas &canvas)
+{
+    VKRefresh();
+    if (!PActiveRec)
+        return;
+    VKReportPrint(VKPrintTab, *PActiveRec, canvas, Now());
+}
+
+bool TFormTalReport::render(QPagedPaintDevice &device, QString *error)
+{
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        if (error)
+            *error = QStringLiteral("the printer could not be opened");
+        return false;
+    }
+    PainterReportCanvas canvas(painter, device);
+    PrintOn(canvas);
+    const bool ok = painter.end() && !canvas.failed();
+    if (!ok && error && error->isEmpty())
+        *error = QStringLiteral("the printer stopped");
+    return ok;
+}
+
+VKPrint::Result TFormTalReport::reportFailure(VKPrint::Result r, const QString &error)
+{
+    if (r == VKPrint::Result::Failed)
+        VKShowMsg(QStringLiteral("Print: ") + error.toHtmlEscaped(), VKclAlarm, VKbtOk);
+    return r;
+}
+
+VKPrint::Result TFormTalReport::ExecuteToPrinter()
+{
+    QString error;
+    const auto r = VKPrint::printWithDialog(
+        parentWidget(), QStringLiteral("Rave Report"),
+        [this](QPagedPaintDevice &d, QString *e) { return render(d, e); }, &error);
+    return reportFailure(r, error);
+}
+
+VKPrint::Result TFormTalReport::ExecuteToPdf(const QString &fileName)
+{
+    QString error;
+    const auto r = VKPrint::printToPdf(fileName, [this](QPagedPaintDevice &d, QString *e) { return render(d, e); },
+                                       &error);
+    return reportFailure(r, error);
+}
+
+VKPrint::Result TFormTalReport::ExecuteToPdfAsk()
+{
+    VKFileRequest req;
+    req.mode = VKFileRequest::Save;
+    req.parent = parentWidget();
+    req.caption = QStringLiteral("PDF file");
+    req.dir = OptRecDir;
+    req.filter = QStringLiteral("PDF (*.pdf)");
+    req.defaultSuffix = QStringLiteral("pdf");
+    const VKFileAnswer a = VKAskFile(req);
+    if (a.fileName.isEmpty())
+        return VKPrint::Result::Cancelled;
+    if (QFileInfo::exists(a.fileName) &&
+        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("FILE_Ask_OverWrite")) + QStringLiteral("<br>") +
+                      a.fileName.toHtmlEscaped(),
+                  VKclInfo, VKbtYesNo) != VKResYes)
+        return VKPrint::Result::Cancelled;
+    return ExecuteToPdf(a.fileName);
+}
+
+void TFormTalReport::ExecutePreview()
+{
+    VKPrint::preview(parentWidget(), QStringLiteral("Report Preview"),
+                     [this](QPagedPaintDevice &d, QString *e) { return render(d, e); });
+}
+
+VKPrint::Result TFormTalReport::Execute()
+{
+    switch (VKPrint::askOutput(parentWidget(), QStringLiteral("Output Options"))) {
+    case VKPrint::Output::Printer: return ExecuteToPrinter();
+    case VKPrint::Output::Preview: ExecutePreview(); return VKPrint::Result::Done;
+    case VKPrint::Output::PdfFile: return ExecuteToPdfAsk();
+    case VKPrint::Output::None: break;
+    }
+    return VKPrint::Result::Cancelled;
+}
