@@ -35,6 +35,7 @@ bool waitForReq(PollRig &rig, int fc, int addr, int timeoutMs = 2000)
 
 TEST(PollingMailbox, WriteIsReadBackAndMarksTheRecipeParameterChanged)
 {
+    // Registers outside the families' blocks: a later block read would set Changed from the word.
     PollSettings settings(0);
     struct Case {
         const char *model;
@@ -43,17 +44,17 @@ TEST(PollingMailbox, WriteIsReadBackAndMarksTheRecipeParameterChanged)
         int par;
     } cases[] = {
         {"TALIXM", [](TPollBinding b) { return new TPollingTalixx(b); },
-         [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingTalixx *>(t)->PollWrite(p, v); }, 20},
+         [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingTalixx *>(t)->PollWrite(p, v); }, 80},
         {"TALIXHP", [](TPollBinding b) { return new TPollingTalixHPx(b); },
-         [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingTalixHPx *>(t)->PollWrite(p, v); }, 60},
+         [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingTalixHPx *>(t)->PollWrite(p, v); }, 160},
         {"TALIXC", [](TPollBinding b) { return new TPollingTalixZelx(b); },
-         [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingTalixZelx *>(t)->PollWrite(p, v); }, 30},
+         [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingTalixZelx *>(t)->PollWrite(p, v); }, 170},
         {"SOLVARA3PH", [](TPollBinding b) { return new TPollingSV(b); },
-         [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingSV *>(t)->PollWrite(p, v); }, 40},
+         [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingSV *>(t)->PollWrite(p, v); }, 150},
         {"TALIXPC", [](TPollBinding b) { return new TPollingTalixPC(b); },
-         [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingTalixPC *>(t)->PollWrite(p, v); }, 310},
+         [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingTalixPC *>(t)->PollWrite(p, v); }, 700},
         {"TALIXPN2", [](TPollBinding b) { return new TPollingTalixPN2(b); },
-         [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingTalixPN2 *>(t)->PollWrite(p, v); }, 50},
+         [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingTalixPN2 *>(t)->PollWrite(p, v); }, 500},
         {"VK47", [](TPollBinding b) { return new TPollingVK47(b); },
          [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingVK47 *>(t)->PollWrite(p, v); }, 5},
         {"VK64", [](TPollBinding b) { return new TPollingVK64(b); },
@@ -89,7 +90,7 @@ TEST(PollingMailbox, RewritingTheSameValueMarksChangedExceptOnTheZonePages)
         PollRig rig(zone ? "TALIXPC" : "TALIXM");
         std::unique_ptr<TPollingBase> t;
         TPollTicket ticket;
-        const int par = zone ? 120 : 25;
+        const int par = zone ? 120 : 80;   // the zone's inside a block: its word is unchanged
         if (zone) {
             auto *pc = new TPollingTalixPC(rig.binding());
             t.reset(pc);
@@ -201,8 +202,8 @@ TEST(PollingMailbox, TableIsServedInOrderAndSkipsNoneEntries)
     ASSERT_TRUE(rig.sim.waitRequests(2));
     EXPECT_FALSE(t.PollWriteTab(nullptr, 0, 5).Valid());   // an empty table is not posted
     const std::vector<TTabToWiteRecord> tab = {
-        {VKPollActWrite, 10, 0x0111}, {VKPollActWrite, 11, 0x0222}, {VKPollActRead, 11, 0},
-        {VKPollActNone, 12, 0x0333},  {VKPollActRead, 13, 0},
+        {VKPollActWrite, 160, 0x0111}, {VKPollActWrite, 161, 0x0222}, {VKPollActRead, 161, 0},
+        {VKPollActNone, 162, 0x0333},  {VKPollActRead, 163, 0},
     };
     rig.recipe->ClearChanged();
     const size_t mark = rig.sim.requests();
@@ -212,17 +213,18 @@ TEST(PollingMailbox, TableIsServedInOrderAndSkipsNoneEntries)
     EXPECT_TRUE(t.EndWriteTab());
 
     const auto seen = pollReqs(rig.sim.trace().entries());
-    const long at = findReq(seen, {6, 10, 0x0111}, mark);
+    const long at = findReq(seen, {6, 160, 0x0111}, mark);
     ASSERT_GE(at, 0);
-    const std::vector<PollReq> expect = {{6, 10, 0x0111}, {3, 10, 1}, {6, 11, 0x0222}, {3, 11, 1},
-                                         {3, 11, 1},      {3, 13, 1}};
+    const std::vector<PollReq> expect = {{6, 160, 0x0111}, {3, 160, 1}, {6, 161, 0x0222}, {3, 161, 1},
+                                         {3, 161, 1},      {3, 163, 1}};
     ASSERT_LE(at + expect.size(), seen.size());
     for (size_t i = 0; i < expect.size(); ++i)
         EXPECT_EQ(seen[at + i], expect[i]) << "entry " << i;
-    EXPECT_EQ(findReq(seen, {6, 12, 0x0333}), -1);
-    EXPECT_EQ(rig.recipe->BinVal(10), 0x0111);
-    EXPECT_TRUE(rig.recipe->IsChanged(10));
-    EXPECT_TRUE(rig.recipe->IsChanged(11));
+    EXPECT_EQ(findReq(seen, {6, 162, 0x0333}), -1);
+    EXPECT_EQ(rig.recipe->BinVal(160), 0x0111);
+    EXPECT_TRUE(rig.recipe->IsChanged(160));
+    EXPECT_TRUE(rig.recipe->IsChanged(161));
+    EXPECT_FALSE(rig.recipe->IsChanged(163));   // plain reads store nothing
 }
 
 TEST(PollingMailbox, DirectTableWritesWithoutReadBackAndFailsAsAWhole)

@@ -152,6 +152,14 @@ TEST_F(PollingTalixZel, ProfinetNameIsReadInStepFourOfTheNextCycle)
     EXPECT_EQ(name[0], rig.sim.model.reg(300));
 
     // Step 3's block, the name block (library reference 301), step 4's block.
+    ASSERT_TRUE(rig.sim.trace().waitFor(
+        [&](const std::vector<SimRequest> &e) {
+            for (size_t i = mark; i + 1 < e.size(); ++i)
+                if (e[i].address == 300)
+                    return true;
+            return false;
+        },
+        2000));
     const auto seen = pollReqs(rig.sim.trace().entries());
     size_t at = mark;
     while (at < seen.size() && !(seen[at] == PollReq{3, 300, 120}))
