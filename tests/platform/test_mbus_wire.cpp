@@ -270,3 +270,23 @@ TEST(MbusResolve, PortNamesMapToDevices)
     for (const auto &[in, out] : cases)
         EXPECT_EQ(MbusResolveDevice(in), QString(out)) << in;
 }
+
+TEST_F(MbusWire, PacedRepliesAtALowBaudAreFramedWhole)
+{
+    // Line emulation: reply bytes trickle in one character time apart, as from a real line.
+    unit.model.baud = 4800;
+    unit.model.lineTiming = true;
+    master.setTimeout(400);
+    master.openProtocol(unit.device(), 4800, 8, 1, 0);
+    for (int i = 0; i < 50; ++i)
+        unit.model.setReg(300 + i, static_cast<uint16_t>(i * 11));
+    uint16_t v[50] = {};
+    master.readMultipleRegisters(1, 301, v, 50);
+    EXPECT_EQ(v[49], 49 * 11);
+    std::vector<uint8_t> req{0, 0};
+    for (int i = 0; i < 20; ++i)
+        req.push_back(static_cast<uint8_t>(0xF0 ^ i));
+    uint8_t resp[64] = {};
+    EXPECT_EQ(master.customFunction(1, 8, req.data(), static_cast<int>(req.size()), resp, sizeof resp), 26);
+    EXPECT_TRUE(std::equal(req.begin(), req.end(), resp));
+}
