@@ -113,9 +113,8 @@ uint16_t TVKStrumMBus::VKReadID(int P, int N)
 bool TVKStrumMBus::VKReadBitID(int Start, int Count)
 {
     const int id = ID;
-    std::vector<uint8_t> raw(Count > 0 && Count <= MbusMaster::MaxReadCoils ? Count : 0);
     const bool inRange = Start >= 1 && Count >= 1 && Count <= MbusMaster::MaxReadCoils && Start - 1 + Count <= ParCountBit;
-    std::unique_ptr<bool[]> bits(new bool[raw.size() + 1]());
+    std::unique_ptr<bool[]> bits(new bool[inRange ? Count : 1]());
     const bool ok = inRange && Transact([&](MbusMaster &m) { m.readCoils(id, Start, bits.get(), Count); });
     if (!inRange)
         InError = true;
@@ -126,7 +125,7 @@ bool TVKStrumMBus::VKReadBitID(int Start, int Count)
             log->Append(VKLogTimeText() + kRedOpen + VKLogInd + " -ERROR Read ID:" + QString::number(id) + " Bit:"
                         + QString::number(Start) + "Err:" + "</B></FONT>" + " StrumIdex:" + QString::number(StrumIndex())
                         + " ");
-        return false;
+        return inRange ? ParBit[Start - 1].load() : false;   // the image as it was
     }
     // Coil reference Start is image index Start-1: store, return and log the coils actually read.
     for (int q = 0; q < Count; ++q)
@@ -187,7 +186,7 @@ uint16_t TVKStrumMBus::VKWriteMultipleID(int P, const std::vector<uint16_t> &Val
         if (logOn)
             log->Append(VKLogTimeText() + kRedOpen + VKLogInd + " -ERROR Write ID:" + QString::number(id) + " Par:"
                         + QString::number(P) + "Err:" + "</B></FONT>" + " StrumIdex:" + QString::number(StrumIndex()) + " ");
-        return 0;
+        return Values.empty() ? 0 : Values[0];   // InError tells the failure
     }
     if (logOn && !Ref->VKMemoLogOnlyError)
         log->Append(VKLogTimeText() + VKLogInd + kBlue + " Write Multiple vals ID: " + QString::number(id)
@@ -212,7 +211,7 @@ bool TVKStrumMBus::VKWriteBitID(int Bit, bool Value)
             log->Append(VKLogTimeText() + kRedOpen + VKLogInd + " -ERROR WriteBit ID:" + QString::number(id) + " Coil:"
                         + QString::number(Bit) + "Err:" + "</B></FONT>" + " StrumIdex:" + QString::number(StrumIndex())
                         + " ");
-        return false;
+        return Value;   // InError tells the failure
     }
     if (logOn)
         log->Append(VKLogTimeText() + VKLogInd + kBlue + " Write Bit ID: " + QString::number(id) + " Coil:"

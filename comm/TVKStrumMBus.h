@@ -72,8 +72,9 @@ public:
     bool VKReadBitID(int Start, int Count);
     uint16_t VKWriteID(int P, uint16_t V);    // V, or 0 on failure
     uint16_t fVKWriteID(int P, uint16_t V) { return VKWriteID(P, V); }
-    uint16_t VKWriteMultipleID(int P, const std::vector<uint16_t> &Values);   // first value, 0 on failure
-    bool VKWriteBitID(int Bit, bool Value);   // coil reference Bit+1; Value, false on failure
+    // Writes use InError to tell a failure; these two return what they were given either way.
+    uint16_t VKWriteMultipleID(int P, const std::vector<uint16_t> &Values);   // the first value
+    bool VKWriteBitID(int Bit, bool Value);   // coil reference Bit+1; returns Value
 
     // Unit probe: reads ParCheck twice (the first answer may be stale after a baud change) and
     // tells whether the second read succeeded.

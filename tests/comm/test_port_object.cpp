@@ -105,10 +105,12 @@ TEST_F(PortLoopback, WriteLinesCharacterForCharacter)
     EXPECT_EQ(strum().VKWriteID(50, 1), 0);
     EXPECT_EQ(writeLog.Last(),
               T + "<FONT color=\"clRed\"><B>" + I + " -ERROR Write ID:1 Par:50Err:</B></FONT> StrumIdex:14 ");
-    EXPECT_EQ(strum().VKWriteMultipleID(60, {1}), 0);
+    EXPECT_EQ(strum().VKWriteMultipleID(60, {1}), 1);   // failure told by InError only
+    EXPECT_TRUE(strum().InError);
     EXPECT_EQ(writeLog.Last(),
               T + "<FONT color=\"clRed\"><B>" + I + " -ERROR Write ID:1 Par:60Err:</B></FONT> StrumIdex:14 ");
-    EXPECT_FALSE(strum().VKWriteBitID(3, true));
+    EXPECT_TRUE(strum().VKWriteBitID(3, true));
+    EXPECT_TRUE(strum().InError);
     EXPECT_EQ(writeLog.Last(),
               T + "<FONT color=\"clRed\"><B>" + I + " -ERROR WriteBit ID:1 Coil:3Err:</B></FONT> StrumIdex:14 ");
     EXPECT_EQ(readLog.Count(), 0);
@@ -221,6 +223,11 @@ TEST_F(PortLoopback, CoilReadStoresReturnsAndLogsTheCoilItRead)
     hp.VKReadBitID(1, 60);
     EXPECT_TRUE(hp.ParBit[59]);
     EXPECT_FALSE(hp.InError);
+    unit.model.setCoil(4, false);
+    unit.model.silent = true;   // a failed read keeps the image and answers from it
+    EXPECT_TRUE(hp.VKReadBitID(5, 1));
+    EXPECT_TRUE(hp.InError);
+    EXPECT_TRUE(hp.ParBit[4]);
 }
 
 TEST_F(PortLoopback, BlockReadChangesExactlyItsWords)
