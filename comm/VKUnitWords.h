@@ -1,4 +1,5 @@
 #pragma once
 // All fixed unit words, one header per family.
 #include "VKUnitWordsTalixC.h"
+#include "VKUnitWordsTalixPC.h"
 #include "VKUnitWordsVK58.h"

@@ -1,0 +1,138 @@
+#include "TFormTransferDownUpload.h"
+
+#include "TVKRecipes.h"
+#include "TVKSerPortMBus.h"
+#include "VKWait.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFormDownUpload *FormDownUpload = nullptr;
+
+TFormDownUpload *VKFormDownUpload()
+{
+    if (!FormDownUpload)
+        FormDownUpload = new TFormDownUpload();
+    return FormDownUpload;
+}
+
+TFormDownUpload::TFormDownUpload(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormDownUpload"));
+    // A tool window without border icons: a running transfer cannot be closed or cancelled.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+    setSizeGripEnabled(true);
+
+    PBRead = new QProgressBar(this);
+    PBRead->setObjectName(QStringLiteral("PBRead"));
+    PBRead->setTextVisible(true);
+    PBRead->setFormat(QStringLiteral("%p%"));
+    lblLoadPer = new QLabel(QStringLiteral("0%"), this);
+    lblLoadPer->setObjectName(QStringLiteral("lblLoadPer"));
+    GBInfo = new QGroupBox(QStringLiteral("Info"), this);
+    lblModel = new QLabel(QStringLiteral("Model"), GBInfo);
+    lblModel->setObjectName(QStringLiteral("lblModel"));
+    lblOption = new QLabel(QStringLiteral("Option"), GBInfo);
+    lblOption->setObjectName(QStringLiteral("lblOption"));
+    auto *info = new QVBoxLayout(GBInfo);
+    info->addWidget(lblModel);
+    info->addWidget(lblOption);
+    lblMsg = new QLabel(this);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    btnCancel = new QPushButton(tr("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(PBRead, 1);
+    top->addWidget(lblLoadPer);
+    auto *col = new QVBoxLayout(this);
+    col->addLayout(top);
+    col->addWidget(GBInfo);
+    col->addWidget(lblMsg);
+    col->addWidget(btnCancel, 0, Qt::AlignRight);
+    resize(380, 180);
+
+    connect(&Engine, &TVKTransferEngine::progressChanged, this, [this](int position, const QString &text) {
+        PBRead->setValue(position);
+        lblLoadPer->setText(text);
+    });
+    connect(&Engine, &TVKTransferEngine::modelDetail, this, [this] { VKGetModelDetail(); });
+    connect(&Engine, &TVKTransferEngine::finished, this, [this] {
+        if (isVisible())
+            accept();
+    });
+}
+
+TFormDownUpload::~TFormDownUpload()
+{
+    if (FormDownUpload == this)
+        FormDownUpload = nullptr;
+}
+
+void TFormDownUpload::VKGetModelDetail()
+{
+    lblModel->setText(QStringLiteral("Model: ") + (m_rec ? m_rec->ModelDisplay : QString()));
+}
+
+bool TFormDownUpload::VKUpload()
+{
+    return run(true);
+}
+
+bool TFormDownUpload::VKDownLoad()
+{
+    return run(false);
+}
+
+bool TFormDownUpload::run(bool upload)
+{
+    if (Engine.Running())
+        return false;
+    AssegnaRicetta();
+    m_rec = dynamic_cast<TVKRecipesSV3PH *>(PActiveRec);
+    TVKStrumMBus *strum = PortaSeriale ? PortaSeriale->VKStrum(PortaSeriale->ActiveStrumIndex) : nullptr;
+    if (!m_rec || !strum) {
+        Engine.FoundUnit = false;
+        return false;
+    }
+    VKWaitShow(QStringLiteral("Searching..."));
+    if (!PortaSeriale->VKSetSerialPortSV()) {
+        Engine.FoundUnit = false;
+        VKWaitHide();
+        return false;
+    }
+    PBRead->setMaximum(m_rec->MaxNumPar > 0 ? m_rec->MaxNumPar : 1);
+    const bool started = upload ? Engine.BeginUpload(*m_rec, *strum)
+                                : Engine.BeginDownload(*m_rec, *strum, VKTransferMenuLevel(*m_rec));
+    if (started && Engine.Running())
+        exec();
+    VKWaitHide();
+    return Engine.FoundUnit;
+}
+
+void TFormDownUpload::showEvent(QShowEvent *e)
+{
+    lblMsg->clear();
+    btnCancel->hide();
+    QDialog::showEvent(e);
+}
+
+void TFormDownUpload::closeEvent(QCloseEvent *e)
+{
+    if (Engine.Running())
+        e->ignore();
+    else
+        QDialog::closeEvent(e);
+}
+
+void TFormDownUpload::reject()
+{
+    if (!Engine.Running())
+        QDialog::reject();
+}

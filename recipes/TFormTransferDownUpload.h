@@ -1,0 +1,56 @@
+#pragma once
+// The modal progress window of a recipe upload or download (global FormDownUpload, created on
+// first use and kept). It finds the unit, runs the transfer engine inside its modal loop and
+// closes itself when the engine ends; the user cannot close it meanwhile.
+#include "VKTransferEngine.h"
+
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class TVKRecipesSV3PH;
+
+class TFormDownUpload : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFormDownUpload(QWidget *parent = nullptr);
+    ~TFormDownUpload() override;
+
+    // Upload into / download from the active recipe with the active instrument: unit search
+    // under the wait box "Searching...", then the transfer shown modally. Returns FoundUnit once
+    // the window has closed (false when the unit was not found or, for the upload, was of another
+    // model). False at once when the active recipe is not table-driven.
+    bool VKUpload();
+    bool VKDownLoad();
+    // lblModel := "Model: " + the recipe's display name.
+    void VKGetModelDetail();
+    void DownloadSpecial(uint16_t progress) { Engine.DownloadSpecial(progress); }
+
+    bool FoundUnit() const { return Engine.FoundUnit; }
+    uint16_t IndiceScansione() const { return Engine.IndiceScansione; }
+
+    TVKTransferEngine Engine;
+    QProgressBar *PBRead = nullptr;
+    QLabel *lblLoadPer = nullptr;
+    QGroupBox *GBInfo = nullptr;
+    QLabel *lblModel = nullptr;
+    QLabel *lblOption = nullptr;
+    QLabel *lblMsg = nullptr;
+    QPushButton *btnCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void reject() override;
+
+private:
+    bool run(bool upload);
+    TVKRecipesSV3PH *m_rec = nullptr;
+};
+
+extern TFormDownUpload *FormDownUpload;
+// FormDownUpload, created on first use.
+TFormDownUpload *VKFormDownUpload();

@@ -1,0 +1,38 @@
+#pragma once
+// Recipe files (*.rec): an INI file with one section [RECIPE]. The VK47 and VK64 store their named
+// parameters under fixed keys; the table-driven models store every parameter by number together
+// with the revision the table belongs to.
+//
+// Saving keeps the other keys and sections of an existing file, replaces keys in place and
+// replaces the file atomically. Reading checks the whole file before it changes anything: a file
+// of another model or revision, a value outside its parameter's range or a number that is no
+// number refuses the file with a message (file and key named), and the recipe, including its
+// FileName, stays as it was.
+#include <QString>
+#include <cstdint>
+
+class TVKRecipes;
+class TVKRecipesVK47;
+class TVKRecipesVK64;
+class TVKRecipesSV3PH;
+
+// Writes the recipe to fileName, or to its FileName when fileName is empty. On success FileName
+// becomes that file and Name its name without folder; a failure is shown in red (file and reason)
+// and changes neither.
+bool VKSave(TVKRecipesVK47 &rec, const QString &fileName = QString());
+bool VKSave(TVKRecipesVK64 &rec, const QString &fileName = QString());
+bool VKSave(TVKRecipesSV3PH &rec, const QString &fileName = QString());
+
+// Reads fileName into the recipe: 1 loaded (message "REC_Loaded" in navy), 0 refused.
+uint16_t VKRead(TVKRecipesVK47 &rec, const QString &fileName);
+uint16_t VKRead(TVKRecipesVK64 &rec, const QString &fileName);
+uint16_t VKRead(TVKRecipesSV3PH &rec, const QString &fileName);
+
+// The operation of the recipe's own class (what File > Open / Save call on the active recipe).
+bool VKRecipeSave(TVKRecipes &rec, const QString &fileName = QString());
+uint16_t VKRecipeRead(TVKRecipes &rec, const QString &fileName);
+
+// Revision a table-driven file was written for: key Type, or else key 121 as four hex digits.
+QString VKRecipeFileRevision(const QString &fileName);
+// Refusal text for a file revision that is not the model's (empty when they are equal).
+QString VKRevisionMismatchText(const QString &activeRev, const QString &fileRev, const QString &modelDisplay);

@@ -1,0 +1,398 @@
+#include "VKTransferEngine.h"
+
+#include "TVKConfigurator.h"
+#include "TVKRecipes.h"
+#include "TVKStrumMBus.h"
+#include "VKDependentDefaults.h"
+#include "VKFuncLang.h"
+#include "VKIni.h"
+#include "VKMsgBox.h"
+#include "VKUnitWords.h"
+#include "VKUtils.h"
+
+#include <QThread>
+
+namespace {
+
+TVKTransferMenuLevelSource g_menuLevel;
+TVKUploadedHook g_uploaded;
+
+QString msg(const char *key)
+{
+    return LNG_GetString(QStringLiteral("MSG"), QLatin1String(key));
+}
+
+bool isSolvaraOrVK58E(const QString &k)
+{
+    return k == u"SOLVARA1PH" || k == u"SOLVARA2PH" || k == u"SOLVARA3PH" || k == u"VK58E2PH" || k == u"VK58E3PH";
+}
+
+} // namespace
+
+void VKSetTransferMenuLevelSource(TVKTransferMenuLevelSource source)
+{
+    g_menuLevel = std::move(source);
+}
+
+int VKTransferMenuLevel(const TVKRecipesSV3PH &rec)
+{
+    return g_menuLevel ? g_menuLevel(rec) : 0;
+}
+
+void VKSetUploadedHook(TVKUploadedHook hook)
+{
+    g_uploaded = std::move(hook);
+}
+
+TVKTransferEngine::TVKTransferEngine(QObject *parent) : QObject(parent)
+{
+    m_tmrUploadSV.setInterval(UploadIntervalMs);
+    m_tmrUploadSV.setSingleShot(true);
+    m_tmrDownLoadSV.setInterval(DownloadIntervalMs);
+    m_tmrDownLoadSV.setSingleShot(true);
+    connect(&m_tmrUploadSV, &QTimer::timeout, this, &TVKTransferEngine::tmrUploadSVTimer);
+    connect(&m_tmrDownLoadSV, &QTimer::timeout, this, &TVKTransferEngine::tmrDownLoadSVTimer);
+}
+
+TVKTransferEngine::~TVKTransferEngine() = default;
+
+bool TVKTransferEngine::NeedsWriteUnlock(const QString &k)
+{
+    // TALIX S and TaleX 1x3 lock their configuration like the C family, so a download that did
+    // not unlock them would be acknowledged and ignored.
+    return k == u"TALIXC" || k == u"TALIXC2PH" || k == u"TALIXC3PH" || k == u"TALEX" || k == u"TALEX3PH"
+        || k == u"TALEX1x3" || k == u"TALIXS";
+}
+
+bool TVKTransferEngine::NeedsDeviceMode(const QString &k)
+{
+    return k == u"TALIXPC" || k == u"TALIXPCRST";
+}
+
+bool TVKTransferEngine::GroupDownloadable(uint16_t grp, int menuLevel)
+{
+    if (grp >= 1 && grp <= 299)
+        return true;
+    if (grp == 300)
+        return menuLevel == 2;
+    if (grp == 301)
+        return menuLevel == 1 || menuLevel == 2;
+    return false;
+}
+
+void TVKTransferEngine::SetDelay(DelayFn delay)
+{
+    m_delay = std::move(delay);
+}
+
+void TVKTransferEngine::delay(int ms, bool processEvents)
+{
+    if (m_delay)
+        m_delay(ms, processEvents);
+    else if (processEvents)
+        VKDelayMs(static_cast<uint16_t>(ms));
+    else
+        QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+bool TVKTransferEngine::BeginUpload(TVKRecipesSV3PH &rec, TVKStrumMBus &strum, bool timers)
+{
+    return begin(Mode::Upload, rec, strum, timers);
+}
+
+bool TVKTransferEngine::BeginDownload(TVKRecipesSV3PH &rec, TVKStrumMBus &strum, int menuLevel, bool timers)
+{
+    m_menuLevel = Running() ? m_menuLevel : menuLevel;
+    return begin(Mode::Download, rec, strum, timers);
+}
+
+bool TVKTransferEngine::begin(Mode mode, TVKRecipesSV3PH &rec, TVKStrumMBus &strum, bool timers)
+{
+    if (Running())
+        return false;
+    m_mode = mode;
+    m_result = Result::None;
+    m_rec = &rec;
+    m_strum = &strum;
+    m_timers = timers;
+    m_unlocked = false;
+    m_failedWrites = 0;
+    m_firstFailed = -1;
+    // A transfer that ended early on an earlier run must not decide where this one starts.
+    IndiceScansione = 0;
+    FoundUnit = true;
+    m_maximum = rec.MaxNumPar;
+    setProgress(0, QStringLiteral("0%"));
+    restart();
+    return true;
+}
+
+void TVKTransferEngine::restart()
+{
+    if (!m_timers)
+        return;
+    if (m_mode == Mode::Upload)
+        m_tmrUploadSV.start();
+    else if (m_mode == Mode::Download)
+        m_tmrDownLoadSV.start();
+}
+
+void TVKTransferEngine::Tick()
+{
+    if (m_mode == Mode::Upload)
+        tmrUploadSVTimer();
+    else if (m_mode == Mode::Download)
+        tmrDownLoadSVTimer();
+}
+
+void TVKTransferEngine::setProgress(int position, const QString &text)
+{
+    m_position = position;
+    m_loadPer = text;
+    emit progressChanged(position, text);
+}
+
+void TVKTransferEngine::progressStep()
+{
+    const int max = m_rec->MaxNumPar;
+    const int percent = max > 0 ? IndiceScansione * 100 / max : 100;
+    setProgress(IndiceScansione, QStringLiteral("%1% Par->%2").arg(percent).arg(IndiceScansione));
+}
+
+void TVKTransferEngine::finish(Result result)
+{
+    m_tmrUploadSV.stop();
+    m_tmrDownLoadSV.stop();
+    m_result = result;
+    m_mode = Mode::Idle;
+    IndiceScansione = 0;
+    emit finished();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Upload
+
+void TVKTransferEngine::tmrUploadSVTimer()
+{
+    m_tmrUploadSV.stop();
+    if (m_mode != Mode::Upload)
+        return;
+    TVKRecipesSV3PH &rec = *m_rec;
+    TVKStrumMBus &strum = *m_strum;
+    strum.InError = false;
+
+    if (IndiceScansione == 0) {
+        if (!OptTALIXUnChkModel && !strum.Check121()) {
+            VKShowMsg(QStringLiteral("<b>") + msg("TST_No_Valid_UnitType") + rec.ModelDisplay.toHtmlEscaped()
+                          + QStringLiteral(" </b>") + QStringLiteral(" Rev request:") + rec.ActiveRev.toHtmlEscaped()
+                          + QStringLiteral(" (P121)") + QStringLiteral(" Actual:") + strum.Par[strum.Par121].AsHex(),
+                      VKclInfo, VKbtOk);
+            FoundUnit = false;
+            finish(Result::CheckFailed);
+            return;
+        }
+        if (isSolvaraOrVK58E(rec.Model))
+            strum.Par[125].ReadVal();
+        emit modelDetail(QStringLiteral("Model: ") + rec.ModelDisplay);
+    }
+
+    const int max = rec.MaxNumPar;
+    for (int i = IndiceScansione; i <= max; ++i) {
+        const TVKValue *p = rec.Par(i);
+        if (p && p->Enabled) {
+            IndiceScansione = static_cast<uint16_t>(i);
+            break;
+        }
+    }
+
+    bool failed = false;
+    if (TVKValue *p = rec.Par(IndiceScansione); p && p->Enabled) {
+        // Kept aside until every parameter has been read.
+        if (strum.Par[IndiceScansione].ReadVal())
+            failed = true;
+        else
+            p->TmpBinVal = strum.Par[IndiceScansione].AsWord();
+    }
+    failed = failed || strum.InError;
+
+    if (IndiceScansione < max) {
+        ++IndiceScansione;
+        if (failed) {
+            uploadFailed();
+            return;
+        }
+        progressStep();
+        restart();
+        return;
+    }
+    if (failed) {
+        IndiceScansione = static_cast<uint16_t>(max + 1);
+        uploadFailed();
+        return;
+    }
+    commitUpload();
+}
+
+void TVKTransferEngine::uploadFailed()
+{
+    VKShowMsg(msg("REC_ID_Not_Found") + QStringLiteral(" - ID:") + QString::number(m_strum->ID)
+                  + QStringLiteral(" - ADD:") + QString::number(IndiceScansione),
+              VKclAlarm, VKbtOk);
+    m_rec->Syncronized = false;
+    setProgress(0, m_loadPer);
+    finish(Result::ReadFailed);
+}
+
+void TVKTransferEngine::commitUpload()
+{
+    TVKRecipesSV3PH &rec = *m_rec;
+    const int max = rec.MaxNumPar;
+    for (int i = 0; i <= max; ++i)
+        if (TVKValue *p = rec.Par(i); p && p->Enabled)
+            p->RecBinVal = p->TmpBinVal;
+    // The rules run in parameter order, each on the values the unit gave.
+    for (int i = 0; i <= max; ++i)
+        if (const TVKValue *p = rec.Par(i); p && p->Enabled)
+            VKSetDefForModify(rec, static_cast<uint16_t>(i));
+    rec.Syncronized = true;
+    rec.Uploated = true;
+    setProgress(m_position, QStringLiteral("100%"));
+    VKShowMsg(msg("REC_Uploaded"), VKclInfo, VKbtOk);
+    setProgress(0, m_loadPer);
+    if (VKConfigurator)
+        VKConfigurator->_SV_PAR_MAX = 127;
+    if (g_uploaded)
+        g_uploaded(rec);
+    finish(Result::Done);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Download
+
+bool TVKTransferEngine::write(int reg, uint16_t value)
+{
+    TVKStrumMBus &strum = *m_strum;
+    strum.VKWriteID(reg, value);
+    if (!strum.InError)
+        return true;
+    if (m_failedWrites++ == 0)
+        m_firstFailed = reg;
+    return false;
+}
+
+bool TVKTransferEngine::DownloadSpecial(uint16_t progress)
+{
+    if (!m_strum || !m_rec)
+        return false;
+    switch (progress) {
+    case 1:
+        return write(VKTalixPC_RegDeviceMode, VKTalixPC_CmdEnterConfig);
+    case 2:
+        return write(VKTalixPC_RegDeviceMode, VKTalixPC_CmdOperative);
+    case 3: {
+        const TVKValue *p = m_rec->Par(VKTalixPC_RegZoneCount);
+        return write(VKTalixPC_RegZoneCount, p ? p->RecBinVal : 0);
+    }
+    default:
+        return true;
+    }
+}
+
+void TVKTransferEngine::relock()
+{
+    if (!m_unlocked)
+        return;
+    m_unlocked = false;
+    write(VKTalixC_RegWriteLock, 0);
+}
+
+bool TVKTransferEngine::downloadChecks()
+{
+    TVKRecipesSV3PH &rec = *m_rec;
+    TVKStrumMBus &strum = *m_strum;
+    if (!OptTALIXUnChkModel) {
+        if (!strum.Check121()) {
+            VKShowMsg(msg("TST_No_Valid_UnitType") + QStringLiteral(" ") + rec.ModelDisplay.toHtmlEscaped()
+                          + QStringLiteral("- Type:") + rec.ActiveRev.toHtmlEscaped() + QStringLiteral(" (P121)"),
+                      VKclInfo, VKbtOk);
+            return false;
+        }
+        if (isSolvaraOrVK58E(rec.Model) && !strum.Check121(0xFF)) {
+            VKShowMsg(msg("TST_No_Valid_UnitRev") + QStringLiteral(" ") + rec.ActiveRev.left(2).toHtmlEscaped()
+                          + QStringLiteral("- Type_") + rec.ActiveRev.toHtmlEscaped() + QStringLiteral(" (P121)"),
+                      VKclInfo, VKbtOk);
+            return false;
+        }
+    }
+    if (NeedsDeviceMode(rec.Model)) {
+        DownloadSpecial(1);
+        delay(300, false);
+        DownloadSpecial(3);
+        delay(100, false);
+        DownloadSpecial(2);
+        delay(1000, false);
+    }
+    if (NeedsWriteUnlock(rec.Model)) {
+        // Locked again at every ending, also when the unlock itself seemed to fail.
+        m_unlocked = true;
+        write(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord);
+    }
+    return true;
+}
+
+void TVKTransferEngine::tmrDownLoadSVTimer()
+{
+    m_tmrDownLoadSV.stop();
+    if (m_mode != Mode::Download)
+        return;
+    TVKRecipesSV3PH &rec = *m_rec;
+
+    if (IndiceScansione == 0 || IndiceScansione == 1) {
+        if (!downloadChecks()) {
+            relock();
+            finish(Result::CheckFailed);
+            return;
+        }
+    }
+
+    const int max = rec.MaxNumPar;
+    for (int i = IndiceScansione; i <= max; ++i) {
+        const TVKValue *p = rec.Par(i);
+        if (p && p->Enabled && !p->ReadOnly) {
+            IndiceScansione = static_cast<uint16_t>(i);
+            break;
+        }
+    }
+
+    if (const TVKValue *p = rec.Par(IndiceScansione);
+        p && p->Enabled && !p->ReadOnly && !(p->Grp >= 350 && p->Grp <= 399)) {
+        delay(10, true);
+        if (GroupDownloadable(p->Grp, m_menuLevel))
+            write(IndiceScansione, p->RecBinVal);
+    }
+
+    if (IndiceScansione < max) {
+        ++IndiceScansione;
+        progressStep();
+        restart();
+        return;
+    }
+    downloadEnd();
+}
+
+void TVKTransferEngine::downloadEnd()
+{
+    setProgress(m_position, QStringLiteral("100%"));
+    // Locked before the report, so a lock that did not reach the unit is reported too.
+    relock();
+    if (m_failedWrites == 0) {
+        VKShowMsg(msg("REC_Sended"), VKclInfo, VKbtOk);
+    } else {
+        VKShowMsg(msg("REC_Send_Failed") + QStringLiteral(" <b>") + QString::number(m_failedWrites)
+                      + QStringLiteral("</b> - ID:") + QString::number(m_strum->ID) + QStringLiteral(" - ADD:")
+                      + QString::number(m_firstFailed),
+                  VKclAlarm, VKbtOk);
+    }
+    setProgress(0, m_loadPer);
+    finish(m_failedWrites == 0 ? Result::Done : Result::WriteFailed);
+}

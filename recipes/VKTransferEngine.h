@@ -1,0 +1,121 @@
+#pragma once
+// Recipe upload and download of the table-driven models: one parameter per timer tick (upload
+// every 10 ms, download every 70 ms), on the GUI thread, on the active instrument of the port.
+// The engine holds the whole behaviour; TFormDownUpload only shows its progress modally. Tests
+// run it without a display by calling the tick handlers themselves.
+//
+// Upload: model check, then each enabled parameter is read into its TmpBinVal; only when every
+// read succeeded are the values committed to RecBinVal and the dependency rules applied, so a
+// failed upload leaves the recipe as it was.
+// Download: model checks, the family's preamble (TALIX PC device mode, write unlock of the C
+// family, TALIX S and TaleX), then every enabled, writable parameter whose group the menu level
+// allows. Failed writes are counted and reported in red; every way out locks the unit again.
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+
+class TVKRecipesSV3PH;
+class TVKStrumMBus;
+
+class TVKTransferEngine : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Mode { Idle, Upload, Download };
+    enum class Result { None, Done, CheckFailed, ReadFailed, WriteFailed };
+
+    static constexpr int UploadIntervalMs = 10;
+    static constexpr int DownloadIntervalMs = 70;
+
+    explicit TVKTransferEngine(QObject *parent = nullptr);
+    ~TVKTransferEngine() override;
+
+    // Starts a transfer of rec with the instrument strum (the unit has been found). With timers
+    // the ticks run by themselves; without, the caller calls Tick() until Running() is false.
+    // A start while a transfer runs is refused (false).
+    bool BeginUpload(TVKRecipesSV3PH &rec, TVKStrumMBus &strum, bool timers = true);
+    bool BeginDownload(TVKRecipesSV3PH &rec, TVKStrumMBus &strum, int menuLevel, bool timers = true);
+
+    // Tick handlers; Tick() runs the one of the running transfer.
+    void tmrUploadSVTimer();
+    void tmrDownLoadSVTimer();
+    void Tick();
+
+    // One step of the TALIX PC device-mode sequence: 1 enter configuration (503 := 90), 2 back to
+    // operative (503 := 165), 3 the recipe's zone count (525 := P525). False when the write failed.
+    bool DownloadSpecial(uint16_t progress);
+
+    bool Running() const { return m_mode != Mode::Idle; }
+    Mode CurrentMode() const { return m_mode; }
+    Result LastResult() const { return m_result; }
+    int FailedWrites() const { return m_failedWrites; }
+    int FirstFailedRegister() const { return m_firstFailed; }
+
+    // Parameter the next tick starts from; 0 when no transfer runs.
+    uint16_t IndiceScansione = 0;
+    // Outcome of the last start, read by the callers once the window has closed.
+    bool FoundUnit = false;
+    // Progress as the window shows it.
+    int Position() const { return m_position; }
+    int Maximum() const { return m_maximum; }
+    QString LoadPer() const { return m_loadPer; }
+
+    // Waits of the transfer: ms with events processed (the 10 ms before each download write) or
+    // without (the TALIX PC device-mode pauses). Tests replace them; null restores the real ones.
+    using DelayFn = std::function<void(int ms, bool processEvents)>;
+    void SetDelay(DelayFn delay);
+
+    // Models whose configuration writes need the write-unlock word in register 1.
+    static bool NeedsWriteUnlock(const QString &modelKey);
+    // Models that run the device-mode sequence before a download.
+    static bool NeedsDeviceMode(const QString &modelKey);
+    // Whether a parameter of group grp is downloaded at menu level (0 normal, 1 expert, 2 VK).
+    static bool GroupDownloadable(uint16_t grp, int menuLevel);
+
+signals:
+    void progressChanged(int position, const QString &loadPer);
+    void modelDetail(const QString &text);
+    // The transfer has ended (the progress window closes).
+    void finished();
+
+private:
+    bool begin(Mode mode, TVKRecipesSV3PH &rec, TVKStrumMBus &strum, bool timers);
+    void restart();
+    void finish(Result result);
+    void setProgress(int position, const QString &text);
+    void progressStep();
+    bool write(int reg, uint16_t value);
+    void relock();
+    void delay(int ms, bool processEvents);
+    void commitUpload();
+    void uploadFailed();
+    bool downloadChecks();
+    void downloadEnd();
+
+    Mode m_mode = Mode::Idle;
+    Result m_result = Result::None;
+    TVKRecipesSV3PH *m_rec = nullptr;
+    TVKStrumMBus *m_strum = nullptr;
+    int m_menuLevel = 0;
+    bool m_timers = false;
+    bool m_unlocked = false;
+    int m_failedWrites = 0;
+    int m_firstFailed = -1;
+    int m_position = 0;
+    int m_maximum = 0;
+    QString m_loadPer;
+    QTimer m_tmrUploadSV;
+    QTimer m_tmrDownLoadSV;
+    DelayFn m_delay;
+};
+
+// Menu level of the guided page that owns a recipe (0 normal, 1 expert, 2 VK); the pages install
+// it. Without one the level is 0.
+using TVKTransferMenuLevelSource = std::function<int(const TVKRecipesSV3PH &)>;
+void VKSetTransferMenuLevelSource(TVKTransferMenuLevelSource source);
+int VKTransferMenuLevel(const TVKRecipesSV3PH &rec);
+// Called after a successful upload, so the recipe's guided page refreshes its summary.
+using TVKUploadedHook = std::function<void(TVKRecipesSV3PH &)>;
+void VKSetUploadedHook(TVKUploadedHook hook);

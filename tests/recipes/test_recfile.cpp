@@ -1,0 +1,432 @@
+// Recipe files: what is written (keys and order), what comes back, and files that are refused
+// whole without touching the recipe.
+#include "IniFile.h"
+#include "TVKRecipeFile.h"
+#include "VK47VK64BuiltIn.h"
+#include "test_transfer_support.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace rectest;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeText(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+// Keys of [RECIPE] in file order.
+QStringList keysOf(const QString &path)
+{
+    QStringList keys;
+    for (const QByteArray &line : readAll(path).split('\n')) {
+        const int eq = line.indexOf('=');
+        if (eq > 0)
+            keys << QString::fromUtf8(line.left(eq)).trimmed();
+    }
+    return keys;
+}
+
+class RecFile : public ::testing::Test
+{
+protected:
+    QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
+
+    QTemporaryDir dir;
+    MessageLog log;
+};
+
+// Recipe values of the named parameters, which the VK sets keep outside Params.
+QVector<uint16_t> namedValues(const TVKRecipes *r)
+{
+    QVector<TVKValue *> ps;
+    if (auto *a = dynamic_cast<const TVKRecipesVK47 *>(r))
+        ps = {a->LoadType.get(), a->Phases.get(), a->ControllType.get(), a->FiringType.get(), a->NumBurst.get(),
+              a->SoftStart.get(), a->DelayTrig.get(), a->PowerScal.get(), a->SsrOn.get(), a->CycleTime.get(),
+              a->HBSet.get(), a->HBSens.get(), a->HBDelay.get()};
+    if (auto *b = dynamic_cast<const TVKRecipesVK64 *>(r))
+        ps = {b->LoadType.get(), b->Phases.get(), b->ControllType.get(), b->SoftStart.get(), b->SetVoltage.get(),
+              b->SetCurrent.get(), b->SetPower.get(), b->FeedBack.get(), b->HBDelay.get(), b->HBSens.get(),
+              b->Itegral.get(), b->Prop.get()};
+    QVector<uint16_t> v;
+    for (TVKValue *p : ps)
+        v << p->RecBinVal;
+    return v;
+}
+
+std::unique_ptr<TVKRecipesVK47> vk47()
+{
+    auto r = std::make_unique<TVKRecipesVK47>();
+    r->Model = QStringLiteral("VK47");
+    r->SizeParams(21);
+    VKLoadBuiltInVK47(*r);
+    return r;
+}
+
+std::unique_ptr<TVKRecipesVK64> vk64()
+{
+    auto r = std::make_unique<TVKRecipesVK64>();
+    r->Model = QStringLiteral("VK64");
+    r->SizeParams(21);
+    VKLoadBuiltInVK64(*r);
+    return r;
+}
+
+} // namespace
+
+TEST_F(RecFile, TableDrivenRecipeComesBackAsSaved)
+{
+    auto rec = shippedRecipe(QStringLiteral("SOLVARA3PH"));
+    ASSERT_EQ(rec->MaxNumPar, 127);
+    // Recipe values that differ from the defaults, within each parameter's range.
+    int changed = 0;
+    for (int i = 0; i <= rec->MaxNumPar; ++i) {
+        TVKValue *p = rec->Par(i);
+        if (p->Enabled && p->Max > p->Min) {
+            p->RecBinVal = p->RecBinVal == p->Max ? p->Min : static_cast<uint16_t>(p->RecBinVal + 1);
+            p->Show = (i % 3) != 0;
+            ++changed;
+        }
+    }
+    ASSERT_GT(changed, 10);
+    rec->Notes = QStringLiteral("line one\nline two = still notes");
+    rec->Uploaded = true;
+    const QString file = path("oven.rec");
+    ASSERT_TRUE(VKSave(*rec, file));
+    EXPECT_EQ(rec->FileName, file);
+    EXPECT_EQ(rec->Name, QStringLiteral("oven.rec"));
+
+    // Header, then every parameter and its Show key alternating.
+    QStringList expected{"Model", "Name", "Notes", "Uploaded", "Type"};
+    for (int i = 0; i <= 127; ++i)
+        expected << QString::number(i) << QStringLiteral("Show%1").arg(i);
+    EXPECT_EQ(keysOf(file), expected);
+    IniFile ini(file);
+    EXPECT_EQ(ini.readString("RECIPE", "Model"), "SOLVARA3PH");
+    EXPECT_EQ(ini.readString("RECIPE", "Type"), "1");
+    EXPECT_EQ(ini.readString("RECIPE", "Uploaded"), "1");
+
+    auto back = shippedRecipe(QStringLiteral("SOLVARA3PH"));
+    // A parameter the model does not enable keeps what it holds.
+    TVKValue *off = nullptr;
+    for (int i = 0; i <= 127 && !off; ++i)
+        if (!back->Par(i)->Enabled && i != 125)
+            off = back->Par(i);
+    ASSERT_NE(off, nullptr);
+    off->RecBinVal = 4321;
+    off->Show = false;
+    back->Par(10)->SetChanged(true);
+
+    log.shown.clear();
+    ASSERT_EQ(VKRead(*back, file), 1);
+    ASSERT_EQ(log.shown.size(), 1);
+    EXPECT_EQ(log.last(), rec->ModelDisplay + QStringLiteral(":") + MessageLog::text("REC_Loaded"));
+    EXPECT_EQ(log.lastColour(), VKclInfo);
+    for (int i = 0; i <= 127; ++i) {
+        const TVKValue *a = rec->Par(i), *b = back->Par(i);
+        if (!b->Enabled)
+            continue;
+        EXPECT_EQ(b->RecBinVal, a->RecBinVal) << i;
+        EXPECT_EQ(b->Show, a->Show) << i;
+    }
+    EXPECT_FALSE(back->Par(10)->IsChanged());
+    EXPECT_EQ(off->RecBinVal, 4321);
+    EXPECT_FALSE(off->Show);
+    EXPECT_EQ(back->Name, QStringLiteral("oven.rec"));
+    EXPECT_EQ(back->Notes, rec->Notes);
+    EXPECT_TRUE(back->Uploaded);
+    EXPECT_EQ(back->FileName, file);
+}
+
+TEST_F(RecFile, EveryShippedModelReadsBackItsOwnDefaults)
+{
+    for (const TVKModelInfo &m : TVKConfigurator::Models()) {
+        if (m.Class != TVKRecipeClass::SV3PH || m.Index < 0)
+            continue;
+        const QString key = QString::fromLatin1(m.Key);
+        SCOPED_TRACE(key.toStdString());
+        auto rec = shippedRecipe(key);
+        const QString file = path("defaults.rec");
+        QFile::remove(file);
+        ASSERT_TRUE(VKSave(*rec, file));
+        EXPECT_EQ(VKRead(*rec, file), 1) << log.last().toStdString();
+        // Saved again over itself: the keys are replaced where they are.
+        const QByteArray first = readAll(file);
+        ASSERT_TRUE(VKSave(*rec, file));
+        EXPECT_EQ(readAll(file), first);
+    }
+}
+
+TEST_F(RecFile, VK47AndVK64KeysInOrderAndBack)
+{
+    auto a = vk47();
+    a->LoadType->RecBinVal = 3;
+    a->FiringType->RecBinVal = 2;
+    a->CycleTime->RecBinVal = 100;
+    a->HBSet->Enabled = true;
+    a->HBSet->RecBinVal = 77;
+    a->HBDelay->RecBinVal = 9;
+    ASSERT_TRUE(VKSave(*a, path("a.rec")));
+    EXPECT_EQ(keysOf(path("a.rec")),
+              QStringList({"Model", "Name", "Notes", "LoadType", "Phases", "ControlType", "FyringType", "NumBurst",
+                           "SoftStart", "DelayTrig", "PowerScal", "SsrOn", "CycleTime", "HBSet_enabled", "HBSet",
+                           "HBSens", "HBDelay"}));
+    auto a2 = vk47();
+    ASSERT_EQ(VKRead(*a2, path("a.rec")), 1);
+    EXPECT_EQ(log.last(), MessageLog::text("REC_Loaded"));
+    EXPECT_EQ(a2->LoadType->RecBinVal, 3);
+    EXPECT_EQ(a2->FiringType->RecBinVal, 2);
+    EXPECT_EQ(a2->CycleTime->RecBinVal, 100);
+    EXPECT_TRUE(a2->HBSet->Enabled);
+    EXPECT_EQ(a2->HBSet->RecBinVal, 77);
+    EXPECT_EQ(a2->HBDelay->RecBinVal, 9);
+
+    auto b = vk64();
+    b->SetSend = true;
+    b->SetVoltage->UMMax = 480.5L;   // a size that is not whole survives the trip
+    b->SetCurrent->UMMax = 275;
+    b->SetPower->RecBinVal = 40000;
+    b->Itegral->RecBinVal = 12;
+    b->HBDelay->RecBinVal = 33;
+    ASSERT_TRUE(VKSave(*b, path("b.rec")));
+    EXPECT_EQ(keysOf(path("b.rec")),
+              QStringList({"Model", "Name", "Notes", "LoadType", "Phases", "ControlType", "SoftStart", "SetSend",
+                           "SetVSize", "SetVoltage", "SetASize", "SetCurrent", "SetPower", "FeedBack", "HBDel", "HBSens",
+                           "PISend", "Int", "Prop"}));
+    EXPECT_EQ(IniFile(path("b.rec")).readString("RECIPE", "SetVSize"), "480.5");
+    auto b2 = vk64();
+    ASSERT_EQ(VKRead(*b2, path("b.rec")), 1);
+    EXPECT_EQ(log.last(), QStringLiteral("VK64:") + MessageLog::text("REC_Loaded"));
+    EXPECT_TRUE(b2->SetSend);
+    EXPECT_FALSE(b2->PISend);
+    EXPECT_EQ(b2->SetVoltage->UMMax, 480.5L);
+    EXPECT_EQ(b2->SetCurrent->UMMax, 275);
+    EXPECT_EQ(b2->SetPower->RecBinVal, 40000);
+    EXPECT_EQ(b2->Itegral->RecBinVal, 12);
+    EXPECT_EQ(b2->HBDelay->RecBinVal, 33);
+
+    // Sizes written with a decimal comma elsewhere read the same.
+    IniFile edit(path("b.rec"));
+    edit.writeString("RECIPE", "SetVSize", "230,5");
+    ASSERT_EQ(VKRead(*b2, path("b.rec")), 1);
+    EXPECT_EQ(b2->SetVoltage->UMMax, 230.5L);
+}
+
+TEST_F(RecFile, SavingKeepsForeignKeysAndReusesTheFileName)
+{
+    auto rec = vk47();
+    const QString file = path("kept.rec");
+    writeText(file, "; made by hand\n[OTHER]\nx=1\n[RECIPE]\nExtra=keep me\nHBSens=5\n");
+    rec->FileName = file;
+    rec->HBSens->RecBinVal = 42;
+    ASSERT_TRUE(VKSave(*rec));   // no name: its own file
+    IniFile ini(file);
+    EXPECT_EQ(ini.readString("OTHER", "x"), "1");
+    EXPECT_EQ(ini.readString("RECIPE", "Extra"), "keep me");
+    EXPECT_EQ(ini.readString("RECIPE", "HBSens"), "42");
+    const QStringList keys = keysOf(file);
+    EXPECT_EQ(keys.indexOf("HBSens"), 2);   // replaced where it was, after x and Extra
+    EXPECT_TRUE(readAll(file).startsWith("; made by hand"));
+}
+
+TEST_F(RecFile, AFailedSaveChangesNothing)
+{
+    auto rec = vk47();
+    const QString good = path("good.rec");
+    ASSERT_TRUE(VKSave(*rec, good));
+    const QByteArray before = readAll(good);
+    writeText(path("notadir"), "x");
+    const QString bad = path("notadir/r.rec");
+    log.shown.clear();
+    rec->HBSens->RecBinVal = 50;
+    EXPECT_FALSE(VKSave(*rec, bad));
+    ASSERT_EQ(log.shown.size(), 1);
+    EXPECT_EQ(log.lastColour(), VKclAlarm);
+    EXPECT_TRUE(log.last().contains(bad)) << log.last().toStdString();
+    EXPECT_EQ(rec->FileName, good);
+    EXPECT_EQ(rec->Name, QStringLiteral("good.rec"));
+    EXPECT_EQ(readAll(good), before);
+}
+
+// A refused file: result 0, one message of the given colour holding the given text, and the recipe
+// as it was, FileName included.
+struct Refusal
+{
+    const char *what;
+    QByteArray body;         // [RECIPE] lines of a SOLVARA 3PH file (revision "1" is the model's)
+    QString activeRev;       // the model's revision for this case
+    QString message;         // expected in the message text
+    bool red;
+};
+
+TEST_F(RecFile, TableDrivenFilesRefusedWhole)
+{
+    auto rec = shippedRecipe(QStringLiteral("SOLVARA3PH"));
+    const QString valid = path("valid.rec");
+    ASSERT_TRUE(VKSave(*rec, valid));
+    const QByteArray validText = readAll(valid);
+    // The recipe now differs from the file, so anything applied from a refused file shows.
+    for (int i = 0; i <= rec->MaxNumPar; ++i)
+        if (TVKValue *p = rec->Par(i); p->Enabled && p->Max > p->RecBinVal) {
+            ++p->RecBinVal;
+            p->Show = !p->Show;
+        }
+    auto withKey = [&](const char *key, const char *value) {
+        QByteArray t = validText;
+        const QRegularExpression re(QStringLiteral("(?m)^%1=.*$").arg(QLatin1String(key)));
+        QString s = QString::fromUtf8(t);
+        s.replace(re, QStringLiteral("%1=%2").arg(QLatin1String(key), QLatin1String(value)));
+        return s.toUtf8();
+    };
+    // Parameter 23 (firing mode) is a list value 0..2 in the shipped table.
+    ASSERT_TRUE(rec->Par(23)->Enabled);
+    ASSERT_EQ(rec->Par(23)->Max, 2);
+
+    const QString model = MessageLog::text("REC_No_ValidModel") + " <b>" + rec->ModelDisplay + "</B>";
+    const Refusal cases[] = {
+        {"another model code", withKey("Type", "013E"), "013D", model, true},
+        {"another version", withKey("Type", "023D"), "013D",
+         MessageLog::text("REC_ActualVersion") + " <b>013D</b>, " + MessageLog::text("REC_RecipeVersion") + " <b>023D</b>",
+         true},
+        {"same code and version, other text", withKey("Type", "013DX"), "013D", "___", true},
+        {"revision shorter than four characters", withKey("Type", "1"), "013D", model, true},
+        {"value above the range", withKey("23", "3"), "1", "[RECIPE] 23 = 3 (0 - 2)", true},
+        {"negative value", withKey("23", "-1"), "1", "[RECIPE] 23 = -1 (0 - 2)", true},
+        {"not a number", withKey("23", "two"), "1", "[RECIPE] 23 = two", true},
+        {"flag that is no number", withKey("Show23", "yes"), "1", "[RECIPE] Show23 = yes", true},
+        {"a markup revision is shown as text", withKey("Type", "<b3D"), "013D", " <b>&lt;b3D</b>", true},
+    };
+    for (const Refusal &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path("bad.rec");
+        writeText(file, c.body);
+        rec->ActiveRev = c.activeRev;
+        rec->FileName = QStringLiteral("/recipes/earlier.rec");
+        const RecipeSnapshot before(*rec);
+        log.shown.clear();
+        EXPECT_EQ(VKRead(*rec, file), 0);
+        ASSERT_EQ(log.shown.size(), 1);
+        EXPECT_TRUE(log.last().contains(c.message)) << log.last().toStdString();
+        EXPECT_EQ(log.lastColour(), c.red ? VKclAlarm : VKclInfo);
+        EXPECT_TRUE(RecipeSnapshot(*rec) == before);
+    }
+
+    // A value error names the file as well; markup in the file shows as text.
+    writeText(path("b<a>d.rec"), withKey("23", "<b>9"));
+    rec->ActiveRev = QStringLiteral("1");
+    EXPECT_EQ(VKRead(*rec, path("b<a>d.rec")), 0);
+    EXPECT_TRUE(log.last().contains(path("b&lt;a&gt;d.rec"))) << log.last().toStdString();
+    EXPECT_TRUE(log.last().contains("&lt;b&gt;9"));
+}
+
+TEST_F(RecFile, RevisionFromTheTypeCodeWhenTypeIsMissing)
+{
+    auto rec = shippedRecipe(QStringLiteral("SOLVARA3PH"));
+    rec->ActiveRev = QStringLiteral("013D");
+    ASSERT_TRUE(VKSave(*rec, path("old.rec")));
+    {
+        IniFile ini(path("old.rec"));
+        ini.deleteKey("RECIPE", "Type");
+        ini.deleteKey("RECIPE", "Notes");
+        ini.writeString("RECIPE", "121", "317");
+        ini.writeString("RECIPE", "23", "2");
+        ini.writeString("RECIPE", "Show23", "0");
+    }
+    EXPECT_EQ(VKRecipeFileRevision(path("old.rec")), "013D");
+    ASSERT_EQ(VKRead(*rec, path("old.rec")), 1);
+    EXPECT_EQ(rec->Par(23)->RecBinVal, 2);
+    EXPECT_FALSE(rec->Par(23)->Show);
+    EXPECT_EQ(rec->Notes, "-");   // missing keys take their defaults
+
+    writeText(path("none.rec"), "[RECIPE]\nModel=SOLVARA3PH\n");
+    EXPECT_EQ(VKRecipeFileRevision(path("none.rec")), "0000");
+    // A key left out whose default is outside its parameter's range refuses the file.
+    rec->ActiveRev = QStringLiteral("0000");
+    int needsValue = rec->Par(125)->Enabled && rec->Par(125)->Min > 0 ? 125 : -1;
+    for (int i = 0; i <= rec->MaxNumPar && needsValue < 0; ++i)
+        if (rec->Par(i)->Enabled && rec->Par(i)->Min > 0)
+            needsValue = i;
+    ASSERT_GE(needsValue, 0);
+    EXPECT_EQ(VKRead(*rec, path("none.rec")), 0);
+    EXPECT_TRUE(log.last().contains(QStringLiteral("[RECIPE] %1 (").arg(needsValue))) << log.last().toStdString();
+}
+
+TEST_F(RecFile, VKFilesRefusedWhole)
+{
+    auto a = vk47();
+    auto b = vk64();
+    ASSERT_TRUE(VKSave(*a, path("a.rec")));
+    ASSERT_TRUE(VKSave(*b, path("b.rec")));
+    a->FileName = b->FileName = QStringLiteral("/recipes/earlier.rec");
+    // The recipes now differ from their files, so anything applied from a refused file shows.
+    a->NumBurst->RecBinVal = 99;
+    b->Prop->RecBinVal = 7;
+    b->SetSend = true;
+
+    struct Case
+    {
+        const char *what;
+        TVKRecipes *rec;
+        QString file;
+        std::function<void(IniFile &)> edit;
+        QString message;
+        QColor colour;
+    } cases[] = {
+        {"VK64 file into the VK47", a.get(), path("b.rec"), nullptr, MessageLog::text("REC_No_Valid_VK47"), VKclInfo},
+        {"VK47 file into the VK64", b.get(), path("a.rec"), nullptr, MessageLog::text("REC_No_Valid_VK64"), VKclInfo},
+        {"byte value beyond its register byte", a.get(), path("a.rec"),
+         [](IniFile &i) { i.writeString("RECIPE", "HBSens", "300"); }, "[RECIPE] HBSens = 300 (0 - 100)", VKclAlarm},
+        {"load type below its minimum", a.get(), path("a.rec"),
+         [](IniFile &i) { i.writeString("RECIPE", "LoadType", "0"); }, "[RECIPE] LoadType = 0 (1 - 5)", VKclAlarm},
+        {"size that is no number", b.get(), path("b.rec"),
+         [](IniFile &i) { i.writeString("RECIPE", "SetASize", "big"); }, "[RECIPE] SetASize = big", VKclAlarm},
+        {"size of zero", b.get(), path("b.rec"), [](IniFile &i) { i.deleteKey("RECIPE", "SetVSize"); },
+         "[RECIPE] SetVSize = 0", VKclAlarm},
+        {"missing file", a.get(), path("missing.rec"), nullptr, path("missing.rec"), VKclAlarm},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path("edited.rec");
+        QFile::remove(file);
+        if (QFile::exists(c.file)) {
+            ASSERT_TRUE(QFile::copy(c.file, file));
+            if (c.edit) {
+                IniFile ini(file);
+                c.edit(ini);
+            }
+        }
+        const QString readFrom = QFile::exists(c.file) ? file : c.file;
+        const RecipeSnapshot before(*c.rec);
+        const QVector<uint16_t> named = namedValues(c.rec);
+        const long double vSize = b->SetVoltage->UMMax;
+        const bool hbEnabled = a->HBSet->Enabled;
+        log.shown.clear();
+        EXPECT_EQ(VKRecipeRead(*c.rec, readFrom), 0);
+        ASSERT_EQ(log.shown.size(), 1);
+        EXPECT_TRUE(log.last().contains(c.message)) << log.last().toStdString();
+        EXPECT_EQ(log.lastColour(), c.colour);
+        EXPECT_TRUE(RecipeSnapshot(*c.rec) == before);
+        EXPECT_EQ(namedValues(c.rec), named);
+        EXPECT_EQ(b->SetVoltage->UMMax, vSize);
+        EXPECT_TRUE(b->SetSend);
+        EXPECT_EQ(a->HBSet->Enabled, hbEnabled);
+    }
+
+    // HBSet_enabled missing reads as disabled.
+    a->HBSet->Enabled = true;
+    IniFile ini(path("a.rec"));
+    ini.deleteKey("RECIPE", "HBSet_enabled");
+    ASSERT_EQ(VKRead(*a, path("a.rec")), 1);
+    EXPECT_FALSE(a->HBSet->Enabled);
+}

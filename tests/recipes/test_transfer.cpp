@@ -1,0 +1,428 @@
+// Recipe download and upload against the simulated unit (in-process loopback). The ticks are driven
+// by the tests; what reached the unit is read from its trace.
+#include "SimUnit.h"
+#include "TFormTransferAddress.h"
+#include "TFormTransferDownUpload.h"
+#include "TVKSerPortMBus.h"
+#include "UnitDeviceMode.h"
+#include "VKIni.h"
+#include "VKInstrumentTable.h"
+#include "VKTransferEngine.h"
+#include "VKUnitWords.h"
+#include "test_transfer_support.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <utility>
+#include <vector>
+
+using namespace rectest;
+
+namespace {
+
+using Write = std::pair<int, uint16_t>;   // register, value
+
+class Transfer : public ::testing::Test
+{
+protected:
+    void start(const QString &key, std::unique_ptr<TVKRecipesSV3PH> recipe = nullptr)
+    {
+        unit = std::make_unique<SimUnit>(key.toStdString());
+        // The units lock their configuration or have a device mode, as the real ones do.
+        if (QStringList{"TALIXC", "TALIXC2PH", "TALIXC3PH", "TALEX", "TALEX3PH", "TALEX1x3", "TALIXS"}.contains(key))
+            unit->model.setWriteGuard(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord, 3, 299);
+        if (SimHasDeviceMode(key.toStdString()))
+            SimInstallDeviceMode(unit->model);
+        port = std::make_unique<TVKSerPortMBus>();
+        port->SetMasterFactory(unit->loopbackFactory());
+        port->VKAddInstruments();
+        port->ActiveStrumIndex = static_cast<uint16_t>(VKInstrumentIndex(key.toLatin1().constData()));
+        port->Connect();
+        ASSERT_TRUE(port->Connected);
+        rec = recipe ? std::move(recipe) : shippedRecipe(key);
+        engine.SetDelay([this](int ms, bool events) { delays.emplace_back(ms, events); });
+    }
+    void TearDown() override
+    {
+        OptTALIXUnChkModel = false;
+        PortaSeriale = nullptr;
+        PActiveRec = nullptr;
+    }
+
+    TVKStrumMBus &strum() { return *port->VKStrum(port->ActiveStrumIndex); }
+    void run()
+    {
+        for (int guard = 0; engine.Running() && guard < 100000; ++guard)
+            engine.Tick();
+        ASSERT_FALSE(engine.Running());
+    }
+    void download(int level = 0)
+    {
+        unit->trace().clear();
+        delays.clear();
+        ASSERT_TRUE(engine.BeginDownload(*rec, strum(), level, false));
+        run();
+    }
+    void upload()
+    {
+        unit->trace().clear();
+        ASSERT_TRUE(engine.BeginUpload(*rec, strum(), false));
+        run();
+    }
+    // Single-register writes the unit saw, in order.
+    std::vector<Write> writes() const
+    {
+        std::vector<Write> w;
+        for (const SimRequest &r : unit->trace().entries())
+            if (r.function == 6)
+                w.emplace_back(r.address, r.values.empty() ? 0 : r.values[0]);
+        return w;
+    }
+    std::vector<int> reads() const
+    {
+        std::vector<int> a;
+        for (const SimRequest &r : unit->trace().entries())
+            if (r.function == 3)
+                a.push_back(r.address);
+        return a;
+    }
+    // Recipe values that differ from what the unit holds, each within its parameter's range.
+    void distinctRecipeValues()
+    {
+        for (int i = 0; i <= rec->MaxNumPar; ++i)
+            if (TVKValue *p = rec->Par(i); p->Enabled)
+                p->RecBinVal = p->Max > p->Min ? static_cast<uint16_t>(p->Min + 1) : p->Min;
+    }
+    // What a download at this level must write, worked out from the table.
+    std::vector<Write> expectedWrites(int level) const
+    {
+        std::vector<Write> w;
+        for (int i = 0; i <= rec->MaxNumPar; ++i) {
+            const TVKValue *p = rec->Par(i);
+            const int g = p->Grp;
+            const bool allowed = (g >= 1 && g <= 299) || (g == 300 && level == 2) || (g == 301 && level >= 1);
+            if (p->Enabled && !p->ReadOnly && allowed)
+                w.emplace_back(i, p->RecBinVal);
+        }
+        return w;
+    }
+    // Enabled, writable parameters of a downloadable group, the n-th one.
+    TVKValue *writable(int n, int *index = nullptr)
+    {
+        for (int i = 0; i <= rec->MaxNumPar; ++i)
+            if (TVKValue *p = rec->Par(i); p->Enabled && !p->ReadOnly && p->Grp >= 1 && p->Grp <= 299 && n-- == 0) {
+                if (index)
+                    *index = i;
+                return p;
+            }
+        return nullptr;
+    }
+
+    MessageLog log;
+    std::unique_ptr<SimUnit> unit;
+    std::unique_ptr<TVKSerPortMBus> port;
+    std::unique_ptr<TVKRecipesSV3PH> rec;
+    TVKTransferEngine engine;
+    std::vector<std::pair<int, bool>> delays;
+};
+
+const Write Unlock{VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord};
+const Write Lock{VKTalixC_RegWriteLock, 0};
+
+} // namespace
+
+TEST_F(Transfer, DownloadWritesTheAllowedGroupsInOrderBetweenUnlockAndLock)
+{
+    start("TALIXC");
+    distinctRecipeValues();
+    // Groups that depend on the menu level, or are never sent.
+    const int groups[] = {300, 301, 350, 0, 400, 302};
+    int moved[6];
+    for (int k = 0; k < 6; ++k)
+        writable(3 + 2 * k, &moved[k]);
+    for (int k = 0; k < 6; ++k)
+        rec->Par(moved[k])->Grp = static_cast<uint16_t>(groups[k]);
+
+    for (int level : {0, 1, 2}) {
+        SCOPED_TRACE(level);
+        log.shown.clear();
+        download(level);
+        std::vector<Write> expected{Unlock};
+        for (const Write &w : expectedWrites(level))
+            expected.push_back(w);
+        expected.push_back(Lock);
+        EXPECT_EQ(writes(), expected);
+        EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::Done);
+        ASSERT_EQ(log.shown.size(), 1);
+        EXPECT_EQ(log.last(), MessageLog::text("REC_Sended"));
+        EXPECT_EQ(log.lastColour(), VKclInfo);
+        // 10 ms before every candidate write, none for groups 350-399.
+        int waits = 0;
+        for (int i = 0; i <= rec->MaxNumPar; ++i)
+            if (const TVKValue *p = rec->Par(i); p->Enabled && !p->ReadOnly && !(p->Grp >= 350 && p->Grp <= 399))
+                ++waits;
+        EXPECT_EQ(delays, (std::vector<std::pair<int, bool>>(waits, {10, true})));
+    }
+    // The unit took the values (its configuration was unlocked) and is locked again.
+    for (const Write &w : expectedWrites(2))
+        EXPECT_EQ(unit->model.reg(w.first), w.second) << w.first;
+    EXPECT_EQ(unit->model.reg(VKTalixC_RegWriteLock), 0);
+    EXPECT_EQ(engine.IndiceScansione, 0);
+}
+
+TEST_F(Transfer, LockingFamiliesAreUnlockedForTheDownloadOnly)
+{
+    const struct
+    {
+        const char *key;
+        bool locks;
+    } cases[] = {{"TALIXS", true}, {"TALEX1x3", true}, {"TALEX3PH", true}, {"SOLVARA3PH", false}, {"TALIXM", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        start(c.key);
+        distinctRecipeValues();
+        int first = -1;
+        ASSERT_NE(writable(0, &first), nullptr);
+        strum().VKWriteID(first, 7);   // without the unlock a locking unit ignores it
+        EXPECT_EQ(unit->model.reg(first) == 7, !c.locks);
+        download();
+        const std::vector<Write> w = writes();
+        ASSERT_GE(w.size(), 3u);
+        EXPECT_EQ(w.front() == Unlock, c.locks);
+        EXPECT_EQ(w.back() == Lock, c.locks);
+        EXPECT_EQ(unit->model.reg(first), rec->Par(first)->RecBinVal);
+        EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::Done);
+        port.reset();
+    }
+}
+
+TEST_F(Transfer, AUnitThatStopsAnsweringIsReportedAndStillLocked)
+{
+    start("TALIXC");
+    distinctRecipeValues();
+    ASSERT_TRUE(engine.BeginDownload(*rec, strum(), 0, false));
+    while (engine.Running() && writes().size() < 6)
+        engine.Tick();
+    ASSERT_EQ(writes().size(), 6u);   // unlock and five parameters answered
+    unit->model.silent = true;
+    run();
+
+    const std::vector<Write> expected = expectedWrites(0);
+    const std::vector<Write> w = writes();
+    ASSERT_EQ(w.size(), expected.size() + 2);
+    EXPECT_EQ(w.back().first, VKTalixC_RegWriteLock);   // the lock is still tried
+    const int failed = static_cast<int>(expected.size()) - 5 + 1;
+    EXPECT_EQ(engine.FailedWrites(), failed);
+    EXPECT_EQ(engine.FirstFailedRegister(), expected[5].first);
+    EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::WriteFailed);
+    ASSERT_EQ(log.shown.size(), 1);
+    EXPECT_EQ(log.lastColour(), VKclAlarm);
+    EXPECT_EQ(log.last(), MessageLog::text("REC_Send_Failed") + QStringLiteral(" <b>%1</b> - ID:1 - ADD:%2")
+                                                                     .arg(failed)
+                                                                     .arg(expected[5].first));
+}
+
+TEST_F(Transfer, ACheckThatFailsAfterTheUnlockLocksAndTheNextStartChecksAgain)
+{
+    start("TALIXC");
+    // Parameter 0 writable: the checks and the unlock run again on the second tick.
+    TVKValue *p0 = rec->Par(0);
+    p0->Enabled = true;
+    p0->ReadOnly = false;
+    p0->Grp = 1;
+    p0->Max = 10;
+    ASSERT_TRUE(engine.BeginDownload(*rec, strum(), 0, false));
+    unit->trace().clear();
+    engine.Tick();
+    EXPECT_EQ(writes(), (std::vector<Write>{Unlock, {0, p0->RecBinVal}}));
+    EXPECT_EQ(engine.IndiceScansione, 1);
+
+    unit->model.setReg(121, 0x0009);   // now a TALIX S answers
+    engine.Tick();
+    EXPECT_FALSE(engine.Running());
+    EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::CheckFailed);
+    EXPECT_EQ(writes().back(), Lock);
+    EXPECT_EQ(unit->model.reg(VKTalixC_RegWriteLock), 0);
+    EXPECT_EQ(log.last(), MessageLog::text("TST_No_Valid_UnitType") + " TALIX C- Type:1 (P121)");
+    EXPECT_EQ(log.lastColour(), VKclInfo);
+
+    // The next transfer starts from the beginning, model check included.
+    log.shown.clear();
+    upload();
+    EXPECT_EQ(reads(), std::vector<int>{121});
+    EXPECT_FALSE(engine.FoundUnit);
+    EXPECT_EQ(log.last(), "<b>" + MessageLog::text("TST_No_Valid_UnitType") + "TALIX C </b> Rev request:1 (P121) Actual:0009");
+}
+
+TEST_F(Transfer, TalixPCEntersConfigurationForTheZoneCountFirst)
+{
+    start("TALIXPC");
+    ASSERT_EQ(rec->MaxNumPar, 2100);
+    distinctRecipeValues();
+    TVKValue *zones = rec->Par(VKTalixPC_RegZoneCount);
+    zones->RecBinVal = 6;
+    download();
+    const std::vector<Write> w = writes();
+    ASSERT_GE(w.size(), 4u);
+    EXPECT_EQ(std::vector<Write>(w.begin(), w.begin() + 3),
+              (std::vector<Write>{{503, 90}, {525, 6}, {503, 165}}));
+    EXPECT_EQ((std::vector<std::pair<int, bool>>(delays.begin(), delays.begin() + 3)),
+              (std::vector<std::pair<int, bool>>{{300, false}, {100, false}, {1000, false}}));
+    // The device mode is never part of the parameter writes.
+    for (size_t i = 3; i < w.size(); ++i)
+        EXPECT_NE(w[i].first, VKTalixPC_RegDeviceMode);
+    EXPECT_EQ(std::vector<Write>(w.begin() + 3, w.end()), expectedWrites(0));
+    EXPECT_EQ(unit->model.reg(VKTalixPC_RegZoneCount), 6);
+    EXPECT_EQ(unit->model.reg(VKTalixPC_RegDeviceMode), VKTalixPC_ModeOperative);
+    strum().VKWriteID(VKTalixPC_RegZoneCount, 9);   // outside configuration mode it is kept
+    EXPECT_EQ(unit->model.reg(VKTalixPC_RegZoneCount), 6);
+    EXPECT_EQ(log.last(), MessageLog::text("REC_Sended"));
+}
+
+TEST_F(Transfer, UploadFillsTheRecipeAndAppliesTheRules)
+{
+    start("SOLVARA3PH");
+    std::vector<int> enabled;
+    for (int i = 0; i <= rec->MaxNumPar; ++i) {
+        TVKValue *p = rec->Par(i);
+        if (!p->Enabled)
+            continue;
+        enabled.push_back(i);
+        if (i != 121)   // the unit keeps its model code
+            unit->model.setReg(i, p->Max > p->Min ? static_cast<uint16_t>(p->Max - 1) : p->Max);
+    }
+    ASSERT_GE(rec->Par(23)->Max, 1);
+    unit->model.setReg(23, 1);   // phase angle: P83 to P85 hidden
+    for (int n : {83, 84, 85})
+        rec->Par(n)->Show = true;
+    rec->Syncronized = false;
+
+    upload();
+    EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::Done);
+    EXPECT_TRUE(engine.FoundUnit);
+    std::vector<int> expectedReads{121, 125};
+    expectedReads.insert(expectedReads.end(), enabled.begin(), enabled.end());
+    EXPECT_EQ(reads(), expectedReads);
+    for (int i : enabled)
+        EXPECT_EQ(rec->Par(i)->RecBinVal, unit->model.reg(i)) << i;
+    for (int n : {83, 84, 85})
+        if (rec->Par(n)->Enabled)
+            EXPECT_FALSE(rec->Par(n)->Show) << n;
+    EXPECT_TRUE(rec->Syncronized);
+    EXPECT_TRUE(rec->Uploated);
+    EXPECT_EQ(log.last(), MessageLog::text("REC_Uploaded"));
+    EXPECT_EQ(engine.IndiceScansione, 0);
+}
+
+TEST_F(Transfer, AFailedUploadLeavesTheRecipeAsItWas)
+{
+    start("SOLVARA3PH");
+    std::vector<int> enabled;
+    for (int i = 0; i <= rec->MaxNumPar; ++i)
+        if (rec->Par(i)->Enabled) {
+            enabled.push_back(i);
+            if (i != 121)
+                unit->model.setReg(i, rec->Par(i)->Max);
+        }
+    ASSERT_GT(enabled.size(), 12u);
+    // A unit that stops answering midway, and one whose last parameter cannot be read.
+    rec->Par(127)->Enabled = true;
+    const struct
+    {
+        int failing;
+        int add;
+    } cases[] = {{enabled[10], enabled[10] + 1}, {127, 128}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failing);
+        unit->model.clearExceptions();
+        unit->model.setException(3, c.failing, 4);
+        rec->Syncronized = true;
+        const RecipeSnapshot before(*rec);
+        log.shown.clear();
+        upload();
+        EXPECT_TRUE(RecipeSnapshot(*rec) == before);
+        EXPECT_FALSE(rec->Syncronized);
+        EXPECT_TRUE(engine.FoundUnit);
+        EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::ReadFailed);
+        ASSERT_EQ(log.shown.size(), 1);
+        EXPECT_EQ(log.last(), MessageLog::text("REC_ID_Not_Found") + QStringLiteral(" - ID:1 - ADD:%1").arg(c.add));
+        EXPECT_EQ(log.lastColour(), VKclAlarm);
+        EXPECT_EQ(reads().back(), c.failing);
+    }
+}
+
+TEST_F(Transfer, ModelChecksAndTheOptionThatSkipsThem)
+{
+    start("SOLVARA3PH");
+    unit->model.setReg(121, 0x001D);   // a SOLVARA 1PH answers
+    distinctRecipeValues();
+    download();
+    EXPECT_TRUE(writes().empty());
+    EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::CheckFailed);
+    EXPECT_EQ(log.last(), MessageLog::text("TST_No_Valid_UnitType") + " " + rec->ModelDisplay + "- Type:1 (P121)");
+
+    OptTALIXUnChkModel = true;
+    download();
+    EXPECT_EQ(writes(), expectedWrites(0));
+    upload();
+    EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::Done);
+    EXPECT_EQ(reads().front(), 125);   // no model check, straight to the reads
+}
+
+TEST_F(Transfer, WindowRunsTheTransferOnItsTimersAndClosesItself)
+{
+    // A short table keeps the 70 ms ticks quick.
+    auto small = std::make_unique<TVKRecipesSV3PH>();
+    small->Model = "SOLVARA3PH";
+    small->ModelDisplay = "SOLVARA 3PH";
+    small->ActiveRev = "1";
+    small->MaxNumPar = 5;
+    small->SizeParams(6);
+    for (int i = 1; i <= 5; ++i)
+        small->Par(i)->VKInit(QString::number(i), static_cast<uint16_t>(10 * i), 0, 100, 0, 100, "%", 0, false, true, 1, true);
+    start("SOLVARA3PH", std::move(small));
+    PortaSeriale = port.get();
+    PActiveRec = rec.get();
+    VKActiveRecipe = "SOLVARA3PH";
+
+    TFormSV3PHDownLoad *dialog = VKFormSV3PHDownLoad();
+    dialog->show();
+    EXPECT_EQ(dialog->btnSendRec->text(), "Send");
+    // The address changes with the arrows or Enter, not while typing.
+    dialog->AdvSpinEdit1->stepBy(1);
+    EXPECT_EQ(strum().ID, 2);
+    dialog->AdvSpinEdit1->selectAll();
+    QTest::keyClicks(dialog->AdvSpinEdit1, "1");
+    EXPECT_EQ(strum().ID, 2);
+    QTest::keyClick(dialog->AdvSpinEdit1, Qt::Key_Return);
+    EXPECT_EQ(strum().ID, 1);
+
+    unit->trace().clear();
+    dialog->btnSendRecClick();
+    EXPECT_TRUE(VKFormDownUpload()->FoundUnit());
+    EXPECT_FALSE(VKFormDownUpload()->isVisible());
+    EXPECT_EQ(writes(), (std::vector<Write>{{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}}));
+    EXPECT_EQ(log.last(), MessageLog::text("REC_Sended"));
+    EXPECT_EQ(VKFormDownUpload()->lblModel->text(), "Model");
+
+    for (int i = 1; i <= 5; ++i)
+        unit->model.setReg(i, static_cast<uint16_t>(i));
+    TFormSV3PHUpLoad *up = VKFormSV3PHUpLoad();
+    up->show();
+    EXPECT_EQ(up->btnSendRec->text(), "READ");
+    up->btnSendRecClick();
+    EXPECT_EQ(up->result(), QDialog::Accepted);
+    EXPECT_EQ(VKFormDownUpload()->lblModel->text(), "Model: SOLVARA 3PH");
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(rec->Par(i)->RecBinVal, i);
+    EXPECT_EQ(log.last(), MessageLog::text("REC_Uploaded"));
+
+    // A unit that is not there: the window never opens.
+    unit->model.silent = true;
+    EXPECT_FALSE(VKFormDownUpload()->VKUpload());
+    EXPECT_EQ(log.last(), MessageLog::text("REC_ID_Not_Found"));
+    VKFreeTransferDialogs();
+    EXPECT_EQ(FormSV3PHDownLoad, nullptr);
+    delete FormDownUpload;
+}
