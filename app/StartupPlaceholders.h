@@ -1,7 +1,8 @@
 #pragma once
 // PLACEHOLDERS: long-lived windows that start-up creates before their own subsystems exist. Each
-// class is empty and only holds its place (and its name) in the creation order; the subsystem that
-// builds the real window replaces its class and global here with its own header.
+// empty class only holds its place (and its name) in the creation order. A subsystem that builds
+// the real window brings its own header, which is then used instead of the placeholder.
+// (The placeholders carry no Q_OBJECT: the meta-object compiler cannot tell which branch is live.)
 #include <QDialog>
 
 #if __has_include("TFormSecurity.h")
@@ -14,68 +15,114 @@ public:
     explicit TFormSecurity(QObject *parent = nullptr) : QObject(parent) {}
 };
 extern TFormSecurity *FormSecurity;
+#define AMPORA_PLACEHOLDER_TFormSecurity
 #endif
 
+#if __has_include("FormVK47SimpleSetValue.h")
+#include "FormVK47SimpleSetValue.h"
+#elif __has_include("TFormVK47SimpleSetValue.h")
+#include "TFormVK47SimpleSetValue.h"
+#else
 // Placeholder: set-value dialog of the configuration pages.
 class TFormVK47SimpleSetValue : public QDialog
 {
-    Q_OBJECT
 public:
     explicit TFormVK47SimpleSetValue(QWidget *parent = nullptr) : QDialog(parent) {}
 };
+extern TFormVK47SimpleSetValue *FormVK47SimpleSetValue;
+#define AMPORA_PLACEHOLDER_TFormVK47SimpleSetValue
+#endif
 
+#if __has_include("FormMSG.h")
+#include "FormMSG.h"
+#elif __has_include("TFormMSG.h")
+#include "TFormMSG.h"
+#else
 // Placeholder: communication log window.
 class TFormMSG : public QDialog
 {
-    Q_OBJECT
 public:
     explicit TFormMSG(QWidget *parent = nullptr) : QDialog(parent) {}
 };
+extern TFormMSG *FormMSG;
+#define AMPORA_PLACEHOLDER_TFormMSG
+#endif
 
+#if __has_include("FormOption.h")
+#include "FormOption.h"
+#elif __has_include("TFormOption.h")
+#include "TFormOption.h"
+#elif __has_include("VKSetComms.h")
+#include "VKSetComms.h"
+#else
 // Placeholder: options dialog.
 class TFormOption : public QDialog
 {
-    Q_OBJECT
 public:
     explicit TFormOption(QWidget *parent = nullptr) : QDialog(parent) {}
 };
+extern TFormOption *FormOption;
+#define AMPORA_PLACEHOLDER_TFormOption
+#endif
 
+#if __has_include("FormTalReport.h")
+#include "FormTalReport.h"
+#elif __has_include("TFormTalReport.h")
+#include "TFormTalReport.h"
+#else
 // Placeholder: recipe report.
 class TFormTalReport : public QDialog
 {
-    Q_OBJECT
 public:
     explicit TFormTalReport(QWidget *parent = nullptr) : QDialog(parent) {}
 };
+extern TFormTalReport *FormTalReport;
+#define AMPORA_PLACEHOLDER_TFormTalReport
+#endif
 
+#if __has_include("FormSVSelectModel3.h")
+#include "FormSVSelectModel3.h"
+#elif __has_include("TFormSVSelectModel3.h")
+#include "TFormSVSelectModel3.h"
+#else
 // Placeholder: SOLVARA new-recipe wizard.
 class TFormSVSelectModel3 : public QDialog
 {
-    Q_OBJECT
 public:
     explicit TFormSVSelectModel3(QWidget *parent = nullptr) : QDialog(parent) {}
 };
+extern TFormSVSelectModel3 *FormSVSelectModel3;
+#define AMPORA_PLACEHOLDER_TFormSVSelectModel3
+#endif
 
+#if __has_include("frmMBTestCom.h")
+#include "frmMBTestCom.h"
+#elif __has_include("frmMBTestComm.h")
+#include "frmMBTestComm.h"
+#elif __has_include("TfrmMBTestComm.h")
+#include "TfrmMBTestComm.h"
+#else
 // Placeholder: Modbus test window.
 class TfrmMBTestComm : public QDialog
 {
-    Q_OBJECT
 public:
     explicit TfrmMBTestComm(QWidget *parent = nullptr) : QDialog(parent) {}
 };
+extern TfrmMBTestComm *frmMBTestComm;
+#define AMPORA_PLACEHOLDER_TfrmMBTestComm
+#endif
 
+#if __has_include("FormCallFunction.h")
+#include "FormCallFunction.h"
+#elif __has_include("TFormCallFunction.h")
+#include "TFormCallFunction.h"
+#else
 // Placeholder: raw function sender.
 class TFormCallFunction : public QDialog
 {
-    Q_OBJECT
 public:
     explicit TFormCallFunction(QWidget *parent = nullptr) : QDialog(parent) {}
 };
-
-extern TFormVK47SimpleSetValue *FormVK47SimpleSetValue;
-extern TFormMSG *FormMSG;
-extern TFormOption *FormOption;
-extern TFormTalReport *FormTalReport;
-extern TFormSVSelectModel3 *FormSVSelectModel3;
-extern TfrmMBTestComm *frmMBTestComm;
 extern TFormCallFunction *FormCallFunction;
+#define AMPORA_PLACEHOLDER_TFormCallFunction
+#endif

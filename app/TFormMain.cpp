@@ -203,10 +203,7 @@ void TFormMain::FormCreate()
         move(s->availableGeometry().center() - rect().center());
     // 9. Program folder (OPT_Init already settled it).
     // 10. Captions from the language tables.
-    {
-        QVector<LNGModelCaption> models;   // the model registry adds its recipes here
-        LNG_LoadMenu(*this, models);
-    }
+    VKLoadMenuCaptions(this);
     // 11. Help panels.
     VKInitHelp(this);
     // 12. Expert and Scale tabs.

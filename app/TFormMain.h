@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "VKFuncLang.h"
+#include "VKHelpPanel.h"
 
 class QAction;
 class QMenu;
@@ -39,6 +40,9 @@ public:
     QMenu *mnuFile = nullptr;
     QAction *actExit = nullptr;
     QAction *actSpecial = nullptr;            // hidden; checked when special parameters are on
+
+    // Look of the help panels the pages show.
+    TVKHelpPanelStyler HelpStyler;
 
     // Message of the single-instance guard, set at creation from the language tables.
     QString RunOnceMessage;

@@ -3,7 +3,9 @@
 #include "TFormMain.h"
 #include "TFormScopeExport.h"
 #include "TFormVKScope.h"
+#include "TVKConfigurator.h"
 #include "TVKSerPortMBus.h"
+#include "VKHelp.h"
 #include "VKBallon.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
@@ -26,13 +28,14 @@ QList<QPointer<QObject>> g_owned;   // in creation order
 std::unique_ptr<VKRunOnce> g_runOnce;
 
 template <class T>
-T *createHidden(T *&global)
+T *createHidden(T *&global, const char *className)
 {
     global = new T();
-    g_order << QString::fromLatin1(T::staticMetaObject.className());
+    g_order << QString::fromLatin1(className);
     g_owned << global;
     return global;
 }
+#define VK_CREATE_HIDDEN(global, T) createHidden<T>(global, #T)
 
 QString withSlash(const QString &dir)
 {
@@ -100,18 +103,18 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
     g_order << QStringLiteral("TFormMain");
 
     // 3. Long-lived windows, hidden, in this order.
-    createHidden(FormSecurity);
-    createHidden(VKMsg);
-    createHidden(FormVK47SimpleSetValue);
-    createHidden(FormMSG);
-    createHidden(FormOption);
-    createHidden(FormScopeExport);
-    createHidden(FormTalReport);
-    createHidden(FormVKScope);
-    createHidden(FormSVSelectModel3);
-    createHidden(frmMBTestComm);
-    createHidden(FormWait2);
-    createHidden(FormCallFunction);
+    VK_CREATE_HIDDEN(FormSecurity, TFormSecurity);
+    VK_CREATE_HIDDEN(VKMsg, TVKMsg);
+    VK_CREATE_HIDDEN(FormVK47SimpleSetValue, TFormVK47SimpleSetValue);
+    VK_CREATE_HIDDEN(FormMSG, TFormMSG);
+    VK_CREATE_HIDDEN(FormOption, TFormOption);
+    VK_CREATE_HIDDEN(FormScopeExport, TFormScopeExport);
+    VK_CREATE_HIDDEN(FormTalReport, TFormTalReport);
+    VK_CREATE_HIDDEN(FormVKScope, TFormVKScope);
+    VK_CREATE_HIDDEN(FormSVSelectModel3, TFormSVSelectModel3);
+    VK_CREATE_HIDDEN(frmMBTestComm, TfrmMBTestComm);
+    VK_CREATE_HIDDEN(FormWait2, TFormWait2);
+    VK_CREATE_HIDDEN(FormCallFunction, TFormCallFunction);
 
     // 4. User initialisation.
     NUXUserInitialization();
@@ -160,7 +163,7 @@ void NUXUserInitialization()
                        QStringLiteral("Select the model"));
     // 15. Options dialog (already there after start-up).
     if (!FormOption)
-        createHidden(FormOption);
+        VK_CREATE_HIDDEN(FormOption, TFormOption);
 }
 
 void VKEndApplication()
@@ -182,6 +185,10 @@ void VKEndApplication()
     FormMain = nullptr;
     delete PortaSeriale;
     PortaSeriale = nullptr;
+    delete VKHLP_Simple;
+    VKHLP_Simple = nullptr;
+    delete VKConfigurator;
+    VKConfigurator = nullptr;
     OPT_Free();
     g_runOnce.reset();
 }

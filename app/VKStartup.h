@@ -60,6 +60,7 @@ QString VKPortNameFromSetting(const QString &value);
 void VKSetupPort(const VKPortStartSettings &s);  // settings, log lists, the 22 instruments
 QString VKPortStatusText();                      // port text of the status bar
 void VKApplySolvaraType(bool extended);          // SOLVARA 3PH / VK58E 3PH parameter count
+void VKLoadMenuCaptions(TFormMain *main);        // menu, navigator and tab captions
 void VKInitHelp(TFormMain *main);                // help-panel reader on HLP_Simple.ini
 void VKHideExpertTabs(TFormMain *main, bool expert);
 void VKShowTabs(TFormMain *main);                // navigator visibility from [PAGES], collapsed

@@ -2,12 +2,34 @@
 // sequence (VKStartup.cpp, TFormMain.cpp) and does nothing until its subsystem fills it in.
 #include "BusyIndicator.h"
 #include "TFormMain.h"
+#include "TVKConfigurator.h"
 #include "TVKSerPortMBus.h"
+#include "VKHelp.h"
 #include "VKIni.h"
 #include "VKStartup.h"
 
 // Model registry (VKConfigurator) with one recipe per model, their scale and language tables.
-void VKCreateConfigurator() {}
+void VKCreateConfigurator()
+{
+    if (!VKConfigurator)
+        VKConfigurator = new TVKConfigurator();
+    VKConfigurator->Init();
+}
+
+void VKLoadMenuCaptions(TFormMain *main)
+{
+    QVector<LNGModelCaption> models;
+    if (VKConfigurator)
+        for (TVKRecipes *r : VKConfigurator->PRecipes)
+            if (r)
+                models.append({r->Model, r->Show, r->ModelDisplay, r->TabSimpleName});
+    LNG_LoadMenu(*main, models);
+    // The registry keeps the display names the tables gave.
+    if (VKConfigurator)
+        for (const LNGModelCaption &m : models)
+            if (TVKRecipes *r = VKConfigurator->RecipeByKey(m.Model))
+                r->ModelDisplay = m.ModelDisplay;
+}
 
 QString VKPortNameFromSetting(const QString &value)
 {
@@ -56,10 +78,26 @@ QString VKPortStatusText()
 }
 
 // VKSetEXT / VKSetSTD on the SOLVARA 3PH and VK58E 3PH recipes.
-void VKApplySolvaraType(bool) {}
+void VKApplySolvaraType(bool extended)
+{
+    for (TVKRecipesSV3PH *r : {VKRecipeSV3PH, VKRecipeVK58E}) {
+        if (!r)
+            continue;
+        if (extended)
+            r->VKSetEXT();
+        else
+            r->VKSetSTD();
+    }
+}
 
-// The help-panel reader VKHLP_Simple on HLP_Simple.ini.
-void VKInitHelp(TFormMain *) {}
+// The help-panel reader VKHLP_Simple on HLP_Simple.ini, with the main window's panel look.
+void VKInitHelp(TFormMain *main)
+{
+    HLP_SimlpeName = QStringLiteral("HLP_Simple.ini");
+    delete VKHLP_Simple;
+    VKHLP_Simple = new TVKHLPUtil(HLP_SimlpeName, &main->HelpStyler);
+    VKHLP_Simple->Init(HLP_SimlpeName);
+}
 
 // Expert and Scale tabs of the model pages.
 void VKHideExpertTabs(TFormMain *, bool) {}

@@ -9,6 +9,7 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKStartup.h"
+#include "VKFuncLang.h"
 #include "VKUtils.h"
 #include "VKWait.h"
 #include "version.h"
@@ -39,6 +40,9 @@ protected:
     {
         savedPath = VKApplicationPath;
         OPT_Free();
+        // The generated tables of the build folder, so start-up finds its language and scale files.
+        for (const char *sub : {"doc", "scl"})
+            QFile::link(QStringLiteral(AMPORA_BUILD_DIR "/") + sub, dir.filePath(sub));
         TVKMsg::setResponder([this](const VKMsgShown &m) {
             messages << m;
             return m.kind == VKbtOk ? VKResOk : exitAnswer;
@@ -65,6 +69,13 @@ protected:
         QFile f(ini());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
+    }
+    // The program folder's default settings (revisions of the shipped tables) plus extra lines.
+    void writeDefaultIni(const QByteArray &extra = QByteArray())
+    {
+        QFile def(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini"));
+        ASSERT_TRUE(def.open(QIODevice::ReadOnly));
+        writeIni(def.readAll() + "\n" + extra);
     }
 };
 
@@ -117,7 +128,12 @@ TEST_F(StartupTest, StartsWithoutSettingsInTheFixedOrder)
     ASSERT_NE(FormBallon, nullptr);
     EXPECT_TRUE(FormBallon->isVisible());
     EXPECT_EQ(FormBallon->html(), "Select the model");
-    EXPECT_TRUE(messages.isEmpty());   // the first copy says nothing
+    // Without revisions every model's tables are missing: each says so in red; the first copy
+    // says nothing else.
+    for (const VKMsgShown &msg : messages) {
+        EXPECT_EQ(msg.colour, VKclAlarm);
+        EXPECT_TRUE(msg.text.contains("Not Found")) << msg.text.toStdString();
+    }
 
     // Quitting without a settings file leaves none behind.
     m->show();
@@ -130,8 +146,9 @@ TEST_F(StartupTest, StartsWithoutSettingsInTheFixedOrder)
 
 TEST_F(StartupTest, ClosingAsksAndOnlyYesCloses)
 {
-    writeIni("[OPT]\nExpert=0\n");
+    writeDefaultIni();
     TFormMain *m = VKStartApplication(options());
+    ASSERT_TRUE(messages.isEmpty());
     m->show();
     QSignalSpy closed(m, &TFormMain::closed);
 
@@ -142,19 +159,25 @@ TEST_F(StartupTest, ClosingAsksAndOnlyYesCloses)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].kind, VKbtYesNo);
     EXPECT_EQ(messages[0].colour, VKclInfo);
-    EXPECT_EQ(messages[0].text, "-");   // "SYS_Exit" of "MSG" through the language lookup
+    EXPECT_EQ(messages[0].text, LNG_GetString("MSG", "SYS_Exit"));
+    EXPECT_NE(messages[0].text, "-");   // the shipped main table has it
     EXPECT_NE(OPT_File, nullptr);
 
     // The model check switched off for this run is switched on again at exit.
     OptTALIXUnChkModel = true;
     VKPutIniBool("INSTRUM", "NoCheck121", true);
+    QFile file(ini());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    ASSERT_TRUE(before.contains("NoCheck121=1"));
     exitAnswer = VKResYes;
     EXPECT_TRUE(m->close());
     EXPECT_EQ(closed.count(), 1);
     OptTALIXUnChkModel = false;
-    IniFile disk(ini());
-    EXPECT_EQ(disk.readString("INSTRUM", "NoCheck121"), "0");
-    EXPECT_EQ(disk.readString("OPT", "Expert"), "0");   // the rest of the file is untouched
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // That one line changes; every other line and comment of the file stays as it was.
+    EXPECT_EQ(file.readAll(), QByteArray(before).replace("NoCheck121=1", "NoCheck121=0"));
 }
 
 TEST_F(StartupTest, SettingsShapeTheMainWindow)
@@ -187,6 +210,7 @@ TEST_F(StartupTest, SettingsShapeTheMainWindow)
 
 TEST_F(StartupTest, SecondCopySaysSoAndCarriesOn)
 {
+    writeDefaultIni();
     VKRunOnce first(dir.filePath("ampora.lock"));
     ASSERT_TRUE(first.isFirst());
     TFormMain *m = VKStartApplication(options());
@@ -194,6 +218,8 @@ TEST_F(StartupTest, SecondCopySaysSoAndCarriesOn)
     EXPECT_FALSE(VKIsFirstInstance());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].text, m->RunOnceMessage);
+    EXPECT_EQ(m->RunOnceMessage, LNG_GetString("MSG", "SYS_Already_running"));
+    EXPECT_NE(m->RunOnceMessage, "-");
     EXPECT_EQ(messages[0].kind, VKbtOk);
     EXPECT_EQ(VKStartupWindowOrder().size(), 13);   // start-up went on as usual
 }
