@@ -1,0 +1,30 @@
+#pragma once
+// Link indicator of the TEST pages: a ring of segments turning while enabled; the active segment
+// shows the link state in its colour (normal, just connected, link error).
+#include <QColor>
+#include <QTimer>
+#include <QWidget>
+
+class VKScanner : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit VKScanner(QWidget *parent = nullptr);
+
+    void setActiveColour(const QColor &c);
+    QColor activeColour() const { return m_colour; }
+    // Turning (enabled) or still.
+    void setRunning(bool on);
+    bool isRunning() const { return m_timer.isActive(); }
+    void setInterval(int ms) { m_timer.setInterval(ms); }
+
+    QSize sizeHint() const override { return {28, 28}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QTimer m_timer;
+    QColor m_colour{0xA6, 0xDC, 0xA3};
+    int m_pos = 0;
+};

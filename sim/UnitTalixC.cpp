@@ -1,0 +1,280 @@
+#include "UnitTalixC.h"
+
+#include "VKUnitWordsTalixC.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+// Registers a locked unit still takes: the lock itself, the serial write enable, commands, set
+// point, current limit, input selection, the energy reset and the capture handshake.
+constexpr int kOpenRegs[] = {1, 2, 14, 15, 17, 61, 123, 141};
+
+void put(UnitModel &m, int reg, uint16_t v) { m.setReg(reg, v); }
+
+void putText(UnitModel &m, int first, int words, const std::string &text)
+{
+    for (int k = 0; k < words; ++k) {
+        const uint8_t hi = size_t(2 * k) < text.size() ? uint8_t(text[2 * k]) : 0;
+        const uint8_t lo = size_t(2 * k + 1) < text.size() ? uint8_t(text[2 * k + 1]) : 0;
+        m.setReg(first + k, static_cast<uint16_t>(hi << 8 | lo));
+    }
+}
+
+} // namespace
+
+TalixCUnit::TalixCUnit(UnitModel &model) : m_model(model) {}
+
+TalixCUnit::~TalixCUnit()
+{
+    stopClock();
+    m_model.setWriteHook(nullptr);
+}
+
+bool TalixCUnit::Serves(const std::string &k)
+{
+    return k == "TALIXC" || k == "TALIXC2PH" || k == "TALIXC3PH" || k == "TALEX" || k == "TALEX3PH"
+        || k == "TALEX1x3" || k == "TALIXS";
+}
+
+uint16_t TalixCUnit::DefaultType(const std::string &k)
+{
+    if (k == "TALIXC2PH" || k == "TALEX3PH")
+        return 8;
+    if (k == "TALIXC3PH")
+        return 9;
+    return 7;
+}
+
+bool TalixCUnit::apply(const std::string &key, const Options &o)
+{
+    if (!Serves(key) || !m_model.applyPreset(key))
+        return false;
+    m_key = key;
+    {
+        std::lock_guard g(m_energyLock);
+        m_energyFraction = 0;
+    }
+    UnitModel &m = m_model;
+    put(m, 2, 1);                      // serial writes enabled
+    put(m, 5, o.fieldbus);
+    put(m, 6, o.options);
+    put(m, 9, 500);                    // 50.0 Hz
+    put(m, 14, 1u << 1);               // set point from the serial line, unit disabled
+    put(m, 15, 0);
+    put(m, 16, 255);                   // no rescaling
+    put(m, 17, 1023);                  // no current limit
+    put(m, 18, 3);                     // burst firing
+    put(m, 19, 32);                    // voltage control
+    put(m, 20, 8);
+    put(m, 22, 45);
+    put(m, 23, 10);
+    put(m, 24, 20);
+    put(m, 25, 0);
+    put(m, 26, 10);
+    put(m, 27, 10);
+    put(m, 28, 50);
+    put(m, 29, 50);
+    put(m, 30, 1);
+    put(m, 31, 1);
+    put(m, 34, 3);
+    put(m, 36, o.unitType >= 0 ? static_cast<uint16_t>(o.unitType) : DefaultType(key));
+    put(m, 37, 400);
+    put(m, 38, 100);                   // 10.0 A nominal load current
+    put(m, 41, 480);
+    put(m, 42, 230);
+    put(m, 43, 24);
+    put(m, 44, 1);
+    put(m, 45, 1);
+    put(m, 47, o.lineVoltage);
+    put(m, 48, 1450);                  // firmware version
+    put(m, 49, 3);                     // release
+    put(m, 62, o.unitSize);
+    put(m, 63, 10);
+    put(m, 64, 10);
+    const uint16_t ip[] = {192, 168, 0, 100, 255, 255, 255, 0, 192, 168, 0, 1};
+    for (int i = 0; i < 12; ++i)
+        put(m, 71 + i, ip[i]);
+    std::string host = "ampora-";
+    for (char c : key)
+        host += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    putText(m, 83, 8, host.substr(0, 16));
+    const uint16_t wifi[] = {192, 168, 1, 50};
+    for (int i = 0; i < 4; ++i)
+        put(m, 94 + i, wifi[i]);
+    put(m, 101, 1);
+    put(m, 105, 1);
+    put(m, 122, 2);
+    put(m, 124, 1000);
+    put(m, 127, 30);
+    put(m, 128, 80);
+    put(m, 143, 50);
+    put(m, 144, 10);
+    put(m, 145, 10);
+    put(m, 146, 10);
+    const uint16_t serial[] = {2024, 315, 1234, 567};
+    for (int i = 0; i < 4; ++i)
+        put(m, 149 + i, serial[i]);
+
+    if (o.lockConfig) {
+        int from = 2;   // register 0 is never written by anyone; 1 is the lock itself
+        for (int open : kOpenRegs) {
+            if (open > from)
+                m.setWriteGuard(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord, from, open - 1);
+            from = open + 1;
+        }
+        m.setWriteGuard(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord, from, UnitModel::RegisterSpace - 1);
+    }
+    m.setWriteHook([this](UnitModel &um, int a, uint16_t v) { onWrite(um, a, v); });
+    recompute();
+    return true;
+}
+
+void TalixCUnit::onWrite(UnitModel &m, int address, uint16_t value)
+{
+    if (address == 123 && value == 0) {
+        // Called under the model's lock: the clock's own lock is not taken here (lock order).
+        m_energyReset = true;
+        m.setReg(125, 0);
+        m.setReg(126, 0);
+    }
+    switch (address) {
+    case 14: case 15: case 16: case 17: case 37: case 38: case 47: case 62: case 123:
+        recomputeLocked(m);
+        break;
+    default:
+        break;
+    }
+}
+
+void TalixCUnit::recompute() { recomputeLocked(m_model); }
+
+void TalixCUnit::recomputeLocked(UnitModel &m)
+{
+    const uint16_t cmd = m.reg(14);
+    const bool on = (cmd >> 2) & 1;
+    const double setPoint = std::min<double>(m.reg(15), 1023) / 1023.0;   // 0..1
+    const double rescale = std::min<double>(m.reg(16), 255) / 255.0;
+    double out = on ? setPoint * rescale : 0.0;                             // 0..1
+
+    // Load: nominal current (0.1 A) at full output; the current limit (share of the unit size)
+    // caps it while the limit comes from the page.
+    const double nominalA = m.reg(38) / 10.0;
+    double amps = nominalA * out;
+    bool limited = false;
+    if ((cmd >> 4) & 1) {
+        const double limitA = m.reg(62) * std::min<double>(m.reg(17), 1023) / 1023.0;
+        if (amps > limitA) {
+            amps = limitA;
+            limited = true;
+            out = nominalA > 0 ? amps / nominalA : 0;
+        }
+    }
+    const double volts = m.reg(47) * out;
+    const double kw = volts * amps / 1000.0;
+
+    uint16_t status = m.reg(13);
+    status = on ? (status | StatusOn) : (status & ~StatusOn);
+    status = limited ? (status | StatusCurrentLimit) : (status & ~StatusCurrentLimit);
+    m.setReg(13, status);
+    m.setReg(12, static_cast<uint16_t>(std::lround(out * 100)));
+    m.setReg(10, static_cast<uint16_t>(std::lround(volts)));
+    const uint16_t tenthA = static_cast<uint16_t>(std::lround(amps * 10));
+    m.setReg(11, tenthA);
+    const bool threePhase = m.reg(36) >= 8;
+    m.setReg(54, tenthA);
+    m.setReg(55, threePhase ? tenthA : 0);
+    m.setReg(56, threePhase && m.reg(36) != 8 ? tenthA : 0);
+    m.setReg(123, static_cast<uint16_t>(std::lround(kw * 10)));
+    m.setReg(131, static_cast<uint16_t>(std::lround(kw * 10 * 1.02)));   // apparent power, a little above
+    m.setReg(102, on && amps > 0 ? 985 : 0);
+    m.setReg(137, static_cast<uint16_t>(std::lround(setPoint * 1000)));
+    m.setReg(138, static_cast<uint16_t>(std::lround(setPoint * 1000)));
+}
+
+void TalixCUnit::step(int ms)
+{
+    if (ms <= 0)
+        return;
+    const double kw = m_model.reg(123) / 10.0;
+    uint32_t add = 0;
+    {
+        std::lock_guard g(m_energyLock);
+        if (m_energyReset.exchange(false))
+            m_energyFraction = 0;
+        m_energyFraction += kw * ms / 3600000.0 * 10.0;   // in 0.1 kWh
+        add = static_cast<uint32_t>(m_energyFraction);
+        m_energyFraction -= add;
+    }
+    if (add) {
+        const uint32_t count = energyCount() + add;
+        m_model.setReg(125, static_cast<uint16_t>(count & 0xFFFF));
+        m_model.setReg(126, static_cast<uint16_t>(count >> 16));
+    }
+    // Heat sink: 30 degrees idle, up to 70 at full output; moves 1 degree per second at most.
+    bool moveTemp = false;
+    {
+        std::lock_guard g(m_energyLock);
+        m_tempCarryMs += ms;
+        if (m_tempCarryMs >= 1000) {
+            m_tempCarryMs = 0;
+            moveTemp = true;
+        }
+    }
+    if (moveTemp) {
+        const int target = 30 + m_model.reg(12) * 40 / 100;
+        const int t = m_model.reg(127);
+        if (t < target)
+            m_model.setReg(127, static_cast<uint16_t>(t + 1));
+        else if (t > target)
+            m_model.setReg(127, static_cast<uint16_t>(t - 1));
+    }
+}
+
+uint32_t TalixCUnit::energyCount() const
+{
+    return static_cast<uint32_t>(m_model.reg(126)) << 16 | m_model.reg(125);
+}
+
+void TalixCUnit::setStatusBit(int bit, bool on)
+{
+    if (bit < 0 || bit > 15)
+        return;
+    const uint16_t s = m_model.reg(13);
+    m_model.setReg(13, on ? uint16_t(s | (1u << bit)) : uint16_t(s & ~(1u << bit)));
+}
+
+void TalixCUnit::startClock(int periodMs)
+{
+    stopClock();
+    {
+        std::lock_guard g(m_clockLock);
+        m_clockStop = false;
+    }
+    m_clock = std::thread([this, periodMs] { clockLoop(periodMs > 0 ? periodMs : 100); });
+}
+
+void TalixCUnit::stopClock()
+{
+    {
+        std::lock_guard g(m_clockLock);
+        m_clockStop = true;
+    }
+    m_clockWake.notify_all();
+    if (m_clock.joinable())
+        m_clock.join();
+}
+
+void TalixCUnit::clockLoop(int periodMs)
+{
+    std::unique_lock lk(m_clockLock);
+    while (!m_clockStop) {
+        if (m_clockWake.wait_for(lk, std::chrono::milliseconds(periodMs), [this] { return m_clockStop; }))
+            break;
+        lk.unlock();
+        step(periodMs);
+        lk.lock();
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The working of a TALIX C-family unit (TALIX C 1/2/3PH, TaleX 1PH/3PH/1x3, TALIX S) on top of the
+// plain register model: plausible start values for the registers its TEST pages read, live
+// measurements that follow the set point while the unit is enabled, status bits that follow the
+// commands, the energy totaliser, and the write lock of register 1.
+//
+// Reactions (all on writes the unit accepted, plus a clock for what grows with time):
+// - register 1: configuration writes are taken only while it holds the unlock word (lockConfig);
+//   the command, set-point and energy registers stay writable, as on the units;
+// - register 14 bit 2 (enable) lights status bit 2 (ON); bit 4 with a limit in register 17 makes
+//   the current limit act (status bit 4);
+// - output (12) = set point (15) scaled by the rescaling (16), 0 while disabled; voltage (10),
+//   current (11, phase currents 54..56), power (123, 131) and cos phi (102) follow it;
+// - a write of 0 to register 123 clears the energy count (125 low, 126 high, in 0.1 kWh);
+// - the clock adds energy while power flows and moves the temperature towards its working value.
+#include "UnitModel.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class TalixCUnit
+{
+public:
+    struct Options {
+        uint16_t options = 0xFF;     // register 6: COM2 hardware, WiFi, logger, CL, HB, energy, retransmission
+        uint16_t fieldbus = 0;       // register 5
+        uint16_t unitSize = 40;      // register 62, A (above 10999: extended unit)
+        uint16_t lineVoltage = 400;  // register 47, V
+        int unitType = -1;           // register 36; -1: the model's own type
+        bool lockConfig = true;      // configuration writes need the unlock word in register 1
+    };
+
+    explicit TalixCUnit(UnitModel &model);
+    ~TalixCUnit();
+    TalixCUnit(const TalixCUnit &) = delete;
+    TalixCUnit &operator=(const TalixCUnit &) = delete;
+
+    // Model keys this unit serves.
+    static bool Serves(const std::string &modelKey);
+    // The type register value a unit of the model reports by default.
+    static uint16_t DefaultType(const std::string &modelKey);
+
+    // Loads the model's preset, then the family's registers and reactions. False for a key the
+    // family does not have.
+    bool apply(const std::string &modelKey, const Options &options);
+    bool apply(const std::string &modelKey) { return apply(modelKey, Options{}); }
+
+    // Advances the unit's own clock by ms (energy, temperature). Thread-safe.
+    void step(int ms);
+    // Runs step() from a thread of its own every periodMs until stopClock() or destruction.
+    void startClock(int periodMs = 100);
+    void stopClock();
+
+    // Test harness: status bits the unit raises by itself (alarms, digital inputs).
+    void setStatusBit(int bit, bool on);
+    // Recomputes the measurements from the command registers (after a harness change).
+    void recompute();
+
+    // Energy count in 0.1 kWh (registers 126:125).
+    uint32_t energyCount() const;
+
+    static constexpr uint16_t StatusOn = 1u << 2;
+    static constexpr uint16_t StatusCurrentLimit = 1u << 4;
+
+private:
+    void onWrite(UnitModel &m, int address, uint16_t value);
+    void recomputeLocked(UnitModel &m);
+    void clockLoop(int periodMs);
+
+    UnitModel &m_model;
+    std::string m_key;
+    mutable std::mutex m_energyLock;
+    double m_energyFraction = 0;   // part of 0.1 kWh not yet counted
+    int m_tempCarryMs = 0;
+    std::atomic<bool> m_energyReset{false};
+    std::thread m_clock;
+    std::mutex m_clockLock;
+    std::condition_variable m_clockWake;
+    bool m_clockStop = false;
+};

@@ -1,0 +1,235 @@
+#pragma once
+// TEST page of the TALIX C, C 2PH, C 3PH, TaleX and TaleX 3PH units: one instance per model,
+// always working on the active recipe and the active instrument. The form lays out the controls,
+// applies what TVKTalixZelTest computes and forwards the user's actions; the session
+// (TVKTestSession) carries the page on and off line, the binder (VKNameBinder) the controls named
+// after parameters.
+#include "ITestPage.h"
+#include "TVKTalixZelTest.h"
+#include "VKNameBinder.h"
+#include "VKTestSession.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <memory>
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class QScrollArea;
+class QLineSeries;
+class QChart;
+class QChartView;
+class QValueAxis;
+class QDateTimeAxis;
+class BusyIndicator;
+class VKGauge;
+class VKLed;
+class VKScanner;
+class VKBoundCombo;
+class VKBoundSpinEdit;
+
+// A stay-on-top pop-up panel of the page with its "Close" button.
+class TVKTestPopup : public QDialog
+{
+    Q_OBJECT
+public:
+    TVKTestPopup(const QString &name, QWidget *page);
+    QWidget *Body() const { return m_body; }
+    QPushButton *CloseButton() const { return m_close; }
+
+private:
+    QWidget *m_body;
+    QPushButton *m_close;
+};
+
+class TFormTALIXZelTest1 : public QWidget, public ITestPage, public IVKBinderHost
+{
+    Q_OBJECT
+public:
+    explicit TFormTALIXZelTest1(QWidget *parent = nullptr, IVKTestPoller *poller = nullptr);
+    ~TFormTALIXZelTest1() override;
+
+    // ---- ITestPage ----
+    void GoOnLine() override;
+    void GoOffLine() override;
+    void VKLanguage() override;
+    void CheckModel(int ForzaRefresh) override;
+    int PresetUnitType() const override { return 7; }
+    void FocusOnLine() override;
+    QWidget *PageWidget() override { return this; }
+    bool IsOnLine() const override { return OnLine != 0; }
+
+    // ---- life cycle ----
+    void GBOnLineClick(bool down);
+    bool CheckInitialValue();
+    bool CheckOnline(int opt1 = 1) override;
+    // One refresh tick (also run by the timer).
+    void _tmrPollingTimer();
+    void SEIndirizzoCommit();
+
+    // ---- refresh steps ----
+    void RefreshComponentAccessLevel() override;
+    void VKOptionVisualization();
+    void VKRefreshTestValue();
+    void VKRefreshEnergy();
+    void VKBlinking();
+    void RefreshInput2();
+
+    // Status bit of the active instrument (no page state: the service pages call it).
+    static bool VKStsTH();
+
+    TVKTestSession &Session() { return *m_session; }
+    TVKTalixZelTest &Logic() { return m_logic; }
+    VKNameBinder &Binder() { return m_binder; }
+    TVKTalixZelView LastView() const { return m_view; }
+
+    // ---- IVKBinderHost ----
+    TVKValue *BinderParam(int n) const override;
+    uint16_t BinderImageWord(int n) const override;
+    QString BinderTabName() const override;
+    bool ThreadExists() const override;
+    void PollWrite(int par, uint16_t value) override;
+    void PollWriteAndDelay(int par, uint16_t value, uint16_t delayMs) override;
+    void ForceWrite(int par, uint16_t value) override;
+    bool ChekWriteFromFieldBus() override;
+    bool TestLevel(uint16_t need) override;
+    void OverrideSpin(const QString &name, VKBoundSpinEdit *spin) override;
+    bool ComboShownText(int n, QString *text) override;
+
+    // ---- state ----
+    uint8_t OnLine = 0;
+    bool VKA_OpenMode = false;
+    bool bBlinksts = false;
+
+    // ---- controls (names as the page's own) ----
+    QScrollArea *SBTalixZEL = nullptr;
+    QPushButton *GBOnLine = nullptr;
+    VKScanner *scanner = nullptr;
+    BusyIndicator *CPSearch = nullptr;
+    QLabel *lblSerch = nullptr;
+    VKBoundSpinEdit *SEIndirizzo = nullptr;
+    QLabel *lblCommsAddress = nullptr;
+    QGroupBox *SPStrum = nullptr;
+    QWidget *SPTitle = nullptr;
+    QLabel *ImgTalixTest1 = nullptr;
+    VKGauge *_DMVoltage = nullptr, *_DMCurrent = nullptr, *_DMReadPower = nullptr;
+    QLabel *lblMonVoltage = nullptr, *lblMonCurrentR = nullptr, *lblMonPower = nullptr;
+    QLineEdit *LEDCurrent1 = nullptr;
+    QLabel *lblSE16 = nullptr;
+    QSpinBox *txtLoadVoltage = nullptr;
+    QDoubleSpinBox *txtLoadCurrent = nullptr;
+    QLabel *lblLoadVoltage = nullptr, *lblLoadCurrent = nullptr, *lblTuneLoad = nullptr;
+    QWidget *pnlZEL3phAmp = nullptr;
+    QWidget *pnlCurrentLinitRef = nullptr;
+    QLabel *_LEDCurrenttLimitReal = nullptr;
+    QToolButton *TBBakeout = nullptr, *TBFastTune = nullptr;
+    QPushButton *lblSecurity = nullptr;
+    QCheckBox *CBLoadNeutralConnected = nullptr;
+    QCheckBox *SS_WriteEnabled = nullptr;
+    // status
+    QGroupBox *AdvSmoothPanel1 = nullptr;
+    VKLed *LedRUN = nullptr, *LedSC = nullptr, *LedON = nullptr, *LedHB = nullptr, *LedTH = nullptr,
+          *LedTH_Mem = nullptr, *LedILim = nullptr, *LedFUSE_HP = nullptr, *LedANEM_HP = nullptr,
+          *LEDDi1 = nullptr, *LEDDi2 = nullptr, *LedBakeout = nullptr;
+    QLabel *lblHB = nullptr, *lblIlim = nullptr, *lblLedFuse = nullptr, *lblLedAnem = nullptr;
+    QToolButton *TBEnable = nullptr;
+    QLabel *lblMonSize = nullptr, *lblMaxVolt = nullptr, *lblMonAux = nullptr, *lblMonVLine = nullptr,
+           *lblMonInput1 = nullptr, *lblMonInput2 = nullptr, *lblMonFiring_ = nullptr, *lblMonFeedback = nullptr,
+           *lblDtaLog = nullptr, *lblSN = nullptr, *lblInputRequest = nullptr;
+    QGroupBox *PanDI1 = nullptr, *PanDI2 = nullptr;
+    // inputs
+    QGroupBox *PanInput1 = nullptr, *PanInput2 = nullptr;
+    QCheckBox *CBClEnable = nullptr;
+    QToolButton *GBInpSelVK64N = nullptr, *GBInp1_2_Selection = nullptr, *GBCurLimSel = nullptr, *GBDI1 = nullptr,
+                *GBDI2 = nullptr;
+    QLabel *lblcurrentLimitSel = nullptr, *lblExtInput = nullptr, *lblInputSelection = nullptr;
+    // outputs
+    QGroupBox *PanRetransmission = nullptr, *PanDo1 = nullptr;
+    QWidget *pmlDo1HBPar = nullptr, *pmlDo1DWPar = nullptr;
+    // reference and current limit
+    QGroupBox *SPReference = nullptr;
+    QSlider *SBPw = nullptr;
+    QPushButton *GBPW0 = nullptr, *GBPW50 = nullptr, *GBPW100 = nullptr, *btnRefComp = nullptr;
+    QLabel *lblInpRef = nullptr;
+    QGroupBox *SBCurrentLinit = nullptr;
+    QSlider *TBCurrentLimit = nullptr;
+    QLabel *lblCurrenttLimit = nullptr, *lblCLRef = nullptr, *lblCurrentLimit = nullptr;
+    QWidget *SBCurrentLinitPnl = nullptr;
+    // totaliser
+    QGroupBox *SPTotalizer = nullptr;
+    QLabel *lblEnergy1_1 = nullptr, *lblEnergy1_2 = nullptr, *lblEnergy2_1 = nullptr, *lblEnergy3_1 = nullptr;
+    QChartView *EnergyChart = nullptr;
+    QPushButton *AdvToolButton6 = nullptr;
+    // tool buttons
+    QToolButton *TBLoadAnalyze = nullptr, *TBSaveImg = nullptr, *TBFiring = nullptr, *TBFeedBack = nullptr,
+                *TBSerialCom = nullptr, *TBFastTune2 = nullptr;
+    // pop-ups
+    TVKTestPopup *SPFiring = nullptr, *SPFeedBack = nullptr, *SPBakeOut = nullptr, *SPSerialCom = nullptr;
+    QTabWidget *OPFiring = nullptr, *OPFeedback = nullptr, *OPComm = nullptr;
+    QWidget *pnlPI = nullptr;
+    QSpinBox *txtNumBurst_BF = nullptr, *txtNumBurst_BFS = nullptr, *txtNumBurst_BFDT = nullptr, *txtZC_TC = nullptr,
+             *txtBurstDT = nullptr;
+    QCheckBox *cbFirDT_SR = nullptr, *cbFirHC_SR = nullptr;
+    QCheckBox *CBCom2Enable = nullptr;
+    QWidget *pnlCom2MODBUS = nullptr, *pnlCom2Profibus = nullptr, *pnlCom2ProfNet = nullptr, *pnlCom2ModbusTCP = nullptr;
+    QLineEdit *txtPrifinetName = nullptr, *txtHostName = nullptr, *AEWiFiAddress = nullptr;
+
+    // Pages of the firing / control-mode pagers, in their order.
+    static const char *const FiringPageNames[8];
+    static const char *const FeedbackPageNames[7];
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void buildForm();
+    QWidget *buildMonitor();
+    QWidget *buildStatus();
+    QWidget *buildInputs();
+    QWidget *buildOutputs();
+    QWidget *buildReference();
+    QWidget *buildTotaliser();
+    void buildPopups();
+    void connectCommands();
+    void applyView(const TVKTalixZelView &v);
+    void setOnlineState(bool on);
+    void openPopup(TVKTestPopup *p, QWidget *below, bool checkOnline);
+    void markTab(QTabWidget *pager, int page);
+    void clearTabMarks(QTabWidget *pager);
+    void setButtonState(QToolButton *b, int val, bool reverse);
+    static int buttonImage(const QToolButton *b);
+    void reloadCombo116();
+    void addEnergyPoint(double value);
+
+    std::unique_ptr<TVKTestSession> m_session;
+    TVKTalixZelTest m_logic;
+    VKNameBinder m_binder;
+    TVKTalixZelView m_view;
+    QElapsedTimer T1;
+    int m_baseCLHeight = 0;
+    bool m_refCompact = false;
+    // energy chart
+    QChart *m_chart = nullptr;
+    QLineSeries *m_series = nullptr;
+    QValueAxis *m_axisY = nullptr;
+    QDateTimeAxis *m_axisX = nullptr;
+};
+
+// The five instances, created lazily by TVKTalixZelTestPage.
+extern TFormTALIXZelTest1 *FormTALIXZelTest1;   // TALIXC
+extern TFormTALIXZelTest1 *FormTalixC2PHTest1;
+extern TFormTALIXZelTest1 *FormTalixC3PHTest1;
+extern TFormTALIXZelTest1 *FormTaleXTest1;
+extern TFormTALIXZelTest1 *FormTaleX3PHTest1;
+// The instance of a model key (created on first use with parent); null for keys of other pages.
+TFormTALIXZelTest1 *TVKTalixZelTestPage(const QString &modelKey, QWidget *parent = nullptr);

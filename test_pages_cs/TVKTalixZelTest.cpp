@@ -1,0 +1,423 @@
+#include "TVKTalixZelTest.h"
+
+#include "TVKRecipes.h"
+#include "TVKStrumMBus.h"
+#include "TVKValue.h"
+#include "VKFuncLang.h"
+#include "VKIni.h"
+#include "VKMsgBox.h"
+#include "VKTestSession.h"
+#include "VKUnitWordsTalixC.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+using namespace VKTalixC;
+
+QColor VKBgr(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+namespace {
+
+double eng(const TVKValue *p) { return p ? static_cast<double>(p->UMReadValue()) : 0.0; }
+QString engText(const TVKValue *p) { return p ? p->UMReadText() : QString(); }
+QString unit(const TVKValue *p) { return p ? p->UM.trimmed() : QString(); }
+int decimals(const TVKValue *p) { return p ? p->UMDecRead() : 0; }
+QString describe(const TVKValue *p, uint16_t w) { return p ? p->GetDescription(w) : QString(); }
+uint16_t raw(const TVKValue *p) { return p ? p->BinVal() : 0; }
+
+} // namespace
+
+TVKTalixZelTest::TVKTalixZelTest(TVKTestSession &session) : m_session(session) {}
+
+QString TVKTalixZelTest::ModelKey() const
+{
+    const TVKRecipes *r = m_session.Recipe();
+    return r ? r->Model : QString();
+}
+
+QString TVKTalixZelTest::TabName() const
+{
+    const TVKRecipes *r = m_session.Recipe();
+    return r ? r->TabName : QString();
+}
+
+QString TVKTalixZelTest::TabTestName() const
+{
+    const TVKRecipes *r = m_session.Recipe();
+    return r ? r->TabTestName : QString();
+}
+
+QString TVKTalixZelTest::Text(const QString &key) const { return LNG_GetString(TabTestName(), key); }
+
+TVKTalixZelView TVKTalixZelTest::BuildView(bool blinkPhase) const
+{
+    return BuildView(m_session, ModelKey(), TabTestName(), blinkPhase);
+}
+
+TVKTalixZelView TVKTalixZelTest::BuildView(const IVKPageData &d, const QString &model, const QString &tabTest,
+                                           bool blinkPhase)
+{
+    TVKTalixZelView v;
+    auto text = [&](const char *key) { return LNG_GetString(tabTest, QString::fromLatin1(key)); };
+    auto w = [&](int n) { return d.Word(n); };
+    auto P = [&](int n) { return d.Par(n); };
+
+    // 1. write-enable slider
+    v.writeEnableVisible = w(119) == 1;
+    v.writeEnableOn = w(RegSerialWriteEnable) != 0;
+
+    // 3. communication panels
+    const uint16_t w119 = w(RegCom2Function), w5 = w(RegFieldbus), w6 = w(RegOptions);
+    v.com2Checked = w119 != 0;
+    v.com2BaudEnabled = w119 == 2;
+    v.com2TabVisible = (w6 & 3) != 0;
+    v.profibusPanel = Bit(w119, 0) && Bit(w5, 1);
+    v.profinetPanel = Bit(w119, 0) && Bit(w5, 2);
+    v.modbusTcpPanel = Bit(w119, 0) && Bit(w5, 3);
+    v.modbusRtuPanel = Bit(w119, 1);
+    v.wifiTabVisible = Bit(w6, OptWiFi);
+    v.wifiAddress = DottedAddress(w(RegWiFiIp), w(RegWiFiIp + 1), w(RegWiFiIp + 2), w(RegWiFiIp + 3));
+    std::vector<uint16_t> host;
+    for (int i = 0; i < 8; ++i)
+        host.push_back(w(RegHostName + i));
+    v.hostName = HostNameFromWords(host);
+
+    // 4-5. firing and load editors
+    v.burst = w(RegBurst);
+    v.zcCycle = w(RegZcCycle);
+    v.delayTrigger = w(RegDelayTrigger);
+    v.loadVoltage = w(RegLoadVoltage);
+    const TVKValue *p38 = P(RegLoadCurrent);
+    v.loadCurrentDecimals = decimals(p38);
+    v.loadCurrentStep = v.loadCurrentDecimals >= 1 ? 0.1 : 1.0;
+    v.loadCurrent = eng(p38);
+
+    // 6-9. gauges
+    const TVKValue *p10 = P(RegVoltage), *p11 = P(RegCurrent), *p17 = P(RegCurrentLimit), *p62 = P(RegUnitSize);
+    v.voltage = static_cast<int>(eng(p10));
+    v.currentText = engText(p11);
+    const int dec11 = decimals(p11);
+    v.threePhaseCurrent = IsThreePhaseCurrentKey(model);
+    if (v.threePhaseCurrent) {
+        v.current = static_cast<int>(eng(P(RegPhaseCurrent1)));
+        v.current2 = static_cast<int>(eng(P(RegPhaseCurrent2)));
+        v.current3 = static_cast<int>(eng(P(RegPhaseCurrent3)));
+    } else {
+        v.current = w(RegCurrent) / std::pow(10.0, dec11);
+    }
+    v.currentMax = CurrentGaugeMax(w(RegUnitSize), eng(p62));
+    v.currentMaxText = CurrentGaugeText(w(RegUnitSize), v.currentMax, dec11);
+    const int limitPercent = p17 ? p17->UMReadValueInt() : 0;
+    v.currentSplit = v.currentMax * limitPercent / 100.0;
+    v.output = std::min<int>(w(RegOutput), 100);
+    v.setPoint = raw(P(RegSetPoint));
+    v.rescaleWarning = eng(P(RegRescale)) < RescaleLowLimit;
+
+    // 12. current limit
+    v.currentLimitRealText = TVKValue::FormatDec(eng(p62) * eng(p17) / 100.0, static_cast<uint16_t>(dec11));
+    v.currentLimitText = engText(p17) + unit(p17);
+    v.currentLimitPercent = (raw(p17) * 100) >> 10;
+
+    // 13. command buttons
+    const uint16_t r13 = w(RegStatus), r14 = w(RegCommand);
+    v.di1 = VKStsDi1(r13);
+    v.di2 = VKStsDI2(r13);
+    v.enabled = Bit(r14, CmdEnable);
+    v.enableCaption = text(v.enabled ? "TBEnable_Disable" : "TBEnable_Enable");
+    v.referenceFromPage = Bit(r14, CmdReferenceFromPage);
+    v.currentLimitFromPage = Bit(r14, CmdCurrentLimitFromPage);
+    v.input2Selected = Bit(w(RegInputSelection), 0);
+
+    // 14. input 2
+    v.input2 = Input2ForType(raw(P(RegUnitType)), raw(P(RegInput2Function)), raw(P(RegCurrentLimitOption)));
+    // 15.
+    v.repaint = d.WordChanged(RegInput2Function) || d.WordChanged(RegInput1Type);
+
+    // 16. firing monitor
+    const uint16_t r18 = w(RegFiring), r32 = w(RegDI1Function), r33 = w(RegDI2Function);
+    v.firingWordChanged = d.WordChanged(RegFiring);
+    if (DigitalInputForces(r32, r33, r13, DIFunctionPhaseAngle)) {
+        v.firingForced = true;
+        v.firingLabel = text("MonFiring") + QStringLiteral(": PA");
+        v.firingPage = PagePA;
+    } else {
+        if (const auto f = DecodeFiring(r18)) {
+            v.firingLabel = text("MonFiring") + QStringLiteral(": ") + f->code;
+            if (f->page >= 0)
+                v.firingPage = f->page;
+        }
+        const uint16_t mode = r18 & FiringModeMask;
+        if (mode == 10)
+            v.hcSafetyRamp = Bit(r18, FiringSafetyRampBit);
+        if (mode == 35)
+            v.dtSafetyRamp = Bit(r18, FiringSafetyRampBit);
+        v.neutral = w(RegNeutral) == 1;
+        std::optional<ControlShown> c;
+        if (DigitalInputForces(r32, r33, r13, DIFunctionVoltage))
+            c = ForcedVoltageControl();
+        else
+            c = DecodeControlMode(w(RegControlMode));
+        if (c) {
+            v.controlLabel = text("MonFeedback") + QStringLiteral(": ") + c->code;
+            v.controlPage = c->page;
+            v.requestText = LNG_GetString(tabTest, c->requestKey);
+        }
+    }
+
+    // 17. digital-input captions
+    v.di1Caption = describe(P(RegDI1Function), r32);
+    v.di2Caption = describe(P(RegDI2Function), r33);
+
+    // 18. monitor labels
+    const QString sep = QStringLiteral(": ");
+    const double size = eng(p62);
+    v.monSize = text("MonUnitSize") + sep
+        + (size >= 1000 ? QString::number(static_cast<long long>(std::trunc(size))) : engText(p62)) + unit(p62);
+    v.monInput1 = text("MonInput1Type") + sep + describe(P(RegInput1Type), w(RegInput1Type));
+    v.monInput2 = text("MonInput2Type") + sep + describe(P(RegInput2Type), w(RegInput2Type));
+    v.monAux = text("MonAuxV") + sep + engText(P(RegAuxVoltage)) + unit(P(RegAuxVoltage));
+    v.monMaxVolt = text("MonMaxVolt") + sep + engText(P(RegMaxVoltage)) + unit(P(RegMaxVoltage));
+    v.monDataLog = text("DataLogEnable") + sep + describe(P(RegDataLogEnable), w(RegDataLogEnable));
+    const TVKRecipes *rec = PActiveRec;
+    v.monVLine = LNG_GetStringName(rec ? rec->TabName : QString(), static_cast<uint16_t>(RegLineVoltage)) + sep
+        + engText(P(RegLineVoltage)) + unit(P(RegLineVoltage));
+
+    // 19-21. lights
+    const bool extended = IsExtendedVersion(raw(p62));
+    v.lights = DecodeLights(r13, r14, extended);
+    v.bakeoutLed = VKStsBakeout(r13) ? blinkPhase : raw(P(RegBakeoutEnable)) != 0;
+    v.currentLimitActive = VKStsCL(r13);
+    // 22.
+    const TVKValue *p101 = P(RegCurrentLimitOption);
+    v.reloadInput2List = p101 && p101->IsChanged() && p101->BinVal() <= 1;
+
+    // identity (VKOptionVisualization)
+    v.serialNumber = SerialNumberText({w(RegSerialNumber), w(RegSerialNumber + 1), w(RegSerialNumber + 2),
+                                       w(RegSerialNumber + 3)},
+                                      w(RegFirmwareVer), w(RegFirmwareRel));
+
+    // energy (VKRefreshEnergy)
+    const TVKValue *p123 = P(RegPower), *p131 = P(RegPower2);
+    v.energyPower = QStringLiteral("Power: ") + engText(p123) + unit(p123);
+    v.energyPower2 = engText(p131) + unit(p131);
+    v.energyCosPhi = QStringLiteral("CosPhi: ") + CosPhiText(w(RegCosPhi));
+    v.energyTotal = QStringLiteral("Energy Tot:") + EnergyText(w(RegEnergyLow), w(RegEnergyHigh)) + unit(P(RegEnergyLow));
+    v.powerValue = eng(p123);
+    return v;
+}
+
+bool TVKTalixZelTest::UnitPasses(const QString &model, bool skipCheck, bool model121Ok, uint16_t r36)
+{
+    if (skipCheck)
+        return true;
+    const std::vector<uint16_t> accepted = AcceptedUnitTypes(model);
+    if (accepted.empty())
+        return true;
+    return model121Ok && std::find(accepted.begin(), accepted.end(), r36) != accepted.end();
+}
+
+TVKTalixZelTest::UnitCheck TVKTalixZelTest::CheckUnit()
+{
+    UnitCheck c;
+    m_session.ForceWrite(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord);
+    bool ok = m_session.OnLine();
+    for (int reg : {RegCurrentLimitOption, RegUnitType, RegModelCode}) {
+        if (!m_session.OnLine())
+            return c;   // taken off line during a wait: nothing more to check
+        ok = m_session.ForcedRead(reg).has_value() && ok;
+    }
+    if (!m_session.OnLine())
+        return c;
+    c.readsOk = ok;
+    TVKStrumMBus *s = m_session.Strum();
+    c.r121 = m_session.Word(RegModelCode);
+    c.r36 = m_session.Word(RegUnitType);
+    const QString model = ModelKey();
+    const bool skip = OptTALIXUnChkModel;
+    // A model check whose read failed counts as failed.
+    c.passed = skip || (c.readsOk && UnitPasses(model, false, s && s->Check121(0xFFFF), c.r36));
+    if (!c.passed) {
+        const TVKRecipes *rec = m_session.Recipe();
+        c.message = UnitTypeMessage(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_No_Valid_UnitType")),
+                                    rec ? rec->ModelDisplay : QString(), c.r121, s ? s->VKType : 0, c.r36,
+                                    TypeRequiredText(model));
+    }
+    return c;
+}
+
+bool TVKTalixZelTest::ChekWriteFromFieldBus()
+{
+    const bool blocked = Bit(raw(m_session.Par(RegFieldbus)), 1) && !Bit(raw(m_session.Par(RegSerialWriteEnable)), 0);
+    if (blocked)
+        VKShowMsg(LNG_GetString(TabName(), QStringLiteral("WriteFromBus")), VKclInfo, VKbtOk);
+    return blocked;
+}
+
+bool TVKTalixZelTest::PhaseAngleForced() const
+{
+    return DigitalInputForces(m_session.Word(RegDI1Function), m_session.Word(RegDI2Function),
+                              m_session.Word(RegStatus), DIFunctionPhaseAngle);
+}
+
+bool TVKTalixZelTest::VoltageControlForced() const
+{
+    return DigitalInputForces(m_session.Word(RegDI1Function), m_session.Word(RegDI2Function),
+                              m_session.Word(RegStatus), DIFunctionVoltage);
+}
+
+void TVKTalixZelTest::pause(int ms)
+{
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void TVKTalixZelTest::OPFiringTabClick(int index, bool dtSR, bool hcSR, int activePage)
+{
+    if (!m_session.CheckOnline(1))
+        return;
+    if (PhaseAngleForced() && activePage == PagePA_S)
+        return;
+    if (const auto code = FiringCodeForTab(index, dtSR, hcSR))
+        m_session.ForceWrite(RegFiring, *code);
+    pause(PagerPauseMs);
+}
+
+void TVKTalixZelTest::cbFirDT_SRClick(bool checked)
+{
+    if (m_session.CheckOnline(1))
+        m_session.PollWrite(RegFiring, WithBit(m_session.Word(RegFiring), FiringSafetyRampBit, checked));
+}
+
+void TVKTalixZelTest::cbFirHC_SRClick(bool checked)
+{
+    if (m_session.CheckOnline(1))
+        m_session.PollWriteAndDelay(RegFiring, WithBit(m_session.Word(RegFiring), FiringSafetyRampBit, checked), 100);
+}
+
+void TVKTalixZelTest::OPFeedbackTabClick(int index)
+{
+    if (!m_session.CheckOnline(1))
+        return;
+    if (VoltageControlForced())
+        return;
+    if (index == ControlTabExternal) {
+        m_session.PollWriteTab({{true, RegControlMode, ControlExternalCode}, {true, RegInput2Function, ExternalInput2Function}}, 40);
+    } else if (const auto code = ControlCodeForTab(index)) {
+        m_session.ForceWrite(RegControlMode, *code);
+    }
+    pause(PagerPauseMs);
+}
+
+void TVKTalixZelTest::TBEnableClick(bool down)
+{
+    if (m_session.CheckOnline(1))
+        m_session.PollWrite(RegCommand, WithBit(m_session.Word(RegCommand), CmdEnable, down));
+}
+
+void TVKTalixZelTest::GBInpSelClick(int imageIndex)
+{
+    if (!m_session.CheckOnline(1) || ChekWriteFromFieldBus())
+        return;
+    m_session.PollWrite(RegCommand, WithBit(m_session.Word(RegCommand), CmdReferenceFromPage, imageIndex == 0));
+}
+
+void TVKTalixZelTest::GBCurLimSelClick(int imageIndex)
+{
+    if (!m_session.CheckOnline(1) || ChekWriteFromFieldBus())
+        return;
+    m_session.PollWrite(RegCommand, WithBit(m_session.Word(RegCommand), CmdCurrentLimitFromPage, imageIndex == 0));
+}
+
+void TVKTalixZelTest::GBInp1_2_SelectionClick(int imageIndex)
+{
+    if (m_session.CheckOnline(1) && m_session.ThreadExists())
+        m_session.PollWrite(RegInputSelection, imageIndex != 0 ? 1 : 0);
+}
+
+void TVKTalixZelTest::SBPwChange(int position)
+{
+    if (!m_session.CheckOnline(1) || ChekWriteFromFieldBus())
+        return;
+    if (Bit(m_session.Word(RegCommand), CmdReferenceFromPage))
+        m_session.PollWrite(RegSetPoint, static_cast<uint16_t>(std::clamp(position, 0, 1023)));
+}
+
+void TVKTalixZelTest::GBPWClick(int percent)
+{
+    const uint16_t value = percent >= 100 ? 1023 : percent >= 50 ? 512 : 0;
+    // "0%" asks as every command does; the other two write silently only on line.
+    if (m_session.CheckOnline(value == 0 ? 1 : 0))
+        m_session.PollWrite(RegSetPoint, value);
+}
+
+void TVKTalixZelTest::TBCurrentLimitChange(int position)
+{
+    if (!m_session.CheckOnline(1))
+        return;
+    if (Bit(m_session.Word(RegCommand), CmdCurrentLimitFromPage))
+        m_session.PollWrite(RegCurrentLimit, static_cast<uint16_t>(std::clamp(position, 0, 100) * 1023 / 100));
+}
+
+void TVKTalixZelTest::txtNumBurstChange(int value)
+{
+    if (m_session.CheckOnline(1))
+        m_session.PollWrite(RegBurst, static_cast<uint16_t>(value));
+}
+
+void TVKTalixZelTest::txtZC_TCChange(int value)
+{
+    if (m_session.CheckOnline(1))
+        m_session.PollWrite(RegZcCycle, static_cast<uint16_t>(value));
+}
+
+void TVKTalixZelTest::txtBurstDTChange(int value)
+{
+    if (m_session.CheckOnline(1))
+        m_session.PollWrite(RegDelayTrigger, static_cast<uint16_t>(value));
+}
+
+void TVKTalixZelTest::txtLoadVoltageCommit(int value)
+{
+    if (m_session.CheckOnline(1))
+        m_session.PollWrite(RegLoadVoltage, static_cast<uint16_t>(value));
+}
+
+void TVKTalixZelTest::txtLoadCurrentCommit(std::optional<double> value)
+{
+    if (!m_session.CheckOnline(1))
+        return;
+    TVKValue *p = m_session.Par(RegLoadCurrent);
+    if (!p)
+        return;
+    if (value)
+        p->UMWriteValue(*value);
+    m_session.PollWrite(RegLoadCurrent, p->BinVal());
+}
+
+void TVKTalixZelTest::CBLoadNeutralConnectedClick(bool checked)
+{
+    if (m_session.CheckOnline(1))
+        m_session.PollWrite(RegNeutral, checked ? 1 : 0);
+}
+
+void TVKTalixZelTest::ResetEnergyClick()
+{
+    if (!m_session.CheckOnline(0))
+        return;
+    if (VKShowMsg(Text(QStringLiteral("msgResetEnergyTot")), VKclInfo, VKbtYesNo) != VKResYes)
+        return;
+    m_session.PollWrite(RegPower, 0);
+}
+
+void TVKTalixZelTest::SS_WriteEnabledChanged(bool on)
+{
+    if (m_session.CheckOnline(0))
+        m_session.PollWrite(RegSerialWriteEnable, on ? 1 : 0);
+}
+
+void TVKTalixZelTest::CBClEnableClick(bool checked)
+{
+    if (m_session.CheckOnline(1))
+        m_session.ForceWrite(RegCurrentLimitOption, WithBit(m_session.Word(RegCurrentLimitOption), 0, checked));
+}

@@ -1,0 +1,83 @@
+#include "VKNameBinderWidgets.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+#include <cfloat>
+
+VKBoundSpinEdit::VKBoundSpinEdit(QWidget *parent, bool isFloat) : QDoubleSpinBox(parent), m_float(isFloat)
+{
+    setRange(-1e9, 1e9);
+    setDecimals(0);
+    setSingleStep(isFloat ? 0.1 : 1.0);
+    setKeyboardTracking(false);
+    setAccelerated(false);
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_pending = true; });
+}
+
+void VKBoundSpinEdit::setPrecision(int decimals)
+{
+    m_precision = decimals < 0 ? 0 : decimals;
+    if (m_float && decimals != this->decimals()) {
+        QSignalBlocker b(this);
+        setDecimals(m_precision);
+    }
+}
+
+void VKBoundSpinEdit::setValueQuiet(double v)
+{
+    QSignalBlocker b(this);
+    m_pending = false;
+    setValue(v);
+}
+
+void VKBoundSpinEdit::stepBy(int steps)
+{
+    QDoubleSpinBox::stepBy(steps);
+    m_pending = false;
+    emit arrowStep();
+}
+
+void VKBoundSpinEdit::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        interpretText();
+        m_pending = false;
+        emit enterPressed();
+        e->accept();
+        return;
+    }
+    QDoubleSpinBox::keyPressEvent(e);
+}
+
+void VKBoundSpinEdit::focusOutEvent(QFocusEvent *e)
+{
+    QDoubleSpinBox::focusOutEvent(e);
+    emit editExit();
+}
+
+VKBoundCombo::VKBoundCombo(QWidget *parent) : QComboBox(parent) {}
+
+void VKBoundCombo::setShownText(const QString &t)
+{
+    if (t == m_shown)
+        return;
+    m_shown = t;
+    update();
+}
+
+void VKBoundCombo::paintEvent(QPaintEvent *)
+{
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.currentText = m_shown;
+    opt.currentIcon = QIcon();
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    p.drawControl(QStyle::CE_ComboBoxLabel, opt);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Editors that the name binder fills and listens to. Each tells apart the user's actions that
+// commit a value (Enter, an arrow step, leaving the editor after typing, picking a list entry)
+// from changes made in code, which never reach a writer.
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QString>
+
+// Spin edit for SE<n>: one class for integer and one-decimal editors (decimals 0 for an integer
+// editor). Its range is wide open: the binder's range test decides, not the widget's clamping.
+class VKBoundSpinEdit : public QDoubleSpinBox
+{
+    Q_OBJECT
+public:
+    explicit VKBoundSpinEdit(QWidget *parent = nullptr, bool isFloat = false);
+
+    bool isFloat() const { return m_float; }
+    // Precision of a float editor (an integer editor stays at 0 decimals).
+    void setPrecision(int decimals);
+    int precision() const { return m_precision; }
+    // Sets the value from code: no signal, and the pending-edit mark is dropped.
+    void setValueQuiet(double v);
+    // The user typed since the last commit or refresh.
+    bool editPending() const { return m_pending; }
+    void clearEditPending() { m_pending = false; }
+    bool textEmpty() const { return cleanText().trimmed().isEmpty(); }
+    // The text field (what the user types into).
+    QLineEdit *editor() const { return lineEdit(); }
+
+    void stepBy(int steps) override;
+
+signals:
+    void enterPressed();   // Return / Enter
+    void arrowStep();      // an arrow (button, key or wheel) changed the value
+    void editExit();       // the editor lost the focus
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    bool m_float;
+    int m_precision = 0;
+    bool m_pending = false;
+};
+
+// Combo for CBPar<n>: its shown text is set every tick, even a text that is not in its list
+// ("No Opt"), without moving the current entry; writers listen to activated() only.
+class VKBoundCombo : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit VKBoundCombo(QWidget *parent = nullptr);
+    void setShownText(const QString &t);
+    QString shownText() const { return m_shown; }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    QString m_shown;
+};

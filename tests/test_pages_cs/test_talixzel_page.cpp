@@ -1,0 +1,242 @@
+// The C-family TEST page against the simulated unit over the pseudo-terminal: going on and off
+// line, live values, a committed edit, commands, the unit check and a silent unit.
+#include "TestPageRig.h"
+
+#include "VKNameBinderWidgets.h"
+#include "VKTalixCRegs.h"
+#include "VKUnitWordsTalixC.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace VKTalixC;
+
+namespace {
+
+// Index of the first entry at or after from that matches, or -1.
+template <class F> int findFrom(const std::vector<SimRequest> &t, size_t from, F pred)
+{
+    for (size_t i = from; i < t.size(); ++i)
+        if (pred(t[i]))
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool isRead(const SimRequest &r, int addr, int count) { return r.function == 3 && r.address == addr && r.count == count; }
+bool isWrite(const SimRequest &r, int addr, uint16_t v)
+{
+    return r.function == 6 && r.address == addr && !r.values.empty() && r.values[0] == v;
+}
+
+} // namespace
+
+TEST(TalixZelPage, GoesOnLineShowsTheUnitAndGoesOffLineLocked)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    EXPECT_TRUE(rig.page->GBOnLine->isChecked());
+    ASSERT_NE(PollingTalixZelx, nullptr);
+    EXPECT_EQ(PollingTalixZelx->Model, "TALIXC");
+    EXPECT_EQ(rig.page->lblSerch->text(), "Found");
+    EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('\n').toStdString();
+
+    // Trace: the search probes the model code, the page unlocks the unit, reads 101, 36 and 121
+    // through the thread, and the thread polls its blocks.
+    ASSERT_TRUE(rig.sim.trace().waitFor(
+        [](const std::vector<SimRequest> &t) {
+            return findFrom(t, 0, [](const SimRequest &r) { return isRead(r, 101, 60); }) >= 0;
+        },
+        3000));
+    const auto t = rig.trace();
+    const int probe = findFrom(t, 0, [](const SimRequest &r) { return isRead(r, 121, 1); });
+    const int unlock = findFrom(t, 0, [](const SimRequest &r) { return isWrite(r, 1, VKTalixC_WriteUnlockWord); });
+    ASSERT_GE(probe, 0);
+    ASSERT_GT(unlock, probe);
+    const int r101 = findFrom(t, unlock, [](const SimRequest &r) { return isRead(r, 101, 1); });
+    const int r36 = findFrom(t, r101 + 1, [](const SimRequest &r) { return isRead(r, 36, 1); });
+    const int r121 = findFrom(t, r36 + 1, [](const SimRequest &r) { return isRead(r, 121, 1); });
+    EXPECT_GT(r101, unlock);
+    EXPECT_GT(r36, r101);
+    EXPECT_GT(r121, r36);
+    EXPECT_GE(findFrom(t, unlock, [](const SimRequest &r) { return isRead(r, 1, 100); }), 0);
+    EXPECT_EQ(rig.sim.model.reg(1), VKTalixC_WriteUnlockWord);
+
+    // The refresh shows the unit: the serial number, the voltage-gauge scale of a 400 V line.
+    ASSERT_TRUE(rig.waitFor([&] { return rig.page->lblSN->text().startsWith("S.N: 2024031"); }));
+    EXPECT_EQ(rig.page->_DMVoltage->maxText(), "480V");
+    EXPECT_EQ(rig.page->lblMonFiring_->text(), "Firing: BF");
+    EXPECT_EQ(rig.page->lblMonFeedback->text(), "Control: V");
+
+    // A value changed on the unit appears within a few ticks.
+    rig.sim.model.setReg(10, 231);
+    rig.unit.setStatusBit(StsSC, true);
+    auto *a10 = rig.page->findChild<QLineEdit *>("ATxtPar10");
+    ASSERT_TRUE(a10);
+    EXPECT_TRUE(rig.waitFor([&] { return a10->text() == "231" && rig.page->LedSC->isOn(); }, 2000));
+
+    // Off line: the thread is freed, register 1 locked again, the port closed.
+    const size_t before = rig.sim.requests();
+    rig.page->GBOnLine->click();
+    EXPECT_EQ(rig.page->OnLine, 0);
+    EXPECT_FALSE(rig.page->GBOnLine->isChecked());
+    EXPECT_EQ(PollingTalixZelx, nullptr);
+    EXPECT_FALSE(rig.port.Connected);
+    EXPECT_EQ(rig.sim.model.reg(1), 0);
+    const auto after = rig.trace();
+    ASSERT_GT(after.size(), before);
+    EXPECT_TRUE(isWrite(after.back(), 1, 0));
+    EXPECT_FALSE(rig.page->Session().Timer().isActive());
+    // Going off line twice is harmless and talks to nobody.
+    rig.page->GoOffLine();
+    EXPECT_EQ(rig.sim.requests(), after.size());
+}
+
+TEST(TalixZelPage, ACommittedEditWritesItsRegisterOnce)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    auto *se23 = rig.page->findChild<VKBoundSpinEdit *>("SE23");
+    ASSERT_TRUE(se23);
+    ASSERT_TRUE(rig.waitFor([&] { return se23->value() == 1; }));   // 1.0 s from the unit
+
+    se23->setFocus();
+    se23->editor()->selectAll();
+    QTest::keyClicks(se23->editor(), "12");
+    EXPECT_TRUE(rig.writesTo(23).empty()) << "typing must not write";
+    QTest::keyClick(se23, Qt::Key_Return);
+    rig.page->GBOnLine->setFocus();   // leaving the editor after Enter
+    ASSERT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(23) == 120; }));
+    // A few more ticks: the editor shows the unit's value and nothing more was written.
+    QTest::qWait(400);
+    EXPECT_EQ(rig.writesTo(23), std::vector<uint16_t>({120}));
+    EXPECT_EQ(se23->value(), 12);
+}
+
+TEST(TalixZelPage, CommandsReachTheUnitAndTheMonitorsFollow)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+
+    // Firing mode: the ZC tab writes code 1 and the monitor follows.
+    rig.page->TBFiring->click();
+    ASSERT_TRUE(rig.page->SPFiring->isVisible());
+    QTabBar *bar = rig.page->OPFiring->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(PageZC).center());
+    EXPECT_EQ(rig.writesTo(RegFiring), std::vector<uint16_t>({1}));
+    EXPECT_EQ(rig.sim.model.reg(RegFiring), 1);
+    EXPECT_TRUE(rig.waitFor([&] { return rig.page->lblMonFiring_->text() == "Firing: ZC"; }));
+    EXPECT_EQ(rig.page->OPFiring->currentIndex(), PageZC);
+
+    // Enable and a set point of 50 %: the unit runs and the output gauge follows.
+    rig.page->TBEnable->click();
+    ASSERT_TRUE(rig.waitFor([&] { return rig.page->LedRUN->isOn() && rig.page->LedON->isOn(); }));
+    rig.page->GBPW50->click();
+    EXPECT_TRUE(rig.waitFor([&] { return rig.page->_DMReadPower->position() == 50; }));
+    EXPECT_EQ(rig.sim.model.reg(RegSetPoint), 512);
+    EXPECT_EQ(rig.page->SBPw->value(), 512);
+
+    // Control mode: external is a table of two writes.
+    rig.page->TBFeedBack->click();
+    QTabBar *fb = rig.page->OPFeedback->tabBar();
+    QTest::mouseClick(fb, Qt::LeftButton, {}, fb->tabRect(PageExt).center());
+    EXPECT_TRUE(rig.waitFor([&] { return rig.page->lblMonFeedback->text() == "Control: Ext"; }));
+    EXPECT_EQ(rig.sim.model.reg(RegInput2Function), 1);
+
+    // Reset of the energy total: asked first, then register 123 := 0.
+    rig.sim.model.setReg(RegEnergyLow, 500);
+    ASSERT_TRUE(rig.waitFor([&] { return rig.page->lblEnergy3_1->text().startsWith("Energy Tot:50.0"); }));
+    rig.answer = VKResNo;
+    rig.page->AdvToolButton6->click();
+    EXPECT_EQ(rig.sim.model.reg(RegEnergyLow), 500);
+    rig.answer = VKResYes;
+    rig.page->AdvToolButton6->click();
+    EXPECT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(RegEnergyLow) == 0; }));
+    EXPECT_EQ(rig.messages.size(), 2u);
+}
+
+TEST(TalixZelPage, CommandsOffLineShowTheMessageAndWriteNothing)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.page->TBFiring->click();
+    EXPECT_FALSE(rig.page->SPFiring->isVisible());
+    rig.page->GBPW0->click();
+    rig.page->GBPW100->click();   // silent off line
+    ASSERT_EQ(rig.messages.size(), 2u);
+    EXPECT_EQ(rig.messages[0].text, "Take the page on line first");
+    EXPECT_EQ(rig.sim.requests(), 0u);
+}
+
+TEST(TalixZelPage, UnitCheckAcceptsOrRefusesWithTheMessage)
+{
+    struct Case {
+        const char *page;
+        const char *unit;
+        int type;      // register 36, -1 the unit's own
+        bool passes;
+    } cases[] = {
+        {"TALIXC", "TALEX", 7, false},      // model code 8 on a TALIX C page
+        {"TALIXC2PH", "TALIXC2PH", 7, false},
+        {"TALIXC3PH", "TALIXC3PH", 10, true},
+        {"TALEX3PH", "TALEX3PH", 8, true},   // the message would name only 0009
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " with " + c.unit);
+        TalixCUnit::Options o;
+        o.unitType = c.type;
+        TestPageRig rig(c.page, c.unit, o);
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        rig.clickOnLine();
+        EXPECT_EQ(rig.page->OnLine, c.passes ? 1 : 0);
+        EXPECT_EQ(PollingTalixZelx != nullptr, c.passes);
+        if (c.passes) {
+            EXPECT_TRUE(rig.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(rig.messages.size(), 1u);
+        const TVKRecipes *rec = rig.recipe();
+        const uint16_t code = rig.strum()->VKType;
+        EXPECT_EQ(rig.messages[0].text,
+                  UnitTypeMessage(LNG_GetString("MSG", "TST_No_Valid_UnitType"), rec->ModelDisplay,
+                                  rig.sim.model.reg(121), code, static_cast<uint16_t>(c.type),
+                                  TypeRequiredText(rig.key)));
+        EXPECT_FALSE(rig.page->GBOnLine->isChecked());
+        EXPECT_EQ(rig.sim.model.reg(1), 0) << "locked again before the message";
+    }
+}
+
+TEST(TalixZelPage, SilentUnitLeavesThePageOffLine)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.sim.model.silent = true;
+    rig.port.VKComSetting.Ser_TimeOut = 40;   // every baud of the search times out
+    OptUnitNotFound = true;
+    rig.clickOnLine();
+    EXPECT_EQ(rig.page->OnLine, 0);
+    EXPECT_FALSE(rig.page->GBOnLine->isChecked());
+    EXPECT_EQ(PollingTalixZelx, nullptr);
+    EXPECT_EQ(rig.page->lblSerch->text(), "NOT Found");
+    ASSERT_EQ(rig.messages.size(), 1u);
+    EXPECT_EQ(rig.messages[0].text, LNG_GetString("MSG", "REC_ID_Not_Found"));
+
+    // With the option off the page goes on line, but a check whose reads failed refuses the unit.
+    OptUnitNotFound = false;
+    rig.messages.clear();
+    rig.clickOnLine();
+    EXPECT_EQ(rig.page->OnLine, 0);
+    EXPECT_EQ(PollingTalixZelx, nullptr);
+    ASSERT_EQ(rig.messages.size(), 2u);   // not found, then the unit-type message
+    EXPECT_TRUE(rig.messages[1].text.startsWith(LNG_GetString("MSG", "TST_No_Valid_UnitType")));
+}
