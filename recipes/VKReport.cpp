@@ -5,6 +5,7 @@
 #include "TVKValue.h"
 #include "VKFuncLang.h"
 #include "VKIni.h"
+#include "VKOrderCode.h"
 
 namespace {
 
@@ -287,7 +288,7 @@ QString VKReportOrderCode(TVKRecipesSV3PH &rec, const QString &separator)
 {
     if (orderCodeBuilder())
         return orderCodeBuilder()(rec, separator);
-    return QString();
+    return VKComponiCodice(rec, separator);
 }
 
 // ---- printing -------------------------------------------------------------------------------

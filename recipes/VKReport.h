@@ -41,6 +41,6 @@ constexpr int VKReportLinesPerPage = 65;
 // Call points filled by the layers that own the answers.
 // Menu level of the active model's Simple page (its option list); unset: normal level.
 void VKReportSetMenuLevelSource(std::function<int16_t()> source);
-// Order code of a table-driven recipe with a separator; unset: the recipes' own builder.
+// Order code of a table-driven recipe with a separator; unset: VKComponiCodice.
 void VKReportSetOrderCodeBuilder(std::function<QString(TVKRecipesSV3PH &, const QString &)> builder);
 QString VKReportOrderCode(TVKRecipesSV3PH &rec, const QString &separator);

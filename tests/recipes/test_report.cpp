@@ -171,8 +171,14 @@ TEST_F(ReportTest, OrderCodeRowsAndFullList)
 {
     TVKRecipesSV3PH rec;
     makeSolvara(rec);
-    VKReportSetOrderCodeBuilder([](TVKRecipesSV3PH &r, const QString &sep) { return r.Model + sep + "E3PH"; });
     OptShowCode = true;
+    TVKPrintTab own;
+    VKReportBuild(rec, VKReportCurrentOptions(false), own);
+    ASSERT_GE(own.Count, 2);
+    EXPECT_EQ(own.Tab[1]->fDesc.count('\\'), 13) << "the recipe's own order code, 14 cells joined by \\";
+    EXPECT_TRUE(own.Tab[1]->fDesc.startsWith("SOLVARA3PH")) << own.Tab[1]->fDesc.toStdString();
+
+    VKReportSetOrderCodeBuilder([](TVKRecipesSV3PH &r, const QString &sep) { return r.Model + sep + "E3PH"; });
     TVKReportOptions o = VKReportCurrentOptions(false);
     ASSERT_TRUE(o.ShowCode);
     TVKPrintTab tab;

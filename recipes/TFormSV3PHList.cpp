@@ -1,0 +1,165 @@
+#include "TFormSV3PHList.h"
+#include "TVKRecipes.h"
+#include "VKParamList.h"
+#include "VKParamListDelegate.h"
+#include "VKRichText.h"
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TFormSV3PHList::TFormSV3PHList(TVKRecipesSV3PH *rec, QWidget *parent) : QWidget(parent)
+{
+    setWindowFlag(Qt::Tool);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    m_model = new TVKParamListModel(rec, this);
+    m_delegate = new TVKParamListDelegate(m_model, this);
+
+    TabellaStrum = new QTableView(this);
+    TabellaStrum->setObjectName(QStringLiteral("TabellaStrum"));
+    TabellaStrum->setModel(m_model);
+    TabellaStrum->setItemDelegateForColumn(TVKParamListModel::ColValue, m_delegate);
+    TabellaStrum->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
+                                  QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                  QAbstractItemView::AnyKeyPressed);
+    TabellaStrum->setSelectionMode(QAbstractItemView::SingleSelection);
+    TabellaStrum->verticalHeader()->hide();
+    TabellaStrum->verticalHeader()->setDefaultSectionSize(25);
+    TabellaStrum->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    QFont headerFont(QStringLiteral("Tahoma"));
+    headerFont.setBold(true);
+    TabellaStrum->horizontalHeader()->setFont(headerFont);
+    const int widths[] = {10, 32, 64, 336, 149, 50, 38, 30, 30, 25};
+    for (int c = 0; c < TVKParamListModel::ColCount; ++c)
+        TabellaStrum->setColumnWidth(c, widths[c]);
+
+    pnlHelp = new QLabel(this);
+    pnlHelp->setObjectName(QStringLiteral("pnlHelp"));
+    pnlHelp->setTextFormat(Qt::RichText);
+    pnlHelp->setWordWrap(true);
+    pnlHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pnlHelp->setFont(QFont(QStringLiteral("Verdana")));
+    pnlHelp->setAutoFillBackground(true);
+    pnlHelp->setPalette(pal);
+    ScrollHelp = new QScrollArea(this);
+    ScrollHelp->setWidget(pnlHelp);
+    ScrollHelp->setWidgetResizable(true);
+
+    Splitter = new QSplitter(Qt::Vertical, this);
+    Splitter->addWidget(TabellaStrum);
+    Splitter->addWidget(ScrollHelp);
+    Splitter->setStretchFactor(0, 3);
+    Splitter->setStretchFactor(1, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Splitter);
+
+    connect(m_model, &TVKParamListModel::filterChanged, this, &TFormSV3PHList::applyFilter);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TFormSV3PHList::applyColumns);
+    connect(TabellaStrum->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFormSV3PHList::loadHelp);
+    // Enter moves down to the next row shown.
+    connect(m_delegate, &QAbstractItemDelegate::closeEditor, this, [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
+        if (hint == QAbstractItemDelegate::SubmitModelCache)
+            moveDown();
+    });
+    applyColumns();
+}
+
+TFormSV3PHList::~TFormSV3PHList()
+{
+    if (TVKRecipesSV3PH *rec = Recipe())
+        if (rec->PSimpleList == this)
+            rec->PSimpleList = nullptr;
+}
+
+TVKRecipesSV3PH *TFormSV3PHList::Recipe() const { return m_model->Recipe(); }
+int TFormSV3PHList::ValToShowStart() const { return m_model->ValToShowStart; }
+int TFormSV3PHList::ValToShowEnd() const { return m_model->ValToShowEnd; }
+
+void TFormSV3PHList::VKReadLabel(uint16_t refType)
+{
+    m_model->VKReadLabel(refType);
+    applyColumns();
+}
+
+void TFormSV3PHList::VKHideNotUse(int start, int end)
+{
+    pnlHelp->clear();
+    m_model->VKHideNotUse(start, end);
+}
+
+void TFormSV3PHList::applyColumns()
+{
+    TabellaStrum->setColumnHidden(TVKParamListModel::ColHex, !m_model->ShowHex());
+    for (int c : {int(TVKParamListModel::ColGrp), int(TVKParamListModel::ColShow), int(TVKParamListModel::ColReadOnly)})
+        TabellaStrum->setColumnHidden(c, true);
+    if (TVKRecipesSV3PH *rec = Recipe())
+        TabellaStrum->setColumnWidth(TVKParamListModel::ColName, rec->ParNameFont == QLatin1String("7 Segment") ? 64 : 150);
+    applyFilter();
+}
+
+void TFormSV3PHList::applyFilter()
+{
+    // Hiding rows one by one repaints each time: a list of 2000 rows is switched in one go.
+    TabellaStrum->setUpdatesEnabled(false);
+    const int rows = m_model->rowCount();
+    for (int r = 0; r < rows; ++r)
+        TabellaStrum->setRowHidden(r, !m_model->RowVisible(r));
+    TabellaStrum->setUpdatesEnabled(true);
+}
+
+void TFormSV3PHList::loadHelp()
+{
+    const QModelIndex cur = TabellaStrum->currentIndex();
+    pnlHelp->setText(cur.isValid() ? VKRichText::toQtHtml(m_model->LoadHelp(cur.row())) : QString());
+}
+
+void TFormSV3PHList::moveDown()
+{
+    const QModelIndex cur = TabellaStrum->currentIndex();
+    if (!cur.isValid())
+        return;
+    for (int r = cur.row() + 1; r < m_model->rowCount(); ++r)
+        if (!TabellaStrum->isRowHidden(r)) {
+            TabellaStrum->setCurrentIndex(m_model->index(r, cur.column()));
+            return;
+        }
+}
+
+void TFormSV3PHList::showEvent(QShowEvent *e)
+{
+    AssegnaRicetta();
+    QWidget::showEvent(e);
+}
+
+void TFormSV3PHList::closeEvent(QCloseEvent *e)
+{
+    emit summaryRefreshRequested();
+    e->accept();
+}
+
+void TFormSV3PHList::InstallFactory()
+{
+    VKSetListFormFactory([](TVKRecipesSV3PH &rec, const QString &name) -> QWidget * {
+        auto *form = new TFormSV3PHList(&rec);
+        form->setObjectName(name);
+        form->VKReadLabel(0);
+        return form;
+    });
+}
+
+TFormSV3PHList *GetSimpleList(TVKRecipes *rec)
+{
+    if (!rec || !PActiveRec)
+        return nullptr;
+    if (PActiveRec->SimpleType != vkRecTypeSV && PActiveRec->SimpleType != vkRecTypePC)
+        return nullptr;
+    return qobject_cast<TFormSV3PHList *>(rec->PSimpleList);
+}

@@ -1,0 +1,372 @@
+#include "VKParamList.h"
+#include "IniFile.h"
+#include "TVKRecipes.h"
+#include "TVKValue.h"
+#include "VKDependentDefaults.h"
+#include "VKFuncLang.h"
+#include "VKHelp.h"
+#include "VKIni.h"
+#include "VKUtils.h"
+#include <QColor>
+#include <QFont>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QColor kEditableBg(217, 255, 218);
+}
+
+TVKParamListModel::TVKParamListModel(TVKRecipesSV3PH *rec, QObject *parent) : QAbstractTableModel(parent), m_rec(rec)
+{
+    for (int c = 0; c < ColCount; ++c)
+        m_headers << QString();
+}
+
+void TVKParamListModel::SetRecipe(TVKRecipesSV3PH *rec)
+{
+    if (rec == m_rec)
+        return;
+    beginResetModel();
+    m_rec = rec;
+    m_rows = 0;
+    m_visible.clear();
+    endResetModel();
+}
+
+TVKValue *TVKParamListModel::ParamOf(int row) const
+{
+    return m_rec && row >= 0 && row < m_rows ? m_rec->Par(row) : nullptr;
+}
+
+bool TVKParamListModel::ShowHex() const { return OptSVVisulData; }
+
+void TVKParamListModel::VKReadLabel(uint16_t)
+{
+    const int rows = m_rec ? qMin<int>(m_rec->MaxNumPar + 1, m_rec->ParamsSize()) : 0;
+    CircSet(0, qMax(1, rows - 1));
+    QStringList headers;
+    headers << QString();
+    for (int c = 1; c <= 9; ++c)
+        headers << (m_rec ? LNG_GetString(m_rec->TabSimpleName, QStringLiteral("Col%1").arg(c)) : QString());
+    headers[ColGrp] = QStringLiteral("Grp");
+    headers[ColShow] = QStringLiteral("Show");
+    headers[ColReadOnly] = QStringLiteral("Read Only");
+    m_headers = headers;
+
+    if (rows != m_rows) {
+        beginResetModel();
+        m_rows = rows;
+        m_visible = QList<bool>(rows, true);
+        endResetModel();
+    } else {
+        // Same rows: repaint in place, so an editor the user has open stays open.
+        m_visible = QList<bool>(rows, true);
+        emit headerDataChanged(Qt::Horizontal, 0, ColCount - 1);
+        Refresh();
+    }
+    for (int i = 0; i < rows; ++i)
+        CircInc();
+    CircClose();
+    emit filterChanged();
+}
+
+void TVKParamListModel::VKHideNotUse(int start, int end)
+{
+    if (start != -1 || end != -1) {
+        ValToShowStart = start;
+        ValToShowEnd = end;
+    }
+    CircSet(0, qMax(1, m_rows - 1));
+    computeVisible();
+    CircClose();
+    emit filterChanged();
+}
+
+void TVKParamListModel::computeVisible()
+{
+    m_visible = QList<bool>(m_rows, false);
+    for (int i = 0; i < m_rows; ++i) {
+        const TVKValue *p = ParamOf(i);
+        m_visible[i] = p && p->Enabled && ValToShowStart <= p->Grp && p->Grp < ValToShowEnd && p->Show && !p->ReadOnly;
+        CircInc();
+    }
+}
+
+QList<int> TVKParamListModel::VisibleRows() const
+{
+    QList<int> out;
+    for (int i = 0; i < m_visible.size(); ++i)
+        if (m_visible[i])
+            out << i;
+    return out;
+}
+
+QString TVKParamListModel::paramText(int row) const
+{
+    return m_rec ? LNG_GetString(m_rec->TabName, QString::asprintf("%03d", row)) : QString();
+}
+
+int TVKParamListModel::decimalsOf(const TVKValue &p) const
+{
+    // The recipe value is written with the recipe-side decimals, so it is edited and checked
+    // with them too.
+    return p.RecUMDecRead();
+}
+
+QString TVKParamListModel::CellText(int row, int column) const
+{
+    const TVKValue *p = ParamOf(row);
+    if (!p)
+        return QString();
+    switch (column) {
+    case ColNum: return QString::asprintf("%03d", row);
+    case ColName: return paramText(row).left(m_rec->ParNameDimension);
+    case ColDesc: return paramText(row).mid(m_rec->ParNameDimension);
+    case ColValue:
+        if (p->IsSwitch())
+            return LNG_GetStringItem(m_rec->TabName, p->NumPar.trimmed(), p->RecBinVal);
+        return TVKValue::FormatDec(p->UMReadRecValue(), p->RecUMDecRead());
+    case ColUM: return p->UM.trimmed();
+    case ColHex: return QString::asprintf("%04X", unsigned(p->RecBinVal));
+    case ColGrp: return QString::number(p->Grp);
+    case ColShow: return p->Show ? QStringLiteral("1") : QStringLiteral("0");
+    case ColReadOnly: return p->ReadOnly ? QStringLiteral("1") : QStringLiteral("0");
+    default: return QString();
+    }
+}
+
+int TVKParamListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
+int TVKParamListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColCount; }
+
+QVariant TVKParamListModel::data(const QModelIndex &index, int role) const
+{
+    const TVKValue *p = ParamOf(index.row());
+    if (!index.isValid() || !p)
+        return {};
+    const int c = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return CellText(index.row(), c);
+    case Qt::FontRole:
+        if (c == ColNum)
+            return QFont(QStringLiteral("Tahoma"));
+        if (c == ColName) {
+            QFont f(m_rec->ParNameFont);
+            f.setBold(true);
+            if (m_rec->ParNameFont == QLatin1String("7 Segment"))
+                f.setPointSize(12);
+            return f;
+        }
+        if (c == ColValue) {
+            QFont f;
+            f.setBold(p->IsChanged());
+            return f;
+        }
+        return {};
+    case Qt::BackgroundRole:
+        if (c == ColValue && !p->ReadOnly)
+            return kEditableBg;
+        return {};
+    case Qt::ToolTipRole:
+        if (c == ColValue && CanEdit(index.row(), c))
+            return EditorFor(index.row()).hint;
+        return {};
+    default: return {};
+    }
+}
+
+QVariant TVKParamListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColCount)
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_headers.value(section);
+    if (role == Qt::FontRole) {
+        QFont f(QStringLiteral("Arial"));
+        f.setBold(true);
+        return f;
+    }
+    return {};
+}
+
+Qt::ItemFlags TVKParamListModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (CanEdit(index.row(), index.column()))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool TVKParamListModel::CanEdit(int row, int column) const
+{
+    const TVKValue *p = ParamOf(row);
+    return column == ColValue && p && !p->ReadOnly;
+}
+
+TVKParamListModel::EditorSpec TVKParamListModel::EditorFor(int row) const
+{
+    EditorSpec s;
+    const TVKValue *p = ParamOf(row);
+    if (!p || !CanEdit(row, ColValue))
+        return s;
+    if (p->IsSwitch()) {
+        s.kind = EditorKind::List;
+        s.items = LNG_GetStringItems(m_rec->TabName, p->NumPar.trimmed());
+        s.current = LNG_GetIndexItem(m_rec->TabName, p->NumPar.trimmed(), p->RecBinVal);
+        return s;
+    }
+    const int d = decimalsOf(*p);
+    auto plain = [](double x) { return QString::number(x, 'g', 15); };
+    if (d == 0) {
+        s.kind = EditorKind::IntSpin;
+        s.min = std::trunc(double(p->UMMin));
+        s.max = std::trunc(double(p->UMMax));
+        // A step is as many engineering units as one raw count covers (1 when the scale has none).
+        double step = 1;
+        if (p->UMMax > p->Max && p->Max > 0)
+            step = std::floor(std::trunc(double(p->UMMax)) / p->Max);
+        s.step = step < 1 ? 1 : step;
+        s.value = double(TVKValue::RoundHalfEven(p->UMReadRecValue()));
+    } else {
+        s.kind = EditorKind::DecSpin;
+        const double scale = double(TVKValue::Pow10(uint16_t(d)));
+        s.min = double(p->UMMin) / scale;
+        s.max = double(p->UMMax) / scale;
+        s.step = p->UMMax > p->Max && p->Max > 0 ? double(p->UMMax) / scale / p->Max : 0.1;
+        s.decimals = d;
+        s.value = double(p->UMReadRecValue());
+    }
+    s.hint = QStringLiteral("Range=") + plain(s.min) + QLatin1Char('-') + plain(s.max) + QStringLiteral("-Inc=") +
+             plain(s.step) + QStringLiteral("-Dec=") + QString::number(d);
+    return s;
+}
+
+void TVKParamListModel::ComboChange(int row, int index)
+{
+    TVKValue *p = ParamOf(row);
+    if (!p || !p->IsSwitch() || !CanEdit(row, ColValue) || index < 0)
+        return;
+    p->RecBinVal = uint16_t(LNG_GetStringItemValue(m_rec->TabName, p->NumPar.trimmed(), index));
+    emit dataChanged(this->index(row, ColValue), this->index(row, ColHex));
+}
+
+void TVKParamListModel::SpinClick(int row, double value)
+{
+    TVKValue *p = ParamOf(row);
+    if (!p || p->IsSwitch() || !CanEdit(row, ColValue))
+        return;
+    p->UMWriteValue(value);
+    emit dataChanged(this->index(row, ColValue), this->index(row, ColHex));
+}
+
+bool TVKParamListModel::ParseNumber(const QString &text, long double *v)
+{
+    QString t = text.trimmed();
+    t.replace(QLocale().decimalPoint(), QLatin1String("."));
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (t.isEmpty() || t.count(QLatin1Char('.')) > 1)
+        return false;
+    bool ok = false;
+    const double d = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(d))
+        return false;
+    *v = d;
+    return true;
+}
+
+bool TVKParamListModel::CellValidate(int row, const QString &text)
+{
+    TVKValue *p = ParamOf(row);
+    if (!p || !CanEdit(row, ColValue) || text.trimmed().isEmpty())
+        return false;
+    if (p->IsSwitch()) {
+        // The list choice already stored the value.
+        VKSetDefForModify(*m_rec, uint16_t(row));
+        VKHideNotUse(-1, -1);
+        m_rec->Syncronized = false;
+        m_rec->VKChange(true);
+        Refresh();
+        return true;
+    }
+    long double v = 0;
+    if (!ParseNumber(text, &v))
+        return false;
+    const long double scale = TVKValue::Pow10(uint16_t(decimalsOf(*p)));
+    const long double lo = p->UMMin / scale, hi = p->UMMax / scale;
+    const long double eps = 1e-9L * std::max(1.0L, std::fabs(hi));
+    if (v < lo - eps || v > hi + eps)
+        return false;
+    if (!p->UMWriteRecValue(std::clamp(v, lo, hi)))
+        return false;
+    m_rec->Syncronized = false;
+    m_rec->VKChange(true);
+    VKSetDefForModify(*m_rec, uint16_t(row));
+    Refresh();
+    return true;
+}
+
+void TVKParamListModel::Refresh()
+{
+    if (m_rows > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, ColCount - 1));
+}
+
+QString TVKParamListModel::LoadHelp(int row) const
+{
+    const TVKValue *p = ParamOf(row);
+    if (!p)
+        return QString();
+    const QString num = CellText(row, ColNum);
+    QString h;
+    h += QStringLiteral("<IND x=\"5\"><P bgcolor=\"clWhite\"><B>") +
+         QStringLiteral("<font color=\"#008080\" face=\"7 Segment\" size=\"4\">") + CellText(row, ColName) +
+         QStringLiteral("</font>");
+    h += QStringLiteral("<font color=\"#008080\" face=\"Verdana\" size=\"4\">  ") + CellText(row, ColDesc) +
+         QStringLiteral(" (") + CellText(row, ColUM) + QStringLiteral(")") + QStringLiteral("</B></font><BR>");
+    h += QStringLiteral("<font color=\"clblack\" face=\"Verdana\" size=\"2\">") + QStringLiteral("<IND x=\"10\">P") + num +
+         QStringLiteral("  (H") + QString::asprintf("%02X", unsigned(row)) + QStringLiteral(") - ") +
+         (p->ReadOnly ? QStringLiteral("Read Only") : QStringLiteral("Read/Write")) + QStringLiteral("</font>") +
+         QStringLiteral("<BR>") + QStringLiteral("<HR>");
+
+    IniFile *help = m_rec->VKOpenHelpFile();
+    if (help) {
+        const QString section = QStringLiteral("Help_") + num;
+        const QString folder = m_rec->VKGetIniPath();
+        const QString dash = QStringLiteral("-");
+        for (int n = 1;; ++n) {
+            h += QStringLiteral("<BR>");
+            const QString title = help->readString(section, QStringLiteral("T%1").arg(n), dash);
+            if (title == dash)
+                break;
+            h += QStringLiteral("<IND x=\"5\"><B>") + title + QStringLiteral("</B>") + QStringLiteral("<UL>");
+            for (int r = 1;; ++r) {
+                const QString line = help->readString(section, QStringLiteral("T%1R%2").arg(n).arg(r), dash);
+                if (line == dash)
+                    break;
+                // Pictures come from the help folder only.
+                h += QStringLiteral("<IND x=\"5\">") + TVKHLPUtil::VKHLPRow(line, folder) + QStringLiteral("<BR>");
+            }
+            h += QStringLiteral("</UL>");
+        }
+        const QString scaleText = help->readString(section, QStringLiteral("scale"));
+        if (!scaleText.isEmpty()) {
+            const QString note = help->readString(section, QStringLiteral("scaleNote"));
+            const int d = p->UMDecRead();
+            const long double scale = TVKValue::Pow10(uint16_t(d));
+            auto fmt = [d](long double x) { return QString::asprintf("%0.*f", d, double(x)); };
+            h += QStringLiteral("<IND x=\"5\"><B>") + scaleText + QStringLiteral("</B><BR>");
+            h += QStringLiteral("<IND x=\"10\">") + fmt(p->UMMin / scale) + QStringLiteral(" ÷ ") + fmt(p->UMMax / scale) +
+                 p->UM.trimmed() + QStringLiteral("<BR>");
+            h += QStringLiteral("<IND x=\"10\">") + QString::number(p->Min) + QStringLiteral(" ÷ ") +
+                 QString::number(p->Max) + QStringLiteral(" Dec ") + note + QStringLiteral("<BR>");
+            h += QStringLiteral("<IND x=\"10\">") + QString::asprintf("%04X", unsigned(p->Min)) + QStringLiteral(" ÷ ") +
+                 QString::asprintf("%04X", unsigned(p->Max)) + QStringLiteral(" Hex ") + note + QStringLiteral("<BR>");
+            if (!p->ReadOnly)
+                h += QStringLiteral("<IND x=\"10\">") + QStringLiteral("Def: ") + QString::number(p->Def) +
+                     QStringLiteral(" Hex");
+        }
+        m_rec->VKCloseHelpFile();
+    }
+    return h;
+}

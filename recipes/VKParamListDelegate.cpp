@@ -1,0 +1,111 @@
+#include "VKParamListDelegate.h"
+#include "VKParamList.h"
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+const char *const kLoaded = "vkLoaded";
+const char *const kInitial = "vkInitial";   // value shown when the editor opened
+const char *const kChosen = "vkChosen";     // a list item was picked
+}
+
+void TVKStepSpinBox::stepBy(int steps)
+{
+    QSpinBox::stepBy(steps);
+    emit stepped(value());
+}
+
+void TVKStepDoubleSpinBox::stepBy(int steps)
+{
+    QDoubleSpinBox::stepBy(steps);
+    emit stepped(value());
+}
+
+TVKParamListDelegate::TVKParamListDelegate(TVKParamListModel *model, QObject *parent)
+    : QStyledItemDelegate(parent), m_model(model)
+{
+}
+
+QWidget *TVKParamListDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    const int row = index.row();
+    if (!m_model->CanEdit(row, index.column()))
+        return nullptr;
+    const TVKParamListModel::EditorSpec spec = m_model->EditorFor(row);
+    auto *self = const_cast<TVKParamListDelegate *>(this);
+    switch (spec.kind) {
+    case TVKParamListModel::EditorKind::List: {
+        auto *cb = new QComboBox(parent);
+        cb->setEditable(false);
+        cb->addItems(spec.items);
+        cb->view()->setMinimumWidth(200);
+        // A choice in the list is the user's action: it is committed at once.
+        connect(cb, QOverload<int>::of(&QComboBox::activated), self, [self, cb] {
+            cb->setProperty(kChosen, true);
+            emit self->commitData(cb);
+            emit self->closeEditor(cb, QAbstractItemDelegate::SubmitModelCache);
+        });
+        return cb;
+    }
+    case TVKParamListModel::EditorKind::IntSpin: {
+        auto *sb = new TVKStepSpinBox(parent);
+        sb->setRange(int(spec.min), int(spec.max));
+        sb->setSingleStep(int(spec.step));
+        sb->setKeyboardTracking(false);
+        sb->setToolTip(spec.hint);
+        TVKParamListModel *model = m_model;
+        connect(sb, &TVKStepSpinBox::stepped, self, [model, row](int v) { model->SpinClick(row, v); });
+        return sb;
+    }
+    case TVKParamListModel::EditorKind::DecSpin: {
+        auto *sb = new TVKStepDoubleSpinBox(parent);
+        sb->setDecimals(spec.decimals);
+        sb->setRange(spec.min, spec.max);
+        sb->setSingleStep(spec.step);
+        sb->setKeyboardTracking(false);
+        sb->setToolTip(spec.hint);
+        return sb;
+    }
+    case TVKParamListModel::EditorKind::None: break;
+    }
+    return nullptr;
+}
+
+void TVKParamListDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    // Filled once when it opens; later refreshes of the cell leave the user's text alone.
+    if (editor->property(kLoaded).toBool())
+        return;
+    editor->setProperty(kLoaded, true);
+    const TVKParamListModel::EditorSpec spec = m_model->EditorFor(index.row());
+    if (auto *cb = qobject_cast<QComboBox *>(editor)) {
+        cb->setCurrentIndex(spec.current);
+    } else if (auto *sb = qobject_cast<QSpinBox *>(editor)) {
+        sb->setValue(int(spec.value));
+        editor->setProperty(kInitial, sb->value());
+    } else if (auto *db = qobject_cast<QDoubleSpinBox *>(editor)) {
+        db->setValue(spec.value);
+        editor->setProperty(kInitial, db->value());
+    }
+}
+
+void TVKParamListDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
+{
+    // Only what the user changed is stored: moving through the cells stores nothing.
+    const int row = index.row();
+    if (auto *cb = qobject_cast<QComboBox *>(editor)) {
+        if (cb->currentIndex() < 0 || !cb->property(kChosen).toBool())
+            return;
+        m_model->ComboChange(row, cb->currentIndex());
+        m_model->CellValidate(row, cb->currentText());
+    } else if (auto *sb = qobject_cast<QSpinBox *>(editor)) {
+        sb->interpretText();
+        if (sb->value() != editor->property(kInitial).toInt())
+            m_model->CellValidate(row, QString::number(sb->value()));
+    } else if (auto *db = qobject_cast<QDoubleSpinBox *>(editor)) {
+        db->interpretText();
+        if (db->value() != editor->property(kInitial).toDouble())
+            m_model->CellValidate(row, QString::number(db->value(), 'f', db->decimals()));
+    }
+}
