@@ -1146,7 +1146,14 @@ void TFormTALIXZelTest1::VKBlinking()
 void TFormTALIXZelTest1::RefreshComponentAccessLevel()
 {
     TFormSecurity &sec = VKFormSecurity();
-    setText(lblSecurity, sec.GetStringLevel());
+    // The level text is a language lookup: only asked again when the level or model changed.
+    const int level = sec.Recipe().SecurityActualLevel();
+    const QString model = m_logic.ModelKey();
+    if (level != m_shownLevel || model != m_shownLevelModel) {
+        m_shownLevel = level;
+        m_shownLevelModel = model;
+        setText(lblSecurity, sec.GetStringLevel());
+    }
     const bool level2 = sec.TestLevel(2, false);
     setVis(pnlPI, level2);
     setVis(TBFastTune, sec.TestLevel(m_logic.ModelKey() == u"TALIXS" ? 5 : 1, false));
@@ -1166,8 +1173,9 @@ void TFormTALIXZelTest1::VKOptionVisualization()
     setVis(SPTotalizer, Bit(w6, OptEnergy) && IsTalixCKey(key));
     setVis(PanRetransmission, IsTalixCKey(key) && Bit(w6, OptRetransmission));
     if (IsTaleXKey(key)) {
-        OPComm->setTabVisible(1, false);
-        OPComm->setTabVisible(2, false);
+        for (int tab : {1, 2})
+            if (OPComm->isTabVisible(tab))
+                OPComm->setTabVisible(tab, false);
     }
     setVis(pmlDo1DWPar, Bit(w34, 4));
     setVis(pmlDo1HBPar, Bit(w34, 0));
@@ -1181,7 +1189,7 @@ void TFormTALIXZelTest1::VKRefreshTestValue()
     m_binder.Refresh();
     TVKValue *p62 = BinderParam(RegUnitSize);
     setVis(m_binder.Widget(QStringLiteral("ChkBPar34d")), p62 && IsExtendedVersion(p62->BinVal()));
-    m_view = m_logic.BuildView(bBlinksts);
+    m_view = m_logic.BuildView(bBlinksts, m_binder.Texts());
     TVKValue *p36 = BinderParam(RegUnitType);
     if (p36 && p36->IsChanged())
         CheckModel(0);
@@ -1204,8 +1212,10 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
     }
     if (QWidget *cb45 = m_binder.Widget(QStringLiteral("CBPar45")))
         cb45->setEnabled(v.com2BaudEnabled);
-    OPComm->setTabVisible(1, v.com2TabVisible);
-    OPComm->setTabVisible(2, v.wifiTabVisible);
+    if (OPComm->isTabVisible(1) != v.com2TabVisible)
+        OPComm->setTabVisible(1, v.com2TabVisible);
+    if (OPComm->isTabVisible(2) != v.wifiTabVisible)
+        OPComm->setTabVisible(2, v.wifiTabVisible);
     setVis(pnlCom2Profibus, v.profibusPanel);
     setVis(pnlCom2ProfNet, v.profinetPanel);
     setVis(pnlCom2ModbusTCP, v.modbusTcpPanel);
@@ -1285,7 +1295,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
         SBTalixZEL->widget()->update();
     // 16. firing monitor
     if (v.firingWordChanged)
-        clearTabMarks(OPFiring);
+        clearTabMarks(OPFiring, v.firingPage ? *v.firingPage : -1);
     if (v.firingLabel)
         setText(lblMonFiring_, *v.firingLabel);
     if (v.firingPage)
@@ -1303,7 +1313,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
             QSignalBlocker b(CBLoadNeutralConnected);
             CBLoadNeutralConnected->setChecked(v.neutral);
         }
-        clearTabMarks(OPFeedback);
+        clearTabMarks(OPFeedback, v.controlPage ? *v.controlPage : -1);
         if (v.controlLabel)
             setText(lblMonFeedback, *v.controlLabel);
         if (v.controlPage)
@@ -1373,14 +1383,24 @@ void TFormTALIXZelTest1::VKRefreshEnergy()
 
 void TFormTALIXZelTest1::addEnergyPoint(double value)
 {
+    // The chart takes one point per interval (the mean of the ticks in it): redrawing the line
+    // on every tick would cost more than the rest of the refresh together.
+    m_energySum += value;
+    ++m_energyCount;
+    if (m_energyChartTimer.isValid() && m_energyChartTimer.elapsed() < EnergyChartIntervalMs)
+        return;
+    m_energyChartTimer.start();
+    const double mean = m_energySum / m_energyCount;
+    m_energySum = 0;
+    m_energyCount = 0;
     const QDateTime now = QDateTime::currentDateTime();
     const qint64 t = now.toMSecsSinceEpoch();
-    m_series->append(double(t), value);
+    m_series->append(double(t), mean);
     // Only the minute on show is kept: a page left on line for days must not grow without end.
     const double oldest = double(t - 60 * 1000);
     int drop = 0;
     const int n = m_series->count();
-    while (drop < n && m_series->at(drop).x() < oldest)
+    while (drop < n && (m_series->at(drop).x() < oldest || n - drop > EnergyChartMaxPoints))
         ++drop;
     if (drop > 0)
         m_series->removePoints(0, drop);
@@ -1403,7 +1423,7 @@ void TFormTALIXZelTest1::CheckModel(int ForzaRefresh)
     if (l.refreshInput2)
         RefreshInput2();
     for (int i = 0; i < FiringPageCount; ++i)
-        if (l.firingTabs[i])
+        if (l.firingTabs[i] && OPFiring->isTabVisible(i) != *l.firingTabs[i])
             OPFiring->setTabVisible(i, *l.firingTabs[i]);
     auto opt = [](QWidget *w, const std::optional<bool> &v) {
         if (v)
@@ -1476,10 +1496,10 @@ void TFormTALIXZelTest1::markTab(QTabWidget *pager, int page)
         pager->setTabIcon(page, markerIcon());
 }
 
-void TFormTALIXZelTest1::clearTabMarks(QTabWidget *pager)
+void TFormTALIXZelTest1::clearTabMarks(QTabWidget *pager, int keep)
 {
     for (int i = 0; i < pager->count(); ++i)
-        if (!pager->tabIcon(i).isNull())
+        if (i != keep && !pager->tabIcon(i).isNull())
             pager->setTabIcon(i, QIcon());
 }
 
@@ -1579,6 +1599,8 @@ bool TFormTALIXZelTest1::ComboShownText(int n, QString *text)
 
 void TFormTALIXZelTest1::VKLanguage()
 {
+    m_binder.Texts().Clear();
+    m_shownLevel = -1;
     auto t = [this](const char *key) { return m_logic.Text(QString::fromLatin1(key)); };
     SPStrum->setTitle(t("Title"));
     setText(TBEnable, t(TBEnable->isChecked() ? "TBEnable_Disable" : "TBEnable_Enable"));

@@ -185,6 +185,9 @@ public:
 
     // Pages of the firing / control-mode pagers, in their order.
     static const char *const FiringPageNames[8];
+    // Interval of the energy chart's points (ms); the chart shows the last minute.
+    int EnergyChartIntervalMs = 1000;
+    int EnergyChartMaxPoints = 61;
     static const char *const FeedbackPageNames[7];
 
 protected:
@@ -205,7 +208,8 @@ private:
     void setOnlineState(bool on);
     void openPopup(TVKTestPopup *p, QWidget *below, bool checkOnline);
     void markTab(QTabWidget *pager, int page);
-    void clearTabMarks(QTabWidget *pager);
+    // Clears the marker of every page but keep.
+    void clearTabMarks(QTabWidget *pager, int keep);
     void setButtonState(QToolButton *b, int val, bool reverse);
     static int buttonImage(const QToolButton *b);
     void reloadCombo116();
@@ -218,11 +222,16 @@ private:
     QElapsedTimer T1;
     int m_baseCLHeight = 0;
     bool m_refCompact = false;
+    int m_shownLevel = -1;
+    QString m_shownLevelModel;
     // energy chart
     QChart *m_chart = nullptr;
     QLineSeries *m_series = nullptr;
     QValueAxis *m_axisY = nullptr;
     QDateTimeAxis *m_axisX = nullptr;
+    QElapsedTimer m_energyChartTimer;
+    double m_energySum = 0;
+    int m_energyCount = 0;
 };
 
 // The five instances, created lazily by TVKTalixZelTestPage.

@@ -6,6 +6,7 @@
 #include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
+#include "VKNameBinder.h"
 #include "VKTestSession.h"
 #include "VKUnitWordsTalixC.h"
 
@@ -23,7 +24,6 @@ double eng(const TVKValue *p) { return p ? static_cast<double>(p->UMReadValue())
 QString engText(const TVKValue *p) { return p ? p->UMReadText() : QString(); }
 QString unit(const TVKValue *p) { return p ? p->UM.trimmed() : QString(); }
 int decimals(const TVKValue *p) { return p ? p->UMDecRead() : 0; }
-QString describe(const TVKValue *p, uint16_t w) { return p ? p->GetDescription(w) : QString(); }
 uint16_t raw(const TVKValue *p) { return p ? p->BinVal() : 0; }
 
 } // namespace
@@ -50,16 +50,17 @@ QString TVKTalixZelTest::TabTestName() const
 
 QString TVKTalixZelTest::Text(const QString &key) const { return LNG_GetString(TabTestName(), key); }
 
-TVKTalixZelView TVKTalixZelTest::BuildView(bool blinkPhase) const
+TVKTalixZelView TVKTalixZelTest::BuildView(bool blinkPhase, VKPageTexts &texts) const
 {
-    return BuildView(m_session, ModelKey(), TabTestName(), blinkPhase);
+    return BuildView(m_session, ModelKey(), TabName(), TabTestName(), blinkPhase, texts);
 }
 
-TVKTalixZelView TVKTalixZelTest::BuildView(const IVKPageData &d, const QString &model, const QString &tabTest,
-                                           bool blinkPhase)
+TVKTalixZelView TVKTalixZelTest::BuildView(const IVKPageData &d, const QString &model, const QString &tabName,
+                                           const QString &tabTest, bool blinkPhase, VKPageTexts &texts)
 {
     TVKTalixZelView v;
-    auto text = [&](const char *key) { return LNG_GetString(tabTest, QString::fromLatin1(key)); };
+    auto text = [&](const char *key) { return texts.Text(tabTest, QString::fromLatin1(key)); };
+    auto describe = [&](const TVKValue *p, uint16_t w) { return texts.ValueText(p, w, tabName); };
     auto w = [&](int n) { return d.Word(n); };
     auto P = [&](int n) { return d.Par(n); };
 
@@ -161,7 +162,7 @@ TVKTalixZelView TVKTalixZelTest::BuildView(const IVKPageData &d, const QString &
         if (c) {
             v.controlLabel = text("MonFeedback") + QStringLiteral(": ") + c->code;
             v.controlPage = c->page;
-            v.requestText = LNG_GetString(tabTest, c->requestKey);
+            v.requestText = texts.Text(tabTest, c->requestKey);
         }
     }
 
@@ -179,8 +180,7 @@ TVKTalixZelView TVKTalixZelTest::BuildView(const IVKPageData &d, const QString &
     v.monAux = text("MonAuxV") + sep + engText(P(RegAuxVoltage)) + unit(P(RegAuxVoltage));
     v.monMaxVolt = text("MonMaxVolt") + sep + engText(P(RegMaxVoltage)) + unit(P(RegMaxVoltage));
     v.monDataLog = text("DataLogEnable") + sep + describe(P(RegDataLogEnable), w(RegDataLogEnable));
-    const TVKRecipes *rec = PActiveRec;
-    v.monVLine = LNG_GetStringName(rec ? rec->TabName : QString(), static_cast<uint16_t>(RegLineVoltage)) + sep
+    v.monVLine = texts.Name(tabName, RegLineVoltage) + sep
         + engText(P(RegLineVoltage)) + unit(P(RegLineVoltage));
 
     // 19-21. lights

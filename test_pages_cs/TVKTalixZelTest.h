@@ -14,6 +14,7 @@
 class TVKTestSession;
 class IVKPageData;
 class TVKValue;
+class VKPageTexts;
 
 // $BBGGRR colour value as a QColor ($0000FF is red).
 QColor VKBgr(uint32_t bgr);
@@ -89,9 +90,10 @@ public:
     QString Text(const QString &key) const;
 
     // ---- refresh ----
-    TVKTalixZelView BuildView(bool blinkPhase) const;
-    static TVKTalixZelView BuildView(const IVKPageData &d, const QString &modelKey, const QString &tabTestName,
-                                     bool blinkPhase);
+    // Texts come through the page's cache (texts), in the recipe's sections.
+    TVKTalixZelView BuildView(bool blinkPhase, VKPageTexts &texts) const;
+    static TVKTalixZelView BuildView(const IVKPageData &d, const QString &modelKey, const QString &tabName,
+                                     const QString &tabTestName, bool blinkPhase, VKPageTexts &texts);
 
     // ---- unit check (going on line) ----
     struct UnitCheck {

@@ -48,19 +48,53 @@ VKNameBinder::Writer writerOf(const QWidget *w, VKNameBinder::Kind kind)
     }
 }
 
-// Text of list value v of a parameter: from its recipe's table, else from the page's section.
-QString valueText(const TVKValue &p, uint16_t v, const QString &tabName)
-{
-    if (p.Recipe)
-        return p.GetDescription(v);
-    return LNG_GetStringItem(tabName, p.NumPar.trimmed(), v);
-}
-
 // Rescaling editor: a percentage sent as 0..255.
 constexpr int RescalePercentMax = 100;
 constexpr int RescaleWordMax = 255;
 
 } // namespace
+
+QString VKPageTexts::Text(const QString &section, const QString &key)
+{
+    const QString id = section + u'\x1f' + key;
+    auto it = m_texts.constFind(id);
+    if (it != m_texts.cend())
+        return *it;
+    const QString t = LNG_GetString(section, key);
+    m_texts.insert(id, t);
+    return t;
+}
+
+QString VKPageTexts::Name(const QString &section, int n)
+{
+    const QString id = section + QStringLiteral("\x1f#") + QString::number(n);
+    auto it = m_texts.constFind(id);
+    if (it != m_texts.cend())
+        return *it;
+    const QString t = LNG_GetStringName(section, static_cast<uint16_t>(n));
+    m_texts.insert(id, t);
+    return t;
+}
+
+QString VKPageTexts::ValueText(const TVKValue *p, uint16_t v, const QString &section)
+{
+    if (!p)
+        return QString();
+    // The parameter objects live as long as their recipe; the key is the object and the value.
+    const quint64 id = (quint64(reinterpret_cast<quintptr>(p)) << 16) ^ v;
+    auto it = m_values.constFind(id);
+    if (it != m_values.cend())
+        return *it;
+    const QString t = p->Recipe ? p->GetDescription(v) : LNG_GetStringItem(section, p->NumPar.trimmed(), v);
+    m_values.insert(id, t);
+    return t;
+}
+
+void VKPageTexts::Clear()
+{
+    m_texts.clear();
+    m_values.clear();
+}
 
 VKNameBinder::VKNameBinder(IVKBinderHost &host, Config config)
     : m_host(host), m_config(std::move(config)), m_context(std::make_unique<QObject>())
@@ -121,6 +155,7 @@ void VKNameBinder::Bind(QWidget *root)
     m_entries.clear();
     m_byName.clear();
     m_context = std::make_unique<QObject>();   // drops the connections of an earlier binding
+    m_texts.Clear();
     if (!root)
         return;
     QHash<const QWidget *, QLabel *> labels;
@@ -278,7 +313,7 @@ void VKNameBinder::Refresh()
         case Kind::CBPar: {
             QString text;
             if (!m_host.ComboShownText(e.n, &text))
-                text = valueText(*p, p->BinVal(), m_host.BinderTabName());
+                text = m_texts.ValueText(p, p->BinVal(), m_host.BinderTabName());
             static_cast<VKBoundCombo *>(w)->setShownText(text);
             break;
         }
@@ -294,7 +329,7 @@ void VKNameBinder::Refresh()
         }
         case Kind::LblVal: {
             auto *l = static_cast<QLabel *>(w);
-            const QString t = valueText(*p, p->BinVal(), m_host.BinderTabName());
+            const QString t = m_texts.ValueText(p, p->BinVal(), m_host.BinderTabName());
             if (l->text() != t)
                 l->setText(t);
             break;

@@ -39,6 +39,25 @@ class TVKValue;
 class VKBoundSpinEdit;
 class VKBoundCombo;
 
+// Language lookups of one page, kept once found: a page's texts do not change while it lives,
+// except when its language is loaded again (Clear).
+class VKPageTexts
+{
+public:
+    // Text of a key (LNG_GetString, "-" when missing).
+    QString Text(const QString &section, const QString &key);
+    // Long name of parameter n (LNG_GetStringName).
+    QString Name(const QString &section, int n);
+    // Text of list value v of a parameter: from its recipe's table (GetDescription), else from
+    // section's list of its key.
+    QString ValueText(const TVKValue *p, uint16_t v, const QString &section);
+    void Clear();
+
+private:
+    QHash<QString, QString> m_texts;
+    QHash<quint64, QString> m_values;
+};
+
 // What the binder needs of its page.
 class IVKBinderHost
 {
@@ -107,6 +126,8 @@ public:
     void Refresh();
 
     const QVector<Entry> &Entries() const { return m_entries; }
+    // The page's cached texts (shared with the page's own refresh).
+    VKPageTexts &Texts() { return m_texts; }
     const Entry *Find(const QString &name) const;
     QWidget *Widget(const QString &name) const;
 
@@ -132,6 +153,7 @@ private:
 
     IVKBinderHost &m_host;
     Config m_config;
+    VKPageTexts m_texts;
     QVector<Entry> m_entries;
     QHash<QString, int> m_byName;
     // Receiver of the writers' connections: they end with the binder, whatever the widgets do.
