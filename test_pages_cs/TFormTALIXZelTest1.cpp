@@ -1017,6 +1017,9 @@ void TFormTALIXZelTest1::connectCommands()
         RefreshComponentAccessLevel();
     });
     connect(TBSaveImg, &QToolButton::clicked, this, [this] { VKSaveFormImg(window()); });
+    connect(TBFastTune, &QToolButton::clicked, this, &TFormTALIXZelTest1::TBFastTuneClick);
+    connect(TBFastTune2, &QToolButton::clicked, this, &TFormTALIXZelTest1::TBFastTune2Click);
+    connect(TBLoadAnalyze, &QToolButton::clicked, this, &TFormTALIXZelTest1::TBLoadAnalyzeClick);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1464,6 +1467,46 @@ bool TFormTALIXZelTest1::VKStsTH()
         return false;
     const TVKStrumMBus *s = PortaSeriale->VKStrum(PortaSeriale->ActiveStrumIndex);
     return s && VKTalixC::VKStsTH(s->Par[RegStatus].AsWord());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tools
+
+namespace {
+std::function<void()> &toolOpener(TVKTestTool t)
+{
+    static std::function<void()> openers[3];
+    return openers[static_cast<int>(t)];
+}
+} // namespace
+
+void TFormTALIXZelTest1::SetToolOpener(TVKTestTool tool, std::function<void()> open)
+{
+    toolOpener(tool) = std::move(open);
+}
+
+void TFormTALIXZelTest1::TBFastTuneClick()
+{
+    if (!CheckOnline(0))
+        return;
+    RefreshComponentAccessLevel();
+    // At the factory level the service page may change protected settings: unlock them.
+    if (VKFormSecurity().TestLevel(SecurityLevel_Fact, false))
+        m_session->ForceWrite(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord);
+    if (toolOpener(TVKTestTool::Tune))
+        toolOpener(TVKTestTool::Tune)();
+}
+
+void TFormTALIXZelTest1::TBFastTune2Click()
+{
+    if (CheckOnline(1) && toolOpener(TVKTestTool::FastSet))
+        toolOpener(TVKTestTool::FastSet)();
+}
+
+void TFormTALIXZelTest1::TBLoadAnalyzeClick()
+{
+    if (toolOpener(TVKTestTool::Scope))
+        toolOpener(TVKTestTool::Scope)();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -51,6 +52,13 @@ private:
     QPushButton *m_close;
 };
 
+// Windows of other subsystems that the page opens; the program installs the openers.
+enum class TVKTestTool {
+    Tune,      // service page of the family (TBFastTune)
+    FastSet,   // fast-settings wizard, modal (TBFastTune2)
+    Scope,     // trend scope (TBLoadAnalyze)
+};
+
 class TFormTALIXZelTest1 : public QWidget, public ITestPage, public IVKBinderHost
 {
     Q_OBJECT
@@ -86,6 +94,12 @@ public:
 
     // Status bit of the active instrument (no page state: the service pages call it).
     static bool VKStsTH();
+
+    // ---- tool buttons ----
+    void TBFastTuneClick();
+    void TBFastTune2Click();
+    void TBLoadAnalyzeClick();
+    static void SetToolOpener(TVKTestTool tool, std::function<void()> open);
 
     TVKTestSession &Session() { return *m_session; }
     TVKTalixZelTest &Logic() { return m_logic; }

@@ -1,0 +1,195 @@
+// The C-family TEST page without traffic: access levels, the layout for the unit type, the
+// refresh rules of single controls, the slave address and the tool buttons.
+#include "TestPageRig.h"
+
+#include "TVKValue.h"
+#include "VKNameBinderWidgets.h"
+#include "VKTalixCRegs.h"
+#include "VKUnitWordsTalixC.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using namespace VKTalixC;
+
+namespace {
+
+// Puts word v into image word n and parameter n, as a polling thread would.
+void put(TestPageRig &rig, int n, uint16_t v)
+{
+    rig.strum()->Par[n].Shift(v);
+    rig.strum()->ParVal[n] = v;
+    if (TVKValue *p = rig.recipe()->Par(n))
+        p->SetBinVal(v);
+}
+
+std::vector<bool> visibleTabs(QTabWidget *t)
+{
+    std::vector<bool> v;
+    for (int i = 0; i < t->count(); ++i)
+        v.push_back(t->isTabVisible(i));
+    return v;
+}
+
+} // namespace
+
+TEST(TalixZelLayout, AccessLevelsShowAndHideTheirControls)
+{
+    TestPageRig rig;
+    struct Case {
+        int level;
+        bool fastTune, pi, clPanel;
+    } cases[] = {{0, false, false, false}, {1, true, false, false}, {2, true, true, true},
+                 {4, true, true, true},    {5, false, false, false}, {6, true, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.level);
+        VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(c.level);
+        rig.page->RefreshComponentAccessLevel();
+        EXPECT_EQ(!rig.page->TBFastTune->isHidden(), c.fastTune);
+        EXPECT_EQ(!rig.page->pnlPI->isHidden(), c.pi);
+        EXPECT_EQ(!rig.page->SBCurrentLinitPnl->isHidden(), c.clPanel);
+    }
+    VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(2);
+    rig.page->RefreshComponentAccessLevel();
+    EXPECT_EQ(rig.page->lblSecurity->text(), "Security Level: 2");
+}
+
+TEST(TalixZelLayout, SecuredComboAsksForTheLogInFirst)
+{
+    TestPageRig rig;
+    VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(0);
+    const VKNameBinder::Entry *e = rig.page->Binder().Find("CBPar44");
+    ASSERT_TRUE(e);
+    rig.page->Binder().ComboActivated(*e, 1);
+    EXPECT_EQ(rig.logInShown, 1);
+    EXPECT_TRUE(rig.messages.empty()) << "refused at the log-in: not even the on-line question";
+    EXPECT_EQ(rig.sim.requests(), 0u);
+}
+
+TEST(TalixZelLayout, UnitTypeLaysOutTheFiringTabsAndTheOpenModeShowsTheRest)
+{
+    TestPageRig rig("TALIXC3PH");
+    put(rig, RegUnitType, 9);
+    rig.page->CheckModel(-1);
+    const std::vector<bool> zcBf = {true, false, true, false, false, false, false, false};
+    EXPECT_EQ(visibleTabs(rig.page->OPFiring), zcBf);
+    EXPECT_FALSE(rig.page->pnlZEL3phAmp->isHidden());
+    EXPECT_FALSE(rig.page->CBLoadNeutralConnected->isHidden());
+    EXPECT_EQ(rig.page->_DMCurrent->extraOpacity(), 255);
+
+    QTabBar *bar = rig.page->OPFiring->tabBar();
+    const QPoint at = bar->tabRect(0).center();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier, at);
+    EXPECT_EQ(visibleTabs(rig.page->OPFiring), std::vector<bool>(8, true));
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier, at);
+    EXPECT_EQ(visibleTabs(rig.page->OPFiring), zcBf);
+    EXPECT_TRUE(rig.messages.empty()) << "the gesture is no firing command";
+
+    // Single phase again (as the navigator presets it): every tab, no phase currents.
+    put(rig, RegUnitType, 7);
+    rig.page->CheckModel(-1);
+    EXPECT_EQ(visibleTabs(rig.page->OPFiring), std::vector<bool>(8, true));
+    EXPECT_TRUE(rig.page->pnlZEL3phAmp->isHidden());
+    EXPECT_TRUE(rig.page->CBLoadNeutralConnected->isHidden());
+    EXPECT_EQ(rig.page->_DMCurrent->extraOpacity(), 0);
+}
+
+TEST(TalixZelLayout, RefreshRulesOfSingleControls)
+{
+    struct Case {
+        const char *page;
+        uint16_t p101, p116;
+        const char *shown116;   // nullptr: the text of the live value
+    } cases[] = {
+        {"TALIXC", 0, 1, nullptr}, {"TALEX", 0, 1, "No Opt"}, {"TALEX", 1, 1, nullptr}, {"TALIXC", 0, 0, "No Opt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " 101=" + std::to_string(c.p101) + " 116=" + std::to_string(c.p116));
+        TestPageRig rig(c.page);
+        put(rig, RegCurrentLimitOption, c.p101);
+        put(rig, RegInput2Function, c.p116);
+        rig.page->VKRefreshTestValue();
+        auto *cb = rig.page->findChild<VKBoundCombo *>("CBPar116");
+        ASSERT_TRUE(cb);
+        const TVKValue *p = rig.recipe()->Par(RegInput2Function);
+        EXPECT_EQ(cb->shownText(), c.shown116 ? QString::fromLatin1(c.shown116) : p->GetDescription(c.p116));
+    }
+
+    TestPageRig rig;
+    // Rescaling below 25 % is flagged; 25 % is not.
+    put(rig, RegRescale, 61);   // 23.9 %
+    rig.page->VKRefreshTestValue();
+    EXPECT_FALSE(rig.page->lblSE16->isHidden());
+    put(rig, RegRescale, 64);   // 25.1 %
+    rig.page->VKRefreshTestValue();
+    EXPECT_TRUE(rig.page->lblSE16->isHidden());
+    // A unit size of 0 gives the current gauge the scale 1 and "1,0A".
+    put(rig, RegUnitSize, 0);
+    rig.page->VKRefreshTestValue();
+    EXPECT_EQ(rig.page->_DMCurrent->maximum(), 1.0);
+    EXPECT_EQ(rig.page->_DMCurrent->maxText(), "1,0A");
+    put(rig, RegUnitSize, 40);
+    rig.page->VKRefreshTestValue();
+    EXPECT_EQ(rig.page->_DMCurrent->maxText(), "40.0A");
+    // A digital input with the phase-angle function shows "PA" whatever register 18 holds.
+    put(rig, RegFiring, 3);
+    put(rig, RegDI1Function, DIFunctionPhaseAngle);
+    put(rig, RegStatus, 1u << StsDI1);
+    rig.page->VKRefreshTestValue();
+    EXPECT_EQ(rig.page->lblMonFiring_->text(), "Firing: PA");
+    EXPECT_EQ(rig.page->OPFiring->currentIndex(), PagePA);
+    // Register 18 = 99: burst with delay trigger and its safety ramp ticked.
+    put(rig, RegStatus, 0);
+    put(rig, RegFiring, 99);
+    rig.page->VKRefreshTestValue();
+    EXPECT_EQ(rig.page->lblMonFiring_->text(), "Firing: BFdt");
+    EXPECT_TRUE(rig.page->cbFirDT_SR->isChecked());
+    EXPECT_EQ(rig.sim.requests(), 0u) << "a refresh never talks to the unit";
+}
+
+TEST(TalixZelLayout, SlaveAddressAcceptsOneTo247)
+{
+    TestPageRig rig;
+    VKBoundSpinEdit *se = rig.page->SEIndirizzo;
+    for (int refused : {0, 248, 300}) {
+        se->setValueQuiet(refused);
+        se->setFocus();
+        QTest::keyClick(se, Qt::Key_Return);
+        EXPECT_EQ(rig.strum()->ID, 1) << refused;
+    }
+    ASSERT_EQ(rig.messages.size(), 3u);
+    EXPECT_EQ(rig.messages[0].text, "The address must be from 1 to 247");
+    se->setValueQuiet(5);
+    QTest::keyClick(se, Qt::Key_Return);
+    EXPECT_EQ(rig.strum()->ID, 5);
+    EXPECT_EQ(rig.messages.size(), 3u);
+}
+
+TEST(TalixZelLayout, FastTuneUnlocksOnlyAtTheFactoryLevel)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    int opened = 0;
+    TFormTALIXZelTest1::SetToolOpener(TVKTestTool::Tune, [&] { ++opened; });
+    rig.page->TBFastTuneClick();   // off line: nothing, silently
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(rig.messages.empty());
+
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    const size_t unlocks = rig.writesTo(RegWriteLock).size();
+    VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(1);
+    rig.page->TBFastTuneClick();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(rig.writesTo(RegWriteLock).size(), unlocks);
+    VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(6);
+    rig.page->TBFastTuneClick();
+    EXPECT_EQ(opened, 2);
+    const auto w = rig.writesTo(RegWriteLock);
+    ASSERT_EQ(w.size(), unlocks + 1);
+    EXPECT_EQ(w.back(), VKTalixC_WriteUnlockWord);
+    TFormTALIXZelTest1::SetToolOpener(TVKTestTool::Tune, nullptr);
+}
