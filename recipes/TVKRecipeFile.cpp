@@ -534,3 +534,13 @@ uint16_t VKRecipeRead(TVKRecipes &rec, const QString &fileName)
         return VKRead(*r, fileName);
     return 0;
 }
+
+bool TVKRecipes::VKSave(const QString &F)
+{
+    return ::VKRecipeSave(*this, F);
+}
+
+uint16_t TVKRecipes::VKRead(const QString &F)
+{
+    return ::VKRecipeRead(*this, F);
+}

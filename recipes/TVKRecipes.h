@@ -70,6 +70,10 @@ public:
     // FileName without its folder.
     QString VKGetName() const;
     void VKChange(bool sts) { Change = sts; }
+    // The recipe file operations of the recipe's own class (see TVKRecipeFile.h): save to F, or
+    // to FileName when F is empty; read F (1 loaded, 0 refused, recipe unchanged).
+    bool VKSave(const QString &F = QString());
+    uint16_t VKRead(const QString &F);
     // Opens VKGetIniPath() + HelpFileName into HelpFile (a missing file reads as empty) and
     // returns it; VKCloseHelpFile releases it.
     IniFile *VKOpenHelpFile();
@@ -168,6 +172,11 @@ public:
 
     void VKSetSTD();
     void VKSetEXT();
+    // Order code and dependency rules (see VKOrderCode.h and VKDependentDefaults.h).
+    QString VKComponiCodice(const QString &Separatore);
+    QString VKComponiCodiceHTML(const QString &Separatore);
+    void VKSetDefForModify(uint16_t ParNum);
+    void VKSetDefForModify(uint16_t ParNum, uint16_t Value);
 
     QString OrderCode[21];
     QString OrderCodeHTML[21];

@@ -146,3 +146,13 @@ QString VKComponiCodiceHTML(TVKRecipesSV3PH &rec, const QString &sep)
 {
     return build(rec) ? join(rec.OrderCodeHTML, sep) : QString();
 }
+
+QString TVKRecipesSV3PH::VKComponiCodice(const QString &Separatore)
+{
+    return ::VKComponiCodice(*this, Separatore);
+}
+
+QString TVKRecipesSV3PH::VKComponiCodiceHTML(const QString &Separatore)
+{
+    return ::VKComponiCodiceHTML(*this, Separatore);
+}

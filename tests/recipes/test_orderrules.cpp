@@ -116,7 +116,7 @@ TEST(DependentDefaults, RulesShowAndHideTheirDependentsOnly)
 TEST(DependentDefaults, ZoneCountOfZeroBecomesOneAndShortTablesAreSafe)
 {
     auto rec = blankRecipe("TALIXPC");
-    VKSetDefForModify(*rec, 525, 0);
+    rec->VKSetDefForModify(525, 0);
     EXPECT_EQ(rec->Par(525)->RecBinVal, 1);
     EXPECT_TRUE(rec->Par(100)->Show);
     EXPECT_TRUE(rec->Par(303)->Show);
@@ -207,7 +207,7 @@ TEST_F(OrderCode, FourteenCellsFromLiveValuesAndFirstWords)
     EXPECT_EQ(VKComponiCodiceHTML(*rec, "|").count('|'), 13);
 
     // The report's separator: 13 backslashes between 14 cells.
-    EXPECT_EQ(VKComponiCodice(*rec, "\\").count('\\'), 13);
+    EXPECT_EQ(rec->VKComponiCodice("\\").count('\\'), 13);
 
     // Firing mode cell by P23, with nothing left over for an unknown mode.
     struct Firing

@@ -177,7 +177,8 @@ TEST_F(RecFile, VK47AndVK64KeysInOrderAndBack)
     a->HBSet->Enabled = true;
     a->HBSet->RecBinVal = 77;
     a->HBDelay->RecBinVal = 9;
-    ASSERT_TRUE(VKSave(*a, path("a.rec")));
+    TVKRecipes &asBase = *a;   // File > Save reaches the class's own writer through the base
+    ASSERT_TRUE(asBase.VKSave(path("a.rec")));
     EXPECT_EQ(keysOf(path("a.rec")),
               QStringList({"Model", "Name", "Notes", "LoadType", "Phases", "ControlType", "FyringType", "NumBurst",
                            "SoftStart", "DelayTrig", "PowerScal", "SsrOn", "CycleTime", "HBSet_enabled", "HBSet",
@@ -206,7 +207,7 @@ TEST_F(RecFile, VK47AndVK64KeysInOrderAndBack)
                            "PISend", "Int", "Prop"}));
     EXPECT_EQ(IniFile(path("b.rec")).readString("RECIPE", "SetVSize"), "480.5");
     auto b2 = vk64();
-    ASSERT_EQ(VKRead(*b2, path("b.rec")), 1);
+    ASSERT_EQ(static_cast<TVKRecipes &>(*b2).VKRead(path("b.rec")), 1);
     EXPECT_EQ(log.last(), QStringLiteral("VK64:") + MessageLog::text("REC_Loaded"));
     EXPECT_TRUE(b2->SetSend);
     EXPECT_FALSE(b2->PISend);
@@ -429,4 +430,26 @@ TEST_F(RecFile, VKFilesRefusedWhole)
     ini.deleteKey("RECIPE", "HBSet_enabled");
     ASSERT_EQ(VKRead(*a, path("a.rec")), 1);
     EXPECT_FALSE(a->HBSet->Enabled);
+}
+
+TEST(RecipeTexts, EveryMessageOfFilesAndTransfersHasItsText)
+{
+    MessageLog log;   // the program's main table, English
+    const char *msg[] = {"REC_Loaded",     "REC_No_ValidModel", "REC_ActualVersion", "REC_RecipeVersion",
+                         "REC_No_Valid_VK47", "REC_No_Valid_VK64", "REC_Bad_Value",  "REC_Uploaded",
+                         "REC_Sended",     "REC_Send_Failed",   "REC_ID_Not_Found",  "TST_No_Valid_UnitType",
+                         "TST_No_Valid_UnitRev"};
+    const char *tools[] = {"Pag1Title", "Pag1Item2", "Pag1Item3", "Pag1Item4",
+                           "Pag2Title", "Pag2Item2", "Pag2Item3", "Pag2Item4"};
+    for (int lang : {1, 2}) {
+        LNG_MainTable()->ChangeLang(lang);
+        auto has = [](const char *section, const char *key) {
+            const QString t = LNG_GetString(section, key).trimmed();
+            return !t.isEmpty() && t != u"-";
+        };
+        for (const char *k : msg)
+            EXPECT_TRUE(has("MSG", k)) << k << " " << lang;
+        for (const char *k : tools)
+            EXPECT_TRUE(has("RECTOOLS", k)) << k << " " << lang;
+    }
 }
