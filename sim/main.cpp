@@ -3,6 +3,7 @@
 // of stdin. Lines on stdin change it while it runs (see usage()).
 #include "PtyUnit.h"
 #include "UnitModel.h"
+#include "UnitTalixC.h"
 
 #include <cerrno>
 #include <csignal>
@@ -160,6 +161,12 @@ int main(int argc, char **argv)
         std::cerr << "ampora-unitsim: unknown model " << modelKey << '\n';
         usage(std::cerr);
         return 2;
+    }
+    // A C-family unit also works as its TEST pages expect: live values, commands, the write lock.
+    TalixCUnit talixC(model);
+    if (TalixCUnit::Serves(modelKey)) {
+        talixC.apply(modelKey);
+        talixC.startClock();
     }
     if (address < 1 || address > 247) {
         std::cerr << "ampora-unitsim: address must be 1..247\n";
