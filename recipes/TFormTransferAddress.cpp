@@ -22,6 +22,15 @@ TFormSV3PHDownLoad *FormSV3PHDownLoad = nullptr;
 
 namespace {
 
+// Slave addresses a unit can have: 0 would be a broadcast, above 247 is reserved.
+constexpr int MinAddress = 1;
+constexpr int MaxAddress = 247;
+
+bool validAddress(int v)
+{
+    return v >= MinAddress && v <= MaxAddress;
+}
+
 QString recTools(const char *key)
 {
     return LNG_GetString(QStringLiteral("RECTOOLS"), QLatin1String(key));
@@ -83,7 +92,7 @@ QVBoxLayout *buildCommon(QDialog *d, QLabel *&title, QLabel *&address, QWidget *
 
 TVKAddressSpin::TVKAddressSpin(QWidget *parent) : QSpinBox(parent)
 {
-    setRange(1, 255);
+    setRange(MinAddress, MaxAddress);
     setValue(1);
 }
 
@@ -111,7 +120,7 @@ TFormSV3PHUpLoad::TFormSV3PHUpLoad(QWidget *parent) : QDialog(parent)
     setModal(true);
     SEIndirizzo = new QSpinBox(this);
     SEIndirizzo->setObjectName(QStringLiteral("SEIndirizzo"));
-    SEIndirizzo->setRange(1, 255);
+    SEIndirizzo->setRange(MinAddress, MaxAddress);
     QVBoxLayout *left = buildCommon(this, lblTitolo, lblAddress, SEIndirizzo, btnSendRec, GBCancel, PanelGroup);
     GBCfg_HB = new QGroupBox(this);
     GBCfg_HB->setObjectName(QStringLiteral("GBCfg_HB"));
@@ -123,7 +132,7 @@ TFormSV3PHUpLoad::TFormSV3PHUpLoad(QWidget *parent) : QDialog(parent)
     left->addWidget(GBCfg_HB, 1);
 
     connect(SEIndirizzo, &QSpinBox::valueChanged, this, [](int v) {
-        if (TVKStrumMBus *s = activeStrum(); s && v < 256)
+        if (TVKStrumMBus *s = activeStrum(); s && validAddress(v))
             s->ID = static_cast<uint16_t>(v);
     });
     connect(btnSendRec, &QPushButton::clicked, this, &TFormSV3PHUpLoad::btnSendRecClick);
@@ -186,7 +195,7 @@ TFormSV3PHDownLoad::TFormSV3PHDownLoad(QWidget *parent) : QDialog(parent)
     left->addStretch(1);
 
     connect(AdvSpinEdit1, &TVKAddressSpin::addressCommitted, this, [](int v) {
-        if (TVKStrumMBus *s = activeStrum(); s && v < 256)
+        if (TVKStrumMBus *s = activeStrum(); s && validAddress(v))
             s->SetAddress(static_cast<uint16_t>(v));
     });
     connect(btnSendRec, &QPushButton::clicked, this, &TFormSV3PHDownLoad::btnSendRecClick);

@@ -397,6 +397,7 @@ TEST_F(Transfer, WindowRunsTheTransferOnItsTimersAndClosesItself)
     EXPECT_EQ(strum().ID, 2);
     QTest::keyClick(dialog->AdvSpinEdit1, Qt::Key_Return);
     EXPECT_EQ(strum().ID, 1);
+    EXPECT_EQ(dialog->AdvSpinEdit1->maximum(), 247);   // no broadcast, no reserved addresses
 
     unit->trace().clear();
     dialog->btnSendRecClick();
