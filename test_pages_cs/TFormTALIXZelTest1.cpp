@@ -388,7 +388,7 @@ QWidget *TFormTALIXZelTest1::buildMonitor()
     l->addWidget(se23, row, 1);
 
     txtLoadVoltage = named(new QSpinBox, QStringLiteral("txtLoadVoltage"));
-    txtLoadCurrent = named(new QDoubleSpinBox, QStringLiteral("txtLoadCurrent"));
+    txtLoadCurrent = named(new VKBoundSpinEdit(nullptr, true), QStringLiteral("txtLoadCurrent"));
     lblLoadVoltage = makeLabel(QStringLiteral("lblLoadVoltage"), QStringLiteral("lblLoadVoltage"));
     lblLoadCurrent = makeLabel(QStringLiteral("lblLoadCurrent"), QStringLiteral("lblLoadCurrent"));
     lblTuneLoad = makeLabel(QStringLiteral("lblTuneLoad"), QStringLiteral("lblTuneLoad"));
@@ -901,7 +901,7 @@ void TFormTALIXZelTest1::buildPopups()
     auto *wl = new QGridLayout(wifi);
     comboIn(wl, 0, 120);
     txtHostName = named(new QLineEdit, QStringLiteral("txtHostName"));
-    txtHostName->setMaxLength(16);
+    txtHostName->setMaxLength(15);
     AEWiFiAddress = named(new QLineEdit, QStringLiteral("AEWiFiAddress"));
     AEWiFiAddress->setReadOnly(true);
     wl->addWidget(makeLabel(QStringLiteral("lblHostName"), QStringLiteral("Host name")), 1, 0);
@@ -985,12 +985,20 @@ void TFormTALIXZelTest1::connectCommands()
     // Ranges first: a value moved by setting them must not reach the writers.
     txtLoadVoltage->setKeyboardTracking(false);
     txtLoadVoltage->setRange(1, 1000);
-    txtLoadCurrent->setKeyboardTracking(false);
-    txtLoadCurrent->setRange(0, 6553.5);
-    txtLoadCurrent->setDecimals(1);
+    txtLoadCurrent->setPrecision(1);
     connect(txtLoadVoltage, &QSpinBox::valueChanged, this, [this](int v) { m_logic.txtLoadVoltageCommit(v); });
-    connect(txtLoadCurrent, &QDoubleSpinBox::valueChanged, this,
-            [this](double v) { m_logic.txtLoadCurrentCommit(v); });
+    // Enter with an empty text sends the parameter's own value again.
+    connect(txtLoadCurrent, &VKBoundSpinEdit::enterPressed, this, [this] {
+        m_logic.txtLoadCurrentCommit(txtLoadCurrent->textEmpty() ? std::nullopt
+                                                                 : std::optional<double>(txtLoadCurrent->value()));
+    });
+    connect(txtLoadCurrent, &VKBoundSpinEdit::arrowStep, this,
+            [this] { m_logic.txtLoadCurrentCommit(txtLoadCurrent->value()); });
+    connect(txtLoadCurrent, &VKBoundSpinEdit::editExit, this, [this] {
+        if (txtLoadCurrent->editPending() && !txtLoadCurrent->textEmpty())
+            m_logic.txtLoadCurrentCommit(txtLoadCurrent->value());
+        txtLoadCurrent->clearEditPending();
+    });
     connect(CBLoadNeutralConnected, &QCheckBox::clicked, this,
             [this](bool c) { m_logic.CBLoadNeutralConnectedClick(c); });
     connect(AdvToolButton6, &QPushButton::clicked, this, [this] { m_logic.ResetEnergyClick(); });
@@ -1247,7 +1255,10 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
     spinTo(txtLoadVoltage, v.loadVoltage);
     if (txtLoadCurrent->singleStep() != v.loadCurrentStep)
         txtLoadCurrent->setSingleStep(v.loadCurrentStep);
-    spinTo(txtLoadCurrent, v.loadCurrent);
+    if (txtLoadCurrent->precision() != v.loadCurrentDecimals)
+        txtLoadCurrent->setPrecision(v.loadCurrentDecimals);
+    if (!txtLoadCurrent->hasFocus() && txtLoadCurrent->value() != v.loadCurrent)
+        txtLoadCurrent->setValueQuiet(v.loadCurrent);
 
     // 6-9. gauges
     _DMVoltage->setPosition(v.voltage);

@@ -140,7 +140,7 @@ public:
     QLineEdit *LEDCurrent1 = nullptr;
     QLabel *lblSE16 = nullptr;
     QSpinBox *txtLoadVoltage = nullptr;
-    QDoubleSpinBox *txtLoadCurrent = nullptr;
+    VKBoundSpinEdit *txtLoadCurrent = nullptr;
     QLabel *lblLoadVoltage = nullptr, *lblLoadCurrent = nullptr, *lblTuneLoad = nullptr;
     QWidget *pnlZEL3phAmp = nullptr;
     QWidget *pnlCurrentLinitRef = nullptr;

@@ -193,3 +193,15 @@ TEST(TalixZelLayout, FastTuneUnlocksOnlyAtTheFactoryLevel)
     EXPECT_EQ(w.back(), VKTalixC_WriteUnlockWord);
     TFormTALIXZelTest1::SetToolOpener(TVKTestTool::Tune, nullptr);
 }
+
+TEST(TalixZelLayout, ASearchRunningElsewhereKeepsTheButtonDownAndStartsNothing)
+{
+    TestPageRig rig;
+    rig.port.VKSetSerialPortSV_InExecution = true;
+    rig.clickOnLine();
+    EXPECT_TRUE(rig.page->GBOnLine->isChecked());
+    EXPECT_EQ(rig.page->OnLine, 0);
+    EXPECT_EQ(PollingTalixZelx, nullptr);
+    EXPECT_EQ(rig.sim.requests(), 0u);
+    rig.port.VKSetSerialPortSV_InExecution = false;
+}

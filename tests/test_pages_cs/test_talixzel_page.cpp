@@ -163,6 +163,18 @@ TEST(TalixZelPage, CommandsReachTheUnitAndTheMonitorsFollow)
     rig.page->AdvToolButton6->click();
     EXPECT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(RegEnergyLow) == 0; }));
     EXPECT_EQ(rig.messages.size(), 2u);
+
+    // Load current: Enter with an empty editor sends the parameter's own value again.
+    VKBoundSpinEdit *load = rig.page->txtLoadCurrent;
+    load->setFocus();
+    load->editor()->selectAll();
+    QTest::keyClick(load->editor(), Qt::Key_Delete);
+    QTest::keyClick(load, Qt::Key_Return);
+    EXPECT_TRUE(rig.waitFor([&] { return rig.writesTo(RegLoadCurrent) == std::vector<uint16_t>({100}); }));
+    load->editor()->selectAll();
+    QTest::keyClicks(load->editor(), "12.5");
+    QTest::keyClick(load, Qt::Key_Return);
+    EXPECT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(RegLoadCurrent) == 125; }));
 }
 
 TEST(TalixZelPage, CommandsOffLineShowTheMessageAndWriteNothing)
