@@ -100,7 +100,12 @@ TEST_P(PollingFamily, ReadsItsBlocksInOrderAndFillsImageAndRecipe)
     EXPECT_STREQ(thread->DelayKey(), c.delayKey);
     const size_t want = c.first.size() + 2 * c.cycle.size();
     ASSERT_TRUE(rig.sim.waitRequests(want, 5000)) << c.name;
+    const uint64_t cycles = thread->Cycles();
+    const size_t requests = rig.sim.requests();
     thread.reset();
+    // Cycles() counts whole cycles: the requests seen so far hold about that many.
+    const double held = (double(requests) - c.first.size()) / c.cycle.size() + 1;
+    EXPECT_NEAR(double(cycles), held, 1.0) << c.name;
     rig.sim.trace().setListener(nullptr);
 
     const auto seen = pollReqs(rig.sim.trace().entries());
