@@ -3,7 +3,9 @@
 #include "BusyIndicator.h"
 #include "TFormMain.h"
 #include "TVKConfigurator.h"
+#include "StartupPlaceholders.h"
 #include "TVKSerPortMBus.h"
+#include "VKPolling.h"
 #include "VKHelp.h"
 #include "VKIni.h"
 #include "VKStartup.h"
@@ -66,6 +68,13 @@ void VKSetupPort(const VKPortStartSettings &s)
     PortaSeriale->VKComSetting.Ser_PortNumber = VKPortNameFromSetting(s.port);
     PortaSeriale->VKComSetting.Ser_PollDelay = s.pollDelay;
     PortaSeriale->VKComSetting.Ser_TimeOut = s.timeOut;
+#ifndef AMPORA_PLACEHOLDER_TFormMSG
+    if (FormMSG) {
+        PortaSeriale->SetMemoPort(&FormMSG->Log().MemoMsgDev);
+        PortaSeriale->SetMemoLog(&FormMSG->Log().MemoMsgLog);
+        PortaSeriale->SetMemoWriteLog(&FormMSG->Log().MemoMsgWriteLog);
+    }
+#endif
     PortaSeriale->VKAddInstruments();
 }
 
@@ -105,10 +114,23 @@ void VKHideExpertTabs(TFormMain *, bool) {}
 // Navigator items from [PAGES]; every series section collapsed.
 void VKShowTabs(TFormMain *) {}
 
-// Polling threads, freed in this order, each global cleared before its object is freed:
-// PollingVK47, PollingVK64, PollingSV, PollingTalixPC, PollingTalixPC3PH, PollingTalixPN2,
-// PollingTalixHP, PollingTalixx, and last PollingTalixZelx after a forced write of 0 to register 1.
-void VKFreePollingThreads() {}
+// Polling threads, freed in this order, each global cleared before its object is freed (freeing
+// stops and joins the thread, so none runs when the port is released).
+void VKFreePollingThreads()
+{
+    VKFreePolling(PollingVK47);
+    VKFreePolling(PollingVK64);
+    VKFreePolling(PollingSV);
+    VKFreePolling(PollingTalixPC);
+    VKFreePolling(PollingTalixPC3PH);
+    VKFreePolling(PollingTalixPN2);
+    VKFreePolling(PollingTalixHP);
+    VKFreePolling(PollingTalixx);
+    // The TALIX C/S/TaleX unit is locked against configuration writes again before its thread goes.
+    if (PollingTalixZelx)
+        PollingTalixZelx->ForceWrite(1, 0);
+    VKFreePolling(PollingTalixZelx);
+}
 
 // PortaSeriale.VKFree, then Disconnect when connected; the port object stays.
 void VKReleasePort()

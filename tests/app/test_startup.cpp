@@ -4,7 +4,9 @@
 #include "TFormMain.h"
 #include "TFormScopeExport.h"
 #include "TFormVKScope.h"
+#include "SimUnit.h"
 #include "TVKSerPortMBus.h"
+#include "VKPolling.h"
 #include "VKBallon.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
@@ -231,4 +233,41 @@ TEST(PortSetting, NumbersAreComPortsOtherValuesDeviceNames)
     } cases[] = {{"3", "COM3"}, {"", "COM"}, {" 12 ", "COM12"}, {"ttyUSB0", "ttyUSB0"}, {"/dev/pts/3", "/dev/pts/3"}};
     for (const Case &c : cases)
         EXPECT_EQ(VKPortNameFromSetting(c.in), QString(c.out)) << c.in;
+}
+
+TEST_F(StartupTest, YesStopsThePollingThreadLocksTheUnitAndReleasesThePort)
+{
+    writeDefaultIni();
+    TFormMain *m = VKStartApplication(options());
+    ASSERT_TRUE(messages.isEmpty());
+    SimUnit sim("TALIXC");
+    PortaSeriale->SetMasterFactory(sim.loopbackFactory());
+    const int talixC = 14;
+    PortaSeriale->ActiveStrumIndex = talixC;
+    PortaSeriale->Connect();
+    ASSERT_TRUE(PortaSeriale->Connected);
+    TPollBinding binding;
+    binding.Strum = PortaSeriale->fGetVKStrum(talixC);
+    PollingTalixZelx = new TPollingTalixZelx(binding);
+    ASSERT_TRUE(sim.waitRequests(1));
+    m->show();
+
+    exitAnswer = VKResNo;   // No leaves thread and port alone
+    EXPECT_FALSE(m->close());
+    EXPECT_NE(PollingTalixZelx, nullptr);
+    EXPECT_TRUE(PortaSeriale->Connected);
+
+    exitAnswer = VKResYes;
+    EXPECT_TRUE(m->close());
+    EXPECT_EQ(PollingTalixZelx, nullptr);
+    EXPECT_FALSE(PortaSeriale->Connected);
+    const auto requests = sim.trace().entries();
+    ASSERT_FALSE(requests.empty());
+    bool locked = false;
+    for (const SimRequest &r : requests)
+        locked = locked || (r.function == 6 && r.address == 1 && r.values == std::vector<uint16_t>{0});
+    EXPECT_TRUE(locked);
+    // Nothing reaches the unit after the port was released.
+    const size_t after = sim.requests();
+    EXPECT_FALSE(sim.waitRequests(after + 1, 100));
 }
