@@ -7,11 +7,13 @@
 #include "TVKConfigurator.h"
 #include "TVKRecipes.h"
 #include "VK47VK64BuiltIn.h"
+#include "VKFileDialog.h"
 #include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKReport.h"
 #include <QDir>
+#include <QPrinter>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
@@ -454,4 +456,49 @@ TEST_F(ReportTest, SummaryOfTheActiveRecipeAndNoRecipe)
     EXPECT_EQ(form.VKPrintTab.Count, 4);
     EXPECT_TRUE(html.contains("<IND x=\"10\">Operator</B>"));
     EXPECT_TRUE(html.contains("<B>2.5%</B>"));
+}
+
+TEST_F(ReportTest, OutputChoiceLeadsToPdfPreviewOrNothing)
+{
+    TVKRecipesSV3PH rec;
+    makeSolvara(rec);
+    TFormTalReport form;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("chosen.pdf");
+    VKSetFileResponder([&](const VKFileRequest &r) {
+        EXPECT_EQ(r.mode, VKFileRequest::Save);
+        return VKFileAnswer{pdf, r.filter};
+    });
+    VKPrint::Output choice = VKPrint::Output::None;
+    VKPrint::setOutputResponder([&](const QString &title) {
+        EXPECT_EQ(title, "Output Options");
+        return choice;
+    });
+    int previews = 0;
+    const QString previewPdf = dir.filePath("preview.pdf");
+    VKPrint::setPreviewResponder([&](QPrinter &printer, const std::function<void()> &paint) {
+        ++previews;
+        printer.setOutputFormat(QPrinter::PdfFormat);   // stands in for the preview's own pages
+        printer.setOutputFileName(previewPdf);
+        paint();
+    });
+
+    EXPECT_EQ(form.Execute(), VKPrint::Result::Cancelled);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    choice = VKPrint::Output::PdfFile;
+    EXPECT_EQ(form.Execute(), VKPrint::Result::Done);
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    // An existing file is replaced only after a Yes.
+    const QDateTime written = QFileInfo(pdf).lastModified();
+    TVKMsg::setResponder([](const VKMsgShown &) { return VKResNo; });
+    EXPECT_EQ(form.Execute(), VKPrint::Result::Cancelled);
+    EXPECT_EQ(QFileInfo(pdf).lastModified(), written);
+    choice = VKPrint::Output::Preview;
+    EXPECT_EQ(form.Execute(), VKPrint::Result::Done);
+    EXPECT_EQ(previews, 1);
+    EXPECT_GT(QFileInfo(previewPdf).size(), 0);
+
+    VKSetFileResponder(nullptr);
+    VKPrint::setOutputResponder(nullptr);
+    VKPrint::setPreviewResponder(nullptr);
 }
