@@ -76,7 +76,7 @@ VKPrint::Result TFormTalReport::ExecuteToPrinter()
 {
     QString error;
     const auto r = VKPrint::printWithDialog(
-        parentWidget(), QStringLiteral("Rave Report"),
+        parentWidget(), QStringLiteral("Recipe Report"),
         [this](QPagedPaintDevice &d, QString *e) { return render(d, e); }, &error);
     return reportFailure(r, error);
 }
