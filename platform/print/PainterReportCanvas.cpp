@@ -11,7 +11,6 @@ PainterReportCanvas::PainterReportCanvas(QPainter &painter, QPagedPaintDevice &d
         m_dpiX = 72;
     if (m_dpiY <= 0)
         m_dpiY = 72;
-    deviceFontChanged();
 }
 
 QFont PainterReportCanvas::resolveFont(const ReportFont &f)
@@ -30,17 +29,14 @@ QFont PainterReportCanvas::resolveFont(const ReportFont &f)
     return font;
 }
 
-void PainterReportCanvas::deviceFontChanged()
+void PainterReportCanvas::drawText(const ReportTab &tab, const ReportFont &font, double yIn, double roomIn,
+                                   const QString &text)
 {
-    m_painter.setFont(resolveFont(font()));
-}
-
-void PainterReportCanvas::drawText(const ReportTab &tab, double yIn, const QString &text)
-{
-    const double width = tab.widthIn * m_dpiX;
+    m_painter.setFont(resolveFont(font));
     const QFontMetricsF fm(m_painter.font(), &m_device);
-    // Text longer than its tab is cut with an ellipsis rather than running into the next column.
-    const QString shown = fm.horizontalAdvance(text) > width ? fm.elidedText(text, Qt::ElideRight, width) : text;
+    const double room = roomIn * m_dpiX;
+    // Cut with an ellipsis rather than running into the next text of the line.
+    const QString shown = room > 0 && fm.horizontalAdvance(text) > room ? fm.elidedText(text, Qt::ElideRight, room) : text;
     m_painter.drawText(QPointF(tab.leftIn * m_dpiX, yIn * m_dpiY), shown);
 }
 
@@ -63,6 +59,11 @@ double PainterReportCanvas::lineHeightIn(const ReportFont &f) const
 double PainterReportCanvas::pageHeightIn() const
 {
     return m_device.pageLayout().fullRectPoints().height() / 72.0;
+}
+
+double PainterReportCanvas::pageWidthIn() const
+{
+    return m_device.pageLayout().fullRectPoints().width() / 72.0;
 }
 
 bool PainterReportCanvas::deviceNewPage()

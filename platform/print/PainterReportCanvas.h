@@ -20,12 +20,13 @@ public:
     bool failed() const { return m_failed; }
 
 protected:
-    void drawText(const ReportTab &tab, double yIn, const QString &text) override;
+    void drawText(const ReportTab &tab, const ReportFont &font, double yIn, double roomIn,
+                  const QString &text) override;
     void drawLine(double fromIn, double toIn, double yIn) override;
     double lineHeightIn(const ReportFont &font) const override;
     double pageHeightIn() const override;
+    double pageWidthIn() const override;
     bool deviceNewPage() override;
-    void deviceFontChanged() override;
 
 private:
     QPainter &m_painter;

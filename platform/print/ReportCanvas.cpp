@@ -1,4 +1,5 @@
 #include "ReportCanvas.h"
+#include <QtGlobal>
 
 ReportCanvas::~ReportCanvas() = default;
 
@@ -10,11 +11,29 @@ void ReportCanvas::begin()
 
 void ReportCanvas::end()
 {
+    flushLine();
     deviceEnd();
+}
+
+void ReportCanvas::flushLine()
+{
+    std::vector<Pending> cells;
+    cells.swap(m_pending);
+    const double width = pageWidthIn();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const double left = cells[i].tab.leftIn;
+        double next = width > 0 ? width - rightMarginIn : 0;
+        for (const Pending &o : cells)
+            if (o.tab.leftIn > left && (next <= 0 || o.tab.leftIn < next))
+                next = o.tab.leftIn;
+        const double room = next > 0 ? qMax(0.0, next - left - 0.05) : 0;
+        drawText(cells[i].tab, cells[i].font, m_y, room, cells[i].text);
+    }
 }
 
 void ReportCanvas::startPage()
 {
+    m_pending.clear();
     ++m_page;
     m_line = 0;
     m_y = topMarginIn;
@@ -44,13 +63,11 @@ void ReportCanvas::setFont(const QString &family, double pointSize)
 {
     m_font.family = family;
     m_font.pointSize = pointSize;
-    deviceFontChanged();
 }
 
 void ReportCanvas::setBold(bool bold)
 {
     m_font.bold = bold;
-    deviceFontChanged();
 }
 
 void ReportCanvas::printTab(const QString &text)
@@ -59,13 +76,14 @@ void ReportCanvas::printTab(const QString &text)
         return;
     const ReportTab tab = m_tabs[m_nextTab++];
     if (!text.isEmpty()) {
-        drawText(tab, m_y, text);
+        m_pending.push_back({tab, m_font, text});
         m_lineUsed = true;
     }
 }
 
 void ReportCanvas::newLine()
 {
+    flushLine();
     const double step = lineHeightIn(m_font);
     const double limit = pageHeightIn();
     if (limit > 0 && !m_inHandler && m_y + step > limit - bottomMarginIn) {
@@ -84,6 +102,7 @@ void ReportCanvas::newLine()
 
 void ReportCanvas::newPage()
 {
+    flushLine();
     if (m_page > 0)
         deviceNewPage();
     startPage();
@@ -107,9 +126,10 @@ RecordingReportCanvas::Line &RecordingReportCanvas::currentLine()
     return lines.back();
 }
 
-void RecordingReportCanvas::drawText(const ReportTab &tab, double, const QString &text)
+void RecordingReportCanvas::drawText(const ReportTab &tab, const ReportFont &f, double, double,
+                                     const QString &text)
 {
-    currentLine().cells.push_back({tab, font(), text});
+    currentLine().cells.push_back({tab, f, text});
 }
 
 void RecordingReportCanvas::drawLine(double fromIn, double toIn, double)

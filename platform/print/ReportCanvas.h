@@ -6,7 +6,8 @@
 //
 // Each page starts with the page handler (the report's page header); newLine() starts a new page
 // by itself when the next line would run past the bottom margin of a device with a page height,
-// so nothing is ever printed off the paper.
+// so nothing is ever printed off the paper. A text may run on past its tab's width up to the next
+// text printed on the same line (or the right margin), where it is cut.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -63,21 +64,33 @@ public:
     double yIn() const { return m_y; }
 
 protected:
-    // Device side. text is drawn with its baseline at yIn, inside the tab's width.
-    virtual void drawText(const ReportTab &tab, double yIn, const QString &text) = 0;
+    // Device side. text is drawn with its baseline at yIn from leftIn, cut to room inches (0: no
+    // limit).
+    virtual void drawText(const ReportTab &tab, const ReportFont &font, double yIn, double roomIn,
+                          const QString &text) = 0;
     virtual void drawLine(double fromIn, double toIn, double yIn) = 0;
     virtual double lineHeightIn(const ReportFont &font) const = 0;
-    // 0 for a device without a page height (no automatic page break).
+    // 0 for a device without a page height (no automatic page break) or width (no right margin).
     virtual double pageHeightIn() const = 0;
+    virtual double pageWidthIn() const { return 0; }
+    double rightMarginIn = 0.3;
     // Ends the current page on the device and starts the next one; false when it failed.
     virtual bool deviceNewPage() = 0;
     // A page (the first one too) has begun, before its page handler runs.
     virtual void devicePageStarted() {}
-    virtual void deviceFontChanged() {}
     virtual void deviceEnd() {}
 
 private:
+    struct Pending
+    {
+        ReportTab tab;
+        ReportFont font;
+        QString text;
+    };
     void startPage();
+    void flushLine();
+
+    std::vector<Pending> m_pending;   // texts of the current line, drawn when the line ends
 
     PageHandler m_pageHandler;
     std::vector<ReportTab> m_tabs;
@@ -121,7 +134,8 @@ public:
     QStringList allTexts() const;
 
 protected:
-    void drawText(const ReportTab &tab, double yIn, const QString &text) override;
+    void drawText(const ReportTab &tab, const ReportFont &font, double yIn, double roomIn,
+                  const QString &text) override;
     void drawLine(double fromIn, double toIn, double yIn) override;
     double lineHeightIn(const ReportFont &f) const override { return f.pointSize * 1.2 / 72.0; }
     double pageHeightIn() const override { return m_pageHeight; }
