@@ -9,7 +9,7 @@
 #include "VKFuncLang.h"
 #include "VKGauge.h"
 #include "VKIni.h"
-#include "VKLed.h"
+#include "VKSignalLed.h"
 #include "VKMsgBox.h"
 #include "VKNameBinderWidgets.h"
 #include "VKScanner.h"
@@ -425,7 +425,7 @@ QWidget *TFormTALIXZelTest1::buildStatus()
     int row = 0;
     auto led = [&](const QString &name, const QString &caption, QLabel **lbl = nullptr,
                    const QString &lblName = QString()) {
-        auto *d = named(new VKLed, name);
+        auto *d = named(new VKSignalLed, name);
         l->addWidget(d, row, 0);
         QLabel *c = makeLabel(lblName.isEmpty() ? QStringLiteral("lbl") + name : lblName, caption);
         l->addWidget(c, row, 1);
@@ -452,7 +452,7 @@ QWidget *TFormTALIXZelTest1::buildStatus()
     LedFUSE_HP->setOnColour(Qt::red);
     LedANEM_HP->setOnColour(Qt::red);
     LedBakeout->setOnColour(QColor(255, 160, 0));
-    for (VKLed *d : {LedTH, LedFUSE_HP, LedTH_Mem, LedANEM_HP}) {
+    for (VKSignalLed *d : {LedTH, LedFUSE_HP, LedTH_Mem, LedANEM_HP}) {
         d->setMouseTracking(true);
         d->installEventFilter(this);
     }
@@ -479,7 +479,7 @@ QWidget *TFormTALIXZelTest1::buildStatus()
     lblDtaLog = mon(QStringLiteral("lblDtaLog"));
     lblSN = mon(QStringLiteral("lblSN"));
 
-    auto diPanel = [&](const QString &name, int n, VKLed *&led, QToolButton *&btn) {
+    auto diPanel = [&](const QString &name, int n, VKSignalLed *&led, QToolButton *&btn) {
         auto *body = new QWidget;
         auto *bl = new QGridLayout(body);
         bl->setContentsMargins(0, 0, 0, 0);
@@ -488,7 +488,7 @@ QWidget *TFormTALIXZelTest1::buildStatus()
         auto *cap = makeLabel(QStringLiteral("lblCapCBPar%1").arg(n), QStringLiteral("-"));
         cap->setBuddy(cb);
         auto *val = makeLabel(QStringLiteral("lblValPar%1").arg(n), QString());
-        led = named(new VKLed, n == 32 ? QStringLiteral("LEDDi1") : QStringLiteral("LEDDi2"));
+        led = named(new VKSignalLed, n == 32 ? QStringLiteral("LEDDi1") : QStringLiteral("LEDDi2"));
         btn = named(new QToolButton, n == 32 ? QStringLiteral("GBDI1") : QStringLiteral("GBDI2"));
         btn->setText(n == 32 ? QStringLiteral("DI1") : QStringLiteral("DI2"));
         btn->setEnabled(false);

@@ -33,7 +33,7 @@ class QValueAxis;
 class QDateTimeAxis;
 class BusyIndicator;
 class VKGauge;
-class VKLed;
+class VKSignalLed;
 class VKScanner;
 class VKBoundCombo;
 class VKBoundSpinEdit;
@@ -151,7 +151,7 @@ public:
     QCheckBox *SS_WriteEnabled = nullptr;
     // status
     QGroupBox *AdvSmoothPanel1 = nullptr;
-    VKLed *LedRUN = nullptr, *LedSC = nullptr, *LedON = nullptr, *LedHB = nullptr, *LedTH = nullptr,
+    VKSignalLed *LedRUN = nullptr, *LedSC = nullptr, *LedON = nullptr, *LedHB = nullptr, *LedTH = nullptr,
           *LedTH_Mem = nullptr, *LedILim = nullptr, *LedFUSE_HP = nullptr, *LedANEM_HP = nullptr,
           *LEDDi1 = nullptr, *LEDDi2 = nullptr, *LedBakeout = nullptr;
     QLabel *lblHB = nullptr, *lblIlim = nullptr, *lblLedFuse = nullptr, *lblLedAnem = nullptr;

@@ -17,7 +17,7 @@
 #include "VKInstrumentTable.h"
 #include "VKMsgBox.h"
 #include "VKGauge.h"
-#include "VKLed.h"
+#include "VKSignalLed.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,13 +1,13 @@
-#include "VKLed.h"
+#include "VKSignalLed.h"
 
 #include <QPainter>
 
-VKLed::VKLed(QWidget *parent, const QColor &onColour) : QWidget(parent), m_colour(onColour)
+VKSignalLed::VKSignalLed(QWidget *parent, const QColor &onColour) : QWidget(parent), m_colour(onColour)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void VKLed::setOn(bool on)
+void VKSignalLed::setOn(bool on)
 {
     if (on == m_on)
         return;
@@ -15,7 +15,7 @@ void VKLed::setOn(bool on)
     update();
 }
 
-void VKLed::setOnColour(const QColor &c)
+void VKSignalLed::setOnColour(const QColor &c)
 {
     if (c == m_colour)
         return;
@@ -23,7 +23,7 @@ void VKLed::setOnColour(const QColor &c)
     update();
 }
 
-void VKLed::setCaption(const QString &t)
+void VKSignalLed::setCaption(const QString &t)
 {
     if (t == m_caption)
         return;
@@ -32,14 +32,14 @@ void VKLed::setCaption(const QString &t)
     update();
 }
 
-QSize VKLed::sizeHint() const
+QSize VKSignalLed::sizeHint() const
 {
     const int d = fontMetrics().height();
     const int w = d + (m_caption.isEmpty() ? 0 : 4 + fontMetrics().horizontalAdvance(m_caption));
     return {w + 2, d + 2};
 }
 
-void VKLed::paintEvent(QPaintEvent *)
+void VKSignalLed::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

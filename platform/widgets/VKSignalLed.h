@@ -4,11 +4,11 @@
 #include <QString>
 #include <QWidget>
 
-class VKLed : public QWidget
+class VKSignalLed : public QWidget
 {
     Q_OBJECT
 public:
-    explicit VKLed(QWidget *parent = nullptr, const QColor &onColour = QColor(0, 200, 0));
+    explicit VKSignalLed(QWidget *parent = nullptr, const QColor &onColour = QColor(0, 200, 0));
 
     void setOn(bool on);
     bool isOn() const { return m_on; }
