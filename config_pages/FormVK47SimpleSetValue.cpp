@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -69,6 +70,9 @@ TFormVK47SimpleSetValue::TFormVK47SimpleSetValue(QWidget *parent) : QDialog(pare
     POLevel->setFixedWidth(14);
     POLevel->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: #00C000; }"));
     norm->addWidget(POLevel, 1, 3);
+    lblPercent = new QLabel(QStringLiteral("%"), pnlNorm);
+    lblPercent->setAlignment(Qt::AlignCenter);
+    norm->addWidget(lblPercent, 0, 3);
     lblMin = new QLabel(pnlNorm);
     lblMin->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     norm->addWidget(lblMin, 2, 0);
@@ -101,8 +105,6 @@ TFormVK47SimpleSetValue::TFormVK47SimpleSetValue(QWidget *parent) : QDialog(pare
     valueRow->addWidget(txtVal, 1);
     lblUM = new QLabel(pnlNorm);
     valueRow->addWidget(lblUM);
-    lblPercent = new QLabel(QStringLiteral("%"), pnlNorm);
-    valueRow->addWidget(lblPercent);
     norm->addLayout(valueRow, 3, 0, 1, 4);
     root->addWidget(pnlNorm);
 
@@ -159,7 +161,9 @@ int TFormVK47SimpleSetValue::VKInit(const QString &N, const TVKValue &v, TVKReci
     if (!number)
         buildOptions();
     showState();
-    adjustSize();
+    layout()->invalidate();
+    layout()->activate();
+    resize(width(), sizeHint().height());
 
     setResult(QDialog::Rejected);
     if (const Responder &respond = responderSlot()) {
