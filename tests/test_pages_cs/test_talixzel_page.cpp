@@ -4,6 +4,7 @@
 
 #include "VKNameBinderWidgets.h"
 #include "VKTalixCRegs.h"
+#include "VKTestSessionTalixZel.h"
 #include "VKUnitWordsTalixC.h"
 
 #include <QLabel>
@@ -251,4 +252,31 @@ TEST(TalixZelPage, SilentUnitLeavesThePageOffLine)
     EXPECT_EQ(PollingTalixZelx, nullptr);
     ASSERT_EQ(rig.messages.size(), 2u);   // not found, then the unit-type message
     EXPECT_TRUE(rig.messages[1].text.startsWith(LNG_GetString("MSG", "TST_No_Valid_UnitType")));
+}
+
+TEST(TalixZelPage, OffLineCallOnAPageThatWasNeverOnLineTouchesNoUnit)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.port.Connect();   // another page's unit is connected
+    ASSERT_TRUE(rig.port.Connected);
+    rig.page->GoOffLine();
+    EXPECT_TRUE(rig.port.Connected);
+    EXPECT_EQ(rig.sim.requests(), 0u);
+    EXPECT_EQ(rig.page->OnLine, 0);
+}
+
+TEST(TalixZelPage, AThreadLeftForAnotherModelIsReplaced)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    VKTalixZelPollerInstance().Create(QStringLiteral("TALEX"));
+    ASSERT_NE(PollingTalixZelx, nullptr);
+    EXPECT_FALSE(rig.page->CheckOnline(0)) << "a thread of another model is no on-line state";
+    EXPECT_TRUE(rig.messages.empty());
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    ASSERT_NE(PollingTalixZelx, nullptr);
+    EXPECT_EQ(PollingTalixZelx->Model, "TALIXC");
+    EXPECT_TRUE(rig.page->CheckOnline(0));
 }
