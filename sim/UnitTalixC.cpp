@@ -106,7 +106,6 @@ bool TalixCUnit::apply(const std::string &key, const Options &o)
         put(m, 94 + i, wifi[i]);
     put(m, 101, 1);
     put(m, 105, 1);
-    put(m, 122, 2);
     put(m, 124, 1000);
     put(m, 127, 30);
     put(m, 128, 80);
