@@ -4,7 +4,6 @@
 #include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
-#include "VKNavigatorWidget.h"
 #include "VKRichText.h"
 #include "VKStartup.h"
 #include "VKUtils.h"
@@ -172,11 +171,7 @@ void TFormMain::FormCreate()
     BuildStatusBar();
     resize(1494, 837);
 
-    // 1. Navigator: items, series sections with their expand handlers, the model pages.
-    TVKPageFactory::Instance().InstallDefaultsOnce();
-    Navigator = new TVKNavigatorView(this, APPPager, APPPages);
-    VKMainNavigator = Navigator;
-    PageDock = &Navigator->Dock();
+    // 1. Navigator sections and their expand handlers come with the navigator.
     // 2. Settings file.
     OPT_Init();
     // 3-4. Branding.
