@@ -1,0 +1,371 @@
+#include "TVKListSimplePage.h"
+
+#include "FormTalReport.h"
+#include "TFormTransferAddress.h"
+#include "TVKConfigurator.h"
+#include "TVKRecipes.h"
+#include "VKDependentDefaults.h"
+#include "VKFuncLang.h"
+#include "VKMsgBox.h"
+#include "VKRichText.h"
+#include "VKSimplePageHost.h"
+
+namespace {
+
+using P = TVKListSimplePage;
+
+const P::ItemDef kItems[P::ItemCount] = {
+    {P::PLMain1, "PLMain1", "menuTitle2", "Main", true, 0, 0},
+    {P::PLNew, "PLNew", "menu18", "Nuovo", false, 0, 0},
+    {P::PLOpen, "PLOpen", "menu14", "Apri", false, 0, 0},
+    {P::PLClose, "PLClose", "menu20", "Chiudi", false, 0, 0},
+    {P::PLSave, "PLSave", "menu15", "Salva", false, 0, 0},
+    {P::PLSaveAs, "PLSaveAs", "menu16", "Salva Con Nome", false, 0, 0},
+    {P::PLUpload, "PLUpload", "menu12", "Upload", false, 0, 0},
+    {P::PLDownload, "PLDownload", "menu11", "Download", false, 0, 0},
+    {P::PLPRint, "PLPRint", "menu13", "Stampa", false, 0, 0},
+    {P::PLPrintReport, "PLPrintReport", "menu22", "Stampa Report", false, 0, 0},
+    {P::PLMain2, "PLMain2", "menuTitle1", "Header Item", true, 0, 0},
+    {P::PLOperator, "PLOperator", "submenu1", "Operatore", false, 1, 99},
+    {P::PLSetup, "PLSetup", "submenu2", "setup", false, 100, 149},
+    {P::PLConf, "PLConf", "submenu3", "Config", false, 150, 299},
+    {P::PLVk, "PLVk", "submenu6", "VK", false, 300, 999},
+    {P::PLAll, "PLAll", "submenu5", "ALL", false, 1, 999},
+};
+
+const QString kDefaultRecipe = QStringLiteral("DefaultRecipe");
+
+// Models whose firing type (parameter 18) sets dependent defaults when a recipe is made new.
+bool hasFiringDefaults(const QString &model)
+{
+    return model == QLatin1String("TALIXM") || model == QLatin1String("TALIXM3PH") ||
+           model == QLatin1String("TALIXCL");
+}
+
+QString fileNamePart(const QString &name)
+{
+    const int slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    return slash < 0 ? name : name.mid(slash + 1);
+}
+
+// Notes of a new recipe are a run of blanks; the box shows the text without trailing blanks, so
+// there is room to type.
+QString shownNotes(const QString &notes)
+{
+    int n = notes.size();
+    while (n > 0 && notes.at(n - 1).isSpace())
+        --n;
+    return notes.left(n);
+}
+
+} // namespace
+
+const TVKListSimplePage::ItemDef &TVKListSimplePage::Def(Item i) { return kItems[i]; }
+
+TVKListSimplePage::TVKListSimplePage(TVKRecipesSV3PH &rec) : m_rec(&rec)
+{
+    m_image.fill(-1);
+    for (int i = 0; i < ItemCount; ++i)
+        if (IsGroupItem(static_cast<Item>(i)))
+            m_image[i] = ImageToDo;
+    // The page shows the state its recipe is in; entering a state is the navigator's and the
+    // commands' business.
+    applyState(rec.MenuType == 2);
+}
+
+QString TVKListSimplePage::ItemCaption(Item i) const
+{
+    const QString t = LNG_GetString(m_rec->TabSimpleName, QLatin1String(Def(i).key));
+    return t == QLatin1String("-") ? QLatin1String(Def(i).design) : t;
+}
+
+// Code below that reads the active recipe (report, transfers, wizard) must see this page's one.
+void TVKListSimplePage::activate() const
+{
+    if (PActiveRec != m_rec)
+        VKSetActiveRecipe(m_rec);
+}
+
+void TVKListSimplePage::changed()
+{
+    if (OnChanged)
+        OnChanged();
+}
+
+QWidget *TVKListSimplePage::list() const
+{
+    const TVKSimplePageHost &h = VKSimplePageHost();
+    return h.listForm(*m_rec);
+}
+
+void TVKListSimplePage::setGroupImages(int image)
+{
+    for (int i = 0; i < ItemCount; ++i)
+        if (IsGroupItem(static_cast<Item>(i)))
+            m_image[i] = image;
+}
+
+void TVKListSimplePage::applyState(bool loaded)
+{
+    const int16_t level = VKMenus.VKMenuLevel;
+    for (int i = 0; i < ItemCount; ++i)
+        m_visible[i] = loaded;
+    m_visible[PLMain1] = true;
+    m_visible[PLNew] = m_visible[PLOpen] = m_visible[PLUpload] = true;
+    m_visible[PLVk] = loaded && (level == _ML_EXPERT || level == _ML_VK);
+    m_visible[PLAll] = loaded && level == _ML_VK;
+    m_title = LNG_GetString(m_rec->TabSimpleName, QStringLiteral("menuTitle1"));
+}
+
+void TVKListSimplePage::FormShow()
+{
+    // Only what is shown is refreshed: the recipe is read, never written.
+    m_name = QStringLiteral("Name: ") + fileNamePart(m_rec->Name);
+    m_note = shownNotes(m_rec->Notes);
+    applyState(m_rec->MenuType == 2);
+    changed();
+}
+
+void TVKListSimplePage::VKInitEmpityTree()
+{
+    m_rec->MenuType = 1;
+    VKMenus.VKClearAll();
+    applyState(false);
+    changed();
+}
+
+void TVKListSimplePage::VKInitTree()
+{
+    m_rec->MenuType = 2;
+    applyState(true);
+    changed();
+}
+
+void TVKListSimplePage::VKPrintSummary()
+{
+    activate();
+    if (!FormTalReport)
+        FormTalReport = new TFormTalReport();
+    QString html = QStringLiteral("<P bgcolor=\"") + FormTalReport->VKPrintTab.bgTitleColor +
+                   QStringLiteral("\"><FONT size=\"12\"><B>Name: ") + VKRichText::escape(m_rec->Name) +
+                   QStringLiteral("</B></FONT></P><BR>");
+    FormTalReport->VKRefresh();
+    const TVKPrintTab &tab = FormTalReport->VKPrintTab;
+    if (tab.Tab.empty())
+        return;
+    for (const auto &row : tab.Tab)
+        html += row->GetHTMLRow();
+    m_summary = html;
+    changed();
+}
+
+void TVKListSimplePage::VKClearSummary()
+{
+    m_summary.clear();
+    changed();
+}
+
+void TVKListSimplePage::VKFRLoadFrame(int chapter, int item)
+{
+    if (chapter == 0 && item == 0)
+        VKFreeTransferDialogs();
+}
+
+void TVKListSimplePage::VKSetNotes(const QString &notes)
+{
+    m_note = shownNotes(notes);
+    changed();
+}
+
+void TVKListSimplePage::VKSetName(const QString &name)
+{
+    m_name = QStringLiteral("Name: ") + name;
+    changed();
+}
+
+void TVKListSimplePage::ItemClick(Item i)
+{
+    switch (i) {
+    case PLNew: New(); break;
+    case PLOpen: Open(); break;
+    case PLClose: Close(); break;
+    case PLSave: Save(); break;
+    case PLSaveAs: SaveAs(); break;
+    case PLUpload: Upload(); break;
+    case PLDownload: Download(); break;
+    case PLPRint: Print(); break;
+    case PLPrintReport: PrintReport(); break;
+    case PLOperator:
+    case PLSetup:
+    case PLConf:
+    case PLVk:
+    case PLAll: SelectGroup(i); break;
+    default: break;
+    }
+}
+
+void TVKListSimplePage::New()
+{
+    activate();
+    TVKRecipesSV3PH &rec = *m_rec;
+    const TVKSimplePageHost &h = VKSimplePageHost();
+    if (rec.MenuType == 2 &&
+        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_OverWrite")), VKclAlarm, VKbtYesNo) !=
+            VKResYes)
+        return;
+    // A recipe never saved under a name of its own is dropped without asking.
+    if (rec.Change && rec.Name != kDefaultRecipe &&
+        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_Save")), VKclInfo, VKbtYesNo) ==
+            VKResYes)
+        h.actSave(rec);
+
+    VKInitEmpityTree();
+    if (QWidget *l = list())
+        h.listClose(l);
+
+    rec.VKLoadDefault();
+    if (hasFiringDefaults(rec.Model))
+        VKSetDefForModify(rec, 18);
+
+    // The model's wizard writes into the recipe as the user goes; Finish and Cancel both lead on.
+    if (QObject *wizard = h.findComponent(QStringLiteral("FormWitz_") + rec.Model))
+        h.showWizard(wizard);
+
+    if (QWidget *l = list())
+        h.listReadLabel(l, 0);
+    VKInitTree();
+    h.enableClose(true);
+
+    m_note = shownNotes(rec.Notes);
+    m_name = QStringLiteral("Name: ") + rec.Name;
+    VKPrintSummary();
+    setGroupImages(ImageToDo);
+    changed();
+}
+
+void TVKListSimplePage::Open()
+{
+    activate();
+    VKSimplePageHost().actOpen(*m_rec);
+    setGroupImages(ImageToDo);
+    changed();
+}
+
+void TVKListSimplePage::Close()
+{
+    activate();
+    VKSimplePageHost().actClose(*m_rec);
+    m_note.clear();
+    m_name.clear();
+    VKClearSummary();
+}
+
+void TVKListSimplePage::Save()
+{
+    activate();
+    VKSimplePageHost().actSave(*m_rec);
+    m_name = QStringLiteral("Name: ") + m_rec->Name;
+    changed();
+}
+
+void TVKListSimplePage::SaveAs()
+{
+    activate();
+    VKSimplePageHost().actSaveAs(*m_rec);
+    m_name = QStringLiteral("Name: ") + m_rec->Name;
+    changed();
+}
+
+void TVKListSimplePage::Upload()
+{
+    activate();
+    const TVKSimplePageHost &h = VKSimplePageHost();
+    // No polling thread may talk to the unit while the transfer runs.
+    h.setAllOffline();
+    if (!h.runUploadDialog())
+        return;
+    VKInitTree();
+    if (QWidget *l = list()) {
+        h.listReadLabel(l, 0);
+        h.listClose(l);
+    }
+    VKPrintSummary();
+    setGroupImages(ImageToDo);
+    changed();
+}
+
+void TVKListSimplePage::Download()
+{
+    activate();
+    const TVKSimplePageHost &h = VKSimplePageHost();
+    h.setAllOffline();
+    h.runDownloadDialog();
+}
+
+void TVKListSimplePage::Print()
+{
+    activate();
+    VKSimplePageHost().printReport(false);
+}
+
+void TVKListSimplePage::PrintReport()
+{
+    activate();
+    VKSimplePageHost().printReport(true);
+}
+
+void TVKListSimplePage::SelectGroup(Item i)
+{
+    if (!IsGroupItem(i))
+        return;
+    activate();
+    const TVKSimplePageHost &h = VKSimplePageHost();
+    QWidget *l = list();
+    m_shownGroup = i;
+    m_summary.clear();
+    if (l) {
+        if (OnDockList)
+            OnDockList(l);
+        h.listHideNotUse(l, Def(i).start, Def(i).end);
+    }
+    m_image[i] = ImageSeen;
+    changed();
+}
+
+void TVKListSimplePage::NoteChanged(const QString &text)
+{
+    m_note = text;
+    m_rec->Notes = text;
+}
+
+void TVKListSimplePage::NoteClick()
+{
+    QString text = m_note;
+    if (VKSimplePageHost().editNotes(text)) {
+        m_note = text;
+        m_rec->Notes = text;
+        changed();
+    }
+}
+
+bool TVKListSimplePage::TitleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    if (button != Qt::LeftButton)
+        return false;
+    int16_t target;
+    if (modifiers == (Qt::ControlModifier | Qt::AltModifier))
+        target = _ML_VK;
+    else if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        target = _ML_EXPERT;
+    else
+        return false;
+    VKMenus.VKMenuLevel = VKMenus.VKMenuLevel == target ? _ML_NORMAL : target;
+    const int16_t level = VKMenus.VKMenuLevel;
+    VKInitTree();
+    if (VKConfigurator)
+        VKConfigurator->InExpertMode = level == _ML_EXPERT || level == _ML_VK;
+    const TVKSimplePageHost &h = VKSimplePageHost();
+    h.setTabVisible(QStringLiteral("OPExpert") + m_rec->Model, level == _ML_EXPERT || level == _ML_VK);
+    h.setTabVisible(QStringLiteral("OPScale") + m_rec->Model, level == _ML_VK);
+    return true;
+}

@@ -1,0 +1,242 @@
+#include "VKSimplePageHost.h"
+
+#include "FormTalReport.h"
+#include "IVKSimpleMainPage.h"
+#include "TFormSV3PHList.h"
+#include "TFormTransferAddress.h"
+#include "TFormTransferDownUpload.h"
+#include "TVKMemoEditor.h"
+#include "TVKRecipeFile.h"
+#include "TVKRecipes.h"
+#include "TVKSerPortMBus.h"
+#include "VKFileDialog.h"
+#include "VKFuncLang.h"
+#include "VKIni.h"
+#include "VKMsgBox.h"
+#include "VKPolling.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QTabWidget>
+
+namespace {
+
+const QString kRecipeFilter = QStringLiteral("Recipe Files (*.rec)");
+
+TVKSimplePageHost withDefaults(const TVKSimplePageHost &in)
+{
+    namespace D = VKSimplePageDefaults;
+    TVKSimplePageHost h = in;
+    if (!h.actOpen) h.actOpen = D::actOpen;
+    if (!h.actClose) h.actClose = D::actClose;
+    if (!h.actSave) h.actSave = D::actSave;
+    if (!h.actSaveAs) h.actSaveAs = D::actSaveAs;
+    if (!h.enableClose) h.enableClose = [](bool) {};
+    if (!h.setAllOffline) h.setAllOffline = D::setAllOffline;
+    if (!h.findComponent) h.findComponent = D::findComponent;
+    if (!h.showWizard) h.showWizard = D::showWizard;
+    if (!h.setTabVisible) h.setTabVisible = D::setTabVisible;
+    if (!h.runUploadDialog) h.runUploadDialog = D::runUploadDialog;
+    if (!h.runDownloadDialog) h.runDownloadDialog = D::runDownloadDialog;
+    if (!h.printReport) h.printReport = D::printReport;
+    if (!h.editNotes) h.editNotes = D::editNotes;
+    if (!h.listForm) h.listForm = D::listForm;
+    if (!h.listReadLabel) h.listReadLabel = D::listReadLabel;
+    if (!h.listHideNotUse) h.listHideNotUse = D::listHideNotUse;
+    if (!h.listClose) h.listClose = D::listClose;
+    return h;
+}
+
+TVKSimplePageHost &hostSlot()
+{
+    static TVKSimplePageHost h = withDefaults({});
+    return h;
+}
+
+void hideList(TVKRecipesSV3PH &rec)
+{
+    if (QWidget *l = VKSimplePageHost().listForm(rec))
+        l->hide();
+}
+
+} // namespace
+
+void VKSetSimplePageHost(const TVKSimplePageHost &host) { hostSlot() = withDefaults(host); }
+
+const TVKSimplePageHost &VKSimplePageHost() { return hostSlot(); }
+
+namespace VKSimplePageDefaults {
+
+void actOpen(TVKRecipesSV3PH &rec)
+{
+    if (VKActiveRecipe.isEmpty())
+        return;
+    VKFileRequest req;
+    req.mode = VKFileRequest::Open;
+    req.caption = LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileOpen")) + QLatin1Char(' ') + rec.ModelDisplay;
+    req.dir = OptRecDir;
+    req.filter = kRecipeFilter;
+    req.defaultSuffix = QStringLiteral("rec");
+    const VKFileAnswer ans = VKAskFile(req);
+    if (ans.fileName.isEmpty()) {
+        hideList(rec);
+        return;
+    }
+    // A refused file changes nothing, not even the changed mark.
+    if (VKRecipeRead(rec, ans.fileName) != 1)
+        return;
+    rec.VKChange(false);
+    if (IVKSimpleMainPage *page = VKSimpleMainOf(&rec)) {
+        page->VKSetNotes(rec.Notes);
+        page->VKSetName(QFileInfo(ans.fileName).fileName());
+        page->VKInitTree();
+        page->VKPrintSummary();
+    }
+    const TVKSimplePageHost &h = VKSimplePageHost();
+    if (QWidget *l = h.listForm(rec)) {
+        h.listReadLabel(l, 0);
+        h.listClose(l);
+    }
+}
+
+void actSave(TVKRecipesSV3PH &rec)
+{
+    // A recipe never saved under a name of its own gets one first.
+    if (rec.Name == QLatin1String("DefaultRecipe")) {
+        VKSimplePageHost().actSaveAs(rec);
+        return;
+    }
+    if (!VKRecipeSave(rec))
+        return;
+    rec.VKChange(false);
+    VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Saved")), VKclInfo, VKbtOk);
+}
+
+void actSaveAs(TVKRecipesSV3PH &rec)
+{
+    VKFileRequest req;
+    req.mode = VKFileRequest::Save;
+    req.caption =
+        rec.ModelDisplay + QLatin1Char(' ') + LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileSaveAs"));
+    req.dir = OptRecDir;
+    req.filter = kRecipeFilter;
+    req.defaultSuffix = QStringLiteral("rec");
+    const VKFileAnswer ans = VKAskFile(req);
+    if (ans.fileName.isEmpty()) {
+        hideList(rec);
+        return;
+    }
+    if (VKRecipeSave(rec, ans.fileName))
+        rec.VKChange(false);
+}
+
+void actClose(TVKRecipesSV3PH &rec)
+{
+    const TVKSimplePageHost &h = VKSimplePageHost();
+    if (rec.Change &&
+        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_Save")), VKclInfo, VKbtYesNo) ==
+            VKResYes)
+        h.actSave(rec);
+    if (IVKSimpleMainPage *page = VKSimpleMainOf(&rec))
+        page->VKInitEmpityTree();
+    if (QWidget *l = h.listForm(rec))
+        h.listClose(l);
+    h.enableClose(false);
+}
+
+void setAllOffline()
+{
+    if (PortaSeriale)
+        PortaSeriale->VKSetSerialPortSVCancel();
+    // The families of the models with a list page.
+    VKFreePolling(PollingSV);
+    VKFreePolling(PollingTalixx);
+    VKFreePolling(PollingTalixHP);
+}
+
+QObject *findComponent(const QString &name)
+{
+    const auto top = QApplication::topLevelWidgets();
+    for (QWidget *w : top)
+        if (w->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return w;
+    for (QWidget *w : top) {
+        const auto children = w->findChildren<QObject *>();
+        for (QObject *o : children)
+            if (o->objectName().compare(name, Qt::CaseInsensitive) == 0)
+                return o;
+    }
+    return nullptr;
+}
+
+void showWizard(QObject *wizard)
+{
+    if (auto *d = qobject_cast<QDialog *>(wizard))
+        d->exec();
+    else if (auto *w = qobject_cast<QWidget *>(wizard))
+        w->show();
+}
+
+void setTabVisible(const QString &tabName, bool visible)
+{
+    auto *w = qobject_cast<QWidget *>(findComponent(tabName));
+    if (!w)
+        return;
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (auto *tabs = qobject_cast<QTabWidget *>(p)) {
+            const int i = tabs->indexOf(w);
+            if (i >= 0) {
+                tabs->setTabVisible(i, visible);
+                return;
+            }
+        }
+    }
+    w->setVisible(visible);
+}
+
+bool runUploadDialog()
+{
+    const int r = VKFormSV3PHUpLoad()->exec();
+    return r == QDialog::Accepted && FormDownUpload && FormDownUpload->FoundUnit();
+}
+
+void runDownloadDialog() { VKFormSV3PHDownLoad()->exec(); }
+
+void printReport(bool readOnly)
+{
+    if (!FormTalReport)
+        FormTalReport = new TFormTalReport();
+    FormTalReport->PrintReadOnly = readOnly;
+    FormTalReport->Execute();
+    FormTalReport->PrintReadOnly = false;
+}
+
+bool editNotes(QString &text) { return VKFormMemoEditor()->Edit(text); }
+
+QWidget *listForm(TVKRecipesSV3PH &rec)
+{
+    if (PActiveRec == &rec)
+        AssegnaRicetta();
+    return GetSimpleList(&rec);
+}
+
+void listReadLabel(QWidget *list, int refType)
+{
+    if (auto *l = qobject_cast<TFormSV3PHList *>(list))
+        l->VKReadLabel(static_cast<uint16_t>(refType));
+}
+
+void listHideNotUse(QWidget *list, int start, int end)
+{
+    if (auto *l = qobject_cast<TFormSV3PHList *>(list))
+        l->VKHideNotUse(start, end);
+}
+
+void listClose(QWidget *list)
+{
+    if (list)
+        list->close();
+}
+
+} // namespace VKSimplePageDefaults

@@ -1,0 +1,81 @@
+#pragma once
+// What the list-based Simple pages need of the rest of the program: the main window's recipe
+// commands, the navigator's "all TEST pages off line", the model's wizard and tabs, the transfer
+// dialogs, the report printer, the notes editor and the recipe's parameter list form.
+//
+// The main window installs its own commands with VKSetSimplePageHost; every member left empty
+// falls back to the built-in behaviour described beside it. Tests replace single members.
+#include <QString>
+#include <functional>
+
+class QObject;
+class QWidget;
+class TVKRecipesSV3PH;
+
+struct TVKSimplePageHost
+{
+    // File commands of the main window on the page's recipe. Fallback: the table-driven branch of
+    // the main window's commands (file dialog in OptRecDir, the recipe file's read and save, the
+    // page refreshed after a successful open, the save question on close).
+    std::function<void(TVKRecipesSV3PH &)> actOpen;
+    std::function<void(TVKRecipesSV3PH &)> actClose;
+    std::function<void(TVKRecipesSV3PH &)> actSave;
+    std::function<void(TVKRecipesSV3PH &)> actSaveAs;
+    // Enables or disables the main window's Close command. Fallback: nothing.
+    std::function<void(bool)> enableClose;
+
+    // Takes every TEST page off line before a transfer. Fallback: frees the polling threads of the
+    // families that own a list page (their TEST pages find the thread gone).
+    std::function<void()> setAllOffline;
+
+    // An application window by object name, compared without case ("FormWitz_SOLVARA3PH").
+    // Fallback: every top-level widget and its children.
+    std::function<QObject *(const QString &name)> findComponent;
+    // Shows a found wizard modally. Fallback: QDialog::exec, a plain widget is only shown.
+    std::function<void(QObject *wizard)> showWizard;
+    // Shows or hides a tab of the main window by object name ("OPExpertSOLVARA3PH"); a missing
+    // tab is left alone. Fallback: the found object's widget is shown or hidden.
+    std::function<void(const QString &tabName, bool visible)> setTabVisible;
+
+    // Transfer dialogs of the table-driven recipes: true when the upload dialog was closed with
+    // OK and the unit was found. Fallback: the modal address dialogs.
+    std::function<bool()> runUploadDialog;
+    std::function<void()> runDownloadDialog;
+    // Prints the recipe report (read-only parameters too when readOnly). Fallback: the report
+    // window's print dialog.
+    std::function<void(bool readOnly)> printReport;
+    // Edits the notes in a modal multi-line editor; true (with the new text) on OK. Fallback: the
+    // "Memo Editor" dialog.
+    std::function<bool(QString &text)> editNotes;
+
+    // The recipe's parameter list form and its operations. Fallback: the form recorded in the
+    // recipe (PSimpleList, made by AssegnaRicetta) and its own methods.
+    std::function<QWidget *(TVKRecipesSV3PH &)> listForm;
+    std::function<void(QWidget *list, int refType)> listReadLabel;
+    std::function<void(QWidget *list, int start, int end)> listHideNotUse;
+    std::function<void(QWidget *list)> listClose;
+};
+
+// Installs the hooks (members left empty keep their fallback) / the hooks in force.
+void VKSetSimplePageHost(const TVKSimplePageHost &host);
+const TVKSimplePageHost &VKSimplePageHost();
+
+// The fallbacks, callable on their own (the main window may use them for its table-driven branch).
+namespace VKSimplePageDefaults {
+void actOpen(TVKRecipesSV3PH &rec);
+void actClose(TVKRecipesSV3PH &rec);
+void actSave(TVKRecipesSV3PH &rec);
+void actSaveAs(TVKRecipesSV3PH &rec);
+void setAllOffline();
+QObject *findComponent(const QString &name);
+void showWizard(QObject *wizard);
+void setTabVisible(const QString &tabName, bool visible);
+bool runUploadDialog();
+void runDownloadDialog();
+void printReport(bool readOnly);
+bool editNotes(QString &text);
+QWidget *listForm(TVKRecipesSV3PH &rec);
+void listReadLabel(QWidget *list, int refType);
+void listHideNotUse(QWidget *list, int start, int end);
+void listClose(QWidget *list);
+} // namespace VKSimplePageDefaults

@@ -1,0 +1,436 @@
+// The list Simple page's behaviour with a recorded host: which commands run, in which order, and
+// what the page shows afterwards.
+#include "FormTalReport.h"
+#include "IVKSimpleMainPage.h"
+#include "TFormSV3PHSimpleMain.h"
+#include "TLNGLang2System.h"
+#include "TVKConfigurator.h"
+#include "TVKListSimplePage.h"
+#include "TVKRecipes.h"
+#include "VKFuncLang.h"
+#include "VKMsgBox.h"
+#include "VKSimplePageHost.h"
+#include "VKTransferEngine.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+using P = TVKListSimplePage;
+
+namespace {
+
+TLNGRecord txt(const char *section, const char *key, const char *en)
+{
+    TLNGRecord r;
+    r.Section = section;
+    r.Key = key;
+    r.Tpy = "txt";
+    for (QString &l : r.Ln)
+        l = QString::fromUtf8(en);
+    return r;
+}
+
+class ListPage : public ::testing::Test
+{
+protected:
+    TVKRecipesSV3PH rec;
+    TVKConfigurator cfg;
+    TLNGLang2System texts{QStringLiteral("MAIN")};
+    QStringList calls;                  // host calls in order
+    QList<VKMsgShown> messages;
+    int answer = VKResYes;              // answer to every Yes/No question
+    bool uploadOk = true;
+    QObject *wizard = nullptr;
+    QWidget list;                       // stands for the recipe's parameter list form
+    QMap<QString, bool> tabs;
+
+    void SetUp() override
+    {
+        texts.SetRows({txt("SIMPLE_SV3PH", "menuTitle1", "Recipe SOLVARA 3PH"), txt("SIMPLE_SV3PH", "menu18", "New"),
+                       txt("MSG", "REC_Ask_OverWrite", "Overwrite?"), txt("MSG", "REC_Ask_Save", "Save?")});
+        texts.ChangeLang(2);
+        LNG_SetMainTable(&texts);
+        TVKMsg::setResponder([this](const VKMsgShown &m) {
+            messages << m;
+            calls << "msg:" + m.text;
+            return m.kind == VKbtOk ? VKResOk : answer;
+        });
+        // Defaults of the scale table: 10 parameters, P5 of group 99, P6 read-only.
+        VKSetScaleLoader([](TVKRecipesSV3PH &r) {
+            for (int i = 0; i <= r.MaxNumPar; ++i)
+                r.Par(i)->VKInit(QStringLiteral("%1").arg(i, 3, 10, QChar('0')), uint16_t(i == 18 ? 1 : 10 + i), 0, 1000, 0, 1000,
+                                 "%", 0, i == 6, true, i == 5 ? 99 : uint16_t(10 * i + 1), true);
+            return true;
+        });
+        rec.Model = "SOLVARA3PH";
+        rec.ModelDisplay = "SOLVARA 3PH";
+        rec.TabSimpleName = "SIMPLE_SV3PH";
+        rec.TabName = "EXPERT_SV3PH";
+        rec.SimpleType = vkRecTypeSV;
+        rec.MaxNumPar = 10;
+        rec.VisualGroups.Add(1, 99);
+        rec.VisualGroups.Add(100, 149);
+        rec.VKLoadDefault();
+        rec.Name = "MyRecipe";
+        rec.Change = false;
+        VKConfigurator = &cfg;
+        VKSetActiveRecipe(&rec);
+
+        TVKSimplePageHost h;
+        h.actOpen = [this](TVKRecipesSV3PH &) { calls << "open"; };
+        h.actClose = [this](TVKRecipesSV3PH &) { calls << "close"; };
+        h.actSave = [this](TVKRecipesSV3PH &r) { calls << "save:" + r.Name; };
+        h.actSaveAs = [this](TVKRecipesSV3PH &) { calls << "saveas"; };
+        h.enableClose = [this](bool e) { calls << QStringLiteral("enableClose:%1").arg(e); };
+        h.setAllOffline = [this] { calls << "offline"; };
+        h.findComponent = [this](const QString &name) -> QObject * {
+            calls << "find:" + name;
+            return wizard && wizard->objectName().compare(name, Qt::CaseInsensitive) == 0 ? wizard : nullptr;
+        };
+        h.showWizard = [this](QObject *w) {
+            calls << "wizard:" + w->objectName();
+            rec.Par(3)->RecBinVal = 777;   // the wizard writes into the recipe
+        };
+        h.setTabVisible = [this](const QString &name, bool v) { tabs[name] = v; };
+        h.runUploadDialog = [this] {
+            calls << "upload";
+            return uploadOk;
+        };
+        h.runDownloadDialog = [this] { calls << "download"; };
+        h.printReport = [this](bool ro) { calls << QStringLiteral("print:%1").arg(ro); };
+        h.editNotes = [this](QString &t) {
+            calls << "notes:" + t;
+            t = "edited notes";
+            return answer == VKResYes;
+        };
+        h.listForm = [this](TVKRecipesSV3PH &) { return &list; };
+        h.listReadLabel = [this](QWidget *, int ref) { calls << QStringLiteral("readLabel:%1").arg(ref); };
+        h.listHideNotUse = [this](QWidget *, int s, int e) { calls << QStringLiteral("hideNotUse:%1-%2").arg(s).arg(e); };
+        h.listClose = [this](QWidget *) { calls << "listClose"; };
+        VKSetSimplePageHost(h);
+    }
+    void TearDown() override
+    {
+        VKSetSimplePageHost({});
+        VKSetScaleLoader(nullptr);
+        TVKMsg::setResponder(nullptr);
+        VKSetActiveRecipe(nullptr);
+        LNG_SetMainTable(nullptr);
+        VKConfigurator = nullptr;
+        delete FormTalReport;
+        FormTalReport = nullptr;
+    }
+    static std::vector<P::Item> visibleItems(const P &p)
+    {
+        std::vector<P::Item> v;
+        for (int i = 0; i < P::ItemCount; ++i)
+            if (p.ItemVisible(P::Item(i)))
+                v.push_back(P::Item(i));
+        return v;
+    }
+};
+
+const std::vector<P::Item> kEmpty = {P::PLMain1, P::PLNew, P::PLOpen, P::PLUpload};
+const std::vector<P::Item> kLoaded = {P::PLMain1, P::PLNew, P::PLOpen, P::PLClose, P::PLSave, P::PLSaveAs,
+                                      P::PLUpload, P::PLDownload, P::PLPRint, P::PLPrintReport, P::PLMain2,
+                                      P::PLOperator, P::PLSetup, P::PLConf};
+
+} // namespace
+
+TEST_F(ListPage, EmptyAndLoadedStates)
+{
+    P page(rec);
+    EXPECT_EQ(visibleItems(page), kEmpty);
+    EXPECT_EQ(page.Title(), "Recipe SOLVARA 3PH");
+    EXPECT_EQ(page.ItemCaption(P::PLNew), "New");
+    EXPECT_EQ(page.ItemCaption(P::PLSaveAs), "Salva Con Nome");   // no text: the design caption
+    page.VKMenus.VKAddOperatorItem("line", 1);
+    page.VKInitTree();
+    EXPECT_EQ(rec.MenuType, 2);
+    EXPECT_EQ(visibleItems(page), kLoaded);
+    page.VKInitEmpityTree();
+    EXPECT_EQ(rec.MenuType, 1);
+    EXPECT_EQ(visibleItems(page), kEmpty);
+    EXPECT_EQ(page.VKMenus.VKCountOperator, 0);
+    EXPECT_TRUE(page.VKMenus.VKOperator.isEmpty());
+    EXPECT_TRUE(calls.isEmpty());   // entering a state runs no command
+}
+
+TEST_F(ListPage, TitleGestureSwitchesTheMenuLevel)
+{
+    P page(rec);
+    const auto CtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const auto CtrlAlt = Qt::ControlModifier | Qt::AltModifier;
+
+    // Anything but the two exact combinations with the left button does nothing.
+    EXPECT_FALSE(page.TitleMouseDown(Qt::LeftButton, Qt::NoModifier));
+    EXPECT_FALSE(page.TitleMouseDown(Qt::LeftButton, CtrlAlt | Qt::ShiftModifier));
+    EXPECT_FALSE(page.TitleMouseDown(Qt::RightButton, CtrlAlt));
+    EXPECT_EQ(visibleItems(page), kEmpty);
+    EXPECT_TRUE(tabs.isEmpty());
+
+    // Ctrl+Alt on an empty page: the loaded items with the VK groups, both tabs.
+    ASSERT_TRUE(page.TitleMouseDown(Qt::LeftButton, CtrlAlt));
+    EXPECT_EQ(page.VKMenus.VKMenuLevel, _ML_VK);
+    std::vector<P::Item> all = kLoaded;
+    all.push_back(P::PLVk);
+    all.push_back(P::PLAll);
+    EXPECT_EQ(visibleItems(page), all);
+    EXPECT_TRUE(cfg.InExpertMode);
+    EXPECT_TRUE(tabs["OPExpertSOLVARA3PH"]);
+    EXPECT_TRUE(tabs["OPScaleSOLVARA3PH"]);
+
+    // Ctrl+Shift: expert level (VK group, no ALL, no Scale tab); again: back to normal.
+    ASSERT_TRUE(page.TitleMouseDown(Qt::LeftButton, CtrlShift));
+    EXPECT_EQ(page.VKMenus.VKMenuLevel, _ML_EXPERT);
+    EXPECT_TRUE(page.ItemVisible(P::PLVk));
+    EXPECT_FALSE(page.ItemVisible(P::PLAll));
+    EXPECT_TRUE(tabs["OPExpertSOLVARA3PH"]);
+    EXPECT_FALSE(tabs["OPScaleSOLVARA3PH"]);
+    ASSERT_TRUE(page.TitleMouseDown(Qt::LeftButton, CtrlShift));
+    EXPECT_EQ(page.VKMenus.VKMenuLevel, _ML_NORMAL);
+    EXPECT_EQ(visibleItems(page), kLoaded);
+    EXPECT_FALSE(cfg.InExpertMode);
+    EXPECT_FALSE(tabs["OPExpertSOLVARA3PH"]);
+    EXPECT_FALSE(tabs["OPScaleSOLVARA3PH"]);
+}
+
+TEST_F(ListPage, GroupItemsShowTheirRangeOfTheList)
+{
+    P page(rec);
+    page.VKInitTree();
+    page.VKMenus.VKMenuLevel = _ML_VK;
+    QWidget *docked = nullptr;
+    page.OnDockList = [&](QWidget *l) { docked = l; };
+    struct Case { P::Item item; const char *call; };
+    for (const Case &c : {Case{P::PLOperator, "hideNotUse:1-99"}, Case{P::PLSetup, "hideNotUse:100-149"},
+                          Case{P::PLConf, "hideNotUse:150-299"}, Case{P::PLVk, "hideNotUse:300-999"},
+                          Case{P::PLAll, "hideNotUse:1-999"}}) {
+        calls.clear();
+        docked = nullptr;
+        EXPECT_EQ(page.ItemImage(c.item), P::ImageToDo);
+        page.ItemClick(c.item);
+        EXPECT_EQ(docked, &list);
+        EXPECT_EQ(calls, QStringList{c.call});
+        EXPECT_EQ(page.ItemImage(c.item), P::ImageSeen);
+        EXPECT_EQ(page.ShownGroup(), c.item);
+        EXPECT_TRUE(page.Summary().isEmpty());
+    }
+}
+
+TEST_F(ListPage, NewOnAnEmptyPageResetsShowsTheWizardAndLoads)
+{
+    P page(rec);
+    QObject wiz;
+    wiz.setObjectName("formwitz_solvara3ph");   // found whatever the case
+    wizard = &wiz;
+    rec.MenuType = 1;
+    rec.Par(4)->RecBinVal = 500;
+    rec.Change = true;
+    rec.Name = "DefaultRecipe";   // never saved: dropped without a question
+    rec.Notes = "old";
+
+    page.New();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(calls, QStringList({"listClose", "find:FormWitz_SOLVARA3PH", "wizard:formwitz_solvara3ph",
+                                  "readLabel:0", "enableClose:1"}));
+    EXPECT_EQ(rec.Par(4)->RecBinVal, 14);    // back to its default
+    EXPECT_EQ(rec.Par(3)->RecBinVal, 777);   // the wizard's answer stays
+    EXPECT_EQ(rec.Name, "DefaultRecipe");
+    EXPECT_EQ(rec.MenuType, 2);
+    EXPECT_EQ(visibleItems(page), kLoaded);
+    EXPECT_EQ(page.NameText(), "Name: DefaultRecipe");
+    EXPECT_EQ(page.NoteText(), "");   // the blank notes of a new recipe leave room to type
+    EXPECT_TRUE(page.Summary().startsWith(
+        "<P bgcolor=\"#7FC8C7\"><FONT size=\"12\"><B>Name: DefaultRecipe</B></FONT></P><BR>"));
+    for (P::Item g : {P::PLOperator, P::PLSetup, P::PLConf, P::PLVk, P::PLAll})
+        EXPECT_EQ(page.ItemImage(g), P::ImageToDo);
+
+    // Without a wizard New goes on with the scale defaults.
+    wizard = nullptr;
+    calls.clear();
+    answer = VKResYes;
+    page.New();
+    EXPECT_EQ(calls, QStringList({"msg:Overwrite?", "listClose", "find:FormWitz_SOLVARA3PH", "readLabel:0",
+                                  "enableClose:1"}));
+    EXPECT_EQ(rec.Par(3)->RecBinVal, 13);
+}
+
+TEST_F(ListPage, NewOnALoadedPageAsksFirst)
+{
+    P page(rec);
+    page.VKInitTree();
+    page.VKPrintSummary();
+    const QString summary = page.Summary();
+    rec.Par(4)->RecBinVal = 500;
+    rec.Change = true;
+
+    // No to the overwrite question: nothing changes.
+    answer = VKResNo;
+    page.New();
+    EXPECT_EQ(calls, QStringList{"msg:Overwrite?"});
+    EXPECT_EQ(messages.last().colour, VKclAlarm);
+    EXPECT_EQ(rec.Par(4)->RecBinVal, 500);
+    EXPECT_EQ(rec.MenuType, 2);
+    EXPECT_EQ(rec.Name, "MyRecipe");
+    EXPECT_EQ(page.Summary(), summary);
+
+    // Yes: a changed recipe with a name of its own is offered for saving (navy) before the reset.
+    answer = VKResYes;
+    calls.clear();
+    page.New();
+    ASSERT_GE(calls.size(), 3);
+    EXPECT_EQ(calls.mid(0, 3), QStringList({"msg:Overwrite?", "msg:Save?", "save:MyRecipe"}));
+    EXPECT_EQ(messages.last().colour, VKclInfo);
+    EXPECT_EQ(rec.Par(4)->RecBinVal, 14);
+}
+
+TEST_F(ListPage, NewAppliesTheFiringDefaultsOfTalixM)
+{
+    // Firing type 1 (the default of P18) hides P17 and P20 and shows P24 on the TALIX M; the
+    // TALIX HP gets no firing defaults.
+    struct Case { const char *model; bool show17, show20; };
+    for (const Case &c : {Case{"TALIXM", false, false}, Case{"TALIXHP", true, true}}) {
+        SCOPED_TRACE(c.model);
+        rec.Model = c.model;
+        rec.MaxNumPar = 30;
+        rec.MenuType = 1;
+        VKSetActiveRecipe(&rec);
+        P page(rec);
+        page.New();
+        ASSERT_NE(rec.Par(24), nullptr);
+        EXPECT_EQ(rec.Par(17)->Show, c.show17);
+        EXPECT_EQ(rec.Par(20)->Show, c.show20);
+        EXPECT_TRUE(rec.Par(24)->Show);
+        EXPECT_TRUE(calls.contains(QStringLiteral("find:FormWitz_") + c.model));
+        calls.clear();
+    }
+}
+
+TEST_F(ListPage, UploadAndDownloadTakeTheUnitOffLineFirst)
+{
+    P page(rec);
+    rec.MenuType = 1;
+    page.ItemClick(P::PLDownload);
+    EXPECT_EQ(calls, QStringList({"offline", "download"}));
+
+    // A cancelled upload or a unit not found: the page keeps its state.
+    calls.clear();
+    uploadOk = false;
+    page.ItemClick(P::PLUpload);
+    EXPECT_EQ(calls, QStringList({"offline", "upload"}));
+    EXPECT_EQ(rec.MenuType, 1);
+    EXPECT_TRUE(page.Summary().isEmpty());
+
+    calls.clear();
+    uploadOk = true;
+    page.ItemClick(P::PLOperator);   // seen
+    calls.clear();
+    page.ItemClick(P::PLUpload);
+    EXPECT_EQ(calls, QStringList({"offline", "upload", "readLabel:0", "listClose"}));
+    EXPECT_EQ(rec.MenuType, 2);
+    EXPECT_FALSE(page.Summary().isEmpty());
+    EXPECT_EQ(page.ItemImage(P::PLOperator), P::ImageToDo);
+}
+
+TEST_F(ListPage, FileCommandsNotesAndPrinting)
+{
+    P page(rec);
+    page.VKInitTree();
+    page.VKSetNotes("a note");
+    page.VKSetName("r1.rec");
+    page.VKPrintSummary();
+    EXPECT_EQ(page.NameText(), "Name: r1.rec");
+
+    page.ItemClick(P::PLSave);
+    page.ItemClick(P::PLSaveAs);
+    page.ItemClick(P::PLPRint);
+    page.ItemClick(P::PLPrintReport);
+    page.ItemClick(P::PLOpen);
+    page.ItemClick(P::PLClose);
+    EXPECT_EQ(calls, QStringList({"save:MyRecipe", "saveas", "print:0", "print:1", "open", "close"}));
+    EXPECT_EQ(page.NameText(), "");
+    EXPECT_EQ(page.NoteText(), "");
+    EXPECT_TRUE(page.Summary().isEmpty());
+
+    // Typing stores the notes; the editor's OK replaces them, Cancel keeps them.
+    page.NoteChanged("typed");
+    EXPECT_EQ(rec.Notes, "typed");
+    calls.clear();
+    answer = VKResNo;
+    page.NoteClick();
+    EXPECT_EQ(calls, QStringList{"notes:typed"});
+    EXPECT_EQ(rec.Notes, "typed");
+    answer = VKResYes;
+    page.NoteClick();
+    EXPECT_EQ(rec.Notes, "edited notes");
+    EXPECT_EQ(page.NoteText(), "edited notes");
+}
+
+TEST_F(ListPage, SummaryIsTheNameBannerAndTheReportRows)
+{
+    P page(rec);
+    rec.Name = "<b>x</b>";
+    page.VKPrintSummary();
+    const QString summary = page.Summary();
+    EXPECT_TRUE(summary.startsWith("<P bgcolor=\"#7FC8C7\"><FONT size=\"12\"><B>Name: &lt;b&gt;x&lt;/b&gt;</B>"));
+    QString rows;
+    for (const auto &r : FormTalReport->VKPrintTab.Tab)
+        rows += r->GetHTMLRow();
+    EXPECT_GT(FormTalReport->VKPrintTab.Tab.size(), 1u);
+    EXPECT_TRUE(summary.endsWith(rows));
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(ListPage, PageIsFoundThroughItsRecipeAndGivesItsMenuLevel)
+{
+    {
+        TFormSV3PHSimpleMain form(rec);
+        EXPECT_EQ(GetSimpleMain(&rec), &form);
+        EXPECT_EQ(VKSimpleMainOf(&rec), &form);
+        form.Page.VKMenus.VKMenuLevel = _ML_EXPERT;
+        // The transfers and the report ask the page.
+        EXPECT_EQ(VKTransferMenuLevel(rec), 1);
+        EXPECT_EQ(VKSimpleMenuLevel(PActiveRec), 1);
+
+        // The form shows the page's state and forwards the user's clicks.
+        form.show();
+        EXPECT_EQ(form.lblTitle->text(), "Recipe SOLVARA 3PH");
+        EXPECT_TRUE(form.MenuItem(P::PLClose)->isHidden());
+        form.Page.VKInitTree();
+        EXPECT_FALSE(form.MenuItem(P::PLClose)->isHidden());
+        EXPECT_FALSE(form.MenuItem(P::PLVk)->isHidden());
+        calls.clear();
+        QTest::mouseClick(form.PLMenu->viewport(), Qt::LeftButton, {},
+                          form.PLMenu->visualItemRect(form.MenuItem(P::PLSetup)).center());
+        EXPECT_EQ(calls, QStringList{"hideNotUse:100-149"});
+        EXPECT_EQ(list.parentWidget(), form.PanSimpleDxBack);
+        EXPECT_FALSE(form.PanSimpleDx->isVisible());   // the list covers the summary
+        list.close();
+        EXPECT_TRUE(form.PanSimpleDx->isVisible());
+
+        calls.clear();
+        QTest::mouseClick(form.PLMenu->viewport(), Qt::LeftButton, {},
+                          form.PLMenu->visualItemRect(form.MenuItem(P::PLPRint)).center());
+        EXPECT_EQ(calls, QStringList{"print:0"});
+
+        QTest::mouseClick(form.lblTitle, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(form.MenuLevel(), _ML_NORMAL);
+        EXPECT_TRUE(form.MenuItem(P::PLVk)->isHidden());
+
+        // Typing in the notes box reaches the recipe, 200 characters at most.
+        form.VKNote->setFocus();
+        QTest::keyClicks(form.VKNote, "hello");
+        EXPECT_EQ(rec.Notes, "hello");
+        QTest::keyClicks(form.VKNote, QString(250, 'x'));
+        EXPECT_EQ(rec.Notes.size(), P::NoteMaxTyped);
+        list.setParent(nullptr);
+    }
+    EXPECT_EQ(rec.PSimpleMAin, nullptr);
+    EXPECT_EQ(VKSimpleMainOf(&rec), nullptr);
+}
