@@ -1,0 +1,297 @@
+#include "VKNavigatorWidget.h"
+
+#include "FormMSG.h"
+#include "TVKConfigurator.h"
+#include "VKIni.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TVKNavigatorView *VKMainNavigator = nullptr;
+
+void ShowHideOfficePage(const QString &name, bool visible)
+{
+    if (VKMainNavigator)
+        VKMainNavigator->ShowHideOfficePage(name, visible);
+}
+
+TVKNavigatorView::TVKNavigatorView(QWidget *owner, QWidget *navArea, QStackedWidget *pages, TVKPageFactory &factory)
+    : QObject(owner), m_owner(owner), m_navArea(navArea), m_pages(pages)
+{
+    setObjectName(QStringLiteral("APPNavigatorView"));
+    m_dock = new TVKPageDock(*this, factory, this);
+    build();
+    sync();
+}
+
+TVKNavigatorView::~TVKNavigatorView()
+{
+    if (VKMainNavigator == this)
+        VKMainNavigator = nullptr;
+}
+
+void TVKNavigatorView::build()
+{
+    auto *lay = qobject_cast<QVBoxLayout *>(m_navArea->layout());
+    if (!lay) {
+        lay = new QVBoxLayout(m_navArea);
+        lay->setContentsMargins(0, 0, 0, 0);
+    }
+    m_tree = new QTreeWidget(m_navArea);
+    m_tree->setObjectName(QStringLiteral("APPNavigator"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setColumnCount(1);
+    m_tree->setExpandsOnDoubleClick(false);
+    m_tree->setRootIsDecorated(true);
+    lay->addWidget(m_tree);
+
+    QTreeWidgetItem *section = nullptr;
+    for (const TVKNavItem &e : m_nav.Items()) {
+        QTreeWidgetItem *it = nullptr;
+        if (e.ListLevel == 0) {
+            it = new QTreeWidgetItem(m_tree);
+            if (e.Kind == TVKNavKind::Section) {
+                section = it;
+                QFont f = it->font(0);
+                f.setBold(true);
+                it->setFont(0, f);
+            }
+        } else {
+            it = new QTreeWidgetItem(section);
+        }
+        it->setText(0, e.DesignCaption);
+        it->setData(0, Qt::UserRole, e.Name);
+        m_items.insert(e.Name.toLower(), it);
+        // The caption sink of the main window reaches the entry through an action of its name.
+        auto *a = new QAction(e.DesignCaption, this);
+        a->setObjectName(e.Name);
+        connect(a, &QAction::changed, this, [it, a] {
+            it->setText(0, a->text());
+            it->setToolTip(0, a->toolTip() == a->text() ? QString() : a->toolTip());
+        });
+        m_actions.insert(e.Name.toLower(), a);
+    }
+    connect(m_tree, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *it) { SelectItem(it->data(0, Qt::UserRole).toString()); });
+    connect(m_tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *it) {
+        // Enter on an item; a section toggles on its click already.
+        if (it->childCount() == 0)
+            SelectItem(it->data(0, Qt::UserRole).toString());
+    });
+    auto expandChanged = [this](QTreeWidgetItem *it, bool expanded) {
+        if (m_syncing)
+            return;
+        m_nav.DoItemExpand2(it->data(0, Qt::UserRole).toString(), expanded);
+        sync();
+    };
+    connect(m_tree, &QTreeWidget::itemExpanded, this, [=](QTreeWidgetItem *it) { expandChanged(it, true); });
+    connect(m_tree, &QTreeWidget::itemCollapsed, this, [=](QTreeWidgetItem *it) { expandChanged(it, false); });
+
+    // Pages: home (already there), one per model, then the Message page.
+    m_home = m_pages->widget(0);
+    for (int i = 0; i < VKModelPagesCount; ++i) {
+        const TVKModelPages &m = VKModelPagesAt(i);
+        auto *page = new QWidget(m_pages);
+        page->setObjectName(QStringLiteral("APP") + QString::fromLatin1(m.Key));
+        auto *v = new QVBoxLayout(page);
+        v->setContentsMargins(0, 0, 0, 0);
+        auto *tabs = new QTabWidget(page);
+        tabs->setObjectName(QStringLiteral("OP") + QString::fromLatin1(m.Key) + QStringLiteral("Pager"));
+        v->addWidget(tabs);
+        for (int t = 0; t < TVKTabCount; ++t) {
+            const TVKTab tab = TVKTab(t);
+            const QString name = VKTabName(m, tab);
+            if (name.isEmpty())
+                continue;
+            auto *tp = new QWidget(tabs);
+            tp->setObjectName(name);
+            tp->setWindowTitle(VKTabDesignCaption(m, tab));
+            tabs->addTab(tp, tp->windowTitle());
+            connect(tp, &QWidget::windowTitleChanged, tabs,
+                    [tabs, tp](const QString &title) { tabs->setTabText(tabs->indexOf(tp), title); });
+            m_tabPage[i][t] = tp;
+        }
+        connect(tabs, &QTabWidget::currentChanged, this, [this, i](int index) { onTabChanged(i, index); });
+        m_pages->addWidget(page);
+        m_modelPage[i] = page;
+        m_tabs[i] = tabs;
+    }
+    m_message = new QWidget(m_pages);
+    m_message->setObjectName(QStringLiteral("APPMainMessage"));
+    m_pages->addWidget(m_message);
+    connect(m_pages, &QStackedWidget::currentChanged, this,
+            [this](int index) { m_dock->PagerChanged(m_pages->widget(index) == m_message); });
+}
+
+void TVKNavigatorView::sync()
+{
+    m_syncing = true;
+    for (const TVKNavItem &e : m_nav.Items()) {
+        QTreeWidgetItem *it = m_items.value(e.Name.toLower());
+        if (!it)
+            continue;
+        it->setHidden(!e.Visible);
+        if (e.Kind == TVKNavKind::Section)
+            it->setExpanded(e.Expanded);
+    }
+    m_syncing = false;
+}
+
+void TVKNavigatorView::showPage(QWidget *page)
+{
+    if (page && m_pages->currentWidget() != page)
+        m_pages->setCurrentWidget(page);
+}
+
+void TVKNavigatorView::SelectItem(const QString &name)
+{
+    const TVKNavItem *e = m_nav.Find(name);
+    if (!e)
+        return;
+    if (QTreeWidgetItem *it = m_items.value(e->Name.toLower()))
+        m_tree->setCurrentItem(it);
+    if (e->Kind == TVKNavKind::Section) {
+        m_nav.DoItemExpand2(e->Name, !e->Expanded);
+        sync();
+        return;
+    }
+    if (e->Name == u"ITHome") {
+        showPage(m_home);
+        m_dock->SelectHome();
+    } else if (e->Name == u"ITSystemMessage") {
+        showPage(m_message);
+        m_dock->SelectMessage();
+        dockMessageLog();
+    } else if (e->Model >= 0) {
+        showPage(m_modelPage[e->Model]);
+        m_dock->SelectModel(e->Model);
+    }
+}
+
+void TVKNavigatorView::dockMessageLog()
+{
+    if (!FormMSG || FormMSG->parentWidget() == m_message)
+        return;
+    auto *lay = qobject_cast<QVBoxLayout *>(m_message->layout());
+    if (!lay) {
+        lay = new QVBoxLayout(m_message);
+        lay->setContentsMargins(1, 1, 0, 0);
+    }
+    FormMSG->setParent(m_message);
+    lay->addWidget(FormMSG);
+    FormMSG->show();
+}
+
+void TVKNavigatorView::SelectTab(int model, TVKTab tab)
+{
+    if (model < 0 || model >= VKModelPagesCount)
+        return;
+    if (QWidget *tp = m_tabPage[model][int(tab)])
+        m_tabs[model]->setCurrentWidget(tp);
+}
+
+TVKTab TVKNavigatorView::CurrentTab(int model) const
+{
+    QWidget *w = m_tabs[model]->currentWidget();
+    for (int t = 0; t < TVKTabCount; ++t)
+        if (m_tabPage[model][t] == w)
+            return TVKTab(t);
+    return TVKTab::Simple;
+}
+
+void TVKNavigatorView::onTabChanged(int model, int index)
+{
+    QWidget *w = m_tabs[model]->widget(index);
+    for (int t = 0; t < TVKTabCount; ++t)
+        if (w && m_tabPage[model][t] == w) {
+            m_dock->TabChanged(model, TVKTab(t));
+            return;
+        }
+}
+
+void TVKNavigatorView::VKShowTabs()
+{
+    QStringList keys;
+    if (VKConfigurator && !VKConfigurator->PRecipes.empty()) {
+        for (const TVKRecipes *r : VKConfigurator->PRecipes)
+            keys << (r ? r->Model : QString());
+    } else {
+        keys = VKModelKeys();
+    }
+    m_nav.VKShowTabs(keys);
+    sync();
+}
+
+void TVKNavigatorView::AllMenuCollaps(bool flag)
+{
+    m_nav.AllMenuCollaps(flag);
+    sync();
+}
+
+QTabWidget *TVKNavigatorView::tabsOf(const QString &tabName, int *index) const
+{
+    for (int i = 0; i < VKModelPagesCount; ++i)
+        for (int t = 0; t < TVKTabCount; ++t) {
+            QWidget *tp = m_tabPage[i][t];
+            if (tp && tp->objectName().compare(tabName, Qt::CaseInsensitive) == 0) {
+                *index = m_tabs[i]->indexOf(tp);
+                return m_tabs[i];
+            }
+        }
+    return nullptr;
+}
+
+void TVKNavigatorView::ShowHideOfficePage(const QString &name, bool visible)
+{
+    int index = -1;
+    if (QTabWidget *tabs = tabsOf(name, &index))
+        tabs->setTabVisible(index, visible);
+}
+
+bool TVKNavigatorView::TabVisible(const QString &name) const
+{
+    int index = -1;
+    QTabWidget *tabs = tabsOf(name, &index);
+    return tabs && tabs->isTabVisible(index);
+}
+
+void TVKNavigatorView::VKHideExpertTabs(bool expert)
+{
+    ShowHideOfficePage(QStringLiteral("OPExpertVK47"), false);
+    ShowHideOfficePage(QStringLiteral("OPExpertVK64"), false);
+    if (expert)
+        return;
+    for (const char *t : {"OPScaleVK47", "OPScaleVK64", "OPTalixHPLab"})
+        ShowHideOfficePage(QString::fromLatin1(t), false);
+    QStringList keys;
+    if (VKConfigurator && !VKConfigurator->PRecipes.empty()) {
+        for (const TVKRecipes *r : VKConfigurator->PRecipes)
+            keys << (r ? r->Model : QString());
+    } else {
+        keys = VKModelKeys();
+    }
+    for (int i = 2; i < keys.size(); ++i) {
+        ShowHideOfficePage(QStringLiteral("OPExpert") + keys[i], false);
+        ShowHideOfficePage(QStringLiteral("OPScale") + keys[i], false);
+    }
+}
+
+QWidget *TVKNavigatorView::TabPage(int model, TVKTab tab) const
+{
+    if (model < 0 || model >= VKModelPagesCount)
+        return nullptr;
+    return m_tabPage[model][int(tab)];
+}
+
+void TVKNavigatorView::SetActionEnabled(const QString &name, bool enabled)
+{
+    for (QAction *a : m_owner->findChildren<QAction *>())
+        if (a->objectName().compare(name, Qt::CaseInsensitive) == 0) {
+            a->setEnabled(enabled);
+            return;
+        }
+}

@@ -1,0 +1,5 @@
+#include "TFormEditScale.h"
+
+TFormEditScale::TFormEditScale(TVKRecipes *rec, QWidget *parent) : TVKPagePlaceholder(rec, QStringLiteral("Scale"), parent) {}
+
+TFormEditScale::~TFormEditScale() = default;

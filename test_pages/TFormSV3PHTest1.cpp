@@ -1,0 +1,39 @@
+#include "TFormSV3PHTest1.h"
+
+#include "TPollingSV.h"
+#include "TVKRecipes.h"
+#include "VKUtils.h"
+
+TFormSV3PHTest1::TFormSV3PHTest1(QWidget *parent) : TVKTestPageForm(parent)
+{
+    FormCreate();
+}
+
+TFormSV3PHTest1::~TFormSV3PHTest1() = default;
+
+void TFormSV3PHTest1::FormCreate()
+{
+    TVKRecipes *rec = ActiveRecipe();
+    if (!rec || !(IsSVxPH() || IsVK58ExPH()))
+        return;
+    for (int n : AveragedParams)
+        if (TVKValue *v = rec->Par(n))
+            v->fAvgEnab(true);
+}
+
+void TFormSV3PHTest1::GoOffLine()
+{
+    OnLine = false;
+    ShowOnLine(false);
+    VKFreePolling(PollingSV);
+}
+
+bool TFormSV3PHTest1::ThreadExists() const
+{
+    return PollingSV != nullptr;
+}
+
+void TFormSV3PHTest1::CreateThread()
+{
+    PollingSV = new TPollingSV();
+}

@@ -1,0 +1,19 @@
+#pragma once
+// TEST page of the TALIX HP, on line through PollingTalixHP.
+#include "TVKTestPageForm.h"
+
+class TFormTALIXHPTest1 : public TVKTestPageForm
+{
+    Q_OBJECT
+public:
+    explicit TFormTALIXHPTest1(QWidget *parent = nullptr);
+    ~TFormTALIXHPTest1() override;
+
+    // Frees PollingTalixHP, closes the port when it is open, clears the on-line state, stops the
+    // scanner and the polling timer and releases the button.
+    void GoOffLine() override;
+
+protected:
+    bool ThreadExists() const override;
+    void CreateThread() override;
+};

@@ -1,0 +1,68 @@
+#pragma once
+// What the TEST pages of the VK58, SOLVARA/VK58E, TALIX M/CL/HP and TALIX PC/PN families share
+// while they are still bare pages: the on-line button, the scanner, the title and access-level
+// labels, and going on line (unit search with the wait box, model check, the family's polling
+// thread). Each page class adds its own going off line and the members other code calls on it.
+#include "ITestPage.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class BusyIndicator;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class TVKRecipes;
+class TVKStrumMBus;
+
+class TVKTestPageForm : public QWidget, public ITestPage
+{
+    Q_OBJECT
+public:
+    explicit TVKTestPageForm(QWidget *parent = nullptr);
+    ~TVKTestPageForm() override;
+
+    // ---- ITestPage ----
+    // Unit search ("Searching..."), model check, then the family's thread when there is none.
+    // While a search runs elsewhere the button stays down and nothing else happens.
+    void GoOnLine() override;
+    // Title from the page's model name, access-level label from its recipe's test section.
+    void VKLanguage() override;
+    void CheckModel(int ForzaRefresh) override {}
+    void FocusOnLine() override;
+    QWidget *PageWidget() override { return this; }
+    bool IsOnLine() const override { return OnLine; }
+
+    // The user pressed (down) or released the on-line button.
+    void GBOnLineClick(bool down);
+
+    // Model the page was made for (the active model when it was created).
+    QString ModelKey;
+    bool OnLine = false;
+    QScrollArea *SBMain = nullptr;       // main scroll box
+    QWidget *PanBody = nullptr;          // its contents
+    QVBoxLayout *BodyLayout = nullptr;
+    QLabel *lblTitle = nullptr;
+    QPushButton *GBOnLine = nullptr;     // on-line toggle
+    BusyIndicator *scanner = nullptr;
+    QLabel *lblSecurity = nullptr;
+    QTimer tmrPolling;
+
+protected:
+    // The active instrument and recipe (the page always works on the active model).
+    static TVKStrumMBus *ActiveStrum();
+    static TVKRecipes *ActiveRecipe();
+
+    // Unit search of the family; by default the port's general search.
+    virtual bool SearchUnit();
+    // The VK47/VK64 pages check the model even when the check is switched off in the options.
+    virtual bool AlwaysCheckModel() const { return false; }
+    virtual bool ThreadExists() const = 0;
+    virtual void CreateThread() = 0;
+    // Button down, scanner running (on) / button up, scanner stopped (off).
+    void ShowOnLine(bool on);
+
+private:
+    bool m_inGoOnLine = false;
+};
