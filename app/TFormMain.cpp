@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "VKFuncLang.h"
 #include "VKIni.h"
+#include "VKMainCommands.h"
 #include "VKMsgBox.h"
 #include "VKRichText.h"
 #include "VKStartup.h"
@@ -202,6 +203,7 @@ void TFormMain::FormCreate()
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
     // 9. Program folder (OPT_Init already settled it).
+    VKInstallMainCommands(this);   // menus and actions, captioned by the next step
     // 10. Captions from the language tables.
     VKLoadMenuCaptions(this);
     // 11. Help panels.

@@ -1,0 +1,323 @@
+// Main window commands on the active recipe: open, save, save as, close, the VK transfers that are
+// not there yet, and the about box.
+#include "NUXFormAbout.h"
+#include "ScaleRecipe.h"
+#include "TVKConfigurator.h"
+#include "TVKRecipes.h"
+#include "TVKSerPortMBus.h"
+#include "VKFileDialog.h"
+#include "VKFuncLang.h"
+#include "VKIni.h"
+#include "VKMainCommands.h"
+#include "VKMsgBox.h"
+#include "version.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CommandsTest : public ::testing::Test
+{
+protected:
+    static inline QTemporaryDir *dir = nullptr;
+    static inline QString savedPath;
+
+    static void SetUpTestSuite()
+    {
+        savedPath = VKApplicationPath;
+        dir = new QTemporaryDir;
+        for (const char *sub : {"doc", "scl"})
+            QFile::link(QStringLiteral(AMPORA_BUILD_DIR "/") + sub, dir->filePath(sub));
+        VKApplicationPath = dir->path() + QLatin1Char('/');
+        OPT_InitFile(dir->filePath("NUXAPP.ini"));
+        VKPutIniValue("REVISIONS_SOLVARA3PH", "Active", "1");
+        TVKMsg::setResponder([](const VKMsgShown &m) { return m.kind == VKbtOk ? VKResOk : VKResNo; });
+        VKInstallScaleTables();
+        VKConfigurator = new TVKConfigurator();
+        VKConfigurator->Init();
+        PortaSeriale = new TVKSerPortMBus();
+        PortaSeriale->VKAddInstruments();
+    }
+    static void TearDownTestSuite()
+    {
+        delete PortaSeriale;
+        PortaSeriale = nullptr;
+        delete VKConfigurator;
+        VKConfigurator = nullptr;
+        PActiveRec = nullptr;
+        VKActiveRecipe.clear();
+        OPT_Free();
+        TVKMsg::setResponder({});
+        VKApplicationPath = savedPath;
+        delete dir;
+        dir = nullptr;
+    }
+
+    QMainWindow main;
+    VKMainCommands *cmds = nullptr;
+    QList<VKMsgShown> messages;
+    QList<VKFileRequest> requests;
+    QString answerFile;     // the file the "user" picks; empty cancels
+    int answerYesNo = VKResNo;
+
+    void SetUp() override
+    {
+        cmds = VKInstallMainCommands(&main);
+        TVKMsg::setResponder([this](const VKMsgShown &m) {
+            messages << m;
+            return m.kind == VKbtOk ? VKResOk : answerYesNo;
+        });
+        VKSetFileResponder([this](const VKFileRequest &r) {
+            requests << r;
+            return VKFileAnswer{answerFile, r.filter};
+        });
+    }
+    void TearDown() override
+    {
+        VKSetFileResponder({});
+        TVKMsg::setResponder([](const VKMsgShown &m) { return m.kind == VKbtOk ? VKResOk : VKResNo; });
+        VKSetActiveRecipe(nullptr);
+        VKActiveRecipe = QStringLiteral("HOME");
+    }
+
+    TVKRecipes *activate(const char *key)
+    {
+        TVKRecipes *rec = VKConfigurator->RecipeByKey(QString::fromLatin1(key));
+        EXPECT_NE(rec, nullptr) << key;
+        if (!rec)
+            return nullptr;
+        rec->VKLoadDefault();
+        VKSetActiveRecipe(rec);
+        VKActiveRecipe = QString::fromLatin1(key);
+        return rec;
+    }
+    // An editable parameter and a raw value other than its default.
+    static TVKValue *editable(TVKRecipes &rec, uint16_t *other)
+    {
+        if (auto *vk = dynamic_cast<TVKRecipesVK47 *>(&rec)) {
+            TVKValue *p = vk->SoftStart.get();
+            *other = p->RecBinVal == p->Max ? p->Min : uint16_t(p->RecBinVal + 1);
+            return p;
+        }
+        for (int n = 1; n < rec.ParamsSize(); ++n) {
+            TVKValue *p = rec.Par(n);
+            if (p && !p->ReadOnly && p->Max > p->Min) {
+                *other = p->RecBinVal == p->Max ? p->Min : uint16_t(p->RecBinVal + 1);
+                return p;
+            }
+        }
+        return nullptr;
+    }
+    bool asked(const char *key) const
+    {
+        const QString t = LNG_GetString(QStringLiteral("MSG"), QString::fromLatin1(key));
+        for (const VKMsgShown &m : messages)
+            if (m.text == t)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(CommandsTest, SaveThenOpenRestoresAnEditedValue)
+{
+    for (const char *key : {"SOLVARA3PH", "VK47"}) {
+        SCOPED_TRACE(key);
+        TVKRecipes *rec = activate(key);
+        ASSERT_TRUE(rec);
+        uint16_t other = 0;
+        TVKValue *p = editable(*rec, &other);
+        ASSERT_TRUE(p);
+        p->RecBinVal = other;
+        rec->VKChange(true);
+
+        // A recipe never saved under a name of its own is saved through Save As.
+        answerFile = dir->filePath(QStringLiteral("%1.rec").arg(key));
+        requests.clear();
+        cmds->actSave->trigger();
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests[0].mode, VKFileRequest::Save);
+        EXPECT_EQ(requests[0].filter, QStringLiteral("Recipe Files (*.rec)"));
+        EXPECT_EQ(requests[0].dir, OptRecDir);
+        ASSERT_TRUE(QFile::exists(answerFile));
+        EXPECT_FALSE(rec->Change);
+
+        // Save under its own name now writes without asking for a file, and says so.
+        requests.clear();
+        messages.clear();
+        cmds->actSaveExecute();
+        EXPECT_TRUE(requests.isEmpty());
+        EXPECT_TRUE(asked("REC_Saved"));
+
+        rec->VKLoadDefault();
+        EXPECT_NE(p->RecBinVal, other);
+        requests.clear();
+        cmds->actOpenExecute();
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests[0].mode, VKFileRequest::Open);
+        EXPECT_EQ(requests[0].caption, VKMainCommands::OpenTitle(*rec));
+        EXPECT_EQ(p->RecBinVal, other);
+        EXPECT_FALSE(rec->Change);
+    }
+}
+
+TEST_F(CommandsTest, DialogTitles)
+{
+    TVKRecipes *vk = activate("VK47");
+    ASSERT_TRUE(vk);
+    QString saveAs = LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileSaveAs"));
+    EXPECT_EQ(VKMainCommands::SaveAsTitle(*vk), QStringLiteral("VK47") + saveAs);
+    EXPECT_EQ(VKMainCommands::OpenTitle(*vk),
+              LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileOpen")) + QLatin1Char(' ') +
+                  LNG_GetString(vk->TabSimpleName, QStringLiteral("MenuTitle1")));
+    TVKRecipes *sv = activate("SOLVARA3PH");
+    ASSERT_TRUE(sv);
+    saveAs = LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileSaveAs"));
+    EXPECT_EQ(VKMainCommands::SaveAsTitle(*sv), sv->ModelDisplay + QLatin1Char(' ') + saveAs);
+}
+
+TEST_F(CommandsTest, CloseAsksOnlyWhenChangedAndSavesOnYes)
+{
+    for (const char *key : {"SOLVARA3PH", "VK64"}) {
+        SCOPED_TRACE(key);
+        TVKRecipes *rec = activate(key);
+        ASSERT_TRUE(rec);
+        const QString file = dir->filePath(QStringLiteral("close_%1.rec").arg(key));
+
+        // Unchanged: no question, no file, Close disabled.
+        rec->VKChange(false);
+        cmds->actClose->setEnabled(true);
+        messages.clear();
+        requests.clear();
+        cmds->actCloseExecute();
+        EXPECT_FALSE(asked("REC_Ask_Save"));
+        EXPECT_TRUE(requests.isEmpty());
+        EXPECT_FALSE(cmds->actClose->isEnabled());
+
+        // Changed, answer No: asked, nothing written.
+        rec->VKChange(true);
+        answerYesNo = VKResNo;
+        answerFile = file;
+        messages.clear();
+        cmds->actCloseExecute();
+        EXPECT_TRUE(asked("REC_Ask_Save"));
+        EXPECT_FALSE(QFile::exists(file));
+
+        // Changed, answer Yes: the default recipe goes through Save As into the chosen file.
+        answerYesNo = VKResYes;
+        messages.clear();
+        cmds->actCloseExecute();
+        EXPECT_TRUE(asked("REC_Ask_Save"));
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_FALSE(rec->Change);
+    }
+}
+
+TEST_F(CommandsTest, CancelledDialogsChangeNothing)
+{
+    TVKRecipes *rec = activate("VK47");
+    ASSERT_TRUE(rec);
+    uint16_t other = 0;
+    TVKValue *p = editable(*rec, &other);
+    p->RecBinVal = other;
+    rec->VKChange(true);
+    answerFile.clear();
+    cmds->actSaveAsExecute();
+    cmds->actOpenExecute();
+    EXPECT_EQ(requests.size(), 2);
+    EXPECT_EQ(p->RecBinVal, other);
+    EXPECT_TRUE(rec->Change);
+    EXPECT_EQ(rec->Name, QStringLiteral("DefaultRecipe"));
+}
+
+TEST_F(CommandsTest, NoModelNoCommand)
+{
+    VKSetActiveRecipe(nullptr);
+    VKActiveRecipe = QStringLiteral("HOME");
+    answerFile = dir->filePath(QStringLiteral("never.rec"));
+    for (QAction *a : {cmds->actOpen, cmds->actSave, cmds->actSaveAs, cmds->actClose, cmds->actDownLoad,
+                       cmds->actUpLoad}) {
+        a->setEnabled(true);
+        a->trigger();
+    }
+    EXPECT_TRUE(requests.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(CommandsTest, VKTransfersReportTheyAreMissing)
+{
+    activate("VK47");
+    cmds->actDownLoadExecute();
+    cmds->actUpLoadExecute();
+    ASSERT_EQ(messages.size(), 2);
+    for (const VKMsgShown &m : messages) {
+        EXPECT_EQ(m.colour, VKclAlarm);
+        EXPECT_EQ(m.text, LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_VKTransferNA")));
+    }
+}
+
+TEST_F(CommandsTest, MenusKeepHiddenCommandsReachable)
+{
+    EXPECT_EQ(cmds->actSave->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    EXPECT_EQ(cmds->actDownLoad->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
+    EXPECT_FALSE(cmds->mnuRecipe->menuAction()->isVisible());
+    // Shortcuts need the action on the window and visible, whatever its menu shows.
+    for (QAction *a : {cmds->actOpen, cmds->actSave, cmds->actUpLoad, cmds->actDownLoad}) {
+        EXPECT_TRUE(main.actions().contains(a)) << a->objectName().toStdString();
+        EXPECT_TRUE(a->isVisible());
+    }
+    const QList<QAction *> help = cmds->nmuHelp->actions();
+    ASSERT_GE(help.size(), 2);
+    EXPECT_TRUE(help[help.size() - 2]->isSeparator());
+    EXPECT_EQ(help.last(), cmds->mnuHelp);
+}
+
+TEST(AboutBox, VersionTitleAndSevenCustomerLines)
+{
+    QTemporaryDir tmp;
+    const QString saved = VKApplicationPath;
+    VKApplicationPath = tmp.path() + QLatin1Char('/');
+    OPT_InitFile(tmp.filePath("NUXAPP.ini"));
+    VKPutIniValue("CUSTOMER", "ApplicationName", "Ampora <b>");
+    VKPutIniValue("CUSTOMER", "AboutLine3", "third");
+
+    QString version, title;
+    QStringList lines;
+    for (int round = 0; round < 2; ++round) {
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(NUXFormAbout);
+            version = NUXFormAbout->lVersion->text();
+            title = NUXFormAbout->RLTitle->text();
+            lines = NUXFormAbout->Memo->toPlainText().split(QLatin1Char('\n'));
+            NUXFormAbout->GBScope->click();
+        });
+        VKShowAbout();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(NUXFormAbout.isNull());   // freed on close
+        if (round == 0) {
+            EXPECT_EQ(version, QStringLiteral("Ver:" AMPORA_VERSION));
+            EXPECT_EQ(title, QStringLiteral(" <FONT color=\"#61A8AD\">Ampora &lt;b&gt;</FONT>"));
+            ASSERT_EQ(lines.size(), 7);
+            EXPECT_EQ(lines[3], QStringLiteral("third"));
+            EXPECT_TRUE(lines[0].isEmpty() && lines[1].isEmpty() && lines[2].isEmpty());
+            VKPutIniValue("CUSTOMER", "AboutName", "fresh");
+        } else {
+            ASSERT_EQ(lines.size(), 7);
+            EXPECT_EQ(lines[0], QStringLiteral("fresh"));   // read again at the next opening
+        }
+    }
+    OPT_Free();
+    VKApplicationPath = saved;
+}
+
+} // namespace
