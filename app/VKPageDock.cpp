@@ -36,24 +36,27 @@ TVKPageDock::~TVKPageDock()
     if (PageDock == this)
         PageDock = nullptr;
     // The recipes outlive the main window's pages: they must not keep pointing at them.
-    if (!VKConfigurator)
+    for (int m = 0; m < VKModelPagesCount; ++m)
+        for (int k = 0; k < TVKPageKindCount; ++k)
+            if (m_slots[m][k].Form)
+                forget(m, TVKPageKind(k), m_slots[m][k].Form);
+}
+
+void TVKPageDock::forget(int model, TVKPageKind kind, QWidget *form)
+{
+    if (kind == TVKPageKind::Simple && m_simpleVar[model] == form)
+        m_simpleVar[model] = nullptr;
+    TVKRecipes *rec = recipe(model);
+    if (!rec)
         return;
-    for (int m = 0; m < VKModelPagesCount; ++m) {
-        TVKRecipes *rec = recipe(m);
-        if (!rec)
-            continue;
-        if (rec->PSimpleMAin == &m_simpleVar[m])
-            rec->PSimpleMAin = nullptr;
-        const QWidget *test = m_slots[m][int(TVKPageKind::Test)].Form;
-        const QWidget *expert = m_slots[m][int(TVKPageKind::Expert)].Form;
-        const QWidget *list = m_slots[m][int(TVKPageKind::List)].Form;
-        if (test && rec->PTest == test)
-            rec->PTest = nullptr;
-        if (expert && rec->PExpert == expert)
-            rec->PExpert = nullptr;
-        if (list && rec->PSimpleList == list)
-            rec->PSimpleList = nullptr;
-    }
+    if (kind == TVKPageKind::Simple && rec->PSimpleMAin == &m_simpleVar[model])
+        rec->PSimpleMAin = nullptr;
+    if (rec->PTest == form)
+        rec->PTest = nullptr;
+    if (rec->PExpert == form)
+        rec->PExpert = nullptr;
+    if (rec->PSimpleList == form)
+        rec->PSimpleList = nullptr;
 }
 
 QColor TVKPageDock::PageColor()
@@ -100,6 +103,8 @@ TVKPageDock::Slot *TVKPageDock::ensure(int model, TVKPageKind kind, QWidget *par
         return nullptr;
     page.Form->setObjectName(instance);
     page.Form->hide();
+    QWidget *form = page.Form;
+    connect(form, &QObject::destroyed, this, [this, model, kind, form] { forget(model, kind, form); });
     s.Form = page.Form;
     s.Page = std::move(page);
     return &s;

@@ -76,6 +76,8 @@ private:
     // factory has no class for it.
     Slot *ensure(int model, TVKPageKind kind, QWidget *parent, const QString &instance);
     void dock(QWidget *form, QWidget *tabPage, bool coloured);
+    // A page is going away: the recipe no longer points at it.
+    void forget(int model, TVKPageKind kind, QWidget *form);
     void ownOffline(int model);
 
     void openTest(int model);

@@ -4,10 +4,7 @@
 #include "TVKRecipes.h"
 
 // Simple pages
-#if __has_include("TFormSV3PHSimpleMain.h")
 #include "TFormSV3PHSimpleMain.h"
-#define AMPORA_HAS_SV_SIMPLE_PAGE
-#endif
 #include "TFormTalixPCSimpleMain.h"
 #include "TFormVK47SimpleMain.h"
 #include "TFormVK64SimpleMain.h"
@@ -117,12 +114,10 @@ void TVKPageFactory::InstallDefaults()
             Register(key, K::Simple, [](C c) { return VKPage(new TFormVK64SimpleMain(c.Recipe, c.Parent)); });
             break;
         case TVKSimpleKind::SV:
-#ifdef AMPORA_HAS_SV_SIMPLE_PAGE
             Register(key, K::Simple, [](C c) {
                 TVKRecipesSV3PH *rec = tableRecipe(c);
                 return rec ? VKPage(new TFormSV3PHSimpleMain(*rec, c.Parent)) : TVKPage{};
             });
-#endif
             break;
         case TVKSimpleKind::PC:
             Register(key, K::Simple, [](C c) { return VKPage(new TFormTalixPCSimpleMain(c.Recipe, c.Parent)); });

@@ -173,9 +173,13 @@ protected:
     {
         delete view;
         PageDock = nullptr;
+        // The list forms are the window's too; the recipes keep no pointer to what is gone.
+        qDeleteAll(window.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
         for (TVKRecipes *r : VKConfigurator->PRecipes) {
-            r->PTest = r->PExpert = r->PSimpleList = nullptr;
-            r->PSimpleMAin = nullptr;
+            EXPECT_EQ(r->PTest, nullptr) << r->Model.toStdString();
+            EXPECT_EQ(r->PExpert, nullptr) << r->Model.toStdString();
+            EXPECT_TRUE(!r->PSimpleMAin || !*r->PSimpleMAin) << r->Model.toStdString();
+            r->PSimpleList = nullptr;
         }
     }
 
@@ -250,13 +254,11 @@ TEST_F(Docking, EachModelBecomesActiveWithItsSlotRecipeAndPages)
 
         // The Simple page exists, docked into the Simple tab and recorded in the recipe.
         QWidget *simple = view->Dock().Page(i, TVKPageKind::Simple);
-        if (factory.Has(m.Key, TVKPageKind::Simple)) {
-            ASSERT_NE(simple, nullptr);
-            EXPECT_EQ(simple->objectName(), QString(m.SimpleInstance));
-            EXPECT_EQ(simple->parentWidget(), view->TabPage(i, TVKTab::Simple));
-            ASSERT_NE(rec->PSimpleMAin, nullptr);
-            EXPECT_EQ(*rec->PSimpleMAin, simple);
-        }
+        ASSERT_NE(simple, nullptr);
+        EXPECT_EQ(simple->objectName(), QString(m.SimpleInstance));
+        EXPECT_EQ(simple->parentWidget(), view->TabPage(i, TVKTab::Simple));
+        ASSERT_NE(rec->PSimpleMAin, nullptr);
+        EXPECT_EQ(*rec->PSimpleMAin, simple);
         // Table-driven models have their parameter list form; the VK47/VK64 none.
         EXPECT_EQ(rec->PSimpleList != nullptr, m.ListForm != nullptr);
         // The new-recipe wizard, found by name.
@@ -301,7 +303,7 @@ TEST_F(Docking, EveryPageIsCreatedOnceAndRecordedWhereTheTableSays)
         const TVKModelPages &m = VKModelPagesAt(i);
         SCOPED_TRACE(m.Key);
         for (TVKPageKind k : {TVKPageKind::Simple, TVKPageKind::Test, TVKPageKind::Expert, TVKPageKind::Scale})
-            EXPECT_EQ((made[QString(m.Key) + "/" + QString::number(int(k))]), factory.Has(m.Key, k) ? 1 : 0) << int(k);
+            EXPECT_EQ((made[QString(m.Key) + "/" + QString::number(int(k))]), 1) << int(k);
         EXPECT_EQ((made[QString(m.Key) + "/" + QString::number(int(TVKPageKind::Wizard))]), m.Wizard ? 1 : 0);
 
         TVKRecipes *rec = VKConfigurator->Recipe(i);
@@ -538,6 +540,21 @@ TEST_F(Docking, ExpertAndScaleTabsFollowTheExpertOption)
     EXPECT_TRUE(other.TabVisible("OPScaleVK47"));
     EXPECT_TRUE(other.TabVisible("OPExpertTALIXC"));
     EXPECT_TRUE(other.TabVisible("OPTalixHPLab"));
+}
+
+TEST_F(Docking, RecipesForgetPagesThatAreGone)
+{
+    select(14);
+    view->SelectTab(14, TVKTab::Test);
+    view->SelectTab(14, TVKTab::Expert);
+    TVKRecipes *rec = VKConfigurator->Recipe(14);
+    ASSERT_TRUE(rec->PTest && rec->PExpert && rec->PSimpleMAin && rec->PSimpleList);
+    // The main window frees its pages before the navigator.
+    delete pages;
+    EXPECT_EQ(rec->PTest, nullptr);
+    EXPECT_EQ(rec->PExpert, nullptr);
+    EXPECT_TRUE(!rec->PSimpleMAin || !*rec->PSimpleMAin);
+    EXPECT_EQ(view->Dock().TestPage(14), nullptr);
 }
 
 TEST_F(Docking, CaptionsReachNavigatorItemsAndTabsByName)
