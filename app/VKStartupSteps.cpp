@@ -2,6 +2,9 @@
 // sequence (VKStartup.cpp, TFormMain.cpp) and does nothing until its subsystem fills it in.
 #include "BusyIndicator.h"
 #include "TFormMain.h"
+#include "PollRecipeAdapter.h"
+#include "ScaleRecipe.h"
+#include "TFormSV3PHList.h"
 #include "TVKConfigurator.h"
 #include "StartupPlaceholders.h"
 #include "TVKSerPortMBus.h"
@@ -13,6 +16,12 @@
 // Model registry (VKConfigurator) with one recipe per model, their scale and language tables.
 void VKCreateConfigurator()
 {
+    // The loaders of the scale tables and the built-in VK47/VK64 sets, the list forms that
+    // AssegnaRicetta hands out and the recipe the polling threads fill must be in place before
+    // the registry builds the recipes.
+    VKInstallScaleTables();
+    TFormSV3PHList::InstallFactory();
+    VKInstallPollRecipeProvider();
     if (!VKConfigurator)
         VKConfigurator = new TVKConfigurator();
     VKConfigurator->Init();

@@ -3,6 +3,7 @@
 // of stdin. Lines on stdin change it while it runs (see usage()).
 #include "PtyUnit.h"
 #include "UnitModel.h"
+#include "UnitPresetsPolling.h"
 #include "UnitTalixC.h"
 
 #include <cerrno>
@@ -167,6 +168,9 @@ int main(int argc, char **argv)
     if (TalixCUnit::Serves(modelKey)) {
         talixC.apply(modelKey);
         talixC.startClock();
+    } else {
+        // Other families answer every block their polling thread reads.
+        SimApplyPollingPreset(model, modelKey);
     }
     if (address < 1 || address > 247) {
         std::cerr << "ampora-unitsim: address must be 1..247\n";
