@@ -5,6 +5,7 @@
 #include "VKIni.h"
 #include "VKMainCommands.h"
 #include "VKMsgBox.h"
+#include "VKNavigatorWidget.h"
 #include "VKRichText.h"
 #include "VKStartup.h"
 #include "VKUtils.h"
@@ -172,7 +173,11 @@ void TFormMain::FormCreate()
     BuildStatusBar();
     resize(1494, 837);
 
-    // 1. Navigator sections and their expand handlers come with the navigator.
+    // 1. Navigator: items, series sections with their expand handlers, the model pages.
+    TVKPageFactory::Instance().InstallDefaultsOnce();
+    Navigator = new TVKNavigatorView(this, APPPager, APPPages);
+    VKMainNavigator = Navigator;
+    PageDock = &Navigator->Dock();
     // 2. Settings file.
     OPT_Init();
     // 3-4. Branding.

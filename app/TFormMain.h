@@ -15,6 +15,7 @@ class QProgressBar;
 class QStackedWidget;
 class QStatusBar;
 class BusyIndicator;
+class TVKNavigatorView;
 
 class TFormMain : public QMainWindow, public LNGCaptionSink
 {
@@ -34,6 +35,8 @@ public:
     QWidget *APPPager = nullptr;              // navigator area
     QStackedWidget *APPPages = nullptr;       // model pages; APPHome first
     QWidget *APPHome = nullptr;
+    // Navigator list and the model pages with their tabs (VKNavigatorWidget.h).
+    TVKNavigatorView *Navigator = nullptr;
     QLabel *lblVersion = nullptr;
     QLabel *imgMain = nullptr;
 
