@@ -3,6 +3,7 @@
 #include "FormMSG.h"
 #include "TVKConfigurator.h"
 #include "VKIni.h"
+#include "VKSimplePageHost.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -26,6 +27,12 @@ TVKNavigatorView::TVKNavigatorView(QWidget *owner, QWidget *navArea, QStackedWid
     m_dock = new TVKPageDock(*this, factory, this);
     build();
     sync();
+    // The list Simple pages take the TEST pages off line before a transfer and switch their
+    // model's Expert and Scale tabs through the main window's navigator.
+    TVKSimplePageHost host = VKSimplePageHost();
+    host.setAllOffline = [] { SetAllOffline(); };
+    host.setTabVisible = [](const QString &tabName, bool visible) { ::ShowHideOfficePage(tabName, visible); };
+    VKSetSimplePageHost(host);
 }
 
 TVKNavigatorView::~TVKNavigatorView()

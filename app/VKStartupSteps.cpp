@@ -11,6 +11,7 @@
 #include "VKPolling.h"
 #include "VKHelp.h"
 #include "VKIni.h"
+#include "VKNavigatorWidget.h"
 #include "VKStartup.h"
 
 // Model registry (VKConfigurator) with one recipe per model, their scale and language tables.
@@ -118,10 +119,20 @@ void VKInitHelp(TFormMain *main)
 }
 
 // Expert and Scale tabs of the model pages.
-void VKHideExpertTabs(TFormMain *, bool) {}
+void VKHideExpertTabs(TFormMain *main, bool expert)
+{
+    if (main->Navigator)
+        main->Navigator->VKHideExpertTabs(expert);
+}
 
 // Navigator items from [PAGES]; every series section collapsed.
-void VKShowTabs(TFormMain *) {}
+void VKShowTabs(TFormMain *main)
+{
+    if (!main->Navigator)
+        return;
+    main->Navigator->VKShowTabs();
+    main->Navigator->AllMenuCollaps();
+}
 
 // Polling threads, freed in this order, each global cleared before its object is freed (freeing
 // stops and joins the thread, so none runs when the port is released).

@@ -12,6 +12,7 @@
 #include "VKNavigator.h"
 #include "VKNavigatorWidget.h"
 #include "VKPageDock.h"
+#include "VKSimplePageHost.h"
 #include "test_navigator_env.h"
 
 #include <QAction>
@@ -168,6 +169,7 @@ protected:
         }
         view = new TVKNavigatorView(&window, nav, pages, factory);
         PageDock = &view->Dock();
+        VKMainNavigator = view;
     }
     void TearDown() override
     {
@@ -343,6 +345,9 @@ TEST_F(Docking, LeavingAModelTakesEveryExistingTestPageOffLine)
     select(4);   // coming back from it is a page change again
     EXPECT_EQ(take(), allOff(opened));
     view->SelectItem("ITHome");
+    EXPECT_EQ(take(), allOff(opened));
+    // A transfer started from a list Simple page does the same.
+    VKSimplePageHost().setAllOffline();
     EXPECT_EQ(take(), allOff(opened));
     select(21);   // the model page shows its last tab; no tab handler runs
     EXPECT_EQ(take(), allOff(opened));
@@ -530,6 +535,8 @@ TEST_F(Docking, ExpertAndScaleTabsFollowTheExpertOption)
     view->ShowHideOfficePage("opexperttalixpc", true);
     EXPECT_TRUE(view->TabVisible("OPExpertTALIXPc"));
     view->ShowHideOfficePage("NoSuchTab", true);   // skipped
+    VKSimplePageHost().setTabVisible("OPScaleTalixPC", true);   // as the Simple page asks
+    EXPECT_TRUE(view->TabVisible("OPScaleTalixPC"));
 
     auto *otherPages = new QStackedWidget(&window);
     otherPages->addWidget(new QWidget(otherPages));

@@ -1,0 +1,121 @@
+// The navigator in the started program: visibility from the settings file, captions from the
+// language tables, the Expert option, and a model chosen in the list.
+#include "TFormMain.h"
+#include "TVKConfigurator.h"
+#include "TVKSerPortMBus.h"
+#include "VKFuncLang.h"
+#include "VKIni.h"
+#include "VKMsgBox.h"
+#include "VKNavigatorWidget.h"
+#include "VKStartup.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class NavigatorStartup : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString savedPath;
+
+    void SetUp() override
+    {
+        savedPath = VKApplicationPath;
+        OPT_Free();
+        for (const char *sub : {"doc", "scl"})
+            QFile::link(QStringLiteral(AMPORA_BUILD_DIR "/") + sub, dir.filePath(sub));
+        TVKMsg::setResponder([](const VKMsgShown &m) { return m.kind == VKbtOk ? VKResOk : VKResNo; });
+    }
+    void TearDown() override
+    {
+        VKEndApplication();
+        TVKMsg::setResponder({});
+        VKApplicationPath = savedPath;
+    }
+    // The shipped settings with [PAGES] and [OPT] replaced by the given lines.
+    TFormMain *start(const QByteArray &pages, const QByteArray &opt)
+    {
+        QFile def(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini"));
+        EXPECT_TRUE(def.open(QIODevice::ReadOnly));
+        QByteArray text;
+        bool skip = false;
+        for (const QByteArray &line : def.readAll().split('\n')) {
+            const QByteArray t = line.trimmed();
+            if (t.startsWith('['))
+                skip = t.compare("[PAGES]", Qt::CaseInsensitive) == 0 || t.compare("[OPT]", Qt::CaseInsensitive) == 0;
+            if (!skip)
+                text += line + '\n';
+        }
+        text += "[PAGES]\n" + pages + "\n[OPT]\n" + opt + "\n";
+        QFile f(dir.filePath("NUXAPP.ini"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        VKStartOptions o;
+        o.applicationPath = dir.path();
+        o.lockFile = dir.filePath("ampora.lock");
+        return VKStartApplication(o);
+    }
+};
+
+TEST_F(NavigatorStartup, StartsCollapsedWithTheEnabledSectionsAndTableCaptions)
+{
+    TFormMain *m = start("GrpTalixC=1\nGrptalixPC=1\nGrpsystem=1\nPagTALIXC=1\nPagTALIXC3PH=1\nPagTALIXPCRST=1\n"
+                         "PagTALIXPC=1\n",
+                         "Expert=0\n");
+    ASSERT_NE(m->Navigator, nullptr);
+    TVKNavigator &nav = m->Navigator->Navigator();
+    EXPECT_EQ(nav.ShownItems(), (QStringList{"ITHome", "ESTalixCSerie", "ESTalixPCSerie", "ESSystem", "ITSystemMessage"}));
+    m->Navigator->SelectItem("ESTalixCSerie");
+    m->Navigator->SelectItem("ESTalixPCSerie");
+    EXPECT_EQ(nav.ShownItems(), (QStringList{"ITHome", "ESTalixCSerie", "ITTalixC", "ITTalixC3PH", "ESTalixPCSerie",
+                                             "ITTalixPC", "ESSystem", "ITSystemMessage"}));
+
+    // Captions of the navigator and of the tabs come from the language tables.
+    auto caption = [m](const char *name) { return m->findChild<QAction *>(name)->text(); };
+    EXPECT_EQ(caption("ITHome"), LNG_GetString("MAIN", "Tab1"));
+    EXPECT_EQ(caption("ESTalixCSerie"), LNG_GetString("MAIN", "Group5"));
+    EXPECT_EQ(caption("ITSystemMessage"), LNG_GetString("MAIN", "TabMsg"));
+    EXPECT_EQ(caption("ITTalixC3PH"), VKConfigurator->RecipeByKey("TALIXC3PH")->ModelDisplay);
+    QTabWidget *tabs = m->Navigator->ModelTabs(17);
+    const QString section = VKConfigurator->RecipeByKey("TALIXCL")->TabSimpleName;
+    EXPECT_EQ(tabs->tabText(0), LNG_GetString(section, "Simple"));
+    EXPECT_EQ(tabs->tabText(1), LNG_GetString(section, "Test"));
+
+    // Without the Expert option only the Simple and TEST tabs are offered.
+    EXPECT_FALSE(m->Navigator->TabVisible("OPExpertTALIXC"));
+    EXPECT_FALSE(m->Navigator->TabVisible("OPScaleTALIXC"));
+    EXPECT_FALSE(m->Navigator->TabVisible("OPTalixHPLab"));
+    EXPECT_TRUE(m->Navigator->TabVisible("TSTalixCTest"));
+
+    // Open is offered once a model is chosen.
+    QAction *open = m->findChild<QAction *>("actOpen");
+    ASSERT_NE(open, nullptr);
+    EXPECT_FALSE(open->isEnabled());
+    m->Navigator->SelectItem("ITTalixC3PH");
+    EXPECT_EQ(VKActiveRecipe, "TALIXC3PH");
+    EXPECT_EQ(PortaSeriale->ActiveStrumIndex, 16);
+    EXPECT_TRUE(open->isEnabled());
+    m->Navigator->SelectTab(16, TVKTab::Test);
+    EXPECT_EQ(VKConfigurator->RecipeByKey("TALIXC3PH")->Par(36)->BinVal(), 10);
+    EXPECT_EQ(VKConfigurator->RecipeByKey("TALIXC3PH")->PTest, m->Navigator->Dock().Page(16, TVKPageKind::Test));
+    m->Navigator->SelectItem("ITHome");
+    EXPECT_FALSE(open->isEnabled());
+}
+
+TEST_F(NavigatorStartup, ExpertOptionShowsExpertAndScaleTabsButNotTheVK58Expert)
+{
+    TFormMain *m = start("Grp58=1\nPagVK47=1\n", "Expert=1\n");
+    for (const char *shown : {"OPExpertTALIXC", "OPScaleTALIXC", "OPTalixHPLab", "OPScaleVK47", "OPExpertSOLVARA3PH"})
+        EXPECT_TRUE(m->Navigator->TabVisible(shown)) << shown;
+    EXPECT_FALSE(m->Navigator->TabVisible("OPExpertVK47"));
+    EXPECT_FALSE(m->Navigator->TabVisible("OPExpertVK64"));
+}
+
+} // namespace
