@@ -52,6 +52,9 @@ TVKTestPageForm::TVKTestPageForm(QWidget *parent) : QWidget(parent), ModelKey(VK
     BodyLayout->addStretch(1);
 
     connect(GBOnLine, &QPushButton::clicked, this, &TVKTestPageForm::GBOnLineClick);
+    // Design title; pages with captions of their own replace it in VKLanguage.
+    if (TVKRecipes *rec = VKConfigurator ? VKConfigurator->RecipeByKey(ModelKey) : nullptr)
+        lblTitle->setText(rec->ModelDisplay);
 }
 
 TVKTestPageForm::~TVKTestPageForm() = default;
