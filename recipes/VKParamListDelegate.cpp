@@ -32,13 +32,13 @@ QWidget *TVKParamListDelegate::createEditor(QWidget *parent, const QStyleOptionV
     const int row = index.row();
     if (!m_model->CanEdit(row, index.column()))
         return nullptr;
-    const TVKParamListModel::EditorSpec spec = m_model->EditorFor(row);
+    const TVKParamListModel::EditorSpec ed = m_model->EditorFor(row);
     auto *self = const_cast<TVKParamListDelegate *>(this);
-    switch (spec.kind) {
+    switch (ed.kind) {
     case TVKParamListModel::EditorKind::List: {
         auto *cb = new QComboBox(parent);
         cb->setEditable(false);
-        cb->addItems(spec.items);
+        cb->addItems(ed.items);
         cb->view()->setMinimumWidth(200);
         // A choice in the list is the user's action: it is committed at once.
         connect(cb, QOverload<int>::of(&QComboBox::activated), self, [self, cb] {
@@ -50,21 +50,21 @@ QWidget *TVKParamListDelegate::createEditor(QWidget *parent, const QStyleOptionV
     }
     case TVKParamListModel::EditorKind::IntSpin: {
         auto *sb = new TVKStepSpinBox(parent);
-        sb->setRange(int(spec.min), int(spec.max));
-        sb->setSingleStep(int(spec.step));
+        sb->setRange(int(ed.min), int(ed.max));
+        sb->setSingleStep(int(ed.step));
         sb->setKeyboardTracking(false);
-        sb->setToolTip(spec.hint);
+        sb->setToolTip(ed.hint);
         TVKParamListModel *model = m_model;
         connect(sb, &TVKStepSpinBox::stepped, self, [model, row](int v) { model->SpinClick(row, v); });
         return sb;
     }
     case TVKParamListModel::EditorKind::DecSpin: {
         auto *sb = new TVKStepDoubleSpinBox(parent);
-        sb->setDecimals(spec.decimals);
-        sb->setRange(spec.min, spec.max);
-        sb->setSingleStep(spec.step);
+        sb->setDecimals(ed.decimals);
+        sb->setRange(ed.min, ed.max);
+        sb->setSingleStep(ed.step);
         sb->setKeyboardTracking(false);
-        sb->setToolTip(spec.hint);
+        sb->setToolTip(ed.hint);
         return sb;
     }
     case TVKParamListModel::EditorKind::None: break;
@@ -78,14 +78,14 @@ void TVKParamListDelegate::setEditorData(QWidget *editor, const QModelIndex &ind
     if (editor->property(kLoaded).toBool())
         return;
     editor->setProperty(kLoaded, true);
-    const TVKParamListModel::EditorSpec spec = m_model->EditorFor(index.row());
+    const TVKParamListModel::EditorSpec ed = m_model->EditorFor(index.row());
     if (auto *cb = qobject_cast<QComboBox *>(editor)) {
-        cb->setCurrentIndex(spec.current);
+        cb->setCurrentIndex(ed.current);
     } else if (auto *sb = qobject_cast<QSpinBox *>(editor)) {
-        sb->setValue(int(spec.value));
+        sb->setValue(int(ed.value));
         editor->setProperty(kInitial, sb->value());
     } else if (auto *db = qobject_cast<QDoubleSpinBox *>(editor)) {
-        db->setValue(spec.value);
+        db->setValue(ed.value);
         editor->setProperty(kInitial, db->value());
     }
 }

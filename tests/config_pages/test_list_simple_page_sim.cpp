@@ -126,9 +126,9 @@ TEST_F(SimplePageSim, NewEditSaveOpenRestoresTheRecipe)
     TVKValue *p = grid->ParamOf(row);
     ASSERT_TRUE(p->Grp >= 1 && p->Grp < 99);
     const uint16_t def = p->RecBinVal;
-    const auto spec = grid->EditorFor(row);
-    const int newValue = static_cast<int>(spec.max) == static_cast<int>(spec.value) ? static_cast<int>(spec.min)
-                                                                                     : static_cast<int>(spec.max);
+    const auto ed = grid->EditorFor(row);
+    const int newValue = static_cast<int>(ed.max) == static_cast<int>(ed.value) ? static_cast<int>(ed.min)
+                                                                                     : static_cast<int>(ed.max);
     ASSERT_TRUE(grid->CellValidate(row, QString::number(newValue)));
     const uint16_t edited = p->RecBinVal;
     ASSERT_NE(edited, def);

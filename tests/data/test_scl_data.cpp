@@ -32,10 +32,10 @@ QByteArray readAll(const QString &path)
 }
 
 // "2,5,10-12" -> {2, 5, 10, 11, 12}
-QList<int> regs(const char *spec)
+QList<int> regs(const char *regList)
 {
     QList<int> out;
-    for (const QString &part : QString::fromLatin1(spec).split(u',', Qt::SkipEmptyParts)) {
+    for (const QString &part : QString::fromLatin1(regList).split(u',', Qt::SkipEmptyParts)) {
         const QStringList ends = part.trimmed().split(u'-');
         const int a = ends[0].toInt();
         const int b = ends.size() > 1 ? ends[1].toInt() : a;
