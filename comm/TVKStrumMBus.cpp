@@ -147,21 +147,38 @@ bool TVKStrumMBus::VKReadBitID(int Start, int Count)
 
 // ---- writes ----
 
+bool TVKStrumMBus::WriteTransact(bool inRange, const std::function<void(MbusMaster &)> &op)
+{
+    IsWritig = true;
+    const bool ok = inRange && Transact(op);
+    IsWritig = false;
+    if (!ok)
+        InError = true;
+    return ok;
+}
+
+TVKLogList *TVKStrumMBus::WriteLog() const
+{
+    return Ref && Ref->VKMemoWriteLogEnabled ? Ref->VKMemoWriteLog : nullptr;
+}
+
+void TVKStrumMBus::LogWriteError(TVKLogList *log, const char *what, const char *target, int id, int where) const
+{
+    log->Append(VKLogTimeText() + kRedOpen + VKLogInd + " -ERROR " + what + " ID:" + QString::number(id) + " "
+                + target + ":" + QString::number(where) + "Err:" + "</B></FONT>" + " StrumIdex:"
+                + QString::number(StrumIndex()) + " ");
+}
+
 uint16_t TVKStrumMBus::VKWriteID(int P, uint16_t V)
 {
     const int id = ID;
     const bool inRange = P >= 0 && P < 65536;
-    IsWritig = true;
-    const bool ok = inRange && Transact([&](MbusMaster &m) { m.writeSingleRegister(id, P + 1, V); });
-    IsWritig = false;
-    if (!ok)
-        InError = true;
-    TVKLogList *log = Ref ? Ref->VKMemoWriteLog : nullptr;
-    const bool logOn = log && Ref->VKMemoWriteLogEnabled;
+    const bool ok = WriteTransact(inRange, [&](MbusMaster &m) { m.writeSingleRegister(id, P + 1, V); });
+    TVKLogList *log = WriteLog();
+    const bool logOn = log != nullptr;
     if (!ok) {
         if (logOn)
-            log->Append(VKLogTimeText() + kRedOpen + VKLogInd + " -ERROR Write ID:" + QString::number(id) + " Par:"
-                        + QString::number(P) + "Err:" + "</B></FONT>" + " StrumIdex:" + QString::number(StrumIndex()) + " ");
+            LogWriteError(log, "Write", "Par", id, P);
         return 0;
     }
     if (logOn)
@@ -175,17 +192,12 @@ uint16_t TVKStrumMBus::VKWriteMultipleID(int P, const std::vector<uint16_t> &Val
     const int id = ID;
     const int n = static_cast<int>(Values.size());
     const bool inRange = P >= 0 && n >= 1 && n <= MbusMaster::MaxWriteRegisters && P + n <= 65536;
-    IsWritig = true;
-    const bool ok = inRange && Transact([&](MbusMaster &m) { m.writeMultipleRegisters(id, P + 1, Values.data(), n); });
-    IsWritig = false;
-    if (!ok)
-        InError = true;
-    TVKLogList *log = Ref ? Ref->VKMemoWriteLog : nullptr;
-    const bool logOn = log && Ref->VKMemoWriteLogEnabled;
+    const bool ok = WriteTransact(inRange, [&](MbusMaster &m) { m.writeMultipleRegisters(id, P + 1, Values.data(), n); });
+    TVKLogList *log = WriteLog();
+    const bool logOn = log != nullptr;
     if (!ok) {
         if (logOn)
-            log->Append(VKLogTimeText() + kRedOpen + VKLogInd + " -ERROR Write ID:" + QString::number(id) + " Par:"
-                        + QString::number(P) + "Err:" + "</B></FONT>" + " StrumIdex:" + QString::number(StrumIndex()) + " ");
+            LogWriteError(log, "Write", "Par", id, P);
         return Values.empty() ? 0 : Values[0];   // InError tells the failure
     }
     if (logOn && !Ref->VKMemoLogOnlyError)
@@ -199,18 +211,12 @@ bool TVKStrumMBus::VKWriteBitID(int Bit, bool Value)
 {
     const int id = ID;
     const bool inRange = Bit >= 0 && Bit < 65536;
-    IsWritig = true;
-    const bool ok = inRange && Transact([&](MbusMaster &m) { m.writeCoil(id, Bit + 1, Value); });
-    IsWritig = false;
-    if (!ok)
-        InError = true;
-    TVKLogList *log = Ref ? Ref->VKMemoWriteLog : nullptr;
-    const bool logOn = log && Ref->VKMemoWriteLogEnabled;
+    const bool ok = WriteTransact(inRange, [&](MbusMaster &m) { m.writeCoil(id, Bit + 1, Value); });
+    TVKLogList *log = WriteLog();
+    const bool logOn = log != nullptr;
     if (!ok) {
         if (logOn)
-            log->Append(VKLogTimeText() + kRedOpen + VKLogInd + " -ERROR WriteBit ID:" + QString::number(id) + " Coil:"
-                        + QString::number(Bit) + "Err:" + "</B></FONT>" + " StrumIdex:" + QString::number(StrumIndex())
-                        + " ");
+            LogWriteError(log, "WriteBit", "Coil", id, Bit);
         return Value;   // InError tells the failure
     }
     if (logOn)

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class TVKLogList;
+
 class TVKSerPortMBus;
 class MbusMaster;
 
@@ -89,5 +91,11 @@ public:
 
 private:
     bool Transact(const std::function<void(MbusMaster &)> &op);
+    // One write: IsWritig around the transaction, InError on failure (or when out of range).
+    bool WriteTransact(bool inRange, const std::function<void(MbusMaster &)> &op);
+    // The write log list when the write log is on, else null.
+    TVKLogList *WriteLog() const;
+    // Red error line of a failed write ("Write" or "WriteBit", "Par" or "Coil").
+    void LogWriteError(TVKLogList *log, const char *what, const char *target, int id, int where) const;
     int StrumIndex() const;
 };
