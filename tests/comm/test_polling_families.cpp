@@ -100,12 +100,16 @@ TEST_P(PollingFamily, ReadsItsBlocksInOrderAndFillsImageAndRecipe)
     EXPECT_STREQ(thread->DelayKey(), c.delayKey);
     const size_t want = c.first.size() + 2 * c.cycle.size();
     ASSERT_TRUE(rig.sim.waitRequests(want, 5000)) << c.name;
+    // The thread keeps running while we look, so the cycle count is bracketed by the requests seen
+    // just before and just after it was read.
+    const size_t before = rig.sim.requests();
     const uint64_t cycles = thread->Cycles();
-    const size_t requests = rig.sim.requests();
+    const size_t after = rig.sim.requests();
     thread.reset();
     // Cycles() counts whole cycles: the requests seen so far hold about that many.
-    const double held = (double(requests) - c.first.size()) / c.cycle.size() + 1;
-    EXPECT_NEAR(double(cycles), held, 1.0) << c.name;
+    const auto held = [&](size_t requests) { return (double(requests) - c.first.size()) / c.cycle.size() + 1; };
+    EXPECT_GE(double(cycles), held(before) - 1.0) << c.name;
+    EXPECT_LE(double(cycles), held(after) + 1.0) << c.name;
     rig.sim.trace().setListener(nullptr);
 
     const auto seen = pollReqs(rig.sim.trace().entries());
