@@ -199,7 +199,14 @@ void PtyUnit::serve(const uint8_t *frame, size_t len, Clock::time_point firstByt
     } else {
         if (reply.delayMs > 0 && !waitUntil(Clock::now() + delay))
             return;
-        writeBytes(reply.bytes.data(), reply.bytes.size());
+        size_t sent = 0;
+        if (const int pause = m_model.midReplyPauseMs; pause > 0 && reply.bytes.size() > 1) {
+            sent = reply.bytes.size() / 2;
+            writeBytes(reply.bytes.data(), sent);
+            if (!waitUntil(Clock::now() + std::chrono::milliseconds(pause)))
+                return;
+        }
+        writeBytes(reply.bytes.data() + sent, reply.bytes.size() - sent);
     }
     m_model.trace().markReplySent(reply.seq);
 }

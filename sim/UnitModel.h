@@ -52,6 +52,7 @@ public:
     std::atomic<int> responseDelayMs{0};  // added before each reply
     std::atomic<bool> corruptNextCrc{false}; // one reply with a wrong CRC
     std::atomic<bool> lineTiming{false};  // pace replies like a real line (pty transport)
+    std::atomic<int> midReplyPauseMs{0};  // a stall halfway through each reply, as from a USB adapter
     std::atomic<bool> wrongBaudNoise{false}; // at a wrong baud, answer noise instead of silence
     std::atomic<bool> garbage{false};     // every reply replaced by bytes that are no frame
     enum class Fault { None, Short, Long, OtherAddress };

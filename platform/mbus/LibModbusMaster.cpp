@@ -35,6 +35,12 @@ MbusError errorFromErrno(int err)
     return MbusError(MbusError::PortError, text);
 }
 
+// A reply that has started must not stall for long between bytes: well below the reply time-out.
+int byteTimeoutMs(int responseMs)
+{
+    return std::clamp(responseMs / 2, 10, 100);
+}
+
 } // namespace
 
 MbusError MbusMaster::makeError(MbusError::Kind kind, int exceptionCode)
@@ -118,9 +124,8 @@ void LibModbusMaster::applyTimeoutsLocked()
         return;
     const int ms = m_timeoutMs;
     modbus_set_response_timeout(m_ctx, ms / 1000, (ms % 1000) * 1000);
-    // A reply that has started must not stall for long between bytes; keep well below the
-    // reply time-out so a broken frame fails early and is flushed.
-    const int byteMs = std::clamp(ms / 2, 10, 100);
+    // A broken frame fails early and is flushed.
+    const int byteMs = byteTimeoutMs(ms);
     modbus_set_byte_timeout(m_ctx, byteMs / 1000, (byteMs % 1000) * 1000);
 }
 
@@ -250,6 +255,7 @@ int LibModbusMaster::customFunction(int slave, int function, const uint8_t *requ
     const int gapMs = std::max(5, static_cast<int>(frameGapMs(m_baud) + 0.999));
     uint8_t frame[256];
     int n = 0;
+    bool stretched = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_timeoutMs.load());
     for (;;) {
         int waitMs = gapMs;
@@ -267,6 +273,15 @@ int LibModbusMaster::customFunction(int slave, int function, const uint8_t *requ
         if (rc == 0) {
             if (n == 0)
                 failLocked(ETIMEDOUT);
+            // A silence that leaves a frame with a bad CRC may be an adapter or a busy machine
+            // pausing mid-reply: give the rest of the frame up to the byte time-out before failing.
+            if (!stretched && n >= 4 && crc16(frame, n - 2) != (frame[n - 2] | frame[n - 1] << 8)) {
+                stretched = true;
+                pollfd q{fd, POLLIN, 0};
+                const int more = ::poll(&q, 1, std::max(0, byteTimeoutMs(m_timeoutMs.load()) - gapMs));
+                if (more > 0)
+                    continue;
+            }
             break;
         }
         const ssize_t got = ::read(fd, frame + n, sizeof frame - n);

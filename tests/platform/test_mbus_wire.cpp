@@ -103,6 +103,28 @@ TEST_F(MbusWire, CustomFunctionEchoesAnyLength)
     EXPECT_EQ(read1(121), 7);
 }
 
+TEST_F(MbusWire, AReplyThatStallsMidFrameIsStillTakenWhole)
+{
+    // A pause longer than the 3.5-character silence but within the byte time-out: the frame is
+    // not cut at the pause, neither by libmodbus nor by our own framing of custom functions.
+    master.setTimeout(400);
+    unit.model.midReplyPauseMs = 30;
+    std::vector<uint8_t> req{0x00, 0x00};
+    for (int i = 0; i < 30; ++i)
+        req.push_back(static_cast<uint8_t>(i + 3));
+    uint8_t resp[64] = {};
+    EXPECT_EQ(master.customFunction(1, 8, req.data(), static_cast<int>(req.size()), resp, sizeof resp), 36);
+    EXPECT_TRUE(std::equal(req.begin(), req.end(), resp));
+    EXPECT_EQ(read1(121), 7);
+    // A stall beyond the byte time-out is a broken frame, and the next transaction is clean.
+    unit.model.midReplyPauseMs = 300;
+    EXPECT_EQ(failureKind([&] { master.customFunction(1, 8, req.data(), static_cast<int>(req.size()), resp, sizeof resp); }),
+              MbusError::BadFrame);
+    ASSERT_TRUE(unit.trace().waitReplySent(unit.trace().entries().back().seq, 2000));
+    unit.model.midReplyPauseMs = 0;
+    EXPECT_EQ(read1(121), 7);
+}
+
 TEST_F(MbusWire, ExceptionRepliesAreErrorsWithTheirCode)
 {
     unit.model.setException(3, 20, 2);
