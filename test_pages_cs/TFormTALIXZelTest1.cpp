@@ -96,6 +96,9 @@ void setVis(QWidget *w, bool v)
         w->setVisible(v);
 }
 
+// The selector buttons show a switch in one of its two positions.
+QString switchText(int image) { return image == 1 ? QStringLiteral("ON") : QStringLiteral("OFF"); }
+
 QLabel *makeLabel(const QString &name, const QString &text, QWidget *parent = nullptr)
 {
     auto *l = new QLabel(text, parent);
@@ -463,7 +466,8 @@ QWidget *TFormTALIXZelTest1::buildStatus()
     l->addWidget(TBEnable, row++, 0, 1, 2);
 
     auto mon = [&](const QString &name) {
-        QLabel *m = makeLabel(name, name);
+        // Empty until the refresh or the language texts fill it: no design name ever shows.
+        QLabel *m = makeLabel(name, QString());
         l->addWidget(m, row++, 0, 1, 2);
         return m;
     };
@@ -559,7 +563,7 @@ QWidget *TFormTALIXZelTest1::buildInputs()
         auto *b = named(new QToolButton, name);
         b->setFocusPolicy(Qt::StrongFocus);
         b->setProperty("imageIndex", 0);
-        b->setText(name);
+        b->setText(switchText(0));
         return b;
     };
     lblExtInput = makeLabel(QStringLiteral("lblExtInput"), QStringLiteral("lblExtInput"));
@@ -1531,6 +1535,7 @@ void TFormTALIXZelTest1::setButtonState(QToolButton *b, int val, bool reverse)
     if (b->property("imageIndex").toInt() == image && !b->styleSheet().isEmpty())
         return;
     b->setProperty("imageIndex", image);
+    b->setText(switchText(image));
     const QColor c = VKBgr(val ? clButtonOn : clButtonOff);
     b->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid gray; %2 }")
                          .arg(c.name(), image == 1 ? QStringLiteral("font-weight: bold;") : QString()));
