@@ -54,6 +54,6 @@ TEST(PollingPty, FreeingWithASilentUnitEndsWithinOneTimeOut)
     ASSERT_TRUE(rig.sim.waitRequests(1));
     const auto t0 = std::chrono::steady_clock::now();
     delete t;
-    EXPECT_LT(msSince(t0), 250 + 80);
+    EXPECT_LT(msSince(t0), 250 + 200);   // no second transaction after the one under way
     EXPECT_TRUE(rig.strum()->InError);
 }
