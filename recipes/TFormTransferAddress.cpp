@@ -67,6 +67,7 @@ QVBoxLayout *buildCommon(QDialog *d, QLabel *&title, QLabel *&address, QWidget *
     cancel->setAutoDefault(false);
     help = new TVKHelpPanelGroup(d);
     help->setObjectName(QStringLiteral("PanelGroup"));
+    help->setMinimumWidth(280);   // the help text is meant to be read beside the address
 
     auto *left = new QVBoxLayout;
     left->addWidget(title);

@@ -5,6 +5,8 @@
 #include "UnitModel.h"
 #include "UnitPresetsPolling.h"
 #include "UnitTalixC.h"
+#include "ScaleFile.h"
+#include "VKInstrumentTable.h"
 
 #include <cerrno>
 #include <csignal>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <iostream>
 #include <poll.h>
 #include <sstream>
@@ -114,6 +117,40 @@ bool command(const std::string &line, UnitModel &model)
     return true;
 }
 
+// The unit's settings start at the defaults of its scale table (the newest revision beside the
+// program), so that an upload gives a recipe a user would recognise. Only parameters a download
+// would write are set: measurements, commands and the unit's identity keep the preset's words.
+void seedSettings(UnitModel &model, const std::string &key, const std::filesystem::path &folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path table;
+    const std::string prefix = key + "Scale_";
+    for (const auto &e : fs::directory_iterator(folder, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && e.path().extension() == ".scl" && (table.empty() || e.path() > table))
+            table = e.path();
+    }
+    if (table.empty())
+        return;
+    ScaleFileContent content;
+    QString error;
+    if (!ScaleFile::read(QString::fromStdString(table.string()), -1, &content, &error)) {
+        std::cerr << "ampora-unitsim: " << error.toStdString() << '\n';
+        return;
+    }
+    const int index = VKInstrumentIndex(key.c_str());
+    const VKInstrumentRow *row = index >= 0 ? &VKInstrumentTable[index] : nullptr;
+    for (int p = 0; p < content.records.size(); ++p) {
+        const ScaleRecord &r = content.records[p];
+        if (!r.Enabled || r.Grp < 1 || r.Grp > 301 || p == 36)
+            continue;
+        if (row && (p == row->Par121 || p == row->ParCheck))
+            continue;
+        model.setReg(p, r.Def);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -171,6 +208,8 @@ int main(int argc, char **argv)
     } else {
         // Other families answer every block their polling thread reads.
         SimApplyPollingPreset(model, modelKey);
+        std::error_code ec;
+        seedSettings(model, modelKey, std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "scl");
     }
     if (address < 1 || address > 247) {
         std::cerr << "ampora-unitsim: address must be 1..247\n";

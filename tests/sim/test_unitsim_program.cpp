@@ -1,5 +1,6 @@
 // The ampora-unitsim program as scripts and users run it, and a cross-check with mbpoll.
 #include "LibModbusMaster.h"
+#include "ScaleFile.h"
 #include "SimUnit.h"
 
 #include <gtest/gtest.h>
@@ -102,4 +103,23 @@ TEST_F(UnitSimProgram, MbpollReadsItsRegisters)
     EXPECT_TRUE(out.contains("[122]: \t9")) << out.toStdString();
     EXPECT_TRUE(out.contains("[123]: \t0")) << out.toStdString();
     EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+}
+
+TEST_F(UnitSimProgram, SettingsStartAtTheScaleTableDefaults)
+{
+    // An upload from the simulated unit gives a recipe of sensible values, not test patterns.
+    start({"--model", "SOLVARA3PH"});
+    ScaleFileContent table;
+    QString error;
+    ASSERT_TRUE(ScaleFile::read(QStringLiteral(AMPORA_BUILD_DIR "/scl/SOLVARA3PHScale_1.scl"), -1, &table, &error))
+        << error.toStdString();
+    int settings = 0;
+    for (int p = 1; p < table.records.size(); ++p) {
+        const ScaleRecord &r = table.records[p];
+        if (!r.Enabled || r.Grp < 1 || r.Grp > 301 || p == 36)
+            continue;
+        EXPECT_EQ(command(QStringLiteral("get %1").arg(p)), QString::number(r.Def)) << "P" << p;
+        ++settings;
+    }
+    EXPECT_GT(settings, 10);
 }
