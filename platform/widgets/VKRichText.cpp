@@ -82,8 +82,13 @@ QString rewriteTag(const QString &tagName, const QString &body, bool closing)
             else if (name == QLatin1String("face"))
                 out += QStringLiteral(" face=\"%1\"").arg(value.toHtmlEscaped());
             else if (name == QLatin1String("size")) {
+                // Sizes 1 to 7 are the HTML steps (the help texts use 2 and 4 that way); larger
+                // numbers are points, as in the big "OFF" of 14.
+                static const int steps[] = {0, 8, 10, 12, 14, 18, 24, 36};
                 bool ok = false;
-                const int pt = value.toInt(&ok);
+                int pt = value.toInt(&ok);
+                if (ok && pt > 0 && pt <= 7)
+                    pt = steps[pt];
                 if (ok && pt > 0)
                     style << QStringLiteral("font-size:%1pt").arg(pt);
             }

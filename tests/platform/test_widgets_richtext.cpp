@@ -18,6 +18,8 @@ TEST(RichText, ProgramMarkupBecomesQtRichText)
         {"<FONT color=\"$0000FF\">x</FONT>", "<font color=\"#ff0000\">x</font>"},   // $00BBGGRR
         {"<FONT color=\"#61A8AD\">x</FONT>", "<font color=\"#61a8ad\">x</font>"},
         {"<FONT face=\"Tahoma\" size=\"10\">x</FONT>", "<font face=\"Tahoma\" style=\"font-size:10pt\">x</font>"},
+        {"<FONT size=\"2\">x</FONT>", "<font style=\"font-size:10pt\">x</font>"},   // an HTML step
+        {"<FONT size=\"4\">x</FONT>", "<font style=\"font-size:14pt\">x</font>"},
         {"<P bgcolor=\"clYellow\">p</P>", "<p style=\"background-color:#ffff00\">p</p>"},
         {"<IND x=\"20\">t", "\u00A0\u00A0\u00A0\u00A0\u00A0t"},
         {"<IMG src=\"idx:8\">", "<img src=\":/img/notvisited.png\">"},
