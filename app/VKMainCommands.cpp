@@ -24,8 +24,6 @@ VKMainCommands *VKMainCmds = nullptr;
 
 namespace {
 
-const QString kRecipeFilter = QStringLiteral("Recipe Files (*.rec)");
-
 // A language text, or the design caption when the tables have none.
 QString text(const char *section, const char *key, const char *design)
 {
@@ -104,20 +102,13 @@ void VKMainCommands::actOpenExecute()
     }
     if (!IsVKFamily(rec))
         return;
-    VKFileRequest req;
-    req.mode = VKFileRequest::Open;
-    req.parent = m_main;
-    req.caption = OpenTitle(*rec);
-    req.dir = OptRecDir;
-    req.filter = kRecipeFilter;
-    req.defaultSuffix = QStringLiteral("rec");
-    const VKFileAnswer ans = VKAskFile(req);
-    if (ans.fileName.isEmpty())
+    const QString fileName = VKAskRecipeFile(false, OpenTitle(*rec), m_main);
+    if (fileName.isEmpty())
         return;
     VKFreeTransferDialogs();
     IVKSimpleMainPage *page = VKSimpleMainOf(rec);
     // A refused file leaves the recipe and its changed mark as they were.
-    if (VKRecipeRead(*rec, ans.fileName) != 1) {
+    if (VKRecipeRead(*rec, fileName) != 1) {
         if (page)
             page->VKClearSummary();
         return;
@@ -161,17 +152,10 @@ void VKMainCommands::actSaveAsExecute()
         VKSimplePageHost().actSaveAs(*sv);
         return;
     }
-    VKFileRequest req;
-    req.mode = VKFileRequest::Save;
-    req.parent = m_main;
-    req.caption = SaveAsTitle(*rec);
-    req.dir = OptRecDir;
-    req.filter = kRecipeFilter;
-    req.defaultSuffix = QStringLiteral("rec");
-    const VKFileAnswer ans = VKAskFile(req);
-    if (ans.fileName.isEmpty())
+    const QString fileName = VKAskRecipeFile(true, SaveAsTitle(*rec), m_main);
+    if (fileName.isEmpty())
         return;
-    if (!VKRecipeSave(*rec, ans.fileName))
+    if (!VKRecipeSave(*rec, fileName))
         return;
     rec->VKChange(false);
     if (IVKSimpleMainPage *page = VKSimpleMainOf(rec))

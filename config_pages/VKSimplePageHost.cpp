@@ -22,8 +22,6 @@
 
 namespace {
 
-const QString kRecipeFilter = QStringLiteral("Recipe Files (*.rec)");
-
 TVKSimplePageHost withDefaults(const TVKSimplePageHost &in)
 {
     namespace D = VKSimplePageDefaults;
@@ -72,24 +70,19 @@ void actOpen(TVKRecipesSV3PH &rec)
 {
     if (VKActiveRecipe.isEmpty())
         return;
-    VKFileRequest req;
-    req.mode = VKFileRequest::Open;
-    req.caption = LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileOpen")) + QLatin1Char(' ') + rec.ModelDisplay;
-    req.dir = OptRecDir;
-    req.filter = kRecipeFilter;
-    req.defaultSuffix = QStringLiteral("rec");
-    const VKFileAnswer ans = VKAskFile(req);
-    if (ans.fileName.isEmpty()) {
+    const QString fileName = VKAskRecipeFile(
+        false, LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileOpen")) + QLatin1Char(' ') + rec.ModelDisplay);
+    if (fileName.isEmpty()) {
         hideList(rec);
         return;
     }
     // A refused file changes nothing, not even the changed mark.
-    if (VKRecipeRead(rec, ans.fileName) != 1)
+    if (VKRecipeRead(rec, fileName) != 1)
         return;
     rec.VKChange(false);
     if (IVKSimpleMainPage *page = VKSimpleMainOf(&rec)) {
         page->VKSetNotes(rec.Notes);
-        page->VKSetName(QFileInfo(ans.fileName).fileName());
+        page->VKSetName(QFileInfo(fileName).fileName());
         page->VKInitTree();
         page->VKPrintSummary();
     }
@@ -115,19 +108,13 @@ void actSave(TVKRecipesSV3PH &rec)
 
 void actSaveAs(TVKRecipesSV3PH &rec)
 {
-    VKFileRequest req;
-    req.mode = VKFileRequest::Save;
-    req.caption =
-        rec.ModelDisplay + QLatin1Char(' ') + LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileSaveAs"));
-    req.dir = OptRecDir;
-    req.filter = kRecipeFilter;
-    req.defaultSuffix = QStringLiteral("rec");
-    const VKFileAnswer ans = VKAskFile(req);
-    if (ans.fileName.isEmpty()) {
+    const QString fileName = VKAskRecipeFile(
+        true, rec.ModelDisplay + QLatin1Char(' ') + LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileSaveAs")));
+    if (fileName.isEmpty()) {
         hideList(rec);
         return;
     }
-    if (VKRecipeSave(rec, ans.fileName))
+    if (VKRecipeSave(rec, fileName))
         rec.VKChange(false);
 }
 

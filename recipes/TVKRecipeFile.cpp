@@ -2,7 +2,9 @@
 
 #include "IniFile.h"
 #include "TVKRecipes.h"
+#include "VKFileDialog.h"
 #include "VKFuncLang.h"
+#include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKUtils.h"
 
@@ -543,4 +545,16 @@ bool TVKRecipes::VKSave(const QString &F)
 uint16_t TVKRecipes::VKRead(const QString &F)
 {
     return ::VKRecipeRead(*this, F);
+}
+
+QString VKAskRecipeFile(bool save, const QString &caption, QWidget *parent)
+{
+    VKFileRequest req;
+    req.mode = save ? VKFileRequest::Save : VKFileRequest::Open;
+    req.parent = parent;
+    req.caption = caption;
+    req.dir = OptRecDir;
+    req.filter = QStringLiteral("Recipe Files (*.rec)");
+    req.defaultSuffix = QStringLiteral("rec");
+    return VKAskFile(req).fileName;
 }

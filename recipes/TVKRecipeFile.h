@@ -9,6 +9,8 @@
 // number refuses the file with a message (file and key named), and the recipe, including its
 // FileName, stays as it was.
 #include <QString>
+
+class QWidget;
 #include <cstdint>
 
 class TVKRecipes;
@@ -31,6 +33,10 @@ uint16_t VKRead(TVKRecipesSV3PH &rec, const QString &fileName);
 // The operation of the recipe's own class (what File > Open / Save call on the active recipe).
 bool VKRecipeSave(TVKRecipes &rec, const QString &fileName = QString());
 uint16_t VKRecipeRead(TVKRecipes &rec, const QString &fileName);
+
+// Asks for a recipe file to open or to save as, starting in the recipe folder; empty when
+// the user cancelled.
+QString VKAskRecipeFile(bool save, const QString &caption, QWidget *parent = nullptr);
 
 // Revision a table-driven file was written for: key Type, or else key 121 as four hex digits.
 QString VKRecipeFileRevision(const QString &fileName);
