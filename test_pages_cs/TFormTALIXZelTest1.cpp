@@ -556,9 +556,11 @@ QWidget *TFormTALIXZelTest1::buildInputs()
     PanInput2 = collapsible(QStringLiteral("PanInput2"), QStringLiteral("lblInput2_Title"), b2);
     l->addWidget(PanInput2);
 
-    auto *sel = new QWidget;
+    auto *sel = imgAI = named(new VKRoutingPanel, QStringLiteral("imgAI1"));
     auto *sl = new QGridLayout(sel);
     sl->setContentsMargins(0, 0, 0, 0);
+    sl->setColumnMinimumWidth(1, 60);   // the lines run here, between the captions and the buttons
+    sl->setColumnMinimumWidth(3, 24);   // and leave the selectors to the right
     auto selButton = [&](const QString &name) {
         auto *b = named(new QToolButton, name);
         b->setFocusPolicy(Qt::StrongFocus);
@@ -574,12 +576,13 @@ QWidget *TFormTALIXZelTest1::buildInputs()
     lblcurrentLimitSel = makeLabel(QStringLiteral("lblcurrentLimitSel"), QStringLiteral("lblCurrentLimit"));
     auto *v116 = makeLabel(QStringLiteral("lblValPar116"), QString());
     sl->addWidget(lblExtInput, 0, 0);
-    sl->addWidget(GBInpSelVK64N, 0, 1);
+    sl->addWidget(GBInpSelVK64N, 0, 2);
     sl->addWidget(lblInputSelection, 1, 0);
-    sl->addWidget(GBInp1_2_Selection, 1, 1);
+    sl->addWidget(GBInp1_2_Selection, 1, 2);
     sl->addWidget(lblcurrentLimitSel, 2, 0);
-    sl->addWidget(GBCurLimSel, 2, 1);
-    sl->addWidget(v116, 3, 0, 1, 2);
+    sl->addWidget(GBCurLimSel, 2, 2);
+    sl->addWidget(v116, 3, 2, 1, 2);
+    imgAI->OnResized = [this] { WriteAI(); };
     l->addWidget(sel);
     return box;
 }
@@ -1474,6 +1477,51 @@ void TFormTALIXZelTest1::RefreshInput2()
     setVis(PanInput2, true);
     setVis(m_binder.Widget(QStringLiteral("lblValPar116")), l.input2Value);
     setVis(GBInp1_2_Selection, l.inputSelection);
+    WriteAI();
+}
+
+void TFormTALIXZelTest1::WriteAI()
+{
+    if (!imgAI)
+        return;
+    const TVKValue *p116 = BinderParam(RegInput2Function);
+    RoutingGeometry g;
+    g.panel = imgAI->rect();
+    g.selector = GBInpSelVK64N->geometry();
+    g.input12 = GBInp1_2_Selection->geometry();
+    g.currentLimit = GBCurLimSel->geometry();
+    g.input12Shown = !GBInp1_2_Selection->isHidden();
+    g.currentLimitShown = !GBCurLimSel->isHidden();
+    if (const QWidget *v = m_binder.Widget(QStringLiteral("lblValPar116")); v && v->parentWidget() == imgAI) {
+        g.value116 = v->geometry();
+        g.value116Shown = !v->isHidden();
+    }
+    int captions = 0;
+    for (const QWidget *w : std::initializer_list<const QWidget *>{lblExtInput, lblInputSelection, lblcurrentLimitSel})
+        captions = std::max(captions, w->geometry().right());
+    g.wayLeft = std::min(captions + 6, g.selector.left());
+    imgAI->SetLines(RoutingLines(g, p116 ? p116->BinVal() : 0));
+}
+
+void VKRoutingPanel::SetLines(const QVector<QLine> &lines)
+{
+    if (lines == m_lines)
+        return;
+    m_lines = lines;
+    update();
+}
+
+void VKRoutingPanel::resizeEvent(QResizeEvent *)
+{
+    if (OnResized)
+        OnResized();
+}
+
+void VKRoutingPanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::WindowText), 1));
+    p.drawLines(m_lines);
 }
 
 bool TFormTALIXZelTest1::VKStsTH()

@@ -11,6 +11,8 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLine>
+#include <QVector>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -52,6 +54,23 @@ private:
     QPushButton *m_close;
 };
 
+// The panel of the input selectors: it paints the signal routing behind its buttons.
+class VKRoutingPanel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    void SetLines(const QVector<QLine> &lines);
+    const QVector<QLine> &Lines() const { return m_lines; }
+    std::function<void()> OnResized;   // the buttons have moved: the lines follow
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+
+private:
+    QVector<QLine> m_lines;
+};
+
 // Windows of other subsystems that the page opens; the program installs the openers.
 enum class TVKTestTool {
     Tune,      // service page of the family (TBFastTune)
@@ -91,6 +110,7 @@ public:
     void VKRefreshEnergy();
     void VKBlinking();
     void RefreshInput2();
+    void WriteAI();   // the routing behind the input selectors
 
     // Status bit of the active instrument (no page state: the service pages call it).
     static bool VKStsTH();
@@ -163,6 +183,7 @@ public:
     // inputs
     QGroupBox *PanInput1 = nullptr, *PanInput2 = nullptr;
     QCheckBox *CBClEnable = nullptr;
+    VKRoutingPanel *imgAI = nullptr;
     QToolButton *GBInpSelVK64N = nullptr, *GBInp1_2_Selection = nullptr, *GBCurLimSel = nullptr, *GBDI1 = nullptr,
                 *GBDI2 = nullptr;
     QLabel *lblcurrentLimitSel = nullptr, *lblExtInput = nullptr, *lblInputSelection = nullptr;

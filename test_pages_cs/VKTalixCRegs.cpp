@@ -251,6 +251,34 @@ Input2Layout Input2ForType(uint16_t t, uint16_t f, uint16_t c)
     return l;
 }
 
+QVector<QLine> RoutingLines(const RoutingGeometry &g, uint16_t f)
+{
+    QVector<QLine> out;
+    const QRect &s = g.selector;
+    if (s.isEmpty())
+        return out;
+    const int mid = (g.wayLeft + s.left()) / 2;   // where input 1 comes down
+    const int in1 = s.top() + s.height() / 4, in2 = s.top() + 3 * s.height() / 4;
+    out << QLine(s.left(), in1, mid, in1) << QLine(mid, in1, mid, g.panel.top());
+    out << QLine(s.right(), s.center().y(), g.panel.right(), s.center().y());
+    if (f == 2 && g.input12Shown && !g.input12.isEmpty()) {
+        const QRect &b = g.input12;
+        out << QLine(b.center().x(), b.top(), b.center().x(), s.bottom());
+        out << QLine(g.wayLeft, b.center().y(), b.left(), b.center().y());
+    } else if (f < 2) {
+        out << QLine(g.wayLeft, in2, s.left(), in2);
+    }
+    if (g.currentLimitShown && !g.currentLimit.isEmpty()) {
+        const QRect &c = g.currentLimit;
+        out << QLine(g.wayLeft, c.center().y(), c.left(), c.center().y());
+        if (f == 0)
+            out << QLine(c.right(), c.center().y(), g.panel.right(), c.center().y());
+    }
+    if (f == 1 && g.value116Shown && !g.value116.isEmpty())
+        out << QLine(g.wayLeft, g.value116.center().y(), g.value116.left(), g.value116.center().y());
+    return out;
+}
+
 int VoltageGaugeMax(uint16_t word47, double eng47)
 {
     if (word47 == 0)

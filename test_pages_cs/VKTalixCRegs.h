@@ -4,8 +4,11 @@
 // name, energy and cos phi texts, the unit-type check with its message, and the layout that the
 // unit type asks of the page. No widgets and no page state: the service pages and tests call
 // these directly.
+#include <QLine>
+#include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -201,6 +204,19 @@ struct Input2Layout {
     bool inputSelection;         // GBInp1_2_Selection
 };
 Input2Layout Input2ForType(uint16_t t, uint16_t f, uint16_t c);
+
+// The input routing drawn behind the selector buttons, in the coordinates of the panel that holds
+// them. Input 1 comes down from the input panels above into the set-point selector, whose output
+// leaves to the right; with input 2 as a set point (f = 2) it joins the selector through the
+// input 1/2 selector, otherwise the selector's second way comes from the page; with the
+// current-limit selector shown, the limit enters it (and leaves it when input 2 has no function);
+// with input 2 as the current limit (f = 1) it runs to its value label.
+struct RoutingGeometry {
+    QRect panel, selector, input12, currentLimit, value116;
+    int wayLeft = 0;              // left edge of the column the lines run in
+    bool input12Shown = false, currentLimitShown = false, value116Shown = false;
+};
+QVector<QLine> RoutingLines(const RoutingGeometry &g, uint16_t f);
 
 // Gauge scales. Voltage: trunc(1.2 x eng(47)), 1 when that is 0 or below (also when word 47 is 0).
 int VoltageGaugeMax(uint16_t word47, double eng47);

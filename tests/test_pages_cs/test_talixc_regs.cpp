@@ -276,3 +276,35 @@ TEST(TalixCRegs, GaugeScalesNeverDivideByZero)
     EXPECT_EQ(CurrentGaugeText(40, 40, 1), "40.0A");
     EXPECT_EQ(CurrentGaugeText(40, 40, 0), "40A");
 }
+
+TEST(TalixCRegs, InputRoutingFollowsTheInput2Function)
+{
+    // Panel 200 wide; captions end at 60; selectors stacked at x 120..160.
+    RoutingGeometry g;
+    g.panel = QRect(0, 0, 200, 120);
+    g.selector = QRect(120, 0, 40, 20);
+    g.input12 = QRect(120, 30, 40, 20);
+    g.currentLimit = QRect(120, 60, 40, 20);
+    g.value116 = QRect(120, 90, 60, 20);
+    g.wayLeft = 66;
+    const QLine input1(120, 5, 93, 5), output(159, 9, 199, 9), fromPage(66, 15, 120, 15),
+        join12(139, 30, 139, 19), input2(66, 39, 120, 39), limitIn(66, 69, 120, 69), limitOut(159, 69, 199, 69),
+        toValue(66, 99, 120, 99);
+    struct Case {
+        uint16_t f;
+        bool input12, limit, value;
+        QVector<QLine> want;
+    } cases[] = {
+        {0, false, true, true, {input1, QLine(93, 5, 93, 0), output, fromPage, limitIn, limitOut}},
+        {1, false, false, true, {input1, QLine(93, 5, 93, 0), output, fromPage, toValue}},
+        {2, true, false, false, {input1, QLine(93, 5, 93, 0), output, join12, input2}},
+        {2, false, false, false, {input1, QLine(93, 5, 93, 0), output}},   // selector hidden: no way drawn
+    };
+    for (const Case &c : cases) {
+        g.input12Shown = c.input12;
+        g.currentLimitShown = c.limit;
+        g.value116Shown = c.value;
+        EXPECT_EQ(RoutingLines(g, c.f), c.want) << "f " << c.f;
+    }
+    EXPECT_TRUE(RoutingLines(RoutingGeometry{}, 0).isEmpty());   // not laid out yet
+}

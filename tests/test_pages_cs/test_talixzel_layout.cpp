@@ -8,6 +8,7 @@
 #include "VKUnitWordsTalixC.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -116,6 +117,13 @@ TEST(TalixZelLayout, RefreshRulesOfSingleControls)
         ASSERT_TRUE(cb);
         const TVKValue *p = rig.recipe()->Par(RegInput2Function);
         EXPECT_EQ(cb->shownText(), c.shown116 ? QString::fromLatin1(c.shown116) : p->GetDescription(c.p116));
+        // The routing behind the selectors follows: input 2 as the limit runs to its value label.
+        const QWidget *v116 = rig.page->findChild<QWidget *>("lblValPar116");
+        ASSERT_TRUE(v116);
+        const int y = v116->geometry().center().y();
+        const auto &lines = rig.page->imgAI->Lines();
+        EXPECT_EQ(std::any_of(lines.begin(), lines.end(), [&](const QLine &l) { return l.y1() == y && l.y2() == y; }),
+                  c.p116 == 1 && !v116->isHidden());
     }
 
     TestPageRig rig;
