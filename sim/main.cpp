@@ -7,6 +7,7 @@
 #include "UnitTalixC.h"
 #include "ScaleFile.h"
 #include "VKInstrumentTable.h"
+#include "VKTransferEngine.h"
 
 #include <cerrno>
 #include <csignal>
@@ -117,8 +118,8 @@ bool command(const std::string &line, UnitModel &model)
     return true;
 }
 
-// The unit's settings start at the defaults of its scale table (the newest revision beside the
-// program), so that an upload gives a recipe a user would recognise. Only parameters a download
+// The unit's settings start at the defaults of its scale table (the last revision by name beside
+// the program), so that an upload gives a recipe a user would recognise. Only parameters a download
 // would write are set: measurements, commands and the unit's identity keep the preset's words.
 void seedSettings(UnitModel &model, const std::string &key, const std::filesystem::path &folder)
 {
@@ -143,7 +144,7 @@ void seedSettings(UnitModel &model, const std::string &key, const std::filesyste
     const VKInstrumentRow *row = index >= 0 ? &VKInstrumentTable[index] : nullptr;
     for (int p = 0; p < content.records.size(); ++p) {
         const ScaleRecord &r = content.records[p];
-        if (!r.Enabled || r.Grp < 1 || r.Grp > 301 || p == 36)
+        if (!r.Enabled || !TVKTransferEngine::GroupDownloadable(r.Grp, 2) || p == 36)
             continue;
         if (row && (p == row->Par121 || p == row->ParCheck))
             continue;
