@@ -94,7 +94,8 @@ struct ParamListTest : testing::Test
 // Makes idx current and makes sure its editor is open (a new current cell opens one by itself).
 struct ViewState : QTableView
 {
-    static bool editing(QTableView *v) { return static_cast<ViewState *>(v)->state() == EditingState; }
+    // Reaches the protected state through a member pointer: v is no ViewState, so no cast.
+    static bool editing(QTableView *v) { return (v->*(&ViewState::state))() == EditingState; }
 };
 void openEditor(QTableView *view, const QModelIndex &idx)
 {
