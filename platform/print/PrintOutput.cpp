@@ -117,6 +117,8 @@ void preview(QWidget *parent, const QString &title, const RenderFn &render, QPag
     }
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(title);
+    // Maximised where a window manager does it; the size of the main window where none does.
+    dialog.resize(parent ? parent->window()->size().expandedTo(QSize(900, 700)) : QSize(1000, 800));
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *) { paint(); });
     dialog.exec();
