@@ -48,6 +48,7 @@ void TFormSimpleDownLoad::showEvent(QShowEvent *e)
     VKShowAddress();
     LoadHelp("HELP_58_DownLoadSingle");
     UpdateButtons();
+    adjustSize();   // the texts are in now
     TVKSimpleTransferForm::showEvent(e);
 }
 

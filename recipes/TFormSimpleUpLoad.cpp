@@ -45,30 +45,29 @@ TFormSimpleUpLoad::TFormSimpleUpLoad(QWidget *parent) : TVKSimpleTransferForm(pa
     setObjectName(QStringLiteral("FormSimpleUpLoad"));
     pnlVK58M = new QFrame(this);
     pnlVK58M->setObjectName(QStringLiteral("pnlVK58M"));
-    lblConnection = new QLabel(pnlVK58M);
+    // The wiring box shows the read's help when the pointer moves over it.
+    GBCfg_HB = new QGroupBox(pnlVK58M);
+    GBCfg_HB->setObjectName(QStringLiteral("GBCfg_HB"));
+    GBCfg_HB->setMouseTracking(true);
+    GBCfg_HB->installEventFilter(this);
+    lblConnection = new QLabel(GBCfg_HB);
     lblConnection->setObjectName(QStringLiteral("lblConnection"));
-    CBConnection = new QComboBox(pnlVK58M);
+    CBConnection = new QComboBox(GBCfg_HB);
     CBConnection->setObjectName(QStringLiteral("CBConnection"));
-    lblPhases = new QLabel(pnlVK58M);
+    lblPhases = new QLabel(GBCfg_HB);
     lblPhases->setObjectName(QStringLiteral("lblPhases"));
-    CBPhases = new QComboBox(pnlVK58M);
+    CBPhases = new QComboBox(GBCfg_HB);
     CBPhases->setObjectName(QStringLiteral("CBPhases"));
-    auto *g = new QGridLayout(pnlVK58M);
-    g->setContentsMargins(0, 0, 0, 0);
+    auto *g = new QGridLayout(GBCfg_HB);
     g->addWidget(lblConnection, 0, 0);
     g->addWidget(CBConnection, 0, 1);
     g->addWidget(lblPhases, 1, 0);
     g->addWidget(CBPhases, 1, 1);
     g->setColumnStretch(2, 1);
+    auto *panel = new QVBoxLayout(pnlVK58M);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->addWidget(GBCfg_HB);
     Body()->addWidget(pnlVK58M);
-
-    GBCfg_HB = new QGroupBox(this);
-    GBCfg_HB->setObjectName(QStringLiteral("GBCfg_HB"));
-    GBCfg_HB->setFlat(true);
-    GBCfg_HB->setMinimumHeight(8);
-    GBCfg_HB->setMouseTracking(true);
-    GBCfg_HB->installEventFilter(this);
-    Body()->addWidget(GBCfg_HB);
 
     connect(CBConnection, &QComboBox::activated, this, &TFormSimpleUpLoad::CBConnectionChange);
     connect(CBPhases, &QComboBox::activated, this, &TFormSimpleUpLoad::CBPhasesChange);
@@ -106,6 +105,7 @@ void TFormSimpleUpLoad::showEvent(QShowEvent *e)
     VKShowAddress();
     LoadHelp("HELP_58_UpLoad");
     UpdateButtons();
+    adjustSize();
     TVKSimpleTransferForm::showEvent(e);
 }
 
