@@ -90,6 +90,8 @@ bool VKRunSimpleTransfer(TVKSimpleTransfer &engine)
 TVKSimpleTransfer::TVKSimpleTransfer(QObject *parent) : QObject(parent)
 {
     m_timer.setSingleShot(true);
+    // The units count on the full wait; a coarse timer may fire a few milliseconds early.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &TVKSimpleTransfer::Tick);
 }
 

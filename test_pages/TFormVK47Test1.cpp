@@ -45,7 +45,8 @@ TFormVK47Test1::TFormVK47Test1(QWidget *parent) : TVKTestPageForm(parent)
     ImgDip->setAttribute(Qt::WA_TransparentForMouseEvents);
     ImgDip->setFocusPolicy(Qt::NoFocus);
     row->addWidget(SEIndirizzo);
-    row->addWidget(ImgDip, 1);
+    row->addWidget(ImgDip);
+    row->addStretch(1);
     BodyLayout->insertLayout(1, row);
     SEIndirizzo->installEventFilter(new EnterFilter<TFormVK47Test1>(this));
     connect(SEIndirizzo, &QSpinBox::valueChanged, this, &TFormVK47Test1::VKRefreshDip);

@@ -46,7 +46,8 @@ TFormVK64Test1::TFormVK64Test1(QWidget *parent) : TVKTestPageForm(parent)
     ImgDip->setAttribute(Qt::WA_TransparentForMouseEvents);
     ImgDip->setFocusPolicy(Qt::NoFocus);
     row->addWidget(SEIndirizzo);
-    row->addWidget(ImgDip, 1);
+    row->addWidget(ImgDip);
+    row->addStretch(1);
     BodyLayout->insertLayout(1, row);
     lblValues = new QLabel(PanBody);
     lblValues->setObjectName(QStringLiteral("lblValues"));

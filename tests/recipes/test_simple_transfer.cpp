@@ -634,3 +634,27 @@ TEST_F(SimpleTransfer, SendDialogSendsTheActiveModelAndCloses)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SimpleTransfer, WaitsAreTimerStatesBetweenTheWrites)
+{
+    start("VK64");
+    engine.SetDelay(nullptr);
+    rec64.SetSend = false;
+    ASSERT_TRUE(engine.BeginSend64(rec64, *port, false, true));
+    EXPECT_TRUE(engine.Running());
+    EXPECT_TRUE(VKRunSimpleTransfer(engine));
+    std::vector<SimRequest> w;
+    for (const SimRequest &r : unit->trace().entries())
+        if (r.function == 6)
+            w.push_back(r);
+    ASSERT_EQ(w.size(), 4u);
+    // 123, then 100 ms to 125, 50 ms to 126 and to 128.
+    const int gaps[] = {100, 50, 50};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(w[i + 1].time - w[i].time).count(), gaps[i])
+            << "before register " << w[i + 1].address;
+}
+
+} // namespace
