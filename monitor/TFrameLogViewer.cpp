@@ -21,8 +21,23 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <cmath>
+
 namespace {
 QString Text(const QString &key) { return LNG_GetString(QStringLiteral("DATALOG"), key); }
+
+// Tick step of 1, 2 or 5 times a power of ten giving at most about ten steps over span.
+double NiceStep(double span)
+{
+    if (!(span > 0))
+        return 1;
+    const double raw = span / 10;
+    const double p = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0})
+        if (m * p >= raw)
+            return m * p;
+    return 10 * p;
+}
 }
 
 TFrameLogViewer::TFrameLogViewer(QWidget *parent) : QWidget(parent)
@@ -90,6 +105,8 @@ TFrameLogViewer::TFrameLogViewer(QWidget *parent) : QWidget(parent)
     m_chart->setMargins(QMargins(4, 4, 4, 4));
     m_axisX = new QValueAxis(m_chart);
     m_axisX->setLabelFormat(QStringLiteral("%g"));
+    m_axisX->setTickType(QValueAxis::TicksDynamic);
+    m_axisX->setTickAnchor(0);
     m_chart->addAxis(m_axisX, Qt::AlignBottom);
     const TVKLogViewerView &v = m_logic.View();
     for (int i = 0; i < VKLogSeriesCount; ++i) {
@@ -101,7 +118,7 @@ TFrameLogViewer::TFrameLogViewer(QWidget *parent) : QWidget(parent)
         m_chart->addSeries(s);
         s->attachAxis(m_axisX);
         auto *ay = new QValueAxis(m_chart);
-        ay->setLabelFormat(QStringLiteral("%g"));
+        ay->setLabelFormat(QStringLiteral("%.4g"));
         ay->setLinePenColor(v.series[i].colour);
         ay->setLabelsColor(v.series[i].colour);
         ay->setTitleBrush(v.series[i].colour);
@@ -131,10 +148,10 @@ TFrameLogViewer::TFrameLogViewer(QWidget *parent) : QWidget(parent)
     lblDisplayRange = new QLabel(SPGraphConfig);
     SEGraphRangeStart = new QSpinBox(SPGraphConfig);
     SEGraphRangeStart->setObjectName(QStringLiteral("SEGraphRangeStart"));
-    SEGraphRangeStart->setRange(0, 9999);
+    SEGraphRangeStart->setRange(0, VKLogRangeMax);
     SEGraphRangeTo = new QSpinBox(SPGraphConfig);
     SEGraphRangeTo->setObjectName(QStringLiteral("SEGraphRangeTo"));
-    SEGraphRangeTo->setRange(10, 9999);
+    SEGraphRangeTo->setRange(VKLogRangeToMin, VKLogRangeMax);
     // A value counts when it is committed (Enter, arrows, leaving the field), not at each digit
     // typed: "100" must not pass through a refused "1".
     SEGraphRangeStart->setKeyboardTracking(false);
@@ -240,6 +257,7 @@ void TFrameLogViewer::ShowView()
         SEGraphRangeTo->setValue(v.fieldRangeTo);
     }
     m_axisX->setRange(v.rangeStart, v.rangeEnd);
+    m_axisX->setTickInterval(NiceStep(v.rangeEnd - v.rangeStart));
     bool gridDrawn = false;
     for (int i = 0; i < VKLogSeriesCount; ++i) {
         const TVKLogSerieView &s = v.series[i];

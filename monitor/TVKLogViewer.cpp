@@ -168,6 +168,9 @@ void TVKLogViewer::Apply(const VKLogFile &file)
     m_view.rangeEnd = m_iTimeLog * 50;
     if (m_view.rangeEnd <= m_view.rangeStart)
         m_view.rangeEnd = m_view.rangeStart + m_iTimeLog * 50;
+    // The end field shows the end in effect: otherwise it would hold an old value that the user
+    // could not choose again to return to it.
+    m_view.fieldRangeTo = std::clamp(m_view.rangeEnd, VKLogRangeToMin, VKLogRangeMax);
 
     // Only ten series exist: further columns are in the table alone. Series past the file's
     // columns keep what they showed.

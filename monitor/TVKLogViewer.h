@@ -13,6 +13,9 @@
 class QWidget;
 
 constexpr int VKLogSeriesCount = 10;
+// Limits of the display range fields.
+constexpr int VKLogRangeMax = 9999;
+constexpr int VKLogRangeToMin = 10;
 
 // The grid SGData: the title line as its header row, one row per sample line.
 class TVKLogTableModel : public QAbstractTableModel

@@ -138,8 +138,10 @@ TEST_F(LogViewerTest, OpenFillsTableChartAndBoxes)
     EXPECT_TRUE(v.CBSerieVisivle[4]->isChecked());
     EXPECT_TRUE(points(v, 4).isEmpty());
 
-    // The pane shows 50 periods.
+    // The pane shows 50 periods, and the end field says so.
     EXPECT_EQ(v.AxisX()->max(), 100);
+    EXPECT_EQ(v.SEGraphRangeTo->value(), 100);
+    EXPECT_EQ(v.AxisX()->min(), 10);
 
     // A box shows and hides its series with its axis.
     v.CBSerieVisivle[2]->click();
@@ -299,6 +301,10 @@ TEST_F(LogViewerTest, GraphToolsAndDisplayRange)
 
     // "Show Grid": the pane's Y grid, drawn by an axis in view.
     open(v, write("four.csv", FourColumns));
+    // 50 periods of 2 s would end before the start the user chose: they are shown from it.
+    EXPECT_EQ(v.AxisX()->min(), 120);
+    EXPECT_EQ(v.AxisX()->max(), 220);
+    EXPECT_EQ(v.SEGraphRangeTo->value(), 220);
     auto gridShown = [&] {
         for (int i = 0; i < VKLogSeriesCount; ++i)
             if (v.SerieAxis(i)->isVisible() && v.SerieAxis(i)->isGridLineVisible())
