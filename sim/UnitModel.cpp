@@ -224,6 +224,11 @@ UnitModel::Reply UnitModel::handleFrame(const uint8_t *frame, size_t len, int li
             rtu::appendCrc(out);
             r.note = "long reply";
             break;
+        case Fault::Trailing:
+            rtu::appendCrc(out);
+            out.insert(out.end(), {0x00, 0x5A, 0xC3});
+            r.note = "bytes after the reply";
+            break;
         case Fault::OtherAddress:
             out[0] = static_cast<uint8_t>(out[0] == 247 ? 1 : out[0] + 1);
             rtu::appendCrc(out);
