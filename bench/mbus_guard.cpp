@@ -78,8 +78,10 @@ void BM_RecoveryAfterTimeout(benchmark::State &state)
     state.counters["guard_ms"] = guard;
     state.counters["errors"] = static_cast<double>(errors);
     static const char *names[] = {"silent unit", "late reply (+40 ms)", "poll 50 ms after"};
-    std::printf("%-20s guard %3d ms: next good read done after %.1f ms (its line time %.1f ms)\n", names[kind],
-                guard, avg, lineMs(10));
+    // With a guard shorter than the reply's lateness the late reply meets the next request: that
+    // exchange then fails (bytes after its reply) instead of returning the wrong data.
+    std::printf("%-20s guard %3d ms: next good read done after %.1f ms (its line time %.1f ms), %ld failed\n",
+                names[kind], guard, avg, lineMs(10), errors);
 }
 BENCHMARK(BM_RecoveryAfterTimeout)
     ->ArgsProduct({{Silent, Late, PauseThenPoll}, {0, 20}})
