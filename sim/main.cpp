@@ -4,6 +4,7 @@
 #include "PtyUnit.h"
 #include "UnitModel.h"
 #include "UnitPresetsPolling.h"
+#include "UnitClasses.h"
 #include "UnitTalixC.h"
 #include "ScaleFile.h"
 #include "VKInstrumentTable.h"
@@ -201,17 +202,14 @@ int main(int argc, char **argv)
         usage(std::cerr);
         return 2;
     }
-    // A C-family unit also works as its TEST pages expect: live values, commands, the write lock.
-    TalixCUnit talixC(model);
-    if (TalixCUnit::Serves(modelKey)) {
-        talixC.apply(modelKey);
-        talixC.startClock();
-    } else {
-        // Other families answer every block their polling thread reads.
-        SimApplyPollingPreset(model, modelKey);
+    // The family's unit class makes the unit work as its TEST pages expect.
+    const std::unique_ptr<SimFamilyUnit> unitClass = SimMakeUnit(model, modelKey);
+    if (unitClass && unitClass->wantsScaleDefaults()) {
         std::error_code ec;
         seedSettings(model, modelKey, std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "scl");
     }
+    if (unitClass)
+        unitClass->run();
     if (address < 1 || address > 247) {
         std::cerr << "ampora-unitsim: address must be 1..247\n";
         return 2;

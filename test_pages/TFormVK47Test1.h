@@ -29,8 +29,7 @@ public:
 protected:
     bool SearchUnit() override;
     bool AlwaysCheckModel() const override { return true; }
-    bool ThreadExists() const override;
-    void CreateThread() override;
+    IVKTestPoller &Poller() override;
 };
 
 // Text of the eight address switches, switch 1 (bit 0) first: '1' on, '0' off.
