@@ -10,6 +10,7 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKUtils.h"
+#include "VKToolOpeners.h"
 #include "VKWait.h"
 #include "version.h"
 
@@ -120,6 +121,15 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
     VK_CREATE_HIDDEN(FormWait2, TFormWait2);
     VK_CREATE_HIDDEN(FormCallFunction, TFormCallFunction);
 
+    // Openers of the tool windows the pages ask for; a tool whose window is not built has none.
+    VKSetToolOpener(TVKTool::Scope, [] {
+        if (FormVKScope) {
+            FormVKScope->show();
+            FormVKScope->raise();
+            FormVKScope->activateWindow();
+        }
+    });
+
     // 4. User initialisation.
     NUXUserInitialization();
 
@@ -184,6 +194,7 @@ void VKEndApplication()
     FormOption = nullptr;
     FormScopeExport = nullptr;
     FormTalReport = nullptr;
+    VKSetToolOpener(TVKTool::Scope, nullptr);
     FormVKScope = nullptr;
     FormSVSelectModel3 = nullptr;
     frmMBTestComm = nullptr;

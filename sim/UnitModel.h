@@ -38,7 +38,8 @@ public:
     void setWriteGuard(int guardReg, uint16_t word, int first, int last, int windowMs = 0);
     void clearWriteGuards();
     // Called after every register write the unit accepted (address, value), for units that react.
-    // The hook may call setReg/reg.
+    // The hook may call setReg/reg. There is one hook: only the family's unit class (UnitClasses.h)
+    // installs it, and a family's reactions all go through that one class.
     using WriteHook = std::function<void(UnitModel &, int address, uint16_t value)>;
     void setWriteHook(WriteHook hook);
 

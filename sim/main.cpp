@@ -4,8 +4,7 @@
 #include "PtyUnit.h"
 #include "UnitModel.h"
 #include "UnitPresetsPolling.h"
-#include "UnitTalixC.h"
-#include "UnitVK.h"
+#include "UnitClasses.h"
 #include "ScaleFile.h"
 #include "VKInstrumentTable.h"
 #include "VKTransferEngine.h"
@@ -204,22 +203,16 @@ int main(int argc, char **argv)
         usage(std::cerr);
         return 2;
     }
-    // A C-family unit also works as its TEST pages expect: live values, commands, the write lock.
-    TalixCUnit talixC(model);
-    if (TalixCUnit::Serves(modelKey)) {
-        talixC.apply(modelKey);
-        talixC.startClock();
-    } else if (VKUnit::Serves(modelKey)) {
-        // The VK47 and VK64 keep their settings as packed bytes and are searched at 9600 baud.
-        VKUnit(model).apply(modelKey);
-        if (!baudGiven)
-            baud = VKUnit::DefaultBaud;
-    } else {
-        // Other families answer every block their polling thread reads.
-        SimApplyPollingPreset(model, modelKey);
+    // The family's unit class makes the unit work as its TEST pages expect.
+    const std::unique_ptr<SimFamilyUnit> unitClass = SimMakeUnit(model, modelKey);
+    if (unitClass && !baudGiven && unitClass->defaultBaud() > 0)
+        baud = unitClass->defaultBaud();
+    if (unitClass && unitClass->wantsScaleDefaults()) {
         std::error_code ec;
         seedSettings(model, modelKey, std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "scl");
     }
+    if (unitClass)
+        unitClass->run();
     if (address < 1 || address > 247) {
         std::cerr << "ampora-unitsim: address must be 1..247\n";
         return 2;

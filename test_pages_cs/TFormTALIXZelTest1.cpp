@@ -14,6 +14,7 @@
 #include "VKNameBinderWidgets.h"
 #include "VKScanner.h"
 #include "VKTestSessionTalixZel.h"
+#include "VKToolOpeners.h"
 #include "VKUnitWordsTalixC.h"
 #include "VKUtils.h"
 #include "VKWait.h"
@@ -1535,19 +1536,6 @@ bool TFormTALIXZelTest1::VKStsTH()
 // ---------------------------------------------------------------------------------------------
 // Tools
 
-namespace {
-std::function<void()> &toolOpener(TVKTestTool t)
-{
-    static std::function<void()> openers[3];
-    return openers[static_cast<int>(t)];
-}
-} // namespace
-
-void TFormTALIXZelTest1::SetToolOpener(TVKTestTool tool, std::function<void()> open)
-{
-    toolOpener(tool) = std::move(open);
-}
-
 void TFormTALIXZelTest1::TBFastTuneClick()
 {
     if (!CheckOnline(0))
@@ -1556,20 +1544,18 @@ void TFormTALIXZelTest1::TBFastTuneClick()
     // At the factory level the service page may change protected settings: unlock them.
     if (VKFormSecurity().TestLevel(SecurityLevel_Fact, false))
         m_session->ForceWrite(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord);
-    if (toolOpener(TVKTestTool::Tune))
-        toolOpener(TVKTestTool::Tune)();
+    VKOpenTool(TVKTool::Tune);
 }
 
 void TFormTALIXZelTest1::TBFastTune2Click()
 {
-    if (CheckOnline(1) && toolOpener(TVKTestTool::FastSet))
-        toolOpener(TVKTestTool::FastSet)();
+    if (CheckOnline(1))
+        VKOpenTool(TVKTool::FastSet);
 }
 
 void TFormTALIXZelTest1::TBLoadAnalyzeClick()
 {
-    if (toolOpener(TVKTestTool::Scope))
-        toolOpener(TVKTestTool::Scope)();
+    VKOpenTool(TVKTool::Scope);
 }
 
 // ---------------------------------------------------------------------------------------------

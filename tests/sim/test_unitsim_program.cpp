@@ -123,3 +123,18 @@ TEST_F(UnitSimProgram, SettingsStartAtTheScaleTableDefaults)
     }
     EXPECT_GT(settings, 10);
 }
+
+TEST_F(UnitSimProgram, TalixCAnswersItsStationNameWhereThePollingThreadReadsIt)
+{
+    start({"--model", "TALIXC"});
+    LibModbusMaster m;
+    m.setTimeout(200);
+    m.openProtocol(device, 19200, 8, 1, 0);
+    uint16_t v[7] = {};
+    // Library reference 301 is data address 300: "ampora-sim-talixc", two characters a word.
+    m.readMultipleRegisters(1, 301, v, 7);
+    EXPECT_EQ(v[0], 0x616D);   // "am"
+    EXPECT_EQ(v[1], 0x706F);   // "po"
+    EXPECT_EQ(v[5], 0x2D74);   // "-t"
+    m.closeProtocol();
+}

@@ -36,6 +36,7 @@ public:
     bool PollWrite(int par, uint16_t value) override;
     bool PollWriteAndDelay(int par, uint16_t value, uint16_t delayMs) override;
     bool PollWriteTab(const std::vector<VKTestTabEntry> &entries, uint16_t delayMs, bool direct) override;
+    bool PollRead(int par) override;
     bool ForceWrite(int par, uint16_t value) override;
     std::optional<uint16_t> ForcedRead(int par) override;
     // Asks the thread for the Profinet station name and waits (bounded) for it; the text, or

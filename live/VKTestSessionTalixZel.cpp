@@ -79,6 +79,11 @@ bool VKTalixZelPoller::PollWriteTab(const std::vector<VKTestTabEntry> &entries, 
     return PollingTalixZelx->PollWriteTab(tab, delayMs, direct).Valid();
 }
 
+bool VKTalixZelPoller::PollRead(int par)
+{
+    return PollingTalixZelx && PollingTalixZelx->PollRead(par).Valid();
+}
+
 bool VKTalixZelPoller::ForceWrite(int par, uint16_t value)
 {
     if (!PollingTalixZelx)

@@ -93,6 +93,10 @@ bool TVKTestSession::GoOnLine()
         emit onlineChanged(false);
         return false;
     }
+    if (m_profile.checkModel && !m_profile.checkModel()) {
+        emit onlineChanged(false);
+        return false;
+    }
 
     startTimer();
     TVKRecipes *rec = Recipe();
@@ -168,6 +172,19 @@ bool TVKTestSession::PollWriteTab(const std::vector<VKTestTabEntry> &entries, ui
 bool TVKTestSession::ForceWrite(int par, uint16_t value) { return m_poller.ForceWrite(par, value); }
 
 std::optional<uint16_t> TVKTestSession::ForcedRead(int par) { return m_poller.ForcedRead(par); }
+
+bool TVKTestSession::runDirect(const std::function<bool()> &op)
+{
+    if (!m_online || !op)
+        return false;
+    m_poller.Free();
+    const bool result = op();
+    if (m_online && !m_poller.Exists()) {
+        const TVKRecipes *rec = Recipe();
+        m_poller.Create(rec ? rec->Model : QString());
+    }
+    return result;
+}
 
 void TVKTestSession::startTimer()
 {

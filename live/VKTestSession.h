@@ -46,6 +46,9 @@ public:
     virtual bool PollWrite(int par, uint16_t value) = 0;
     virtual bool PollWriteAndDelay(int par, uint16_t value, uint16_t delayMs) = 0;
     virtual bool PollWriteTab(const std::vector<VKTestTabEntry> &entries, uint16_t delayMs, bool direct) = 0;
+    // Posts a single read / a coil write; false when no thread runs or the family takes none.
+    virtual bool PollRead(int par) { return false; }
+    virtual bool PollWriteBit(int bit, bool value) { return false; }
     // Posts and waits (events keep being processed) until the thread has written and read it back,
     // at most 300 ms; true when confirmed.
     virtual bool ForceWrite(int par, uint16_t value) = 0;
@@ -80,6 +83,9 @@ public:
         bool disconnectOnOffline = true;
         // Text shown by CheckOnline(1) off line: key of the recipe's TabName section.
         QString notOnlineKey = QStringLiteral("BeOnLine");
+        // The unit check made before the thread is created (a unit found but of another model);
+        // false keeps the page off line, the hook showing its own message. None: no check.
+        std::function<bool()> checkModel;
     };
 
     TVKTestSession(IVKTestPoller &poller, Profile profile, QObject *parent = nullptr);
@@ -108,6 +114,14 @@ public:
     bool ForceWrite(int par, uint16_t value);
     std::optional<uint16_t> ForcedRead(int par);
     IVKTestPoller &Poller() { return m_poller; }
+
+    // ---- direct operations (pulse, copy, calibration) ----
+    // Runs op on the active instrument with the thread out of the way: refused (false, op not
+    // run) off line; otherwise frees the thread, runs op, and creates the thread again only when
+    // the page is still on line afterwards (an event handled during one of the op's waits may
+    // have taken it off line: then no thread is left behind). Returns op's result. An op that
+    // waits checks OnLine() after each wait and stops when it is false.
+    bool runDirect(const std::function<bool()> &op);
 
     // ---- what the page shows ----
     TVKStrumMBus *Strum() const;
