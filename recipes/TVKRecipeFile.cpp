@@ -38,20 +38,80 @@ QString baseName(const QString &path)
     return path.mid(cut + 1);
 }
 
-// Notes come from a multi-line memo; an INI value is one line, so line breaks travel as "\n".
+// Notes come from a multi-line memo; an INI value is one trimmed line, so line breaks and other
+// control characters travel escaped ("\n", "\r", "\t", "\xHH", "\uHHHH"), and so does the backslash itself,
+// or "C:\new folder" would come back broken in two. Blanks at either end and a pair of enclosing
+// quotes would be eaten by the INI reader: they are written as "\xHH" too.
 QString encodeNotes(const QString &notes)
 {
-    QString s = notes;
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    s.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    QString s;
+    s.reserve(notes.size() + 8);
+    const auto hex = [&s](QChar c) {
+        if (c.unicode() <= 0xFF)
+            s += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            s += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    };
+    for (int i = 0; i < notes.size(); ++i) {
+        const QChar c = notes.at(i);
+        const bool edge = i == 0 || i == notes.size() - 1;
+        if (c == QLatin1Char('\\'))
+            s += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\n'))
+            s += QLatin1String("\\n");
+        else if (c == QLatin1Char('\r'))
+            s += QLatin1String("\\r");
+        else if (c == QLatin1Char('\t'))
+            s += QLatin1String("\\t");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7F || (edge && c.isSpace()))
+            hex(c);
+        else if (i == 0 && (c == QLatin1Char('"') || c == QLatin1Char('\'')))
+            hex(c);
+        else
+            s += c;
+    }
     return s;
 }
 
+// Unknown escapes stay as written, so a lone backslash of an older file reads as it did.
 QString decodeNotes(const QString &text)
 {
-    QString s = text;
-    s.replace(QLatin1String("\\n"), QLatin1String("\n"));
+    QString s;
+    s.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\\') || i + 1 >= text.size()) {
+            s += c;
+            continue;
+        }
+        const QChar n = text.at(i + 1);
+        if (n == QLatin1Char('\\')) {
+            s += QLatin1Char('\\');
+            ++i;
+        } else if (n == QLatin1Char('n')) {
+            s += QLatin1Char('\n');
+            ++i;
+        } else if (n == QLatin1Char('r')) {
+            s += QLatin1Char('\r');
+            ++i;
+        } else if (n == QLatin1Char('t')) {
+            s += QLatin1Char('\t');
+            ++i;
+        } else if ((n == QLatin1Char('x') || n == QLatin1Char('u')) && i + 2 < text.size()) {
+            const int digits = n == QLatin1Char('x') ? 2 : 4;
+            const QString h = text.mid(i + 2, digits);
+            bool ok = h.size() == digits;
+            const int code = ok ? h.toInt(&ok, 16) : 0;
+            if (ok) {
+                s += QChar(code);
+                i += 1 + digits;
+            } else {
+                s += c;
+            }
+        } else {
+            s += c;
+        }
+    }
     return s;
 }
 

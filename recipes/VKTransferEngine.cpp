@@ -58,10 +58,9 @@ TVKTransferEngine::~TVKTransferEngine() = default;
 
 bool TVKTransferEngine::NeedsWriteUnlock(const QString &k)
 {
-    // TALIX S and TaleX 1x3 lock their configuration like the C family, so a download that did
-    // not unlock them would be acknowledged and ignored.
-    return k == u"TALIXC" || k == u"TALIXC2PH" || k == u"TALIXC3PH" || k == u"TALEX" || k == u"TALEX3PH"
-        || k == u"TALEX1x3" || k == u"TALIXS";
+    // Not TALIX S and TaleX 1x3: their configuration lock follows the access level of their TEST
+    // page, and a download must not overwrite what that page set in register 1.
+    return k == u"TALIXC" || k == u"TALIXC2PH" || k == u"TALIXC3PH" || k == u"TALEX" || k == u"TALEX3PH";
 }
 
 bool TVKTransferEngine::NeedsDeviceMode(const QString &k)
@@ -371,13 +370,25 @@ void TVKTransferEngine::tmrDownLoadSVTimer()
             write(IndiceScansione, p->RecBinVal);
     }
 
-    if (IndiceScansione < max) {
+    // Nothing left to write after this one: end now instead of ticking through the remaining
+    // disabled or read-only numbers, which send nothing anyway.
+    if (IndiceScansione < max && nextDownloadable(IndiceScansione + 1) <= max) {
         ++IndiceScansione;
         progressStep();
         restart();
         return;
     }
+    IndiceScansione = static_cast<uint16_t>(max);
     downloadEnd();
+}
+
+int TVKTransferEngine::nextDownloadable(int from) const
+{
+    const int max = m_rec->MaxNumPar;
+    for (int i = from; i <= max; ++i)
+        if (const TVKValue *p = m_rec->Par(i); p && p->Enabled && !p->ReadOnly)
+            return i;
+    return max + 1;
 }
 
 void TVKTransferEngine::downloadEnd()

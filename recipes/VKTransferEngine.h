@@ -7,8 +7,8 @@
 // Upload: model check, then each enabled parameter is read into its TmpBinVal; only when every
 // read succeeded are the values committed to RecBinVal and the dependency rules applied, so a
 // failed upload leaves the recipe as it was.
-// Download: model checks, the family's preamble (TALIX PC device mode, write unlock of the C
-// family, TALIX S and TaleX), then every enabled, writable parameter whose group the menu level
+// Download: model checks, the family's preamble (TALIX PC device mode, write unlock of the TALIX C
+// and TaleX 1PH/3PH units), then every enabled, writable parameter whose group the menu level
 // allows. Failed writes are counted and reported in red; every way out locks the unit again.
 #include <QObject>
 #include <QString>
@@ -92,6 +92,8 @@ private:
     void commitUpload();
     void uploadFailed();
     bool downloadChecks();
+    // First enabled, writable parameter at or after from; MaxNumPar + 1 when there is none.
+    int nextDownloadable(int from) const;
     void downloadEnd();
 
     Mode m_mode = Mode::Idle;

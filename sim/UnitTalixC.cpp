@@ -39,6 +39,11 @@ bool TalixCUnit::Serves(const std::string &k)
         || k == "TALEX1x3" || k == "TALIXS";
 }
 
+bool TalixCUnit::LocksConfiguration(const std::string &k)
+{
+    return k == "TALIXC" || k == "TALIXC2PH" || k == "TALIXC3PH" || k == "TALEX" || k == "TALEX3PH";
+}
+
 uint16_t TalixCUnit::DefaultType(const std::string &k)
 {
     if (k == "TALIXC2PH" || k == "TALEX3PH")
@@ -117,7 +122,7 @@ bool TalixCUnit::apply(const std::string &key, const Options &o)
     for (int i = 0; i < 4; ++i)
         put(m, 149 + i, serial[i]);
 
-    if (o.lockConfig) {
+    if (o.lockConfig && LocksConfiguration(key)) {
         int from = 2;   // register 0 is never written by anyone; 1 is the lock itself
         for (int open : kOpenRegs) {
             if (open > from)

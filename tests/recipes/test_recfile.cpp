@@ -149,6 +149,55 @@ TEST_F(RecFile, TableDrivenRecipeComesBackAsSaved)
     EXPECT_EQ(back->FileName, file);
 }
 
+// Notes are free text: backslashes, escape-like sequences, control characters, blanks and quotes at
+// the ends all come back as typed, whether the file is new or an existing one is rewritten.
+TEST_F(RecFile, NotesComeBackAsTyped)
+{
+    const QString notes[] = {
+        QStringLiteral("C:\\new folder"),
+        QStringLiteral("C:\\new folder\\table.rec\nsecond line"),
+        QStringLiteral("ends in a backslash \\"),
+        QStringLiteral("\\\\server\\share \\n is not a line break, \\x41 nor \\u0041 a letter"),
+        QStringLiteral("windows\r\nline\rbreaks\ttab"),
+        QStringLiteral("  blanks around  "),
+        QStringLiteral("\"quoted\""),
+        QStringLiteral("'single'"),
+        QStringLiteral("[RECIPE]\nModel=VK47\n; not a comment"),
+        QStringLiteral("bell\x07 escape\x1b del\x7f"),
+        QStringLiteral("\u00a0accented \u00e8 and \u20ac\u3000"),
+        QStringLiteral("-"),
+    };
+    for (const QString &text : notes) {
+        SCOPED_TRACE(text.toStdString());
+        for (const bool existing : {false, true}) {
+            const QString file = path(existing ? "existing.rec" : "new.rec");
+            if (!existing)
+                QFile::remove(file);
+            auto rec = shippedRecipe(QStringLiteral("TALIXC"));
+            rec->Notes = text;
+            ASSERT_TRUE(VKSave(*rec, file));
+            auto back = shippedRecipe(QStringLiteral("TALIXC"));
+            ASSERT_EQ(VKRead(*back, file), 1);
+            EXPECT_EQ(back->Notes, text) << (existing ? "existing file" : "new file");
+
+            auto a = vk47();
+            a->Notes = text;
+            ASSERT_TRUE(VKSave(*a, file + QStringLiteral(".vk")));
+            auto b = vk47();
+            ASSERT_EQ(VKRead(*b, file + QStringLiteral(".vk")), 1);
+            EXPECT_EQ(b->Notes, text);
+        }
+    }
+    // A file written before backslashes were escaped reads its lone backslashes as they are.
+    const QString old = path("old.rec");
+    auto c = vk47();
+    c->Notes = QStringLiteral("placeholder");
+    ASSERT_TRUE(VKSave(*c, old));
+    writeText(old, readAll(old).replace("Notes=placeholder", "Notes=C:\\temp\\zones, 50\\%"));
+    ASSERT_EQ(VKRead(*c, old), 1);
+    EXPECT_EQ(c->Notes, QStringLiteral("C:\\temp\\zones, 50\\%"));
+}
+
 TEST_F(RecFile, EveryShippedModelReadsBackItsOwnDefaults)
 {
     for (const TVKModelInfo &m : TVKConfigurator::Models()) {

@@ -12,6 +12,7 @@
 #include "test_transfer_support.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QPushButton>
 #include <QTest>
 #include <utility>
@@ -29,8 +30,9 @@ protected:
     void start(const QString &key, std::unique_ptr<TVKRecipesSV3PH> recipe = nullptr)
     {
         unit = std::make_unique<SimUnit>(key.toStdString());
-        // The units lock their configuration or have a device mode, as the real ones do.
-        if (QStringList{"TALIXC", "TALIXC2PH", "TALIXC3PH", "TALEX", "TALEX3PH", "TALEX1x3", "TALIXS"}.contains(key))
+        // The units lock their configuration or have a device mode, as the real ones do (TALIX S
+        // and TaleX 1x3 follow their TEST page's access level instead: no download unlock).
+        if (QStringList{"TALIXC", "TALIXC2PH", "TALIXC3PH", "TALEX", "TALEX3PH"}.contains(key))
             unit->model.setWriteGuard(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord, 3, 299);
         if (SimHasDeviceMode(key.toStdString()))
             SimInstallDeviceMode(unit->model);
@@ -177,7 +179,7 @@ TEST_F(Transfer, LockingFamiliesAreUnlockedForTheDownloadOnly)
     {
         const char *key;
         bool locks;
-    } cases[] = {{"TALIXS", true}, {"TALEX1x3", true}, {"TALEX3PH", true}, {"SOLVARA3PH", false}, {"TALIXM", false}};
+    } cases[] = {{"TALIXS", false}, {"TALEX1x3", false}, {"TALEX3PH", true}, {"SOLVARA3PH", false}, {"TALIXM", false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
         start(c.key);
@@ -191,6 +193,8 @@ TEST_F(Transfer, LockingFamiliesAreUnlockedForTheDownloadOnly)
         ASSERT_GE(w.size(), 3u);
         EXPECT_EQ(w.front() == Unlock, c.locks);
         EXPECT_EQ(w.back() == Lock, c.locks);
+        const auto lockWrites = std::count_if(w.begin(), w.end(), [](const Write &x) { return x.first == 1; });
+        EXPECT_EQ(lockWrites, c.locks ? 2 : 0);
         EXPECT_EQ(unit->model.reg(first), rec->Par(first)->RecBinVal);
         EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::Done);
         port.reset();
