@@ -39,7 +39,7 @@ QString baseName(const QString &path)
 }
 
 // Notes come from a multi-line memo; an INI value is one trimmed line, so line breaks and other
-// control characters travel escaped ("\n", "\r", "\t", "\xHH", "\uHHHH"), and so does the backslash itself,
+// control characters travel escaped ("\n", "\xHH", "\uHHHH"), and so does the backslash itself,
 // or "C:\new folder" would come back broken in two. Blanks at either end and a pair of enclosing
 // quotes would be eaten by the INI reader: they are written as "\xHH" too.
 QString encodeNotes(const QString &notes)
@@ -59,10 +59,6 @@ QString encodeNotes(const QString &notes)
             s += QLatin1String("\\\\");
         else if (c == QLatin1Char('\n'))
             s += QLatin1String("\\n");
-        else if (c == QLatin1Char('\r'))
-            s += QLatin1String("\\r");
-        else if (c == QLatin1Char('\t'))
-            s += QLatin1String("\\t");
         else if (c.unicode() < 0x20 || c.unicode() == 0x7F || (edge && c.isSpace()))
             hex(c);
         else if (i == 0 && (c == QLatin1Char('"') || c == QLatin1Char('\'')))
@@ -90,12 +86,6 @@ QString decodeNotes(const QString &text)
             ++i;
         } else if (n == QLatin1Char('n')) {
             s += QLatin1Char('\n');
-            ++i;
-        } else if (n == QLatin1Char('r')) {
-            s += QLatin1Char('\r');
-            ++i;
-        } else if (n == QLatin1Char('t')) {
-            s += QLatin1Char('\t');
             ++i;
         } else if ((n == QLatin1Char('x') || n == QLatin1Char('u')) && i + 2 < text.size()) {
             const int digits = n == QLatin1Char('x') ? 2 : 4;
