@@ -278,23 +278,7 @@ public:
 private:
     static bool inRange(long long v, const TVKValue *p, QString *range)
     {
-        if (!p) {
-            *range = QStringLiteral("0 - 65535");
-            return v >= 0 && v <= 65535;
-        }
-        if (p->UMMin < 0) {
-            // A scale that goes below zero keeps negative values as two's complement words.
-            *range = TVKValue::FormatGeneral(p->UMMin) + QStringLiteral(" - ") + TVKValue::FormatGeneral(p->UMMax);
-            if (v < 0 || v > 65535)
-                return false;
-            if (p->Max == 0)
-                return true;
-            const long double eng = static_cast<long double>(static_cast<int16_t>(v)) * p->UMMax / p->Max;
-            const long double tol = 1e-9L * std::max<long double>(1, std::fabs(p->UMMax) + std::fabs(p->UMMin));
-            return eng >= p->UMMin - tol && eng <= p->UMMax + tol;
-        }
-        *range = QStringLiteral("%1 - %2").arg(p->Min).arg(p->Max);
-        return v >= p->Min && v <= p->Max;
+        return VKRecipeWordInRange(p, v, range);
     }
 
     void refuse(const QString &key, const QString &value, const QString &range)
@@ -485,6 +469,29 @@ uint16_t VKRead(TVKRecipesVK64 &rec, const QString &fileName)
     rec.FileName = fileName;
     VKShowMsg(QStringLiteral("VK64:") + msg("REC_Loaded"), VKclInfo, VKbtOk);
     return 1;
+}
+
+bool VKRecipeWordInRange(const TVKValue *p, long long v, QString *range)
+{
+    QString dummy;
+    QString &r = range ? *range : dummy;
+    if (!p) {
+        r = QStringLiteral("0 - 65535");
+        return v >= 0 && v <= 65535;
+    }
+    if (p->UMMin < 0) {
+        // A scale that goes below zero keeps negative values as two's complement words.
+        r = TVKValue::FormatGeneral(p->UMMin) + QStringLiteral(" - ") + TVKValue::FormatGeneral(p->UMMax);
+        if (v < 0 || v > 65535)
+            return false;
+        if (p->Max == 0)
+            return true;
+        const long double eng = static_cast<long double>(static_cast<int16_t>(v)) * p->UMMax / p->Max;
+        const long double tol = 1e-9L * std::max<long double>(1, std::fabs(p->UMMax) + std::fabs(p->UMMin));
+        return eng >= p->UMMin - tol && eng <= p->UMMax + tol;
+    }
+    r = QStringLiteral("%1 - %2").arg(p->Min).arg(p->Max);
+    return v >= p->Min && v <= p->Max;
 }
 
 QString VKRecipeFileRevision(const QString &fileName)

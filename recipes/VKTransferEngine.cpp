@@ -1,6 +1,7 @@
 #include "VKTransferEngine.h"
 
 #include "TVKConfigurator.h"
+#include "TVKRecipeFile.h"
 #include "TVKRecipes.h"
 #include "TVKStrumMBus.h"
 #include "VKDependentDefaults.h"
@@ -116,6 +117,7 @@ bool TVKTransferEngine::begin(Mode mode, TVKRecipesSV3PH &rec, TVKStrumMBus &str
     m_timers = timers;
     m_unlocked = false;
     m_failedWrites = 0;
+    m_rejected.clear();
     m_firstFailed = -1;
     // A transfer that ended early on an earlier run must not decide where this one starts.
     IndiceScansione = 0;
@@ -246,17 +248,37 @@ void TVKTransferEngine::commitUpload()
 {
     TVKRecipesSV3PH &rec = *m_rec;
     const int max = rec.MaxNumPar;
-    for (int i = 0; i <= max; ++i)
-        if (TVKValue *p = rec.Par(i); p && p->Enabled)
+    // A word outside its parameter's range is not taken: the recipe keeps its value, and the
+    // recipe file that a save writes stays readable. Those words are listed at the end.
+    m_rejected.clear();
+    for (int i = 0; i <= max; ++i) {
+        TVKValue *p = rec.Par(i);
+        if (!p || !p->Enabled)
+            continue;
+        QString range;
+        if (VKRecipeWordInRange(p, p->TmpBinVal, &range))
             p->RecBinVal = p->TmpBinVal;
-    // The rules run in parameter order, each on the values the unit gave.
+        else
+            m_rejected.push_back({i, p->TmpBinVal, range});
+    }
+    // The rules run in parameter order, each on the values the recipe now holds.
     for (int i = 0; i <= max; ++i)
         if (const TVKValue *p = rec.Par(i); p && p->Enabled)
             VKSetDefForModify(rec, static_cast<uint16_t>(i));
-    rec.Syncronized = true;
+    rec.Syncronized = m_rejected.empty();
     rec.Uploated = true;
     setProgress(m_position, QStringLiteral("100%"));
-    VKShowMsg(msg("REC_Uploaded"), VKclInfo, VKbtOk);
+    if (m_rejected.empty()) {
+        VKShowMsg(msg("REC_Uploaded"), VKclInfo, VKbtOk);
+    } else {
+        QString text = msg("REC_Uploaded") + QStringLiteral("<br>") + msg("REC_Upload_OutOfRange");
+        for (const Rejected &r : m_rejected) {
+            const TVKValue *p = rec.Par(r.param);
+            const QString id = p && !p->NumPar.trimmed().isEmpty() ? p->NumPar.trimmed() : QString::number(r.param);
+            text += QStringLiteral("<br>P%1: %2 (%3)").arg(id.toHtmlEscaped()).arg(r.word).arg(r.range.toHtmlEscaped());
+        }
+        VKShowMsg(text, VKclAlarm, VKbtOk);
+    }
     setProgress(0, m_loadPer);
     if (VKConfigurator)
         VKConfigurator->_SV_PAR_MAX = 127;

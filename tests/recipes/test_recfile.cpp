@@ -114,7 +114,7 @@ TEST_F(RecFile, TableDrivenRecipeComesBackAsSaved)
     EXPECT_EQ(keysOf(file), expected);
     IniFile ini(file);
     EXPECT_EQ(ini.readString("RECIPE", "Model"), "SOLVARA3PH");
-    EXPECT_EQ(ini.readString("RECIPE", "Type"), "1");
+    EXPECT_EQ(ini.readString("RECIPE", "Type"), "013D");
     EXPECT_EQ(ini.readString("RECIPE", "Uploaded"), "1");
 
     auto back = shippedRecipe(QStringLiteral("SOLVARA3PH"));

@@ -111,7 +111,7 @@ TEST_F(UnitSimProgram, SettingsStartAtTheScaleTableDefaults)
     start({"--model", "SOLVARA3PH"});
     ScaleFileContent table;
     QString error;
-    ASSERT_TRUE(ScaleFile::read(QStringLiteral(AMPORA_BUILD_DIR "/scl/SOLVARA3PHScale_1.scl"), -1, &table, &error))
+    ASSERT_TRUE(ScaleFile::read(QStringLiteral(AMPORA_BUILD_DIR "/scl/SOLVARA3PHScale_013D.scl"), -1, &table, &error))
         << error.toStdString();
     int settings = 0;
     for (int p = 1; p < table.records.size(); ++p) {
