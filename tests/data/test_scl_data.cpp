@@ -74,8 +74,9 @@ QList<int> namedRegisters(const QString &key)
         return regs("1,2,5,6,9-20,22-39,41-49,52,54-56,60-64,67-90,94-97,101-103,105-116,119-131,137-140,"
                     "142-146,149-152,156");
     case Solvara:
+        // The VK58E units add the current limit (122) and the overload time it reveals above 100 % (113).
         return regs("1-5,8,10,11,23-25,31-35,45,47-49,51,70,83-85,90,91,97,98,104,116,119,121,123-125") +
-               regs("106,108,110");
+               regs("106,108,110") + (key.startsWith(u"VK58E") ? regs("113,122") : QList<int>());
     case TalixM:
         return regs("10-20,22-24,26,27,32-34,36-40,42,44,45,121");
     case TalixHP:

@@ -314,7 +314,7 @@ TEST_F(RecFile, AFailedSaveChangesNothing)
 struct Refusal
 {
     const char *what;
-    QByteArray body;         // [RECIPE] lines of a SOLVARA 3PH file (revision "1" is the model's)
+    QByteArray body;         // [RECIPE] lines of a SOLVARA 3PH file (revision "013D" is the model's)
     QString activeRev;       // the model's revision for this case
     QString message;         // expected in the message text
     bool red;
@@ -351,10 +351,10 @@ TEST_F(RecFile, TableDrivenFilesRefusedWhole)
          true},
         {"same code and version, other text", withKey("Type", "013DX"), "013D", "___", true},
         {"revision shorter than four characters", withKey("Type", "1"), "013D", model, true},
-        {"value above the range", withKey("23", "3"), "1", "[RECIPE] 23 = 3 (0 - 2)", true},
-        {"negative value", withKey("23", "-1"), "1", "[RECIPE] 23 = -1 (0 - 2)", true},
-        {"not a number", withKey("23", "two"), "1", "[RECIPE] 23 = two", true},
-        {"flag that is no number", withKey("Show23", "yes"), "1", "[RECIPE] Show23 = yes", true},
+        {"value above the range", withKey("23", "3"), "013D", "[RECIPE] 23 = 3 (0 - 2)", true},
+        {"negative value", withKey("23", "-1"), "013D", "[RECIPE] 23 = -1 (0 - 2)", true},
+        {"not a number", withKey("23", "two"), "013D", "[RECIPE] 23 = two", true},
+        {"flag that is no number", withKey("Show23", "yes"), "013D", "[RECIPE] Show23 = yes", true},
         {"a markup revision is shown as text", withKey("Type", "<b3D"), "013D", " <b>&lt;b3D</b>", true},
     };
     for (const Refusal &c : cases) {
@@ -374,7 +374,7 @@ TEST_F(RecFile, TableDrivenFilesRefusedWhole)
 
     // A value error names the file as well; markup in the file shows as text.
     writeText(path("b<a>d.rec"), withKey("23", "<b>9"));
-    rec->ActiveRev = QStringLiteral("1");
+    rec->ActiveRev = QStringLiteral("013D");
     EXPECT_EQ(VKRead(*rec, path("b<a>d.rec")), 0);
     EXPECT_TRUE(log.last().contains(path("b&lt;a&gt;d.rec"))) << log.last().toStdString();
     EXPECT_TRUE(log.last().contains("&lt;b&gt;9"));

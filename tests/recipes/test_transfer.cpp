@@ -248,7 +248,7 @@ TEST_F(Transfer, ACheckThatFailsAfterTheUnlockLocksAndTheNextStartChecksAgain)
     EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::CheckFailed);
     EXPECT_EQ(writes().back(), Lock);
     EXPECT_EQ(unit->model.reg(VKTalixC_RegWriteLock), 0);
-    EXPECT_EQ(log.last(), MessageLog::text("TST_No_Valid_UnitType") + " TALIX C- Type:1 (P121)");
+    EXPECT_EQ(log.last(), MessageLog::text("TST_No_Valid_UnitType") + " TALIX C- Type:0107 (P121)");
     EXPECT_EQ(log.lastColour(), VKclInfo);
 
     // The next transfer starts from the beginning, model check included.
@@ -256,7 +256,7 @@ TEST_F(Transfer, ACheckThatFailsAfterTheUnlockLocksAndTheNextStartChecksAgain)
     upload();
     EXPECT_EQ(reads(), std::vector<int>{121});
     EXPECT_FALSE(engine.FoundUnit);
-    EXPECT_EQ(log.last(), "<b>" + MessageLog::text("TST_No_Valid_UnitType") + "TALIX C </b> Rev request:1 (P121) Actual:0009");
+    EXPECT_EQ(log.last(), "<b>" + MessageLog::text("TST_No_Valid_UnitType") + "TALIX C </b> Rev request:0107 (P121) Actual:0009");
 }
 
 TEST_F(Transfer, TalixPCEntersConfigurationForTheZoneCountFirst)
@@ -364,7 +364,7 @@ TEST_F(Transfer, ModelChecksAndTheOptionThatSkipsThem)
     download();
     EXPECT_TRUE(writes().empty());
     EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::CheckFailed);
-    EXPECT_EQ(log.last(), MessageLog::text("TST_No_Valid_UnitType") + " " + rec->ModelDisplay + "- Type:1 (P121)");
+    EXPECT_EQ(log.last(), MessageLog::text("TST_No_Valid_UnitType") + " " + rec->ModelDisplay + "- Type:013D (P121)");
 
     OptTALIXUnChkModel = true;
     download();
