@@ -109,8 +109,10 @@ bool TalixCUnit::apply(const std::string &key, const Options &o)
     const uint16_t wifi[] = {192, 168, 1, 50};
     for (int i = 0; i < 4; ++i)
         put(m, 94 + i, wifi[i]);
+    put(m, 70, 60);                    // data-log interval, s
     put(m, 101, 1);
     put(m, 105, 1);
+    put(m, 122, 2);                    // Profibus DP address (1..255)
     put(m, 124, 1000);
     put(m, 127, 30);
     put(m, 128, 80);
