@@ -173,6 +173,47 @@ TEST_F(Transfer, DownloadWritesTheAllowedGroupsInOrderBetweenUnlockAndLock)
     EXPECT_EQ(engine.IndiceScansione, 0);
 }
 
+// The scan ends at the last writable parameter: one tick per writable parameter, not one per
+// number up to the end of the table, and the same transactions on the line.
+TEST_F(Transfer, DownloadEndsAtTheLastWritableParameter)
+{
+    for (const char *key : {"TALIXC", "SOLVARA3PH", "TALIXPC"}) {
+        SCOPED_TRACE(key);
+        start(key);
+        distinctRecipeValues();
+        int writable = 0, last = -1;
+        for (int i = 0; i <= rec->MaxNumPar; ++i)
+            if (const TVKValue *p = rec->Par(i); p->Enabled && !p->ReadOnly) {
+                ++writable;
+                last = i;
+            }
+        if (QLatin1String(key) == QLatin1String("TALIXC"))
+            ASSERT_LT(last, rec->MaxNumPar - 20);   // a tail of read-only and unused numbers to skip
+        unit->trace().clear();
+        ASSERT_TRUE(engine.BeginDownload(*rec, strum(), 2, false));
+        int ticks = 0;
+        while (engine.Running() && ticks < 10000) {
+            engine.Tick();
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, writable);
+        EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::Done);
+        EXPECT_EQ(engine.LoadPer(), QStringLiteral("100%"));
+        EXPECT_EQ(log.last(), MessageLog::text("REC_Sended"));
+        std::vector<Write> expected = expectedWrites(2);
+        const bool locks = QLatin1String(key) == QLatin1String("TALIXC");
+        if (locks) {
+            expected.insert(expected.begin(), Unlock);
+            expected.push_back(Lock);
+        }
+        std::vector<Write> w = writes();
+        if (QLatin1String(key) == QLatin1String("TALIXPC"))
+            w.erase(w.begin(), w.begin() + 3);   // the device-mode sequence comes first
+        EXPECT_EQ(w, expected);
+        port.reset();
+    }
+}
+
 TEST_F(Transfer, LockingFamiliesAreUnlockedForTheDownloadOnly)
 {
     const struct
