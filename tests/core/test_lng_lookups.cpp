@@ -23,7 +23,7 @@ class LngFacade : public ::testing::Test
 {
 protected:
     TLNGLang2System main{"MAIN"};
-    TLNGLang2System model{"TALIXC_1"};
+    TLNGLang2System model{"TALIXC_0107"};
 
     void SetUp() override
     {
@@ -65,7 +65,7 @@ TEST_F(LngFacade, ModelTableFirstThenMainTable)
     EXPECT_EQ(LNG_GetString("MSG", "Nowhere"), "-");
 
     // A model whose table file was missing answers empty texts and hides the main table.
-    TLNGLang2System empty("TALIXS_1");
+    TLNGLang2System empty("TALIXS_0109");
     LNG_SetModelTable(&empty, 15);
     EXPECT_EQ(LNG_GetString("MSG", "SYS_Exit"), "");
 

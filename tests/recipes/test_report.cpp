@@ -135,8 +135,8 @@ struct ReportTest : testing::Test
         };
         for (int i = 7; i <= rec.MaxNumPar; ++i)
             rows << txt("EXPERT_SV3PH", QString::asprintf("%03d", i), QString::asprintf("P%03dTime %d", i, i));
-        rows += readCsv({"SOLVARA3PH_1.report.csv"});
-        activate(rec, tableFrom("SOLVARA3PH_1", rows));
+        rows += readCsv({"SOLVARA3PH_013D.report.csv"});
+        activate(rec, tableFrom("SOLVARA3PH_013D", rows));
     }
 };
 
@@ -223,10 +223,10 @@ TEST_F(ReportTest, TalixCSerialNumberAndWideNames)
     rec.Par(18)->VKInit("018", 4, 0, 99, 0, 99, "Sw", 0, false, true, 1, true);
     rec.Par(18)->RecBinVal = 2;
     rec.Par(23)->VKInit("023", 50, 0, 255, 0, 2550, "ms", 0, false, true, 1, true);
-    QVector<TLNGRecord> rows = readCsv({"TALIXC_1.report.csv"});
+    QVector<TLNGRecord> rows = readCsv({"TALIXC_0107.report.csv"});
     rows << txt("TAB", "018", "Firing mode    Firing mode") << txt("TAB", "018", "ZC", "item", 1)
          << txt("TAB", "023", "Soft start     Soft start time");
-    activate(rec, tableFrom("TALIXC_1", rows));
+    activate(rec, tableFrom("TALIXC_0107", rows));
 
     TVKPrintTab tab;
     VKReportBuild(rec, TVKReportOptions{}, tab);
