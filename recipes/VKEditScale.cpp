@@ -301,7 +301,7 @@ QString TVKEditScale::CellText(int row, int column) const
         QString text = m_rec->Lang2 ? m_rec->Lang2->GetString(m_rec->TabName, key) : LNG_GetString(m_rec->TabName, key);
         while (!text.isEmpty() && text.back().unicode() <= 0x20)
             text.chop(1);
-        return QStringLiteral(" <B>") + p->NumPar.toHtmlEscaped() + QStringLiteral(" </B>") + text.toHtmlEscaped();
+        return QStringLiteral(" <B>") + p->NumPar.trimmed().toHtmlEscaped() + QStringLiteral(" </B>") + text.toHtmlEscaped();
     }
     case TVKScaleTabModel::ColUMMin:
         return TVKValue::FormatDec(p->UMMin / TVKValue::Pow10(uint16_t(d)), uint16_t(d));
@@ -331,8 +331,13 @@ QString TVKEditScale::FileText(int row, int column) const
         return QString::number(double(p->UMMin / TVKValue::Pow10(uint16_t(d))), 'f', d);
     case TVKScaleTabModel::ColUMMax:
         return QString::number(double(p->UMMax / TVKValue::Pow10(uint16_t(d))), 'f', d);
-    case TVKScaleTabModel::ColUM:
-        return p->UM;
+    case TVKScaleTabModel::ColUM: {
+        // The table's unit field is blank-padded; the blanks are not part of the unit.
+        QString um = p->UM;
+        while (um.endsWith(QLatin1Char(' ')))
+            um.chop(1);
+        return um;
+    }
     case TVKScaleTabModel::ColUMDec:
         return QString::number(p->fUMDec);
     case TVKScaleTabModel::ColReadOnly:
@@ -710,7 +715,7 @@ bool TVKEditScale::ExportExcel(const QString &path)
         s.setCell(r + 1, TVKScaleTabModel::ColMax, double(p->Max));
         s.setCell(r + 1, TVKScaleTabModel::ColUMMin, double(p->UMMin / scale));
         s.setCell(r + 1, TVKScaleTabModel::ColUMMax, double(p->UMMax / scale));
-        s.setCell(r + 1, TVKScaleTabModel::ColUM, p->UM);
+        s.setCell(r + 1, TVKScaleTabModel::ColUM, FileText(r, TVKScaleTabModel::ColUM));
         s.setCell(r + 1, TVKScaleTabModel::ColUMDec, double(p->fUMDec));
         s.setCell(r + 1, TVKScaleTabModel::ColReadOnly, p->ReadOnly ? 1.0 : 0.0);
         s.setCell(r + 1, TVKScaleTabModel::ColShow, p->Show ? 1.0 : 0.0);
