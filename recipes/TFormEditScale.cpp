@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -189,7 +190,15 @@ TFormEditScale::TFormEditScale(TVKRecipes *rec, QWidget *parent) : QWidget(paren
     QFont bold = lblCaption->font();
     bold.setBold(true);
     lblCaption->setFont(bold);
-    v->addWidget(lblCaption);
+    auto *captionRow = new QHBoxLayout;
+    captionRow->addWidget(lblCaption, 1);
+    lblUMReset = new QLabel(OPScale);
+    captionRow->addWidget(lblUMReset);
+    txtUMReset = new QLineEdit(QStringLiteral("%"), OPScale);
+    txtUMReset->setObjectName(QStringLiteral("txtUMReset"));
+    txtUMReset->setFixedWidth(60);
+    captionRow->addWidget(txtUMReset);
+    v->addLayout(captionRow);
     TBScale = new QToolBar(OPScale);
     TBScale->setObjectName(QStringLiteral("TBScale"));
     TBScale->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -242,13 +251,6 @@ TFormEditScale::TFormEditScale(TVKRecipes *rec, QWidget *parent) : QWidget(paren
         b->setObjectName(m->objectName() + QStringLiteral("Button"));
         TBScale->addWidget(b);
     }
-    TBScale->addSeparator();
-    lblUMReset = new QLabel(TBScale);
-    TBScale->addWidget(lblUMReset);
-    txtUMReset = new QLineEdit(QStringLiteral("%"), TBScale);
-    txtUMReset->setObjectName(QStringLiteral("txtUMReset"));
-    txtUMReset->setFixedWidth(60);
-    TBScale->addWidget(txtUMReset);
 
     auto *split = new QSplitter(Qt::Horizontal, OPScale);
     v->addWidget(split, 1);
@@ -282,7 +284,8 @@ TFormEditScale::TFormEditScale(TVKRecipes *rec, QWidget *parent) : QWidget(paren
     SGMap->setUniformRowHeights(true);
     mv->addWidget(SGMap);
     split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(1, 1);
+    split->setSizes({720, 400});
 
     PopupScale = new QMenu(this);
     PopupScale->setObjectName(QStringLiteral("PopupScale"));
@@ -420,10 +423,10 @@ void TFormEditScale::mapRebuilt()
     for (int g = 0; g < m->rowCount(); ++g)
         SGMap->setFirstColumnSpanned(g, QModelIndex(), true);
     SGMap->collapseAll();
-    for (int c = 1; c < m->columnCount(); ++c)
-        SGMap->resizeColumnToContents(c);
-    SGMap->setColumnWidth(0, 30 + SGMap->indentation());
-    SGMap->setColumnWidth(2, std::max(SGMap->columnWidth(2), 160));
+    // Widths fixed rather than fitted: the rows of collapsed groups cannot be measured.
+    const int widths[] = {30 + SGMap->indentation(), 48, 240, 44, 44};
+    for (int c = 0; c < m->columnCount() && c < 5; ++c)
+        SGMap->setColumnWidth(c, widths[c]);
 }
 
 void TFormEditScale::printMap()
