@@ -64,10 +64,10 @@ int UnitModel::coilLimit() const
     return m_coilLimit;
 }
 
-void UnitModel::setWriteGuard(int guardReg, uint16_t word, int first, int last)
+void UnitModel::setWriteGuard(int guardReg, uint16_t word, int first, int last, int windowMs)
 {
     std::lock_guard g(m_lock);
-    m_guards.push_back({guardReg, word, first, last});
+    m_guards.push_back({guardReg, word, first, last, windowMs, {}});
 }
 
 void UnitModel::clearWriteGuards()
@@ -114,8 +114,12 @@ int UnitModel::exceptionFor(int function, int address) const
 bool UnitModel::guarded(int address) const
 {
     for (const auto &gd : m_guards)
-        if (address >= gd.first && address <= gd.last && m_regs[gd.reg] != gd.word)
-            return true;
+        if (address >= gd.first && address <= gd.last) {
+            if (m_regs[gd.reg] != gd.word)
+                return true;
+            if (gd.windowMs > 0 && std::chrono::steady_clock::now() - gd.opened > std::chrono::milliseconds(gd.windowMs))
+                return true;
+        }
     return false;
 }
 
@@ -253,6 +257,9 @@ std::vector<uint8_t> UnitModel::execute(const uint8_t *f, size_t len, SimRequest
             return;
         }
         m_regs[a] = v;
+        for (auto &gd : m_guards)
+            if (gd.reg == a)
+                gd.opened = std::chrono::steady_clock::now();
         if (m_hook)
             m_hook(*this, a, v);
     };

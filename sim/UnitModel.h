@@ -5,6 +5,7 @@
 #include "SimTrace.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -32,8 +33,9 @@ public:
     void setCoilLimit(int limit);
     int coilLimit() const;
     // Register writes in [first, last] are acknowledged but ignored unless register guardReg holds
-    // word (units that need a write-enable word first).
-    void setWriteGuard(int guardReg, uint16_t word, int first, int last);
+    // word (units that need a write-enable word first). With windowMs > 0 the word opens the
+    // registers only for that long after it was written.
+    void setWriteGuard(int guardReg, uint16_t word, int first, int last, int windowMs = 0);
     void clearWriteGuards();
     // Called after every register write the unit accepted (address, value), for units that react.
     // The hook may call setReg/reg.
@@ -85,7 +87,14 @@ private:
     std::vector<uint8_t> m_coils;
     int m_regLimit = RegisterSpace;
     int m_coilLimit = 2000;
-    struct Guard { int reg; uint16_t word; int first; int last; };
+    struct Guard {
+        int reg;
+        uint16_t word;
+        int first;
+        int last;
+        int windowMs = 0;
+        std::chrono::steady_clock::time_point opened{};
+    };
     std::vector<Guard> m_guards;
     WriteHook m_hook;
     std::map<std::pair<int, int>, int> m_exceptions;
