@@ -1104,7 +1104,8 @@ bool TFormTALIXZelTest1::CheckInitialValue()
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     GoOffLine();
-    VKShowMsg(c.message, VKclInfo, VKbtOk);
+    if (!c.message.isEmpty())
+        VKShowMsg(c.message, VKclInfo, VKbtOk);
     return false;
 }
 
