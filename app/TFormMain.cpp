@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TFormMain *FormMain = nullptr;
@@ -274,6 +275,15 @@ void TFormMain::setHint(const QString &name, const QString &text)
     } else if (auto *w = qobject_cast<QWidget *>(o)) {
         w->setToolTip(text);
     }
+}
+
+void TFormMain::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    // Once the window is on screen (the next turn of the event loop), not from inside its
+    // showing: a modal box must not run inside a show event.
+    if (!VKHeldMessages().isEmpty())
+        QTimer::singleShot(0, this, [] { VKShowHeldMessages(); });
 }
 
 void TFormMain::closeEvent(QCloseEvent *e)

@@ -69,6 +69,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    // The first showing brings up the messages held during start-up.
+    void showEvent(QShowEvent *e) override;
 
 private:
     void FormCreate();

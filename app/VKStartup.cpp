@@ -97,6 +97,9 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
     g_runOnce = std::make_unique<VKRunOnce>(options.lockFile);
     g_order.clear();
     g_owned.clear();
+    // Messages of the start-up wait for the main window (shown by its first showing).
+    VKDropHeldMessages();
+    VKHoldMessages(true);
 
     // 2. Main window (its creation opens the settings and prepares the window).
     FormMain = new TFormMain();
@@ -123,6 +126,7 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
     // replace the file atomically.
     if (!g_runOnce->isFirst())
         VKShowMsg(FormMain->RunOnceMessage, VKclInfo, VKbtOk);
+    VKHoldMessages(false);
     return FormMain;
 }
 
@@ -169,6 +173,8 @@ void NUXUserInitialization()
 
 void VKEndApplication()
 {
+    VKHoldMessages(false);
+    VKDropHeldMessages();
     for (int i = int(g_owned.size()) - 1; i >= 0; --i)
         delete g_owned[i].data();
     g_owned.clear();

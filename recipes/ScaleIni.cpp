@@ -91,7 +91,83 @@ bool setText(const QString &v, int width, const char *what, QString *field, QStr
 
 QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 
+// Texts drop the blanks the table pads them with; anything else at the ends stays.
+QString withoutPadding(const QString &s)
+{
+    int end = int(s.size());
+    while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return s.left(end);
+}
+
 } // namespace
+
+QString ScaleIni::escapeText(const QString &text)
+{
+    // A control character could end the line and start a section of its own, and blanks at the
+    // ends would be trimmed away by the reader: both are written as \xHH, a backslash as \\.
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        const bool atEnd = i == 0 || i == text.size() - 1;
+        if (c == QLatin1Char('\\'))
+            out += QStringLiteral("\\\\");
+        else if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || (c.isSpace() && (u != 0x20 || atEnd)))
+            out += QStringLiteral("\\x") + QStringLiteral("%1").arg(unsigned(u), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString ScaleIni::unescapeText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < text.size()) {
+            const QChar n = text.at(i + 1);
+            if (n == QLatin1Char('\\')) {
+                out += n;
+                ++i;
+                continue;
+            }
+            if (n == QLatin1Char('x') || n == QLatin1Char('X')) {
+                // Exactly two hexadecimal digits: only characters of the table's code page are
+                // ever escaped, and those below U+0100 at that.
+                bool ok = false;
+                const QString hex = text.mid(i + 2, 2);
+                const uint v = hex.toUInt(&ok, 16);
+                if (ok && hex.size() == 2 && hex.at(0).isLetterOrNumber() && hex.at(1).isLetterOrNumber()) {
+                    out += QChar(char16_t(v));
+                    i += 3;
+                    continue;
+                }
+            }
+        }
+        out += c;   // any other backslash is an ordinary character
+    }
+    return out;
+}
+
+QString ScaleIni::exportFault(int k, const ScaleIniEntry &e)
+{
+    struct Field {
+        const char *name;
+        const QString &text;
+        int width;
+    } fields[] = {{"Num", e.Num, scl::NumParWidth}, {"Name", e.Name, scl::NameWidth}, {"UM", e.UM, scl::UMWidth}};
+    for (const Field &f : fields) {
+        if (!fitsCp1252(f.text))
+            return QStringLiteral("parameter %1: %2 holds a character outside the table's code page").arg(k).arg(QLatin1String(f.name));
+        if (toCp1252(f.text).size() > f.width)
+            return QStringLiteral("parameter %1: %2 longer than %3 characters").arg(k).arg(QLatin1String(f.name)).arg(f.width);
+    }
+    return QString();
+}
 
 QString ScaleIni::formatNumber(long double v)
 {
@@ -131,7 +207,11 @@ bool ScaleIni::parseNumber(const QString &text, long double *v)
     char *end = nullptr;
     errno = 0;
     long double r = std::strtold(b.constData(), &end);
-    if (end != b.constData() + b.size() || errno == ERANGE || !std::isfinite(r))
+    // The smallest limits a table can hold are subnormal: strtold flags them as underflow but
+    // returns them exactly. Only a text that overflows, or underflows to zero, is refused.
+    if (end != b.constData() + b.size() || !std::isfinite(r))
+        return false;
+    if (errno == ERANGE && r == 0)
         return false;
     *v = r;
     return true;
@@ -194,9 +274,9 @@ bool ScaleIni::parse(const QByteArray &text, ScaleIniContent *out, QString *erro
         QString why;
         bool ok = true;
         switch (kn->key) {
-        case Key::Num: ok = setText(value, scl::NumParWidth, "Num", &current->Num, &why); break;
-        case Key::UM: ok = setText(value, scl::UMWidth, "UM", &current->UM, &why); break;
-        case Key::Name: ok = setText(value, scl::NameWidth, "Name", &current->Name, &why); break;
+        case Key::Num: ok = setText(unescapeText(value), scl::NumParWidth, "Num", &current->Num, &why); break;
+        case Key::UM: ok = setText(unescapeText(value), scl::UMWidth, "UM", &current->UM, &why); break;
+        case Key::Name: ok = setText(unescapeText(value), scl::NameWidth, "Name", &current->Name, &why); break;
         case Key::Def: ok = parseWord(value, &current->Def); break;
         case Key::Min: ok = parseWord(value, &current->Min); break;
         case Key::Max: ok = parseWord(value, &current->Max); break;
@@ -276,13 +356,13 @@ QByteArray ScaleIni::format(const QMap<int, ScaleIniEntry> &entries)
         if (!t.isEmpty())
             t += QLatin1Char('\n');
         t += QStringLiteral("[P%1]\n").arg(it.key());
-        t += QStringLiteral("Num=") + e.Num + QLatin1Char('\n');
+        t += QStringLiteral("Num=") + escapeText(e.Num) + QLatin1Char('\n');
         if (!e.Name.isEmpty())
-            t += QStringLiteral("Name=") + e.Name + QLatin1Char('\n');
+            t += QStringLiteral("Name=") + escapeText(e.Name) + QLatin1Char('\n');
         t += QStringLiteral("Def=%1\nMin=%2\nMax=%3\n").arg(e.Def).arg(e.Min).arg(e.Max);
         t += QStringLiteral("UMMin=") + formatNumber(e.UMMin) + QLatin1Char('\n');
         t += QStringLiteral("UMMax=") + formatNumber(e.UMMax) + QLatin1Char('\n');
-        t += QStringLiteral("UM=") + e.UM + QLatin1Char('\n');
+        t += QStringLiteral("UM=") + escapeText(e.UM) + QLatin1Char('\n');
         t += QStringLiteral("UMDec=%1\n").arg(e.UMDec);
         t += QStringLiteral("ReadOnly=") + flag(e.ReadOnly) + QLatin1Char('\n');
         t += QStringLiteral("Show=") + flag(e.Show) + QLatin1Char('\n');
@@ -334,17 +414,14 @@ ScaleRecord ScaleIni::toRecord(const ScaleIniEntry &e, int k)
 ScaleIniEntry ScaleIni::fromRecord(const ScaleRecord &r)
 {
     ScaleIniEntry e;
-    e.Num = r.NumPar.trimmed();
-    int end = int(r.Name.size());
-    while (end > 0 && r.Name.at(end - 1) == QLatin1Char(' '))
-        --end;
-    e.Name = r.Name.left(end);
+    e.Num = withoutPadding(r.NumPar);
+    e.Name = withoutPadding(r.Name);
     e.Def = r.Def;
     e.Min = r.Min;
     e.Max = r.Max;
     e.UMMin = r.UMMin;
     e.UMMax = r.UMMax;
-    e.UM = r.UM.trimmed();
+    e.UM = withoutPadding(r.UM);
     e.UMDec = r.UMDec;
     e.ReadOnly = r.ReadOnly;
     e.Show = r.Show;

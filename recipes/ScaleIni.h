@@ -57,7 +57,17 @@ ScaleIniEntry fromRecord(const ScaleRecord &r);
 QVector<ScaleRecord> toRecords(const QMap<int, ScaleIniEntry> &entries, int recordCount);
 QMap<int, ScaleIniEntry> fromRecords(const QVector<ScaleRecord> &records);
 
-// Numbers in the text: '.' always, shortest form that reads back to the same value.
+// Texts (Num, Name, UM): a backslash is written \\, and a control character, or a blank at
+// either end, as \xHH, so no value can end its line or lose its blanks to the reader's
+// trimming. The reader takes any other backslash as it stands.
+QString escapeText(const QString &text);
+QString unescapeText(const QString &text);
+// Why entry k cannot be written so that it reads back the same (a text beyond its field width
+// or outside the table's code page); empty when it can.
+QString exportFault(int k, const ScaleIniEntry &e);
+
+// Numbers in the text: '.' always, shortest form that reads back to the same value (down to
+// the subnormal limits of the 80-bit format).
 QString formatNumber(long double v);
 bool parseNumber(const QString &text, long double *v);
 }

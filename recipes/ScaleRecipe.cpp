@@ -75,16 +75,33 @@ bool LoadScaleBin(TVKRecipesSV3PH &rec)
         VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);
         return false;
     }
+    const int expected = rec.MaxNumPar + 1;
+    const int read = int(content.records.size());
+    if (read == 0) {
+        // Nothing whole to apply: the parameters keep what they hold.
+        CircClose();
+        showRed(content.trailingBytes ? QStringLiteral("%1: %2 bytes, shorter than one record of %3 bytes; nothing loaded")
+                                            .arg(path).arg(content.trailingBytes).arg(scl::RecordSize)
+                                      : QStringLiteral("%1: the file is empty; nothing loaded").arg(path));
+        return false;
+    }
+    // A short or cut table loads what it holds, and says so: the parameters without a record
+    // keep their previous content.
+    QStringList shortfall;
+    if (read < expected)
+        shortfall << QStringLiteral("%1: %2 whole records for %3 parameters; parameters %2 to %4 keep their values")
+                         .arg(path).arg(read).arg(expected).arg(expected - 1);
     if (content.trailingBytes)
-        qWarning().noquote() << QStringLiteral("%1: %2 bytes after the last whole record ignored")
-                                    .arg(path)
-                                    .arg(content.trailingBytes);
+        shortfall << QStringLiteral("%1: a partial record of %2 bytes at the end was ignored")
+                         .arg(path).arg(content.trailingBytes);
     for (int k = 0; k < content.records.size(); ++k) {
         CircInc();
         if (TVKValue *p = rec.Par(k))
             VKApplyScaleRecord(*p, content.records[k]);
     }
     CircClose();
+    if (!shortfall.isEmpty())
+        showRed(shortfall.join(QLatin1Char('\n')));
     if (!content.problems.isEmpty())
         showRed(QStringLiteral("Parameters disabled:\n") + content.problems.join(QLatin1Char('\n')));
     return true;
@@ -159,8 +176,16 @@ bool VKExportScale(const TVKRecipesSV3PH &rec, const QString &iniPath)
 {
     QMap<int, ScaleIniEntry> entries;
     for (int k = 0; k <= rec.MaxNumPar; ++k)
-        if (const TVKValue *p = rec.Par(k))
-            entries.insert(k, ScaleIni::fromRecord(VKScaleRecordOf(*p)));
+        if (const TVKValue *p = rec.Par(k)) {
+            const ScaleIniEntry e = ScaleIni::fromRecord(VKScaleRecordOf(*p));
+            // A text the import would refuse or cut is refused here, before anything is written.
+            const QString fault = ScaleIni::exportFault(k, e);
+            if (!fault.isEmpty()) {
+                showRed(iniPath + QStringLiteral(": not exported, ") + fault);
+                return false;
+            }
+            entries.insert(k, e);
+        }
     QString error;
     if (!ScaleIni::writeFile(iniPath, entries, &error)) {
         showRed(error);

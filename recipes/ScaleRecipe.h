@@ -16,8 +16,11 @@ ScaleRecord VKScaleRecordOf(const TVKValue &p);
 void VKApplyScaleRecord(TVKValue &p, const ScaleRecord &r);
 
 // Loads ScaleFileName + ".scl" (at most MaxNumPar + 1 records). A missing file shows
-// "FIle <path> Not Found" and changes nothing; records that cannot describe a parameter are
-// loaded disabled and named (file and record) in one red message. False when nothing was loaded.
+// "FIle <path> Not Found" and changes nothing; an empty file or one shorter than a record loads
+// nothing and says so in red. A table with fewer whole records than parameters, or a partial
+// record at the end, loads its whole records and names the file and the record count in red.
+// Records that cannot describe a parameter are loaded disabled and named (file and record) in
+// one red message. False when nothing was loaded.
 bool LoadScaleBin(TVKRecipesSV3PH &rec);
 // Writes records 0 .. MaxNumPar + wExtend (growing Params first, see ExtendRecipe). An empty
 // NumPar becomes the three-digit parameter number. The old file stays until the new one is

@@ -2,6 +2,7 @@
 // Parameter list of a table-driven model, docked by the list Simple pages beside their menus:
 // the grid of the recipe's parameters (one group range shown), an editor in the value column and
 // the help of the selected parameter below. The behaviour is TVKParamListModel's.
+#include <QModelIndex>
 #include <QWidget>
 #include <cstdint>
 
@@ -10,6 +11,7 @@ class QScrollArea;
 class QSplitter;
 class QTableView;
 class TVKParamListDelegate;
+class TVKParamListGroupProxy;
 class TVKParamListModel;
 class TVKRecipes;
 class TVKRecipesSV3PH;
@@ -29,6 +31,13 @@ public:
     int ValToShowEnd() const;
 
     TVKParamListModel *Model() const { return m_model; }
+    // The rows as the grid shows them (group headers included while grouped).
+    TVKParamListGroupProxy *GridModel() const { return m_grid; }
+    // Grid index of a parameter's cell.
+    QModelIndex GridIndex(int paramRow, int column) const;
+    // Header right-click at a column of the grid: groups the grid by it (see
+    // TVKParamListModel::HeaderRightClick).
+    void HeaderRightClicked(int logicalColumn);
     TVKRecipesSV3PH *Recipe() const;
 
     QTableView *TabellaStrum = nullptr;
@@ -49,12 +58,15 @@ protected:
 
 private:
     void applyFilter();
+    void regroup();
     void applyColumns();
     void loadHelp();
     void moveDown();
 
     TVKParamListModel *m_model = nullptr;
+    TVKParamListGroupProxy *m_grid = nullptr;
     TVKParamListDelegate *m_delegate = nullptr;
+    bool m_regroupPending = false;
 };
 
 // The list form of a recipe (its PSimpleList); null unless the active recipe's guided page is a

@@ -9,6 +9,7 @@
 #include "VKUtils.h"
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -339,7 +340,8 @@ QString TVKParamListModel::LoadHelp(int row) const
             const QString title = help->readString(section, QStringLiteral("T%1").arg(n), dash);
             if (title == dash)
                 break;
-            h += QStringLiteral("<IND x=\"5\"><B>") + title + QStringLiteral("</B>") + QStringLiteral("<UL>");
+            h += QStringLiteral("<IND x=\"5\"><B>") + TVKHLPUtil::VKHLPPictures(title, folder) + QStringLiteral("</B>") +
+                 QStringLiteral("<UL>");
             for (int r = 1;; ++r) {
                 const QString line = help->readString(section, QStringLiteral("T%1R%2").arg(n).arg(r), dash);
                 if (line == dash)
@@ -368,5 +370,44 @@ QString TVKParamListModel::LoadHelp(int row) const
         }
         m_rec->VKCloseHelpFile();
     }
-    return h;
+    // Pictures named anywhere in the help (scale lines, titles, rows) come from its folder only.
+    return m_rec ? TVKHLPUtil::VKHLPPictures(h, m_rec->VKGetIniPath()) : h;
+}
+
+bool TVKParamListModel::HeaderRightClick(int shownColumn)
+{
+    int column = shownColumn;
+    if (GroupColumn >= 0 && column >= GroupColumn)
+        ++column;
+    if (column < 0 || column >= ColCount || column == GroupColumn)
+        return false;
+    GroupColumn = column;
+    return true;
+}
+
+QList<TVKParamListModel::Group> TVKParamListModel::Groups() const
+{
+    QList<Group> groups;
+    if (GroupColumn < 0)
+        return groups;
+    QHash<QString, int> byValue;
+    for (int r = 0; r < m_rows; ++r) {
+        const QString v = CellText(r, GroupColumn);
+        auto it = byValue.constFind(v);
+        if (it == byValue.cend()) {
+            it = byValue.insert(v, int(groups.size()));
+            groups.append({v, {}});
+        }
+        groups[*it].rows.append(r);
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const Group &a, const Group &b) {
+        long double x = 0, y = 0;
+        const bool nx = ParseNumber(a.value, &x), ny = ParseNumber(b.value, &y);
+        if (nx && ny)
+            return x < y;
+        if (nx != ny)
+            return nx;   // numbers first
+        return QString::localeAwareCompare(a.value, b.value) < 0;
+    });
+    return groups;
 }

@@ -73,6 +73,23 @@ public:
     // Repaints every cell from the recipe (an open editor keeps its text).
     void Refresh();
 
+    // ---- grouping (header right-click) ----
+    // Column the grid is grouped by, -1 when it is not. The grouped column is taken out of the
+    // grid and every group gets a header row with the column's text.
+    int GroupColumn = -1;
+    // Right click on header cell `shownColumn` of the grid as shown: groups by that column. While
+    // grouped the group column is not shown, so an index at or beyond it counts one further;
+    // clicking the current group column changes nothing. True when the grouping changed.
+    bool HeaderRightClick(int shownColumn);
+    struct Group
+    {
+        QString value;     // the column's text shared by the rows
+        QList<int> rows;   // parameter rows, in parameter order
+    };
+    // The groups in the order shown: numbers by value, other texts alphabetically. Empty when
+    // the grid is not grouped.
+    QList<Group> Groups() const;
+
     // Help of a row's parameter: header lines, topics of section "Help_NNN" of the recipe's help
     // file, pictures from the help folder only, and the scale.
     QString LoadHelp(int row) const;

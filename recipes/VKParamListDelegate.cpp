@@ -1,6 +1,7 @@
 #include "VKParamListDelegate.h"
 #include "VKParamList.h"
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -22,13 +23,26 @@ void TVKStepDoubleSpinBox::stepBy(int steps)
     emit stepped(value());
 }
 
+namespace {
+// Parameter row of a grid cell: the grid may show the list through a grouping proxy.
+QModelIndex sourceOf(const QModelIndex &index)
+{
+    if (auto *proxy = qobject_cast<const QAbstractProxyModel *>(index.model()))
+        return proxy->mapToSource(index);
+    return index;
+}
+}
+
 TVKParamListDelegate::TVKParamListDelegate(TVKParamListModel *model, QObject *parent)
     : QStyledItemDelegate(parent), m_model(model)
 {
 }
 
-QWidget *TVKParamListDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+QWidget *TVKParamListDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &gridIndex) const
 {
+    const QModelIndex index = sourceOf(gridIndex);
+    if (!index.isValid())
+        return nullptr;
     const int row = index.row();
     if (!m_model->CanEdit(row, index.column()))
         return nullptr;
@@ -78,7 +92,7 @@ void TVKParamListDelegate::setEditorData(QWidget *editor, const QModelIndex &ind
     if (editor->property(kLoaded).toBool())
         return;
     editor->setProperty(kLoaded, true);
-    const TVKParamListModel::EditorSpec ed = m_model->EditorFor(index.row());
+    const TVKParamListModel::EditorSpec ed = m_model->EditorFor(sourceOf(index).row());
     if (auto *cb = qobject_cast<QComboBox *>(editor)) {
         cb->setCurrentIndex(ed.current);
     } else if (auto *sb = qobject_cast<QSpinBox *>(editor)) {
@@ -93,7 +107,10 @@ void TVKParamListDelegate::setEditorData(QWidget *editor, const QModelIndex &ind
 void TVKParamListDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
 {
     // Only what the user changed is stored: moving through the cells stores nothing.
-    const int row = index.row();
+    const QModelIndex source = sourceOf(index);
+    if (!source.isValid())
+        return;
+    const int row = source.row();
     if (auto *cb = qobject_cast<QComboBox *>(editor)) {
         if (cb->currentIndex() < 0 || !cb->property(kChosen).toBool())
             return;

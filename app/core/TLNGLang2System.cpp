@@ -227,6 +227,14 @@ bool TLNGLang2System::LoadFile(const QString &path, QString *error, QString *war
     }
     const qint64 size = f.size();
     qint64 records = size / LNG_RECORD_SIZE;
+    // Nothing whole to load: the table keeps its rows, as with a missing file.
+    if (records == 0) {
+        if (error)
+            *error = size == 0 ? path + QStringLiteral(": the file is empty")
+                               : path + QStringLiteral(": %1 bytes, shorter than one record of %2 bytes")
+                                            .arg(size).arg(LNG_RECORD_SIZE);
+        return false;
+    }
     QStringList notes;
     if (records > LNG_MAX_ROWS) {
         notes << QStringLiteral("%1: %2 rows, only the first %3 are used")
@@ -293,10 +301,9 @@ int TLNGLang2System::Read()
         VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);
         return 0;
     }
-    if (Count == LNG_MAX_ROWS && !warning.isEmpty())
+    // What was cut away is said where the user sees it, not only on standard error.
+    if (!warning.isEmpty())
         VKShowMsg(warning.toHtmlEscaped(), VKclAlarm, VKbtOk);
-    else if (!warning.isEmpty())
-        qWarning().noquote() << warning;
     return Count;
 }
 

@@ -4,6 +4,7 @@
 #include "VKIni.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 TVKHLPUtil *VKHLP_Simple = nullptr;
 QString HLP_SimlpeName = QStringLiteral("HLP_Simple.ini");
@@ -59,7 +60,76 @@ QString notFound(const QString &path)
     return QStringLiteral("<FONT color=\"clRed\">-**-NOT Found:") + path.toHtmlEscaped()
         + QStringLiteral("-**-</FONT><BR>");
 }
+
+// Where a picture named in a tag lies: a file of the help folder, named relative to it or by its
+// full path (as a picture row is turned into); empty for anything else (another folder, a web or
+// resource address, an escaped name).
+QString pictureInFolder(const QString &folder, QString name)
+{
+    name = name.trimmed();
+    if (name.startsWith(QLatin1String("file://"), Qt::CaseInsensitive))
+        name = name.mid(7);
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    if (name.isEmpty() || name.contains(QLatin1Char('%')) || scheme.match(name).hasMatch())
+        return QString();
+    if (QDir::isAbsolutePath(name)) {
+        const QString base = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + QLatin1Char('/');
+        const QString clean = QDir::cleanPath(name);
+        if (!clean.startsWith(base))
+            return QString();
+        name = clean.mid(base.size());
+    }
+    return insideFolder(folder, name);
+}
 } // namespace
+
+QString TVKHLPUtil::VKHLPPictures(const QString &html, const QString &helpFolder)
+{
+    // Any tag may name a picture: <IMG src=...>, a table or cell background, a style with url().
+    static const QRegularExpression tagRe(QStringLiteral(R"(<([A-Za-z][A-Za-z0-9_-]*)(\s[^<>]*)?>)"));
+    static const QRegularExpression attrRe(
+        QStringLiteral(R"((\s)(src|background)(\s*=\s*)("[^"]*"|'[^']*'|[^\s>]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression urlRe(QStringLiteral(R"(url\s*\()"), QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype pos = 0;
+    auto tags = tagRe.globalMatch(html);
+    while (tags.hasNext()) {
+        const auto tag = tags.next();
+        out += html.mid(pos, tag.capturedStart() - pos);
+        pos = tag.capturedEnd();
+        const QString body = tag.captured(2);
+        if (urlRe.match(body).hasMatch()) {
+            out += notFound(body.trimmed());
+            continue;
+        }
+        QString newBody;
+        qsizetype at = 0;
+        bool refused = false;
+        auto attrs = attrRe.globalMatch(body);
+        while (attrs.hasNext()) {
+            const auto a = attrs.next();
+            QString value = a.captured(4);
+            if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
+                value = value.mid(1, value.size() - 2);
+            const QString full = pictureInFolder(helpFolder, value);
+            if (full.isEmpty() || !QFileInfo(full).isFile()) {
+                out += notFound(full.isEmpty() ? value : full);
+                refused = true;
+                break;
+            }
+            newBody += body.mid(at, a.capturedStart() - at) + a.captured(1) + a.captured(2) + a.captured(3)
+                + QStringLiteral("\"file://") + full + QLatin1Char('"');
+            at = a.capturedEnd();
+        }
+        if (refused)
+            continue;
+        newBody += body.mid(at);
+        out += QLatin1Char('<') + tag.captured(1) + newBody + QLatin1Char('>');
+    }
+    out += html.mid(pos);
+    return out;
+}
 
 TVKHLPUtil::TVKHLPUtil(const QString &fileName, const TVKHelpPanelStyler *styler)
     : FileName(fileName), VKStyler(styler)
@@ -101,7 +171,7 @@ QString TVKHLPUtil::VKHLPReadTitle(const QString &section) const
 QString TVKHLPUtil::VKHLPRow(const QString &row, const QString &helpFolder)
 {
     if (!row.startsWith(QLatin1String("<vk_img")))
-        return row;
+        return VKHLPPictures(row, helpFolder);
     // <vk_img "name.png"> : the name runs to the next quote; what follows it stays in the tag.
     const int open = row.indexOf(QLatin1Char('"'));
     const QString rest = open >= 0 ? row.mid(open + 1) : QString();
@@ -114,7 +184,8 @@ QString TVKHLPUtil::VKHLPRow(const QString &row, const QString &helpFolder)
         return notFound(name);
     if (!QFileInfo(full).isFile())
         return notFound(full);
-    return QStringLiteral("<img src=\"file://") + full + rest.mid(close);
+    // Whatever follows the name stays in the tag, but may not name another picture.
+    return VKHLPPictures(QStringLiteral("<img src=\"file://") + full + rest.mid(close), helpFolder);
 }
 
 QString TVKHLPUtil::VKHLPReadSection(const QString &section) const
@@ -134,7 +205,7 @@ QString TVKHLPUtil::VKHLPReadSection(const QString &section) const
         if (title == kDash)
             break;
         if (!title.isEmpty())
-            html += QStringLiteral("<B>") + title + QStringLiteral("</B><HR><UL>");
+            html += QStringLiteral("<B>") + VKHLPPictures(title, pictures) + QStringLiteral("</B><HR><UL>");
         else
             html += QStringLiteral("<B></B><UL>");
         for (int m = 1;; ++m) {

@@ -42,6 +42,10 @@ public:
     // One row as shown: HTML unchanged, or a picture row turned into an image or a red notice.
     // Pictures come only from the help folder: a name that leads elsewhere is refused.
     static QString VKHLPRow(const QString &row, const QString &helpFolder);
+    // Every picture a tag names (src= or background= of any tag, plain <IMG src=...> included)
+    // becomes a file URL of the help folder; a tag whose picture lies elsewhere, is missing or is
+    // named through a style url() is replaced by the red notice.
+    static QString VKHLPPictures(const QString &html, const QString &helpFolder);
 
 private:
     QString m_folder;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <utility>
 
 const QColor VKclInfo(0x00, 0x00, 0x80);
 const QColor VKclAlarm(0xFF, 0x00, 0x00);
@@ -141,8 +142,34 @@ int TVKMsg::VKShow(const QString &text, const QColor &colour, bool modal, int ki
     return VKResult;
 }
 
+namespace {
+bool g_holding = false;
+QList<VKMsgShown> &heldMessages()
+{
+    static QList<VKMsgShown> q;
+    return q;
+}
+} // namespace
+
+void VKHoldMessages(bool hold) { g_holding = hold; }
+bool VKMessagesHeld() { return g_holding; }
+QList<VKMsgShown> VKHeldMessages() { return heldMessages(); }
+void VKDropHeldMessages() { heldMessages().clear(); }
+
+void VKShowHeldMessages()
+{
+    // Taken first: a message raised while one of these is up is queued or shown on its own.
+    const QList<VKMsgShown> queue = std::exchange(heldMessages(), {});
+    for (const VKMsgShown &m : queue)
+        VKShowMsg(m.text, m.colour, m.kind);
+}
+
 int VKShowMsg(const QString &text, const QColor &colour, int kind)
 {
+    if (g_holding && kind == VKbtOk) {
+        heldMessages().append({text, colour, kind, true});
+        return VKResOk;
+    }
     if (VKMsg)
         return VKMsg->VKShow(text, colour, kind);
     // No box (tools, tests without a main window): the responder answers, or the log takes the

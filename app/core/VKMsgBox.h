@@ -2,6 +2,7 @@
 // Message box of the program: an HTML text with Yes/No or OK. Tests (and any caller that must not
 // block) install a responder that answers instead of the user.
 #include <QColor>
+#include <QList>
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -73,6 +74,16 @@ private:
 };
 
 // Shows a message through VKMsg, or through the responder when no box exists (tests, tools).
-// Returns the button pressed (for a box shown modally). A Yes/No/Cancel box closed without a button
-// answers Cancel.
+// Returns the button pressed (for a box shown modally). While messages are held (start-up), an
+// OK message is queued instead and answers OK; a question is still asked at once. A Yes/No/Cancel
+// box closed without a button answers Cancel.
 int VKShowMsg(const QString &text, const QColor &colour, int kind);
+
+// Start-up: what goes wrong before the main window is up (a missing table, a second copy) is
+// held and shown, in order, once the window is up, so none is lost or only printed.
+void VKHoldMessages(bool hold);
+bool VKMessagesHeld();
+QList<VKMsgShown> VKHeldMessages();
+// Shows the held messages one after the other and forgets them.
+void VKShowHeldMessages();
+void VKDropHeldMessages();

@@ -258,12 +258,17 @@ QStringList IniFile::keys(const QString &section) const
 
 bool IniFile::changedLocked()
 {
-    if (!m_autoSave) {
-        m_dirty = true;
-        return true;
-    }
     m_dirty = true;
-    return saveLocked();
+    if (!m_autoSave)
+        return true;
+    if (saveLocked())
+        return true;
+    // The change did not reach the disk: memory goes back to what the file holds, so it neither
+    // shows a value that was never stored nor hides what others write meanwhile.
+    const QString error = m_error;
+    loadLocked();
+    m_error = error;
+    return false;
 }
 
 bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
@@ -391,15 +396,18 @@ bool IniFile::saveLocked()
         if (i + 1 < m_lines.size() || m_finalEol)
             out += m_eol;
     }
+    // The encoding was decided when the file was read and stays: switching a Latin-1 file to
+    // UTF-8 for one new value would change how every other reader sees its other values.
     if (m_latin1) {
         for (QChar c : out)
             if (c.unicode() > 0xFF) {
-                m_latin1 = false;   // a text Latin-1 cannot hold: the file becomes UTF-8
-                break;
+                m_error = QStringLiteral("the file is Latin-1 text, which cannot hold the character %1")
+                              .arg(QString(c));
+                return false;
             }
     }
     QByteArray bytes = m_latin1 ? out.toLatin1() : out.toUtf8();
-    if (m_bom && !m_latin1)
+    if (m_bom)
         bytes.prepend("\xEF\xBB\xBF");
     QSaveFile f(m_fileName);
     if (!f.open(QIODevice::WriteOnly)) {

@@ -7,7 +7,8 @@
 //    a missing section is appended at the end;
 //  - values are trimmed, and one matching pair of surrounding quotes is removed on reading;
 //  - the file keeps the line ending it was found with (CRLF or LF; new files use CRLF) and its
-//    encoding (UTF-8, or Latin-1 when the bytes are not valid UTF-8);
+//    encoding (UTF-8, or Latin-1 when the bytes are not valid UTF-8), decided when it is read:
+//    a value a Latin-1 file cannot hold is refused, never a reason to re-encode the file;
 //  - every save replaces the file atomically (temporary file + rename), so a crash or a full disk
 //    never leaves a half-written file;
 //  - reads notice when another program or copy replaced the file and reload it;
@@ -43,7 +44,8 @@ public:
 
     // Writing: with auto-save on (the default) each write reaches the disk at once. A write that
     // changes nothing does not touch the disk. Returns false (see lastError) when the file could not
-    // be saved; the value is kept in memory either way.
+    // be saved: with auto-save the file is then read again, so memory holds what the disk holds;
+    // in a batch the change stays in memory until save() or reload().
     bool writeString(const QString &section, const QString &key, const QString &value);
     bool writeInteger(const QString &section, const QString &key, int value);
     bool writeBool(const QString &section, const QString &key, bool value);   // "1" / "0"

@@ -24,6 +24,9 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QPushButton>
+#include <QTest>
 #include "QtPrinters.h"
 #include <gtest/gtest.h>
 
@@ -130,15 +133,19 @@ TEST_F(StartupTest, StartsWithoutSettingsInTheFixedOrder)
     ASSERT_NE(FormBallon, nullptr);
     EXPECT_TRUE(FormBallon->isVisible());
     EXPECT_EQ(FormBallon->html(), "Select the model");
-    // Without revisions every model's tables are missing: each says so in red; the first copy
-    // says nothing else.
+    // Without revisions every model's tables are missing: each says so in red once the main
+    // window is up, not before; the first copy says nothing else.
+    EXPECT_TRUE(messages.isEmpty());
+    m->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(messages.isEmpty());
     for (const VKMsgShown &msg : messages) {
         EXPECT_EQ(msg.colour, VKclAlarm);
         EXPECT_TRUE(msg.text.contains("Not Found")) << msg.text.toStdString();
     }
+    messages.clear();
 
     // Quitting without a settings file leaves none behind.
-    m->show();
     QSignalSpy closed(m, &TFormMain::closed);
     EXPECT_TRUE(m->close());
     EXPECT_EQ(closed.count(), 1);
@@ -218,12 +225,64 @@ TEST_F(StartupTest, SecondCopySaysSoAndCarriesOn)
     TFormMain *m = VKStartApplication(options());
     ASSERT_NE(m, nullptr);
     EXPECT_FALSE(VKIsFirstInstance());
+    EXPECT_TRUE(messages.isEmpty());   // said once the window is up
+    m->show();
+    QCoreApplication::processEvents();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].text, m->RunOnceMessage);
     EXPECT_EQ(m->RunOnceMessage, LNG_GetString("MSG", "SYS_Already_running"));
     EXPECT_NE(m->RunOnceMessage, "-");
     EXPECT_EQ(messages[0].kind, VKbtOk);
     EXPECT_EQ(VKStartupWindowOrder().size(), 13);   // start-up went on as usual
+}
+
+// A model whose tables are missing: the message box itself comes up on screen after the main
+// window, once per missing table, and nothing is only printed.
+TEST_F(StartupTest, MissingTablesAreShownInTheBoxOnceTheWindowIsUp)
+{
+    // The shipped settings with the TALIX C model on a revision that has no tables.
+    QFile def(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini"));
+    ASSERT_TRUE(def.open(QIODevice::ReadOnly));
+    QByteArray text = def.readAll();
+    const qsizetype section = text.indexOf("[REVISIONS_TALIXC]");
+    ASSERT_GE(section, 0);
+    const qsizetype active = text.indexOf("Active=", section);
+    ASSERT_GT(active, section);
+    const qsizetype end = text.indexOf('\n', active);
+    text.replace(active, end - active, "Active=9999");
+    writeIni(text);
+    TVKMsg::setResponder({});   // the real box
+    TFormMain *m = VKStartApplication(options());
+    ASSERT_NE(VKMsg, nullptr);
+    EXPECT_FALSE(VKMsg->isVisible());
+    ASSERT_EQ(VKHeldMessages().size(), 2);
+
+    QStringList seen;
+    bool windowUpWhenShown = true;
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        if (VKMsg && VKMsg->isVisible()) {
+            windowUpWhenShown = windowUpWhenShown && m->isVisible();
+            seen << VKMsg->shownText();
+            EXPECT_EQ(VKMsg->shownColour(), VKclAlarm);
+            VKMsg->btnOk->click();
+        }
+    });
+    clicker.start(5);
+    m->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 2 && !VKMsg->isVisible(); }, 5000));
+    ASSERT_EQ(seen.size(), 2);
+    clicker.stop();
+    EXPECT_TRUE(windowUpWhenShown);
+    const QString scl = dir.filePath("scl/TALIXCScale_9999.scl");
+    const QString lng = dir.filePath("doc/LNG_TALIXC_9999.lng");
+    EXPECT_EQ(seen.filter("Not Found").size(), 2) << seen.join(" | ").toStdString();
+    EXPECT_EQ(seen.filter(scl).size() + seen.filter(lng).size(), 2) << seen.join(" | ").toStdString();
+    EXPECT_TRUE(VKHeldMessages().isEmpty());
+    TVKMsg::setResponder([this](const VKMsgShown &msg) {
+        messages << msg;
+        return msg.kind == VKbtOk ? VKResOk : exitAnswer;
+    });
 }
 
 TEST(PortSetting, NumbersAreComPortsOtherValuesDeviceNames)

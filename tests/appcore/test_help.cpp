@@ -96,6 +96,23 @@ TEST_F(Help, PicturesComeOnlyFromTheHelpFolder)
         {"<vk_img \"<b>.png\">", red + hlp + "&lt;b&gt;.png-**-</FONT><BR>"},
         {"<VK_IMG \"pic.png\">", "<VK_IMG \"pic.png\">"},
         {"plain <b>html</b>", "plain <b>html</b>"},
+        // Plain HTML pictures obey the same rule, whichever tag or attribute names them.
+        {"<IMG src=\"pic.png\">", "<IMG src=\"file://" + hlp + "pic.png\">"},
+        {"see <img SRC=img/sub.png width=4> here", "see <img SRC=\"file://" + hlp + "img/sub.png\" width=4> here"},
+        {"<img src=\"file://" + hlp + "pic.png\">", "<img src=\"file://" + hlp + "pic.png\">"},
+        {"<img src=/etc/passwd>", red + "/etc/passwd-**-</FONT><BR>"},
+        {"a <IMG src='file:///etc/hosts' width=3> b", "a " + red + "file:///etc/hosts-**-</FONT><BR> b"},
+        {"<img src=\"" + root + "secret.png\">", red + root + "secret.png-**-</FONT><BR>"},
+        {"<img src=\"" + hlp + "../../secret.png\">", red + hlp + "../../secret.png-**-</FONT><BR>"},
+        {"<img src=\"http://example.com/x.png\">", red + "http://example.com/x.png-**-</FONT><BR>"},
+        {"<img src=\"pic%2epng\">", red + "pic%2epng-**-</FONT><BR>"},
+        {"<img src=\"link.png\">", red + "link.png-**-</FONT><BR>"},
+        {"<img src=\"gone.png\">", red + hlp + "gone.png-**-</FONT><BR>"},
+        {"<table background=\"pic.png\"><tr><td>x</td></tr></table>",
+         "<table background=\"file://" + hlp + "pic.png\"><tr><td>x</td></tr></table>"},
+        {"<td background=/tmp/x.png>", red + "/tmp/x.png-**-</FONT><BR>"},
+        {"<p style=\"background-image:url(/tmp/x.png)\">", red + "style=&quot;background-image:url(/tmp/x.png)&quot;-**-</FONT><BR>"},
+        {"<vk_img \"pic.png\" src=\"/etc/x.png\">", red + "/etc/x.png-**-</FONT><BR>"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TVKHLPUtil::VKHLPRow(c.row, hlp), c.shown) << qPrintable(c.row);

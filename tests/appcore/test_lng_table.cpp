@@ -129,7 +129,7 @@ TEST(LngFile, SaveCutsLongTextsWithoutSplittingACharacterAndKeepsUnicode)
     EXPECT_EQ(back.GetString("S", "K"), "English");
 }
 
-TEST(LngFile, ACutShortLastRecordIsIgnoredAndTheWholeOnesStay)
+TEST(LngFile, ACutShortLastRecordIsIgnoredAndSaidAndTheWholeOnesStay)
 {
     ProgramFolder folder;
     QByteArray bytes = TLNGLang2System::EncodeRecord(row("A", "one", "txt", 0, "uno")) +
@@ -143,11 +143,43 @@ TEST(LngFile, ACutShortLastRecordIsIgnoredAndTheWholeOnesStay)
     EXPECT_EQ(t.Read(), 2);
     EXPECT_EQ(t.GetString("a", "two"), "due");
     EXPECT_EQ(t.GetString("a", "three"), "-");
-    EXPECT_TRUE(messages.shown.isEmpty());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].colour, VKclAlarm);
+    EXPECT_TRUE(messages.shown[0].text.contains("LNG_CUT.lng")) << messages.shown[0].text.toStdString();
+    EXPECT_TRUE(messages.shown[0].text.contains("cut short (100 bytes)")) << messages.shown[0].text.toStdString();
 
     QString error, warning;
     EXPECT_TRUE(t.LoadFile(folder.path() + "doc/LNG_CUT.lng", &error, &warning));
     EXPECT_TRUE(warning.contains("cut short")) << warning.toStdString();
+}
+
+// Files with no whole record: the table keeps what it held and the file and reason are shown,
+// as for a missing file.
+TEST(LngFile, EmptyOrShorterThanARecordKeepsTheTableAndSaysWhy)
+{
+    struct Case {
+        const char *name;
+        int bytes;
+        const char *reason;
+    } cases[] = {
+        {"empty", 0, "the file is empty"},
+        {"one byte", 1, "1 bytes, shorter than one record of 1838 bytes"},
+        {"one unit short", 1836, "1836 bytes, shorter than one record of 1838 bytes"},
+    };
+    for (const Case &c : cases) {
+        ProgramFolder folder;
+        MessageCatcher messages;
+        folder.write("LNG_BAD.lng", TLNGLang2System::EncodeRecord(row("A", "one", "txt", 0, "uno")).left(c.bytes));
+        TLNGLang2System t("BAD");
+        t.ProgramFolder = folder.path();
+        t.SetRows({row("MSG", "X", "txt", 0, "ciao"), row("MSG", "Y", "txt", 0, "ancora")});
+        EXPECT_EQ(t.Read(), 0) << c.name;
+        EXPECT_EQ(t.Count, 2) << c.name;
+        EXPECT_EQ(t.GetString("MSG", "Y"), "ancora") << c.name;
+        ASSERT_EQ(messages.shown.size(), 1) << c.name;
+        EXPECT_EQ(messages.shown[0].colour, VKclAlarm);
+        EXPECT_EQ(messages.shown[0].text, folder.path() + "doc/LNG_BAD.lng: " + c.reason) << c.name;
+    }
 }
 
 TEST(LngFile, MissingOrUnreadableFileReportsAndKeepsTheRows)

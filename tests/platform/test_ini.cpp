@@ -194,6 +194,43 @@ TEST_F(IniFileTest, Latin1FilesStayLatin1AndValuesStayOnOneLine)
     EXPECT_FALSE(ini.writeString("T]", "a", "1"));
 }
 
+// A Latin-1 file stays Latin-1 whatever is written to it: a value it cannot hold is refused, and
+// a refused or failed write leaves memory as the disk is, outside edits included.
+TEST_F(IniFileTest, FailedWritesLeaveMemoryAsTheDiskAndTheEncodingStays)
+{
+    const QByteArray original = "[T]\nname=caf\xE8\nother=1\n";
+    writeAll(path(), original);
+    IniFile ini(path());
+    EXPECT_EQ(ini.readString("T", "other"), "1");
+
+    // Another program edits the file while we hold it; then our write cannot be stored.
+    writeAll(path(), QByteArray(original).replace("other=1", "other=2") + "outside=yes\n");
+    EXPECT_FALSE(ini.writeString("T", "price", QString::fromUtf8("5 \xE2\x82\xAC")));
+    EXPECT_TRUE(ini.lastError().contains("Latin-1")) << ini.lastError().toStdString();
+    EXPECT_EQ(ini.readString("T", "price", "none"), "none");   // never stored, never shown
+    EXPECT_EQ(ini.readString("T", "outside"), "yes");          // the outside edit is seen
+    EXPECT_EQ(ini.readString("T", "other"), "2");
+    EXPECT_EQ(ini.readString("T", "name"), QString::fromUtf8("caf\xC3\xA8"));
+    EXPECT_EQ(readAll(path()), QByteArray(original).replace("other=1", "other=2") + "outside=yes\n");
+
+    // A value Latin-1 holds is written in Latin-1: the other values read as before.
+    ASSERT_TRUE(ini.writeString("T", "town", QString::fromUtf8("Forl\xC3\xAC")));
+    EXPECT_EQ(readAll(path()), "[T]\nname=caf\xE8\nother=2\noutside=yes\ntown=Forl\xEC\n");
+    IniFile other(path());
+    EXPECT_EQ(other.readString("T", "name"), QString::fromUtf8("caf\xC3\xA8"));
+
+    // The folder disappears: the write fails and memory is what the disk now holds (nothing).
+    QDir(dir.path()).mkdir("gone");
+    const QString gone = dir.filePath("gone/x.ini");
+    writeAll(gone, "[A]\nk=1\n");
+    IniFile lost(gone);
+    EXPECT_EQ(lost.readString("A", "k"), "1");
+    ASSERT_TRUE(QDir(dir.filePath("gone")).removeRecursively());
+    EXPECT_FALSE(lost.writeString("A", "k", "2"));
+    EXPECT_FALSE(lost.lastError().isEmpty());
+    EXPECT_EQ(lost.readString("A", "k", "default"), "default");
+}
+
 TEST_F(IniFileTest, BatchWritesReachTheDiskOnSave)
 {
     IniFile ini(path());

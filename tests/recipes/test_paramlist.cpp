@@ -8,11 +8,13 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKParamList.h"
+#include "VKParamListGroup.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLocale>
 #include <QSpinBox>
 #include <QTableView>
@@ -241,7 +243,7 @@ TEST_F(ParamListTest, GridCommitsOnEnterNotOnKeystrokesAndKeepsTheEditorThroughR
     EXPECT_TRUE(view->isColumnHidden(TVKParamListModel::ColHex));
     EXPECT_TRUE(view->isColumnHidden(TVKParamListModel::ColGrp));
 
-    const QModelIndex cell = form.Model()->index(85, TVKParamListModel::ColValue);
+    const QModelIndex cell = form.GridIndex(85, TVKParamListModel::ColValue);
     openEditor(view, cell);
     auto *spin = view->findChild<QDoubleSpinBox *>();
     ASSERT_NE(spin, nullptr);
@@ -261,7 +263,7 @@ TEST_F(ParamListTest, GridCommitsOnEnterNotOnKeystrokesAndKeepsTheEditorThroughR
 
     // An arrow step of the integer spin goes to the live value; Escape stores nothing.
     rec.Change = false;
-    const QModelIndex volts = form.Model()->index(98, TVKParamListModel::ColValue);
+    const QModelIndex volts = form.GridIndex(98, TVKParamListModel::ColValue);
     openEditor(view, volts);
     auto *ispin = view->findChild<QSpinBox *>();
     ASSERT_NE(ispin, nullptr);
@@ -276,7 +278,7 @@ TEST_F(ParamListTest, GridCommitsOnEnterNotOnKeystrokesAndKeepsTheEditorThroughR
 
     // Passing through a cell without changing it stores nothing and runs no rule.
     rec.Par(84)->Show = true;
-    const QModelIndex burst = form.Model()->index(83, TVKParamListModel::ColValue);
+    const QModelIndex burst = form.GridIndex(83, TVKParamListModel::ColValue);
     openEditor(view, burst);
     auto *bspin = view->findChild<QSpinBox *>();
     ASSERT_NE(bspin, nullptr);
@@ -294,7 +296,7 @@ TEST_F(ParamListTest, ListChoiceInTheGridRefiltersAtOnce)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QTableView *view = form.TabellaStrum;
-    const QModelIndex cell = form.Model()->index(3, TVKParamListModel::ColValue);
+    const QModelIndex cell = form.GridIndex(3, TVKParamListModel::ColValue);
     openEditor(view, cell);
     auto *combo = view->findChild<QComboBox *>();
     ASSERT_NE(combo, nullptr);
@@ -305,6 +307,93 @@ TEST_F(ParamListTest, ListChoiceInTheGridRefiltersAtOnce)
     EXPECT_EQ(rec.Par(3)->RecBinVal, 0);
     EXPECT_TRUE(view->isRowHidden(4));
     EXPECT_FALSE(rec.Syncronized);
+}
+
+TEST_F(ParamListTest, HeaderRightClickChoosesTheGroupColumn)
+{
+    TVKParamListModel m(&rec);
+    m.VKReadLabel(0);
+    // Each step: the header index clicked in the grid as shown, the group column after it.
+    struct Step {
+        int clicked, group;
+        bool changed;
+    } steps[] = {
+        {5, 5, true},    // not grouped yet: the index is the column
+        {3, 3, true},    // before the group column: as it is
+        {3, 4, true},    // at the group column: one further
+        {6, 7, true},    // beyond it: one further
+        {2, 2, true},
+        {9, 2, false},   // 9 counts as 10: no such column, nothing changes
+        {-1, 2, false},
+    };
+    for (const Step &st : steps) {
+        EXPECT_EQ(m.HeaderRightClick(st.clicked), st.changed) << st.clicked;
+        EXPECT_EQ(m.GroupColumn, st.group) << st.clicked;
+    }
+}
+
+TEST_F(ParamListTest, GridGroupsByTheRightClickedColumn)
+{
+    TFormSV3PHList form(&rec);
+    form.resize(900, 600);
+    form.VKReadLabel(0);
+    form.VKHideNotUse(1, 100);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTableView *view = form.TabellaStrum;
+    QHeaderView *header = view->horizontalHeader();
+    auto rightClick = [&](int logical) {
+        emit header->customContextMenuRequested(QPoint(header->sectionViewportPosition(logical) + 3, 4));
+    };
+    auto groupRowOf = [&](int param) {
+        int r = form.GridIndex(param, 0).row();
+        while (r >= 0 && !form.GridModel()->IsGroupRow(r))
+            --r;
+        return r;
+    };
+
+    // Group by the unit column: it leaves the grid, and every unit heads its rows.
+    rightClick(TVKParamListModel::ColUM);
+    EXPECT_EQ(form.Model()->GroupColumn, TVKParamListModel::ColUM);
+    EXPECT_TRUE(view->isColumnHidden(TVKParamListModel::ColUM));
+    const int cyc = groupRowOf(83);
+    ASSERT_GE(cyc, 0);
+    EXPECT_EQ(view->model()->index(cyc, 0).data().toString(), "Head5: cyc");
+    EXPECT_EQ(groupRowOf(84), cyc);
+    EXPECT_EQ(form.GridModel()->GroupMembers(cyc), QList<int>({83, 84}));
+    EXPECT_EQ(view->columnSpan(cyc, 0), int(TVKParamListModel::ColCount));
+    EXPECT_FALSE(view->isRowHidden(cyc));
+    EXPECT_FALSE(view->model()->flags(view->model()->index(cyc, TVKParamListModel::ColValue)) & Qt::ItemIsEditable);
+    EXPECT_EQ(view->model()->index(groupRowOf(85), 0).data().toString(), "Head5: ms");
+    // Rows keep the filter; a header whose rows are all hidden is hidden too.
+    EXPECT_TRUE(view->isRowHidden(form.GridIndex(119, 0).row()));
+    form.VKHideNotUse(100, 200);
+    EXPECT_TRUE(view->isRowHidden(cyc));
+    EXPECT_TRUE(view->isRowHidden(form.GridIndex(83, 0).row()));
+    EXPECT_FALSE(view->isRowHidden(form.GridIndex(120, 0).row()));
+    EXPECT_FALSE(view->isRowHidden(groupRowOf(120)));
+    form.VKHideNotUse(1, 100);
+
+    // Editing in the grouped grid still reaches the parameter behind the row.
+    openEditor(view, form.GridIndex(85, TVKParamListModel::ColValue));
+    auto *spin = view->findChild<QDoubleSpinBox *>();
+    ASSERT_NE(spin, nullptr);
+    spin->selectAll();
+    QTest::keyClicks(spin, "4.5");
+    QTest::keyClick(spin, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(rec.Par(85)->RecBinVal, 45);
+    EXPECT_FALSE(form.GridModel()->IsGroupRow(view->currentIndex().row())) << "Enter skips group headers";
+
+    // Grouped by the value column (left of the unit column), then a click on the header shown
+    // right of it counts one further: the unit column again.
+    rightClick(TVKParamListModel::ColValue);
+    EXPECT_EQ(form.Model()->GroupColumn, TVKParamListModel::ColValue);
+    EXPECT_FALSE(view->isColumnHidden(TVKParamListModel::ColUM));
+    EXPECT_TRUE(view->isColumnHidden(TVKParamListModel::ColValue));
+    EXPECT_EQ(view->model()->index(groupRowOf(4), 0).data().toString(), "Head4: 20");
+    rightClick(TVKParamListModel::ColUM);
+    EXPECT_EQ(form.Model()->GroupColumn, TVKParamListModel::ColUM);
 }
 
 TEST_F(ParamListTest, HelpPanelFromTheHelpFolderOnly)

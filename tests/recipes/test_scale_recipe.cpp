@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -90,21 +92,29 @@ TEST_F(ScaleRecipeTest, MissingShortAndDamagedTables)
     EXPECT_EQ(shown[0].text, QStringLiteral("FIle ") + rec.ScaleFileName + QStringLiteral(".scl Not Found"));
     EXPECT_EQ(rec.Par(3)->Def, 9);
 
-    // Short table with a partial record: whole records load, the others keep what they held.
+    // Short table with a partial record: whole records load, the others keep what they held,
+    // and the file and the record count are named in red.
     shown.clear();
     writeTable(3, QByteArray(40, '\x7f'));
     ASSERT_TRUE(LoadScaleBin(rec));
-    EXPECT_TRUE(shown.isEmpty());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].colour, VKclAlarm);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("TESTScale_0101.scl: 3 whole records for 128 parameters")))
+        << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("partial record of 40 bytes"))) << shown[0].text.toStdString();
     EXPECT_EQ(rec.Par(2)->Def, 20);
     EXPECT_EQ(rec.Par(3)->Def, 9);
     EXPECT_TRUE(rec.Par(3)->Enabled);
 
     // An impossible record: named with the file and record, loaded disabled.
+    shown.clear();
     ScaleRecord bad = record(1);
     bad.Min = 200;
     QFile f(rec.ScaleFileName + QStringLiteral(".scl"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(encodeScaleRecord(record(0)) + encodeScaleRecord(bad));
+    for (int k = 2; k < 128; ++k)
+        f.write(encodeScaleRecord(record(k)));
     f.close();
     ASSERT_TRUE(LoadScaleBin(rec));
     ASSERT_EQ(shown.size(), 1);
@@ -113,6 +123,47 @@ TEST_F(ScaleRecipeTest, MissingShortAndDamagedTables)
         << shown[0].text.toStdString();
     EXPECT_TRUE(rec.Par(0)->Enabled);
     EXPECT_FALSE(rec.Par(1)->Enabled);
+}
+
+// Bad tables as fixtures: what each leaves in memory and what it says.
+TEST_F(ScaleRecipeTest, BadTablesAreNeverAppliedSilently)
+{
+    struct Case {
+        const char *name;
+        int wholeRecords;
+        int tailBytes;
+        bool loaded;          // LoadScaleBin's answer
+        int lastApplied;      // last parameter taken from the file (-1: none)
+        const char *message;  // part of the red message after the file name
+    } cases[] = {
+        {"empty", 0, 0, false, -1, ": the file is empty; nothing loaded"},
+        {"shorter than a record", 0, 110, false, -1, ": 110 bytes, shorter than one record of 111 bytes; nothing loaded"},
+        {"truncated", 100, 0, true, 99, ": 100 whole records for 128 parameters; parameters 100 to 127 keep their values"},
+        {"partial last record", 127, 55, true, 126, ": 127 whole records for 128 parameters"},
+        {"whole table with a partial tail", 128, 1, true, 127, ": a partial record of 1 bytes at the end was ignored"},
+    };
+    const QString path = rec.ScaleFileName + QStringLiteral(".scl");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Memory before the load: every parameter at a recognisable value.
+        for (int k = 0; k < 128; ++k)
+            rec.Par(k)->VKInit(QStringLiteral("old"), 7, 0, 9, 0, 9, QStringLiteral("-"), 0, false, true, 3, false);
+        writeTable(c.wholeRecords, QByteArray(c.tailBytes, '\x01'));
+        shown.clear();
+        EXPECT_EQ(LoadScaleBin(rec), c.loaded);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].colour, VKclAlarm);
+        EXPECT_TRUE(shown[0].text.startsWith(path.toHtmlEscaped())) << shown[0].text.toStdString();
+        EXPECT_TRUE(shown[0].text.contains(QLatin1String(c.message))) << shown[0].text.toStdString();
+        for (int k = 0; k < 128; ++k) {
+            const bool fromFile = k <= c.lastApplied;
+            EXPECT_EQ(rec.Par(k)->Def, fromFile ? 20 : 7) << "parameter " << k;
+            EXPECT_EQ(rec.Par(k)->Enabled, fromFile) << "parameter " << k;
+            EXPECT_EQ(rec.Par(k)->NumPar.trimmed(), fromFile ? QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'))
+                                                             : QStringLiteral("old"))
+                << "parameter " << k;
+        }
+    }
 }
 
 TEST_F(ScaleRecipeTest, SaveWithExtensionWritesTheExtraRecordsButLoadsOnlyTheTable)
@@ -162,6 +213,93 @@ TEST_F(ScaleRecipeTest, ExportThenImportChangesNothing)
         after.NumPar = after.NumPar.trimmed();
         after.UM = after.UM.trimmed();
         EXPECT_EQ(after, before[k]) << "parameter " << k;
+    }
+}
+
+// Texts that would break the INI layout and the limits at the ends of the 80-bit range come
+// back from an export and an import exactly as they were.
+TEST_F(ScaleRecipeTest, ExportThenImportKeepsLineBreaksAndExtremeLimits)
+{
+    writeTable(128);
+    ASSERT_TRUE(LoadScaleBin(rec));
+    const long double largest = std::numeric_limits<long double>::max();        // 1.18973e+4932
+    const long double tiniest = std::numeric_limits<long double>::denorm_min();  // 3.6452e-4951
+    const long double smallestNormal = std::numeric_limits<long double>::min();  // 3.3621e-4932
+    ASSERT_EQ(std::numeric_limits<long double>::digits, 64);   // the table's own format
+    struct Case {
+        QString name, um, num;
+        long double umMin, umMax;
+    } cases[] = {
+        {"two\nlines", "m\r\ns", "5", -largest, largest},
+        {"x\n[P7]\nEnab=0\nDef=9", "%", "7", tiniest, smallestNormal},
+        {" lead and tail \t", QString::fromLatin1("\x01\x7f\x81\xa0"), " 9\\", -tiniest, 1.0L / 3.0L},
+        {"back\\slash \\x41 \\\\", "\\n", "\\", 0.1L, 6553.5L},
+        {QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC"), QString(QChar(0)), "1\t2", -smallestNormal, 1e4000L},
+    };
+    const int first = 3;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        TVKValue &p = *rec.Par(first + i);
+        p.Name = cases[i].name.leftJustified(50, QLatin1Char(' '));
+        p.UM = cases[i].um;
+        p.NumPar = cases[i].num;
+        p.UMMin = cases[i].umMin;
+        p.UMMax = cases[i].umMax;
+    }
+    const QString ini = rec.ScaleFileName + QStringLiteral(".ini");
+    ASSERT_TRUE(VKExportScale(rec, ini)) << (shown.isEmpty() ? std::string() : shown[0].text.toStdString());
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_EQ(text.count("\n["), 127) << "one section per enabled parameter, none made by a text";
+
+    QVector<ScaleRecord> before;
+    for (int k = 0; k <= rec.MaxNumPar; ++k)
+        before.append(VKScaleRecordOf(*rec.Par(k)));
+    for (int k = 0; k <= rec.MaxNumPar; ++k)
+        rec.Par(k)->VKInit(QStringLiteral("x"), 1, 1, 1, 1, 1, QStringLiteral("y"), 0, true, false, 0, false);
+    ASSERT_TRUE(VKInportScale(rec)) << (shown.isEmpty() ? std::string() : shown.back().text.toStdString());
+    for (int k = 0; k <= rec.MaxNumPar; ++k) {
+        const ScaleRecord after = VKScaleRecordOf(*rec.Par(k));
+        ScaleRecord want = before[k];
+        // The import pads as VKInit does and starts live values at the default.
+        want.NumPar = want.NumPar.leftJustified(5, QLatin1Char(' '), true);
+        want.UM = want.UM.leftJustified(20, QLatin1Char(' '), true);
+        EXPECT_EQ(after, want) << "parameter " << k;
+    }
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const TVKValue &p = *rec.Par(first + i);
+        EXPECT_EQ(p.Name, cases[i].name.leftJustified(50, QLatin1Char(' '))) << i;
+        EXPECT_EQ(p.UMMin, cases[i].umMin) << i;
+        EXPECT_EQ(p.UMMax, cases[i].umMax) << i;
+    }
+    EXPECT_FALSE(rec.Par(7)->Def == 9);
+    EXPECT_TRUE(rec.Par(7)->Enabled);
+}
+
+TEST_F(ScaleRecipeTest, ExportRefusesTextsTheImportWouldNotReadBack)
+{
+    writeTable(128);
+    ASSERT_TRUE(LoadScaleBin(rec));
+    const QString ini = rec.ScaleFileName + QStringLiteral(".ini");
+    struct Case {
+        const char *field;
+        QString text;
+        const char *why;
+    } cases[] = {
+        {"Name", QString(51, QLatin1Char('n')), "parameter 4: Name longer than 50 characters"},
+        {"UM", QString::fromUtf8("\xE2\x84\x83"), "parameter 4: UM holds a character outside the table's code page"},
+    };
+    for (const Case &c : cases) {
+        writeTable(128);
+        ASSERT_TRUE(LoadScaleBin(rec));
+        (QLatin1String(c.field) == QLatin1String("Name") ? rec.Par(4)->Name : rec.Par(4)->UM) = c.text;
+        QFile::remove(ini);
+        shown.clear();
+        EXPECT_FALSE(VKExportScale(rec, ini)) << c.field;
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].colour, VKclAlarm);
+        EXPECT_TRUE(shown[0].text.contains(QLatin1String(c.why))) << shown[0].text.toStdString();
+        EXPECT_FALSE(QFile::exists(ini));
     }
 }
 

@@ -1,0 +1,280 @@
+#include "TFrameLogViewer.h"
+
+#include "VKFuncLang.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <cmath>
+
+namespace {
+QString Text(const QString &key) { return LNG_GetString(QStringLiteral("DATALOG"), key); }
+
+// Tick step of 1, 2 or 5 times a power of ten giving at most about ten steps over span.
+double NiceStep(double span)
+{
+    if (!(span > 0))
+        return 1;
+    const double raw = span / 10;
+    const double p = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0})
+        if (m * p >= raw)
+            return m * p;
+    return 10 * p;
+}
+}
+
+TFrameLogViewer::TFrameLogViewer(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("AdvPanel1"));
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(2, 2, 2, 2);
+
+    // ---- top panel ----
+    AdvPanel2 = new QFrame(this);
+    AdvPanel2->setObjectName(QStringLiteral("AdvPanel2"));
+    AdvPanel2->setFrameShape(QFrame::StyledPanel);
+    auto *top = new QHBoxLayout(AdvPanel2);
+    TBOpen = new QPushButton(AdvPanel2);
+    TBOpen->setObjectName(QStringLiteral("TBOpen"));
+    top->addWidget(TBOpen, 0, Qt::AlignLeft | Qt::AlignVCenter);
+
+    pnlGraphUility = new QGroupBox(AdvPanel2);
+    pnlGraphUility->setObjectName(QStringLiteral("pnlGraphUility"));
+    auto *util = new QGridLayout(pnlGraphUility);
+    util->setContentsMargins(4, 2, 4, 2);
+    lblLogTime = new QLabel(pnlGraphUility);
+    lblLogTime->setObjectName(QStringLiteral("lblLogTime"));
+    TBGtaphConfig = new QToolButton(pnlGraphUility);
+    TBGtaphConfig->setObjectName(QStringLiteral("TBGtaphConfig"));
+    util->addWidget(lblLogTime, 0, 0);
+    util->addWidget(TBGtaphConfig, 1, 0);
+    for (int i = 0; i < VKLogSeriesCount; ++i) {
+        auto *cb = new QCheckBox(pnlGraphUility);
+        cb->setObjectName(QStringLiteral("CBSerieVisivle%1").arg(i));
+        cb->setProperty("Tag", i);
+        CBSerieVisivle[i] = cb;
+        util->addWidget(cb, i / 5, 1 + i % 5);
+        connect(cb, &QCheckBox::clicked, this, &TFrameLogViewer::CBSerieVisivle0Click);
+    }
+    top->addWidget(pnlGraphUility, 1);
+    root->addWidget(AdvPanel2);
+
+    // ---- pager ----
+    OPDatapager = new QTabWidget(this);
+    OPDatapager->setObjectName(QStringLiteral("OPDatapager"));
+    OPData = new QWidget(OPDatapager);
+    OPData->setObjectName(QStringLiteral("OPData"));
+    auto *dataLay = new QVBoxLayout(OPData);
+    dataLay->setContentsMargins(0, 0, 0, 0);
+    SGData = new QTableView(OPData);
+    SGData->setObjectName(QStringLiteral("SGData"));
+    SGData->setModel(m_logic.TableModel());
+    SGData->verticalHeader()->hide();
+    SGData->verticalHeader()->setDefaultSectionSize(SGData->fontMetrics().height() + 4);
+    SGData->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dataLay->addWidget(SGData);
+    OPDatapager->addTab(OPData, QString());
+
+    OPGraph = new QWidget(OPDatapager);
+    OPGraph->setObjectName(QStringLiteral("OPGraph"));
+    auto *graphLay = new QVBoxLayout(OPGraph);
+    graphLay->setContentsMargins(0, 0, 0, 0);
+    m_chart = new QChart;
+    m_chart->setObjectName(QStringLiteral("ChartPane 0"));
+    QFont titleFont = m_chart->titleFont();
+    titleFont.setPointSize(12);
+    m_chart->setTitleFont(titleFont);
+    m_chart->legend()->hide();
+    m_chart->setMargins(QMargins(4, 4, 4, 4));
+    m_axisX = new QValueAxis(m_chart);
+    m_axisX->setLabelFormat(QStringLiteral("%g"));
+    m_axisX->setTickType(QValueAxis::TicksDynamic);
+    m_axisX->setTickAnchor(0);
+    m_chart->addAxis(m_axisX, Qt::AlignBottom);
+    const TVKLogViewerView &v = m_logic.View();
+    for (int i = 0; i < VKLogSeriesCount; ++i) {
+        auto *s = new QLineSeries(m_chart);
+        s->setName(v.series[i].name);
+        QPen pen(v.series[i].colour);
+        pen.setWidthF(1.5);
+        s->setPen(pen);
+        m_chart->addSeries(s);
+        s->attachAxis(m_axisX);
+        auto *ay = new QValueAxis(m_chart);
+        ay->setLabelFormat(QStringLiteral("%.4g"));
+        ay->setLinePenColor(v.series[i].colour);
+        ay->setLabelsColor(v.series[i].colour);
+        ay->setTitleBrush(v.series[i].colour);
+        QFont f = ay->titleFont();
+        f.setPointSize(9);
+        ay->setTitleFont(f);
+        m_chart->addAxis(ay, Qt::AlignLeft);
+        s->attachAxis(ay);
+        m_series[i] = s;
+        m_axisY[i] = ay;
+        m_shownRevision[i] = -1;
+    }
+    CVData = new QChartView(m_chart, OPGraph);
+    CVData->setObjectName(QStringLiteral("CVData"));
+    CVData->setRenderHint(QPainter::Antialiasing);
+    graphLay->addWidget(CVData);
+    OPDatapager->addTab(OPGraph, QString());
+    root->addWidget(OPDatapager, 1);
+
+    // ---- graph options popup: stays open beside the chart until closed ----
+    SPGraphConfig = new QFrame(this, Qt::Tool);
+    SPGraphConfig->setObjectName(QStringLiteral("SPGraphConfig"));
+    SPGraphConfig->setFrameShape(QFrame::StyledPanel);
+    auto *cfg = new QGridLayout(SPGraphConfig);
+    CheckBox1 = new QCheckBox(SPGraphConfig);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    lblDisplayRange = new QLabel(SPGraphConfig);
+    SEGraphRangeStart = new QSpinBox(SPGraphConfig);
+    SEGraphRangeStart->setObjectName(QStringLiteral("SEGraphRangeStart"));
+    SEGraphRangeStart->setRange(0, VKLogRangeMax);
+    SEGraphRangeTo = new QSpinBox(SPGraphConfig);
+    SEGraphRangeTo->setObjectName(QStringLiteral("SEGraphRangeTo"));
+    SEGraphRangeTo->setRange(VKLogRangeToMin, VKLogRangeMax);
+    // A value counts when it is committed (Enter, arrows, leaving the field), not at each digit
+    // typed: "100" must not pass through a refused "1".
+    SEGraphRangeStart->setKeyboardTracking(false);
+    SEGraphRangeTo->setKeyboardTracking(false);
+    BtnGraphConfigClose = new QPushButton(SPGraphConfig);
+    BtnGraphConfigClose->setObjectName(QStringLiteral("BtnGraphConfigClose"));
+    cfg->addWidget(CheckBox1, 0, 0, 1, 2);
+    cfg->addWidget(lblDisplayRange, 1, 0, 1, 2);
+    cfg->addWidget(SEGraphRangeStart, 2, 0);
+    cfg->addWidget(SEGraphRangeTo, 2, 1);
+    cfg->addWidget(BtnGraphConfigClose, 3, 1);
+    SPGraphConfig->hide();
+
+    connect(TBOpen, &QPushButton::clicked, this, &TFrameLogViewer::TBOpenClick);
+    connect(OPDatapager, &QTabWidget::currentChanged, this, &TFrameLogViewer::OPDatapagerChange);
+    connect(CheckBox1, &QCheckBox::clicked, this, &TFrameLogViewer::CheckBox1Click);
+    connect(SEGraphRangeStart, &QSpinBox::valueChanged, this, &TFrameLogViewer::SEGraphRangeStartChange);
+    connect(SEGraphRangeTo, &QSpinBox::valueChanged, this, &TFrameLogViewer::SEGraphRangeToChange);
+    connect(TBGtaphConfig, &QToolButton::clicked, this, &TFrameLogViewer::TBGtaphConfigClick);
+    connect(BtnGraphConfigClose, &QPushButton::clicked, SPGraphConfig, &QWidget::hide);
+
+    OPDatapager->setCurrentIndex(0);
+    VKLanguage();
+    ShowView();
+}
+
+TFrameLogViewer::~TFrameLogViewer() = default;
+
+void TFrameLogViewer::VKLanguage()
+{
+    m_logic.VKLanguage();
+    TBOpen->setText(Text(QStringLiteral("Open")));
+    pnlGraphUility->setTitle(Text(QStringLiteral("Graph")));
+    TBGtaphConfig->setText(Text(QStringLiteral("GraphConfig")));
+    OPDatapager->setTabText(OPDatapager->indexOf(OPData), Text(QStringLiteral("Data")));
+    OPDatapager->setTabText(OPDatapager->indexOf(OPGraph), Text(QStringLiteral("Graph")));
+    CheckBox1->setText(Text(QStringLiteral("ShowGrid")));
+    lblDisplayRange->setText(Text(QStringLiteral("DisplayRange")));
+    BtnGraphConfigClose->setText(Text(QStringLiteral("Close")));
+    SPGraphConfig->setWindowTitle(Text(QStringLiteral("Graph")));
+    ShowView();
+}
+
+void TFrameLogViewer::TBOpenClick()
+{
+    if (m_logic.TBOpenClick(window()))
+        SGData->resizeColumnsToContents();
+    ShowView();
+}
+
+void TFrameLogViewer::OPDatapagerChange(int index)
+{
+    m_logic.OPDatapagerChange(OPDatapager->widget(index) == OPGraph);
+    ShowView();
+}
+
+void TFrameLogViewer::CBSerieVisivle0Click(bool checked)
+{
+    const QObject *box = sender();
+    if (!box)
+        return;
+    m_logic.CBSerieVisivleClick(box->property("Tag").toInt(), checked);
+    ShowView();
+}
+
+void TFrameLogViewer::CheckBox1Click(bool checked)
+{
+    m_logic.CheckBox1Click(checked);
+    ShowView();
+}
+
+void TFrameLogViewer::SEGraphRangeStartChange(int value)
+{
+    m_logic.SEGraphRangeStartChange(value);
+    ShowView();
+}
+
+void TFrameLogViewer::SEGraphRangeToChange(int value)
+{
+    m_logic.SEGraphRangeToChange(value);
+    ShowView();
+}
+
+void TFrameLogViewer::TBGtaphConfigClick()
+{
+    SPGraphConfig->adjustSize();
+    // Opens below the button, to its left.
+    const QPoint bottomRight = TBGtaphConfig->mapToGlobal(QPoint(TBGtaphConfig->width(), TBGtaphConfig->height()));
+    SPGraphConfig->move(bottomRight.x() - SPGraphConfig->width(), bottomRight.y());
+    SPGraphConfig->show();
+    SPGraphConfig->raise();
+}
+
+void TFrameLogViewer::ShowView()
+{
+    const TVKLogViewerView &v = m_logic.View();
+    lblLogTime->setText(v.logTimeText);
+    pnlGraphUility->setVisible(v.graphUtilityVisible);
+    {
+        const QSignalBlocker b1(CheckBox1), b2(SEGraphRangeStart), b3(SEGraphRangeTo);
+        CheckBox1->setChecked(v.showGrid);
+        SEGraphRangeStart->setValue(v.fieldRangeStart);
+        SEGraphRangeTo->setValue(v.fieldRangeTo);
+    }
+    m_axisX->setRange(v.rangeStart, v.rangeEnd);
+    m_axisX->setTickInterval(NiceStep(v.rangeEnd - v.rangeStart));
+    bool gridDrawn = false;
+    for (int i = 0; i < VKLogSeriesCount; ++i) {
+        const TVKLogSerieView &s = v.series[i];
+        CBSerieVisivle[i]->setText(v.boxCaption[i]);
+        CBSerieVisivle[i]->setChecked(v.boxChecked[i]);
+        m_series[i]->setName(s.name);
+        if (m_shownRevision[i] != s.pointsRevision) {
+            m_series[i]->replace(s.points);
+            m_shownRevision[i] = s.pointsRevision;
+        }
+        m_series[i]->setVisible(s.visible);
+        m_axisY[i]->setTitleText(s.name);
+        m_axisY[i]->setRange(s.axisMin, s.axisMax);
+        m_axisY[i]->setVisible(s.axisVisible);
+        // One Y grid for the pane: the first axis in view draws it.
+        const bool grid = v.showGrid && s.axisVisible && !gridDrawn;
+        m_axisY[i]->setGridLineVisible(grid);
+        gridDrawn = gridDrawn || grid;
+    }
+}

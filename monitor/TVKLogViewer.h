@@ -1,0 +1,101 @@
+#pragma once
+// Behaviour of the log file viewer (the right-hand area of the data-logger window), without widgets:
+// reading a file, the table content, the ten chart series with their axes, the series boxes, the
+// grid switch and the display range. TFrameLogViewer lays out the controls, applies View() and
+// forwards the user's actions here.
+#include "VKLogFile.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QString>
+#include <array>
+
+class QWidget;
+
+constexpr int VKLogSeriesCount = 10;
+// Limits of the display range fields.
+constexpr int VKLogRangeMax = 9999;
+constexpr int VKLogRangeToMin = 10;
+
+// The grid SGData: the title line as its header row, one row per sample line.
+class TVKLogTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void SetContent(const QStringList &titles, const QVector<QStringList> &rows);
+
+private:
+    QStringList m_titles;
+    QVector<QStringList> m_rows;
+};
+
+struct TVKLogSerieView {
+    QString name;               // "Serie n" until a file names it
+    QColor colour;
+    QList<QPointF> points;
+    int pointsRevision = 0;     // changes whenever points changes
+    bool visible = true;
+    bool axisVisible = false;   // its own Y axis
+    double axisMin = 0, axisMax = 1;
+};
+
+struct TVKLogViewerView {
+    QString logTimeText;                               // lblLogTime
+    bool graphUtilityVisible = false;                  // pnlGraphUility
+    std::array<bool, VKLogSeriesCount> boxChecked{};   // CBSerieVisivle0..9
+    std::array<QString, VKLogSeriesCount> boxCaption;
+    std::array<TVKLogSerieView, VKLogSeriesCount> series;
+    bool showGrid = true;                              // CheckBox1
+    int fieldRangeStart = 10, fieldRangeTo = 50;       // SEGraphRangeStart, SEGraphRangeTo
+    int rangeStart = 10, rangeEnd = 50;                // X range of the pane "ChartPane 0"
+};
+
+class TVKLogViewer
+{
+public:
+    TVKLogViewer();
+
+    // "Open": asks for a file (the file dialog's responder in tests) and reads it. False when
+    // cancelled or refused.
+    bool TBOpenClick(QWidget *dialogParent = nullptr);
+    // Reads one file; a file that cannot be used is refused in red with its name and the reason,
+    // and nothing shown changes.
+    bool ReadFile(const QString &path);
+
+    void OPDatapagerChange(bool graphPage);
+    void CBSerieVisivleClick(int tag, bool checked);
+    void CheckBox1Click(bool checked);
+    // The display range fields; false when the value is refused (the field is then to show the
+    // view's value again).
+    bool SEGraphRangeStartChange(int value);
+    bool SEGraphRangeToChange(int value);
+
+    // Texts from the language tables: after a change of language.
+    void VKLanguage();
+
+    const TVKLogViewerView &View() const { return m_view; }
+    TVKLogTableModel *TableModel() { return &m_table; }
+    int iTimeLog() const { return m_iTimeLog; }
+    bool Reading() const { return m_reading; }
+
+    // Wait-box text for line I of count lines ("reading:" lines "records " percent "%").
+    static QString ProgressText(int line, int lineCount);
+    // Y range of a column: from 0 to 1.2 x its largest value, widened to take in values below 0;
+    // never empty or upside down.
+    static void AxisRange(const VKLogColumn &c, double &min, double &max);
+
+private:
+    void Apply(const VKLogFile &file);
+    void ShowSerie(int index, bool shown);
+
+    TVKLogViewerView m_view;
+    TVKLogTableModel m_table;
+    int m_iTimeLog = 1;
+    bool m_fileRead = false;
+    bool m_reading = false;
+};

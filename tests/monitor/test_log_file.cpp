@@ -1,0 +1,187 @@
+// Reading the data logger's log files: line ends, the last line, fields and numbers, the period,
+// wide and short files, and progress over a long file.
+#include "VKLogFile.h"
+
+#include <QFile>
+#include <QLocale>
+#include <clocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char *name;
+    const char *text;
+    int rows;                          // sample lines read
+    std::vector<QPointF> firstColumn;  // points of value column 0
+};
+
+QList<QPointF> list(const std::vector<QPointF> &v) { return QList<QPointF>(v.begin(), v.end()); }
+
+} // namespace
+
+TEST(LogFile, LineEndsAndTheLastLine)
+{
+    const std::vector<QPointF> both = {{0, 1}, {2, 3}};
+    const Case cases[] = {
+        {"LF, ended", "2;x\nTime;A;B\n0;1;2\n1;3;4\n", 2, both},
+        {"LF, last line without line end", "2;x\nTime;A;B\n0;1;2\n1;3;4", 2, both},
+        {"CR LF, ended", "2;x\r\nTime;A;B\r\n0;1;2\r\n1;3;4\r\n", 2, both},
+        {"CR, ended", "2;x\rTime;A;B\r0;1;2\r1;3;4\r", 2, both},
+        {"mixed", "2\r\nTime;A;B\n0;1;2\r1;3;4", 2, both},
+        {"short last line", "2\nTime;A;B\n0;1;2\n1;3;4\n2;5", 2, both},
+        {"empty last line", "2\nTime;A;B\n0;1;2\n1;3;4\n\n", 2, both},
+        {"one sample line, ended", "2\nTime;A;B\n5;7;8\n", 1, {{10, 7}}},
+        {"one sample line, not ended", "2\nTime;A;B\n5;7;8", 1, {{10, 7}}},
+        {"titles only", "2\nTime;A;B\n", 0, {}},
+        {"blank line between samples stays a row", "2\nTime;A;B\n0;1;2\n\n1;3;4\n", 3, both},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VKLogFile f;
+        ASSERT_EQ(VKReadLogText(QString::fromLatin1(c.text), f), VKLogError::None);
+        EXPECT_EQ(f.iTimeLog, 2);
+        EXPECT_EQ(f.titles, QStringList({"Time", "A", "B"}));
+        ASSERT_EQ(f.rows.size(), c.rows);
+        ASSERT_EQ(f.columns.size(), 2);
+        EXPECT_EQ(f.columns[0].title, "A");
+        EXPECT_EQ(f.columns[0].points, list(c.firstColumn));
+    }
+}
+
+TEST(LogFile, RowsHoldTheFieldsAndColumnsTheirLargestValue)
+{
+    VKLogFile f;
+    ASSERT_EQ(VKReadLogText("3;extra;fields\nTime;U;I\n0;230.5;-1\n1;229;4.25\n2;231.75;2\n", f), VKLogError::None);
+    EXPECT_EQ(f.iTimeLog, 3);
+    ASSERT_EQ(f.rows.size(), 3);
+    EXPECT_EQ(f.rows[1], QStringList({"1", "229", "4.25"}));
+    EXPECT_EQ(f.columns[0].points, QList<QPointF>({{0, 230.5}, {3, 229}, {6, 231.75}}));
+    EXPECT_EQ(f.columns[1].points, QList<QPointF>({{0, -1}, {3, 4.25}, {6, 2}}));
+    EXPECT_DOUBLE_EQ(f.columns[0].largest, 231.75);
+    EXPECT_DOUBLE_EQ(f.columns[1].largest, 4.25);
+    EXPECT_DOUBLE_EQ(f.columns[1].smallest, -1);
+}
+
+TEST(LogFile, FieldsAsNumbers)
+{
+    const std::pair<const char *, double> cases[] = {
+        {"", 0},        {"12", 12},      {"-3.5", -3.5}, {"+4", 4},     {"12abc", 12},   {"abc", 0},
+        {" 7", 7},      {"1.5e2", 150},  {"2e", 2},      {"1e999", 0},  {"inf", 0},      {"nan", 0},
+        {".5", 0.5},    {"3.", 3},       {"2,5", 2.5},   {"-", 0},      {"1.2.3", 1.2},  {"0x10", 0},
+    };
+    for (const auto &[text, value] : cases)
+        EXPECT_DOUBLE_EQ(VKLogNumber(QString::fromLatin1(text)), value) << text;
+}
+
+TEST(LogFile, EmptyAndNonNumericFieldsInSamples)
+{
+    VKLogFile f;
+    ASSERT_EQ(VKReadLogText("1\nT;A;B;C\n0;;12abc;x\n", f), VKLogError::None);
+    ASSERT_EQ(f.columns.size(), 3);
+    EXPECT_EQ(f.columns[0].points, QList<QPointF>({{0, 0}}));
+    EXPECT_EQ(f.columns[1].points, QList<QPointF>({{0, 12}}));
+    EXPECT_EQ(f.columns[2].points, QList<QPointF>({{0, 0}}));
+    EXPECT_EQ(f.rows[0], QStringList({"0", "", "12abc", "x"}));
+}
+
+TEST(LogFile, DecimalPointUnderADecimalCommaLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    const std::string cBefore = std::setlocale(LC_NUMERIC, nullptr);
+    const bool cItalian = std::setlocale(LC_NUMERIC, "it_IT.UTF-8") != nullptr;
+    VKLogFile f;
+    const VKLogError e = VKReadLogText("1.9\nT;A\n0.5;1.25\n", f);
+    QLocale::setDefault(before);
+    std::setlocale(LC_NUMERIC, cBefore.c_str());
+    ASSERT_EQ(e, VKLogError::None);
+    EXPECT_EQ(f.iTimeLog, 1);
+    EXPECT_EQ(f.columns[0].points, QList<QPointF>({{0.5, 1.25}})) << "C locale Italian: " << cItalian;
+}
+
+TEST(LogFile, MoreThanTenValueColumnsAreAllRead)
+{
+    QString text = "1\nTime";
+    for (int k = 1; k <= 12; ++k)
+        text += QString(";V%1").arg(k);
+    text += "\n0";
+    for (int k = 1; k <= 12; ++k)
+        text += QString(";%1").arg(k * 10);
+    text += "\n";
+    VKLogFile f;
+    ASSERT_EQ(VKReadLogText(text, f), VKLogError::None);
+    EXPECT_EQ(f.titles.size(), 13);
+    ASSERT_EQ(f.columns.size(), 12);
+    EXPECT_EQ(f.columns[11].title, "V12");
+    EXPECT_EQ(f.columns[11].points, QList<QPointF>({{0, 120}}));
+    EXPECT_EQ(f.rows[0].size(), 13);
+}
+
+TEST(LogFile, RefusedFiles)
+{
+    const std::pair<const char *, VKLogError> cases[] = {
+        {"", VKLogError::TooFewLines},
+        {"5", VKLogError::TooFewLines},
+        {"5\n", VKLogError::TooFewLines},
+        {"5\r\n", VKLogError::TooFewLines},
+        {"0\nT;A\n0;1\n", VKLogError::NoPeriod},
+        {"abc\nT;A\n0;1\n", VKLogError::NoPeriod},
+        {"-2\nT;A\n0;1\n", VKLogError::NoPeriod},
+        {"70000\nT;A\n0;1\n", VKLogError::NoPeriod},
+    };
+    for (const auto &[text, error] : cases) {
+        VKLogFile f;
+        EXPECT_EQ(VKReadLogText(QString::fromLatin1(text), f), error) << text;
+    }
+    VKLogFile f;
+    EXPECT_EQ(VKReadLogText("2.9\nT;A\n", f), VKLogError::None);
+    EXPECT_EQ(f.iTimeLog, 2);   // the whole part
+}
+
+TEST(LogFile, LongFileInOnePassWithProgress)
+{
+    const int samples = 25000;
+    QString text = "1\nTime;A\n";
+    for (int i = 0; i < samples; ++i)
+        text += QString::number(i) + ";" + QString::number(i % 500) + "\r\n";
+    const int lines = samples + 2;
+    std::vector<std::pair<int, int>> calls;
+    VKLogFile f;
+    ASSERT_EQ(VKReadLogText(text, f, [&](int line, int count) { calls.emplace_back(line, count); }), VKLogError::None);
+    EXPECT_EQ(f.rows.size(), samples);
+    ASSERT_EQ(f.columns[0].points.size(), samples);
+    EXPECT_EQ(f.columns[0].points.last(), QPointF(samples - 1, (samples - 1) % 500));
+    EXPECT_DOUBLE_EQ(f.columns[0].largest, 499);
+    ASSERT_EQ(calls.size(), size_t((lines + 99) / 100));
+    for (size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].first, int(i * 100));
+        EXPECT_EQ(calls[i].second, lines);
+    }
+}
+
+TEST(LogFile, TextDecoding)
+{
+    EXPECT_EQ(VKLogDecode(QByteArray("T;\xc2\xb0" "C")), QString::fromUtf8("T;\xc2\xb0" "C"));
+    EXPECT_EQ(VKLogDecode(QByteArray("T;\xb0" "C")), QString::fromLatin1("T;\xb0" "C"));
+}
+
+TEST(LogFile, DemoFilesReadWhole)
+{
+    const struct {
+        const char *name;
+        int period, samples, columns;
+    } files[] = {{"LOG00001.csv", 2, 300, 4}, {"LOG00002.csv", 5, 120, 6}};
+    for (const auto &d : files) {
+        SCOPED_TRACE(d.name);
+        QFile f(QStringLiteral(AMPORA_FIXTURES "/datalog/") + d.name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        VKLogFile log;
+        ASSERT_EQ(VKReadLogText(VKLogDecode(f.readAll()), log), VKLogError::None);
+        EXPECT_EQ(log.iTimeLog, d.period);
+        EXPECT_EQ(log.rows.size(), d.samples);
+        ASSERT_EQ(log.columns.size(), d.columns);
+        EXPECT_EQ(log.columns.last().points.size(), d.samples);
+        EXPECT_EQ(log.columns.last().points.last().x(), double((d.samples - 1) * d.period));
+    }
+}

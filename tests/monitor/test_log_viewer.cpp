@@ -1,0 +1,357 @@
+// The log file viewer area as a user drives it: "Open", the table, the chart series and their axes,
+// the series boxes, the graph tools, the display range, refused files and the area's texts.
+#include "TFrameLogViewer.h"
+#include "TLNGLang2System.h"
+#include "VKFileDialog.h"
+#include "VKFuncLang.h"
+#include "VKIni.h"
+#include "VKMsgBox.h"
+#include "VKWait.h"
+
+#include <QChart>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QValueAxis>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LogViewerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QString error;
+        ASSERT_TRUE(table.LoadFile(QStringLiteral(AMPORA_BUILD_DIR "/doc/LNG_MAIN.lng"), &error)) << error.toStdString();
+        table.ChangeLang(2);
+        LNG_SetMainTable(&table);
+        TVKMsg::setResponder([this](const VKMsgShown &m) {
+            messages << m;
+            return VKResOk;
+        });
+        VKSetFileResponder([this](const VKFileRequest &r) {
+            requests << r;
+            return VKFileAnswer{answer, {}};
+        });
+    }
+    void TearDown() override
+    {
+        FormWait2 = nullptr;
+        VKSetFileResponder({});
+        TVKMsg::setResponder({});
+        LNG_SetMainTable(nullptr);
+    }
+
+    QString write(const QString &name, const QByteArray &content)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+    // "Open" with the user choosing path.
+    void open(TFrameLogViewer &v, const QString &path)
+    {
+        answer = path;
+        v.TBOpen->click();
+    }
+    static QList<QPointF> points(TFrameLogViewer &v, int i) { return v.Serie(i)->points(); }
+
+    QTemporaryDir dir;
+    TLNGLang2System table{QStringLiteral("MAIN")};
+    QList<VKMsgShown> messages;
+    QList<VKFileRequest> requests;
+    QString answer;
+};
+
+// Period 2, four value columns, CR LF line ends, the last line without one.
+const QByteArray FourColumns = "2;0\r\nTime;Voltage;Current;Power;Temp\r\n"
+                               "0;230;10;2300;25\r\n1;231;12.5;2887.5;26\r\n2;229;-1;0;27";
+
+} // namespace
+
+TEST_F(LogViewerTest, OpenFillsTableChartAndBoxes)
+{
+    TFrameLogViewer v;
+    // The user changed boxes before reading: the read sets them anyway.
+    v.CBSerieVisivle[0]->click();
+    v.CBSerieVisivle[3]->click();
+    ASSERT_FALSE(v.CBSerieVisivle[0]->isChecked());
+    ASSERT_TRUE(v.CBSerieVisivle[2]->isChecked());
+    EXPECT_EQ(v.lblLogTime->text(), "LogTime:");
+
+    OptRecDir = dir.path();
+    open(v, write("four.csv", FourColumns));
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].filter, "CSV (*.csv)");
+    EXPECT_EQ(requests[0].dir, dir.path());
+    EXPECT_TRUE(messages.isEmpty());
+
+    // Table: the titles as header, every sample line a row, the last one included.
+    QAbstractItemModel *m = v.SGData->model();
+    ASSERT_EQ(m->columnCount(), 5);
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Time");
+    EXPECT_EQ(m->headerData(4, Qt::Horizontal).toString(), "Temp");
+    EXPECT_EQ(m->index(1, 2).data().toString(), "12.5");
+    EXPECT_EQ(m->index(2, 4).data().toString(), "27");
+
+    EXPECT_EQ(v.lblLogTime->text(), "Log Time:2Sec.");
+
+    // Series: x = time x period, axis up to 1.2 x the largest value, titled like the column.
+    EXPECT_EQ(points(v, 0), QList<QPointF>({{0, 230}, {2, 231}, {4, 229}}));
+    EXPECT_EQ(points(v, 1), QList<QPointF>({{0, 10}, {2, 12.5}, {4, -1}}));
+    EXPECT_EQ(points(v, 3), QList<QPointF>({{0, 25}, {2, 26}, {4, 27}}));
+    EXPECT_DOUBLE_EQ(v.SerieAxis(0)->max(), 1.2 * 231);
+    EXPECT_DOUBLE_EQ(v.SerieAxis(1)->max(), 1.2 * 12.5);
+    EXPECT_DOUBLE_EQ(v.SerieAxis(2)->max(), 1.2 * 2887.5);
+    EXPECT_DOUBLE_EQ(v.SerieAxis(3)->max(), 1.2 * 27);
+    EXPECT_DOUBLE_EQ(v.SerieAxis(0)->min(), 0);
+    EXPECT_LT(v.SerieAxis(1)->min(), -1);   // a negative value stays in view
+    EXPECT_EQ(v.SerieAxis(2)->titleText(), "Power");
+    EXPECT_EQ(v.Serie(2)->name(), "Power");
+    EXPECT_EQ(v.SerieAxis(2)->linePenColor(), v.Serie(2)->pen().color());
+    EXPECT_NE(v.Serie(0)->pen().color(), v.Serie(1)->pen().color());
+
+    // Boxes 0 and 1 ticked, 2 and 3 not; each series and its axis follow; captions are the titles.
+    const char *captions[] = {"Voltage", "Current", "Power", "Temp"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(v.CBSerieVisivle[i]->text(), captions[i]);
+        EXPECT_EQ(v.CBSerieVisivle[i]->isChecked(), i < 2);
+        EXPECT_EQ(v.Serie(i)->isVisible(), i < 2);
+        EXPECT_EQ(v.SerieAxis(i)->isVisible(), i < 2);
+    }
+    // Series past the file's columns keep their state.
+    EXPECT_EQ(v.CBSerieVisivle[4]->text(), "serie 4");
+    EXPECT_TRUE(v.CBSerieVisivle[4]->isChecked());
+    EXPECT_TRUE(points(v, 4).isEmpty());
+
+    // The pane shows 50 periods, and the end field says so.
+    EXPECT_EQ(v.AxisX()->max(), 100);
+    EXPECT_EQ(v.SEGraphRangeTo->value(), 100);
+    EXPECT_EQ(v.AxisX()->min(), 10);
+
+    // A box shows and hides its series with its axis.
+    v.CBSerieVisivle[2]->click();
+    EXPECT_TRUE(v.Serie(2)->isVisible());
+    EXPECT_TRUE(v.SerieAxis(2)->isVisible());
+    v.CBSerieVisivle[0]->click();
+    EXPECT_FALSE(v.Serie(0)->isVisible());
+    EXPECT_FALSE(v.SerieAxis(0)->isVisible());
+}
+
+TEST_F(LogViewerTest, ASecondFileReplacesOnlyItsColumns)
+{
+    TFrameLogViewer v;
+    open(v, write("four.csv", FourColumns));
+    v.CBSerieVisivle[3]->click();   // ticked by the user
+    open(v, write("two.csv", "5\nt;A;B\n1;7;8\n2;9;1\n"));
+    ASSERT_TRUE(messages.isEmpty());
+    EXPECT_EQ(v.SGData->model()->columnCount(), 3);
+    EXPECT_EQ(v.SGData->model()->rowCount(), 2);
+    EXPECT_EQ(v.lblLogTime->text(), "Log Time:5Sec.");
+    EXPECT_EQ(points(v, 0), QList<QPointF>({{5, 7}, {10, 9}}));
+    EXPECT_EQ(v.CBSerieVisivle[0]->text(), "A");
+    // Columns 2 and 3 of the first file stay as they were.
+    EXPECT_EQ(points(v, 3), QList<QPointF>({{0, 25}, {2, 26}, {4, 27}}));
+    EXPECT_EQ(v.CBSerieVisivle[3]->text(), "Temp");
+    EXPECT_TRUE(v.CBSerieVisivle[3]->isChecked());
+    EXPECT_TRUE(v.Serie(3)->isVisible());
+    EXPECT_EQ(v.AxisX()->max(), 250);
+}
+
+TEST_F(LogViewerTest, MoreThanTenColumnsFillTheTableAndTenSeries)
+{
+    QByteArray text = "1\nTime";
+    for (int k = 1; k <= 12; ++k)
+        text += ";V" + QByteArray::number(k);
+    text += "\n3";
+    for (int k = 1; k <= 12; ++k)
+        text += ";" + QByteArray::number(k);
+    TFrameLogViewer v;
+    open(v, write("wide.csv", text));
+    ASSERT_TRUE(messages.isEmpty());
+    EXPECT_EQ(v.SGData->model()->columnCount(), 13);
+    EXPECT_EQ(v.SGData->model()->index(0, 12).data().toString(), "12");
+    EXPECT_EQ(v.CBSerieVisivle[9]->text(), "V10");
+    EXPECT_EQ(points(v, 9), QList<QPointF>({{3, 10}}));
+}
+
+TEST_F(LogViewerTest, RefusedFileChangesNothing)
+{
+    TFrameLogViewer v;
+    open(v, write("four.csv", FourColumns));
+    v.CBSerieVisivle[2]->click();
+    const struct {
+        const char *name;
+        QByteArray content;
+        const char *reason;
+    } cases[] = {
+        {"one line.csv", "2\n", "fewer than two lines"},
+        {"empty.csv", "", "fewer than two lines"},
+        {"no period.csv", "x\nT;A\n0;1\n", "no logging period"},
+    };
+    TFormWait2 wait;
+    FormWait2 = &wait;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        open(v, write(c.name, c.content));
+        EXPECT_FALSE(wait.isVisible());
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].colour, VKclAlarm);
+        EXPECT_TRUE(messages[0].text.contains(c.name));
+        EXPECT_TRUE(messages[0].text.contains(c.reason));
+        EXPECT_EQ(v.SGData->model()->rowCount(), 3);
+        EXPECT_EQ(v.lblLogTime->text(), "Log Time:2Sec.");
+        EXPECT_EQ(points(v, 0).size(), 3);
+        EXPECT_TRUE(v.CBSerieVisivle[2]->isChecked());
+        EXPECT_TRUE(v.Serie(2)->isVisible());
+        EXPECT_EQ(v.AxisX()->max(), 100);
+    }
+    FormWait2 = nullptr;
+    messages.clear();
+    open(v, dir.filePath("missing.csv"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].text.contains("missing.csv"));
+    EXPECT_EQ(v.SGData->model()->rowCount(), 3);
+
+    // Cancel: nothing happens.
+    messages.clear();
+    open(v, QString());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(v.SGData->model()->rowCount(), 3);
+}
+
+TEST_F(LogViewerTest, LongFileReportsProgressInTheWaitBox)
+{
+    TFormWait2 wait;
+    FormWait2 = &wait;
+    QByteArray text = "1\nTime;A;B\n";
+    for (int i = 0; i < 30000; ++i)
+        text += QByteArray::number(i) + ";" + QByteArray::number(i % 1000) + ";1.5\n";
+    TFrameLogViewer v;
+    open(v, write("long.csv", text));
+    FormWait2 = nullptr;
+    ASSERT_TRUE(messages.isEmpty());
+    EXPECT_EQ(v.SGData->model()->rowCount(), 30000);
+    EXPECT_EQ(points(v, 0).size(), 30000);
+    EXPECT_DOUBLE_EQ(v.SerieAxis(0)->max(), 1.2 * 999);
+    // The last report came at line 30000 of 30002; the box is gone once the file is read.
+    EXPECT_EQ(wait.lblMessage->text(), "reading:30002records 99%");
+    EXPECT_FALSE(wait.isVisible());
+}
+
+TEST_F(LogViewerTest, FlatAndNegativeSeriesGetAnAxisRange)
+{
+    TFrameLogViewer v;
+    open(v, write("flat.csv", "1\nT;Zero;Neg;Same\n0;0;-5;4\n1;0;-2;4\n"));
+    ASSERT_TRUE(messages.isEmpty());
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(v.SerieAxis(i)->min(), v.SerieAxis(i)->max());
+    }
+    EXPECT_LE(v.SerieAxis(1)->min(), -5);
+    EXPECT_GE(v.SerieAxis(1)->max(), -2);
+    EXPECT_DOUBLE_EQ(v.SerieAxis(2)->max(), 1.2 * 4);
+}
+
+TEST_F(LogViewerTest, GraphToolsAndDisplayRange)
+{
+    TFrameLogViewer v;
+    v.show();
+    EXPECT_EQ(v.OPDatapager->currentWidget(), v.OPData);
+    EXPECT_FALSE(v.pnlGraphUility->isVisible());
+    v.OPDatapager->setCurrentWidget(v.OPGraph);
+    EXPECT_TRUE(v.pnlGraphUility->isVisible());
+    // A page the data-logger window adds is not the graph.
+    v.OPDatapager->addTab(new QWidget, "Set Time");
+    v.OPDatapager->setCurrentIndex(2);
+    EXPECT_FALSE(v.pnlGraphUility->isVisible());
+    v.OPDatapager->setCurrentWidget(v.OPData);
+    EXPECT_FALSE(v.pnlGraphUility->isVisible());
+
+    // The pane at opening, and the range fields acting on it.
+    EXPECT_EQ(v.SEGraphRangeStart->value(), 10);
+    EXPECT_EQ(v.SEGraphRangeTo->value(), 50);
+    EXPECT_EQ(v.AxisX()->max(), 50);
+    v.SEGraphRangeTo->setValue(300);
+    EXPECT_EQ(v.AxisX()->max(), 300);
+    v.SEGraphRangeStart->setValue(120);
+    EXPECT_EQ(v.AxisX()->min(), 120);
+    // An end not above the start is refused and the field restored.
+    v.SEGraphRangeTo->setValue(100);
+    EXPECT_EQ(v.SEGraphRangeTo->value(), 300);
+    EXPECT_EQ(v.AxisX()->max(), 300);
+    v.SEGraphRangeStart->setValue(400);
+    EXPECT_EQ(v.SEGraphRangeStart->value(), 120);
+    EXPECT_EQ(v.AxisX()->min(), 120);
+
+    // "Show Grid": the pane's Y grid, drawn by an axis in view.
+    open(v, write("four.csv", FourColumns));
+    // 50 periods of 2 s would end before the start the user chose: they are shown from it.
+    EXPECT_EQ(v.AxisX()->min(), 120);
+    EXPECT_EQ(v.AxisX()->max(), 220);
+    EXPECT_EQ(v.SEGraphRangeTo->value(), 220);
+    auto gridShown = [&] {
+        for (int i = 0; i < VKLogSeriesCount; ++i)
+            if (v.SerieAxis(i)->isVisible() && v.SerieAxis(i)->isGridLineVisible())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(v.CheckBox1->isChecked());
+    EXPECT_TRUE(gridShown());
+    v.CheckBox1->click();
+    EXPECT_FALSE(gridShown());
+    v.CheckBox1->click();
+    EXPECT_TRUE(gridShown());
+
+    // The options popup is a tool frame that stays until "Close".
+    v.TBGtaphConfig->click();
+    EXPECT_TRUE(v.SPGraphConfig->isVisible());
+    EXPECT_TRUE(v.SPGraphConfig->isWindow());
+    v.BtnGraphConfigClose->click();
+    EXPECT_FALSE(v.SPGraphConfig->isVisible());
+}
+
+TEST_F(LogViewerTest, TextsInItalianAndEnglish)
+{
+    for (int lang : {1, 2}) {
+        SCOPED_TRACE(lang);
+        table.ChangeLang(lang);
+        TFrameLogViewer v;
+        const QString texts[] = {v.TBOpen->text(),
+                                 v.pnlGraphUility->title(),
+                                 v.TBGtaphConfig->text(),
+                                 v.OPDatapager->tabText(0),
+                                 v.OPDatapager->tabText(1),
+                                 v.CheckBox1->text(),
+                                 v.BtnGraphConfigClose->text(),
+                                 v.lblLogTime->text(),
+                                 TVKLogViewer::ProgressText(100, 1000)};
+        for (const QString &t : texts) {
+            EXPECT_FALSE(t.isEmpty());
+            EXPECT_FALSE(t.contains(u'-')) << t.toStdString();
+        }
+        for (const char *key : {"LOG_ViewOpenFailed", "LOG_ViewTooShort", "LOG_ViewNoPeriod"})
+            EXPECT_NE(LNG_GetString("MSG", key), "-") << key;
+    }
+    table.ChangeLang(2);
+    EXPECT_EQ(TVKLogViewer::ProgressText(200, 1000), "reading:1000records 20%");
+    TFrameLogViewer v;
+    EXPECT_EQ(v.TBOpen->text(), "Open");
+    EXPECT_EQ(v.CheckBox1->text(), "Show Grid");
+    EXPECT_EQ(v.pnlGraphUility->title(), "Graph");
+}
