@@ -227,8 +227,8 @@ TEST(TalixZelLayout, UnitCaptionsStandBesideTheirValues)
         auto *field = rig.page->findChild<QLineEdit *>(QStringLiteral("ATxtPar%1").arg(n));
         auto *unit = rig.page->findChild<QLabel *>(QStringLiteral("lblATxtPar%1").arg(n));
         ASSERT_TRUE(field && unit);
-        const QRect f(field->mapTo(rig.page, QPoint()), field->size());
-        const QRect u(unit->mapTo(rig.page, QPoint()), unit->size());
+        const QRect f(field->mapTo(rig.page.get(), QPoint()), field->size());
+        const QRect u(unit->mapTo(rig.page.get(), QPoint()), unit->size());
         EXPECT_GE(u.left(), f.right());
         EXPECT_LE(u.left() - f.right(), 12);
         EXPECT_LE(std::abs(u.center().y() - f.center().y()), f.height() / 2);
