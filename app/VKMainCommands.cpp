@@ -5,6 +5,8 @@
 #include "FormOption.h"
 #include "IVKSimpleMainPage.h"
 #include "NUXFormAbout.h"
+#include "TFormSimpleDownLoad.h"
+#include "TFormSimpleUpLoad.h"
 #include "TFormTransferAddress.h"
 #include "TVKConfigurator.h"
 #include "TVKRecipeFile.h"
@@ -197,8 +199,12 @@ void VKMainCommands::actDownLoadExecute()
 {
     TVKRecipes *rec = ActiveRecipe();
     if (IsVKFamily(rec)) {
-        VKShowMsg(text("MSG", "REC_VKTransferNA", "Sending and reading this model's recipe is not available yet."),
-                  VKclAlarm, VKbtOk);
+        // No VK polling thread may share the unit with the send.
+        VKSimplePageHost().setAllOffline();
+        if (rec == VKRecipeVK47)
+            TFormSimpleDownLoad::VK47ScriviConf(true);
+        else
+            TFormSimpleDownLoad::VK64ScriviConf(true);
         return;
     }
     if (!tableDriven(rec))
@@ -213,8 +219,12 @@ void VKMainCommands::actUpLoadExecute()
 {
     TVKRecipes *rec = ActiveRecipe();
     if (IsVKFamily(rec)) {
-        VKShowMsg(text("MSG", "REC_VKTransferNA", "Sending and reading this model's recipe is not available yet."),
-                  VKclAlarm, VKbtOk);
+        VKSimplePageHost().setAllOffline();
+        // The page's tree and summary follow through the read's hook.
+        if (rec == VKRecipeVK47)
+            TFormSimpleUpLoad::VK47UpLoad(FormSimpleUpLoad);
+        else
+            TFormSimpleUpLoad::VK64UpLoad(FormSimpleUpLoad);
         return;
     }
     TVKRecipesSV3PH *sv = tableDriven(rec);

@@ -84,6 +84,7 @@ VKPortStartSettings VKReadPortStartSettings()
     s.port = VKPortSetting();
     s.pollDelay = VKIniInteger("DEV1", "PollDelay");
     s.timeOut = VKIniInteger("DEV1", "TimeOut");
+    s.guardTime = VKIniInteger("DEV1", "GuardTime");
     return s;
 }
 

@@ -47,6 +47,7 @@ struct VKPortStartSettings {
     QString port;        // the --device path, or [DEV1] NUX_Com
     int pollDelay = 50;
     int timeOut = 1000;
+    int guardTime = 0;   // silence after a time-out before the next request; 0: the time-out
 };
 VKPortStartSettings VKReadPortStartSettings();
 

@@ -85,6 +85,7 @@ void VKSetupPort(const VKPortStartSettings &s)
     PortaSeriale->VKComSetting.Ser_PortNumber = VKPortNameFromSetting(s.port);
     PortaSeriale->VKComSetting.Ser_PollDelay = s.pollDelay;
     PortaSeriale->VKComSetting.Ser_TimeOut = s.timeOut;
+    PortaSeriale->VKComSetting.Ser_GuardTime = s.guardTime;
 #ifndef AMPORA_PLACEHOLDER_TFormMSG
     if (FormMSG) {
         PortaSeriale->SetMemoPort(&FormMSG->Log().MemoMsgDev);

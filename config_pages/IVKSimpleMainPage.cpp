@@ -2,6 +2,7 @@
 
 #include "TVKRecipes.h"
 #include "VKReport.h"
+#include "VKSimpleTransfer.h"
 #include "VKTransferEngine.h"
 
 #include <QWidget>
@@ -25,6 +26,12 @@ void VKInstallSimplePageHooks()
     VKSetUploadedHook([](TVKRecipesSV3PH &rec) {
         if (IVKSimpleMainPage *page = VKSimpleMainOf(&rec))
             page->VKPrintSummary();
+    });
+    VKSetSimpleUploadedHook([](TVKRecipes &rec) {
+        if (IVKSimpleMainPage *page = VKSimpleMainOf(&rec)) {
+            page->VKInitTree();
+            page->VKPrintSummary();
+        }
     });
     VKReportSetMenuLevelSource([] { return VKSimpleMenuLevel(PActiveRec); });
 }

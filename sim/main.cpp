@@ -5,6 +5,7 @@
 #include "UnitModel.h"
 #include "UnitPresetsPolling.h"
 #include "UnitTalixC.h"
+#include "UnitVK.h"
 #include "ScaleFile.h"
 #include "VKInstrumentTable.h"
 #include "VKTransferEngine.h"
@@ -159,7 +160,7 @@ int main(int argc, char **argv)
     std::string modelKey = "TALIXC";
     std::string link;
     long baud = 19200, address = 1, delay = 0;
-    bool timing = false, trace = false, useStdin = true;
+    bool timing = false, trace = false, useStdin = true, baudGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&](long &v) {
@@ -171,8 +172,10 @@ int main(int argc, char **argv)
         };
         if (arg == "--model" && i + 1 < argc)
             modelKey = argv[++i];
-        else if (arg == "--baud")
+        else if (arg == "--baud") {
             next(baud);
+            baudGiven = true;
+        }
         else if (arg == "--address")
             next(address);
         else if (arg == "--delay")
@@ -206,6 +209,11 @@ int main(int argc, char **argv)
     if (TalixCUnit::Serves(modelKey)) {
         talixC.apply(modelKey);
         talixC.startClock();
+    } else if (VKUnit::Serves(modelKey)) {
+        // The VK47 and VK64 keep their settings as packed bytes and are searched at 9600 baud.
+        VKUnit(model).apply(modelKey);
+        if (!baudGiven)
+            baud = VKUnit::DefaultBaud;
     } else {
         // Other families answer every block their polling thread reads.
         SimApplyPollingPreset(model, modelKey);

@@ -1,6 +1,7 @@
 #include "TFormVK47Test1.h"
 
 #include "TPollingVK47.h"
+#include "DipSwitch8.h"
 #include "TVKSerPortMBus.h"
 #include "TVKStrumMBus.h"
 
@@ -10,14 +11,6 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
-QString VKDipText(int address)
-{
-    QString s;
-    for (int bit = 0; bit < 8; ++bit)
-        s += (address >> bit) & 1 ? QLatin1Char('1') : QLatin1Char('0');
-    return s;
-}
 
 namespace {
 // Enter in an address box goes to the page's key handler, as the unit's address is set only then.
@@ -46,11 +39,14 @@ TFormVK47Test1::TFormVK47Test1(QWidget *parent) : TVKTestPageForm(parent)
     SEIndirizzo = new QSpinBox(PanBody);
     SEIndirizzo->setObjectName(QStringLiteral("SEIndirizzo"));
     SEIndirizzo->setRange(1, 255);
-    ImgDip = new QLabel(PanBody);
+    ImgDip = new DipSwitch8(PanBody);
     ImgDip->setObjectName(QStringLiteral("ImgDip"));
-    ImgDip->setFont(QFont(QStringLiteral("monospace")));
+    // Shows the address only; the address box sets it.
+    ImgDip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ImgDip->setFocusPolicy(Qt::NoFocus);
     row->addWidget(SEIndirizzo);
-    row->addWidget(ImgDip, 1);
+    row->addWidget(ImgDip);
+    row->addStretch(1);
     BodyLayout->insertLayout(1, row);
     SEIndirizzo->installEventFilter(new EnterFilter<TFormVK47Test1>(this));
     connect(SEIndirizzo, &QSpinBox::valueChanged, this, &TFormVK47Test1::VKRefreshDip);
@@ -61,7 +57,7 @@ TFormVK47Test1::~TFormVK47Test1() = default;
 
 void TFormVK47Test1::VKRefreshDip()
 {
-    ImgDip->setText(VKDipText(SEIndirizzo->value()));
+    ImgDip->setValue(SEIndirizzo->value());
 }
 
 void TFormVK47Test1::SEIndirizzoKeyPress(QObject *, int Key)

@@ -3,6 +3,7 @@
 // VK47 search and PollingVK47.
 #include "TVKTestPageForm.h"
 
+class DipSwitch8;
 class QLabel;
 class QSpinBox;
 
@@ -18,13 +19,13 @@ public:
     void GoOffLine() override;
     // Enter (13) with an address below 256: it becomes the active instrument's slave address.
     void SEIndirizzoKeyPress(QObject *Sender, int Key);
-    // DIP-switch picture of the address in SEIndirizzo.
+    // Address switches drawn from the address in SEIndirizzo.
     void VKRefreshDip();
 
     static constexpr int StrumSlot = 0;
     bool Simulation = false;
     QSpinBox *SEIndirizzo = nullptr;
-    QLabel *ImgDip = nullptr;
+    DipSwitch8 *ImgDip = nullptr;   // the address on the unit's switches
 
 protected:
     bool SearchUnit() override;
@@ -33,5 +34,3 @@ protected:
     void CreateThread() override;
 };
 
-// Text of the eight address switches, switch 1 (bit 0) first: '1' on, '0' off.
-QString VKDipText(int address);

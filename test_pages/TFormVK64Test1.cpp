@@ -2,6 +2,7 @@
 #include "TFormVK47Test1.h"
 
 #include "TPollingVK64.h"
+#include "DipSwitch8.h"
 #include "TVKSerPortMBus.h"
 #include "TVKStrumMBus.h"
 #include "TVKValueBuff.h"
@@ -39,11 +40,14 @@ TFormVK64Test1::TFormVK64Test1(QWidget *parent) : TVKTestPageForm(parent)
     SEIndirizzo = new QSpinBox(PanBody);
     SEIndirizzo->setObjectName(QStringLiteral("SEIndirizzo"));
     SEIndirizzo->setRange(1, 255);
-    ImgDip = new QLabel(PanBody);
+    ImgDip = new DipSwitch8(PanBody);
     ImgDip->setObjectName(QStringLiteral("ImgDip"));
-    ImgDip->setFont(QFont(QStringLiteral("monospace")));
+    // Shows the address only; the address box sets it.
+    ImgDip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ImgDip->setFocusPolicy(Qt::NoFocus);
     row->addWidget(SEIndirizzo);
-    row->addWidget(ImgDip, 1);
+    row->addWidget(ImgDip);
+    row->addStretch(1);
     BodyLayout->insertLayout(1, row);
     lblValues = new QLabel(PanBody);
     lblValues->setObjectName(QStringLiteral("lblValues"));
@@ -100,7 +104,7 @@ void TFormVK64Test1::VKRefreshTestValue()
 
 void TFormVK64Test1::VKRefreshDip()
 {
-    ImgDip->setText(VKDipText(SEIndirizzo->value()));
+    ImgDip->setValue(SEIndirizzo->value());
 }
 
 void TFormVK64Test1::SEIndirizzoKeyPress(QObject *, int Key)

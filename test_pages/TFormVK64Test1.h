@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class DipSwitch8;
 class QLabel;
 class QSpinBox;
 class TVKValueBuff;
@@ -31,7 +32,7 @@ public:
     static constexpr int StrumSlot = 1;
     bool Simulation = false;
     QSpinBox *SEIndirizzo = nullptr;
-    QLabel *ImgDip = nullptr;
+    DipSwitch8 *ImgDip = nullptr;   // the address on the unit's switches
     QLabel *lblValues = nullptr;
     QTimer tmrAverage;
 

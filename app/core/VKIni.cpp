@@ -168,6 +168,7 @@ const QList<VKIniKey> &VKIniKeys()
             {"DEV1", "NUX_BaudRate", K::Integer, "9600"},
             {"DEV1", "AutoBaud", K::Bool, "0"},
             {"DEV1", "TimeOut", K::Integer, "1000"},
+            {"DEV1", "GuardTime", K::Integer, "0"},
             {"DEV1", "PollDelay", K::Integer, "50"},
             {"DEV1", "WaitAfterCall", K::Integer, "50"},
             {"DEV1", "CommType", K::Integer, "0"},

@@ -1,5 +1,5 @@
-// Main window commands on the active recipe: open, save, save as, close, the VK transfers that are
-// not there yet, and the about box.
+// Main window commands on the active recipe: open, save, save as, close, the VK47/VK64 send and
+// read, and the about box.
 #include "NUXFormAbout.h"
 #include "ScaleRecipe.h"
 #include "TVKConfigurator.h"
@@ -10,6 +10,10 @@
 #include "VKIni.h"
 #include "VKMainCommands.h"
 #include "VKMsgBox.h"
+#include "SimUnit.h"
+#include "UnitVK.h"
+#include "VKSimplePageHost.h"
+#include "VKSimpleTransfer.h"
 #include "version.h"
 
 #include <QAction>
@@ -254,16 +258,51 @@ TEST_F(CommandsTest, NoModelNoCommand)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(CommandsTest, VKTransfersReportTheyAreMissing)
+TEST_F(CommandsTest, VKDownloadAndUploadRunTheRoutinesWithTheTestPagesOffLine)
 {
-    activate("VK47");
-    cmds->actDownLoadExecute();
-    cmds->actUpLoadExecute();
-    ASSERT_EQ(messages.size(), 2);
-    for (const VKMsgShown &m : messages) {
-        EXPECT_EQ(m.colour, VKclAlarm);
-        EXPECT_EQ(m.text, LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_VKTransferNA")));
+    const TVKSimplePageHost saved = VKSimplePageHost();
+    VKPutIniBool("Dev1", "AutoBaud", true);
+    for (const char *key : {"VK47", "VK64"}) {
+        SCOPED_TRACE(key);
+        SimUnit unit(key);
+        ASSERT_TRUE(VKUnit(unit.model).apply(key));
+        PortaSeriale->SetMasterFactory(unit.loopbackFactory());
+        // Every TEST page goes off line before the first request reaches the unit.
+        std::vector<size_t> offlineAt;
+        TVKSimplePageHost host = saved;
+        host.setAllOffline = [&] { offlineAt.push_back(unit.requests()); };
+        VKSetSimplePageHost(host);
+        VKSimpleTransfer().SetDelay([](int, bool) {});
+        TVKRecipes *rec = activate(key);
+        ASSERT_NE(rec, nullptr);
+        messages.clear();
+
+        cmds->actDownLoadExecute();
+        EXPECT_EQ(VKSimpleTransfer().LastResult(), TVKSimpleTransfer::Result::Done);
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages.last().text, LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Sended")));
+        // The last register of both sends is 128.
+        ASSERT_FALSE(unit.trace().entries().empty());
+        EXPECT_EQ(unit.trace().entries().back().function, 6);
+        EXPECT_EQ(unit.trace().entries().back().address, 128);
+
+        // The unit's soft-start time, other than the recipe's, comes back with Upload.
+        unit.model.setReg(125, 0x3300 | (unit.model.reg(125) & 0xFF));
+        const size_t before = unit.requests();
+        cmds->actUpLoadExecute();
+        EXPECT_EQ(VKSimpleTransfer().LastResult(), TVKSimpleTransfer::Result::Done);
+        EXPECT_GT(unit.requests(), before);
+        const TVKValue *soft = std::string(key) == "VK47" ? static_cast<TVKRecipesVK47 *>(rec)->SoftStart.get()
+                                                          : static_cast<TVKRecipesVK64 *>(rec)->SoftStart.get();
+        EXPECT_EQ(soft->RecBinVal, 0x33);
+        EXPECT_EQ(offlineAt, (std::vector<size_t>{0, before}));
+        for (const VKMsgShown &m : messages)
+            EXPECT_NE(m.colour, VKclAlarm) << m.text.toStdString();
+        VKSimpleTransfer().SetDelay(nullptr);
+        PortaSeriale->SetMasterFactory(nullptr);
+        PortaSeriale->Disconnect();
     }
+    VKSetSimplePageHost(saved);
 }
 
 TEST_F(CommandsTest, MenusKeepHiddenCommandsReachable)

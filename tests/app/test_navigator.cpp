@@ -1,5 +1,6 @@
 // The model navigator and the page docking: visibility from [PAGES], what choosing a model or a
 // tab does, which TEST pages go off line, the unit-type preset, and the language change.
+#include "DipSwitch8.h"
 #include "TFormSecurity.h"
 #include "TFormTalixPCSimpleMain.h"
 #include "TFormTalixPNTest1.h"
@@ -443,7 +444,7 @@ TEST_F(Docking, VK47TestTabAppliesTheConfiguredAddress)
     auto *page = qobject_cast<TFormVK47Test1 *>(view->Dock().Page(0, TVKPageKind::Test));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->SEIndirizzo->value(), 7);
-    EXPECT_EQ(page->ImgDip->text(), VKDipText(7));
+    EXPECT_EQ(page->ImgDip->value(), 7);
     // Each time the tab is opened, also after the address was changed.
     PortaSeriale->fGetVKStrum(0)->SetAddress(3);
     view->SelectTab(0, TVKTab::Simple);

@@ -1,0 +1,51 @@
+#pragma once
+// What the send and read dialogs of the VK47 and VK64 share: title, the address box and the eight
+// address switches of the active instrument, the button pair and the help column. The switches
+// and the box go through TVKSimpleAddress; while a transfer runs both buttons are disabled.
+#include "VKSimpleAddress.h"
+
+#include <QDialog>
+
+class DipSwitch8;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class TVKAddressSpin;
+class TVKHelpPanelGroup;
+
+class TVKSimpleTransferForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TVKSimpleTransferForm(QWidget *parent = nullptr);
+    ~TVKSimpleTransferForm() override;
+
+    // Sets the eight switches from the active instrument's address, without raising their events.
+    void VKRefreshDip1();
+    // Shows the address of the active instrument in the box and on the switches.
+    void VKShowAddress();
+
+    QLabel *lblTitolo = nullptr;
+    QFrame *Panel4 = nullptr;       // address panel; moving over it shows the dialog's help
+    QLabel *lblAddress = nullptr;
+    TVKAddressSpin *SEIndirizzo = nullptr;
+    DipSwitch8 *ASDip1 = nullptr;   // ASDip1_1 .. AsDip1_8
+    QPushButton *btnSendRec = nullptr;
+    QPushButton *GBCancel = nullptr;
+    TVKHelpPanelGroup *HlpPanelGroup = nullptr;
+    TVKSimpleAddress Address;
+
+protected:
+    // Layout column the derived dialogs add their own controls to (after the address panel).
+    QVBoxLayout *Body() const { return m_body; }
+    void LoadHelp(const char *section);
+    // Whether the send or read button may be pressed when no transfer runs.
+    virtual bool SendEnabled() const { return true; }
+    void UpdateButtons();
+    bool eventFilter(QObject *o, QEvent *e) override;
+    virtual void PanelHelp() {}
+
+private:
+    QVBoxLayout *m_body = nullptr;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// Slave address of the send and read dialogs of the VK47 and VK64, set by the address box or by
+// the eight address switches (switch k is bit k-1). Plain logic, so tests drive it without forms.
+//
+// Only addresses 1..247 reach the instrument: switches that give 0 (broadcast) or 248..255 are
+// refused with a message and drawn again from the instrument's address.
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class TVKStrumMBus;
+
+class TVKSimpleAddress
+{
+public:
+    static constexpr int MinAddress = 1;
+    static constexpr int MaxAddress = 247;
+
+    // The instrument whose address is shown and set (the active one); null: nothing to set.
+    using StrumFn = std::function<TVKStrumMBus *()>;
+    explicit TVKSimpleAddress(StrumFn strum) : m_strum(std::move(strum)) {}
+
+    // Bits 1..8 of the address (index 0 unused), as the switches show them.
+    std::array<bool, 9> Dip1{};
+
+    // Bits from the instrument's address.
+    void VKRefreshDip1();
+    // The address the bits give.
+    int DipAddress() const;
+    // The instrument's address (0 without an instrument).
+    int Address() const;
+
+    // The user set switch k (1..8) to bit. True when the new address was taken; false when it was
+    // refused (message shown, bits drawn again from the instrument).
+    bool SwitchChanged(int k, bool bit);
+    // The address box committed v; true when taken (bits follow).
+    bool AddressCommitted(int v);
+
+    static bool Valid(int v) { return v >= MinAddress && v <= MaxAddress; }
+
+private:
+    StrumFn m_strum;
+};

@@ -1,0 +1,660 @@
+// Send and read of the VK47 and VK64 recipes against the simulated units: register order and words
+// on the unit's trace, the waits between them, the unpacking, and every way a transfer fails.
+#include "DipSwitch8.h"
+#include "SimUnit.h"
+#include "TFormSimpleDownLoad.h"
+#include "TFormSimpleUpLoad.h"
+#include "TFormTransferAddress.h"
+#include "TLNGLang2System.h"
+#include "TVKRecipes.h"
+#include "TVKSerPortMBus.h"
+#include "UnitVK.h"
+#include "VK47VK64BuiltIn.h"
+#include "VKFuncLang.h"
+#include "VKIni.h"
+#include "VKMsgBox.h"
+#include "VKSimpleAddress.h"
+#include "VKSimpleTransfer.h"
+#include "VKUnitWordsVK58.h"
+#include "test_transfer_support.h"
+
+#include <QComboBox>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+using Write = std::pair<int, uint16_t>;   // register, value
+constexpr uint16_t Enable = VK58_WriteEnableWord;
+
+// The program's English texts (main table and its fragments the transfers use) and every message.
+class Texts
+{
+public:
+    Texts()
+    {
+        QLocale::setDefault(QLocale::c());
+        QVector<TLNGRecord> all;
+        for (const char *f : {"MAIN.csv", "MAIN.testcs.csv", "MAIN.vksend.csv", "VK47_.report.csv"}) {
+            QVector<TLNGRecord> rows;
+            QString error;
+            EXPECT_TRUE(lngcsv::ReadFile(rectest::sourceDir() + "/data/lng/" + f, &rows, &error)) << error.toStdString();
+            all += rows;
+        }
+        m_main.SetRows(all);
+        m_main.ChangeLang(2);
+        LNG_SetMainTable(&m_main);
+        TVKMsg::setResponder([this](const VKMsgShown &m) {
+            shown.append(m);
+            return VKResOk;
+        });
+    }
+    ~Texts()
+    {
+        TVKMsg::setResponder(nullptr);
+        LNG_SetMainTable(nullptr);
+    }
+    QVector<VKMsgShown> shown;
+
+private:
+    TLNGLang2System m_main{QStringLiteral("MAIN")};
+};
+
+QString msg(const char *key)
+{
+    return LNG_GetString(QStringLiteral("MSG"), QLatin1String(key));
+}
+
+class SimpleTransfer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        OPT_InitFile(dir.filePath("NUXAPP.ini"));
+        // The VK searches probe at 9600 baud only when the automatic baud rate is on.
+        VKPutIniBool("Dev1", "AutoBaud", true);
+        VKLoadBuiltInVK47(rec47);
+        rec47.TabSimpleName = QStringLiteral("SIMPLE_VK47");
+        VKLoadBuiltInVK64(rec64);
+    }
+    void TearDown() override
+    {
+        PortaSeriale = nullptr;
+        VKRecipeVK47 = nullptr;
+        VKRecipeVK64 = nullptr;
+        VKActiveRecipe.clear();
+        OPT_Free();
+    }
+
+    // A unit of the model on the loopback (or on a pseudo-terminal with the real master).
+    bool start(const char *key, bool pty = false, int address = 1)
+    {
+        unit = std::make_unique<SimUnit>(key);
+        EXPECT_TRUE(VKUnit(unit->model).apply(key));
+        unit->model.address = address;
+        port = std::make_unique<TVKSerPortMBus>();
+        if (pty) {
+            if (!unit->startPty())
+                return false;
+            port->VKComSetting.Ser_PortNumber = unit->device();
+            port->VKComSetting.Ser_TimeOut = 150;
+        } else {
+            port->SetMasterFactory(unit->loopbackFactory());
+        }
+        port->VKAddInstruments();
+        for (int slot : {0, 1})
+            port->VKStrum(slot)->SetAddress(static_cast<uint16_t>(address));
+        engine.SetDelay([this](int ms, bool events) { delays.push_back(ms); EXPECT_TRUE(events); });
+        return true;
+    }
+    void run()
+    {
+        for (int guard = 0; engine.Running() && guard < 1000; ++guard)
+            engine.Tick();
+        ASSERT_FALSE(engine.Running());
+    }
+    // Single-register writes the unit took, in order.
+    std::vector<Write> writes() const
+    {
+        std::vector<Write> w;
+        for (const SimRequest &r : unit->trace().entries())
+            if (r.function == 6 && r.answered) {
+                EXPECT_EQ(r.note, "") << "register " << r.address;
+                w.emplace_back(r.address, r.values.at(0));
+            }
+        return w;
+    }
+    // Registers read after the last write of the write-enable word or from the start.
+    std::vector<int> readsAfter(size_t mark) const
+    {
+        std::vector<int> regs;
+        const auto e = unit->trace().entries();
+        for (size_t i = mark; i < e.size(); ++i)
+            if (e[i].function == 3)
+                regs.push_back(e[i].address);
+        return regs;
+    }
+    // Silences the unit from its n-th request on.
+    void silentFrom(size_t n)
+    {
+        const size_t base = unit->requests();
+        unit->trace().setListener([this, base, n](const SimRequest &r) {
+            if (r.seq >= base + n - 1)
+                unit->model.silent = true;
+        });
+    }
+
+    QTemporaryDir dir;
+    Texts texts;
+    TVKRecipesVK47 rec47;
+    TVKRecipesVK64 rec64;
+    std::unique_ptr<SimUnit> unit;
+    std::unique_ptr<TVKSerPortMBus> port;
+    TVKSimpleTransfer engine;
+    std::vector<int> delays;
+};
+
+// ---- send ----------------------------------------------------------------------------------------
+
+struct Send47Case {
+    const char *name;
+    bool hbEnabled;
+    uint16_t hbSet, firingType, firingOpt, hbSens, delayTrig;
+    std::vector<Write> expected;
+};
+
+TEST_F(SimpleTransfer, VK47SendWritesTheRegistersInOrderOverTheWire)
+{
+    // Built-in values: PowerScal 255, SoftStart 2, HBDelay 3, NumBurst 8, CycleTime 240, SsrOn 255.
+    const Send47Case cases[] = {
+        {"heater break off, firing option 1", false, 0, 3, 1, 20, 30,
+         {{123, Enable}, {6, 255}, {124, 0x141E}, {125, 0x0203}, {126, 0x0308}, {127, 0xF0FF}, {128, 1}}},
+        {"heater break on, option 2", true, 120, 3, 2, 20, 30,
+         {{123, Enable}, {2, 120}, {6, 255}, {124, 0x141E}, {125, 0x0213}, {126, 0x0308}, {127, 0xF0FF}, {128, 1}}},
+        {"option 3, phase angle", false, 0, 3, 3, 20, 30,
+         {{123, Enable}, {6, 255}, {124, 0x141E}, {125, 0x0223}, {126, 0x0308}, {127, 0xF0FF}, {128, 1}}},
+        {"bytes above 255 cut to 8 bits", false, 0, 4, 1, 300, 0x1FF,
+         {{123, Enable}, {6, 255}, {124, 0x2CFF}, {125, 0x0204}, {126, 0x0308}, {127, 0xF0FF}, {128, 1}}},
+    };
+    if (!start("VK47", true, 17))
+        GTEST_SKIP() << "no pseudo-terminal: " << unit->error();
+    for (const Send47Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        unit->trace().clear();
+        delays.clear();
+        texts.shown.clear();
+        rec47.HBSet->Enabled = c.hbEnabled;
+        rec47.HBSet->RecBinVal = c.hbSet;
+        rec47.FiringType->RecBinVal = c.firingType;
+        rec47.FiringOpt->RecBinVal = c.firingOpt;
+        rec47.HBSens->RecBinVal = c.hbSens;
+        rec47.DelayTrig->RecBinVal = c.delayTrig;
+        ASSERT_TRUE(engine.BeginSend47(rec47, *port, true, false));
+        run();
+        EXPECT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::Done);
+        EXPECT_EQ(writes(), c.expected);
+        // 50 ms before every write after the write-enable word.
+        EXPECT_EQ(delays, std::vector<int>(c.expected.size() - 1, 50));
+        for (const Write &w : c.expected)
+            if (w.first != 123)
+                EXPECT_EQ(unit->model.reg(w.first), w.second) << "register " << w.first;
+        ASSERT_EQ(texts.shown.size(), 1);
+        EXPECT_EQ(texts.shown[0].text, msg("REC_Sended"));
+        EXPECT_EQ(texts.shown[0].colour, VKclInfo);
+    }
+}
+
+TEST_F(SimpleTransfer, VK64SendWithAndWithoutSetValuesOverTheWire)
+{
+    if (!start("VK64", true))
+        GTEST_SKIP() << "no pseudo-terminal: " << unit->error();
+    // Built-in values: SoftStart 20, HBSens 20, HBDelay 60, Prop 18, Itegral 50, FeedBack 0.
+    rec64.FeedBack->RecBinVal = 0x80;
+    rec64.SetSend = false;
+    ASSERT_TRUE(engine.BeginSend64(rec64, *port, true, false));
+    run();
+    EXPECT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::Done);
+    EXPECT_EQ(writes(), (std::vector<Write>{{123, Enable}, {125, 0x1480}, {126, 0x143C}, {128, 0x1232}}));
+    EXPECT_EQ(delays, (std::vector<int>{100, 50, 50}));
+
+    unit->trace().clear();
+    delays.clear();
+    rec64.SetSend = true;
+    rec64.SetCurrent->RecBinVal = 200;
+    rec64.SetVoltage->RecBinVal = 0x1AB;   // above 255: only its low byte
+    rec64.SetPower->RecBinVal = 40000;
+    rec64.Prop->RecBinVal = 7;
+    ASSERT_TRUE(engine.BeginSend64(rec64, *port, false, false));
+    run();
+    EXPECT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::Done);
+    EXPECT_EQ(writes(), (std::vector<Write>{{123, Enable}, {2, 0xC8AB}, {127, 40000}, {125, 0x1480}, {126, 0x143C},
+                                            {128, 0x0732}}));
+    EXPECT_EQ(delays, (std::vector<int>{50, 50, 50, 50, 50}));
+    EXPECT_EQ(unit->model.reg(128), 0x0732);
+    EXPECT_EQ(texts.shown.size(), 1u);   // the second send asked for no message
+}
+
+TEST_F(SimpleTransfer, VK47CautionNamesTheValuesOffStandard)
+{
+    struct Case {
+        uint16_t cycle, ssr;
+        QString expected;
+    };
+    // CycleTime 100 of 255 is 5000 ms; SsrOn 200 of 255 is 78 %.
+    const QString head = msg("REC_Send_Caution") + " ";
+    const Case cases[] = {
+        {240, 255, QString()},
+        {100, 255, head + msg("REC_Send_V5") + "5000msec"},
+        {240, 200, head + msg("REC_Send_V15") + "78%"},
+        {100, 200, head + msg("REC_Send_V5") + "5000msec" + msg("REC_Send_V15") + "78%"},
+    };
+    start("VK47");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        rec47.CycleTime->RecBinVal = c.cycle;
+        rec47.SsrOn->RecBinVal = c.ssr;
+        EXPECT_EQ(TVKSimpleTransfer::Caution47(rec47).toStdString(), c.expected.toStdString());
+        texts.shown.clear();
+        ASSERT_TRUE(engine.BeginSend47(rec47, *port, true, false));
+        run();
+        // The caution in red, then the end message.
+        ASSERT_EQ(texts.shown.size(), c.expected.isEmpty() ? 1 : 2);
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(texts.shown[0].text.toStdString(), c.expected.toStdString());
+            EXPECT_EQ(texts.shown[0].colour, VKclAlarm);
+        }
+        EXPECT_EQ(texts.shown.last().text, msg("REC_Sended"));
+    }
+    EXPECT_NE(msg("REC_Send_Caution"), "-");
+}
+
+TEST_F(SimpleTransfer, UnitRefusesConfigurationWritesWithoutTheEnableWord)
+{
+    start("VK47");
+    TVKStrumMBus &s = *port->VKStrum(0);
+    port->VKComSetting.Ser_Baudrate = 9600;
+    port->Connect();
+    const uint16_t before = unit->model.reg(124);
+    s.VKWriteID(124, 0x1111);
+    EXPECT_EQ(unit->model.reg(124), before);
+    ASSERT_FALSE(unit->trace().entries().empty());
+    EXPECT_EQ(unit->trace().entries().back().note, "write refused by guard");
+    s.VKWriteID(123, Enable);
+    s.VKWriteID(124, 0x1111);
+    EXPECT_EQ(unit->model.reg(124), 0x1111);
+}
+
+// ---- read ----------------------------------------------------------------------------------------
+
+TEST_F(SimpleTransfer, SendThenReadGivesTheSameRecipe)
+{
+    start("VK47");
+    rec47.HBSet->Enabled = true;
+    const std::pair<TVKValue *, uint16_t> set47[] = {
+        {rec47.HBSet.get(), 150}, {rec47.PowerScal.get(), 200}, {rec47.HBSens.get(), 40}, {rec47.DelayTrig.get(), 12},
+        {rec47.SoftStart.get(), 9}, {rec47.FiringType.get(), 4}, {rec47.FiringOpt.get(), 3},
+        {rec47.HBDelay.get(), 7}, {rec47.NumBurst.get(), 33}, {rec47.CycleTime.get(), 120}, {rec47.SsrOn.get(), 99}};
+    for (auto [p, v] : set47)
+        p->RecBinVal = v;
+    ASSERT_TRUE(engine.BeginSend47(rec47, *port, false, false));
+    run();
+    ASSERT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::Done);
+
+    TVKRecipesVK47 back;
+    VKLoadBuiltInVK47(back);
+    const size_t mark = unit->requests();
+    ASSERT_TRUE(engine.BeginRead47(back, *port, true, false));
+    run();
+    ASSERT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::Done);
+    // The probe reads 121 twice first.
+    EXPECT_EQ(readsAfter(mark), (std::vector<int>{121, 121, 121, 121, 5, 6, 2, 121, 122, 124, 125, 126, 127, 128}));
+    const std::pair<TVKValue *, uint16_t> got[] = {
+        {back.HBSet.get(), 150}, {back.PowerScal.get(), 200}, {back.HBSens.get(), 40}, {back.DelayTrig.get(), 12},
+        {back.SoftStart.get(), 9}, {back.FiringType.get(), 4}, {back.FiringOpt.get(), 3},
+        {back.HBDelay.get(), 7}, {back.NumBurst.get(), 33}, {back.CycleTime.get(), 120}, {back.SsrOn.get(), 99}};
+    for (auto [p, v] : got)
+        EXPECT_EQ(p->RecBinVal, v) << p->Name.toStdString();
+    EXPECT_EQ(texts.shown.last().text, msg("REC_Uploaded"));
+
+    start("VK64");
+    rec64.SetSend = true;
+    const std::pair<TVKValue *, uint16_t> set64[] = {
+        {rec64.SetCurrent.get(), 100}, {rec64.SetVoltage.get(), 230}, {rec64.SetPower.get(), 12345},
+        {rec64.SoftStart.get(), 11}, {rec64.FeedBack.get(), 0x20}, {rec64.HBSens.get(), 30},
+        {rec64.HBDelay.get(), 44}, {rec64.Prop.get(), 5}, {rec64.Itegral.get(), 6}};
+    for (auto [p, v] : set64)
+        p->RecBinVal = v;
+    ASSERT_TRUE(engine.BeginSend64(rec64, *port, false, false));
+    run();
+    ASSERT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::Done);
+    TVKRecipesVK64 back64;
+    VKLoadBuiltInVK64(back64);
+    const size_t mark64 = unit->requests();
+    ASSERT_TRUE(engine.BeginRead64(back64, *port, true, false));
+    run();
+    ASSERT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::Done);
+    EXPECT_EQ(readsAfter(mark64), (std::vector<int>{121, 121, 2, 121, 122, 125, 126, 127, 128}));
+    const std::pair<TVKValue *, uint16_t> got64[] = {
+        {back64.SetCurrent.get(), 100}, {back64.SetVoltage.get(), 230}, {back64.SetPower.get(), 12345},
+        {back64.SoftStart.get(), 11}, {back64.FeedBack.get(), 0x20}, {back64.HBSens.get(), 30},
+        {back64.HBDelay.get(), 44}, {back64.Prop.get(), 5}, {back64.Itegral.get(), 6}};
+    for (auto [p, v] : got64)
+        EXPECT_EQ(p->RecBinVal, v);
+    EXPECT_EQ(back64.SetPower->Max, 23000);   // 100 x 230
+    EXPECT_EQ(texts.shown.last().text, msg("REC_Saved"));
+}
+
+TEST_F(SimpleTransfer, VK47FiringByteOfRegister125)
+{
+    struct Case {
+        uint16_t word, type, opt;
+    };
+    // Start: FiringType 2, FiringOpt 2. Codes the unit does not know leave them as they were.
+    const Case cases[] = {
+        {0x0003, 3, 1}, {0x0013, 3, 2}, {0x0024, 4, 3}, {0x0001, 1, 1},
+        {0x0000, 2, 1}, {0x0035, 2, 2}, {0x00F7, 2, 2}, {0x0A21, 1, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.word);
+        rec47.FiringType->RecBinVal = 2;
+        rec47.FiringOpt->RecBinVal = 2;
+        TVKSimpleTransfer::Unpack47(rec47, {{125, c.word}});
+        EXPECT_EQ(rec47.FiringType->RecBinVal, c.type);
+        EXPECT_EQ(rec47.FiringOpt->RecBinVal, c.opt);
+        EXPECT_EQ(rec47.SoftStart->RecBinVal, c.word >> 8);
+    }
+}
+
+TEST_F(SimpleTransfer, VK64FeedBackKeepsItsHighBitsAndSetPowerTakesTheProductAsMaximum)
+{
+    TVKSimpleTransfer::Unpack64(rec64, {{2, 0xFFFF}, {125, 0x1447}, {127, 500}});
+    EXPECT_EQ(rec64.FeedBack->RecBinVal, 0x40);
+    EXPECT_EQ(rec64.SoftStart->RecBinVal, 0x14);
+    EXPECT_EQ(rec64.SetPower->Max, 65025);   // 255 x 255
+    EXPECT_EQ(rec64.SetPower->RecBinVal, 500);
+
+    // A zero current byte gives a zero maximum: the value still shows (fallback), no division.
+    TVKSimpleTransfer::Unpack64(rec64, {{2, 0x0032}, {125, 0x0181}, {127, 300}});
+    EXPECT_EQ(rec64.SetPower->Max, 0);
+    EXPECT_EQ(rec64.FeedBack->RecBinVal, 0x80);
+    EXPECT_EQ(rec64.SetPower->UMReadRecText(), "1");
+}
+
+// ---- failures ------------------------------------------------------------------------------------
+
+TEST_F(SimpleTransfer, AFailedTransactionFailsTheWholeSendOrRead)
+{
+    struct Case {
+        const char *model;
+        bool read;
+        size_t silentFrom;   // the unit answers no request from this one on (counted from the start)
+        bool withAddress;    // the message names the address
+    };
+    // Requests: the search's two probe reads; a send and the VK47 read probe twice more; then the
+    // writes or the register reads.
+    const Case cases[] = {
+        {"VK47", false, 6, true},  {"VK47", false, 11, true}, {"VK64", false, 7, true},
+        {"VK47", true, 5, true},   {"VK47", true, 14, true},  {"VK64", true, 3, true},
+        {"VK64", true, 9, true},   {"VK47", false, 3, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.model) + (c.read ? " read from " : " send from ") + std::to_string(c.silentFrom));
+        start(c.model, false, 23);
+        texts.shown.clear();
+        // The unit holds values other than the recipe's, so a half-stored read would show.
+        for (int reg : {2, 5, 6, 124, 125, 126, 127, 128})
+            unit->model.setReg(reg, 0x0909);
+        TVKRecipes &rec = c.model == std::string("VK47") ? static_cast<TVKRecipes &>(rec47) : rec64;
+        const rectest::RecipeSnapshot before(rec);
+        std::vector<uint16_t> named;
+        for (TVKValue *p : {rec47.PowerScal.get(), rec47.HBSens.get(), rec47.SoftStart.get(), rec64.SetPower.get(),
+                            rec64.SoftStart.get(), rec64.Prop.get()})
+            named.push_back(p->RecBinVal);
+        silentFrom(c.silentFrom);
+        const bool begun = c.model == std::string("VK47")
+                               ? (c.read ? engine.BeginRead47(rec47, *port, true, false)
+                                         : engine.BeginSend47(rec47, *port, true, false))
+                               : (c.read ? engine.BeginRead64(rec64, *port, true, false)
+                                         : engine.BeginSend64(rec64, *port, true, false));
+        ASSERT_TRUE(begun);
+        run();
+        unit->trace().setListener(nullptr);
+        EXPECT_NE(engine.LastResult(), TVKSimpleTransfer::Result::Done);
+        ASSERT_FALSE(texts.shown.isEmpty());
+        EXPECT_EQ(texts.shown.last().colour, VKclAlarm);
+        EXPECT_EQ(texts.shown.last().text, msg("REC_ID_Not_Found") + (c.withAddress ? " - ID:23" : ""));
+        for (const VKMsgShown &m : texts.shown)
+            EXPECT_NE(m.text, msg("REC_Sended"));
+        EXPECT_TRUE(rectest::RecipeSnapshot(rec) == before);
+        std::vector<uint16_t> after;
+        for (TVKValue *p : {rec47.PowerScal.get(), rec47.HBSens.get(), rec47.SoftStart.get(), rec64.SetPower.get(),
+                            rec64.SoftStart.get(), rec64.Prop.get()})
+            after.push_back(p->RecBinVal);
+        EXPECT_EQ(after, named);
+    }
+}
+
+TEST_F(SimpleTransfer, WrongModelOrNoUnit)
+{
+    // A VK64 answers where a VK47 is expected: nothing is written.
+    start("VK64");
+    ASSERT_TRUE(engine.BeginSend47(rec47, *port, true, false));
+    run();
+    EXPECT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::WrongModel);
+    ASSERT_FALSE(texts.shown.isEmpty());
+    EXPECT_EQ(texts.shown.last().text, msg("TST_No_Valid_VK47"));
+    EXPECT_EQ(texts.shown.last().colour, VKclInfo);
+    EXPECT_TRUE(writes().empty());
+
+    start("VK47");
+    texts.shown.clear();
+    ASSERT_TRUE(engine.BeginRead64(rec64, *port, true, false));
+    run();
+    EXPECT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::WrongModel);
+    EXPECT_EQ(texts.shown.last().text, msg("TST_No_Valid_VK64"));
+
+    // No unit: the search reports it and the read ends there; the send's probe reports it again.
+    start("VK47");
+    unit->model.silent = true;
+    texts.shown.clear();
+    const uint16_t before = rec47.PowerScal->RecBinVal;
+    ASSERT_TRUE(engine.BeginRead47(rec47, *port, true, false));
+    run();
+    EXPECT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::NoUnit);
+    ASSERT_EQ(texts.shown.size(), 1);
+    EXPECT_EQ(texts.shown[0].text, msg("REC_ID_Not_Found"));
+    EXPECT_EQ(rec47.PowerScal->RecBinVal, before);
+    ASSERT_TRUE(engine.BeginSend47(rec47, *port, true, false));
+    run();
+    EXPECT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::NoUnit);
+    EXPECT_EQ(texts.shown.last().colour, VKclAlarm);
+}
+
+TEST_F(SimpleTransfer, ASecondStartWhileOneRunsIsRefused)
+{
+    start("VK47");
+    ASSERT_TRUE(engine.BeginSend47(rec47, *port, false, false));
+    EXPECT_FALSE(engine.BeginRead47(rec47, *port, false, false));
+    EXPECT_FALSE(engine.BeginSend64(rec64, *port, false, false));
+    run();
+    EXPECT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::Done);
+    EXPECT_TRUE(engine.BeginRead47(rec47, *port, false, false));
+    run();
+}
+
+// ---- the dialogs ---------------------------------------------------------------------------------
+
+TEST_F(SimpleTransfer, ConnectionChoiceOfTheVK47Read)
+{
+    struct Case {
+        int item;
+        uint16_t loadType;
+        int phases;   // 0: left to the phase choice
+    };
+    const Case cases[] = {{0, 1, 1}, {1, 2, 0}, {2, 3, 3}, {3, 4, 0}, {4, 5, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        rec47.Phases->RecBinVal = 9;
+        const TVKConnectionChoice ch = VKSetConnection47(rec47, c.item);
+        EXPECT_EQ(rec47.LoadType->RecBinVal, c.loadType);
+        EXPECT_EQ(ch.phasesShown, c.phases == 0);
+        EXPECT_EQ(ch.readEnabled, c.phases != 0);
+        EXPECT_EQ(rec47.Phases->RecBinVal, c.phases == 0 ? 9 : c.phases);
+    }
+    VKSetPhases47(rec47, 0);
+    EXPECT_EQ(rec47.Phases->RecBinVal, 2);
+    VKSetPhases47(rec47, 1);
+    EXPECT_EQ(rec47.Phases->RecBinVal, 3);
+
+    // The dialog: READ waits for the phase choice of a delta 3-wire load.
+    start("VK47");
+    PortaSeriale = port.get();
+    VKRecipeVK47 = &rec47;
+    VKActiveRecipe = "VK47";
+    TFormSimpleUpLoad form;
+    form.show();
+    EXPECT_TRUE(form.pnlVK58M->isVisible());
+    EXPECT_FALSE(form.btnSendRec->isEnabled());
+    ASSERT_EQ(form.CBConnection->count(), 5);
+    EXPECT_EQ(form.CBConnection->itemText(1), "Delta 3 Wires");
+    form.CBConnectionChange(1);
+    EXPECT_TRUE(form.CBPhases->isVisible());
+    EXPECT_FALSE(form.btnSendRec->isEnabled());
+    form.CBPhasesChange(1);
+    EXPECT_EQ(rec47.Phases->RecBinVal, 3);
+    EXPECT_TRUE(form.btnSendRec->isEnabled());
+    form.CBConnectionChange(0);
+    EXPECT_FALSE(form.CBPhases->isVisible());
+    EXPECT_TRUE(form.btnSendRec->isEnabled());
+
+    // READ with the dialog as sender: the message, and the dialog closes with OK.
+    engine.SetDelay(nullptr);
+    VKSimpleTransfer().SetDelay([](int, bool) {});
+    unit->model.setReg(6, 77);
+    texts.shown.clear();
+    form.btnSendRec->click();
+    VKSimpleTransfer().SetDelay(nullptr);
+    EXPECT_EQ(rec47.PowerScal->RecBinVal, 77);
+    EXPECT_EQ(rec47.LoadType->RecBinVal, 1);   // the user's wiring stays
+    ASSERT_FALSE(texts.shown.isEmpty());
+    EXPECT_EQ(texts.shown.last().text, msg("REC_Uploaded"));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+TEST_F(SimpleTransfer, AddressSwitches)
+{
+    start("VK47", false, 1);
+    TVKStrumMBus *strum = port->VKStrum(0);
+    TVKSimpleAddress a([strum] { return strum; });
+    a.VKRefreshDip1();
+    // Switches 1 and 3 on give 5.
+    EXPECT_TRUE(a.SwitchChanged(3, true));
+    EXPECT_EQ(strum->ID, 5);
+    EXPECT_EQ(a.DipAddress(), 5);
+    EXPECT_TRUE(texts.shown.isEmpty());
+    // 0 and 248..255 are refused and the switches show the unit's address again.
+    struct Refused {
+        int from;
+        int k;
+        bool bit;
+    };
+    for (const Refused &r : {Refused{1, 1, false}, Refused{120, 8, true}, Refused{247, 4, true}, Refused{127, 8, true}}) {
+        SCOPED_TRACE(r.from);
+        strum->SetAddress(static_cast<uint16_t>(r.from));
+        a.VKRefreshDip1();
+        texts.shown.clear();
+        EXPECT_FALSE(a.SwitchChanged(r.k, r.bit));
+        EXPECT_EQ(strum->ID, r.from);
+        EXPECT_EQ(a.DipAddress(), r.from);
+        ASSERT_EQ(texts.shown.size(), 1);
+        EXPECT_EQ(texts.shown[0].text, msg("TST_AddressRange"));
+    }
+    strum->SetAddress(1);
+    EXPECT_TRUE(a.AddressCommitted(200));
+    EXPECT_EQ(strum->ID, 200);
+    EXPECT_EQ(a.DipAddress(), 200);
+    EXPECT_FALSE(a.AddressCommitted(248));
+    EXPECT_EQ(strum->ID, 200);
+
+    // In the dialog the switches follow the address without raising their own event.
+    PortaSeriale = port.get();
+    port->ActiveStrumIndex = 0;
+    TFormSimpleDownLoad form;
+    QSignalSpy changes(form.ASDip1, &DipSwitch8::switchChanged);
+    strum->SetAddress(37);
+    form.VKRefreshDip1();
+    EXPECT_EQ(form.ASDip1->value(), 37);
+    EXPECT_EQ(changes.count(), 0);
+    form.ASDip1->toggleByUser(2);   // 37 + 2
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(strum->ID, 39);
+    EXPECT_EQ(form.SEIndirizzo->value(), 39);
+    texts.shown.clear();
+    form.ASDip1->toggleByUser(8);   // 167: taken
+    form.ASDip1->toggleByUser(7);   // 231: taken
+    form.ASDip1->toggleByUser(5);   // 247: taken
+    form.ASDip1->toggleByUser(4);   // 255: refused
+    EXPECT_EQ(strum->ID, 247);
+    EXPECT_EQ(form.ASDip1->value(), 247);
+    EXPECT_EQ(form.SEIndirizzo->value(), 247);
+    EXPECT_EQ(texts.shown.size(), 1);
+}
+
+TEST_F(SimpleTransfer, SendDialogSendsTheActiveModelAndCloses)
+{
+    start("VK47");
+    PortaSeriale = port.get();
+    VKRecipeVK47 = &rec47;
+    VKActiveRecipe = "VK47";
+    TFormSimpleDownLoad *form = VKFormSimpleDownLoad();
+    EXPECT_EQ(VKFormSimpleDownLoad(), form);   // made once, kept
+    form->show();
+    EXPECT_EQ(form->rbSingle->text(), "Single unit");
+    EXPECT_EQ(form->btnSendRec->text(), "Send");
+    VKSimpleTransfer().SetDelay([](int, bool) {});
+    form->btnSendRec->click();
+    VKSimpleTransfer().SetDelay(nullptr);
+    EXPECT_EQ(VKSimpleTransfer().LastResult(), TVKSimpleTransfer::Result::Done);
+    EXPECT_EQ(unit->model.reg(128), 1);
+    EXPECT_FALSE(form->isVisible());
+    delete form;
+    EXPECT_EQ(FormSimpleDownLoad, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SimpleTransfer, WaitsAreTimerStatesBetweenTheWrites)
+{
+    start("VK64");
+    engine.SetDelay(nullptr);
+    rec64.SetSend = false;
+    ASSERT_TRUE(engine.BeginSend64(rec64, *port, false, true));
+    EXPECT_TRUE(engine.Running());
+    EXPECT_TRUE(VKRunSimpleTransfer(engine));
+    std::vector<SimRequest> w;
+    for (const SimRequest &r : unit->trace().entries())
+        if (r.function == 6)
+            w.push_back(r);
+    ASSERT_EQ(w.size(), 4u);
+    // 123, then 100 ms to 125, 50 ms to 126 and to 128.
+    const int gaps[] = {100, 50, 50};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(w[i + 1].time - w[i].time).count(), gaps[i])
+            << "before register " << w[i + 1].address;
+}
+
+} // namespace
