@@ -411,3 +411,14 @@ TEST_F(Options, DemoPageFollowsExpertModeOnActivation)
     form.show();
     EXPECT_FALSE(form.Pager->isTabVisible(form.Pager->indexOf(form.OPDefAddress)));
 }
+
+TEST(OptionsLayout, ShowInstrumentsHeadersFitTheirColumns)
+{
+    TFormOption form;
+    for (int c = 0; c < form.SGActiveModel->columnCount(); ++c) {
+        const QString header = form.SGActiveModel->horizontalHeaderItem(c)->text();
+        EXPECT_LE(form.SGActiveModel->horizontalHeader()->fontMetrics().horizontalAdvance(header),
+                  form.SGActiveModel->columnWidth(c))
+            << header.toStdString();
+    }
+}
