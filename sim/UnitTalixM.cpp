@@ -1,5 +1,7 @@
 #include "UnitTalixM.h"
 
+#include "VKUnitWordsTalixM.h"
+
 #include <algorithm>
 
 TalixMUnit::TalixMUnit(UnitModel &model) : m_model(model) {}
@@ -25,6 +27,12 @@ bool TalixMUnit::apply(const std::string &key, const Options &o)
         return false;
     UnitModel &m = m_model;
     m_harness = 0;
+    {
+        std::lock_guard g(m_journalLock);
+        m_journal.clear();
+        m_guardStep = 0;
+        m_lastCommand = 1u << 1;
+    }
     const uint16_t type = o.unitType >= 0 ? static_cast<uint16_t>(o.unitType) : DefaultType(key);
     m.setReg(13, 0);
     m.setReg(14, 1u << 1);               // reference from the serial line, unit disabled
@@ -73,8 +81,36 @@ void TalixMUnit::setUnitType(uint16_t type) { m_model.setReg(36, type); }
 
 void TalixMUnit::recompute() { recomputeLocked(m_model); }
 
-void TalixMUnit::onWrite(UnitModel &m, int address, uint16_t)
+std::vector<std::string> TalixMUnit::factoryJournal() const
 {
+    std::lock_guard g(m_journalLock);
+    return m_journal;
+}
+
+void TalixMUnit::onWrite(UnitModel &m, int address, uint16_t value)
+{
+    if (address == VKTalixM_RegFactoryGuard) {
+        std::lock_guard g(m_journalLock);
+        if (value == VKTalixM_FactoryGuardWord1)
+            m_guardStep = 1;
+        else if (value == VKTalixM_FactoryGuardWord2 && m_guardStep == 1)
+            m_guardStep = 2;
+        else if (value == 0 && m_guardStep == 2)
+            m_guardStep = 3;
+        else
+            m_guardStep = 0;
+    }
+    if (address == VKTalixM_RegCommand) {
+        std::lock_guard g(m_journalLock);
+        for (auto [bit, what] : {std::pair{VKTalixM_CmdFactoryLoadBit, "load"}, std::pair{VKTalixM_CmdFactorySaveBit, "save"}}) {
+            const bool rising = ((value >> bit) & 1u) && !((m_lastCommand >> bit) & 1u);
+            if (!rising)
+                continue;
+            m_journal.push_back(m_guardStep == 3 ? what : std::string(what) + " refused");
+            m_guardStep = 0;   // one command per arming
+        }
+        m_lastCommand = value;
+    }
     if (address >= 14 && address <= 17)
         recomputeLocked(m);
 }

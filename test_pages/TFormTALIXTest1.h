@@ -4,6 +4,7 @@
 // computes each tick and forwards the user's actions; the session carries the page on and off
 // line through PollingTalixx. Its layout follows the unit type in parameter 36: the firing pages
 // the unit offers and, for the TALIX CL, the current-limit panels.
+#include "ITalixTestPage.h"
 #include "ITestPage.h"
 #include "TVKTalixMTest.h"
 #include "VKNameBinder.h"
@@ -28,7 +29,7 @@ class VKMarkedPager;
 class VKScanner;
 class VKSignalLed;
 
-class TFormTALIXTest1 : public QWidget, public ITestPage
+class TFormTALIXTest1 : public QWidget, public ITestPage, public ITalixTestPage
 {
     Q_OBJECT
 public:
@@ -46,6 +47,10 @@ public:
     void FocusOnLine() override;
     QWidget *PageWidget() override { return this; }
     bool IsOnLine() const override { return OnLine != 0; }
+
+    // ---- ITalixTestPage ----
+    uint16_t PolNumber() const override { return IDPolNumber; }
+    bool RunDirect(const std::function<bool()> &op) override { return m_session->runDirect(op); }
 
     // When register 36 of the active instrument changed, or ForzaRefresh is not 0: raw 3 shows
     // every firing page and hides the current-limit panels; 4 and 5 only ZC and BF, panels hidden;

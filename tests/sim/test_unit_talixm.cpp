@@ -1,7 +1,8 @@
 // The simulated TALIX M-family unit: status following the command word, measurements following the
-// reference.
+// reference, and the guarded factory commands.
 #include "LoopbackMaster.h"
 #include "UnitTalixM.h"
+#include "VKUnitWordsTalixM.h"
 
 #include <gtest/gtest.h>
 
@@ -44,4 +45,34 @@ TEST(UnitTalixM, StatusAndMeasurementsFollowTheCommandsAndTheModelSaysWhoItIs)
     EXPECT_EQ(model.reg(13) & (1u << 3), 1u << 3);
     write(m, 18, 20);
     EXPECT_EQ(model.reg(18), 20);
+}
+
+TEST(UnitTalixM, AFactoryCommandNeedsTheGuardPairThenZero)
+{
+    UnitModel model;
+    TalixMUnit unit(model);
+    ASSERT_TRUE(unit.apply("TALIXM"));
+    LoopbackMaster m(model);
+    m.openProtocol("COM1", 19200, 8, 1, 0);
+    auto pulse = [&](int bit) {
+        write(m, 14, static_cast<uint16_t>(model.reg(14) | (1u << bit)));
+        write(m, 14, static_cast<uint16_t>(model.reg(14) & ~(1u << bit)));
+    };
+    auto arm = [&] {
+        write(m, VKTalixM_RegFactoryGuard, VKTalixM_FactoryGuardWord1);
+        write(m, VKTalixM_RegFactoryGuard, VKTalixM_FactoryGuardWord2);
+        write(m, VKTalixM_RegFactoryGuard, 0);
+    };
+    pulse(VKTalixM_CmdFactoryLoadBit);              // no guard
+    arm();
+    pulse(VKTalixM_CmdFactoryLoadBit);
+    pulse(VKTalixM_CmdFactorySaveBit);              // the arming was used up
+    arm();
+    pulse(VKTalixM_CmdFactorySaveBit);
+    write(m, VKTalixM_RegFactoryGuard, VKTalixM_FactoryGuardWord2);   // out of order
+    write(m, VKTalixM_RegFactoryGuard, VKTalixM_FactoryGuardWord1);
+    write(m, VKTalixM_RegFactoryGuard, 0);
+    pulse(VKTalixM_CmdFactoryLoadBit);
+    EXPECT_EQ(unit.factoryJournal(),
+              (std::vector<std::string>{"load refused", "load", "save refused", "save", "load refused"}));
 }
