@@ -176,9 +176,10 @@ void NUXUserInitialization()
     const QRect g = FormMain->frameGeometry();
     FormBallon->VKShow(g.left() + 10, g.top() + g.height() - FormBallon->height() - 30, BubbleWidget::TopLeft,
                        QStringLiteral("Select the model"));
-    // 15. Options dialog (already there after start-up).
+    // 15. Options dialog (already there after start-up), acting on the running program.
     if (!FormOption)
         VK_CREATE_HIDDEN(FormOption, TFormOption);
+    VKWireOptions(FormMain);
 }
 
 void VKEndApplication()

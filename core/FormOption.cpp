@@ -1,5 +1,7 @@
 #include "FormOption.h"
 
+#include <algorithm>
+
 #include "VKFileDialog.h"
 #include "VKFuncLang.h"
 
@@ -279,9 +281,13 @@ void TFormOption::BuildShowInstrPage()
     SGActiveModel = named(new QTableWidget(0, 3, OPShowInstr), "SGActiveModel");
     SGActiveModel->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Model"), QStringLiteral("Enabled/Disabled")});
     SGActiveModel->verticalHeader()->hide();
-    SGActiveModel->setColumnWidth(0, 31);
-    SGActiveModel->setColumnWidth(1, 180);
-    SGActiveModel->setColumnWidth(2, 103);
+    // Design widths, widened where this system's font needs more for a header.
+    const int widths[3] = {31, 180, 103};
+    for (int c = 0; c < 3; ++c) {
+        const QString header = SGActiveModel->horizontalHeaderItem(c)->text();
+        const int need = SGActiveModel->horizontalHeader()->fontMetrics().horizontalAdvance(header) + 16;
+        SGActiveModel->setColumnWidth(c, std::max(widths[c], need));
+    }
     SGActiveModel->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->addWidget(SGActiveModel);
     connect(SGActiveModel, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {

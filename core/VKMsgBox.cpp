@@ -57,7 +57,9 @@ TVKMsg::TVKMsg(QWidget *parent)
     BtnNo->setGeometry(84, 77, 75, 25);
     btnOk = new QPushButton(QStringLiteral("OK"), panel);
     btnOk->setGeometry(332, 77, 75, 25);
-    for (QPushButton *b : {BtnYes, BtnNo, btnOk})
+    BtnCancel = new QPushButton(tr("Cancel"), panel);
+    BtnCancel->setGeometry(332, 77, 75, 25);
+    for (QPushButton *b : {BtnYes, BtnNo, btnOk, BtnCancel})
         b->setAutoDefault(false);
 
     connect(BtnYes, &QPushButton::clicked, this, [this] {
@@ -71,6 +73,10 @@ TVKMsg::TVKMsg(QWidget *parent)
     connect(btnOk, &QPushButton::clicked, this, [this] {
         VKResult = VKResOk;
         done(VKResOk);
+    });
+    connect(BtnCancel, &QPushButton::clicked, this, [this] {
+        VKResult = VKResCancel;
+        done(VKResCancel);
     });
 }
 
@@ -91,10 +97,11 @@ void TVKMsg::prepare(const QString &text, const QColor &colour, int kind)
     btnOk->setVisible(kind == VKbtOk);
     BtnYes->setVisible(kind != VKbtOk);
     BtnNo->setVisible(kind != VKbtOk);
+    BtnCancel->setVisible(kind == VKbtYesNoCancel);
     btnOk->setDefault(kind == VKbtOk);
     BtnYes->setDefault(kind != VKbtOk);
     // Whatever closes the box without a button leaves this answer.
-    VKResult = kind == VKbtOk ? VKResOk : VKResNo;
+    VKResult = kind == VKbtOk ? VKResOk : kind == VKbtYesNoCancel ? VKResCancel : VKResNo;
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 }
@@ -170,5 +177,5 @@ int VKShowMsg(const QString &text, const QColor &colour, int kind)
     if (const auto &r = TVKMsg::responder())
         return r({text, colour, kind, true});
     qWarning().noquote() << "message:" << text;
-    return kind == VKbtOk ? VKResOk : VKResNo;
+    return kind == VKbtOk ? VKResOk : kind == VKbtYesNoCancel ? VKResCancel : VKResNo;
 }

@@ -16,6 +16,8 @@ constexpr int VKbtOk = 1;
 constexpr int VKResYes = 1;
 constexpr int VKResNo = 0;
 constexpr int VKResOk = 2;
+constexpr int VKbtYesNoCancel = 2;   // a question that can also be called off
+constexpr int VKResCancel = 3;
 extern const QColor VKclInfo;   // navy
 extern const QColor VKclAlarm;  // red
 
@@ -56,6 +58,7 @@ public:
     QPushButton *BtnYes = nullptr;
     QPushButton *BtnNo = nullptr;
     QPushButton *btnOk = nullptr;
+    QPushButton *BtnCancel = nullptr;
     QFrame *panel = nullptr;
     QString shownText() const { return m_text; }   // the markup last shown
     QColor shownColour() const { return m_colour; }
@@ -72,7 +75,8 @@ private:
 
 // Shows a message through VKMsg, or through the responder when no box exists (tests, tools).
 // Returns the button pressed (for a box shown modally). While messages are held (start-up), an
-// OK message is queued instead and answers OK; a question is still asked at once.
+// OK message is queued instead and answers OK; a question is still asked at once. A Yes/No/Cancel
+// box closed without a button answers Cancel.
 int VKShowMsg(const QString &text, const QColor &colour, int kind);
 
 // Start-up: what goes wrong before the main window is up (a missing table, a second copy) is

@@ -2,6 +2,7 @@
 
 #include "TVKValue.h"
 #include "VKFuncLang.h"
+#include "VKMsgBox.h"
 #include "VKNameBinderWidgets.h"
 
 #include <QCheckBox>
@@ -362,6 +363,41 @@ bool VKNameBinder::SpinRaw(TVKValue &p, double v, uint16_t *raw)
     return true;
 }
 
+namespace {
+double shownSpinValue(const VKBoundSpinEdit *sp, const TVKValue &p)
+{
+    const double v = static_cast<double>(p.UMReadValue());
+    return sp->isFloat() ? v : static_cast<double>(TVKValue::RoundHalfEven(v));
+}
+} // namespace
+
+void VKNameBinder::RefuseSpin(VKBoundSpinEdit *sp, const TVKValue &p, const QString &lo, const QString &hi)
+{
+    sp->setValueQuiet(shownSpinValue(sp, p));
+    VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_ValueRange")) + QStringLiteral(" <b>") + lo +
+                  QStringLiteral(" .. ") + hi + QStringLiteral("</b>"),
+              VKclAlarm, VKbtOk);
+}
+
+bool VKNameBinder::SpinWord(VKBoundSpinEdit *sp, TVKValue &p, uint16_t *raw)
+{
+    if (SpinRaw(p, sp->value(), raw))
+        return true;
+    const int d = p.UMDecRead();
+    const long double scale = TVKValue::Pow10(d);
+    RefuseSpin(sp, p, QString::number(double(p.UMMin / scale), 'f', d), QString::number(double(p.UMMax / scale), 'f', d));
+    return false;
+}
+
+bool VKNameBinder::RescalePercent(VKBoundSpinEdit *sp, TVKValue &p, int *pct)
+{
+    *pct = static_cast<int>(std::lround(sp->value()));
+    if (*pct >= 0 && *pct <= RescalePercentMax)
+        return true;   // beyond it the word would pass 255
+    RefuseSpin(sp, p, QStringLiteral("0"), QString::number(RescalePercentMax));
+    return false;
+}
+
 void VKNameBinder::SpinEnter(const Entry &e)
 {
     auto *sp = qobject_cast<VKBoundSpinEdit *>(e.widget.data());
@@ -371,19 +407,19 @@ void VKNameBinder::SpinEnter(const Entry &e)
     uint16_t raw = 0;
     switch (e.writer) {
     case Writer::Xxx:
-        if (m_host.CheckOnline(1) && SpinRaw(*p, sp->value(), &raw))
+        if (m_host.CheckOnline(1) && SpinWord(sp, *p, &raw))
             m_host.PollWrite(e.n, raw);
         break;
     case Writer::Zero0x:
-        if (m_host.CheckOnline(0) && SpinRaw(*p, sp->value(), &raw))
+        if (m_host.CheckOnline(0) && SpinWord(sp, *p, &raw))
             m_host.PollWrite(e.n, raw);
         break;
     case Writer::Rescale: {
         if (m_host.ChekWriteFromFieldBus() || sp->textEmpty() || !m_host.CheckOnline(0))
             break;
-        const int pct = static_cast<int>(std::lround(sp->value()));
-        if (pct < 0 || pct > RescalePercentMax)
-            break;   // would give a word beyond 255
+        int pct = 0;
+        if (!RescalePercent(sp, *p, &pct))
+            break;
         m_host.PollWrite(e.n, static_cast<uint16_t>(pct * RescaleWordMax / RescalePercentMax));
         break;
     }
@@ -402,14 +438,14 @@ void VKNameBinder::SpinArrow(const Entry &e)
     switch (e.writer) {
     case Writer::Xxx:
     case Writer::Zero0x:
-        if (m_host.CheckOnline(1) && m_host.IsEditing(sp) && SpinRaw(*p, sp->value(), &raw))
+        if (m_host.CheckOnline(1) && m_host.IsEditing(sp) && SpinWord(sp, *p, &raw))
             m_host.PollWrite(e.n, raw);
         break;
     case Writer::Rescale: {
         if (!m_host.IsEditing(sp) || m_host.ChekWriteFromFieldBus() || sp->textEmpty() || !m_host.CheckOnline(1))
             break;
-        const int pct = static_cast<int>(std::lround(sp->value()));
-        if (pct < 0 || pct > RescalePercentMax)
+        int pct = 0;
+        if (!RescalePercent(sp, *p, &pct))
             break;
         m_host.PollWrite(e.n, static_cast<uint16_t>(pct * RescaleWordMax / RescalePercentMax));
         break;
@@ -434,16 +470,16 @@ void VKNameBinder::SpinExit(const Entry &e)
     uint16_t raw = 0;
     switch (e.writer) {
     case Writer::Xxx:
-        if (m_host.CheckOnline(0) && SpinRaw(*p, sp->value(), &raw) && m_host.BinderImageWord(e.n) != raw
+        if (m_host.CheckOnline(0) && SpinWord(sp, *p, &raw) && m_host.BinderImageWord(e.n) != raw
             && m_host.CheckOnline(1))
             m_host.PollWriteAndDelay(e.n, raw, 100);
         break;
     case Writer::Zero0x:
-        if (!e.noExit && m_host.CheckOnline(0) && SpinRaw(*p, sp->value(), &raw))
+        if (!e.noExit && m_host.CheckOnline(0) && SpinWord(sp, *p, &raw))
             m_host.PollWrite(e.n, raw);
         break;
     case Writer::Rescale:
-        if (m_host.CheckOnline(0) && !m_host.ChekWriteFromFieldBus() && SpinRaw(*p, sp->value(), &raw)
+        if (m_host.CheckOnline(0) && !m_host.ChekWriteFromFieldBus() && SpinWord(sp, *p, &raw)
             && m_host.BinderImageWord(e.n) != raw && m_host.CheckOnline(1))
             m_host.PollWrite(e.n, raw);
         break;

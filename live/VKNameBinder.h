@@ -148,6 +148,12 @@ public:
     static bool SpinRaw(TVKValue &p, double v, uint16_t *raw);
 
 private:
+    // The editor's value as a word; outside the range the user is told the range and the editor
+    // shows the parameter's value again, so no typed value stands that was never written.
+    bool SpinWord(VKBoundSpinEdit *sp, TVKValue &p, uint16_t *raw);
+    // The rescaling editor's percentage 0..100; outside it, refused as above.
+    bool RescalePercent(VKBoundSpinEdit *sp, TVKValue &p, int *pct);
+    void RefuseSpin(VKBoundSpinEdit *sp, const TVKValue &p, const QString &lo, const QString &hi);
     void bindAtCreation(Entry &e);
     void connectWriters(const Entry &e);
 

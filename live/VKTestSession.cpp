@@ -85,6 +85,7 @@ bool TVKTestSession::GoOnLine()
     const bool found = m_profile.search ? m_profile.search() : PortaSeriale->VKSetSerialPortSV();
     VKWaitHide();
     m_searching = false;
+    m_lastSearchFound = found;
     emit searchFinished(found);
 
     TVKStrumMBus *strum = Strum();

@@ -101,6 +101,8 @@ public:
 
     bool OnLine() const { return m_online; }
     bool Searching() const { return m_searching; }
+    // Whether the last unit search found the unit (a failed search has told the user itself).
+    bool LastSearchFound() const { return m_lastSearchFound; }
     // On line for writes: the thread exists and was created for the active recipe's model. Off
     // line, opt1 = 1 shows the not-on-line text (navy, OK); 0 shows nothing.
     bool CheckOnline(int opt1 = 1);
@@ -156,6 +158,7 @@ private:
     QTimer m_timer;
     bool m_online = false;
     bool m_searching = false;
+    bool m_lastSearchFound = false;
     bool m_timerWanted = false;
     bool m_inTick = false;
 };

@@ -523,7 +523,12 @@ uint16_t VKRead(TVKRecipesSV3PH &rec, const QString &fileName)
     if (!r.open())
         return 0;
     const QString fileRev = VKRecipeFileRevision(fileName);
-    const QString mismatch = VKRevisionMismatchText(rec.ActiveRev, fileRev, rec.ModelDisplay);
+    QString mismatch = VKRevisionMismatchText(rec.ActiveRev, fileRev, rec.ModelDisplay);
+    // Models that share a revision (the TALIX C family, for one) tell their files apart only by
+    // the model key: a file naming another model is refused as a file of another model.
+    const QString fileModel = r.text("Model");
+    if (mismatch.isEmpty() && fileModel != u"-" && fileModel.compare(rec.Model, Qt::CaseInsensitive) != 0)
+        mismatch = msg("REC_No_ValidModel") + QStringLiteral(" <b>") + esc(rec.ModelDisplay) + QStringLiteral("</B>");
     if (!mismatch.isEmpty()) {
         VKShowMsg(mismatch, VKclAlarm, VKbtOk);
         return 0;

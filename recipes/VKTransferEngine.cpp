@@ -415,7 +415,9 @@ int TVKTransferEngine::nextDownloadable(int from) const
 
 void TVKTransferEngine::downloadEnd()
 {
-    setProgress(m_position, QStringLiteral("100%"));
+    // A download with failed writes did not reach 100 %: the bar is not shown full under the error.
+    if (m_failedWrites == 0)
+        setProgress(m_position, QStringLiteral("100%"));
     // Locked before the report, so a lock that did not reach the unit is reported too.
     relock();
     if (m_failedWrites == 0) {

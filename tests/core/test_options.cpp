@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -410,4 +411,15 @@ TEST_F(Options, DemoPageFollowsExpertModeOnActivation)
     form.close();
     form.show();
     EXPECT_FALSE(form.Pager->isTabVisible(form.Pager->indexOf(form.OPDefAddress)));
+}
+
+TEST(OptionsLayout, ShowInstrumentsHeadersFitTheirColumns)
+{
+    TFormOption form;
+    for (int c = 0; c < form.SGActiveModel->columnCount(); ++c) {
+        const QString header = form.SGActiveModel->horizontalHeaderItem(c)->text();
+        EXPECT_LE(form.SGActiveModel->horizontalHeader()->fontMetrics().horizontalAdvance(header),
+                  form.SGActiveModel->columnWidth(c))
+            << header.toStdString();
+    }
 }

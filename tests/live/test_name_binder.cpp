@@ -336,16 +336,25 @@ TEST_F(Binder, AnEditIsWrittenOnceWhenCommitted)
     EXPECT_EQ(host.writes.size(), n);
 }
 
-TEST_F(Binder, OutOfRangeAndOffLineWriteNothing)
+TEST_F(Binder, OutOfRangeIsRefusedWithItsRangeAndOffLineWritesNothing)
 {
+    QList<VKMsgShown> shown;
+    TVKMsg::setResponder([&shown](const VKMsgShown &m) {
+        shown << m;
+        return VKResOk;
+    });
     binder.Refresh();
     type(se23, "26");   // 0..25.5 s
     QTest::keyClick(se23, Qt::Key_Return);
     other->setFocus();
     EXPECT_TRUE(host.writes.empty());
-    EXPECT_EQ(se23->editor()->text(), "26");   // kept until the next tick
-    binder.Refresh();
+    // The user is told the range and the editor shows the unit's value again at once.
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.startsWith(LNG_GetString("MSG", "TST_ValueRange"))) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains("0.0 .. 25.5")) << shown[0].text.toStdString();
+    EXPECT_EQ(shown[0].colour, VKclAlarm);
     EXPECT_EQ(se23->value(), 1);
+    EXPECT_FALSE(se23->editPending());
 
     host.online = false;
     type(se23, "5");
@@ -359,9 +368,18 @@ TEST_F(Binder, RescalingEditorSendsAPercentageAsAByte)
     type(se16, "50");
     QTest::keyClick(se16, Qt::Key_Return);
     ASSERT_EQ(host.writes, std::vector<Write>({{'P', 16, 127}}));
-    type(se16, "101");
+    QList<VKMsgShown> shown;
+    TVKMsg::setResponder([&shown](const VKMsgShown &m) {
+        shown << m;
+        return VKResOk;
+    });
+    type(se16, "500");
     QTest::keyClick(se16, Qt::Key_Return);
     EXPECT_EQ(host.writes.size(), 1u) << "a percentage above 100 would give a word above 255";
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.contains("0 .. 100")) << shown[0].text.toStdString();
+    EXPECT_LE(se16->value(), 100);   // the parameter's value is shown again
+    EXPECT_NE(se16->editor()->text(), "500");
     host.fieldbus = true;
     type(se16, "40");
     QTest::keyClick(se16, Qt::Key_Return);

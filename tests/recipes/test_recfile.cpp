@@ -346,6 +346,7 @@ TEST_F(RecFile, TableDrivenFilesRefusedWhole)
     const QString model = MessageLog::text("REC_No_ValidModel") + " <b>" + rec->ModelDisplay + "</B>";
     const Refusal cases[] = {
         {"another model code", withKey("Type", "013E"), "013D", model, true},
+        {"another model's key, same revision", withKey("Model", "VK58E3PH"), "013D", model, true},
         {"another version", withKey("Type", "023D"), "013D",
          MessageLog::text("REC_ActualVersion") + " <b>013D</b>, " + MessageLog::text("REC_RecipeVersion") + " <b>023D</b>",
          true},

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QFontDatabase>
 #include <gtest/gtest.h>
 
 namespace {
@@ -373,10 +374,10 @@ TEST_F(ReportTest, PrintedLayoutHeaderTitleBlocksAndPageBreaks)
     ASSERT_GE(first.size(), 8);
     EXPECT_EQ(first[0], "SOLVARA-3PH | Oven 3 | 06/05/2024 07:08:09");
     EXPECT_EQ(first[1], "Notes :  Line B");
-    EXPECT_EQ(first[2], "Par | Display Name | Desc | Val");
-    EXPECT_EQ(first[3], "Operator") << "row 0 is not printed; the first title opens a block";
-    EXPECT_EQ(first[4], "Par | Display Name | Desc | Val");
-    EXPECT_EQ(first[5], "P001 RW | P001 | Power limit | 2.5%");
+    EXPECT_EQ(first[2], "Operator") << "row 0 is not printed; the first title opens a block";
+    EXPECT_EQ(first[3], "Par | Display Name | Desc | Val") << "the block's own column titles, once";
+    EXPECT_EQ(first[4], "P001 RW | P001 | Power limit | 2.5%");
+    EXPECT_EQ(first.filter("Par | Display Name").size(), 1);
     ASSERT_FALSE(canvas.pageTexts(1).isEmpty());
     EXPECT_EQ(canvas.pageTexts(1)[0], "SOLVARA-3PH | Oven 3 | 06/05/2024 07:08:09") << "every page has the header";
     EXPECT_EQ(canvas.allTexts().filter(QRegularExpression("^P\\d{3} ")).size(), 2 + 100);
@@ -397,8 +398,14 @@ TEST_F(ReportTest, PrintedLayoutHeaderTitleBlocksAndPageBreaks)
         if (l.cells.size() == 4 && l.cells[0].text == "P001 RW")
             name = &l.cells[1];
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->font.family, "7 Segment");
-    EXPECT_EQ(name->font.pointSize, 8);
+    // The recipe's face where it is installed; otherwise the body face at a readable size.
+    if (QFontDatabase::families().contains("7 Segment", Qt::CaseInsensitive)) {
+        EXPECT_EQ(name->font.family, "7 Segment");
+        EXPECT_EQ(name->font.pointSize, 8);
+    } else {
+        EXPECT_EQ(name->font.family, "Arial");
+        EXPECT_EQ(name->font.pointSize, 10);
+    }
 
     // A TALIX C recipe shows its serial number under the header.
     rec.Model = "TALIXC";

@@ -251,7 +251,11 @@ TEST_F(Transfer, AUnitThatStopsAnsweringIsReportedAndStillLocked)
         engine.Tick();
     ASSERT_EQ(writes().size(), 6u);   // unlock and five parameters answered
     unit->model.silent = true;
+    QStringList shownTexts;
+    QObject::connect(&engine, &TVKTransferEngine::progressChanged,
+                     [&shownTexts](int, const QString &text) { shownTexts << text; });
     run();
+    EXPECT_FALSE(shownTexts.contains("100%")) << "a failed download never shows as complete";
 
     const std::vector<Write> expected = expectedWrites(0);
     const std::vector<Write> w = writes();

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <algorithm>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -240,4 +241,23 @@ TEST(TalixZelLayout, SerialComPanelShowsTheUnitsStationName)
     ASSERT_EQ(rig.page->OnLine, 1);
     rig.page->TBSerialCom->click();
     EXPECT_EQ(rig.page->txtPrifinetName->text(), QStringLiteral("ampora-sim-talixc"));
+}
+
+TEST(TalixZelLayout, UnitCaptionsStandBesideTheirValues)
+{
+    TestPageRig rig;
+    rig.page->resize(1280, 800);
+    rig.page->show();
+    QCoreApplication::processEvents();
+    for (int n : {10, 12, 15}) {
+        SCOPED_TRACE(n);
+        auto *field = rig.page->findChild<QLineEdit *>(QStringLiteral("ATxtPar%1").arg(n));
+        auto *unit = rig.page->findChild<QLabel *>(QStringLiteral("lblATxtPar%1").arg(n));
+        ASSERT_TRUE(field && unit);
+        const QRect f(field->mapTo(rig.page.get(), QPoint()), field->size());
+        const QRect u(unit->mapTo(rig.page.get(), QPoint()), unit->size());
+        EXPECT_GE(u.left(), f.right());
+        EXPECT_LE(u.left() - f.right(), 12);
+        EXPECT_LE(std::abs(u.center().y() - f.center().y()), f.height() / 2);
+    }
 }
