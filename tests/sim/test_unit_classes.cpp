@@ -11,7 +11,8 @@ TEST(UnitClasses, EachModelGetsItsFamilysClass)
     } cases[] = {{"TALIXC", "TalixCUnit"},    {"TALIXC3PH", "TalixCUnit"}, {"TALEX1x3", "TalixCUnit"},
                  {"TALIXS", "TalixCUnit"},    {"TALIXM", "SimPlainUnit"}, {"SOLVARA1PH", "SimPlainUnit"},
                  {"TALIXHP", "SimPlainUnit"}, {"VK64", "VKUnit"},
-                 {"VK47", "VKUnit"}};
+                 {"VK47", "VKUnit"},          {"TALIXPC", "TalixPCUnit"}, {"TALIXPCRST", "TalixPCUnit"},
+                 {"TALIXPN", "TalixPCUnit"},  {"TALIXPN2", "TalixPCUnit"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(SimUnitClassName(c.key), c.cls);
