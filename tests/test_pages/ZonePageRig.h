@@ -67,6 +67,11 @@ class ZoneLogicRig
 public:
     explicit ZoneLogicRig(const char *key = "TALIXPC")
     {
+        // Settings: the shipped defaults (the tables and texts are read as the program reads them).
+        const QString ini = dir.filePath(QStringLiteral("NUXAPP.ini"));
+        QFile::copy(QStringLiteral(AMPORA_FIXTURES "/../../data/NUXAPP.ini"), ini);
+        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+        OPT_InitFile(ini);
         TVKConfigurator &cfg = TestPageConfigurator();
         VKSetActiveRecipe(cfg.RecipeByKey(QString::fromLatin1(key)));
         session = std::make_unique<TVKTestSession>(poller, TVKTestSession::Profile{});
@@ -80,6 +85,7 @@ public:
         logic.reset();
         session.reset();
         VKSetActiveRecipe(nullptr);
+        OPT_Free();
     }
 
     TVKValue *par(int n) { return PActiveRec->Par(n); }
@@ -109,6 +115,7 @@ public:
         return v;
     }
 
+    QTemporaryDir dir;
     NoPoller poller;
     std::unique_ptr<TVKTestSession> session;
     std::unique_ptr<TVKTalixPCTest> logic;
