@@ -28,6 +28,10 @@ QWidget *TFormVK47SimpleMain::CreateTopic(int topic)
     case 1: return new TFormVK47SimpleLoad(*m_vk);
     case 2: return new TFormVK47SimplePhases(*m_vk);
     case 3: return new TFormVK47SimpleCommandType(*m_vk);
-    default: return nullptr;   // the remaining topics dock nothing yet
+    case 4: return new TFormVK47SimpleFiringType(*m_vk);
+    case 5: return new TFormVK47SimpleFiringOpt(*m_vk);
+    case 6: return new TFormVK47SimpleOutPar(*m_vk);
+    case 7: return new TFormVK47SimpleHB(*m_vk);
+    default: return nullptr;
     }
 }

@@ -46,6 +46,9 @@ protected:
     QRadioButton *AddOption(int tag, const char *name, const char *key, const char *design, const char *pictureName,
                             const QString &glyph);
     QLabel *AddPicture(int tag, const char *name, const QString &glyph, int row, int column);
+    // Next free row of the options grid.
+    int NextRow() { return m_rows++; }
+    QGridLayout *Grid() const { return m_grid; }
     // Checks option checked (none for 0) and sets the enables without running any handler.
     void ShowOptions(int checked, const std::function<bool(int)> &enabled);
     // Help section of number n.

@@ -47,4 +47,74 @@ constexpr uint16_t VK47FiringAfterCommand(uint16_t command, uint16_t firing)
     return firing;
 }
 
+// What choosing a firing type sets (engineering values; a negative value leaves the field).
+struct TVK47FiringDefaults
+{
+    int cycleTimeMs;
+    int softStartMs;
+    int ssrOnPercent;
+};
+constexpr TVK47FiringDefaults VK47FiringDefaults(uint16_t firing)
+{
+    switch (firing) {
+    case 1: return {3000, -1, -1};
+    case 2:
+    case 3: return {12000, 20, 100};
+    case 4: return {-1, -1, 100};
+    default: return {-1, -1, -1};
+    }
+}
+
+// Firing types 1..4 (index 0..3) a command type and phase count allow: SSR fires at zero
+// crossing only; the other commands never do, and with two or three phases only burst.
+constexpr std::array<bool, 4> VK47FiringEnabled(uint16_t command, uint16_t phases)
+{
+    if (command == 3)
+        return {true, false, false, false};
+    if (phases == 1)
+        return {false, true, true, true};
+    return {false, false, true, false};
+}
+
+// Firing options 1..3 (none, soft start, delay trigger; index 0..2) a firing type allows: single
+// cycle takes neither soft start nor delay trigger.
+constexpr std::array<bool, 3> VK47FiringOptEnabled(uint16_t firing)
+{
+    if (firing == 2)
+        return {true, false, false};
+    return {true, true, true};
+}
+
+// Heater-break current sizes: index of the size list, size in A and the set current's full scale.
+struct TVK47HBSize
+{
+    bool listed;        // false: not an item of the list ("any other")
+    int sizeA;
+    int umMax;
+};
+constexpr int VK47HBSizeCount = 22;
+constexpr TVK47HBSize VK47HBSize(int index)
+{
+    constexpr int sizes[VK47HBSizeCount] = {15,  25,  35,  45,  55,  60,  75,  90,  100, 110, 125,
+                                            150, 200, 225, 275, 300, 350, 400, 450, 500, 600, 700};
+    if (index < 0 || index >= VK47HBSizeCount)
+        return {false, 0, 250};
+    int umMax = 8000;
+    if (index <= 1)
+        umMax = 250;
+    else if (index <= 4)
+        umMax = 500;
+    else if (index <= 9)
+        umMax = 1000;
+    else if (index == 10)
+        umMax = 1500;
+    else if (index == 11)
+        umMax = 2000;
+    else if (index <= 13)
+        umMax = 2500;
+    else if (index <= 17)
+        umMax = 4000;
+    return {true, sizes[index], umMax};
+}
+
 } // namespace VKGuidedRules

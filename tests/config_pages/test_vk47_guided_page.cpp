@@ -241,10 +241,13 @@ TEST_F(VK47Page, DockingATopicFreesThePreviousOneFirstAndMarksBothSeen)
     EXPECT_EQ(form.Page.ItemImage(G::PLItem3), G::ImageSeen);
     EXPECT_EQ(form.Page.ItemImage(G::PLItem1), G::ImageSeen);
     EXPECT_EQ(form.Page.ItemImage(G::PLItem2), G::ImageToDo);
-    // Topics without a page yet dock nothing and keep the summary.
-    form.ClickItem(G::PLItem5);
+    // Every topic item docks its page.
+    for (G::Item item : {G::PLItem2, G::PLItem4, G::PLItem5, G::PLItem6, G::PLItem7}) {
+        form.ClickItem(item);
+        EXPECT_NE(form.DockedTopic(), nullptr) << G::TopicOf(item);
+    }
     EXPECT_EQ(FormVK47SimpleLoad, nullptr);
-    EXPECT_EQ(form.DockedTopic(), nullptr);
+    EXPECT_NE(FormVK47SimpleHB, nullptr);
 }
 
 TEST_F(VK47Page, RuleTablesOfLoadPhasesAndCommandType)

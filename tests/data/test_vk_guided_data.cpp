@@ -16,7 +16,7 @@ TEST(VKGuidedData, EveryHelpSectionOfTheVK47TopicPagesExistsInBothHelpFolders)
     for (const char *folder : {"hlp1", "hlp2"}) {
         IniFile ini(sourceDir() + "/data/hlp/" + folder + "/HLP_Simple.ini");
         int named = 0;
-        for (int page = 1; page <= 3; ++page)
+        for (int page = 1; page <= 7; ++page)
             for (int n = 1; n <= 5; ++n) {
                 const QString s = VK47Topics::HelpSection(page, n);
                 if (s.isEmpty())
@@ -24,7 +24,7 @@ TEST(VKGuidedData, EveryHelpSectionOfTheVK47TopicPagesExistsInBothHelpFolders)
                 ++named;
                 EXPECT_TRUE(ini.sectionExists(s)) << folder << " " << s.toStdString();
             }
-        EXPECT_EQ(named, 11) << folder;   // 5 wirings, 3 phase counts, 3 command types
+        EXPECT_EQ(named, 24) << folder;   // 5 wirings, 3 + 3 + 4 + 3 options, 3 + 3 pictures
     }
 }
 
@@ -38,13 +38,14 @@ TEST(VKGuidedData, CaptionKeysOfTheVK47PageHaveItalianAndEnglishTexts)
     for (int i = 0; i < TVKGuidedSimplePage::ItemCount; ++i)
         if (TVKGuidedSimplePage::TopicOf(TVKGuidedSimplePage::Item(i)) <= m.topicCount)
             keys << QLatin1String(m.keys[i]);
-    const int options[] = {0, 5, 3, 3};
-    for (int page = 1; page <= 3; ++page) {
+    const int options[] = {0, 5, 3, 3, 4, 3, 3, 3};
+    for (int page = 1; page <= 7; ++page) {
         keys << QStringLiteral("Pag%1Title").arg(page);
         for (int o = 1; o <= options[page]; ++o)
             keys << QStringLiteral("Pag%1Item%2").arg(page).arg(o);
     }
-    ASSERT_EQ(keys.size(), 17 + 14);
+    keys << "Pag4Item3Note1" << "Pag7Item1Note1" << "Pag7Item1Note2";
+    ASSERT_EQ(keys.size(), 17 + 7 + 24 + 3);
     for (int lang : {1, 2}) {
         t.ChangeLang(lang);
         for (const QString &k : keys) {
