@@ -222,6 +222,9 @@ void TFormMain::FormCreate()
 
 bool TFormMain::FormCloseQuery()
 {
+    // Unsaved recipe edits are never dropped without asking.
+    if (!VKMainCommands::AskSaveChangedRecipes())
+        return false;
     if (VKShowMsg(LNG_GetString("MSG", "SYS_Exit"), VKclInfo, VKbtYesNo) != VKResYes)
         return false;
     VKFreePollingThreads();

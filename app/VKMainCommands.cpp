@@ -8,6 +8,7 @@
 #include "TFormSimpleDownLoad.h"
 #include "TFormSimpleUpLoad.h"
 #include "TFormTransferAddress.h"
+#include "TVKConfigurator.h"
 #include "TVKRecipeFile.h"
 #include "TVKRecipes.h"
 #include "VKFileDialog.h"
@@ -293,6 +294,59 @@ void VKMainCommands::actExitExecute()
 {
     if (m_main)
         m_main->close();
+}
+
+namespace {
+// Saves one recipe as the Save command does: a recipe without a name of its own asks for one.
+void saveRecipe(TVKRecipes &rec)
+{
+    if (TVKRecipesSV3PH *sv = tableDriven(&rec)) {
+        VKSimplePageHost().actSave(*sv);
+        return;
+    }
+    if (rec.Name == QLatin1String("DefaultRecipe")) {
+        const QString fileName = VKAskRecipeFile(true, VKMainCommands::SaveAsTitle(rec), nullptr);
+        if (fileName.isEmpty() || !VKRecipeSave(rec, fileName))
+            return;
+    } else if (!VKRecipeSave(rec)) {
+        return;
+    }
+    rec.VKChange(false);
+}
+} // namespace
+
+bool VKMainCommands::AskSaveChangedRecipes()
+{
+    // Every recipe starts out as the default set marked changed: that one is offered only once it
+    // is on its page (New or an open), where the user can have edited it.
+    const auto unsaved = [](const TVKRecipes *r) {
+        return r && r->Change && (r->Name != QLatin1String("DefaultRecipe") || r->MenuType == 2);
+    };
+    QList<TVKRecipes *> changed;
+    if (TVKRecipes *active = ActiveRecipe(); unsaved(active))
+        changed << active;
+    if (VKConfigurator)
+        for (TVKRecipes *r : VKConfigurator->PRecipes)
+            if (unsaved(r) && !changed.contains(r))
+                changed << r;
+    for (TVKRecipes *r : {static_cast<TVKRecipes *>(VKRecipeVK47), static_cast<TVKRecipes *>(VKRecipeVK64)})
+        if (unsaved(r) && !changed.contains(r))
+            changed << r;
+    for (TVKRecipes *rec : changed) {
+        // The model is named when it is not the one on screen.
+        QString question = LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_Save"));
+        if (rec != ActiveRecipe())
+            question += QStringLiteral("<BR><B>") + rec->ModelDisplay.toHtmlEscaped() + QStringLiteral("</B>");
+        const int answer = VKShowMsg(question, VKclInfo, VKbtYesNoCancel);
+        if (answer == VKResCancel)
+            return false;
+        if (answer != VKResYes)
+            continue;
+        saveRecipe(*rec);
+        if (rec->Change)
+            return false;   // not saved (no file chosen, or the write failed and was reported)
+    }
+    return true;
 }
 
 // ---- actions and menus ----------------------------------------------------------------------------

@@ -47,6 +47,10 @@ public:
     void actCallFunctionExecute();
     void mnuHelpExecute();   // the about box, modal
     void actExitExecute();
+    // Before the program ends: every recipe with unsaved edits (the active one first) is offered
+    // for saving with the question New asks. Yes saves, No drops the edits, Cancel (or a save that
+    // did not happen) keeps the program running: returns false.
+    static bool AskSaveChangedRecipes();
 
     // The fieldbus-module page, once it exists; unset the command does nothing.
     std::function<void()> OpenGatrel;

@@ -142,11 +142,14 @@ void TVKPageFactory::InstallDefaults()
             Register(key, K::Expert, [](C c) { return VKPage(new TFormExpertSV3PH(c.Recipe, c.Parent)); });
         Register(key, K::Scale, [](C c) { return VKPage(new TFormEditScale(c.Recipe, c.Parent)); });
 
-        // New-recipe wizards: SOLVARA/VK58E and TALIX M/CL/HP
+        // New-recipe wizards: SOLVARA/VK58E and TALIX M/CL/HP. A wizard without its pages would
+        // be an empty modal box in the way of New, which goes on without a wizard it cannot find;
+        // each family's wizard is registered here once its pages exist.
+#ifndef AMPORA_PLACEHOLDER_TFormSVSelectModel3
         if (m.Wizard && i <= 6)
             Register(key, K::Wizard, [](C c) { return VKPage(new TFormSVSelectModel3(c.Parent)); });
-        else if (m.Wizard)
-            Register(key, K::Wizard, [](C c) { return VKPage(new TFormWitzTalixM(c.Recipe, c.Parent)); });
+#endif
+        // (TFormWitzTalixM has no pages yet: the TALIX M/CL/HP models go on without a wizard.)
     }
 
     // TEST pages

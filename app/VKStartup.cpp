@@ -10,6 +10,7 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKUtils.h"
+#include "VKToolOpeners.h"
 #include "VKWait.h"
 #include "version.h"
 
@@ -84,6 +85,7 @@ VKPortStartSettings VKReadPortStartSettings()
     s.port = VKPortSetting();
     s.pollDelay = VKIniInteger("DEV1", "PollDelay");
     s.timeOut = VKIniInteger("DEV1", "TimeOut");
+    s.guardTime = VKIniInteger("DEV1", "GuardTime");
     return s;
 }
 
@@ -118,6 +120,15 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
     VK_CREATE_HIDDEN(frmMBTestComm, TfrmMBTestComm);
     VK_CREATE_HIDDEN(FormWait2, TFormWait2);
     VK_CREATE_HIDDEN(FormCallFunction, TFormCallFunction);
+
+    // Openers of the tool windows the pages ask for; a tool whose window is not built has none.
+    VKSetToolOpener(TVKTool::Scope, [] {
+        if (FormVKScope) {
+            FormVKScope->show();
+            FormVKScope->raise();
+            FormVKScope->activateWindow();
+        }
+    });
 
     // 4. User initialisation.
     NUXUserInitialization();
@@ -165,9 +176,10 @@ void NUXUserInitialization()
     const QRect g = FormMain->frameGeometry();
     FormBallon->VKShow(g.left() + 10, g.top() + g.height() - FormBallon->height() - 30, BubbleWidget::TopLeft,
                        QStringLiteral("Select the model"));
-    // 15. Options dialog (already there after start-up).
+    // 15. Options dialog (already there after start-up), acting on the running program.
     if (!FormOption)
         VK_CREATE_HIDDEN(FormOption, TFormOption);
+    VKWireOptions(FormMain);
 }
 
 void VKEndApplication()
@@ -183,6 +195,7 @@ void VKEndApplication()
     FormOption = nullptr;
     FormScopeExport = nullptr;
     FormTalReport = nullptr;
+    VKSetToolOpener(TVKTool::Scope, nullptr);
     FormVKScope = nullptr;
     FormSVSelectModel3 = nullptr;
     frmMBTestComm = nullptr;

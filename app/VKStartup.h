@@ -47,6 +47,7 @@ struct VKPortStartSettings {
     QString port;        // the --device path, or [DEV1] NUX_Com
     int pollDelay = 50;
     int timeOut = 1000;
+    int guardTime = 0;   // silence after a time-out before the next request; 0: the time-out
 };
 VKPortStartSettings VKReadPortStartSettings();
 
@@ -59,6 +60,9 @@ void VKCreatePort(TFormMain *main);              // PortaSeriale, not connected
 QString VKPortNameFromSetting(const QString &value);
 void VKSetupPort(const VKPortStartSettings &s);  // settings, log lists, the 22 instruments
 QString VKPortStatusText();                      // port text of the status bar
+// The options dialog on the port, the registry, the status bar and the navigator, so that its
+// changes apply at once.
+void VKWireOptions(TFormMain *main);
 void VKApplySolvaraType(bool extended);          // SOLVARA 3PH / VK58E 3PH parameter count
 void VKLoadMenuCaptions(TFormMain *main);        // menu, navigator and tab captions
 void VKInitHelp(TFormMain *main);                // help-panel reader on HLP_Simple.ini

@@ -13,6 +13,13 @@
 #include "VKIni.h"
 #include "VKNavigatorWidget.h"
 #include "VKStartup.h"
+#include "FormOption.h"
+#include "VKOptionsPortLink.h"
+#include "VKPageDock.h"
+
+#include <QPointer>
+#include <QStatusBar>
+#include <memory>
 
 // Model registry (VKConfigurator) with one recipe per model, their scale and language tables.
 void VKCreateConfigurator()
@@ -78,6 +85,7 @@ void VKSetupPort(const VKPortStartSettings &s)
     PortaSeriale->VKComSetting.Ser_PortNumber = VKPortNameFromSetting(s.port);
     PortaSeriale->VKComSetting.Ser_PollDelay = s.pollDelay;
     PortaSeriale->VKComSetting.Ser_TimeOut = s.timeOut;
+    PortaSeriale->VKComSetting.Ser_GuardTime = s.guardTime;
 #ifndef AMPORA_PLACEHOLDER_TFormMSG
     if (FormMSG) {
         PortaSeriale->SetMemoPort(&FormMSG->Log().MemoMsgDev);
@@ -160,4 +168,36 @@ void VKReleasePort()
     PortaSeriale->VKFree();
     if (PortaSeriale->Connected)
         PortaSeriale->Disconnect();
+}
+
+void VKWireOptions(TFormMain *main)
+{
+    if (!FormOption || !main)
+        return;
+    static std::unique_ptr<TVKOptionsPortLink> link;
+    link.reset(PortaSeriale ? new TVKOptionsPortLink(*PortaSeriale) : nullptr);
+    QPointer<TFormMain> window(main);
+    VKOptionsHost host;
+    host.Port = link.get();
+    // The TEST pages go off line (their threads stop) before the port is closed under them.
+    host.StopPolling = [] { SetAllOffline(); };
+    host.Models = [] {
+        QList<VKOptionsModelRow> rows;
+        if (VKConfigurator)
+            for (size_t i = 0; i < VKConfigurator->PRecipes.size(); ++i)
+                if (TVKRecipes *r = VKConfigurator->PRecipes[i]; r && r->Show)
+                    rows.append({int(i), r->Model, r->ModelDisplay});
+        return rows;
+    };
+    host.ExpertMode = [] { return VKConfigurator && VKConfigurator->InExpertMode; };
+    host.ActiveModel = [] { return VKActiveRecipe; };
+    host.ShowTabs = [window] {
+        if (window && window->Navigator)
+            window->Navigator->VKShowTabs();
+    };
+    host.SetStatusBarVisible = [window](bool shown) {
+        if (window && window->StatusBar)
+            window->StatusBar->setVisible(shown);
+    };
+    FormOption->SetHost(host);
 }

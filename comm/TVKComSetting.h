@@ -16,6 +16,9 @@ public:
     int32_t Ser_Parity = 0;
     std::atomic<int32_t> Ser_TimeOut{0};
     std::atomic<int32_t> Ser_PollDelay{0};
+    // Line silence after a time-out before the next request (late replies are discarded
+    // meanwhile); 0 or less: as long as the time-out.
+    std::atomic<int32_t> Ser_GuardTime{0};
     QString ETH_Client_Host;
     int32_t ETH_Client_Port = 0;
 };

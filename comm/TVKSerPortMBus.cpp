@@ -102,6 +102,7 @@ void TVKSerPortMBus::Connect()
     try {
         m->setTimeout(VKComSetting.Ser_TimeOut);
         m->setPollDelay(VKComSetting.Ser_PollDelay);
+        m->setGuardTime(VKComSetting.Ser_GuardTime);
         m->openProtocol(VKComSetting.Ser_PortNumber, static_cast<int>(VKComSetting.Ser_Baudrate),
                         VKComSetting.Ser_DtaBit, static_cast<int>(VKComSetting.Ser_StopBit), VKComSetting.Ser_Parity);
         OpenPortError = false;

@@ -101,15 +101,16 @@ std::optional<QString> VKCallFunction::Send()
         MbusMaster *m = p ? p->MBMaster() : nullptr;
         if (!m)
             throw MbusMaster::makeError(MbusError::PortError);
-        // A whole frame's room, whatever count the user expects: a longer reply must not run past
-        // the buffer.
-        uint8_t rx[256] = {};
-        const int len = m->customFunction(Id, Func, m_tx.data(), int(m_tx.size()), rx, int(sizeof rx) - 4);
+        // The reply is framed to the response-byte count: one that is shorter or longer fails
+        // with the library's text, and bytes after it never reach the next exchange.
+        NumRx = qBound(1, NumRx, MaxRxBytes);
+        m_rx.assign(size_t(NumRx), 0);
+        const int len = m->customFunction(Id, Func, m_tx.data(), int(m_tx.size()), m_rx.data(), NumRx, NumRx);
         m_numRxData = len;
         QString line;
-        const int data = qMin(len - 4, int(sizeof rx) - 4);
+        const int data = qMin(len - 4, NumRx);
         for (int i = 0; i < data; ++i)
-            line += QLatin1Char(' ') + hex2(rx[i]);
+            line += QLatin1Char(' ') + hex2(m_rx[size_t(i)]);
         return line;
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));

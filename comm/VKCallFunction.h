@@ -55,6 +55,7 @@ public:
 private:
     TVKSerPortMBus *m_port;
     std::vector<uint8_t> m_tx;
+    std::vector<uint8_t> m_rx;   // BuffRX: sized to the response-byte count before each send
     QString m_txt;
     int m_numRxData = 0;
 };

@@ -67,14 +67,16 @@ QStringList VKPortStatusLines(const TVKSerPortMBus &port)
     const MbusMaster *m = port.MBMaster();
     if (!m)
         return {};
-    const TVKComSetting &c = port.VKComSetting;
-    const QString name = m->portName().isEmpty() ? c.Ser_PortNumber : m->portName();
+    // What the master was last opened with: after a failed search the settings hold the baud
+    // restored for the next try, not the one the line ran at.
+    const MbusMaster::LineSettings line = m->lineSettings();
+    const QString name = m->portName().isEmpty() ? port.VKComSetting.Ser_PortNumber : m->portName();
     return {
         QStringLiteral("Port     : ") + name + QStringLiteral(" is ") + (m->isOpen() ? QStringLiteral("Open") : QStringLiteral("Closed")),
-        QStringLiteral("Baudrate : ") + QString::number(c.Ser_Baudrate),
-        QStringLiteral("Data Bits: ") + QString::number(c.Ser_DtaBit),
-        QStringLiteral("Stop Bit : ") + QString::number(c.Ser_StopBit),
-        QStringLiteral("Parity   : ") + QString::number(c.Ser_Parity),
+        QStringLiteral("Baudrate : ") + QString::number(line.baudRate),
+        QStringLiteral("Data Bits: ") + QString::number(line.dataBits),
+        QStringLiteral("Stop Bit : ") + QString::number(line.stopBits),
+        QStringLiteral("Parity   : ") + QString::number(line.parity),
         QStringLiteral("Timeout  : ") + QString::number(m->getTimeout()),
         QStringLiteral("Delay Polling  : ") + QString::number(m->getPollDelay()),
         QStringLiteral("Retry    : ") + QString::number(m->getRetryCnt()),

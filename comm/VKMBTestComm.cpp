@@ -23,6 +23,18 @@ QString VKMBTestComm::PortNameFor(const QString &text)
     return number.match(t).hasMatch() ? QStringLiteral("COM") + QString::number(t.toInt()) : t;
 }
 
+QString VKMBTestComm::PortFieldText() const
+{
+    const TVKSerPortMBus *p = Port();
+    const QString name = p ? p->VKComSetting.Ser_PortNumber.trimmed() : QString();
+    static const QRegularExpression com(QStringLiteral("^COM(\\d{1,4})$"));
+    if (const auto m = com.match(name); m.hasMatch())
+        return m.captured(1);
+    if (name.isEmpty() || name == QLatin1String("COM"))
+        return QStringLiteral("1");
+    return name;
+}
+
 bool VKMBTestComm::Open(const QString &portText)
 {
     TVKSerPortMBus *p = Port();
@@ -33,6 +45,8 @@ bool VKMBTestComm::Open(const QString &portText)
     p->VKComSetting.Ser_Baudrate = 19200;
     p->VKComSetting.Ser_Parity = 0;
     p->Connect();
+    // The status bar shows the port the program now talks on.
+    emit p->statusText(p->StringStatuBar_Com());
     return p->Connected;
 }
 

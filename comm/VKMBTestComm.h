@@ -21,6 +21,9 @@ public:
 
     // Port name of the "Open" field: a number n is "COMn", anything else a device name or path.
     static QString PortNameFor(const QString &text);
+    // The port field's text for the port the program uses now ("COM5" -> "5", a device name or
+    // path as it is; "1" while none is set), so that Open keeps the program on its own port.
+    QString PortFieldText() const;
     // Sets the port name, 19200 baud and no parity, then connects. False when the port did not open.
     bool Open(const QString &portText);
     void Close();

@@ -202,6 +202,7 @@ void TfrmMBTestComm::tmrRefreshTimer()
 
 void TfrmMBTestComm::showEvent(QShowEvent *e)
 {
+    SENumPorta->setText(Logic.PortFieldText());
     tmrRefreshTimer();
     tmrRefresh.start();
     QDialog::showEvent(e);

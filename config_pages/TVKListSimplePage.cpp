@@ -2,6 +2,7 @@
 
 #include "FormTalReport.h"
 #include "TFormTransferAddress.h"
+#include "TLNGLang2System.h"
 #include "TVKConfigurator.h"
 #include "TVKRecipes.h"
 #include "VKDependentDefaults.h"
@@ -73,9 +74,20 @@ TVKListSimplePage::TVKListSimplePage(TVKRecipesSV3PH &rec) : m_rec(&rec)
     applyState(rec.MenuType == 2);
 }
 
+// The page's texts come from its own model's table: the table of the active model is another
+// model's while the navigator moves from one model to the next.
+QString TVKListSimplePage::Text(const QString &key) const
+{
+    QString t = m_rec->Lang2 ? m_rec->Lang2->GetString(m_rec->TabSimpleName, key) : QStringLiteral("-");
+    if (t == u"-")
+        if (TLNGLang2System *main = LNG_MainTable())
+            t = main->GetString(m_rec->TabSimpleName, key);
+    return t;
+}
+
 QString TVKListSimplePage::ItemCaption(Item i) const
 {
-    const QString t = LNG_GetString(m_rec->TabSimpleName, QLatin1String(Def(i).key));
+    const QString t = Text(QLatin1String(Def(i).key));
     return t == QLatin1String("-") ? QLatin1String(Def(i).design) : t;
 }
 
@@ -114,7 +126,7 @@ void TVKListSimplePage::applyState(bool loaded)
     m_visible[PLNew] = m_visible[PLOpen] = m_visible[PLUpload] = true;
     m_visible[PLVk] = loaded && (level == _ML_EXPERT || level == _ML_VK);
     m_visible[PLAll] = loaded && level == _ML_VK;
-    m_title = LNG_GetString(m_rec->TabSimpleName, QStringLiteral("menuTitle1"));
+    m_title = Text(QStringLiteral("menuTitle1"));
 }
 
 void TVKListSimplePage::FormShow()

@@ -49,6 +49,8 @@ public:
     bool ItemVisible(Item i) const { return m_visible[i]; }
     int ItemImage(Item i) const { return m_image[i]; }
     QString ItemCaption(Item i) const;
+    // A text of this page's section from its own model's table (then the main table).
+    QString Text(const QString &key) const;
     QString Title() const { return m_title; }
     QString NameText() const { return m_name; }
     QString NoteText() const { return m_note; }

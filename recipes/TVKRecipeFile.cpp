@@ -38,20 +38,70 @@ QString baseName(const QString &path)
     return path.mid(cut + 1);
 }
 
-// Notes come from a multi-line memo; an INI value is one line, so line breaks travel as "\n".
+// Notes come from a multi-line memo; an INI value is one trimmed line, so line breaks and other
+// control characters travel escaped ("\n", "\xHH", "\uHHHH"), and so does the backslash itself,
+// or "C:\new folder" would come back broken in two. Blanks at either end and a pair of enclosing
+// quotes would be eaten by the INI reader: they are written as "\xHH" too.
 QString encodeNotes(const QString &notes)
 {
-    QString s = notes;
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    s.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    QString s;
+    s.reserve(notes.size() + 8);
+    const auto hex = [&s](QChar c) {
+        if (c.unicode() <= 0xFF)
+            s += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            s += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    };
+    for (int i = 0; i < notes.size(); ++i) {
+        const QChar c = notes.at(i);
+        const bool edge = i == 0 || i == notes.size() - 1;
+        if (c == QLatin1Char('\\'))
+            s += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\n'))
+            s += QLatin1String("\\n");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7F || (edge && c.isSpace()))
+            hex(c);
+        else if (i == 0 && (c == QLatin1Char('"') || c == QLatin1Char('\'')))
+            hex(c);
+        else
+            s += c;
+    }
     return s;
 }
 
+// Unknown escapes stay as written, so a lone backslash of an older file reads as it did.
 QString decodeNotes(const QString &text)
 {
-    QString s = text;
-    s.replace(QLatin1String("\\n"), QLatin1String("\n"));
+    QString s;
+    s.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\\') || i + 1 >= text.size()) {
+            s += c;
+            continue;
+        }
+        const QChar n = text.at(i + 1);
+        if (n == QLatin1Char('\\')) {
+            s += QLatin1Char('\\');
+            ++i;
+        } else if (n == QLatin1Char('n')) {
+            s += QLatin1Char('\n');
+            ++i;
+        } else if ((n == QLatin1Char('x') || n == QLatin1Char('u')) && i + 2 < text.size()) {
+            const int digits = n == QLatin1Char('x') ? 2 : 4;
+            const QString h = text.mid(i + 2, digits);
+            bool ok = h.size() == digits;
+            const int code = ok ? h.toInt(&ok, 16) : 0;
+            if (ok) {
+                s += QChar(code);
+                i += 1 + digits;
+            } else {
+                s += c;
+            }
+        } else {
+            s += c;
+        }
+    }
     return s;
 }
 
@@ -228,23 +278,7 @@ public:
 private:
     static bool inRange(long long v, const TVKValue *p, QString *range)
     {
-        if (!p) {
-            *range = QStringLiteral("0 - 65535");
-            return v >= 0 && v <= 65535;
-        }
-        if (p->UMMin < 0) {
-            // A scale that goes below zero keeps negative values as two's complement words.
-            *range = TVKValue::FormatGeneral(p->UMMin) + QStringLiteral(" - ") + TVKValue::FormatGeneral(p->UMMax);
-            if (v < 0 || v > 65535)
-                return false;
-            if (p->Max == 0)
-                return true;
-            const long double eng = static_cast<long double>(static_cast<int16_t>(v)) * p->UMMax / p->Max;
-            const long double tol = 1e-9L * std::max<long double>(1, std::fabs(p->UMMax) + std::fabs(p->UMMin));
-            return eng >= p->UMMin - tol && eng <= p->UMMax + tol;
-        }
-        *range = QStringLiteral("%1 - %2").arg(p->Min).arg(p->Max);
-        return v >= p->Min && v <= p->Max;
+        return VKRecipeWordInRange(p, v, range);
     }
 
     void refuse(const QString &key, const QString &value, const QString &range)
@@ -437,6 +471,29 @@ uint16_t VKRead(TVKRecipesVK64 &rec, const QString &fileName)
     return 1;
 }
 
+bool VKRecipeWordInRange(const TVKValue *p, long long v, QString *range)
+{
+    QString dummy;
+    QString &r = range ? *range : dummy;
+    if (!p) {
+        r = QStringLiteral("0 - 65535");
+        return v >= 0 && v <= 65535;
+    }
+    if (p->UMMin < 0) {
+        // A scale that goes below zero keeps negative values as two's complement words.
+        r = TVKValue::FormatGeneral(p->UMMin) + QStringLiteral(" - ") + TVKValue::FormatGeneral(p->UMMax);
+        if (v < 0 || v > 65535)
+            return false;
+        if (p->Max == 0)
+            return true;
+        const long double eng = static_cast<long double>(static_cast<int16_t>(v)) * p->UMMax / p->Max;
+        const long double tol = 1e-9L * std::max<long double>(1, std::fabs(p->UMMax) + std::fabs(p->UMMin));
+        return eng >= p->UMMin - tol && eng <= p->UMMax + tol;
+    }
+    r = QStringLiteral("%1 - %2").arg(p->Min).arg(p->Max);
+    return v >= p->Min && v <= p->Max;
+}
+
 QString VKRecipeFileRevision(const QString &fileName)
 {
     IniFile ini(fileName);
@@ -466,7 +523,12 @@ uint16_t VKRead(TVKRecipesSV3PH &rec, const QString &fileName)
     if (!r.open())
         return 0;
     const QString fileRev = VKRecipeFileRevision(fileName);
-    const QString mismatch = VKRevisionMismatchText(rec.ActiveRev, fileRev, rec.ModelDisplay);
+    QString mismatch = VKRevisionMismatchText(rec.ActiveRev, fileRev, rec.ModelDisplay);
+    // Models that share a revision (the TALIX C family, for one) tell their files apart only by
+    // the model key: a file naming another model is refused as a file of another model.
+    const QString fileModel = r.text("Model");
+    if (mismatch.isEmpty() && fileModel != u"-" && fileModel.compare(rec.Model, Qt::CaseInsensitive) != 0)
+        mismatch = msg("REC_No_ValidModel") + QStringLiteral(" <b>") + esc(rec.ModelDisplay) + QStringLiteral("</B>");
     if (!mismatch.isEmpty()) {
         VKShowMsg(mismatch, VKclAlarm, VKbtOk);
         return 0;

@@ -14,6 +14,7 @@ class QWidget;
 #include <cstdint>
 
 class TVKRecipes;
+class TVKValue;
 class TVKRecipesVK47;
 class TVKRecipesVK64;
 class TVKRecipesSV3PH;
@@ -37,6 +38,12 @@ uint16_t VKRecipeRead(TVKRecipes &rec, const QString &fileName);
 // Asks for a recipe file to open or to save as, starting in the recipe folder; empty when
 // the user cancelled.
 QString VKAskRecipeFile(bool save, const QString &caption, QWidget *parent = nullptr);
+
+// Whether word v may be the recipe value of p: its raw range, or for a scale below zero the
+// engineering range of the word read as signed. range gets the range as the messages show it.
+// Without a parameter any 16-bit word passes. The reader and the upload use the same rule, so a
+// recipe that was uploaded and saved always opens again.
+bool VKRecipeWordInRange(const TVKValue *p, long long v, QString *range = nullptr);
 
 // Revision a table-driven file was written for: key Type, or else key 121 as four hex digits.
 QString VKRecipeFileRevision(const QString &fileName);

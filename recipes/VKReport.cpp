@@ -7,6 +7,8 @@
 #include "VKIni.h"
 #include "VKOrderCode.h"
 
+#include <QFontDatabase>
+
 namespace {
 
 std::function<int16_t()> &menuLevelSource()
@@ -69,9 +71,16 @@ private:
     QString m_section;
 };
 
+// The unit after a value; the tables write "-" for a value without one.
+QString unitText(const QString &um)
+{
+    const QString u = um.trimmed();
+    return u == QLatin1String("-") ? QString() : u;
+}
+
 QString numeric(const TVKValue *p)
 {
-    return p ? QStringLiteral(": ") + p->UMReadRecText() + p->UM.trimmed() : QString();
+    return p ? QStringLiteral(": ") + p->UMReadRecText() + unitText(p->UM) : QString();
 }
 
 int rec(const TVKValue *p) { return p ? p->RecBinVal : -1; }
@@ -182,7 +191,7 @@ void addParamRow(TVKRecipes &r, int i, TVKPrintTab &tab)
     if (p->IsSwitch())
         row->fVal = LNG_GetStringItem(r.TabName, p->NumPar.trimmed(), p->RecBinVal);
     else
-        row->fVal = p->UMReadRecText() + p->UM.trimmed();
+        row->fVal = p->UMReadRecText() + unitText(p->UM);
 }
 
 void buildTable(TVKRecipes &r, const TVKReportOptions &o, TVKPrintTab &tab)
@@ -297,7 +306,14 @@ void VKReportPrint(const TVKPrintTab &tab, const TVKRecipes &rec, ReportCanvas &
 {
     const QString arial = QStringLiteral("Arial");
     const bool vk = dynamic_cast<const TVKRecipesVK47 *>(&rec) || dynamic_cast<const TVKRecipesVK64 *>(&rec);
-    const QString nameFont = vk ? QStringLiteral("7 Segment") : rec.ParNameFont;
+    QString nameFont = vk ? QStringLiteral("7 Segment") : rec.ParNameFont;
+    // The display-name face at 8 points reads only where it is installed; elsewhere the system's
+    // stand-in at that size is unreadable, so the names take the body face and size.
+    int nameSize = 8;
+    if (!QFontDatabase::families().contains(nameFont, Qt::CaseInsensitive)) {
+        nameFont = arial;
+        nameSize = 10;
+    }
     const QString serial = tab.SerialNumber;
 
     c.setPageHandler([&](ReportCanvas &cv) {
@@ -351,8 +367,12 @@ void VKReportPrint(const TVKPrintTab &tab, const TVKRecipes &rec, ReportCanvas &
     };
 
     c.begin();
-    columnTitles();
-    bodyLine();
+    // A title block opens with its own column titles: titles printed before it would stand twice.
+    const bool opensWithTitle = tab.Tab.size() > 1 && tab.Tab[1]->fPar.isEmpty();
+    if (!opensWithTitle) {
+        columnTitles();
+        bodyLine();
+    }
     bodyTabs();
     for (int i = 1; i < int(tab.Tab.size()); ++i) {
         const TVKPrintTabValue &row = *tab.Tab[size_t(i)];
@@ -376,7 +396,7 @@ void VKReportPrint(const TVKPrintTab &tab, const TVKRecipes &rec, ReportCanvas &
             bodyLine();
             c.setFont(arial, 10);
             c.printTab(row.fPar);
-            c.setFont(nameFont, 8);
+            c.setFont(nameFont, nameSize);
             c.printTab(row.fName);
             c.setFont(arial, 10);
             c.printTab(row.fDesc);

@@ -1,6 +1,7 @@
 #include "VKTransferEngine.h"
 
 #include "TVKConfigurator.h"
+#include "TVKRecipeFile.h"
 #include "TVKRecipes.h"
 #include "TVKStrumMBus.h"
 #include "VKDependentDefaults.h"
@@ -58,10 +59,9 @@ TVKTransferEngine::~TVKTransferEngine() = default;
 
 bool TVKTransferEngine::NeedsWriteUnlock(const QString &k)
 {
-    // TALIX S and TaleX 1x3 lock their configuration like the C family, so a download that did
-    // not unlock them would be acknowledged and ignored.
-    return k == u"TALIXC" || k == u"TALIXC2PH" || k == u"TALIXC3PH" || k == u"TALEX" || k == u"TALEX3PH"
-        || k == u"TALEX1x3" || k == u"TALIXS";
+    // Not TALIX S and TaleX 1x3: their configuration lock follows the access level of their TEST
+    // page, and a download must not overwrite what that page set in register 1.
+    return k == u"TALIXC" || k == u"TALIXC2PH" || k == u"TALIXC3PH" || k == u"TALEX" || k == u"TALEX3PH";
 }
 
 bool TVKTransferEngine::NeedsDeviceMode(const QString &k)
@@ -117,6 +117,7 @@ bool TVKTransferEngine::begin(Mode mode, TVKRecipesSV3PH &rec, TVKStrumMBus &str
     m_timers = timers;
     m_unlocked = false;
     m_failedWrites = 0;
+    m_rejected.clear();
     m_firstFailed = -1;
     // A transfer that ended early on an earlier run must not decide where this one starts.
     IndiceScansione = 0;
@@ -247,17 +248,37 @@ void TVKTransferEngine::commitUpload()
 {
     TVKRecipesSV3PH &rec = *m_rec;
     const int max = rec.MaxNumPar;
-    for (int i = 0; i <= max; ++i)
-        if (TVKValue *p = rec.Par(i); p && p->Enabled)
+    // A word outside its parameter's range is not taken: the recipe keeps its value, and the
+    // recipe file that a save writes stays readable. Those words are listed at the end.
+    m_rejected.clear();
+    for (int i = 0; i <= max; ++i) {
+        TVKValue *p = rec.Par(i);
+        if (!p || !p->Enabled)
+            continue;
+        QString range;
+        if (VKRecipeWordInRange(p, p->TmpBinVal, &range))
             p->RecBinVal = p->TmpBinVal;
-    // The rules run in parameter order, each on the values the unit gave.
+        else
+            m_rejected.push_back({i, p->TmpBinVal, range});
+    }
+    // The rules run in parameter order, each on the values the recipe now holds.
     for (int i = 0; i <= max; ++i)
         if (const TVKValue *p = rec.Par(i); p && p->Enabled)
             VKSetDefForModify(rec, static_cast<uint16_t>(i));
-    rec.Syncronized = true;
+    rec.Syncronized = m_rejected.empty();
     rec.Uploated = true;
     setProgress(m_position, QStringLiteral("100%"));
-    VKShowMsg(msg("REC_Uploaded"), VKclInfo, VKbtOk);
+    if (m_rejected.empty()) {
+        VKShowMsg(msg("REC_Uploaded"), VKclInfo, VKbtOk);
+    } else {
+        QString text = msg("REC_Uploaded") + QStringLiteral("<br>") + msg("REC_Upload_OutOfRange");
+        for (const Rejected &r : m_rejected) {
+            const TVKValue *p = rec.Par(r.param);
+            const QString id = p && !p->NumPar.trimmed().isEmpty() ? p->NumPar.trimmed() : QString::number(r.param);
+            text += QStringLiteral("<br>P%1: %2 (%3)").arg(id.toHtmlEscaped()).arg(r.word).arg(r.range.toHtmlEscaped());
+        }
+        VKShowMsg(text, VKclAlarm, VKbtOk);
+    }
     setProgress(0, m_loadPer);
     if (VKConfigurator)
         VKConfigurator->_SV_PAR_MAX = 127;
@@ -371,18 +392,32 @@ void TVKTransferEngine::tmrDownLoadSVTimer()
             write(IndiceScansione, p->RecBinVal);
     }
 
-    if (IndiceScansione < max) {
+    // Nothing left to write after this one: end now instead of ticking through the remaining
+    // disabled or read-only numbers, which send nothing anyway.
+    if (IndiceScansione < max && nextDownloadable(IndiceScansione + 1) <= max) {
         ++IndiceScansione;
         progressStep();
         restart();
         return;
     }
+    IndiceScansione = static_cast<uint16_t>(max);
     downloadEnd();
+}
+
+int TVKTransferEngine::nextDownloadable(int from) const
+{
+    const int max = m_rec->MaxNumPar;
+    for (int i = from; i <= max; ++i)
+        if (const TVKValue *p = m_rec->Par(i); p && p->Enabled && !p->ReadOnly)
+            return i;
+    return max + 1;
 }
 
 void TVKTransferEngine::downloadEnd()
 {
-    setProgress(m_position, QStringLiteral("100%"));
+    // A download with failed writes did not reach 100 %: the bar is not shown full under the error.
+    if (m_failedWrites == 0)
+        setProgress(m_position, QStringLiteral("100%"));
     // Locked before the report, so a lock that did not reach the unit is reported too.
     relock();
     if (m_failedWrites == 0) {

@@ -6,15 +6,17 @@
 //
 // Upload: model check, then each enabled parameter is read into its TmpBinVal; only when every
 // read succeeded are the values committed to RecBinVal and the dependency rules applied, so a
-// failed upload leaves the recipe as it was.
-// Download: model checks, the family's preamble (TALIX PC device mode, write unlock of the C
-// family, TALIX S and TaleX), then every enabled, writable parameter whose group the menu level
+// failed upload leaves the recipe as it was. A word outside its parameter's range is not taken
+// (the recipe keeps its value) and is listed in red at the end.
+// Download: model checks, the family's preamble (TALIX PC device mode, write unlock of the TALIX C
+// and TaleX 1PH/3PH units), then every enabled, writable parameter whose group the menu level
 // allows. Failed writes are counted and reported in red; every way out locks the unit again.
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TVKRecipesSV3PH;
 class TVKStrumMBus;
@@ -52,6 +54,13 @@ public:
     Result LastResult() const { return m_result; }
     int FailedWrites() const { return m_failedWrites; }
     int FirstFailedRegister() const { return m_firstFailed; }
+    // Words of the last upload that lay outside their parameter's range and were not taken.
+    struct Rejected {
+        int param;
+        uint16_t word;
+        QString range;
+    };
+    const std::vector<Rejected> &RejectedWords() const { return m_rejected; }
 
     // Parameter the next tick starts from; 0 when no transfer runs.
     uint16_t IndiceScansione = 0;
@@ -92,6 +101,8 @@ private:
     void commitUpload();
     void uploadFailed();
     bool downloadChecks();
+    // First enabled, writable parameter at or after from; MaxNumPar + 1 when there is none.
+    int nextDownloadable(int from) const;
     void downloadEnd();
 
     Mode m_mode = Mode::Idle;
@@ -103,6 +114,7 @@ private:
     bool m_unlocked = false;
     int m_failedWrites = 0;
     int m_firstFailed = -1;
+    std::vector<Rejected> m_rejected;
     int m_position = 0;
     int m_maximum = 0;
     QString m_loadPer;

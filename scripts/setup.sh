@@ -9,7 +9,7 @@ shift || true
 
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libqt6opengl6-dev
       qt6-serialport-dev libqt6charts6-dev qt6-charts-dev libgl1-mesa-dev libmodbus-dev libgtest-dev
-      libgmock-dev libbenchmark-dev mbpoll python3-pymodbus python3-serial python3-serial-asyncio poppler-utils xvfb xauth)
+      libgmock-dev libbenchmark-dev libquazip1-qt6-dev python3-openpyxl mbpoll python3-pymodbus python3-serial python3-serial-asyncio poppler-utils xvfb xauth)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -14,6 +14,7 @@ void LoopbackMaster::openProtocol(const QString &port, int baudRate, int dataBit
     std::lock_guard g(m_lock);
     m_open = false;
     m_port = port;
+    m_settings = LineSettings{baudRate, dataBits, stopBits, parity};
     if (openFails)
         throw MbusError(MbusError::PortError, MbusResolveDevice(port).toStdString() + ": No such file or directory");
     m_baud = baudRate;
@@ -24,6 +25,12 @@ void LoopbackMaster::closeProtocol()
 {
     std::lock_guard g(m_lock);
     m_open = false;
+}
+
+MbusMaster::LineSettings LoopbackMaster::lineSettings() const
+{
+    std::lock_guard g(m_lock);
+    return m_settings;
 }
 
 QString LoopbackMaster::portName() const
@@ -149,7 +156,7 @@ void LoopbackMaster::writeCoil(int slave, int ref, bool value)
 }
 
 int LoopbackMaster::customFunction(int slave, int function, const uint8_t *request, int requestLen,
-                                   uint8_t *response, int responseCapacity)
+                                   uint8_t *response, int responseCapacity, int replyDataBytes)
 {
     checkSlave(slave);
     if (function < 1 || function > 127)
@@ -160,6 +167,8 @@ int LoopbackMaster::customFunction(int slave, int function, const uint8_t *reque
     req.insert(req.end(), request, request + requestLen);
     const auto r = transact(std::move(req));
     const int data = static_cast<int>(r.size()) - 2;
+    if (replyDataBytes >= 0 && data != replyDataBytes)
+        throw MbusError(MbusError::BadFrame, "Invalid data");   // a line framed to that length fails
     if (response && responseCapacity > 0 && data > 0)
         std::memcpy(response, r.data() + 2, std::min(data, responseCapacity));
     ++m_success;

@@ -27,6 +27,9 @@ public:
     void setPollDelay(int ms) override { m_pollDelayMs = ms < 0 ? 0 : ms; }
     int getPollDelay() const override { return m_pollDelayMs; }
     int getRetryCnt() const override { return 0; }
+    void setGuardTime(int ms) override { m_guardMs = ms > 0 ? ms : 0; }
+    int getGuardTime() const override { return m_guardMs > 0 ? m_guardMs.load() : m_timeoutMs.load(); }
+    LineSettings lineSettings() const override;
     uint32_t getTotalCounter() const override { return m_total; }
     uint32_t getSuccessCounter() const override { return m_success; }
 
@@ -36,7 +39,7 @@ public:
     void readCoils(int slave, int startRef, bool *bits, int count) override;
     void writeCoil(int slave, int ref, bool value) override;
     int customFunction(int slave, int function, const uint8_t *request, int requestLen,
-                       uint8_t *response, int responseCapacity) override;
+                       uint8_t *response, int responseCapacity, int replyDataBytes = -1) override;
 
     QString portName() const override;
     QString deviceName() const override;
@@ -51,6 +54,8 @@ private:
     std::atomic<bool> m_open{false};
     std::atomic<int> m_timeoutMs{DefaultTimeoutMs};
     std::atomic<int> m_pollDelayMs{0};
+    std::atomic<int> m_guardMs{0};
+    LineSettings m_settings;
     std::atomic<uint32_t> m_total{0};
     std::atomic<uint32_t> m_success{0};
     std::atomic<int> m_baud{19200};

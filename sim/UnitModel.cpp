@@ -134,6 +134,7 @@ std::vector<uint8_t> UnitModel::exceptionReply(int slave, int function, int code
 UnitModel::Reply UnitModel::handleFrame(const uint8_t *frame, size_t len, int lineBaud)
 {
     SimRequest r;
+    const uint64_t serial = ++m_frames;
     r.time = std::chrono::steady_clock::now();
     r.lineBaud = lineBaud;
     r.raw.assign(frame, frame + len);
@@ -184,6 +185,7 @@ UnitModel::Reply UnitModel::handleFrame(const uint8_t *frame, size_t len, int li
     {
         std::lock_guard g(m_lock);
         const int code = exceptionFor(r.function, r.address);
+        m_serial = serial;
         out = code ? exceptionReply(r.slave, r.function, code, r) : execute(frame, len, r);
     }
     if (r.slave == 0) {
@@ -226,6 +228,11 @@ UnitModel::Reply UnitModel::handleFrame(const uint8_t *frame, size_t len, int li
             rtu::appendCrc(out);
             r.note = "long reply";
             break;
+        case Fault::Trailing:
+            rtu::appendCrc(out);
+            out.insert(out.end(), {0x00, 0x5A, 0xC3});
+            r.note = "bytes after the reply";
+            break;
         case Fault::OtherAddress:
             out[0] = static_cast<uint8_t>(out[0] == 247 ? 1 : out[0] + 1);
             rtu::appendCrc(out);
@@ -241,6 +248,11 @@ UnitModel::Reply UnitModel::handleFrame(const uint8_t *frame, size_t len, int li
     reply.answer = true;
     reply.bytes = std::move(out);
     reply.delayMs = responseDelayMs;
+    if (const int every = lateEvery; every > 0 && ++m_replies % static_cast<uint64_t>(every) == 0) {
+        reply.delayMs = lateDelayMs;
+        if (r.note.empty())
+            r.note = "late";
+    }
     reply.seq = m_trace.add(std::move(r));
     return reply;
 }
@@ -274,8 +286,9 @@ std::vector<uint8_t> UnitModel::execute(const uint8_t *f, size_t len, SimRequest
         if (a + n > m_regLimit)
             return exceptionReply(slave, fc, 2, r);
         out.push_back(static_cast<uint8_t>(2 * n));
+        const int serialReg = serialRegister;
         for (int i = 0; i < n; ++i)
-            rtu::putBe16(out, m_regs[a + i]);
+            rtu::putBe16(out, a + i == serialReg ? static_cast<uint16_t>(m_serial) : m_regs[a + i]);
         return out;
     }
     case 6: {

@@ -38,7 +38,8 @@ public:
     void setWriteGuard(int guardReg, uint16_t word, int first, int last, int windowMs = 0);
     void clearWriteGuards();
     // Called after every register write the unit accepted (address, value), for units that react.
-    // The hook may call setReg/reg.
+    // The hook may call setReg/reg. There is one hook: only the family's unit class (UnitClasses.h)
+    // installs it, and a family's reactions all go through that one class.
     using WriteHook = std::function<void(UnitModel &, int address, uint16_t value)>;
     void setWriteHook(WriteHook hook);
 
@@ -52,12 +53,19 @@ public:
     std::atomic<int> baud{19200};         // requests at another line baud get no answer
     std::atomic<bool> silent{false};      // no unit on the line
     std::atomic<int> responseDelayMs{0};  // added before each reply
+    // Every lateEvery-th reply the unit gives (counting from its first: 1 every reply, 2 every
+    // second) waits lateDelayMs instead of responseDelayMs; 0 never.
+    std::atomic<int> lateEvery{0};
+    std::atomic<int> lateDelayMs{0};
+    // A register that reads as the serial number of the request reading it (1 for the first frame
+    // the unit received, counting every frame it heard, low 16 bits); -1 none.
+    std::atomic<int> serialRegister{-1};
     std::atomic<bool> corruptNextCrc{false}; // one reply with a wrong CRC
     std::atomic<bool> lineTiming{false};  // pace replies like a real line (pty transport)
     std::atomic<int> midReplyPauseMs{0};  // a stall halfway through each reply, as from a USB adapter
     std::atomic<bool> wrongBaudNoise{false}; // at a wrong baud, answer noise instead of silence
     std::atomic<bool> garbage{false};     // every reply replaced by bytes that are no frame
-    enum class Fault { None, Short, Long, OtherAddress };
+    enum class Fault { None, Short, Long, OtherAddress, Trailing };  // Trailing: stray bytes after the frame
     std::atomic<Fault> nextFault{Fault::None}; // one bad reply
     // Exception code for a function (and data address, -1 any); 0 clears.
     void setException(int function, int address, int code);
@@ -100,5 +108,8 @@ private:
     std::map<std::pair<int, int>, int> m_exceptions;
     std::string m_preset;
     uint32_t m_noise = 0x1234567;
+    std::atomic<uint64_t> m_frames{0};
+    std::atomic<uint64_t> m_replies{0};
+    uint64_t m_serial = 0;   // of the request being executed
     SimTrace m_trace;
 };

@@ -1,6 +1,7 @@
 // Register presets of the simulated unit per model: what a unit of that model answers when asked
 // who it is. Model codes and probe registers come from the instrument table the program uses.
 #include "UnitModel.h"
+#include "UnitPresetsPolling.h"
 
 #include "VKInstrumentTable.h"
 #include "VKUnitWords.h"
@@ -56,17 +57,12 @@ bool UnitModel::applyPreset(const std::string &modelKey)
         m_regs[row.ParCheck] = 1;   // any answer will do for the probe
 
     if (isTalixCFamily(modelKey)) {
-        // The C family also serves a Profinet station name (P301-420, two characters per word,
-        // high byte first) and a current capture (P1001-1600) beyond its parameter table.
+        // The C family also serves a Profinet station name (reference 301, i.e. data addresses
+        // 300-419, two characters per word, high byte first) and a current capture (P1001-1600)
+        // beyond its parameter table.
         m_regLimit = 2000;
-        std::string name = "ampora-sim-";
-        for (char c : modelKey)
-            name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        for (size_t i = 0; i < 120; ++i) {
-            const uint8_t hi = 2 * i < name.size() ? name[2 * i] : 0;
-            const uint8_t lo = 2 * i + 1 < name.size() ? name[2 * i + 1] : 0;
-            m_regs[301 + i] = static_cast<uint16_t>(hi << 8 | lo);
-        }
+        const std::vector<uint16_t> name = SimProfinetNameWords(modelKey);
+        std::copy(name.begin(), name.end(), m_regs.begin() + SimProfinetNameAddress);
         for (int i = 0; i < 600; ++i)
             m_regs[1001 + i] = static_cast<uint16_t>(2048 + (i % 100) * 20);
     }

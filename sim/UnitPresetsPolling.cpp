@@ -73,6 +73,18 @@ std::string SimProfinetName(const std::string &modelKey)
     return name;
 }
 
+std::vector<uint16_t> SimProfinetNameWords(const std::string &modelKey)
+{
+    const std::string name = SimProfinetName(modelKey);
+    std::vector<uint16_t> words(SimProfinetNameWordCount, 0);
+    for (size_t i = 0; i < words.size(); ++i) {
+        const uint8_t hi = 2 * i < name.size() ? static_cast<uint8_t>(name[2 * i]) : 0;
+        const uint8_t lo = 2 * i + 1 < name.size() ? static_cast<uint8_t>(name[2 * i + 1]) : 0;
+        words[i] = static_cast<uint16_t>(hi << 8 | lo);
+    }
+    return words;
+}
+
 bool SimApplyPollingPreset(UnitModel &m, const std::string &k)
 {
     const int index = VKInstrumentIndex(k.c_str());
@@ -99,13 +111,7 @@ bool SimApplyPollingPreset(UnitModel &m, const std::string &k)
         m.setReg(6, SimPollingWord(6) | 0x0008);      // bit 3: data logger present
         m.setReg(48, 1000);                           // capture decoded the standard way
         m.setReg(141, SimPollingWord(141) | 0x0001);  // a capture is ready
-        // Station name at library reference 301, i.e. data addresses 300-419.
-        const std::string name = SimProfinetName(k);
-        for (int i = 0; i <= 120; ++i) {
-            const uint8_t hi = 2 * size_t(i) < name.size() && i < 120 ? name[2 * i] : 0;
-            const uint8_t lo = 2 * size_t(i) + 1 < name.size() && i < 120 ? name[2 * i + 1] : 0;
-            m.setReg(300 + i, static_cast<uint16_t>(hi << 8 | lo));
-        }
+        m.setRegs(SimProfinetNameAddress, SimProfinetNameWords(k));
         // Clearing bit 0 of register 141 takes the capture; the unit arms the next one at once.
         m.setWriteHook([](UnitModel &u, int address, uint16_t value) {
             if (address == 141 && !(value & 1))

@@ -6,7 +6,9 @@
 // HP's coils. Apply after UnitModel::applyPreset; false for an unknown key.
 #include "UnitModel.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 bool SimApplyPollingPreset(UnitModel &model, const std::string &modelKey);
 // The word the polling preset leaves at a data address it fills.
@@ -14,3 +16,8 @@ inline uint16_t SimPollingWord(int address) { return static_cast<uint16_t>(0x100
 // The Profinet station name the C family units report (data addresses 300-419, two characters
 // per word, high byte first).
 std::string SimProfinetName(const std::string &modelKey);
+// The station name's block as the unit holds it: SimProfinetNameWordCount words from data address
+// SimProfinetNameAddress (library reference 301), zero-filled after the name.
+inline constexpr int SimProfinetNameAddress = 300;
+inline constexpr int SimProfinetNameWordCount = 120;
+std::vector<uint16_t> SimProfinetNameWords(const std::string &modelKey);

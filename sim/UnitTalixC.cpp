@@ -39,6 +39,11 @@ bool TalixCUnit::Serves(const std::string &k)
         || k == "TALEX1x3" || k == "TALIXS";
 }
 
+bool TalixCUnit::LocksConfiguration(const std::string &k)
+{
+    return k == "TALIXC" || k == "TALIXC2PH" || k == "TALIXC3PH" || k == "TALEX" || k == "TALEX3PH";
+}
+
 uint16_t TalixCUnit::DefaultType(const std::string &k)
 {
     if (k == "TALIXC2PH" || k == "TALEX3PH")
@@ -104,8 +109,10 @@ bool TalixCUnit::apply(const std::string &key, const Options &o)
     const uint16_t wifi[] = {192, 168, 1, 50};
     for (int i = 0; i < 4; ++i)
         put(m, 94 + i, wifi[i]);
+    put(m, 70, 60);                    // data-log interval, s
     put(m, 101, 1);
     put(m, 105, 1);
+    put(m, 122, 2);                    // Profibus DP address (1..255)
     put(m, 124, 1000);
     put(m, 127, 30);
     put(m, 128, 80);
@@ -117,7 +124,7 @@ bool TalixCUnit::apply(const std::string &key, const Options &o)
     for (int i = 0; i < 4; ++i)
         put(m, 149 + i, serial[i]);
 
-    if (o.lockConfig) {
+    if (o.lockConfig && LocksConfiguration(key)) {
         int from = 2;   // register 0 is never written by anyone; 1 is the lock itself
         for (int open : kOpenRegs) {
             if (open > from)

@@ -5,8 +5,10 @@
 // commands, the energy totaliser, and the write lock of register 1.
 //
 // Reactions (all on writes the unit accepted, plus a clock for what grows with time):
-// - register 1: configuration writes are taken only while it holds the unlock word (lockConfig);
-//   the command, set-point and energy registers stay writable, as on the units;
+// - register 1: on the TALIX C and TaleX 1PH/3PH units configuration writes are taken only while
+//   it holds the unlock word (lockConfig); the command, set-point and energy registers stay
+//   writable, as on the units. TALIX S and TaleX 1x3 take configuration writes without it: their
+//   lock follows the access level of their TEST page, and a recipe download never unlocks them;
 // - register 14 bit 2 (enable) lights status bit 2 (ON); bit 4 with a limit in register 17 makes
 //   the current limit act (status bit 4);
 // - output (12) = set point (15) scaled by the rescaling (16), 0 while disabled; voltage (10),
@@ -31,7 +33,7 @@ public:
         uint16_t unitSize = 40;      // register 62, A (above 10999: extended unit)
         uint16_t lineVoltage = 400;  // register 47, V
         int unitType = -1;           // register 36; -1: the model's own type
-        bool lockConfig = true;      // configuration writes need the unlock word in register 1
+        bool lockConfig = true;      // configuration writes need the unlock word in register 1 (not on TALIX S, TaleX 1x3)
     };
 
     explicit TalixCUnit(UnitModel &model);
@@ -41,6 +43,8 @@ public:
 
     // Model keys this unit serves.
     static bool Serves(const std::string &modelKey);
+    // Units whose configuration writes wait for the unlock word in register 1.
+    static bool LocksConfiguration(const std::string &modelKey);
     // The type register value a unit of the model reports by default.
     static uint16_t DefaultType(const std::string &modelKey);
 

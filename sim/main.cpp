@@ -4,8 +4,7 @@
 #include "PtyUnit.h"
 #include "UnitModel.h"
 #include "UnitPresetsPolling.h"
-#include "UnitTalixC.h"
-#include "UnitVK.h"
+#include "UnitClasses.h"
 #include "ScaleFile.h"
 #include "VKInstrumentTable.h"
 #include "VKTransferEngine.h"
@@ -120,8 +119,9 @@ bool command(const std::string &line, UnitModel &model)
 }
 
 // The unit's settings start at the defaults of its scale table (the last revision by name beside
-// the program), so that an upload gives a recipe a user would recognise. Only parameters a download
-// would write are set: measurements, commands and the unit's identity keep the preset's words.
+// the program), so that an upload gives a recipe a user would recognise. Parameters a download would
+// write start at their defaults; measurements and commands keep the preset's words when they lie in
+// range; the unit's identity is left alone.
 void seedSettings(UnitModel &model, const std::string &key, const std::filesystem::path &folder)
 {
     namespace fs = std::filesystem;
@@ -145,11 +145,20 @@ void seedSettings(UnitModel &model, const std::string &key, const std::filesyste
     const VKInstrumentRow *row = index >= 0 ? &VKInstrumentTable[index] : nullptr;
     for (int p = 0; p < content.records.size(); ++p) {
         const ScaleRecord &r = content.records[p];
-        if (!r.Enabled || !TVKTransferEngine::GroupDownloadable(r.Grp, 2) || p == 36)
+        if (!r.Enabled || p == 36)
             continue;
         if (row && (p == row->Par121 || p == row->ParCheck))
             continue;
-        model.setReg(p, r.Def);
+        if (TVKTransferEngine::GroupDownloadable(r.Grp, 2)) {
+            model.setReg(p, r.Def);
+            continue;
+        }
+        // Measurements keep the polling preset's words where the table allows them; a word no unit
+        // would report (outside the parameter's range) starts at the default instead, so an upload
+        // takes every word.
+        const uint16_t w = model.reg(p);
+        if (r.UMMin >= 0 && (w < r.Min || w > r.Max))
+            model.setReg(p, r.Def);
     }
 }
 
@@ -204,22 +213,16 @@ int main(int argc, char **argv)
         usage(std::cerr);
         return 2;
     }
-    // A C-family unit also works as its TEST pages expect: live values, commands, the write lock.
-    TalixCUnit talixC(model);
-    if (TalixCUnit::Serves(modelKey)) {
-        talixC.apply(modelKey);
-        talixC.startClock();
-    } else if (VKUnit::Serves(modelKey)) {
-        // The VK47 and VK64 keep their settings as packed bytes and are searched at 9600 baud.
-        VKUnit(model).apply(modelKey);
-        if (!baudGiven)
-            baud = VKUnit::DefaultBaud;
-    } else {
-        // Other families answer every block their polling thread reads.
-        SimApplyPollingPreset(model, modelKey);
+    // The family's unit class makes the unit work as its TEST pages expect.
+    const std::unique_ptr<SimFamilyUnit> unitClass = SimMakeUnit(model, modelKey);
+    if (unitClass && !baudGiven && unitClass->defaultBaud() > 0)
+        baud = unitClass->defaultBaud();
+    if (unitClass && unitClass->wantsScaleDefaults()) {
         std::error_code ec;
         seedSettings(model, modelKey, std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "scl");
     }
+    if (unitClass)
+        unitClass->run();
     if (address < 1 || address > 247) {
         std::cerr << "ampora-unitsim: address must be 1..247\n";
         return 2;

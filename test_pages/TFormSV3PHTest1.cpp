@@ -1,5 +1,7 @@
 #include "TFormSV3PHTest1.h"
 
+#include "VKTestPollers.h"
+
 #include "TPollingSV.h"
 #include "TVKRecipes.h"
 #include "VKUtils.h"
@@ -25,15 +27,10 @@ void TFormSV3PHTest1::GoOffLine()
 {
     OnLine = false;
     ShowOnLine(false);
-    VKFreePolling(PollingSV);
+    SessionOffLine();
 }
 
-bool TFormSV3PHTest1::ThreadExists() const
+IVKTestPoller &TFormSV3PHTest1::Poller()
 {
-    return PollingSV != nullptr;
-}
-
-void TFormSV3PHTest1::CreateThread()
-{
-    PollingSV = new TPollingSV();
+    return VKSVPollerInstance();
 }

@@ -17,8 +17,7 @@ public:
     static constexpr int AveragedParams[6] = {31, 32, 33, 34, 35, 8};
 
 protected:
-    bool ThreadExists() const override;
-    void CreateThread() override;
+    IVKTestPoller &Poller() override;
 
 private:
     void FormCreate();

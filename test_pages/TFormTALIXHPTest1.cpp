@@ -1,5 +1,7 @@
 #include "TFormTALIXHPTest1.h"
 
+#include "VKTestPollers.h"
+
 #include "TPollingTalixHPx.h"
 #include "TVKSerPortMBus.h"
 
@@ -9,20 +11,13 @@ TFormTALIXHPTest1::~TFormTALIXHPTest1() = default;
 
 void TFormTALIXHPTest1::GoOffLine()
 {
-    VKFreePolling(PollingTalixHP);
-    if (PortaSeriale && PortaSeriale->Connected)
-        PortaSeriale->Disconnect();
+    SessionOffLine();
     OnLine = false;
     tmrPolling.stop();
     ShowOnLine(false);
 }
 
-bool TFormTALIXHPTest1::ThreadExists() const
+IVKTestPoller &TFormTALIXHPTest1::Poller()
 {
-    return PollingTalixHP != nullptr;
-}
-
-void TFormTALIXHPTest1::CreateThread()
-{
-    PollingTalixHP = new TPollingTalixHPx();
+    return VKTalixHPPollerInstance();
 }

@@ -10,10 +10,11 @@ public:
     ~TFormTALIXHPTest1() override;
 
     // Frees PollingTalixHP, closes the port when it is open, clears the on-line state, stops the
-    // scanner and the polling timer and releases the button.
+    // scanner and the polling timer and releases the button. Only when the page was on line or a
+    // thread existed: a page merely told to go off line leaves the port alone.
     void GoOffLine() override;
 
 protected:
-    bool ThreadExists() const override;
-    void CreateThread() override;
+    IVKTestPoller &Poller() override;
+    bool ClosesPortOffLine() const override { return true; }
 };

@@ -1,5 +1,7 @@
 #include "TFormTALIXTest1.h"
 
+#include "VKTestPollers.h"
+
 #include "TPollingTalixx.h"
 #include "TVKRecipes.h"
 #include "TVKStrumMBus.h"
@@ -65,17 +67,12 @@ void TFormTALIXTest1::CheckCLorM(int ForzaRefresh)
 
 void TFormTALIXTest1::GoOffLine()
 {
-    VKFreePolling(PollingTalixx);
+    SessionOffLine();
     OnLine = false;
     ShowOnLine(false);
 }
 
-bool TFormTALIXTest1::ThreadExists() const
+IVKTestPoller &TFormTALIXTest1::Poller()
 {
-    return PollingTalixx != nullptr;
-}
-
-void TFormTALIXTest1::CreateThread()
-{
-    PollingTalixx = new TPollingTalixx();
+    return VKTalixxPollerInstance();
 }

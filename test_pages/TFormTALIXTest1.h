@@ -36,6 +36,5 @@ public:
     QWidget *pnlCurrentLimit = nullptr;
 
 protected:
-    bool ThreadExists() const override;
-    void CreateThread() override;
+    IVKTestPoller &Poller() override;
 };

@@ -10,7 +10,5 @@ public:
     ~TFormTalixPC3PHTest1() override;
 
 protected:
-    bool ThreadExists() const override;
-    void CreateThread() override;
-    void FreeThread() override;
+    IVKTestPoller &Poller() override;
 };

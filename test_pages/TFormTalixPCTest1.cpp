@@ -1,5 +1,7 @@
 #include "TFormTalixPCTest1.h"
 
+#include "VKTestPollers.h"
+
 #include "TPollingTalixPC.h"
 
 #include <QHBoxLayout>
@@ -27,24 +29,14 @@ void TFormTalixPCTest1::GoOffLine()
 {
     if (!ThreadExists())
         return;
-    FreeThread();
+    SessionOffLine();
     OnLine = false;
     ShowOnLine(false);
     TBSetupEdit->setEnabled(false);
     TBSetupDone->setEnabled(false);
 }
 
-bool TFormTalixPCTest1::ThreadExists() const
+IVKTestPoller &TFormTalixPCTest1::Poller()
 {
-    return PollingTalixPC != nullptr;
-}
-
-void TFormTalixPCTest1::CreateThread()
-{
-    PollingTalixPC = new TPollingTalixPC();
-}
-
-void TFormTalixPCTest1::FreeThread()
-{
-    VKFreePolling(PollingTalixPC);
+    return VKTalixPCPollerInstance();
 }

@@ -24,8 +24,5 @@ public:
     QToolButton *TBSetupDone = nullptr;
 
 protected:
-    bool ThreadExists() const override;
-    void CreateThread() override;
-    // The thread free'd by GoOffLine; the PC/PN pages share PollingTalixPC.
-    virtual void FreeThread();
+    IVKTestPoller &Poller() override;
 };

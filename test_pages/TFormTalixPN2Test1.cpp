@@ -1,5 +1,7 @@
 #include "TFormTalixPN2Test1.h"
 
+#include "VKTestPollers.h"
+
 #include "TPollingTalixPC.h"
 
 #include <QToolBox>
@@ -25,17 +27,7 @@ TFormTalixPN2Test1::TFormTalixPN2Test1(QWidget *parent) : TFormTalixPCTest1(pare
 
 TFormTalixPN2Test1::~TFormTalixPN2Test1() = default;
 
-bool TFormTalixPN2Test1::ThreadExists() const
+IVKTestPoller &TFormTalixPN2Test1::Poller()
 {
-    return PollingTalixPN2 != nullptr;
-}
-
-void TFormTalixPN2Test1::CreateThread()
-{
-    PollingTalixPN2 = new TPollingTalixPN2();
-}
-
-void TFormTalixPN2Test1::FreeThread()
-{
-    VKFreePolling(PollingTalixPN2);
+    return VKTalixPN2PollerInstance();
 }

@@ -16,7 +16,5 @@ public:
     QWidget *TPDemo = nullptr;
 
 protected:
-    bool ThreadExists() const override;
-    void CreateThread() override;
-    void FreeThread() override;
+    IVKTestPoller &Poller() override;
 };

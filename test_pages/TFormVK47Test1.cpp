@@ -1,5 +1,7 @@
 #include "TFormVK47Test1.h"
 
+#include "VKTestPollers.h"
+
 #include "TPollingVK47.h"
 #include "DipSwitch8.h"
 #include "TVKSerPortMBus.h"
@@ -75,7 +77,7 @@ void TFormVK47Test1::GoOffLine()
     if (PortaSeriale)
         if (TVKStrumMBus *s = PortaSeriale->fGetVKStrum(StrumSlot))
             SEIndirizzo->setValue(s->ID);
-    VKFreePolling(PollingVK47);
+    SessionOffLine();
     Simulation = false;
     OnLine = false;
     ShowOnLine(false);
@@ -86,12 +88,7 @@ bool TFormVK47Test1::SearchUnit()
     return PortaSeriale && PortaSeriale->VKSetSerialPort47();
 }
 
-bool TFormVK47Test1::ThreadExists() const
+IVKTestPoller &TFormVK47Test1::Poller()
 {
-    return PollingVK47 != nullptr;
-}
-
-void TFormVK47Test1::CreateThread()
-{
-    PollingVK47 = new TPollingVK47();
+    return VKVK47PollerInstance();
 }

@@ -30,7 +30,6 @@ public:
 protected:
     bool SearchUnit() override;
     bool AlwaysCheckModel() const override { return true; }
-    bool ThreadExists() const override;
-    void CreateThread() override;
+    IVKTestPoller &Poller() override;
 };
 

@@ -1,4 +1,6 @@
 #include "TFormVK64Test1.h"
+
+#include "VKTestPollers.h"
 #include "TFormVK47Test1.h"
 
 #include "TPollingVK64.h"
@@ -122,7 +124,7 @@ void TFormVK64Test1::GoOffLine()
     if (PortaSeriale)
         if (TVKStrumMBus *s = PortaSeriale->fGetVKStrum(StrumSlot))
             SEIndirizzo->setValue(s->ID);
-    VKFreePolling(PollingVK64);
+    SessionOffLine();
     Simulation = false;
     OnLine = false;
     ShowOnLine(false);
@@ -131,16 +133,12 @@ void TFormVK64Test1::GoOffLine()
 
 bool TFormVK64Test1::SearchUnit()
 {
+    // The thread made after the search samples into this page's buffers.
+    VKPollSetVK64Page(this);
     return PortaSeriale && PortaSeriale->VKSetSerialPort64();
 }
 
-bool TFormVK64Test1::ThreadExists() const
+IVKTestPoller &TFormVK64Test1::Poller()
 {
-    return PollingVK64 != nullptr;
-}
-
-void TFormVK64Test1::CreateThread()
-{
-    VKPollSetVK64Page(this);
-    PollingVK64 = new TPollingVK64();
+    return VKVK64PollerInstance();
 }

@@ -43,8 +43,7 @@ public:
 protected:
     bool SearchUnit() override;
     bool AlwaysCheckModel() const override { return true; }
-    bool ThreadExists() const override;
-    void CreateThread() override;
+    IVKTestPoller &Poller() override;
 
 private:
     void FormCreate();

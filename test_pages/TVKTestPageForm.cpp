@@ -103,6 +103,34 @@ bool TVKTestPageForm::SearchUnit()
     return PortaSeriale && PortaSeriale->VKSetSerialPortSV();
 }
 
+TVKTestSession &TVKTestPageForm::Session()
+{
+    if (!m_session)
+        m_session = std::make_unique<TVKTestSession>(Poller(), MakeProfile(), this);
+    return *m_session;
+}
+
+TVKTestSession::Profile TVKTestPageForm::MakeProfile()
+{
+    TVKTestSession::Profile p;
+    p.search = [this] { return SearchUnit(); };
+    p.relockRegister = -1;
+    p.disconnectOnOffline = ClosesPortOffLine();
+    p.checkModel = [this] { return (AlwaysCheckModel() || !OptTALIXUnChkModel) ? CheckUnitModel() : true; };
+    return p;
+}
+
+bool TVKTestPageForm::CheckUnitModel()
+{
+    TVKStrumMBus *strum = ActiveStrum();
+    if (strum && strum->Check121())
+        return true;
+    TVKRecipes *rec = ActiveRecipe();
+    VKShowMsg(LNG_GetString("MSG", "TST_No_Valid_UnitType") + (rec ? rec->ModelDisplay : QString()), VKclAlarm,
+              VKbtOk);
+    return false;
+}
+
 void TVKTestPageForm::GoOnLine()
 {
     if (!PortaSeriale || m_inGoOnLine)
@@ -112,31 +140,8 @@ void TVKTestPageForm::GoOnLine()
         return;
     }
     m_inGoOnLine = true;
-    VKWaitShow(QStringLiteral("Searching..."));
-    SearchUnit();
-    VKWaitHide();
-    TVKStrumMBus *strum = ActiveStrum();
-    auto giveUp = [this] {
-        m_inGoOnLine = false;
-        OnLine = false;
-        ShowOnLine(false);
-    };
-    if (!strum || (strum->InError && OptUnitNotFound)) {
-        giveUp();
-        return;
-    }
-    if (AlwaysCheckModel() || !OptTALIXUnChkModel) {
-        if (!strum->Check121()) {
-            TVKRecipes *rec = ActiveRecipe();
-            VKShowMsg(LNG_GetString("MSG", "TST_No_Valid_UnitType") + (rec ? rec->ModelDisplay : QString()),
-                      VKclAlarm, VKbtOk);
-            giveUp();
-            return;
-        }
-    }
-    if (!ThreadExists())
-        CreateThread();
-    OnLine = true;
-    ShowOnLine(true);
+    const bool on = Session().GoOnLine();
+    OnLine = on;
+    ShowOnLine(on);
     m_inGoOnLine = false;
 }

@@ -4,9 +4,12 @@
 // labels, and going on line (unit search with the wait box, model check, the family's polling
 // thread). Each page class adds its own going off line and the members other code calls on it.
 #include "ITestPage.h"
+#include "VKTestSession.h"
 
 #include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 class BusyIndicator;
 class QLabel;
@@ -34,6 +37,9 @@ public:
     QWidget *PageWidget() override { return this; }
     bool IsOnLine() const override { return OnLine; }
 
+    // The page's life on line (created at first use, over the family's adapter and profile).
+    TVKTestSession &Session();
+
     // The user pressed (down) or released the on-line button.
     void GBOnLineClick(bool down);
 
@@ -58,11 +64,23 @@ protected:
     virtual bool SearchUnit();
     // The VK47/VK64 pages check the model even when the check is switched off in the options.
     virtual bool AlwaysCheckModel() const { return false; }
-    virtual bool ThreadExists() const = 0;
-    virtual void CreateThread() = 0;
+    // The TALIX HP page closes the port when it goes off line.
+    virtual bool ClosesPortOffLine() const { return false; }
+    // The family's polling thread.
+    virtual IVKTestPoller &Poller() = 0;
+    // How the page goes on and off line: the family's search, the model check before the thread
+    // (always on the VK pages, else unless switched off), no relock word, the port left open.
+    virtual TVKTestSession::Profile MakeProfile();
+    bool ThreadExists() { return Session().ThreadExists(); }
+    // Frees the thread, closing the port where the profile says so; the page's own off-line
+    // extras stay in its GoOffLine.
+    void SessionOffLine() { Session().GoOffLine(); }
+    // The model check: the unit's type register against the page's model.
+    bool CheckUnitModel();
     // Button down, scanner running (on) / button up, scanner stopped (off).
     void ShowOnLine(bool on);
 
 private:
     bool m_inGoOnLine = false;
+    std::unique_ptr<TVKTestSession> m_session;
 };

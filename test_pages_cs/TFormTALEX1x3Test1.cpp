@@ -115,6 +115,14 @@ bool TFormTALEX1x3Test1::CheckInitialValue()
     TVKStrumMBus *s = m_session->Strum();
     if (s && s->Check121())
         return true;
+    // A unit that did not answer is not of a wrong type. A failed search has told the user
+    // already; a unit that fell silent after it is told here.
+    if (!s || s->InError) {
+        m_session->GoOffLine();
+        if (m_session->LastSearchFound())
+            VKShowMsg(LNG_GetString("MSG", "REC_ID_Not_Found"), VKclInfo, VKbtOk);
+        return false;
+    }
     TVKRecipes *rec = m_session->Recipe();
     VKShowMsg(LNG_GetString("MSG", "TST_No_Valid_UnitType") + (rec ? rec->ModelDisplay : QString()), VKclAlarm,
               VKbtOk);

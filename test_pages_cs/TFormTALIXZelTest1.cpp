@@ -14,6 +14,7 @@
 #include "VKNameBinderWidgets.h"
 #include "VKScanner.h"
 #include "VKTestSessionTalixZel.h"
+#include "VKToolOpeners.h"
 #include "VKUnitWordsTalixC.h"
 #include "VKUtils.h"
 #include "VKWait.h"
@@ -324,6 +325,7 @@ QWidget *TFormTALIXZelTest1::buildMonitor()
         auto *g = named(new VKGauge, name);
         label = makeLabel(labelName, labelName);
         label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);   // the longer captions of some languages break, never cut
         l->addWidget(label, 1, col);
         l->addWidget(g, 2, col);
         return g;
@@ -345,13 +347,19 @@ QWidget *TFormTALIXZelTest1::buildMonitor()
     int row = 3;
     for (int n : {10, 12, 15}) {
         auto [e, u] = atxt(n);
-        l->addWidget(e, row, n == 10 ? 0 : n == 12 ? 2 : 1);
-        l->addWidget(u, row + 1, n == 10 ? 0 : n == 12 ? 2 : 1);
+        // The unit stands right beside its value.
+        auto *pair = new QWidget;
+        auto *pl = new QHBoxLayout(pair);
+        pl->setContentsMargins(0, 0, 0, 0);
+        pl->setSpacing(4);
+        pl->addWidget(e, 1);
+        pl->addWidget(u);
+        l->addWidget(pair, row, n == 10 ? 0 : n == 12 ? 2 : 1);
     }
     LEDCurrent1 = named(new QLineEdit, QStringLiteral("LEDCurrent1"));
     LEDCurrent1->setReadOnly(true);
     LEDCurrent1->setFocusPolicy(Qt::NoFocus);
-    row += 2;
+    row += 1;
     l->addWidget(LEDCurrent1, row, 1);
 
     pnlZEL3phAmp = named(new QWidget, QStringLiteral("pnlZEL3phAmp"));
@@ -731,7 +739,14 @@ QWidget *TFormTALIXZelTest1::buildTotaliser()
     m_chart->addSeries(m_series);
     m_axisX = new QDateTimeAxis;
     m_axisX->setFormat(QStringLiteral("hh:mm:ss"));
+    // Few, small time labels: the default five do not fit the panel's width and are elided.
+    m_axisX->setTickCount(3);
+    QFont axisFont = m_axisX->labelsFont();
+    axisFont.setPointSizeF(std::max(6.0, axisFont.pointSizeF() - 1));
+    m_axisX->setLabelsFont(axisFont);
+    m_chart->setMargins(QMargins(4, 4, 4, 4));
     m_axisY = new QValueAxis;
+    m_axisY->setLabelsFont(axisFont);
     m_axisY->setRange(0, 12);
     m_chart->addAxis(m_axisX, Qt::AlignBottom);
     m_chart->addAxis(m_axisY, Qt::AlignLeft);
@@ -1104,7 +1119,8 @@ bool TFormTALIXZelTest1::CheckInitialValue()
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     GoOffLine();
-    VKShowMsg(c.message, VKclInfo, VKbtOk);
+    if (!c.message.isEmpty())
+        VKShowMsg(c.message, VKclInfo, VKbtOk);
     return false;
 }
 
@@ -1535,19 +1551,6 @@ bool TFormTALIXZelTest1::VKStsTH()
 // ---------------------------------------------------------------------------------------------
 // Tools
 
-namespace {
-std::function<void()> &toolOpener(TVKTestTool t)
-{
-    static std::function<void()> openers[3];
-    return openers[static_cast<int>(t)];
-}
-} // namespace
-
-void TFormTALIXZelTest1::SetToolOpener(TVKTestTool tool, std::function<void()> open)
-{
-    toolOpener(tool) = std::move(open);
-}
-
 void TFormTALIXZelTest1::TBFastTuneClick()
 {
     if (!CheckOnline(0))
@@ -1556,20 +1559,18 @@ void TFormTALIXZelTest1::TBFastTuneClick()
     // At the factory level the service page may change protected settings: unlock them.
     if (VKFormSecurity().TestLevel(SecurityLevel_Fact, false))
         m_session->ForceWrite(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord);
-    if (toolOpener(TVKTestTool::Tune))
-        toolOpener(TVKTestTool::Tune)();
+    VKOpenTool(TVKTool::Tune);
 }
 
 void TFormTALIXZelTest1::TBFastTune2Click()
 {
-    if (CheckOnline(1) && toolOpener(TVKTestTool::FastSet))
-        toolOpener(TVKTestTool::FastSet)();
+    if (CheckOnline(1))
+        VKOpenTool(TVKTool::FastSet);
 }
 
 void TFormTALIXZelTest1::TBLoadAnalyzeClick()
 {
-    if (toolOpener(TVKTestTool::Scope))
-        toolOpener(TVKTestTool::Scope)();
+    VKOpenTool(TVKTool::Scope);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -71,13 +71,6 @@ private:
     QVector<QLine> m_lines;
 };
 
-// Windows of other subsystems that the page opens; the program installs the openers.
-enum class TVKTestTool {
-    Tune,      // service page of the family (TBFastTune)
-    FastSet,   // fast-settings wizard, modal (TBFastTune2)
-    Scope,     // trend scope (TBLoadAnalyze)
-};
-
 class TFormTALIXZelTest1 : public QWidget, public ITestPage, public IVKBinderHost
 {
     Q_OBJECT
@@ -119,7 +112,6 @@ public:
     void TBFastTuneClick();
     void TBFastTune2Click();
     void TBLoadAnalyzeClick();
-    static void SetToolOpener(TVKTestTool tool, std::function<void()> open);
 
     TVKTestSession &Session() { return *m_session; }
     TVKTalixZelTest &Logic() { return m_logic; }

@@ -237,7 +237,12 @@ TVKTalixZelTest::UnitCheck TVKTalixZelTest::CheckUnit()
     const bool skip = OptTALIXUnChkModel;
     // A model check whose read failed counts as failed.
     c.passed = skip || (c.readsOk && UnitPasses(model, false, s && s->Check121(0xFFFF), c.r36));
-    if (!c.passed) {
+    if (!c.passed && !c.readsOk) {
+        // A silent unit is not of a wrong type: the image holds the previous unit's words. The
+        // failed search has said so already; a unit that fell silent after it is told here.
+        if (m_session.LastSearchFound())
+            c.message = LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_ID_Not_Found"));
+    } else if (!c.passed) {
         const TVKRecipes *rec = m_session.Recipe();
         c.message = UnitTypeMessage(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_No_Valid_UnitType")),
                                     rec ? rec->ModelDisplay : QString(), c.r121, s ? s->VKType : 0, c.r36,

@@ -100,7 +100,8 @@ public:
         bool readsOk = false;     // the forced reads of 101, 36 and 121 all succeeded
         bool passed = false;
         uint16_t r121 = 0, r36 = 0;
-        QString message;          // the unit-type message when refused
+        QString message;          // the unit-type message when refused; for a silent unit the
+                                  // not-found message, or none when the search has shown it
     };
     // Writes the unlock word, reads 101, 36 and 121 through the thread and decides. A failed read
     // refuses the unit. Stops early (readsOk false, passed false, no message) when the page went

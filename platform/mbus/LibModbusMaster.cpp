@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <poll.h>
 #include <thread>
@@ -90,9 +91,16 @@ void LibModbusMaster::openProtocol(const QString &port, int baudRate, int dataBi
     checkSerial(baudRate, dataBits, stopBits, parity);
     std::lock_guard g(m_lock);
     releaseLocked();
+    const QString device = MbusResolveDevice(port);
+    // A unit may still answer the request that timed out just before a close, whatever settings
+    // the line is opened with next (a baud search reopens at once): on the same device the guard
+    // holds across the reopen.
+    if (device != m_device)
+        m_guardPending = false;
     m_port = port;
-    m_device = MbusResolveDevice(port);
+    m_device = device;
     m_baud = baudRate;
+    m_settings = LineSettings{baudRate, dataBits, stopBits, parity};
     static constexpr char parities[] = {'N', 'O', 'E'};
     const QByteArray dev = m_device.toLocal8Bit();
     m_ctx = modbus_new_rtu(dev.constData(), baudRate, parities[parity], dataBits, stopBits);
@@ -106,8 +114,7 @@ void LibModbusMaster::openProtocol(const QString &port, int baudRate, int dataBi
         throw MbusError(MbusError::PortError, std::string(dev.constData()) + ": " + modbus_strerror(err));
     }
     // Bytes left in the line by a previous user of the port are not ours.
-    modbus_flush(m_ctx);
-    m_dirty = false;
+    discardLocked();
     m_lastEnd = {};
     m_open = true;
 }
@@ -136,6 +143,18 @@ void LibModbusMaster::setTimeout(int ms)
     applyTimeoutsLocked();
 }
 
+int LibModbusMaster::getGuardTime() const
+{
+    const int guard = m_guardMs;
+    return guard > 0 ? guard : m_timeoutMs.load();
+}
+
+MbusMaster::LineSettings LibModbusMaster::lineSettings() const
+{
+    std::lock_guard g(m_lock);
+    return m_settings;
+}
+
 QString LibModbusMaster::portName() const
 {
     std::lock_guard g(m_lock);
@@ -148,6 +167,75 @@ QString LibModbusMaster::deviceName() const
     return m_device;
 }
 
+int LibModbusMaster::gapMsLocked() const
+{
+    return std::max(2, static_cast<int>(std::ceil(frameGapMs(m_baud))));
+}
+
+int LibModbusMaster::discardLocked()
+{
+    if (!m_ctx)
+        return 0;
+    const int fd = modbus_get_socket(m_ctx);
+    int total = 0;
+    uint8_t scratch[256];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const int rc = ::poll(&p, 1, 0);
+        if (rc < 0 && errno == EINTR)
+            continue;
+        if (rc <= 0 || !(p.revents & POLLIN))
+            break;
+        const ssize_t got = ::read(fd, scratch, sizeof scratch);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        total += static_cast<int>(got);
+    }
+    modbus_flush(m_ctx);
+    return total;
+}
+
+void LibModbusMaster::drainToSilenceLocked(int silenceMs)
+{
+    const int fd = modbus_get_socket(m_ctx);
+    for (int rounds = 0; rounds < 1000; ++rounds) {
+        discardLocked();
+        pollfd p{fd, POLLIN, 0};
+        const int rc = ::poll(&p, 1, silenceMs);
+        if (rc == 0 || (rc < 0 && errno != EINTR) || (rc > 0 && !(p.revents & POLLIN)))
+            return;
+    }
+}
+
+void LibModbusMaster::settleLocked()
+{
+    // Nothing that arrived before this request can be its answer.
+    if (m_guardPending) {
+        using namespace std::chrono;
+        const int fd = modbus_get_socket(m_ctx);
+        const auto guard = milliseconds(getGuardTime());
+        for (;;) {
+            // What is buffered arrived at some moment up to now: the silence starts again now.
+            if (discardLocked() > 0)
+                m_quietSince = steady_clock::now();
+            const auto left = m_quietSince + guard - steady_clock::now();
+            if (left <= steady_clock::duration::zero())
+                break;
+            pollfd p{fd, POLLIN, 0};
+            const int ms = static_cast<int>(duration_cast<milliseconds>(left).count()) + 1;
+            const int rc = ::poll(&p, 1, ms);
+            if (rc < 0 && errno != EINTR)
+                break;
+            if (rc > 0 && !(p.revents & POLLIN))
+                break;   // the line is gone; the request will tell
+        }
+        m_guardPending = false;
+    }
+    discardLocked();
+}
+
 void LibModbusMaster::beginLocked(int slave)
 {
     if (!m_ctx || !m_open)
@@ -158,10 +246,7 @@ void LibModbusMaster::beginLocked(int slave)
         if (due > std::chrono::steady_clock::now())
             std::this_thread::sleep_until(due);
     }
-    if (m_dirty) {
-        modbus_flush(m_ctx);
-        m_dirty = false;
-    }
+    settleLocked();
     modbus_set_slave(m_ctx, slave);
     ++m_total;
 }
@@ -173,11 +258,31 @@ void LibModbusMaster::failLocked(int err)
 
 void LibModbusMaster::failLocked(const MbusError &error)
 {
-    // Whatever is left of a bad or late reply must not become the next reply.
-    modbus_flush(m_ctx);
-    m_dirty = true;
+    if (error.kind() == MbusError::Timeout) {
+        // The reply may still come: the next request waits for the guard silence first.
+        discardLocked();
+        m_guardPending = true;
+        m_quietSince = std::chrono::steady_clock::now();
+    } else if (m_ctx) {
+        // The rest of a bad frame, or what followed a reply, must not become the next reply.
+        drainToSilenceLocked(gapMsLocked());
+    }
     m_lastEnd = std::chrono::steady_clock::now();
     throw error;
+}
+
+void LibModbusMaster::checkQuietLocked()
+{
+    // The reply is complete; anything within the silence that must follow it means the line
+    // carries more than this exchange, so this answer cannot be trusted either.
+    const int fd = modbus_get_socket(m_ctx);
+    pollfd p{fd, POLLIN, 0};
+    int rc;
+    do
+        rc = ::poll(&p, 1, gapMsLocked());
+    while (rc < 0 && errno == EINTR);
+    if (rc > 0 && (p.revents & POLLIN))
+        failLocked(errorFromErrno(EMBBADDATA));
 }
 
 void LibModbusMaster::endLocked()
@@ -193,6 +298,7 @@ template <class Op> void LibModbusMaster::transact(int slave, Op &&op)
     beginLocked(slave);
     if (op() == -1)
         failLocked(errno);
+    checkQuietLocked();
     endLocked();
 }
 
@@ -230,13 +336,15 @@ void LibModbusMaster::writeCoil(int slave, int ref, bool value)
 }
 
 int LibModbusMaster::customFunction(int slave, int function, const uint8_t *request, int requestLen,
-                                    uint8_t *response, int responseCapacity)
+                                    uint8_t *response, int responseCapacity, int replyDataBytes)
 {
     checkSlave(slave);
     if (function < 1 || function > 127)
         throw MbusError(MbusError::BadRequest, "Invalid function code " + std::to_string(function));
     if (requestLen < 0 || requestLen > 252)
         throw MbusError(MbusError::BadRequest, "Invalid request length " + std::to_string(requestLen));
+    if (replyDataBytes > 252)
+        throw MbusError(MbusError::BadRequest, "Invalid response length " + std::to_string(replyDataBytes));
 
     std::lock_guard g(m_lock);
     beginLocked(slave);
@@ -248,17 +356,21 @@ int LibModbusMaster::customFunction(int slave, int function, const uint8_t *requ
     if (modbus_send_raw_request(m_ctx, raw.data(), static_cast<int>(raw.size())) == -1)
         failLocked(errno);
 
-    // libmodbus cannot receive replies of codes it does not know: read the frame here, up to a
-    // line silence. The silence is 3.5 characters but never below 5 ms, since a pseudo-terminal or
-    // USB adapter hands bytes over in bursts with a few ms of scheduling jitter.
+    // libmodbus cannot receive replies of codes it does not know: read the frame here, either to
+    // the length the caller expects or up to a line silence. The silence is 3.5 characters but
+    // never below 5 ms, since a pseudo-terminal or USB adapter hands bytes over in bursts with a
+    // few ms of scheduling jitter.
     const int fd = modbus_get_socket(m_ctx);
     const int gapMs = std::max(5, static_cast<int>(frameGapMs(m_baud) + 0.999));
-    uint8_t frame[256];
+    const int byteMs = byteTimeoutMs(m_timeoutMs.load());
+    const int expected = replyDataBytes >= 0 ? replyDataBytes + 4 : -1;
+    uint8_t frame[260];
     int n = 0;
     bool stretched = false;
+    bool endedBySilence = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_timeoutMs.load());
     for (;;) {
-        int waitMs = gapMs;
+        int waitMs = expected >= 0 ? byteMs : gapMs;
         if (n == 0) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
@@ -273,15 +385,18 @@ int LibModbusMaster::customFunction(int slave, int function, const uint8_t *requ
         if (rc == 0) {
             if (n == 0)
                 failLocked(ETIMEDOUT);
+            if (expected >= 0)
+                failLocked(EMBBADDATA);   // shorter than the length asked for
             // A silence that leaves a frame with a bad CRC may be an adapter or a busy machine
             // pausing mid-reply: give the rest of the frame up to the byte time-out before failing.
             if (!stretched && n >= 4 && crc16(frame, n - 2) != (frame[n - 2] | frame[n - 1] << 8)) {
                 stretched = true;
                 pollfd q{fd, POLLIN, 0};
-                const int more = ::poll(&q, 1, std::max(0, byteTimeoutMs(m_timeoutMs.load()) - gapMs));
+                const int more = ::poll(&q, 1, std::max(0, byteMs - gapMs));
                 if (more > 0)
                     continue;
             }
+            endedBySilence = true;
             break;
         }
         const ssize_t got = ::read(fd, frame + n, sizeof frame - n);
@@ -290,11 +405,18 @@ int LibModbusMaster::customFunction(int slave, int function, const uint8_t *requ
         if (got <= 0)
             failLocked(got < 0 ? errno : EIO);
         n += static_cast<int>(got);
-        if (n >= static_cast<int>(sizeof frame))
+        if (n >= 256)
             break;
-        if (n >= 5 && (frame[1] & 0x80) && crc16(frame, 3) == (frame[3] | frame[4] << 8))
+        if (n >= 5 && (frame[1] & 0x80) && crc16(frame, 3) == (frame[3] | frame[4] << 8)) {
+            if (n > 5)
+                failLocked(EMBBADDATA);   // more than an exception reply
             break;   // a complete exception reply: no need to wait for the silence
+        }
+        if (expected >= 0 && n >= expected)
+            break;
     }
+    if (expected >= 0 && n > expected)
+        failLocked(EMBBADDATA);
     if (n < 4)
         failLocked(EMBBADDATA);
     if (crc16(frame, n - 2) != (frame[n - 2] | frame[n - 1] << 8))
@@ -303,6 +425,8 @@ int LibModbusMaster::customFunction(int slave, int function, const uint8_t *requ
         failLocked(EMBBADSLAVE);
     if (frame[1] == (function | 0x80) && n == 5) {
         const int code = frame[2];
+        if (!endedBySilence)
+            checkQuietLocked();
         failLocked(makeError(MbusError::ExceptionReply, code));
     }
     if (frame[1] != function)
@@ -310,6 +434,8 @@ int LibModbusMaster::customFunction(int slave, int function, const uint8_t *requ
     const int data = n - 4;
     if (response && responseCapacity > 0)
         std::memcpy(response, frame + 2, std::min(data, responseCapacity));
+    if (!endedBySilence)
+        checkQuietLocked();
     endLocked();
     return n;
 }

@@ -49,6 +49,10 @@ public:
     virtual void setPollDelay(int ms) = 0;
     virtual int getPollDelay() const = 0;
     virtual int getRetryCnt() const = 0;
+    // Silence the line must keep after a time-out before the next request goes out: whatever
+    // arrives meanwhile is a late reply and is discarded. 0 or less follows the reply time-out.
+    virtual void setGuardTime(int ms) = 0;
+    virtual int getGuardTime() const = 0;   // the guard in force, in ms
     // Requests sent, and valid replies that were not exceptions, over the object's life.
     virtual uint32_t getTotalCounter() const = 0;
     virtual uint32_t getSuccessCounter() const = 0;
@@ -59,12 +63,24 @@ public:
     virtual void readCoils(int slave, int startRef, bool *bits, int count) = 0;                   // fc 1
     virtual void writeCoil(int slave, int ref, bool value) = 0;                                   // fc 5
 
-    // Any function code: request data bytes follow the function code (the CRC is added). The reply
-    // is taken whole up to a line silence and its CRC checked. The data bytes after the function
-    // code are copied to response (at most responseCapacity); the result is the whole frame length
+    // Any function code: request data bytes follow the function code (the CRC is added). With
+    // replyDataBytes 0 or more the reply is framed to that many data bytes after the function code
+    // (an exception reply excepted): a shorter reply fails once the line stays silent, a longer one
+    // fails on its CRC or on the bytes that follow. With replyDataBytes -1 the reply is taken whole
+    // up to a line silence. Its CRC is checked either way. The data bytes after the function code
+    // are copied to response (at most responseCapacity); the result is the whole frame length
     // (address, function, data, CRC), so result - 4 data bytes came back.
     virtual int customFunction(int slave, int function, const uint8_t *request, int requestLen,
-                               uint8_t *response, int responseCapacity) = 0;
+                               uint8_t *response, int responseCapacity, int replyDataBytes = -1) = 0;
+
+    // Serial settings of the last open (whether or not it succeeded); zeros before any open.
+    struct LineSettings {
+        int baudRate = 0;
+        int dataBits = 0;
+        int stopBits = 0;
+        int parity = 0;
+    };
+    virtual LineSettings lineSettings() const = 0;
 
     // Port name of the last open as given, and the device it was resolved to.
     virtual QString portName() const = 0;

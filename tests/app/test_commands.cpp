@@ -47,7 +47,7 @@ protected:
             QFile::link(QStringLiteral(AMPORA_BUILD_DIR "/") + sub, dir->filePath(sub));
         VKApplicationPath = dir->path() + QLatin1Char('/');
         OPT_InitFile(dir->filePath("NUXAPP.ini"));
-        VKPutIniValue("REVISIONS_SOLVARA3PH", "Active", "1");
+        VKPutIniValue("REVISIONS_SOLVARA3PH", "Active", "013D");
         TVKMsg::setResponder([](const VKMsgShown &m) { return m.kind == VKbtOk ? VKResOk : VKResNo; });
         VKInstallScaleTables();
         VKConfigurator = new TVKConfigurator();

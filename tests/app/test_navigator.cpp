@@ -266,7 +266,10 @@ TEST_F(Docking, EachModelBecomesActiveWithItsSlotRecipeAndPages)
         EXPECT_EQ(rec->PSimpleList != nullptr, m.ListForm != nullptr);
         // The new-recipe wizard, found by name.
         QObject *wizard = window.findChild<QObject *>(QStringLiteral("FormWitz_") + m.Key);
-        EXPECT_EQ(wizard != nullptr, i >= 2 && i <= 10);
+        // Only a wizard that exists is made: an empty one would block New (models 2..10 have one
+        // once its pages are registered).
+        const bool hasWizard = i >= 2 && i <= 10 && factory.Maker(m.Key, TVKPageKind::Wizard);
+        EXPECT_EQ(wizard != nullptr, hasWizard);
         // The VK58E models show their own Expert page at once.
         EXPECT_EQ(view->Dock().Page(i, TVKPageKind::Expert) != nullptr, i == 5 || i == 6);
 
@@ -307,7 +310,8 @@ TEST_F(Docking, EveryPageIsCreatedOnceAndRecordedWhereTheTableSays)
         SCOPED_TRACE(m.Key);
         for (TVKPageKind k : {TVKPageKind::Simple, TVKPageKind::Test, TVKPageKind::Expert, TVKPageKind::Scale})
             EXPECT_EQ((made[QString(m.Key) + "/" + QString::number(int(k))]), 1) << int(k);
-        EXPECT_EQ((made[QString(m.Key) + "/" + QString::number(int(TVKPageKind::Wizard))]), m.Wizard ? 1 : 0);
+        const bool wizard = m.Wizard && factory.Maker(m.Key, TVKPageKind::Wizard);
+        EXPECT_EQ((made[QString(m.Key) + "/" + QString::number(int(TVKPageKind::Wizard))]), wizard ? 1 : 0);
 
         TVKRecipes *rec = VKConfigurator->Recipe(i);
         QWidget *test = view->Dock().Page(i, TVKPageKind::Test);

@@ -78,7 +78,7 @@ protected:
     // The program folder's default settings (revisions of the shipped tables) plus extra lines.
     void writeDefaultIni(const QByteArray &extra = QByteArray())
     {
-        QFile def(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini"));
+        QFile def(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini.default"));
         ASSERT_TRUE(def.open(QIODevice::ReadOnly));
         writeIni(def.readAll() + "\n" + extra);
     }

@@ -331,3 +331,19 @@ TEST_F(CommLog, DockAndUndock)
     EXPECT_EQ(page.layout()->count(), 1);
     form.setParent(nullptr);   // the page goes first
 }
+
+TEST_F(CommLog, StatusShowsTheSettingsLastAppliedToTheMaster)
+{
+    port.VKComSetting.Ser_PortNumber = "COM4";
+    port.VKComSetting.Ser_Baudrate = 38400;
+    port.VKComSetting.Ser_Parity = 2;
+    unit.model.silent = true;
+    EXPECT_FALSE(port.VKSetSerialPortSV());   // walks down to 4800, then restores 38400
+    EXPECT_EQ(port.VKComSetting.Ser_Baudrate, 38400u);
+    form.SelectPage(form.pnlStatus);
+    const QStringList lines = form.memoSettings->toPlainText().split('\n');
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines[0], "Port     : COM4 is Closed");
+    EXPECT_EQ(lines[1], "Baudrate : 4800");
+    EXPECT_EQ(lines[4], "Parity   : 2");
+}

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
+#include <QObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -57,6 +58,30 @@ TEST_F(MBTest, OpenSetsPortNameBaudAndParity)
     }
     form.BtnClose->click();
     EXPECT_FALSE(port.Connected);
+}
+
+TEST_F(MBTest, PortFieldStartsAtTheProgramsPortAndTheStatusBarShowsTheOpenedOne)
+{
+    QStringList status;
+    QObject::connect(&port, &TVKSerPortMBus::statusText, [&](const QString &t) { status << t; });
+    struct Case {
+        const char *setting, *field;
+    } cases[] = {{"COM7", "7"}, {"/dev/pts/4", "/dev/pts/4"}, {"ttyUSB0", "ttyUSB0"}, {"COM", "1"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting);
+        port.VKComSetting.Ser_PortNumber = c.setting;
+        form.show();
+        EXPECT_EQ(form.SENumPorta->text(), QString(c.field));
+        form.hide();
+    }
+    // Open without touching the field stays on the program's port.
+    port.VKComSetting.Ser_PortNumber = "/dev/pts/4";
+    form.show();
+    form.BtnOpen->click();
+    EXPECT_EQ(port.VKComSetting.Ser_PortNumber, "/dev/pts/4");
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_TRUE(status.last().startsWith("Com:<B>/dev/pts/4</B>")) << status.last().toStdString();
+    form.hide();
 }
 
 TEST_F(MBTest, ReadsAndWritesThroughSlotEight)

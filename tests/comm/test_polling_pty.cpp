@@ -57,3 +57,28 @@ TEST(PollingPty, FreeingWithASilentUnitEndsWithinOneTimeOut)
     EXPECT_LT(msSince(t0), 250 + 200);   // no second transaction after the one under way
     EXPECT_TRUE(rig.strum()->InError);
 }
+
+TEST(PollingPty, LateRepliesNeverPutOneBlockInAnothersPlace)
+{
+    // Every second reply comes after the time-out; several blocks of the table have the same
+    // length, so a reply taken one request late would be a well-formed answer of the wrong block.
+    PollSettings settings(0);
+    PollRig rig("TALIXPC", 80, true);
+    ASSERT_TRUE(rig.ptyOk) << rig.sim.error();
+    rig.sim.model.lateEvery = 2;
+    rig.sim.model.lateDelayMs = 120;
+    {
+        TPollingTalixPC t(rig.binding());
+        ASSERT_TRUE(rig.sim.waitRequests(24, 15000));
+    }
+    int read = 0;
+    for (const TPollBlock &b : TPollingTalixPC::Steps)
+        for (int a = b.P; a < b.P + b.N; ++a) {
+            const uint16_t v = rig.recipe->BinVal(a);
+            if (v == 0)
+                continue;   // its block has not been read yet
+            ++read;
+            EXPECT_EQ(v, rig.sim.model.reg(a)) << "register " << a;
+        }
+    EXPECT_GT(read, 100);
+}

@@ -193,3 +193,37 @@ TEST_F(RawSender, ErrorsEndInTheMessageBox)
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_EQ(messages.last().text, "Not Found");
 }
+
+TEST_F(RawSender, TheReplyIsFramedToTheResponseByteCount)
+{
+    if (!unit.startPty())
+        GTEST_SKIP() << "no pseudo-terminal: " << unit.error();
+    port.VKComSetting.Ser_PortNumber = unit.device();
+    port.Connect();
+    ASSERT_TRUE(port.Connected);
+    unit.model.setReg(121, 0x0007);
+    form.MacroClick(3);
+    for (auto [i, v] : {std::pair{0, "0"}, {1, "121"}, {2, "0"}, {3, "1"}})
+        typeByte(i, v);
+    // More bytes expected than the unit sends, then fewer: each fails with the library's text and
+    // adds no line; the right count reads the register, the line still in step.
+    for (int count : {5, 2}) {
+        messages.clear();
+        form.SENumRxDataByte->setValue(count);
+        form.btnSendClick();
+        ASSERT_EQ(messages.size(), 1) << count;
+        EXPECT_EQ(messages[0].colour, VKclAlarm);
+        EXPECT_TRUE(form.Memo->toPlainText().isEmpty()) << count;
+    }
+    messages.clear();
+    form.SENumRxDataByte->setValue(3);
+    form.btnSendClick();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(form.Memo->toPlainText(), " 02 00 07");
+    // Bytes after a complete reply do not spoil the next exchange.
+    unit.model.nextFault = UnitModel::Fault::Trailing;
+    form.btnSendClick();
+    EXPECT_EQ(messages.size(), 1);
+    form.btnSendClick();
+    EXPECT_EQ(form.Memo->toPlainText(), " 02 00 07\n 02 00 07");
+}

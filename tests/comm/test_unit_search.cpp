@@ -250,3 +250,18 @@ TEST_F(Search, VkSearchesAt9600)
     EXPECT_EQ(messages[0].colour, VKclInfo);
     EXPECT_FALSE(port.VKSetSerialPortSV_InExecution);
 }
+
+TEST_F(Search, AUnitThatOnlyAnswersLateIsNotFound)
+{
+    // Each probe's reply comes after its time-out; a layer one reply behind would take the first
+    // probe's reply for the second's and report the unit found.
+    unit.model.lateEvery = 1;
+    unit.model.lateDelayMs = kTimeoutMs + 40;
+    port.VKComSetting.Ser_Baudrate = 19200;
+    EXPECT_FALSE(port.VKSetSerialPortSV());
+    EXPECT_FALSE(port.Connected);
+    EXPECT_TRUE(port.VKStrum(14)->InError);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, LNG_GetString("MSG", "REC_ID_Not_Found"));
+    EXPECT_TRUE(VKGetIniValue("Dev1", "NUX_BaudRate").isEmpty());
+}

@@ -8,7 +8,9 @@
 #include "TVKConfigurator.h"
 #include "TVKRecipes.h"
 #include "TVKValue.h"
+#include "TVKRecipeFile.h"
 #include "VKIni.h"
+#include "VKInstrumentTable.h"
 #include "VKMsgBox.h"
 
 #include <QDir>
@@ -74,8 +76,9 @@ QList<int> namedRegisters(const QString &key)
         return regs("1,2,5,6,9-20,22-39,41-49,52,54-56,60-64,67-90,94-97,101-103,105-116,119-131,137-140,"
                     "142-146,149-152,156");
     case Solvara:
+        // The VK58E units add the current limit (122) and the overload time it reveals above 100 % (113).
         return regs("1-5,8,10,11,23-25,31-35,45,47-49,51,70,83-85,90,91,97,98,104,116,119,121,123-125") +
-               regs("106,108,110");
+               regs("106,108,110") + (key.startsWith(u"VK58E") ? regs("113,122") : QList<int>());
     case TalixM:
         return regs("10-20,22-24,26,27,32-34,36-40,42,44,45,121");
     case TalixHP:
@@ -303,5 +306,156 @@ TEST(SclTool, BadSourcesAreRefusedWithTheirLine)
         EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QLatin1String(c.inError)))
             << c.text.toStdString();
         EXPECT_EQ(readAll(out), QByteArray("old table"));
+    }
+}
+
+// Every code and bit the register maps give for a register the tables enable lies inside that
+// parameter's range, so an upload takes what a unit legitimately reports. The values are written
+// here from the maps, not read from the tables.
+TEST_F(SclData, RangesCoverTheCodesAndBitsOfTheRegisterMaps)
+{
+    struct Reg {
+        int number;
+        std::vector<uint32_t> values;   // codes, and for bit fields every bit and their union
+    };
+    auto bits = [](std::initializer_list<int> list) {
+        std::vector<uint32_t> v;
+        uint32_t all = 0;
+        for (int b : list) {
+            v.push_back(1u << b);
+            all |= 1u << b;
+        }
+        v.push_back(0);
+        v.push_back(all);
+        return v;
+    };
+    const QStringList cFamily = {"TALIXC", "TALIXC2PH", "TALIXC3PH", "TALEX", "TALEX3PH", "TALIXS", "TALEX1x3"};
+    const QStringList solvara = {"SOLVARA1PH", "SOLVARA2PH", "SOLVARA3PH", "VK58E2PH", "VK58E3PH"};
+    const QStringList talixM = {"TALIXM", "TALIXM3PH", "TALIXCL"};
+    const QStringList zone = {"TALIXPC", "TALIXPCRST", "TALIXPN", "TALIXPN2"};
+    const struct {
+        QStringList models;
+        std::vector<Reg> regs;
+    } maps[] = {
+        {cFamily,
+         {{2, {0, 1}},
+          {5, bits({1, 2, 3})},
+          {6, bits({0, 1, 2, 3, 4, 5, 6, 7})},
+          {13, bits({0, 1, 2, 3, 4, 5, 7, 8, 9, 12, 14, 15})},
+          {14, bits({1, 2, 4})},
+          {18, {0, 1, 2, 3, 4, 10, 19, 20, 35, 10 | 64, 35 | 64}},
+          {19, {0, 1, 2, 32, 64, 128, 256}},
+          {34, bits({0, 1, 2, 4, 6, 7, 9})},
+          {52, bits({0})},
+          {61, bits({0})},
+          {101, bits({0})},
+          {116, {0, 1, 2}},
+          // COM2 function: (value and $FFC) or (register 6 and 3).
+          {119, {0, 1, 2, 3, 0x0FFC, 0x0FFF}},
+          {156, {0, 1}}}},
+        {{"TALIXC", "TALIXC2PH", "TALIXC3PH", "TALEX", "TALEX3PH", "TALIXS"}, {{36, {7, 8, 9, 10}}}},
+        {solvara,
+         {{1, bits({0, 1, 4, 5})},
+          {2, bits({0, 1, 2})},
+          {48, bits({0, 1, 2, 3, 4, 5})},
+          {49, bits({0, 1, 2, 3})},
+          {125, {0, 1}}}},
+        {talixM,
+         {{13, bits({0, 1, 2, 3, 4, 5, 8, 9})},
+          {14, bits({1, 2, 4})},
+          {18, {0, 1, 2, 3, 4, 19, 20, 35}},
+          {19, {0, 1, 32, 64, 128}}}},
+        {{"TALIXHP"},
+         {{2, bits({0})}, {6, bits({0})}, {131, bits({0})}, {132, bits({0})}, {133, bits({0})}, {134, bits({0})},
+          {135, bits({0})}, {136, bits({0})}, {138, bits({0})}, {139, bits({0})}, {140, bits({0})}}},
+        {zone,
+         {{252, bits({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})},
+          {256, bits({0, 1, 2, 3})},
+          {522, bits({0, 1, 2})},
+          {652, bits({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})},
+          {653, bits({0, 1, 2, 3, 4, 5, 6, 7})},
+          {936, bits({0, 1, 2})}}},
+    };
+    int checked = 0;
+    for (const auto &map : maps)
+        for (const QString &key : map.models) {
+            TVKRecipesSV3PH *rec = nullptr;
+            for (TVKRecipesSV3PH *r : tableModels())
+                if (r->Model == key)
+                    rec = r;
+            ASSERT_NE(rec, nullptr) << key.toStdString();
+            for (const Reg &reg : map.regs) {
+                const TVKValue *p = rec->Par(reg.number);
+                if (!p || !p->Enabled)
+                    continue;   // not part of the recipe: an upload does not read it
+                ++checked;
+                for (uint32_t v : reg.values) {
+                    QString range;
+                    EXPECT_TRUE(VKRecipeWordInRange(p, v, &range))
+                        << key.toStdString() << " P" << reg.number << " = " << v << " outside " << range.toStdString();
+                }
+            }
+        }
+    EXPECT_GT(checked, 100);
+}
+
+// The revision of each model is its type code as four hexadecimal digits, version then model code;
+// the model code is the one the instrument table accepts.
+TEST_F(SclData, RevisionsAreTheTypeCodesOfTheInstrumentTable)
+{
+    const struct {
+        const char *key;
+        const char *rev;
+        int index;
+        uint16_t numPar, numBit, tp, tp2, par121, parCheck, mask;
+    } rows[] = {
+        {"SOLVARA1PH", "011D", 2, 200, 1, 0x001D, 0xFFFF, 121, 121, 0x00FF},
+        {"SOLVARA2PH", "012D", 3, 200, 1, 0x002D, 0xFFFF, 121, 121, 0x00FF},
+        {"SOLVARA3PH", "013D", 4, 200, 1, 0x003D, 0xFFFF, 121, 121, 0x00FF},
+        {"VK58E2PH", "012E", 5, 200, 1, 0x002E, 0xFFFF, 121, 121, 0x00FF},
+        {"VK58E3PH", "013E", 6, 200, 1, 0x003E, 0xFFFF, 121, 121, 0x00FF},
+        {"TALIXM", "0103", 7, 200, 1, 0x0003, 0xFFFF, 121, 121, 0x00FF},
+        {"TALIXM3PH", "0103", 8, 200, 1, 0x0003, 0xFFFF, 121, 121, 0x00FF},
+        {"TALIXCL", "0106", 9, 200, 1, 0x0006, 0xFFFF, 121, 121, 0x00FF},
+        {"TALIXHP", "0100", 10, 200, 100, 0x0000, 0xFFFF, 41, 41, 0x00FF},
+        {"TALEX", "0108", 11, 210, 1, 0x0008, 0xFFFF, 121, 121, 0x00FF},
+        {"TALEX3PH", "0108", 12, 210, 1, 0x0008, 0xFFFF, 121, 121, 0x00FF},
+        {"TALEX1x3", "0108", 13, 210, 1, 0x0008, 0xFFFF, 121, 121, 0x00FF},
+        {"TALIXC", "0107", 14, 210, 1, 0x0007, 0xFFFF, 121, 121, 0x00FF},
+        {"TALIXC2PH", "0107", 15, 210, 1, 0x0007, 0xFFFF, 121, 121, 0x00FF},
+        {"TALIXC3PH", "0107", 16, 210, 1, 0x0007, 0xFFFF, 121, 121, 0x00FF},
+        {"TALIXPC", "5043", 17, 2110, 1, 0x5043, 0x5250, 1000, 100, 0xFFFF},
+        {"TALIXPCRST", "7063", 18, 2110, 1, 0x7063, 0xFFFF, 1000, 900, 0xFFFF},
+        {"TALIXPN", "5043", 19, 2110, 1, 0x5043, 0x5250, 1000, 100, 0xFFFF},
+        {"TALIXPN2", "5043", 20, 2110, 1, 0x5043, 0x5250, 1000, 100, 0xFFFF},
+        {"TALIXS", "0109", 21, 210, 1, 0x0009, 0xFFFF, 121, 121, 0x00FF},
+    };
+    ASSERT_EQ(std::size(VKInstrumentTable), 22u);
+    EXPECT_STREQ(VKInstrumentTable[0].Key, "VK47");
+    EXPECT_EQ(VKInstrumentTable[0].Tp, 0x0001);
+    EXPECT_STREQ(VKInstrumentTable[1].Key, "VK64");
+    EXPECT_EQ(VKInstrumentTable[1].Tp, 0xB764);
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.key);
+        const VKInstrumentRow &row = VKInstrumentTable[r.index];
+        EXPECT_STREQ(row.Key, r.key);
+        EXPECT_EQ(row.Adr, 1);
+        EXPECT_EQ(row.NumPar, r.numPar);
+        EXPECT_EQ(row.NumBit, r.numBit);
+        EXPECT_EQ(row.Tp, r.tp);
+        EXPECT_EQ(row.Tp2, r.tp2);
+        EXPECT_EQ(row.Par121, r.par121);
+        EXPECT_EQ(row.ParCheck, r.parCheck);
+        EXPECT_EQ(row.Mask, r.mask);
+        TVKRecipesSV3PH *rec = nullptr;
+        for (TVKRecipesSV3PH *t : tableModels())
+            if (t->Model == QLatin1String(r.key))
+                rec = t;
+        ASSERT_NE(rec, nullptr);
+        EXPECT_EQ(rec->ActiveRev, QLatin1String(r.rev));
+        EXPECT_TRUE(rec->ScaleFileName.endsWith(QStringLiteral("scl/%1Scale_%2").arg(r.key, r.rev)));
+        // Characters 3 and 4 are the model code the unit reports (one byte, or the low byte of the
+        // zone family's 16-bit code).
+        EXPECT_EQ(QString(r.rev).mid(2, 2).toUInt(nullptr, 16), r.tp & 0xFF);
     }
 }

@@ -312,3 +312,140 @@ TEST_F(MbusWire, PacedRepliesAtALowBaudAreFramedWhole)
     EXPECT_EQ(master.customFunction(1, 8, req.data(), static_cast<int>(req.size()), resp, sizeof resp), 26);
     EXPECT_TRUE(std::equal(req.begin(), req.end(), resp));
 }
+
+// ---- late replies: RTU frames carry no transaction number, the layer keeps the line in step ----
+
+namespace {
+
+constexpr int kSerialReg = 500;
+
+class MbusLate : public MbusWire
+{
+protected:
+    void SetUp() override
+    {
+        MbusWire::SetUp();
+        if (IsSkipped())
+            return;
+        unit.model.serialRegister = kSerialReg;
+        unit.model.lateDelayMs = kTimeoutMs + 60;   // past the time-out, well within time-out + guard
+    }
+};
+
+} // namespace
+
+TEST_F(MbusLate, PollsAfterEachTimeOutReturnTheirOwnDataOrFail)
+{
+    const int first = read1(kSerialReg);   // the unit's serial of this request
+    unit.model.lateEvery = 2;              // the next request and every second one answer late
+    int ok = 0, timeouts = 0;
+    for (int i = 1; i <= 10; ++i) {
+        try {
+            EXPECT_EQ(read1(kSerialReg), static_cast<uint16_t>(first + i)) << "request " << i;
+            ++ok;
+        } catch (const MbusError &e) {
+            EXPECT_EQ(e.kind(), MbusError::Timeout) << "request " << i;
+            ++timeouts;
+            // The polling threads pause this long after a failed block.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    EXPECT_EQ(timeouts, 5);
+    EXPECT_EQ(ok, 5);
+}
+
+TEST_F(MbusLate, AlternatingReadsOfTwoRangesReturnTheirOwnRange)
+{
+    unit.model.setRegs(10, {0xA000, 0xA001, 0xA002, 0xA003});
+    unit.model.setRegs(40, {0xB000, 0xB001, 0xB002, 0xB003});
+    unit.model.lateEvery = 2;
+    int ok = 0;
+    for (int i = 0; i < 12; ++i) {
+        const int p = i % 2 ? 40 : 10;
+        const uint16_t base = i % 2 ? 0xB000 : 0xA000;
+        uint16_t v[4] = {};
+        try {
+            master.readMultipleRegisters(1, p + 1, v, 4);
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(v[k], base + k) << "read " << i;
+            ++ok;
+        } catch (const MbusError &) {
+        }
+    }
+    EXPECT_GE(ok, 6);
+}
+
+TEST_F(MbusLate, AFreshOpenAfterALateReplyDeliversNothingStale)
+{
+    const int first = read1(kSerialReg);
+    unit.model.lateEvery = 1;
+    EXPECT_EQ(failureKind([&] { read1(kSerialReg); }), MbusError::Timeout);
+    const uint64_t late = unit.trace().entries().back().seq;
+    unit.model.lateEvery = 0;
+    // Reopened before the late reply is on the line: it must not answer the next request.
+    master.closeProtocol();
+    master.openProtocol(unit.device(), 19200, 8, 1, 0);
+    EXPECT_EQ(read1(kSerialReg), first + 2);
+    EXPECT_TRUE(unit.trace().waitReplySent(late, 2000));
+    // Reopened after it is on the line.
+    unit.model.lateEvery = 1;
+    EXPECT_EQ(failureKind([&] { read1(kSerialReg); }), MbusError::Timeout);
+    ASSERT_TRUE(unit.trace().waitReplySent(unit.trace().entries().back().seq, 2000));
+    unit.model.lateEvery = 0;
+    master.closeProtocol();
+    master.openProtocol(unit.device(), 19200, 8, 1, 0);
+    EXPECT_EQ(read1(kSerialReg), first + 4);
+}
+
+TEST_F(MbusLate, TheGuardIsASettingAndEndsAfterItsSilence)
+{
+    EXPECT_EQ(master.getGuardTime(), kTimeoutMs);   // by default the reply time-out
+    master.setGuardTime(40);
+    EXPECT_EQ(master.getGuardTime(), 40);
+    unit.model.silent = true;
+    EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::Timeout);
+    unit.model.silent = false;
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(read1(121), 7);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(ms, 35);    // the silence was awaited ...
+    EXPECT_LT(ms, 140);   // ... once, not the time-out's length
+    master.setGuardTime(0);
+    EXPECT_EQ(master.getGuardTime(), kTimeoutMs);
+}
+
+TEST_F(MbusWire, BytesAfterACompleteReplyFailItAndAreFlushed)
+{
+    unit.model.setReg(30, 1234);
+    unit.model.nextFault = UnitModel::Fault::Trailing;
+    EXPECT_EQ(failureKind([&] { read1(30); }), MbusError::BadFrame);
+    EXPECT_EQ(read1(30), 1234);
+
+    const uint8_t req[] = {0, 0, 0x11, 0x22};
+    uint8_t resp[8] = {};
+    for (int framed : {4, -1}) {   // to the expected length, and up to a silence
+        unit.model.nextFault = UnitModel::Fault::Trailing;
+        EXPECT_EQ(failureKind([&] { master.customFunction(1, 8, req, 4, resp, sizeof resp, framed); }),
+                  MbusError::BadFrame) << framed;
+        EXPECT_EQ(master.customFunction(1, 8, req, 4, resp, sizeof resp, framed), 8) << framed;
+        EXPECT_EQ(resp[3], 0x22);
+        EXPECT_EQ(read1(30), 1234) << framed;
+    }
+}
+
+TEST_F(MbusWire, CustomFunctionFramedToTheExpectedLength)
+{
+    const uint8_t req[] = {0, 0, 0x11, 0x22};
+    uint8_t resp[8] = {};
+    EXPECT_EQ(master.customFunction(1, 8, req, 4, resp, sizeof resp, 4), 8);
+    EXPECT_EQ(resp[2], 0x11);
+    // A count shorter or longer than the reply fails it; the line stays in step.
+    EXPECT_EQ(failureKind([&] { master.customFunction(1, 8, req, 4, resp, sizeof resp, 3); }), MbusError::BadFrame);
+    EXPECT_EQ(failureKind([&] { master.customFunction(1, 8, req, 4, resp, sizeof resp, 6); }), MbusError::BadFrame);
+    EXPECT_EQ(master.customFunction(1, 8, req, 4, resp, sizeof resp, 4), 8);
+    // An exception reply is whole at five bytes whatever count was asked.
+    unit.model.setException(65, -1, 1);
+    EXPECT_EQ(failureKind([&] { master.customFunction(1, 65, req, 2, resp, sizeof resp, 10); }),
+              MbusError::ExceptionReply);
+    EXPECT_EQ(read1(121), 7);
+}

@@ -180,7 +180,7 @@ protected:
 
     MessageLog log;
     std::unique_ptr<TVKRecipesSV3PH> rec;
-    TLNGLang2System model{QStringLiteral("SOLVARA3PH_1")};
+    TLNGLang2System model{QStringLiteral("SOLVARA3PH_013D")};
 };
 
 } // namespace

@@ -55,7 +55,7 @@ struct ParamListTest : testing::Test
         rec.Model = "SOLVARA3PH";
         rec.TabName = "EXPERT_SV3PH";
         rec.TabSimpleName = "SIMPLE_SV3PH";
-        rec.HelpFileName = "HLP_SV3PH_1.ini";
+        rec.HelpFileName = "HLP_SV3PH_013D.ini";
         rec.SimpleType = vkRecTypeSV;
         rec.MaxNumPar = 1000;
         rec.SizeParams(1001);
@@ -79,7 +79,7 @@ struct ParamListTest : testing::Test
         };
         for (int c = 1; c <= 6; ++c)
             rows << txt(QStringLiteral("Col%1").arg(c), QStringLiteral("Head%1").arg(c), "txt", 0, "SIMPLE_SV3PH");
-        rec.Lang2 = std::make_unique<TLNGLang2System>("SOLVARA3PH_1");
+        rec.Lang2 = std::make_unique<TLNGLang2System>("SOLVARA3PH_013D");
         rec.Lang2->SetRows(rows);
         rec.Lang2->ChangeLang(2);
         VKSetActiveRecipe(&rec);
@@ -403,7 +403,7 @@ TEST_F(ParamListTest, HelpPanelFromTheHelpFolderOnly)
     QDir().mkpath(dir.filePath("doc/hlp2"));
     QFile(dir.filePath("doc/hlp2/wave.png")).open(QIODevice::WriteOnly);
     QFile(dir.filePath("secret.png")).open(QIODevice::WriteOnly);
-    QFile ini(dir.filePath("doc/hlp2/HLP_SV3PH_1.ini"));
+    QFile ini(dir.filePath("doc/hlp2/HLP_SV3PH_013D.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[Help_085]\nT1=Use\nT1R1=Delay of the first firing\nT1R2=<vk_img \"wave.png\" width=100>\n"
               "T1R3=<vk_img \"../../secret.png\">\nT1R4=-\nT2=-\nscale=Scale\nscaleNote=raw\n");

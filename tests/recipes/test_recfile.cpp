@@ -114,7 +114,7 @@ TEST_F(RecFile, TableDrivenRecipeComesBackAsSaved)
     EXPECT_EQ(keysOf(file), expected);
     IniFile ini(file);
     EXPECT_EQ(ini.readString("RECIPE", "Model"), "SOLVARA3PH");
-    EXPECT_EQ(ini.readString("RECIPE", "Type"), "1");
+    EXPECT_EQ(ini.readString("RECIPE", "Type"), "013D");
     EXPECT_EQ(ini.readString("RECIPE", "Uploaded"), "1");
 
     auto back = shippedRecipe(QStringLiteral("SOLVARA3PH"));
@@ -147,6 +147,55 @@ TEST_F(RecFile, TableDrivenRecipeComesBackAsSaved)
     EXPECT_EQ(back->Notes, rec->Notes);
     EXPECT_TRUE(back->Uploaded);
     EXPECT_EQ(back->FileName, file);
+}
+
+// Notes are free text: backslashes, escape-like sequences, control characters, blanks and quotes at
+// the ends all come back as typed, whether the file is new or an existing one is rewritten.
+TEST_F(RecFile, NotesComeBackAsTyped)
+{
+    const QString notes[] = {
+        QStringLiteral("C:\\new folder"),
+        QStringLiteral("C:\\new folder\\table.rec\nsecond line"),
+        QStringLiteral("ends in a backslash \\"),
+        QStringLiteral("\\\\server\\share \\n is not a line break, \\x41 nor \\u0041 a letter"),
+        QStringLiteral("windows\r\nline\rbreaks\ttab"),
+        QStringLiteral("  blanks around  "),
+        QStringLiteral("\"quoted\""),
+        QStringLiteral("'single'"),
+        QStringLiteral("[RECIPE]\nModel=VK47\n; not a comment"),
+        QStringLiteral("bell\x07 escape\x1b del\x7f"),
+        QStringLiteral("\u00a0accented \u00e8 and \u20ac\u3000"),
+        QStringLiteral("-"),
+    };
+    for (const QString &text : notes) {
+        SCOPED_TRACE(text.toStdString());
+        for (const bool existing : {false, true}) {
+            const QString file = path(existing ? "existing.rec" : "new.rec");
+            if (!existing)
+                QFile::remove(file);
+            auto rec = shippedRecipe(QStringLiteral("TALIXC"));
+            rec->Notes = text;
+            ASSERT_TRUE(VKSave(*rec, file));
+            auto back = shippedRecipe(QStringLiteral("TALIXC"));
+            ASSERT_EQ(VKRead(*back, file), 1);
+            EXPECT_EQ(back->Notes, text) << (existing ? "existing file" : "new file");
+
+            auto a = vk47();
+            a->Notes = text;
+            ASSERT_TRUE(VKSave(*a, file + QStringLiteral(".vk")));
+            auto b = vk47();
+            ASSERT_EQ(VKRead(*b, file + QStringLiteral(".vk")), 1);
+            EXPECT_EQ(b->Notes, text);
+        }
+    }
+    // A file written before backslashes were escaped reads its lone backslashes as they are.
+    const QString old = path("old.rec");
+    auto c = vk47();
+    c->Notes = QStringLiteral("placeholder");
+    ASSERT_TRUE(VKSave(*c, old));
+    writeText(old, readAll(old).replace("Notes=placeholder", "Notes=C:\\temp\\zones, 50\\%"));
+    ASSERT_EQ(VKRead(*c, old), 1);
+    EXPECT_EQ(c->Notes, QStringLiteral("C:\\temp\\zones, 50\\%"));
 }
 
 TEST_F(RecFile, EveryShippedModelReadsBackItsOwnDefaults)
@@ -265,7 +314,7 @@ TEST_F(RecFile, AFailedSaveChangesNothing)
 struct Refusal
 {
     const char *what;
-    QByteArray body;         // [RECIPE] lines of a SOLVARA 3PH file (revision "1" is the model's)
+    QByteArray body;         // [RECIPE] lines of a SOLVARA 3PH file (revision "013D" is the model's)
     QString activeRev;       // the model's revision for this case
     QString message;         // expected in the message text
     bool red;
@@ -297,15 +346,16 @@ TEST_F(RecFile, TableDrivenFilesRefusedWhole)
     const QString model = MessageLog::text("REC_No_ValidModel") + " <b>" + rec->ModelDisplay + "</B>";
     const Refusal cases[] = {
         {"another model code", withKey("Type", "013E"), "013D", model, true},
+        {"another model's key, same revision", withKey("Model", "VK58E3PH"), "013D", model, true},
         {"another version", withKey("Type", "023D"), "013D",
          MessageLog::text("REC_ActualVersion") + " <b>013D</b>, " + MessageLog::text("REC_RecipeVersion") + " <b>023D</b>",
          true},
         {"same code and version, other text", withKey("Type", "013DX"), "013D", "___", true},
         {"revision shorter than four characters", withKey("Type", "1"), "013D", model, true},
-        {"value above the range", withKey("23", "3"), "1", "[RECIPE] 23 = 3 (0 - 2)", true},
-        {"negative value", withKey("23", "-1"), "1", "[RECIPE] 23 = -1 (0 - 2)", true},
-        {"not a number", withKey("23", "two"), "1", "[RECIPE] 23 = two", true},
-        {"flag that is no number", withKey("Show23", "yes"), "1", "[RECIPE] Show23 = yes", true},
+        {"value above the range", withKey("23", "3"), "013D", "[RECIPE] 23 = 3 (0 - 2)", true},
+        {"negative value", withKey("23", "-1"), "013D", "[RECIPE] 23 = -1 (0 - 2)", true},
+        {"not a number", withKey("23", "two"), "013D", "[RECIPE] 23 = two", true},
+        {"flag that is no number", withKey("Show23", "yes"), "013D", "[RECIPE] Show23 = yes", true},
         {"a markup revision is shown as text", withKey("Type", "<b3D"), "013D", " <b>&lt;b3D</b>", true},
     };
     for (const Refusal &c : cases) {
@@ -325,7 +375,7 @@ TEST_F(RecFile, TableDrivenFilesRefusedWhole)
 
     // A value error names the file as well; markup in the file shows as text.
     writeText(path("b<a>d.rec"), withKey("23", "<b>9"));
-    rec->ActiveRev = QStringLiteral("1");
+    rec->ActiveRev = QStringLiteral("013D");
     EXPECT_EQ(VKRead(*rec, path("b<a>d.rec")), 0);
     EXPECT_TRUE(log.last().contains(path("b&lt;a&gt;d.rec"))) << log.last().toStdString();
     EXPECT_TRUE(log.last().contains("&lt;b&gt;9"));

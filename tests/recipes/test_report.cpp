@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QFontDatabase>
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,8 +136,8 @@ struct ReportTest : testing::Test
         };
         for (int i = 7; i <= rec.MaxNumPar; ++i)
             rows << txt("EXPERT_SV3PH", QString::asprintf("%03d", i), QString::asprintf("P%03dTime %d", i, i));
-        rows += readCsv({"SOLVARA3PH_1.report.csv"});
-        activate(rec, tableFrom("SOLVARA3PH_1", rows));
+        rows += readCsv({"SOLVARA3PH_013D.report.csv"});
+        activate(rec, tableFrom("SOLVARA3PH_013D", rows));
     }
 };
 
@@ -223,10 +224,10 @@ TEST_F(ReportTest, TalixCSerialNumberAndWideNames)
     rec.Par(18)->VKInit("018", 4, 0, 99, 0, 99, "Sw", 0, false, true, 1, true);
     rec.Par(18)->RecBinVal = 2;
     rec.Par(23)->VKInit("023", 50, 0, 255, 0, 2550, "ms", 0, false, true, 1, true);
-    QVector<TLNGRecord> rows = readCsv({"TALIXC_1.report.csv"});
+    QVector<TLNGRecord> rows = readCsv({"TALIXC_0107.report.csv"});
     rows << txt("TAB", "018", "Firing mode    Firing mode") << txt("TAB", "018", "ZC", "item", 1)
          << txt("TAB", "023", "Soft start     Soft start time");
-    activate(rec, tableFrom("TALIXC_1", rows));
+    activate(rec, tableFrom("TALIXC_0107", rows));
 
     TVKPrintTab tab;
     VKReportBuild(rec, TVKReportOptions{}, tab);
@@ -373,10 +374,10 @@ TEST_F(ReportTest, PrintedLayoutHeaderTitleBlocksAndPageBreaks)
     ASSERT_GE(first.size(), 8);
     EXPECT_EQ(first[0], "SOLVARA-3PH | Oven 3 | 06/05/2024 07:08:09");
     EXPECT_EQ(first[1], "Notes :  Line B");
-    EXPECT_EQ(first[2], "Par | Display Name | Desc | Val");
-    EXPECT_EQ(first[3], "Operator") << "row 0 is not printed; the first title opens a block";
-    EXPECT_EQ(first[4], "Par | Display Name | Desc | Val");
-    EXPECT_EQ(first[5], "P001 RW | P001 | Power limit | 2.5%");
+    EXPECT_EQ(first[2], "Operator") << "row 0 is not printed; the first title opens a block";
+    EXPECT_EQ(first[3], "Par | Display Name | Desc | Val") << "the block's own column titles, once";
+    EXPECT_EQ(first[4], "P001 RW | P001 | Power limit | 2.5%");
+    EXPECT_EQ(first.filter("Par | Display Name").size(), 1);
     ASSERT_FALSE(canvas.pageTexts(1).isEmpty());
     EXPECT_EQ(canvas.pageTexts(1)[0], "SOLVARA-3PH | Oven 3 | 06/05/2024 07:08:09") << "every page has the header";
     EXPECT_EQ(canvas.allTexts().filter(QRegularExpression("^P\\d{3} ")).size(), 2 + 100);
@@ -397,8 +398,14 @@ TEST_F(ReportTest, PrintedLayoutHeaderTitleBlocksAndPageBreaks)
         if (l.cells.size() == 4 && l.cells[0].text == "P001 RW")
             name = &l.cells[1];
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->font.family, "7 Segment");
-    EXPECT_EQ(name->font.pointSize, 8);
+    // The recipe's face where it is installed; otherwise the body face at a readable size.
+    if (QFontDatabase::families().contains("7 Segment", Qt::CaseInsensitive)) {
+        EXPECT_EQ(name->font.family, "7 Segment");
+        EXPECT_EQ(name->font.pointSize, 8);
+    } else {
+        EXPECT_EQ(name->font.family, "Arial");
+        EXPECT_EQ(name->font.pointSize, 10);
+    }
 
     // A TALIX C recipe shows its serial number under the header.
     rec.Model = "TALIXC";

@@ -12,6 +12,7 @@
 #include "test_transfer_support.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QPushButton>
 #include <QTest>
 #include <utility>
@@ -29,8 +30,9 @@ protected:
     void start(const QString &key, std::unique_ptr<TVKRecipesSV3PH> recipe = nullptr)
     {
         unit = std::make_unique<SimUnit>(key.toStdString());
-        // The units lock their configuration or have a device mode, as the real ones do.
-        if (QStringList{"TALIXC", "TALIXC2PH", "TALIXC3PH", "TALEX", "TALEX3PH", "TALEX1x3", "TALIXS"}.contains(key))
+        // The units lock their configuration or have a device mode, as the real ones do (TALIX S
+        // and TaleX 1x3 follow their TEST page's access level instead: no download unlock).
+        if (QStringList{"TALIXC", "TALIXC2PH", "TALIXC3PH", "TALEX", "TALEX3PH"}.contains(key))
             unit->model.setWriteGuard(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord, 3, 299);
         if (SimHasDeviceMode(key.toStdString()))
             SimInstallDeviceMode(unit->model);
@@ -171,13 +173,54 @@ TEST_F(Transfer, DownloadWritesTheAllowedGroupsInOrderBetweenUnlockAndLock)
     EXPECT_EQ(engine.IndiceScansione, 0);
 }
 
+// The scan ends at the last writable parameter: one tick per writable parameter, not one per
+// number up to the end of the table, and the same transactions on the line.
+TEST_F(Transfer, DownloadEndsAtTheLastWritableParameter)
+{
+    for (const char *key : {"TALIXC", "SOLVARA3PH", "TALIXPC"}) {
+        SCOPED_TRACE(key);
+        start(key);
+        distinctRecipeValues();
+        int writable = 0, last = -1;
+        for (int i = 0; i <= rec->MaxNumPar; ++i)
+            if (const TVKValue *p = rec->Par(i); p->Enabled && !p->ReadOnly) {
+                ++writable;
+                last = i;
+            }
+        if (QLatin1String(key) == QLatin1String("TALIXC"))
+            ASSERT_LT(last, rec->MaxNumPar - 20);   // a tail of read-only and unused numbers to skip
+        unit->trace().clear();
+        ASSERT_TRUE(engine.BeginDownload(*rec, strum(), 2, false));
+        int ticks = 0;
+        while (engine.Running() && ticks < 10000) {
+            engine.Tick();
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, writable);
+        EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::Done);
+        EXPECT_EQ(engine.LoadPer(), QStringLiteral("100%"));
+        EXPECT_EQ(log.last(), MessageLog::text("REC_Sended"));
+        std::vector<Write> expected = expectedWrites(2);
+        const bool locks = QLatin1String(key) == QLatin1String("TALIXC");
+        if (locks) {
+            expected.insert(expected.begin(), Unlock);
+            expected.push_back(Lock);
+        }
+        std::vector<Write> w = writes();
+        if (QLatin1String(key) == QLatin1String("TALIXPC"))
+            w.erase(w.begin(), w.begin() + 3);   // the device-mode sequence comes first
+        EXPECT_EQ(w, expected);
+        port.reset();
+    }
+}
+
 TEST_F(Transfer, LockingFamiliesAreUnlockedForTheDownloadOnly)
 {
     const struct
     {
         const char *key;
         bool locks;
-    } cases[] = {{"TALIXS", true}, {"TALEX1x3", true}, {"TALEX3PH", true}, {"SOLVARA3PH", false}, {"TALIXM", false}};
+    } cases[] = {{"TALIXS", false}, {"TALEX1x3", false}, {"TALEX3PH", true}, {"SOLVARA3PH", false}, {"TALIXM", false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
         start(c.key);
@@ -191,6 +234,8 @@ TEST_F(Transfer, LockingFamiliesAreUnlockedForTheDownloadOnly)
         ASSERT_GE(w.size(), 3u);
         EXPECT_EQ(w.front() == Unlock, c.locks);
         EXPECT_EQ(w.back() == Lock, c.locks);
+        const auto lockWrites = std::count_if(w.begin(), w.end(), [](const Write &x) { return x.first == 1; });
+        EXPECT_EQ(lockWrites, c.locks ? 2 : 0);
         EXPECT_EQ(unit->model.reg(first), rec->Par(first)->RecBinVal);
         EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::Done);
         port.reset();
@@ -206,7 +251,11 @@ TEST_F(Transfer, AUnitThatStopsAnsweringIsReportedAndStillLocked)
         engine.Tick();
     ASSERT_EQ(writes().size(), 6u);   // unlock and five parameters answered
     unit->model.silent = true;
+    QStringList shownTexts;
+    QObject::connect(&engine, &TVKTransferEngine::progressChanged,
+                     [&shownTexts](int, const QString &text) { shownTexts << text; });
     run();
+    EXPECT_FALSE(shownTexts.contains("100%")) << "a failed download never shows as complete";
 
     const std::vector<Write> expected = expectedWrites(0);
     const std::vector<Write> w = writes();
@@ -244,7 +293,7 @@ TEST_F(Transfer, ACheckThatFailsAfterTheUnlockLocksAndTheNextStartChecksAgain)
     EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::CheckFailed);
     EXPECT_EQ(writes().back(), Lock);
     EXPECT_EQ(unit->model.reg(VKTalixC_RegWriteLock), 0);
-    EXPECT_EQ(log.last(), MessageLog::text("TST_No_Valid_UnitType") + " TALIX C- Type:1 (P121)");
+    EXPECT_EQ(log.last(), MessageLog::text("TST_No_Valid_UnitType") + " TALIX C- Type:0107 (P121)");
     EXPECT_EQ(log.lastColour(), VKclInfo);
 
     // The next transfer starts from the beginning, model check included.
@@ -252,7 +301,7 @@ TEST_F(Transfer, ACheckThatFailsAfterTheUnlockLocksAndTheNextStartChecksAgain)
     upload();
     EXPECT_EQ(reads(), std::vector<int>{121});
     EXPECT_FALSE(engine.FoundUnit);
-    EXPECT_EQ(log.last(), "<b>" + MessageLog::text("TST_No_Valid_UnitType") + "TALIX C </b> Rev request:1 (P121) Actual:0009");
+    EXPECT_EQ(log.last(), "<b>" + MessageLog::text("TST_No_Valid_UnitType") + "TALIX C </b> Rev request:0107 (P121) Actual:0009");
 }
 
 TEST_F(Transfer, TalixPCEntersConfigurationForTheZoneCountFirst)
@@ -360,7 +409,7 @@ TEST_F(Transfer, ModelChecksAndTheOptionThatSkipsThem)
     download();
     EXPECT_TRUE(writes().empty());
     EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::CheckFailed);
-    EXPECT_EQ(log.last(), MessageLog::text("TST_No_Valid_UnitType") + " " + rec->ModelDisplay + "- Type:1 (P121)");
+    EXPECT_EQ(log.last(), MessageLog::text("TST_No_Valid_UnitType") + " " + rec->ModelDisplay + "- Type:013D (P121)");
 
     OptTALIXUnChkModel = true;
     download();

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the recipe-file, rule and transfer tests: recipes as the program ships them (their
 // scale INI sources), the program's own main language table, and a message recorder.
+#include "IniFile.h"
 #include "ScaleRecipe.h"
 #include "TLNGLang2System.h"
 #include "TVKConfigurator.h"
@@ -32,9 +33,12 @@ inline std::unique_ptr<TVKRecipesSV3PH> shippedRecipe(const QString &key)
     rec->Model = key;
     rec->ModelDisplay = QString::fromLatin1(m->Display);
     rec->MaxNumPar = m->MaxNumPar;
-    rec->ActiveRev = QStringLiteral("1");
+    // The revision the shipped settings make active selects the table, as in the program.
+    rec->ActiveRev = IniFile(sourceDir() + QStringLiteral("/data/NUXAPP.ini"))
+                         .readString(QStringLiteral("REVISIONS_") + key, QStringLiteral("Active"));
     rec->SizeParams(m->MaxNumPar + 1);
-    const bool loaded = VKInportScale(*rec, sourceDir() + QStringLiteral("/data/scl/") + key + QStringLiteral("Scale_1.ini"));
+    const bool loaded = VKInportScale(
+        *rec, sourceDir() + QStringLiteral("/data/scl/") + key + QStringLiteral("Scale_") + rec->ActiveRev + QStringLiteral(".ini"));
     EXPECT_TRUE(loaded) << key.toStdString();
     return rec;
 }

@@ -101,7 +101,7 @@ TEST_F(UnitSimProgram, MbpollReadsItsRegisters)
     ASSERT_TRUE(p.waitForFinished(5000));
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(out.contains("[122]: \t9")) << out.toStdString();
-    EXPECT_TRUE(out.contains("[123]: \t0")) << out.toStdString();
+    EXPECT_TRUE(out.contains("[123]: \t2")) << out.toStdString();   // Profibus address 2
     EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
 }
 
@@ -111,7 +111,7 @@ TEST_F(UnitSimProgram, SettingsStartAtTheScaleTableDefaults)
     start({"--model", "SOLVARA3PH"});
     ScaleFileContent table;
     QString error;
-    ASSERT_TRUE(ScaleFile::read(QStringLiteral(AMPORA_BUILD_DIR "/scl/SOLVARA3PHScale_1.scl"), -1, &table, &error))
+    ASSERT_TRUE(ScaleFile::read(QStringLiteral(AMPORA_BUILD_DIR "/scl/SOLVARA3PHScale_013D.scl"), -1, &table, &error))
         << error.toStdString();
     int settings = 0;
     for (int p = 1; p < table.records.size(); ++p) {
@@ -122,4 +122,27 @@ TEST_F(UnitSimProgram, SettingsStartAtTheScaleTableDefaults)
         ++settings;
     }
     EXPECT_GT(settings, 10);
+    // Measurements too lie inside their ranges, so an upload takes every word the unit gives.
+    for (int p = 0; p < table.records.size(); ++p) {
+        const ScaleRecord &r = table.records[p];
+        if (!r.Enabled || r.UMMin < 0 || p == 121)
+            continue;
+        const int w = command(QStringLiteral("get %1").arg(p)).toInt();
+        EXPECT_TRUE(w >= r.Min && w <= r.Max) << "P" << p << " = " << w;
+    }
+}
+
+TEST_F(UnitSimProgram, TalixCAnswersItsStationNameWhereThePollingThreadReadsIt)
+{
+    start({"--model", "TALIXC"});
+    LibModbusMaster m;
+    m.setTimeout(200);
+    m.openProtocol(device, 19200, 8, 1, 0);
+    uint16_t v[7] = {};
+    // Library reference 301 is data address 300: "ampora-sim-talixc", two characters a word.
+    m.readMultipleRegisters(1, 301, v, 7);
+    EXPECT_EQ(v[0], 0x616D);   // "am"
+    EXPECT_EQ(v[1], 0x706F);   // "po"
+    EXPECT_EQ(v[5], 0x2D74);   // "-t"
+    m.closeProtocol();
 }

@@ -5,11 +5,14 @@
 #include "TVKValue.h"
 #include "VKNameBinderWidgets.h"
 #include "VKTalixCRegs.h"
+#include "VKToolOpeners.h"
 #include "VKUnitWordsTalixC.h"
 
 #include <QCheckBox>
 #include <algorithm>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -181,7 +184,7 @@ TEST(TalixZelLayout, FastTuneUnlocksOnlyAtTheFactoryLevel)
     TestPageRig rig;
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
     int opened = 0;
-    TFormTALIXZelTest1::SetToolOpener(TVKTestTool::Tune, [&] { ++opened; });
+    VKSetToolOpener(TVKTool::Tune, [&] { ++opened; });
     rig.page->TBFastTuneClick();   // off line: nothing, silently
     EXPECT_EQ(opened, 0);
     EXPECT_TRUE(rig.messages.empty());
@@ -199,7 +202,7 @@ TEST(TalixZelLayout, FastTuneUnlocksOnlyAtTheFactoryLevel)
     const auto w = rig.writesTo(RegWriteLock);
     ASSERT_EQ(w.size(), unlocks + 1);
     EXPECT_EQ(w.back(), VKTalixC_WriteUnlockWord);
-    TFormTALIXZelTest1::SetToolOpener(TVKTestTool::Tune, nullptr);
+    VKSetToolOpener(TVKTool::Tune, nullptr);
 }
 
 TEST(TalixZelLayout, ASearchRunningElsewhereKeepsTheButtonDownAndStartsNothing)
@@ -212,4 +215,49 @@ TEST(TalixZelLayout, ASearchRunningElsewhereKeepsTheButtonDownAndStartsNothing)
     EXPECT_EQ(PollingTalixZelx, nullptr);
     EXPECT_EQ(rig.sim.requests(), 0u);
     rig.port.VKSetSerialPortSV_InExecution = false;
+}
+
+TEST(TalixZelLayout, ScopeButtonOpensTheScopeOncePerClickOnlyWithAnOpener)
+{
+    TestPageRig rig;
+    rig.page->TBLoadAnalyze->click();   // no opener: nothing happens
+    EXPECT_TRUE(rig.messages.empty());
+    int opened = 0;
+    VKSetToolOpener(TVKTool::Scope, [&] { ++opened; });
+    rig.page->TBLoadAnalyze->click();
+    EXPECT_EQ(opened, 1);
+    rig.page->TBLoadAnalyze->click();
+    EXPECT_EQ(opened, 2);
+    VKSetToolOpener(TVKTool::Scope, nullptr);
+    rig.page->TBLoadAnalyze->click();
+    EXPECT_EQ(opened, 2);
+}
+
+TEST(TalixZelLayout, SerialComPanelShowsTheUnitsStationName)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    rig.page->TBSerialCom->click();
+    EXPECT_EQ(rig.page->txtPrifinetName->text(), QStringLiteral("ampora-sim-talixc"));
+}
+
+TEST(TalixZelLayout, UnitCaptionsStandBesideTheirValues)
+{
+    TestPageRig rig;
+    rig.page->resize(1280, 800);
+    rig.page->show();
+    QCoreApplication::processEvents();
+    for (int n : {10, 12, 15}) {
+        SCOPED_TRACE(n);
+        auto *field = rig.page->findChild<QLineEdit *>(QStringLiteral("ATxtPar%1").arg(n));
+        auto *unit = rig.page->findChild<QLabel *>(QStringLiteral("lblATxtPar%1").arg(n));
+        ASSERT_TRUE(field && unit);
+        const QRect f(field->mapTo(rig.page.get(), QPoint()), field->size());
+        const QRect u(unit->mapTo(rig.page.get(), QPoint()), unit->size());
+        EXPECT_GE(u.left(), f.right());
+        EXPECT_LE(u.left() - f.right(), 12);
+        EXPECT_LE(std::abs(u.center().y() - f.center().y()), f.height() / 2);
+    }
 }

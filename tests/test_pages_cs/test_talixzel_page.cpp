@@ -244,14 +244,39 @@ TEST(TalixZelPage, SilentUnitLeavesThePageOffLine)
     ASSERT_EQ(rig.messages.size(), 1u);
     EXPECT_EQ(rig.messages[0].text, LNG_GetString("MSG", "REC_ID_Not_Found"));
 
-    // With the option off the page goes on line, but a check whose reads failed refuses the unit.
+    // With the option off the page goes on line, but a check whose reads failed refuses the unit;
+    // the user hears only that it was not found, not of a unit type read from a stale image.
     OptUnitNotFound = false;
     rig.messages.clear();
     rig.clickOnLine();
     EXPECT_EQ(rig.page->OnLine, 0);
     EXPECT_EQ(PollingTalixZelx, nullptr);
-    ASSERT_EQ(rig.messages.size(), 2u);   // not found, then the unit-type message
-    EXPECT_TRUE(rig.messages[1].text.startsWith(LNG_GetString("MSG", "TST_No_Valid_UnitType")));
+    ASSERT_EQ(rig.messages.size(), 1u);
+    EXPECT_EQ(rig.messages[0].text, LNG_GetString("MSG", "REC_ID_Not_Found"));
+}
+
+TEST(TalixZelPage, UnitThatStopsAnsweringGetsTheNotFoundMessageOnly)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.port.VKComSetting.Ser_TimeOut = 40;
+    OptUnitNotFound = false;
+    // On line once, so the register image holds this unit's model and type words.
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    rig.clickOnLine();   // off line
+    ASSERT_EQ(rig.page->OnLine, 0);
+    rig.messages.clear();
+
+    rig.sim.model.silent = true;
+    rig.clickOnLine();
+    EXPECT_EQ(rig.page->OnLine, 0);
+    EXPECT_EQ(PollingTalixZelx, nullptr);
+    EXPECT_EQ(rig.page->lblSerch->text(), "NOT Found");
+    ASSERT_EQ(rig.messages.size(), 1u);
+    EXPECT_EQ(rig.messages[0].text, LNG_GetString("MSG", "REC_ID_Not_Found"));
+    for (const auto &m : rig.messages)
+        EXPECT_FALSE(m.text.startsWith(LNG_GetString("MSG", "TST_No_Valid_UnitType")));
 }
 
 TEST(TalixZelPage, OffLineCallOnAPageThatWasNeverOnLineTouchesNoUnit)

@@ -47,6 +47,22 @@ TEST_F(Unit, ConfigurationWritesNeedTheUnlockWord)
     EXPECT_EQ(read(23), 99);
 }
 
+// TALIX S and TaleX 1x3 lock by the access level of their TEST page, not for a recipe download:
+// their configuration takes writes without the unlock word.
+TEST_F(Unit, OnlyTheLockingModelsWaitForTheUnlockWord)
+{
+    const struct {
+        const char *key;
+        bool locks;
+    } cases[] = {{"TALIXC", true}, {"TALIXC3PH", true}, {"TALEX", true}, {"TALIXS", false}, {"TALEX1x3", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_TRUE(unit.apply(c.key));
+        write(23, 99);
+        EXPECT_EQ(read(23) == 99, !c.locks);
+    }
+}
+
 TEST_F(Unit, MeasurementsFollowTheCommands)
 {
     struct Case {

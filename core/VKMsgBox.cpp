@@ -1,0 +1,181 @@
+#include "VKMsgBox.h"
+#include "VKRichText.h"
+
+#include <QDebug>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <utility>
+
+const QColor VKclInfo(0x00, 0x00, 0x80);
+const QColor VKclAlarm(0xFF, 0x00, 0x00);
+TVKMsg *VKMsg = nullptr;
+
+namespace {
+TVKMsg::Responder &theResponder()
+{
+    static TVKMsg::Responder r;
+    return r;
+}
+} // namespace
+
+void TVKMsg::setResponder(Responder r) { theResponder() = std::move(r); }
+const TVKMsg::Responder &TVKMsg::responder() { return theResponder(); }
+
+TVKMsg::TVKMsg(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("VKMsg"));
+    setFixedSize(420, 117);
+    setAutoFillBackground(true);
+    panel = new QFrame(this);
+    panel->setGeometry(4, 4, 413, 110);
+    panel->setFrameShape(QFrame::Box);
+    panel->setAutoFillBackground(true);
+    QPalette pp = panel->palette();
+    pp.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    panel->setPalette(pp);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSize(8);
+    panel->setFont(f);
+
+    txt = new QLabel(panel);
+    txt->setGeometry(4, 4, 397, 69);
+    txt->setTextFormat(Qt::RichText);
+    txt->setWordWrap(true);
+    txt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    txt->setAutoFillBackground(true);
+    QPalette tp = txt->palette();
+    tp.setColor(QPalette::Window, Qt::white);
+    txt->setPalette(tp);
+
+    BtnYes = new QPushButton(tr("&Yes"), panel);
+    BtnYes->setGeometry(4, 76, 75, 25);
+    BtnNo = new QPushButton(tr("&No"), panel);
+    BtnNo->setGeometry(84, 77, 75, 25);
+    btnOk = new QPushButton(QStringLiteral("OK"), panel);
+    btnOk->setGeometry(332, 77, 75, 25);
+    BtnCancel = new QPushButton(tr("Cancel"), panel);
+    BtnCancel->setGeometry(332, 77, 75, 25);
+    for (QPushButton *b : {BtnYes, BtnNo, btnOk, BtnCancel})
+        b->setAutoDefault(false);
+
+    connect(BtnYes, &QPushButton::clicked, this, [this] {
+        VKResult = VKResYes;
+        done(VKResYes);
+    });
+    connect(BtnNo, &QPushButton::clicked, this, [this] {
+        VKResult = VKResNo;
+        done(VKResNo);
+    });
+    connect(btnOk, &QPushButton::clicked, this, [this] {
+        VKResult = VKResOk;
+        done(VKResOk);
+    });
+    connect(BtnCancel, &QPushButton::clicked, this, [this] {
+        VKResult = VKResCancel;
+        done(VKResCancel);
+    });
+}
+
+TVKMsg::~TVKMsg()
+{
+    if (VKMsg == this)
+        VKMsg = nullptr;
+}
+
+void TVKMsg::prepare(const QString &text, const QColor &colour, int kind)
+{
+    m_text = text;
+    m_colour = colour;
+    txt->setText(VKRichText::toQtHtml(text));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colour);
+    setPalette(p);
+    btnOk->setVisible(kind == VKbtOk);
+    BtnYes->setVisible(kind != VKbtOk);
+    BtnNo->setVisible(kind != VKbtOk);
+    BtnCancel->setVisible(kind == VKbtYesNoCancel);
+    btnOk->setDefault(kind == VKbtOk);
+    BtnYes->setDefault(kind != VKbtOk);
+    // Whatever closes the box without a button leaves this answer.
+    VKResult = kind == VKbtOk ? VKResOk : kind == VKbtYesNoCancel ? VKResCancel : VKResNo;
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void TVKMsg::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (BtnYes->isVisible())
+        BtnYes->setFocus();
+    else
+        btnOk->setFocus();
+}
+
+int TVKMsg::VKShow(const QString &text, const QColor &colour, int kind)
+{
+    return VKShow(text, colour, true, kind);
+}
+
+int TVKMsg::VKShow(const QString &text, const QColor &colour, bool modal, int kind)
+{
+    if (const auto &r = responder()) {
+        m_text = text;
+        m_colour = colour;
+        VKResult = r({text, colour, kind, modal});
+        return modal ? VKResult : 0;
+    }
+    if (isVisible())
+        hide();   // a non-modal box still up gives way to the new message
+    prepare(text, colour, kind);
+    if (!modal) {
+        setModal(false);
+        show();
+        raise();
+        return 0;
+    }
+    setModal(true);
+    exec();
+    return VKResult;
+}
+
+namespace {
+bool g_holding = false;
+QList<VKMsgShown> &heldMessages()
+{
+    static QList<VKMsgShown> q;
+    return q;
+}
+} // namespace
+
+void VKHoldMessages(bool hold) { g_holding = hold; }
+bool VKMessagesHeld() { return g_holding; }
+QList<VKMsgShown> VKHeldMessages() { return heldMessages(); }
+void VKDropHeldMessages() { heldMessages().clear(); }
+
+void VKShowHeldMessages()
+{
+    // Taken first: a message raised while one of these is up is queued or shown on its own.
+    const QList<VKMsgShown> queue = std::exchange(heldMessages(), {});
+    for (const VKMsgShown &m : queue)
+        VKShowMsg(m.text, m.colour, m.kind);
+}
+
+int VKShowMsg(const QString &text, const QColor &colour, int kind)
+{
+    if (g_holding && kind == VKbtOk) {
+        heldMessages().append({text, colour, kind, true});
+        return VKResOk;
+    }
+    if (VKMsg)
+        return VKMsg->VKShow(text, colour, kind);
+    // No box (tools, tests without a main window): the responder answers, or the log takes the
+    // text and the safe answer is given.
+    if (const auto &r = TVKMsg::responder())
+        return r({text, colour, kind, true});
+    qWarning().noquote() << "message:" << text;
+    return kind == VKbtOk ? VKResOk : kind == VKbtYesNoCancel ? VKResCancel : VKResNo;
+}

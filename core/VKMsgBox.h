@@ -1,0 +1,89 @@
+#pragma once
+// Message box of the program: an HTML text with Yes/No or OK. Tests (and any caller that must not
+// block) install a responder that answers instead of the user.
+#include <QColor>
+#include <QList>
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QFrame;
+
+constexpr int VKbtYesNo = 0;
+constexpr int VKbtOk = 1;
+constexpr int VKResYes = 1;
+constexpr int VKResNo = 0;
+constexpr int VKResOk = 2;
+constexpr int VKbtYesNoCancel = 2;   // a question that can also be called off
+constexpr int VKResCancel = 3;
+extern const QColor VKclInfo;   // navy
+extern const QColor VKclAlarm;  // red
+
+class TVKMsg;
+extern TVKMsg *VKMsg;
+
+// One shown message, as a responder or a test sees it.
+struct VKMsgShown {
+    QString text;
+    QColor colour;
+    int kind;
+    bool modal;
+};
+
+// Borderless box on top of everything: the colour paints a frame around a panel with the text and
+// the buttons. The result is reset before every showing, so a box closed without a button (Esc,
+// closed by the window system) answers No for Yes/No and OK for OK, never an older answer.
+class TVKMsg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TVKMsg(QWidget *parent = nullptr);
+    ~TVKMsg() override;
+    // Modal: returns once the box is closed, with the button pressed (VKResYes/VKResNo/VKResOk),
+    // which VKGetRes() gives too.
+    virtual int VKShow(const QString &text, const QColor &colour, int kind);
+    // modal=false shows the box on top without waiting and returns 0; VKGetRes() gives the button
+    // once one is pressed.
+    virtual int VKShow(const QString &text, const QColor &colour, bool modal, int kind);
+    int VKGetRes() const { return VKResult; }
+
+    // Replaces the user: called for every message; returns the button (VKResYes/VKResNo/VKResOk).
+    using Responder = std::function<int(const VKMsgShown &)>;
+    static void setResponder(Responder r);
+    static const Responder &responder();
+
+    QLabel *txt = nullptr;
+    QPushButton *BtnYes = nullptr;
+    QPushButton *BtnNo = nullptr;
+    QPushButton *btnOk = nullptr;
+    QPushButton *BtnCancel = nullptr;
+    QFrame *panel = nullptr;
+    QString shownText() const { return m_text; }   // the markup last shown
+    QColor shownColour() const { return m_colour; }
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    int VKResult = VKResNo;
+
+private:
+    void prepare(const QString &text, const QColor &colour, int kind);
+    QString m_text;
+    QColor m_colour;
+};
+
+// Shows a message through VKMsg, or through the responder when no box exists (tests, tools).
+// Returns the button pressed (for a box shown modally). While messages are held (start-up), an
+// OK message is queued instead and answers OK; a question is still asked at once. A Yes/No/Cancel
+// box closed without a button answers Cancel.
+int VKShowMsg(const QString &text, const QColor &colour, int kind);
+
+// Start-up: what goes wrong before the main window is up (a missing table, a second copy) is
+// held and shown, in order, once the window is up, so none is lost or only printed.
+void VKHoldMessages(bool hold);
+bool VKMessagesHeld();
+QList<VKMsgShown> VKHeldMessages();
+// Shows the held messages one after the other and forgets them.
+void VKShowHeldMessages();
+void VKDropHeldMessages();

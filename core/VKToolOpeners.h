@@ -1,0 +1,21 @@
+#pragma once
+// Windows that a lower layer opens but may not include: a page asks for a tool by name and the
+// shell, which knows the windows, installs how each one opens at start-up. A tool without an
+// opener simply does not open (its window does not exist in this build yet).
+#include <functional>
+
+enum class TVKTool {
+    Scope,       // trend scope
+    Tune,        // service page of the family
+    STune,       // service page of the TALIX S
+    FastSet,     // fast-settings wizard
+    Gatrel,      // fieldbus page
+    DataLog,     // data-logger client
+    WaveViewer,  // waveform viewer
+};
+
+// Installs (or, with an empty function, removes) the opener of a tool.
+void VKSetToolOpener(TVKTool tool, std::function<void()> open);
+bool VKHasToolOpener(TVKTool tool);
+// Opens the tool; false when no opener is installed.
+bool VKOpenTool(TVKTool tool);

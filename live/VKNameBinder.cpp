@@ -1,0 +1,528 @@
+#include "VKNameBinder.h"
+
+#include "TVKValue.h"
+#include "VKFuncLang.h"
+#include "VKMsgBox.h"
+#include "VKNameBinderWidgets.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+bool IVKBinderHost::IsEditing(const QWidget *w) const { return w && w->hasFocus(); }
+
+namespace {
+
+int kindOrder(VKNameBinder::Kind k) { return static_cast<int>(k); }
+
+VKNameBinder::Writer writerOf(const QWidget *w, VKNameBinder::Kind kind)
+{
+    using W = VKNameBinder::Writer;
+    const QString s = w->property("vkWriter").toString().trimmed().toLower();
+    switch (kind) {
+    case VKNameBinder::Kind::SE:
+    case VKNameBinder::Kind::SEb:
+        if (s == u"none")
+            return W::None;
+        if (s == u"00x")
+            return W::Zero0x;
+        if (s == u"rescale")
+            return W::Rescale;
+        return W::Xxx;
+    case VKNameBinder::Kind::CBPar:
+        if (s == u"none")
+            return W::None;
+        if (s == u"secure")
+            return W::Secure;
+        return W::Change;
+    case VKNameBinder::Kind::ChkB:
+        return s == u"none" ? W::None : W::Bit;
+    default:
+        return W::None;
+    }
+}
+
+// Rescaling editor: a percentage sent as 0..255.
+constexpr int RescalePercentMax = 100;
+constexpr int RescaleWordMax = 255;
+
+} // namespace
+
+QString VKPageTexts::Text(const QString &section, const QString &key)
+{
+    const QString id = section + u'\x1f' + key;
+    auto it = m_texts.constFind(id);
+    if (it != m_texts.cend())
+        return *it;
+    const QString t = LNG_GetString(section, key);
+    m_texts.insert(id, t);
+    return t;
+}
+
+QString VKPageTexts::Name(const QString &section, int n)
+{
+    const QString id = section + QStringLiteral("\x1f#") + QString::number(n);
+    auto it = m_texts.constFind(id);
+    if (it != m_texts.cend())
+        return *it;
+    const QString t = LNG_GetStringName(section, static_cast<uint16_t>(n));
+    m_texts.insert(id, t);
+    return t;
+}
+
+QString VKPageTexts::ValueText(const TVKValue *p, uint16_t v, const QString &section)
+{
+    if (!p)
+        return QString();
+    // The parameter objects live as long as their recipe; the key is the object and the value.
+    const quint64 id = (quint64(reinterpret_cast<quintptr>(p)) << 16) ^ v;
+    auto it = m_values.constFind(id);
+    if (it != m_values.cend())
+        return *it;
+    const QString t = p->Recipe ? p->GetDescription(v) : LNG_GetStringItem(section, p->NumPar.trimmed(), v);
+    m_values.insert(id, t);
+    return t;
+}
+
+void VKPageTexts::Clear()
+{
+    m_texts.clear();
+    m_values.clear();
+}
+
+VKNameBinder::VKNameBinder(IVKBinderHost &host, Config config)
+    : m_host(host), m_config(std::move(config)), m_context(std::make_unique<QObject>())
+{
+}
+
+VKNameBinder::~VKNameBinder() = default;
+
+bool VKNameBinder::ParseName(const QString &name, Kind *kind, int *n, QString *suffix, const QString &checkSuffixes)
+{
+    static const QRegularExpression re(QStringLiteral("^(SE|CBPar|ATxtPar|lblValPar|ChkBPar)([1-9][0-9]*|0)([a-z]?)$"));
+    const auto m = re.match(name);
+    if (!m.hasMatch())
+        return false;
+    const QString prefix = m.captured(1);
+    const QString sfx = m.captured(3);
+    Kind k;
+    if (prefix == u"SE") {
+        if (sfx.isEmpty())
+            k = Kind::SE;
+        else if (sfx == u"b")
+            k = Kind::SEb;
+        else
+            return false;
+    } else if (prefix == u"ChkBPar") {
+        if (!sfx.isEmpty() && !checkSuffixes.contains(sfx))
+            return false;
+        k = Kind::ChkB;
+    } else {
+        if (!sfx.isEmpty())
+            return false;
+        k = prefix == u"CBPar" ? Kind::CBPar : prefix == u"ATxtPar" ? Kind::ATxt : Kind::LblVal;
+    }
+    bool ok = false;
+    const int num = m.captured(2).toInt(&ok);
+    if (!ok)
+        return false;
+    if (kind)
+        *kind = k;
+    if (n)
+        *n = num;
+    if (suffix)
+        *suffix = sfx;
+    return true;
+}
+
+QString VKNameBinder::CaptionFor(const QString &tabName, int n, const TVKValue *p)
+{
+    QString caption = LNG_GetStringName(tabName, static_cast<uint16_t>(n));
+    const QString um = p ? p->UM.trimmed() : QString();
+    if (!um.isEmpty() && um != u"-" && um != u"Sw" && um != u".")
+        caption += u'(' + um + u')';
+    return caption;
+}
+
+void VKNameBinder::Bind(QWidget *root)
+{
+    m_entries.clear();
+    m_byName.clear();
+    m_context = std::make_unique<QObject>();   // drops the connections of an earlier binding
+    m_texts.Clear();
+    if (!root)
+        return;
+    QHash<const QWidget *, QLabel *> labels;
+    for (QLabel *l : root->findChildren<QLabel *>())
+        if (l->buddy())
+            labels.insert(l->buddy(), l);
+
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        Entry e;
+        if (!ParseName(w->objectName(), &e.kind, &e.n, &e.suffix, m_config.checkSuffixes))
+            continue;
+        if (e.n > m_config.maxNumPar)
+            continue;
+        // The widget must be of the kind its name promises; anything else is left alone.
+        const bool fits = (e.kind == Kind::SE || e.kind == Kind::SEb) ? qobject_cast<VKBoundSpinEdit *>(w) != nullptr
+            : e.kind == Kind::CBPar                                    ? qobject_cast<VKBoundCombo *>(w) != nullptr
+            : e.kind == Kind::ATxt                                     ? qobject_cast<QLineEdit *>(w) != nullptr
+            : e.kind == Kind::LblVal                                   ? qobject_cast<QLabel *>(w) != nullptr
+                                                                       : qobject_cast<QCheckBox *>(w) != nullptr;
+        if (!fits)
+            continue;
+        const QVariant tag = w->property("vkTag");
+        if (e.kind == Kind::ChkB && !tag.isValid())
+            continue;   // a check box without its bit binds nothing
+        e.tag = tag.isValid() ? tag.toInt() : e.n;
+        e.name = w->objectName();
+        e.widget = w;
+        e.label = labels.value(w, nullptr);
+        e.writer = writerOf(w, e.kind);
+        e.noExit = w->property("vkNoExit").toBool();
+        m_entries.append(e);
+    }
+    std::stable_sort(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) {
+        if (a.n != b.n)
+            return a.n < b.n;
+        if (a.kind != b.kind)
+            return kindOrder(a.kind) < kindOrder(b.kind);
+        return a.suffix < b.suffix;
+    });
+    for (int i = 0; i < m_entries.size(); ++i) {
+        m_byName.insert(m_entries[i].name, i);
+        bindAtCreation(m_entries[i]);
+        connectWriters(m_entries[i]);
+    }
+}
+
+void VKNameBinder::bindAtCreation(Entry &e)
+{
+    const QString tab = m_host.BinderTabName();
+    switch (e.kind) {
+    case Kind::SE:
+    case Kind::SEb:
+        if (e.label && !e.label->text().isEmpty())
+            e.label->setText(CaptionFor(tab, e.n, m_host.BinderParam(e.n)));
+        break;
+    case Kind::CBPar: {
+        auto *cb = static_cast<VKBoundCombo *>(e.widget.data());
+        QSignalBlocker b(cb);
+        cb->clear();
+        if (TVKValue *p = m_host.BinderParam(e.tag))
+            cb->addItems(LNG_GetStringItems(tab, p->NumPar));
+        if (e.label && !e.label->text().isEmpty())
+            e.label->setText(CaptionFor(tab, e.n, m_host.BinderParam(e.n)));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void VKNameBinder::connectWriters(const Entry &e)
+{
+    const QString name = e.name;
+    auto entry = [this, name]() -> const Entry * { return Find(name); };
+    switch (e.kind) {
+    case Kind::SE:
+    case Kind::SEb: {
+        if (e.writer == Writer::None)
+            break;
+        auto *sp = static_cast<VKBoundSpinEdit *>(e.widget.data());
+        QObject::connect(sp, &VKBoundSpinEdit::enterPressed, m_context.get(), [this, entry] {
+            if (const Entry *x = entry())
+                SpinEnter(*x);
+        });
+        QObject::connect(sp, &VKBoundSpinEdit::arrowStep, m_context.get(), [this, entry] {
+            if (const Entry *x = entry())
+                SpinArrow(*x);
+        });
+        QObject::connect(sp, &VKBoundSpinEdit::editExit, m_context.get(), [this, entry] {
+            if (const Entry *x = entry())
+                SpinExit(*x);
+        });
+        break;
+    }
+    case Kind::CBPar:
+        if (e.writer == Writer::None)
+            break;
+        QObject::connect(static_cast<VKBoundCombo *>(e.widget.data()), &QComboBox::activated, m_context.get(),
+                         [this, entry](int index) {
+                             if (const Entry *x = entry())
+                                 ComboActivated(*x, index);
+                         });
+        break;
+    case Kind::ChkB:
+        if (e.writer == Writer::None)
+            break;
+        QObject::connect(static_cast<QCheckBox *>(e.widget.data()), &QCheckBox::clicked, m_context.get(),
+                         [this, entry](bool checked) {
+                             if (const Entry *x = entry())
+                                 CheckClicked(*x, checked);
+                         });
+        break;
+    default:
+        break;
+    }
+}
+
+const VKNameBinder::Entry *VKNameBinder::Find(const QString &name) const
+{
+    const auto it = m_byName.constFind(name);
+    return it == m_byName.cend() ? nullptr : &m_entries[*it];
+}
+
+QWidget *VKNameBinder::Widget(const QString &name) const
+{
+    const Entry *e = Find(name);
+    return e ? e->widget.data() : nullptr;
+}
+
+void VKNameBinder::Refresh()
+{
+    for (const Entry &e : m_entries) {
+        QWidget *w = e.widget.data();
+        if (!w)
+            continue;
+        TVKValue *p = m_host.BinderParam(e.kind == Kind::CBPar ? e.tag : e.n);
+        if (!p)
+            continue;
+        switch (e.kind) {
+        case Kind::SE:
+        case Kind::SEb: {
+            auto *sp = static_cast<VKBoundSpinEdit *>(w);
+            const int d = p->UMDecRead();
+            if (d != sp->precision())
+                sp->setPrecision(d);
+            // The page's override comes last so that its decimals stand.
+            if (e.kind == Kind::SE)
+                m_host.OverrideSpin(e.name, sp);
+            if (m_host.IsEditing(sp))
+                break;
+            const double v = static_cast<double>(p->UMReadValue());
+            sp->setValueQuiet(sp->isFloat() ? v : static_cast<double>(TVKValue::RoundHalfEven(v)));
+            break;
+        }
+        case Kind::CBPar: {
+            QString text;
+            if (!m_host.ComboShownText(e.n, &text))
+                text = m_texts.ValueText(p, p->BinVal(), m_host.BinderTabName());
+            static_cast<VKBoundCombo *>(w)->setShownText(text);
+            break;
+        }
+        case Kind::ATxt: {
+            auto *ed = static_cast<QLineEdit *>(w);
+            const QString t = p->UMReadText();
+            if (ed->text() != t)
+                ed->setText(t);
+            const QString um = p->UM.trimmed();
+            if (e.label && e.label->text() != um)
+                e.label->setText(um);
+            break;
+        }
+        case Kind::LblVal: {
+            auto *l = static_cast<QLabel *>(w);
+            const QString t = m_texts.ValueText(p, p->BinVal(), m_host.BinderTabName());
+            if (l->text() != t)
+                l->setText(t);
+            break;
+        }
+        case Kind::ChkB: {
+            auto *cb = static_cast<QCheckBox *>(w);
+            if (m_host.IsEditing(cb))
+                break;
+            const bool on = (p->BinVal() >> e.tag) & 1u;
+            if (cb->isChecked() != on) {
+                QSignalBlocker b(cb);
+                cb->setChecked(on);
+            }
+            break;
+        }
+        }
+    }
+}
+
+bool VKNameBinder::SpinRaw(TVKValue &p, double v, uint16_t *raw)
+{
+    const long double scale = TVKValue::Pow10(p.UMDecRead());
+    const long double lo = p.UMMin / scale, hi = p.UMMax / scale;
+    const long double eps = 1e-9L * std::max<long double>(1.0L, std::fabs(hi));
+    if (v < lo - eps || v > hi + eps)
+        return false;
+    if (!p.UMWriteValue(v))
+        return false;
+    *raw = p.BinVal();
+    return true;
+}
+
+namespace {
+double shownSpinValue(const VKBoundSpinEdit *sp, const TVKValue &p)
+{
+    const double v = static_cast<double>(p.UMReadValue());
+    return sp->isFloat() ? v : static_cast<double>(TVKValue::RoundHalfEven(v));
+}
+} // namespace
+
+void VKNameBinder::RefuseSpin(VKBoundSpinEdit *sp, const TVKValue &p, const QString &lo, const QString &hi)
+{
+    sp->setValueQuiet(shownSpinValue(sp, p));
+    VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_ValueRange")) + QStringLiteral(" <b>") + lo +
+                  QStringLiteral(" .. ") + hi + QStringLiteral("</b>"),
+              VKclAlarm, VKbtOk);
+}
+
+bool VKNameBinder::SpinWord(VKBoundSpinEdit *sp, TVKValue &p, uint16_t *raw)
+{
+    if (SpinRaw(p, sp->value(), raw))
+        return true;
+    const int d = p.UMDecRead();
+    const long double scale = TVKValue::Pow10(d);
+    RefuseSpin(sp, p, QString::number(double(p.UMMin / scale), 'f', d), QString::number(double(p.UMMax / scale), 'f', d));
+    return false;
+}
+
+bool VKNameBinder::RescalePercent(VKBoundSpinEdit *sp, TVKValue &p, int *pct)
+{
+    *pct = static_cast<int>(std::lround(sp->value()));
+    if (*pct >= 0 && *pct <= RescalePercentMax)
+        return true;   // beyond it the word would pass 255
+    RefuseSpin(sp, p, QStringLiteral("0"), QString::number(RescalePercentMax));
+    return false;
+}
+
+void VKNameBinder::SpinEnter(const Entry &e)
+{
+    auto *sp = qobject_cast<VKBoundSpinEdit *>(e.widget.data());
+    TVKValue *p = m_host.BinderParam(e.n);
+    if (!sp || !p)
+        return;
+    uint16_t raw = 0;
+    switch (e.writer) {
+    case Writer::Xxx:
+        if (m_host.CheckOnline(1) && SpinWord(sp, *p, &raw))
+            m_host.PollWrite(e.n, raw);
+        break;
+    case Writer::Zero0x:
+        if (m_host.CheckOnline(0) && SpinWord(sp, *p, &raw))
+            m_host.PollWrite(e.n, raw);
+        break;
+    case Writer::Rescale: {
+        if (m_host.ChekWriteFromFieldBus() || sp->textEmpty() || !m_host.CheckOnline(0))
+            break;
+        int pct = 0;
+        if (!RescalePercent(sp, *p, &pct))
+            break;
+        m_host.PollWrite(e.n, static_cast<uint16_t>(pct * RescaleWordMax / RescalePercentMax));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void VKNameBinder::SpinArrow(const Entry &e)
+{
+    auto *sp = qobject_cast<VKBoundSpinEdit *>(e.widget.data());
+    TVKValue *p = m_host.BinderParam(e.n);
+    if (!sp || !p)
+        return;
+    uint16_t raw = 0;
+    switch (e.writer) {
+    case Writer::Xxx:
+    case Writer::Zero0x:
+        if (m_host.CheckOnline(1) && m_host.IsEditing(sp) && SpinWord(sp, *p, &raw))
+            m_host.PollWrite(e.n, raw);
+        break;
+    case Writer::Rescale: {
+        if (!m_host.IsEditing(sp) || m_host.ChekWriteFromFieldBus() || sp->textEmpty() || !m_host.CheckOnline(1))
+            break;
+        int pct = 0;
+        if (!RescalePercent(sp, *p, &pct))
+            break;
+        m_host.PollWrite(e.n, static_cast<uint16_t>(pct * RescaleWordMax / RescalePercentMax));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void VKNameBinder::SpinExit(const Entry &e)
+{
+    auto *sp = qobject_cast<VKBoundSpinEdit *>(e.widget.data());
+    TVKValue *p = m_host.BinderParam(e.n);
+    if (!sp || !p)
+        return;
+    // Only an edit the user typed and has not committed yet is written on leaving: Enter or an
+    // arrow already wrote it, and passing through an editor writes nothing.
+    const bool pending = sp->editPending();
+    sp->clearEditPending();
+    if (!pending)
+        return;
+    uint16_t raw = 0;
+    switch (e.writer) {
+    case Writer::Xxx:
+        if (m_host.CheckOnline(0) && SpinWord(sp, *p, &raw) && m_host.BinderImageWord(e.n) != raw
+            && m_host.CheckOnline(1))
+            m_host.PollWriteAndDelay(e.n, raw, 100);
+        break;
+    case Writer::Zero0x:
+        if (!e.noExit && m_host.CheckOnline(0) && SpinWord(sp, *p, &raw))
+            m_host.PollWrite(e.n, raw);
+        break;
+    case Writer::Rescale:
+        if (m_host.CheckOnline(0) && !m_host.ChekWriteFromFieldBus() && SpinWord(sp, *p, &raw)
+            && m_host.BinderImageWord(e.n) != raw && m_host.CheckOnline(1))
+            m_host.PollWrite(e.n, raw);
+        break;
+    default:
+        break;
+    }
+}
+
+void VKNameBinder::ComboActivated(const Entry &e, int index)
+{
+    if (e.writer == Writer::Secure) {
+        if (!m_host.TestLevel(1))
+            return;
+        m_host.RefreshComponentAccessLevel();
+    }
+    if (!m_host.CheckOnline(1))
+        return;
+    TVKValue *p = m_host.BinderParam(e.tag);
+    if (!p || index < 0)
+        return;
+    const int v = LNG_GetStringItemValue(m_host.BinderTabName(), p->NumPar, index);
+    const uint16_t word = static_cast<uint16_t>(v);
+    p->SetBinVal(word);
+    if (!m_host.ThreadExists())
+        return;
+    if (e.writer == Writer::Secure)
+        m_host.ForceWrite(e.tag, word);
+    else
+        m_host.PollWrite(e.tag, word);
+}
+
+void VKNameBinder::CheckClicked(const Entry &e, bool checked)
+{
+    auto *cb = qobject_cast<QCheckBox *>(e.widget.data());
+    if (!cb)
+        return;
+    if (!m_host.CheckOnline(1)) {
+        // Nothing was written: the box shows the unit's bit again.
+        QSignalBlocker b(cb);
+        cb->setChecked((m_host.BinderImageWord(e.n) >> e.tag) & 1u);
+        return;
+    }
+    uint16_t w = m_host.BinderImageWord(e.n);
+    w = checked ? static_cast<uint16_t>(w | (1u << e.tag)) : static_cast<uint16_t>(w & ~(1u << e.tag));
+    m_host.ForceWrite(e.n, w);
+}

@@ -1,0 +1,174 @@
+#pragma once
+// The life of a TEST page on line, shared by every TEST page: unit search with the wait box,
+// creation of the family's polling thread for the active model, the page's unit check, the
+// refresh timer, the on-line test of the write handlers and the writes themselves, and going off
+// line again (thread freed, the unit's configuration locked again, port closed).
+//
+// The page supplies its family's thread through IVKTestPoller and its unit check through
+// CheckInitialValue; the session knows nothing of registers beyond the profile.
+//
+// States: off line -> searching -> on line (checking inside) -> off line. GoOffLine is safe in
+// any state and may run inside a wait of the unit check or of a forced write (events are
+// processed while waiting): the check notices it (OnLine() is false afterwards) and stops.
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class TVKStrumMBus;
+class TVKRecipes;
+class TVKValue;
+
+// One entry of a table write: write (then read back, unless direct) or read one register.
+struct VKTestTabEntry {
+    bool write = true;
+    int par = 0;
+    uint16_t value = 0;
+};
+
+// A family's polling thread as a page sees it. Waits are bounded and end when the thread goes.
+class IVKTestPoller
+{
+public:
+    virtual ~IVKTestPoller() = default;
+    virtual bool Exists() const = 0;
+    // Model key the running thread was created for ("" when none).
+    virtual QString Model() const = 0;
+    // Creates and starts the family's thread bound to the active instrument and recipe.
+    virtual void Create(const QString &model) = 0;
+    // Frees the thread (the global is cleared first); nothing when there is none.
+    virtual void Free() = 0;
+
+    // Posts; false when no thread runs.
+    virtual bool PollWrite(int par, uint16_t value) = 0;
+    virtual bool PollWriteAndDelay(int par, uint16_t value, uint16_t delayMs) = 0;
+    virtual bool PollWriteTab(const std::vector<VKTestTabEntry> &entries, uint16_t delayMs, bool direct) = 0;
+    // Posts a single read / a coil write; false when no thread runs or the family takes none.
+    virtual bool PollRead(int par) { return false; }
+    virtual bool PollWriteBit(int bit, bool value) { return false; }
+    // Posts and waits (events keep being processed) until the thread has written and read it back,
+    // at most 300 ms; true when confirmed.
+    virtual bool ForceWrite(int par, uint16_t value) = 0;
+    // Posts a read and waits for it (bounded); the word read, or nothing when the read failed,
+    // timed out or the thread went away.
+    virtual std::optional<uint16_t> ForcedRead(int par) = 0;
+};
+
+// Where the page's parameters and image words come from.
+class IVKPageData
+{
+public:
+    virtual ~IVKPageData() = default;
+    virtual uint16_t Word(int n) const = 0;          // image word n (0 when no instrument)
+    virtual bool WordChanged(int n) const = 0;       // image word n changed at its last reading
+    virtual TVKValue *Par(int n) const = 0;          // parameter n of the active recipe, or null
+};
+
+class TVKTestSession : public QObject, public IVKPageData
+{
+    Q_OBJECT
+public:
+    struct Profile {
+        int tickMs = 100;
+        // Unit search; by default the port's general search (VKSetSerialPortSV).
+        std::function<bool()> search;
+        // Whether a unit that did not answer keeps the page off line; by default OptUnitNotFound.
+        std::function<bool()> notFoundStops;
+        // Register and word written directly when going off line with the port open (none: -1).
+        int relockRegister = -1;
+        uint16_t relockWord = 0;
+        bool disconnectOnOffline = true;
+        // Text shown by CheckOnline(1) off line: key of the recipe's TabName section.
+        QString notOnlineKey = QStringLiteral("BeOnLine");
+        // The unit check made before the thread is created (a unit found but of another model);
+        // false keeps the page off line, the hook showing its own message. None: no check.
+        std::function<bool()> checkModel;
+    };
+
+    TVKTestSession(IVKTestPoller &poller, Profile profile, QObject *parent = nullptr);
+    ~TVKTestSession() override;
+
+    // ---- life cycle ----
+    // True when the page is on line at the end (the unit check passed or there was none).
+    bool GoOnLine();
+    void GoOffLine();
+    // The page's unit check, run on line right after the thread started; false takes the page
+    // off line (the check does that itself, with its message).
+    std::function<bool()> CheckInitialValue;
+
+    bool OnLine() const { return m_online; }
+    bool Searching() const { return m_searching; }
+    // Whether the last unit search found the unit (a failed search has told the user itself).
+    bool LastSearchFound() const { return m_lastSearchFound; }
+    // On line for writes: the thread exists and was created for the active recipe's model. Off
+    // line, opt1 = 1 shows the not-on-line text (navy, OK); 0 shows nothing.
+    bool CheckOnline(int opt1 = 1);
+    bool ThreadExists() const { return m_poller.Exists(); }
+    void ShowNotOnline() const;
+
+    // ---- writes (nothing without a thread) ----
+    bool PollWrite(int par, uint16_t value);
+    bool PollWriteAndDelay(int par, uint16_t value, uint16_t delayMs);
+    bool PollWriteTab(const std::vector<VKTestTabEntry> &entries, uint16_t delayMs, bool direct = false);
+    bool ForceWrite(int par, uint16_t value);
+    std::optional<uint16_t> ForcedRead(int par);
+    IVKTestPoller &Poller() { return m_poller; }
+
+    // ---- direct operations (pulse, copy, calibration) ----
+    // Runs op on the active instrument with the thread out of the way: refused (false, op not
+    // run) off line; otherwise frees the thread, runs op, and creates the thread again only when
+    // the page is still on line afterwards (an event handled during one of the op's waits may
+    // have taken it off line: then no thread is left behind). Returns op's result. An op that
+    // waits checks OnLine() after each wait and stops when it is false.
+    bool runDirect(const std::function<bool()> &op);
+
+    // ---- what the page shows ----
+    TVKStrumMBus *Strum() const;
+    TVKRecipes *Recipe() const;
+    uint16_t Word(int n) const override;
+    bool WordChanged(int n) const override;
+    TVKValue *Par(int n) const override;
+    bool LinkError() const;
+
+    // ---- refresh timer ----
+    QTimer &Timer() { return m_timer; }
+    bool TimerRunning() const { return m_timerWanted; }
+    // Runs one tick now (tests and benchmarks); the timer stays as it was.
+    void TickNow();
+
+signals:
+    // The page went on line (true) or off line (false): button, scanner, timer state.
+    void onlineChanged(bool online);
+    // Unit search started and finished ("Searching...", then "Found" / "NOT Found").
+    void searchStarted();
+    void searchFinished(bool found);
+    // One refresh tick (the timer is stopped while it runs).
+    void tick();
+
+private:
+    void onTimer();
+    void startTimer();
+    void stopTimer();
+
+    IVKTestPoller &m_poller;
+    Profile m_profile;
+    QTimer m_timer;
+    bool m_online = false;
+    bool m_searching = false;
+    bool m_lastSearchFound = false;
+    bool m_timerWanted = false;
+    bool m_inTick = false;
+};
+
+// The data-logger window enables its Connect button while a C-family page is on line with a
+// checked unit; the monitoring tools install the hook (nothing happens without one).
+void VKTestSetDataLogConnectHook(std::function<void(bool enabled)> hook);
+void VKTestDataLogConnect(bool enabled);
+
+// Texts of the search label.
+QString VKTestSearchingText();   // "Searching..."
+QString VKTestFoundText();       // "Found"
+QString VKTestNotFoundText();    // "NOT Found"

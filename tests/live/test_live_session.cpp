@@ -1,0 +1,203 @@
+// The shared live-page layer against simulated units: a session over a family's adapter, direct
+// operations with the thread out of the way, and the bounded waits of every adapter.
+#include "LiveRig.h"
+
+#include "VKTestPollers.h"
+#include "VKTestSessionTalixZel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+TVKTestSession::Profile plainProfile()
+{
+    TVKTestSession::Profile p;
+    p.disconnectOnOffline = false;
+    return p;
+}
+
+bool sawBlock(const std::vector<SimRequest> &t, int address, int count)
+{
+    for (const SimRequest &r : t)
+        if (r.function == 3 && r.address == address && r.count == count)
+            return true;
+    return false;
+}
+
+size_t writesAfter(const std::vector<SimRequest> &t, size_t mark)
+{
+    size_t n = 0;
+    for (size_t i = mark; i < t.size(); ++i)
+        if (t[i].function == 5 || t[i].function == 6 || t[i].function == 15 || t[i].function == 16)
+            ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(LiveSession, TalixMOnLineRunsItsThreadForTheModelAndOffLineFreesItSilently)
+{
+    LiveRig rig("TALIXM");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TVKTestSession s(VKTalixxPollerInstance(), plainProfile());
+    ASSERT_TRUE(s.GoOnLine());
+    ASSERT_NE(PollingTalixx, nullptr);
+    EXPECT_EQ(VKTalixxPollerInstance().Model(), QStringLiteral("TALIXM"));
+    EXPECT_TRUE(s.CheckOnline(0));
+    // The family's blocks: 10/10, 20/10, 30/13, 43/13, 56/11.
+    EXPECT_TRUE(rig.sim.trace().waitFor(
+        [](const std::vector<SimRequest> &t) {
+            return sawBlock(t, 10, 10) && sawBlock(t, 20, 10) && sawBlock(t, 30, 13) && sawBlock(t, 43, 13)
+                && sawBlock(t, 56, 11);
+        },
+        3000));
+
+    const size_t mark = rig.sim.requests();
+    s.GoOffLine();
+    EXPECT_EQ(PollingTalixx, nullptr);
+    EXPECT_FALSE(s.OnLine());
+    EXPECT_EQ(writesAfter(rig.trace(), mark), 0u);
+    EXPECT_TRUE(rig.port.Connected);   // this profile leaves the port open
+}
+
+TEST(LiveSession, AThreadMadeForAnotherModelOfTheSameClassIsReplaced)
+{
+    LiveRig rig("SOLVARA3PH");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    // A SOLVARA 1PH page left the shared thread running.
+    VKSVPollerInstance().Create(QStringLiteral("SOLVARA1PH"));
+    TVKTestSession s(VKSVPollerInstance(), plainProfile());
+    ASSERT_TRUE(s.GoOnLine());
+    EXPECT_NE(PollingSV, nullptr);
+    // Create() leaves a running thread alone: the new model shows the thread was made again.
+    EXPECT_EQ(VKSVPollerInstance().Model(), QStringLiteral("SOLVARA3PH"));
+    s.GoOffLine();
+}
+
+TEST(LiveSession, DirectOperationRunsWithoutPollingInBetweenAndGetsTheThreadBack)
+{
+    LiveRig rig("TALIXM");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TVKTestSession s(VKTalixxPollerInstance(), plainProfile());
+
+    int ran = 0;
+    EXPECT_FALSE(s.runDirect([&] { return ++ran > 0; }));   // off line: refused
+    EXPECT_EQ(ran, 0);
+
+    ASSERT_TRUE(s.GoOnLine());
+    ASSERT_TRUE(rig.waitFor([&] { return PollingTalixx && PollingTalixx->FirstPollDone; }));
+    size_t first = 0, last = 0;
+    const bool result = s.runDirect([&] {
+        EXPECT_EQ(PollingTalixx, nullptr);
+        first = rig.sim.requests();
+        rig.strum()->VKWriteID(30, 7);
+        rig.strum()->VKWriteID(31, 8);
+        rig.strum()->VKWriteID(32, 9);
+        last = rig.sim.requests();
+        return true;
+    });
+    EXPECT_TRUE(result);
+    const auto t = rig.trace();
+    ASSERT_EQ(last - first, 3u);
+    for (size_t i = first; i < last; ++i)
+        EXPECT_EQ(t[i].function, 6) << "request " << i;
+    ASSERT_NE(PollingTalixx, nullptr);
+    EXPECT_EQ(VKTalixxPollerInstance().Model(), QStringLiteral("TALIXM"));
+    const size_t mark = rig.sim.requests();
+    EXPECT_TRUE(rig.sim.trace().waitFor([&](const std::vector<SimRequest> &e) { return e.size() > mark + 2; }, 2000));
+    s.GoOffLine();
+}
+
+TEST(LiveSession, DirectOperationTakenOffLineDuringItsWaitLeavesNoThread)
+{
+    LiveRig rig("TALIXM");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TVKTestSession s(VKTalixxPollerInstance(), plainProfile());
+    ASSERT_TRUE(s.GoOnLine());
+
+    size_t mark = 0;
+    int writes = 0;
+    const bool result = s.runDirect([&] {
+        rig.strum()->VKWriteID(30, 7);
+        ++writes;
+        mark = rig.sim.requests();
+        // Going off line arrives as a queued event while the operation waits.
+        QMetaObject::invokeMethod(qApp, [&] { s.GoOffLine(); }, Qt::QueuedConnection);
+        rig.waitFor([&] { return !s.OnLine(); }, 1000);
+        if (!s.OnLine())
+            return false;
+        rig.strum()->VKWriteID(31, 8);
+        ++writes;
+        return true;
+    });
+    EXPECT_FALSE(result);
+    EXPECT_EQ(writes, 1);
+    EXPECT_FALSE(s.OnLine());
+    EXPECT_EQ(PollingTalixx, nullptr);
+    EXPECT_FALSE(VKTalixxPollerInstance().Exists());
+    for (const SimRequest &r : rig.trace())
+        if (r.seq > mark)
+            EXPECT_NE(r.function, 3) << "block read after the page went off line";
+}
+
+// ---- bounded waits of every adapter ----
+
+namespace {
+enum class Wait { ForceWrite, ForcedRead };
+struct AdapterCase {
+    const char *model;
+    IVKTestPoller &(*poller)();
+    Wait wait;
+    int par;
+    int limitMs;   // the wait's bound with a 100 ms port time-out
+};
+IVKTestPoller &zel() { return VKTalixZelPollerInstance(); }
+IVKTestPoller &sv() { return VKSVPollerInstance(); }
+IVKTestPoller &pc() { return VKTalixPCPollerInstance(); }
+IVKTestPoller &talixx() { return VKTalixxPollerInstance(); }
+IVKTestPoller &hp() { return VKTalixHPPollerInstance(); }
+
+const AdapterCase adapterCases[] = {
+    {"TALIXC", &zel, Wait::ForceWrite, 15, 300},     {"TALIXC", &zel, Wait::ForcedRead, 20, 400},
+    {"SOLVARA1PH", &sv, Wait::ForceWrite, 20, 300},  {"TALIXPC", &pc, Wait::ForceWrite, 120, 300},
+    {"TALIXM", &talixx, Wait::ForceWrite, 30, 300},  {"TALIXHP", &hp, Wait::ForcedRead, 20, 400},
+};
+
+bool runWait(const AdapterCase &c, TVKTestSession &s)
+{
+    if (c.wait == Wait::ForceWrite)
+        return s.ForceWrite(c.par, 5);
+    return s.ForcedRead(c.par).has_value();
+}
+} // namespace
+
+TEST(LiveAdapters, GoingOffLineEndsAWaitEarlyAndASilentUnitAtItsLimit)
+{
+    for (const AdapterCase &c : adapterCases) {
+        SCOPED_TRACE(c.model);
+        SCOPED_TRACE(c.wait == Wait::ForceWrite ? "write" : "read");
+        LiveRig rig(c.model);
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        TVKTestSession s(c.poller(), plainProfile());
+        ASSERT_TRUE(s.GoOnLine());
+        EXPECT_TRUE(runWait(c, s));   // a unit that answers confirms
+
+        QMetaObject::invokeMethod(qApp, [&] { s.GoOffLine(); }, Qt::QueuedConnection);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(runWait(c, s));
+        EXPECT_LT(clock.elapsed(), c.limitMs);
+        EXPECT_FALSE(s.ThreadExists());
+
+        ASSERT_TRUE(s.GoOnLine());
+        rig.sim.model.silent = true;
+        clock.restart();
+        EXPECT_FALSE(runWait(c, s));
+        EXPECT_LT(clock.elapsed(), c.limitMs + 400);
+        s.GoOffLine();
+        EXPECT_FALSE(runWait(c, s));   // no thread: nothing to wait for
+    }
+}

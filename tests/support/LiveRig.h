@@ -1,0 +1,154 @@
+#pragma once
+// A live page's world against a simulated unit on a pseudo-terminal, for any family: settings in
+// a temporary NUXAPP.ini with quick polling, the recipes from the build tree's tables, the unit
+// worked by its family's unit class, the port object on the unit's device and the model's slot,
+// and message and log-in stand-ins that record what the user would have seen. A page's own rig
+// adds the page (see tests/test_pages_cs/TestPageRig.h).
+//
+// Header only: it needs core, comm, recipes, live and the simulator, which the test programs of
+// the live pages link; the other test programs never include it.
+#include "ScaleRecipe.h"
+#include "SimUnit.h"
+#include "TFormSecurity.h"
+#include "TPollingSV.h"
+#include "TPollingTalixHPx.h"
+#include "TPollingTalixPC.h"
+#include "TPollingTalixZelx.h"
+#include "TPollingTalixx.h"
+#include "TPollingVK47.h"
+#include "TPollingVK64.h"
+#include "TVKConfigurator.h"
+#include "TVKSerPortMBus.h"
+#include "TVKStrumMBus.h"
+#include "UnitClasses.h"
+#include "VKFuncLang.h"
+#include "VKIni.h"
+#include "VKInstrumentTable.h"
+#include "VKMsgBox.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The configurator is built once per test program: it reads every table of the build tree.
+inline TVKConfigurator &TestPageConfigurator()
+{
+    static TVKConfigurator *cfg = [] {
+        VKApplicationPath = QStringLiteral(AMPORA_BUILD_DIR "/");
+        VKInstallScaleTables();
+        auto *c = new TVKConfigurator;
+        VKConfigurator = c;
+        c->Init();
+        return c;
+    }();
+    return *cfg;
+}
+
+// Frees every family's thread (a test that failed half way may leave one behind).
+inline void LiveRigFreeThreads()
+{
+    VKFreePolling(PollingTalixZelx);
+    VKFreePolling(PollingVK47);
+    VKFreePolling(PollingVK64);
+    VKFreePolling(PollingSV);
+    VKFreePolling(PollingTalixx);
+    VKFreePolling(PollingTalixHP);
+    VKFreePolling(PollingTalixPC);
+    VKFreePolling(PollingTalixPC3PH);
+    VKFreePolling(PollingTalixPN2);
+}
+
+class LiveRig
+{
+public:
+    // pageKey: the active model; unitKey: the model the unit is (default: the page's). With
+    // familyUnit false the unit is left at its bare preset for the page's rig to work it.
+    explicit LiveRig(const std::string &pageKey, const std::string &unitKey = "", bool familyUnit = true)
+        : sim(unitKey.empty() ? pageKey : unitKey), key(QString::fromStdString(pageKey))
+    {
+        const QString ini = dir.filePath(QStringLiteral("NUXAPP.ini"));
+        QFile::copy(QStringLiteral(AMPORA_FIXTURES "/../../data/NUXAPP.ini"), ini);
+        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+        OPT_InitFile(ini);
+        for (const char *k : {"PollDelayTalixx", "PollDelayVK64", "PollDelaySOLVARA", "PollDelayHP",
+                              "PollDelayTALIXPC", "PollDelayTALIXPCRST"})
+            OPT_WriteInteger(QStringLiteral("DEV1"), QString::fromLatin1(k), 5);
+        OptUnitNotFound = false;
+        OptTALIXUnChkModel = false;
+
+        TVKConfigurator &cfg = TestPageConfigurator();
+        VKSetActiveRecipe(cfg.RecipeByKey(key));
+
+        TVKMsg::setResponder([this](const VKMsgShown &m) {
+            messages.push_back(m);
+            return m.kind == VKbtYesNo ? answer : VKResOk;
+        });
+        TFormSecurity::setRunner([this](TFormSecurity &) { ++logInShown; });
+        VKFormSecurity().BuiltInLevels().ResetAll();
+        VKFormSecurity().BuiltInLevels().SetActive(key, QStringLiteral("TEST"));
+
+        if (familyUnit) {
+            unit = SimMakeUnit(sim.model, unitKey.empty() ? pageKey : unitKey);
+            unitOk = unit != nullptr;
+        }
+        ptyOk = sim.startPty();
+        port.VKAddInstruments();
+        port.VKComSetting.Ser_PortNumber = sim.device();
+        port.VKComSetting.Ser_Baudrate = 19200;
+        port.VKComSetting.Ser_TimeOut = 100;
+        port.ActiveStrumIndex = static_cast<uint16_t>(VKInstrumentIndex(pageKey.c_str()));
+        PortaSeriale = &port;
+    }
+
+    ~LiveRig()
+    {
+        LiveRigFreeThreads();   // while the port and the unit still exist
+        PortaSeriale = nullptr;
+        port.Disconnect();
+        VKSetActiveRecipe(nullptr);
+        TVKMsg::setResponder(nullptr);
+        TFormSecurity::setRunner(nullptr);
+        OPT_Free();
+    }
+
+    TVKStrumMBus *strum() { return port.VKStrum(port.ActiveStrumIndex); }
+    TVKRecipes *recipe() { return PActiveRec; }
+
+    // Waits until pred holds, processing events (the page's timer runs meanwhile).
+    template <class F> bool waitFor(F pred, int ms = 3000) { return QTest::qWaitFor(pred, ms); }
+
+    std::vector<SimRequest> trace() { return sim.trace().entries(); }
+    // Writes (fc 6 or 16) of one register in the trace, with their values.
+    std::vector<uint16_t> writesTo(int reg)
+    {
+        std::vector<uint16_t> out;
+        for (const SimRequest &r : sim.trace().entries()) {
+            if ((r.function == 6 || r.function == 16) && r.address <= reg && reg < r.address + int(r.values.size()))
+                out.push_back(r.values[reg - r.address]);
+        }
+        return out;
+    }
+    QStringList messageTexts() const
+    {
+        QStringList out;
+        for (const auto &m : messages)
+            out << m.text;
+        return out;
+    }
+
+    QTemporaryDir dir;
+    SimUnit sim;
+    std::unique_ptr<SimFamilyUnit> unit;
+    QString key;
+    TVKSerPortMBus port;
+    std::vector<VKMsgShown> messages;
+    int answer = VKResYes;
+    int logInShown = 0;
+    bool unitOk = false;
+    bool ptyOk = false;
+};
