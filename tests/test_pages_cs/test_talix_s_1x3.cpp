@@ -13,6 +13,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -392,4 +395,73 @@ TEST(TaleX1x3Page, LayoutByUnitTypeAndExtendedThermalLight)
     ASSERT_TRUE(rig.waitFor([&] { return p.LedTH->isOn() && p.LedTH->onColour() == QColor(0xFF, 0x80, 0x40); }));
     rig.unit.setStatusBit(5, true);
     EXPECT_TRUE(rig.waitFor([&] { return p.LedTH->onColour() == QColor(0xFF, 0, 0); }));
+}
+
+// ---- texts ----
+
+TEST(TalixS1x3Texts, EveryCaptionKeyHasItalianAndEnglish)
+{
+    // Keys of the TEST section the two pages show (section "TEST" of both models), and the
+    // TAB-section message of a command off line.
+    const QStringList testKeys = {"TBEnable_Enable", "TBEnable_Disable", "Title", "MonVoltage", "MonPower",
+                                  "MonCurrentR", "MonFiring", "MonFeedback", "MonUnitSize", "MonInput1Type",
+                                  "MonInput2Type", "MonAuxV", "MonMaxVolt", "DataLogEnable", "SecurityActualLevel",
+                                  "OnLine", "Address", "TBLoadAnalyze", "TBSaveImg", "lblInput1_Title",
+                                  "lblInput1_Type", "lblLoadVoltage", "lblLoadCurrent", "lblTuneLoad",
+                                  "cbFirDT_SR", "cbFirHC_SR", "FiringBF", "pnlFeedNO", "lblFirBF", "InputRequest"};
+    // Section,Key,Type,Value,Txt_ita,Txt_eng,...: the last row of a key wins (fragments after the base).
+    QHash<QString, QStringList> rows;
+    QDir dir(QStringLiteral(AMPORA_FIXTURES "/../../data/lng"));
+    for (const char *table : {"MAIN", "TALIXS_1", "TALEX1x3_1"}) {
+        QStringList files = dir.entryList({QString::fromLatin1(table) + ".*csv"}, QDir::Files, QDir::Name);
+        for (const QString &f : files) {
+            QFile file(dir.filePath(f));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f.toStdString();
+            for (const QByteArray &line : file.readAll().split('\n')) {
+                const QStringList cols = QString::fromUtf8(line).split(u',');
+                if (cols.size() >= 6)
+                    rows[cols[0] + u'/' + cols[1]] = cols;
+            }
+        }
+    }
+    for (const QString &k : testKeys) {
+        const QStringList cols = rows.value(QStringLiteral("TEST/") + k);
+        ASSERT_GE(cols.size(), 6) << k.toStdString();
+        EXPECT_FALSE(cols[4].trimmed().isEmpty()) << "Italian " << k.toStdString();
+        EXPECT_FALSE(cols[5].trimmed().isEmpty()) << "English " << k.toStdString();
+    }
+    for (const char *page : {"TALIXS", "TALEX1x3"}) {
+        LiveRig rig(page);
+        for (const QString &k : testKeys)
+            EXPECT_NE(LNG_GetString(rig.recipe()->TabTestName, k), "-") << page << " " << k.toStdString();
+        EXPECT_NE(LNG_GetString(rig.recipe()->TabName, "BeOnLine"), "-") << page;
+    }
+}
+
+TEST(TalixS1x3Texts, NoShownControlShowsADashOrADesignName)
+{
+    auto check = [](QWidget *page) {
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(page))
+                continue;
+            QString text;
+            if (auto *l = qobject_cast<QLabel *>(w))
+                text = l->text();
+            else if (auto *b = qobject_cast<QAbstractButton *>(w))
+                text = b->text();
+            else
+                continue;
+            EXPECT_NE(text.trimmed(), "-") << w->objectName().toStdString();
+            if (!w->objectName().isEmpty())
+                EXPECT_NE(text, w->objectName()) << w->objectName().toStdString();
+        }
+    };
+    {
+        VariantRig<TFormTalixSTest1> rig("TALIXS");
+        check(rig.page.get());
+    }
+    {
+        VariantRig<TFormTALEX1x3Test1> rig("TALEX1x3");
+        check(rig.page.get());
+    }
 }
