@@ -20,6 +20,9 @@ TFormTalixSTest1::TFormTalixSTest1(QWidget *parent, IVKTestPoller *poller)
     // The phase currents are always shown (no layout rule hides them on this page); the split
     // of the current gauge stays where it is.
     _DMCurrent->setSplitPosition(100);
+    // As designed, for the level 0 the page starts from: no Fast Tune, no PI gains.
+    TBFastTune->hide();
+    pnlPI->hide();
     if (!FormTALIXSTest1)
         FormTALIXSTest1 = this;
     VKLanguage();
