@@ -1769,7 +1769,7 @@ bool TFormTALIXZelTest1::TestLevel(uint16_t need) { return VKFormSecurity().Test
 
 void TFormTALIXZelTest1::OverrideSpin(const QString &name, VKBoundSpinEdit *spin)
 {
-    if (name != u"SE124")
+    if (name != u"SE124" || !m_variant.retransmissionScale)
         return;
     TVKValue *p68 = BinderParam(RegRetransmissionType);
     if (!p68)

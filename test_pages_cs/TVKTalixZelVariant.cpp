@@ -116,6 +116,8 @@ const TVKTalixZelVariant &TVKTalixZelVariant::ForOneByThree()
         t.thermalLed = ThermalLed::ExtendedColours;
         t.channels = true;
         t.routing = false;
+        // Register 68 is channel 2's set point here, not a scale type.
+        t.retransmissionScale = false;
         return t;
     }();
     return v;

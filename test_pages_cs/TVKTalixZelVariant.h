@@ -70,6 +70,7 @@ struct TVKTalixZelVariant {
     ThermalLed thermalLed = ThermalLed::C;
     bool channels = false;               // the three channels of the 1x3
     bool routing = true;                 // the input routing drawing
+    bool retransmissionScale = true;     // SE124 follows the scale type in register 68
 
     static const TVKTalixZelVariant &ForC();
     static const TVKTalixZelVariant &ForS();

@@ -387,6 +387,15 @@ TEST(TaleX1x3Page, LayoutByUnitTypeAndExtendedThermalLight)
             EXPECT_TRUE(p.OPFiring->isTabVisible(i)) << t << " " << i;
     }
     EXPECT_TRUE(p.PanRetransmission->isHidden());
+    // SE124 takes no scale from register 68, the set point of channel 2.
+    auto *se124 = p.findChild<VKBoundSpinEdit *>("SE124");
+    ASSERT_TRUE(se124);
+    const double max124 = se124->maximum();
+    TVKValue *p68 = rig.recipe()->Par(68);
+    ASSERT_TRUE(p68);
+    p68->SetBinVal(12);   // a scale type on a C page: maximum 100
+    p.OverrideSpin("SE124", se124);
+    EXPECT_EQ(se124->maximum(), max124);
     EXPECT_TRUE(p._DMVoltage->isHidden());
 
     rig.clickOnLine();
