@@ -1,6 +1,7 @@
 #include "UnitClasses.h"
 
 #include "UnitPresetsPolling.h"
+#include "UnitSolvara.h"
 #include "UnitTalixC.h"
 #include "UnitVK.h"
 
@@ -45,6 +46,8 @@ const std::vector<SimUnitClassRow> &SimUnitClasses()
          [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<TalixCFamilyUnit>(m); }},
         {"VKUnit", &VKUnit::Serves,
          [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<VKFamilyUnit>(m); }},
+        {"SolvaraUnit", &SolvaraUnit::Serves,
+         [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<SolvaraUnit>(m); }},
         {"SimPlainUnit", &servesAny,
          [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<SimPlainUnit>(m); }},
     };
