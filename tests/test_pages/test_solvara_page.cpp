@@ -107,7 +107,8 @@ TEST(SolvaraPage, OnLineTheGaugesFollowTheUnitAndItsRatings)
     ASSERT_TRUE(rig.waitFor([&] {
         return !p.ldCurLim->isHidden() && p._DMAmpLimit->position() == 20 && p._DMMisR->position() == 20;
     }));
-    EXPECT_EQ(p._DMMisR->splitPosition(), 20);   // 20 % of 100 A
+    // The split follows the limit gauge as the refresh before it left it: one tick later.
+    ASSERT_TRUE(rig.waitFor([&] { return p._DMMisR->splitPosition() == 20; }));   // 20 % of 100 A
     EXPECT_EQ(p._DMMisR->splitColour(), QColor(255, 0, 0));
 
     // A unit that stops answering reddens the scanner.
