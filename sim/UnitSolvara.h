@@ -39,6 +39,9 @@ public:
     static Ratings RatingsFor(const std::string &modelKey);
 
     bool applyModel(const std::string &modelKey) override;
+    // The settings start at the scale table's defaults; the measurements then follow them.
+    bool wantsScaleDefaults() const override { return true; }
+    void run() override { recompute(); }
     // Recomputes the measurements from the registers (after a harness change).
     void recompute();
 

@@ -272,6 +272,7 @@ void TFormSV3PHTest1::buildControls()
     il->addWidget(GBPW0, 4, 0);
     il->addWidget(GBPW50, 4, 1);
     il->addWidget(GBPW100, 4, 2);
+    il->setRowStretch(5, 1);
     controls->addWidget(GBInput);
 
     GBCurLimit = new QGroupBox(body);
@@ -301,6 +302,7 @@ void TFormSV3PHTest1::buildControls()
     cl->addWidget(lblCurrentLimit, 4, 1);
     cl->addWidget(lbldisplaiCurrentLimit, 4, 2);
     cl->addWidget(ldCurLim, 5, 0, 1, 3);
+    cl->setRowStretch(6, 1);
     controls->addWidget(GBCurLimit);
 
     // lights and load

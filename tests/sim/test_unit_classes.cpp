@@ -9,8 +9,8 @@ TEST(UnitClasses, EachModelGetsItsFamilysClass)
         const char *key;
         const char *cls;
     } cases[] = {{"TALIXC", "TalixCUnit"},    {"TALIXC3PH", "TalixCUnit"}, {"TALEX1x3", "TalixCUnit"},
-                 {"TALIXS", "TalixCUnit"},    {"TALIXM", "SimPlainUnit"}, {"SOLVARA1PH", "SimPlainUnit"},
-                 {"TALIXHP", "SimPlainUnit"}, {"VK64", "VKUnit"},
+                 {"TALIXS", "TalixCUnit"},    {"TALIXM", "SimPlainUnit"}, {"SOLVARA1PH", "SolvaraUnit"},
+                 {"VK58E3PH", "SolvaraUnit"}, {"TALIXHP", "SimPlainUnit"}, {"VK64", "VKUnit"},
                  {"VK47", "VKUnit"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
