@@ -1,6 +1,7 @@
 #include "UnitClasses.h"
 
 #include "UnitPresetsPolling.h"
+#include "UnitSolvara.h"
 #include "UnitTalixC.h"
 #include "UnitTalixM.h"
 #include "UnitTalixPC.h"
@@ -73,6 +74,8 @@ const std::vector<SimUnitClassRow> &SimUnitClasses()
          [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<TalixMFamilyUnit>(m); }},
         {"TalixPCUnit", &TalixPCUnit::Serves,
          [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<TalixPCFamilyUnit>(m); }},
+        {"SolvaraUnit", &SolvaraUnit::Serves,
+         [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<SolvaraUnit>(m); }},
         {"SimPlainUnit", &servesAny,
          [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<SimPlainUnit>(m); }},
     };

@@ -86,7 +86,8 @@ TEST_F(PlaceholderPages, AnotherUnitTypeKeepsThePageOffLine)
     EXPECT_FALSE(page.IsOnLine());
     EXPECT_EQ(PollingSV, nullptr);
     ASSERT_EQ(NavigatorTestEnv::messages.size(), 1);
-    EXPECT_EQ(NavigatorTestEnv::messages[0].colour, VKclAlarm);
+    // The SOLVARA page tells it in navy, as an information.
+    EXPECT_EQ(NavigatorTestEnv::messages[0].colour, VKclInfo);
     EXPECT_TRUE(NavigatorTestEnv::messages[0].text.startsWith(LNG_GetString("MSG", "TST_No_Valid_UnitType")));
 }
 
