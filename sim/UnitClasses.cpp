@@ -2,6 +2,7 @@
 
 #include "UnitPresetsPolling.h"
 #include "UnitTalixC.h"
+#include "UnitTalixM.h"
 #include "UnitVK.h"
 
 namespace {
@@ -29,6 +30,16 @@ private:
     VKUnit m_unit;
 };
 
+class TalixMFamilyUnit : public SimFamilyUnit
+{
+public:
+    explicit TalixMFamilyUnit(UnitModel &model) : m_unit(model) {}
+    bool applyModel(const std::string &modelKey) override { return m_unit.apply(modelKey); }
+
+private:
+    TalixMUnit m_unit;
+};
+
 bool servesAny(const std::string &modelKey) { return !modelKey.empty(); }
 
 } // namespace
@@ -45,6 +56,8 @@ const std::vector<SimUnitClassRow> &SimUnitClasses()
          [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<TalixCFamilyUnit>(m); }},
         {"VKUnit", &VKUnit::Serves,
          [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<VKFamilyUnit>(m); }},
+        {"TalixMUnit", &TalixMUnit::Serves,
+         [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<TalixMFamilyUnit>(m); }},
         {"SimPlainUnit", &servesAny,
          [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<SimPlainUnit>(m); }},
     };

@@ -9,7 +9,8 @@ TEST(UnitClasses, EachModelGetsItsFamilysClass)
         const char *key;
         const char *cls;
     } cases[] = {{"TALIXC", "TalixCUnit"},    {"TALIXC3PH", "TalixCUnit"}, {"TALEX1x3", "TalixCUnit"},
-                 {"TALIXS", "TalixCUnit"},    {"TALIXM", "SimPlainUnit"}, {"SOLVARA1PH", "SimPlainUnit"},
+                 {"TALIXS", "TalixCUnit"},    {"TALIXM", "TalixMUnit"},   {"TALIXM3PH", "TalixMUnit"},
+                 {"TALIXCL", "TalixMUnit"},   {"SOLVARA1PH", "SimPlainUnit"},
                  {"TALIXHP", "SimPlainUnit"}, {"VK64", "VKUnit"},
                  {"VK47", "VKUnit"}};
     for (const Case &c : cases) {

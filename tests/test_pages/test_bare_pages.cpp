@@ -31,7 +31,6 @@ TEST(BarePages, OnLineWithTheFamilysThreadOffLineWithoutAndOnlyHpClosesThePort)
 {
     const BarePageCase cases[] = {
         {"SOLVARA3PH", maker<TFormSV3PHTest1>(), [] { return PollingSV != nullptr; }, false},
-        {"TALIXM", maker<TFormTALIXTest1>(), [] { return PollingTalixx != nullptr; }, false},
         {"TALIXHP", maker<TFormTALIXHPTest1>(), [] { return PollingTalixHP != nullptr; }, true},
         {"TALIXPC", maker<TFormTalixPCTest1>(), [] { return PollingTalixPC != nullptr; }, false},
         {"TALIXPCRST", maker<TFormTalixPC3PHTest1>(), [] { return PollingTalixPC3PH != nullptr; }, false},
