@@ -188,6 +188,9 @@ TEST_F(PlaceholderPages, ZonePageFreesOnlyAThreadThatExists)
 {
     activate("TALIXPC");
     TFormTalixPCTest1 page;
+    // Disabled at design time; the refresh enables them by the unit's mode.
+    page.TBSetupEdit->setEnabled(true);
+    page.TBSetupDone->setEnabled(true);
     page.GoOffLine();   // no thread: nothing changes
     EXPECT_TRUE(page.TBSetupEdit->isEnabled());
     EXPECT_TRUE(page.TBSetupDone->isEnabled());
@@ -196,6 +199,8 @@ TEST_F(PlaceholderPages, ZonePageFreesOnlyAThreadThatExists)
     activate("TALIXPC", &unit);
     page.GoOnLine();
     ASSERT_NE(PollingTalixPC, nullptr);
+    page.TBSetupEdit->setEnabled(true);
+    page.TBSetupDone->setEnabled(true);
     page.GoOffLine();
     EXPECT_EQ(PollingTalixPC, nullptr);
     EXPECT_FALSE(page.TBSetupEdit->isEnabled());

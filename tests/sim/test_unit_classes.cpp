@@ -12,7 +12,8 @@ TEST(UnitClasses, EachModelGetsItsFamilysClass)
                  {"TALIXS", "TalixCUnit"},    {"TALIXM", "TalixMUnit"},   {"TALIXM3PH", "TalixMUnit"},
                  {"TALIXCL", "TalixMUnit"},   {"SOLVARA1PH", "SimPlainUnit"},
                  {"TALIXHP", "SimPlainUnit"}, {"VK64", "VKUnit"},
-                 {"VK47", "VKUnit"}};
+                 {"VK47", "VKUnit"},          {"TALIXPC", "TalixPCUnit"}, {"TALIXPCRST", "TalixPCUnit"},
+                 {"TALIXPN", "TalixPCUnit"},  {"TALIXPN2", "TalixPCUnit"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(SimUnitClassName(c.key), c.cls);
