@@ -53,6 +53,9 @@ public:
     virtual ~IPollVK64Page() = default;
     virtual void VKRefreshTestValue() = 0;
     virtual TVK64Buffers VK64Buffers() const = 0;
+    // Voltage and current spans of the page (the trend scope's full scales); 0 until known.
+    virtual double V_Span() const { return 0; }
+    virtual double CT_Span() const { return 0; }
 };
 
 // Registration, GUI thread only; null unregisters. A window unregisters before it goes away.

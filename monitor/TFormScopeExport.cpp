@@ -1,10 +1,153 @@
 #include "TFormScopeExport.h"
 
+#include "TVKScope.h"
+#include "VKFileDialog.h"
+#include "VKFuncLang.h"
+#include "VKMsgBox.h"
+#include "VKScopeCsv.h"
+#include "VKUtils.h"
+
+#include <QDateTime>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QScrollArea>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 TFormScopeExport *FormScopeExport = nullptr;
+
+namespace {
+QString T(const QString &key) { return LNG_GetString(QStringLiteral("SCOPE"), key); }
+}
+
+TVKScopeExportModel::TVKScopeExportModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    RowGroupColor = {QColor(Qt::yellow), QColor(Qt::cyan), QColor(Qt::white)};
+}
+
+void TVKScopeExportModel::Fill(const TVKScopeStore *store, const std::array<bool, 3> &shown)
+{
+    beginResetModel();
+    m_store = store;
+    for (int k = 0; k < 3; ++k) {
+        const int64_t n = store ? store->Count(k) : 0;
+        m_count[k] = shown[k] ? n : 0;
+        m_rows = std::max(m_rows, n + 1);   // a hidden channel still sizes the table
+    }
+    endResetModel();
+}
+
+QString TVKScopeExportModel::Cell(int64_t row, int col) const
+{
+    static const char *head[9] = {"Num", "CH1 Time", "CH1 Value", "Num", "CH2 Time", "CH2 Value",
+                                  "Num", "CH3 Time", "CH3 Value"};
+    if (col < 0 || col > 8)
+        return QString();
+    if (row == 0)
+        return QString::fromLatin1(head[col]);
+    const int k = col / 3;
+    const int64_t i = row - 1;
+    if (!m_store || i >= m_count[k] || i >= m_store->Count(k))
+        return QString();
+    const TScopePoint &p = m_store->At(k, i);
+    switch (col % 3) {
+    case 0: return QString::number(i);
+    case 1: {
+        const QString sep = QStringLiteral(":");
+        const QTime t = QDateTime::fromMSecsSinceEpoch(p.TimeMs).time();
+        return t.toString(QStringLiteral("hh") + sep + QStringLiteral("mm") + sep + QStringLiteral("ss") + sep + QStringLiteral("zzz"));
+    }
+    default: return QLocale().toString(double(p.Value), 'f', 2);
+    }
+}
+
+QVariant TVKScopeExportModel::data(const QModelIndex &i, int role) const
+{
+    if (!i.isValid())
+        return {};
+    if (role == Qt::DisplayRole)
+        return Cell(i.row(), i.column());
+    if (role == Qt::BackgroundRole)
+        return RowGroupColor[i.column() / 3];
+    return {};
+}
 
 TFormScopeExport::TFormScopeExport(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormScopeExport"));
-    setWindowTitle(QStringLiteral("Export"));
+    setWindowTitle(QStringLiteral("FormScopeDataExport"));
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    resize(854, 602);
     RowGroupColor = {QColor(Qt::yellow), QColor(Qt::cyan), QColor(Qt::white)};
+    auto *lay = new QVBoxLayout(this);
+    auto *bar = new QToolBar(this);
+    AdvToolBarButton1 = new QToolButton(bar);
+    AdvToolBarButton1->setObjectName(QStringLiteral("AdvToolBarButton1"));
+    AdvToolBarButton1->setText(T(QStringLiteral("SaveCsv")));
+    AdvToolBarButton2 = new QToolButton(bar);
+    AdvToolBarButton2->setObjectName(QStringLiteral("AdvToolBarButton2"));
+    AdvToolBarButton2->setText(T(QStringLiteral("SaveImg")));
+    bar->addWidget(AdvToolBarButton1);
+    bar->addWidget(AdvToolBarButton2);
+    lay->addWidget(bar);
+    Image = new QLabel(this);
+    Image->setObjectName(QStringLiteral("Image"));
+    auto *sa = new QScrollArea(this);
+    sa->setWidget(Image);
+    sa->setMaximumHeight(260);
+    lay->addWidget(sa);
+    Model = new TVKScopeExportModel(this);
+    SGData = new QTableView(this);
+    SGData->setObjectName(QStringLiteral("SGData"));
+    SGData->setModel(Model);
+    SGData->horizontalHeader()->hide();
+    SGData->verticalHeader()->hide();
+    SGData->horizontalHeader()->setDefaultSectionSize(90);
+    lay->addWidget(SGData, 1);
+    connect(AdvToolBarButton1, &QToolButton::clicked, this, &TFormScopeExport::AdvToolBarButton1Click);
+    connect(AdvToolBarButton2, &QToolButton::clicked, this, [this] { VKSaveFormImg(this); });
+}
+
+void TFormScopeExport::Fill(const TVKScope &scope, const QPixmap &picture)
+{
+    for (int k = 0; k < 3; ++k)
+        RowGroupColor[k] = QColor(scope.SeriesColour[k]);
+    Model->RowGroupColor = RowGroupColor;
+    Image->setPixmap(picture);
+    Image->resize(picture.size());
+    resize(picture.width() + 20, height());
+    Model->Fill(&scope.Store, {scope.Ch[0].Shown, scope.Ch[1].Shown, scope.Ch[2].Shown});
+}
+
+bool TFormScopeExport::SaveCsv(const QString &path, QString *error)
+{
+    QVector<QStringList> rows;
+    rows.reserve(int(Model->Rows()));
+    for (int64_t r = 0; r < Model->Rows(); ++r) {
+        QStringList row;
+        for (int c = 0; c < 9; ++c)
+            row << Model->Cell(r, c);
+        rows.push_back(row);
+    }
+    return VKScopeWriteCsv(path, rows, error);
+}
+
+void TFormScopeExport::AdvToolBarButton1Click()
+{
+    VKFileRequest rq;
+    rq.mode = VKFileRequest::Save;
+    rq.parent = this;
+    rq.caption = T(QStringLiteral("ExportTitle"));
+    rq.filter = QStringLiteral("CSV (*.csv)");
+    rq.defaultSuffix = QStringLiteral("csv");
+    const QString path = VKAskFile(rq).fileName;
+    if (path.isEmpty())
+        return;
+    QString err;
+    if (!SaveCsv(path, &err))
+        VKShowMsg(T(QStringLiteral("CsvFailed")) + QStringLiteral("<br>") + path.toHtmlEscaped() + QStringLiteral(": ") +
+                      err.toHtmlEscaped(), VKclAlarm, VKbtOk);
 }

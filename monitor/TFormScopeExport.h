@@ -1,9 +1,37 @@
 #pragma once
-// Export table of the trend scope. For now only what start-up relies on: created hidden with its
-// three row-group colours (yellow, aqua, white).
+// Export of the trend scope: the points of channels 1 to 3 as a table (a model over the scope's
+// store, nothing copied into cells), a picture of the scope, and saving as CSV or image.
+#include <QAbstractTableModel>
 #include <QColor>
 #include <QDialog>
+#include <QPixmap>
 #include <array>
+
+class QLabel;
+class QTableView;
+class QToolButton;
+class TVKScope;
+class TVKScopeStore;
+
+// Rows: header + the longest exported channel, never fewer than before (10 at creation).
+class TVKScopeExportModel : public QAbstractTableModel
+{
+public:
+    TVKScopeExportModel(QObject *parent = nullptr);
+    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(m_rows); }
+    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : 9; }
+    QVariant data(const QModelIndex &i, int role) const override;
+    // Refills from the store: shown channels 1..3 write their points, hidden ones only size the rows.
+    void Fill(const TVKScopeStore *store, const std::array<bool, 3> &shown);
+    QString Cell(int64_t row, int col) const;
+    int64_t Rows() const { return m_rows; }
+    std::array<QColor, 3> RowGroupColor;
+
+private:
+    const TVKScopeStore *m_store = nullptr;
+    std::array<int64_t, 3> m_count{};   // exported points per channel (0 for a hidden one)
+    int64_t m_rows = 10;
+};
 
 class TFormScopeExport : public QDialog
 {
@@ -11,6 +39,17 @@ class TFormScopeExport : public QDialog
 public:
     explicit TFormScopeExport(QWidget *parent = nullptr);
     std::array<QColor, 3> RowGroupColor;
+    TVKScopeExportModel *Model = nullptr;
+    QTableView *SGData = nullptr;
+    QLabel *Image = nullptr;
+    QToolButton *AdvToolBarButton1 = nullptr, *AdvToolBarButton2 = nullptr;
+
+    void Fill(const TVKScope &scope, const QPixmap &picture);
+    // Writes the whole table as CSV; false with the reason in *error.
+    bool SaveCsv(const QString &path, QString *error);
+
+private:
+    void AdvToolBarButton1Click();
 };
 
 extern TFormScopeExport *FormScopeExport;

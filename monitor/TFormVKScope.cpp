@@ -1,38 +1,588 @@
 #include "TFormVKScope.h"
 
+#include "TFormScopeExport.h"
+#include "VKFuncLang.h"
+#include "VKScopeSource.h"
+#include "VKToolOpeners.h"
+#include "VKUtils.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <QWidgetAction>
 
 TFormVKScope *FormVKScope = nullptr;
 
-TFormVKScope::TFormVKScope(QWidget *parent) : QDialog(parent)
+namespace {
+QString T(const QString &key) { return LNG_GetString(QStringLiteral("SCOPE"), key); }
+
+// Time span as the division caption and the measuring line write it.
+QString spanText(double ms, bool caption)
+{
+    const qint64 t = qint64(ms < 0 ? -ms : ms);
+    const qint64 m = t / 60000 % 60, s = t / 1000 % 60, z = t % 1000;
+    if (caption)
+        return QStringLiteral("%1min %2sec %3msec / div ").arg(m).arg(s).arg(z);
+    return QStringLiteral("%1:%2:%3").arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0')).arg(z, 3, 10, QLatin1Char('0'));
+}
+} // namespace
+
+// The chart with its twenty division lines, the time-per-division caption and the measuring line.
+class TVKScopeChartView : public QChartView
+{
+public:
+    TVKScopeChartView(QChart *c, TFormVKScope *f) : QChartView(c), m_form(f) { setRenderHint(QPainter::Antialiasing); }
+    bool ToWrite = false;
+    QPoint Start, End;
+    QPointF VKStart, VKEnd;
+
+protected:
+    void drawForeground(QPainter *p, const QRectF &) override
+    {
+        const QRectF a = chart()->plotArea();
+        p->save();
+        p->setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 1, Qt::SolidLine));
+        const int step = int(a.width()) / 20;
+        for (int i = 1; i <= 20; ++i) {
+            const qreal x = a.left() + i * step;
+            p->drawLine(QPointF(x, a.top()), QPointF(x, a.bottom()));
+        }
+        QFont fnt(QStringLiteral("Arial"));
+        fnt.setPixelSize(12);
+        fnt.setBold(true);
+        p->setFont(fnt);
+        const QString cap = spanText(m_form->Scope.WindowMs / 20.0, true);
+        const QRectF r = p->fontMetrics().boundingRect(cap);
+        const QRectF box(a.left() + 5, a.bottom() - 15 - r.height() + 3, r.width() + 4, r.height());
+        p->fillRect(box, Qt::black);
+        p->setPen(Qt::white);
+        p->drawText(box, Qt::AlignCenter, cap);
+        if (ToWrite) {
+            p->setPen(QPen(QColor(0, 255, 0), 2));
+            p->drawLine(Start, End);
+            p->setPen(Qt::black);
+            p->drawText(End, spanText(VKEnd.x() - VKStart.x(), false));
+        }
+        p->restore();
+    }
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton) {
+            Start = End = e->pos();
+            VKStart = VKEnd = chart()->mapToValue(e->pos());
+            ToWrite = true;
+            return;
+        }
+        QChartView::mousePressEvent(e);
+    }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        if (ToWrite) {
+            End = e->pos();
+            VKEnd = chart()->mapToValue(e->pos());
+            viewport()->update();
+            return;
+        }
+        QChartView::mouseMoveEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && ToWrite) {
+            ToWrite = false;
+            viewport()->update();
+            return;
+        }
+        QChartView::mouseReleaseEvent(e);
+    }
+
+private:
+    TFormVKScope *m_form;
+};
+
+TFormVKScope::TFormVKScope(QWidget *parent, TVKScope::Clock clock)
+    : QDialog(parent),
+      Scope(clock ? std::move(clock) : TVKScope::Clock([] { return QDateTime::currentMSecsSinceEpoch(); }))
 {
     setObjectName(QStringLiteral("FormVKScope"));
-    setWindowTitle(QStringLiteral("Scope"));
-    auto *lay = new QGridLayout(this);
-    for (int i = 0; i < 4; ++i) {
-        CBChannel[i] = new QComboBox(this);
-        CBChannel[i]->setObjectName(QStringLiteral("CBChannel%1").arg(i + 1));
-        // The channel lists are filled per model when the scope is opened; until then each box
-        // offers the four channel slots.
-        for (int c = 1; c <= 4; ++c)
-            CBChannel[i]->addItem(QStringLiteral("Ch%1").arg(c));
-        lay->addWidget(new QLabel(QStringLiteral("%1").arg(i + 1), this), i, 0);
-        lay->addWidget(CBChannel[i], i, 1);
-    }
-    BtnLog = new QPushButton(QStringLiteral("Data Log"), this);
-    BtnLog->setEnabled(false);
-    lay->addWidget(BtnLog, 4, 1);
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    m_live = std::make_unique<TVKScopeLiveSource>();
+    m_src = m_live.get();
+    buildUi();
     FormCreate();
+    VKPollSetTrendScope(this);
+}
+
+TFormVKScope::~TFormVKScope()
+{
+    if (VKPollTrendScope() == this)
+        VKPollSetTrendScope(nullptr);
+}
+
+void TFormVKScope::buildUi()
+{
+    setWindowTitle(QStringLiteral("VK Scope"));
+    resize(951, 602);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xDA, 0xEA, 0xFD));
+    setPalette(pal);
+
+    Chart = new QChart;
+    Chart->legend()->hide();
+    Chart->setMargins(QMargins(2, 2, 2, 2));
+    m_ax = new QValueAxis;
+    m_ax->setLabelsVisible(false);
+    m_ax->setTickCount(2);
+    m_ax->setMinorTickCount(2);
+    m_ax->setMinorGridLineVisible(true);
+    m_ax->setMinorGridLinePen(QPen(Qt::gray, 1, Qt::DotLine));
+    m_ay = new QValueAxis;
+    m_ay->setLabelFormat(QStringLiteral("%.0f%%"));
+    m_ay->setRange(-1, 120);
+    Chart->addAxis(m_ax, Qt::AlignBottom);
+    Chart->addAxis(m_ay, Qt::AlignLeft);
+    for (int i = 0; i < 4; ++i) {
+        Series[i] = new QLineSeries;
+        Series[i]->setObjectName(QStringLiteral("Series%1").arg(i + 1));
+        Series[i]->setPen(QPen(QColor(Scope.Ch[i].Colour), 2));
+        Chart->addSeries(Series[i]);
+        Series[i]->attachAxis(m_ax);
+        Series[i]->attachAxis(m_ay);
+        Series[i]->setVisible(false);
+    }
+    Monitor = new TVKScopeChartView(Chart, this);
+    Monitor->setObjectName(QStringLiteral("Monitor"));
+    Monitor->setFocusPolicy(Qt::StrongFocus);
+
+    auto *chans = new QHBoxLayout;
+    for (int i = 0; i < 4; ++i) {
+        auto *g = new QGroupBox(QStringLiteral("Ch %1").arg(i + 1), this);
+        auto *gl = new QGridLayout(g);
+        sooCh[i] = new QPushButton(QStringLiteral("OFF"), g);
+        sooCh[i]->setObjectName(QStringLiteral("sooCh%1").arg(i + 1));
+        sooCh[i]->setCheckable(true);
+        CBChannel[i] = new QComboBox(g);
+        CBChannel[i]->setObjectName(QStringLiteral("CBCh%1").arg(i + 1));
+        CBChannel[i]->setMaxVisibleItems(30);
+        CBChannel[i]->setMinimumContentsLength(14);
+        CBChannel[i]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        clrCh[i] = new QToolButton(g);
+        clrCh[i]->setObjectName(QStringLiteral("clrCh%1").arg(i + 1));
+        clrCh[i]->setPopupMode(QToolButton::InstantPopup);
+        auto *menu = new QMenu(clrCh[i]);
+        menu->addAction(T(QStringLiteral("Automatic")), this, [this, i] { SetChannelColour(i, QColor(Scope.SeriesColour[i])); });
+        auto *grid = new QWidget(menu);
+        auto *gg = new QGridLayout(grid);
+        gg->setSpacing(1);
+        static const Qt::GlobalColor base[] = {Qt::black, Qt::darkGray, Qt::gray, Qt::lightGray, Qt::white,
+                                               Qt::red, Qt::darkRed, Qt::green, Qt::darkGreen, Qt::blue,
+                                               Qt::darkBlue, Qt::cyan, Qt::darkCyan, Qt::magenta, Qt::darkMagenta,
+                                               Qt::yellow, Qt::darkYellow};
+        for (int k = 0; k < 40; ++k) {
+            const QColor c = k < 17 ? QColor(base[k]) : QColor::fromHsv((k - 17) * 360 / 23, 200, 230);
+            auto *b = new QToolButton(grid);
+            b->setFixedSize(16, 16);
+            b->setStyleSheet(QStringLiteral("background:%1;border:1px solid gray").arg(c.name()));
+            connect(b, &QToolButton::clicked, this, [this, i, c, menu] { menu->close(); SetChannelColour(i, c); });
+            gg->addWidget(b, k / 8, k % 8);
+        }
+        auto *wa = new QWidgetAction(menu);
+        wa->setDefaultWidget(grid);
+        menu->addAction(wa);
+        menu->addAction(T(QStringLiteral("MoreColors")), this, [this, i] {
+            const QColor c = QColorDialog::getColor(QColor(Scope.Ch[i].Colour), this);
+            if (c.isValid())
+                SetChannelColour(i, c);
+        });
+        clrCh[i]->setMenu(menu);
+        LEDCh[i] = new QLineEdit(QStringLiteral("0,0"), g);
+        LEDCh[i]->setObjectName(QStringLiteral("LEDCh%1").arg(i + 1));
+        LEDCh[i]->setReadOnly(true);
+        LEDCh[i]->setEnabled(false);
+        LEDCh[i]->setAlignment(Qt::AlignRight);
+        CBShowWawe[i] = new QCheckBox(T(QStringLiteral("Show")), g);
+        CBShowWawe[i]->setObjectName(QStringLiteral("CBShowWawe%1").arg(i + 1));
+        CBShowWawe[i]->setChecked(true);
+        ShowMark[i] = new QCheckBox(T(QStringLiteral("ShowMark")), g);
+        ShowMark[i]->setObjectName(QStringLiteral("AdvOfficeCheckBox%1").arg(i + 2));
+        gl->addWidget(sooCh[i], 0, 0);
+        gl->addWidget(clrCh[i], 0, 1);
+        gl->addWidget(CBChannel[i], 1, 0, 1, 3);
+        gl->addWidget(new QLabel(QStringLiteral("PV:"), g), 2, 0, Qt::AlignRight);
+        gl->addWidget(LEDCh[i], 2, 1, 1, 2);
+        gl->addWidget(CBShowWawe[i], 3, 0);
+        gl->addWidget(ShowMark[i], 3, 1, 1, 2);
+        chans->addWidget(g);
+
+        connect(sooCh[i], &QPushButton::clicked, this, [this, i] { sooChClick(i); });
+        connect(CBChannel[i], qOverload<int>(&QComboBox::activated), this, [this, i] { CBChxChange(i); });
+        connect(CBShowWawe[i], &QCheckBox::clicked, this, [this, i](bool on) {
+            if (!Scope.ShowWave(i, on)) {
+                CBShowWawe[i]->setChecked(true);
+                return;
+            }
+            WavesShown = Scope.NumWaweVisible;
+            Series[i]->setVisible(on);
+            for (QLineSeries *s : m_extra[i]) s->setVisible(on);
+            CheckScopeActive();
+        });
+        connect(ShowMark[i], &QCheckBox::toggled, this, [this, i](bool on) {
+            Series[i]->setPointLabelsVisible(on);
+            Series[i]->setPointLabelsFormat(QStringLiteral("@yPoint"));
+        });
+    }
+
+    auto *right = new QVBoxLayout;
+    TBLive = new QPushButton(T(QStringLiteral("Live")), this);
+    TBLive->setObjectName(QStringLiteral("TBLive"));
+    BtnLog = new QPushButton(T(QStringLiteral("DataLog")), this);
+    BtnLog->setObjectName(QStringLiteral("BtnLog"));
+    right->addWidget(TBLive);
+    right->addWidget(BtnLog);
+    auto tool = [this](const QString &name, const QString &text) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setText(text);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setMinimumWidth(40);
+        return b;
+    };
+    auto *hist = new QGroupBox(T(QStringLiteral("Hystorical")), this);
+    auto *hl = new QHBoxLayout(hist);
+    AdvToolButton9 = tool(QStringLiteral("AdvToolButton9"), QStringLiteral("<"));
+    TBTrendStop = tool(QStringLiteral("TBTrendStop"), T(QStringLiteral("STOP")));
+    AdvToolButton6 = tool(QStringLiteral("AdvToolButton6"), QStringLiteral(">"));
+    hl->addWidget(AdvToolButton9);
+    hl->addWidget(TBTrendStop);
+    hl->addWidget(AdvToolButton6);
+    right->addWidget(hist);
+    auto *act = new QGroupBox(T(QStringLiteral("Actions")), this);
+    auto *al = new QVBoxLayout(act);
+    AdvToolButton8 = tool(QStringLiteral("AdvToolButton8"), T(QStringLiteral("Clear")));
+    AdvToolButton7 = tool(QStringLiteral("AdvToolButton7"), T(QStringLiteral("Save")));
+    AdvToolButton5 = tool(QStringLiteral("AdvToolButton5"), T(QStringLiteral("Export")));
+    for (auto *b : {AdvToolButton8, AdvToolButton7, AdvToolButton5}) {
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        al->addWidget(b);
+    }
+    right->addWidget(act);
+    auto *xs = new QGroupBox(T(QStringLiteral("XScale")), this);
+    auto *xl = new QGridLayout(xs);
+    CBFilt = new QCheckBox(T(QStringLiteral("Filter")), xs);
+    CBFilt->setObjectName(QStringLiteral("CBFilt"));
+    CBFilt->setChecked(true);
+    SeWinMin = new QSpinBox(xs);
+    SeWinMin->setObjectName(QStringLiteral("SeWinMin"));
+    SeWinMin->setRange(0, 59);
+    SEWinSec = new QSpinBox(xs);
+    SEWinSec->setObjectName(QStringLiteral("SEWinSec"));
+    SEWinSec->setRange(0, 59);
+    SEWinSec->setValue(20);
+    xl->addWidget(CBFilt, 0, 0, 1, 2);
+    xl->addWidget(new QLabel(T(QStringLiteral("Min")), xs), 1, 0);
+    xl->addWidget(SeWinMin, 1, 1);
+    xl->addWidget(new QLabel(T(QStringLiteral("Sec")), xs), 2, 0);
+    xl->addWidget(SEWinSec, 2, 1);
+    right->addWidget(xs);
+    auto *ys = new QGroupBox(T(QStringLiteral("YScale")), this);
+    auto *yl = new QGridLayout(ys);
+    SEDspMax = new QSpinBox(ys);
+    SEDspMax->setObjectName(QStringLiteral("SEDspMax"));
+    SEDspMax->setRange(-100000, 100000);
+    SEDspMax->setValue(120);
+    TB_YReset = tool(QStringLiteral("TB_YReset"), T(QStringLiteral("Reset")));
+    yl->addWidget(new QLabel(T(QStringLiteral("Max")), ys), 0, 0);
+    yl->addWidget(SEDspMax, 0, 1);
+    yl->addWidget(TB_YReset, 1, 0, 1, 2);
+    right->addWidget(ys);
+    right->addStretch();
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(Monitor, 1);
+    left->addLayout(chans);
+    auto *top = new QHBoxLayout(this);
+    top->addLayout(left, 1);
+    top->addLayout(right);
+
+    tmrSampling = new QTimer(this);
+    tmrSampling->setObjectName(QStringLiteral("tmrSampling"));
+    tmrSampling->setInterval(50);
+    tmrSampling->setSingleShot(true);   // restarted after each pass, so passes never overlap
+    connect(tmrSampling, &QTimer::timeout, this, &TFormVKScope::tick);
+
+    connect(TBLive, &QPushButton::clicked, this, [] { VKOpenTool(TVKTool::WaveViewer); });
+    connect(BtnLog, &QPushButton::clicked, this, [] { VKOpenTool(TVKTool::DataLog); });
+    connect(TBTrendStop, &QToolButton::clicked, this, [this] {
+        Scope.TogglePause();
+        TBTrendStop->setText(T(Scope.PauseDataLog ? QStringLiteral("Play") : QStringLiteral("STOP")));
+    });
+    connect(AdvToolButton6, &QToolButton::clicked, this, [this] { Scope.MoveLater(); UpdateChart(); });
+    connect(AdvToolButton9, &QToolButton::clicked, this, [this] { Scope.MoveEarlier(); UpdateChart(); });
+    connect(AdvToolButton8, &QToolButton::clicked, this, [this] { Scope.Clear(); UpdateChart(); });
+    connect(AdvToolButton7, &QToolButton::clicked, this, [this] { VKSaveFormImg(this); });
+    connect(AdvToolButton5, &QToolButton::clicked, this, &TFormVKScope::actExportExecute);
+    connect(CBFilt, &QCheckBox::clicked, this, [](bool on) { VKScopeSetFilter(on); });
+    auto win = [this] {
+        if (!Scope.SetWindow(SeWinMin->value(), SEWinSec->value())) {
+            // An empty window cannot be drawn: the previous length comes back.
+            QSignalBlocker b1(SeWinMin), b2(SEWinSec);
+            SeWinMin->setValue(Scope.WindowMs / 60000);
+            SEWinSec->setValue(Scope.WindowMs / 1000 % 60);
+        }
+        UpdateChart();
+    };
+    connect(SeWinMin, qOverload<int>(&QSpinBox::valueChanged), this, win);
+    connect(SEWinSec, qOverload<int>(&QSpinBox::valueChanged), this, win);
+    connect(SEDspMax, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) {
+        if (!Scope.SetYMax(v)) {
+            QSignalBlocker b(SEDspMax);
+            SEDspMax->setValue(int(Scope.YMax));
+        }
+        applyAxes();
+    });
+    connect(TB_YReset, &QToolButton::clicked, this, [this] {
+        Scope.ResetY();
+        QSignalBlocker b(SEDspMax);
+        SEDspMax->setValue(120);
+        applyAxes();
+    });
+    syncControls();
 }
 
 void TFormVKScope::FormCreate()
 {
-    for (int i = 0; i < 4; ++i)
+    // Until a model's lists are built each channel offers the four channel slots, channel n on
+    // slot n; three waves count as shown, as the program has always started.
+    for (int i = 0; i < 4; ++i) {
+        for (int c = 1; c <= 4; ++c)
+            CBChannel[i]->addItem(QStringLiteral("Ch%1").arg(c), -1);
         CBChannel[i]->setCurrentIndex(i);
+    }
     WavesShown = 3;
     CrossHairOn = false;
     CrossHairX = -1;
+}
+
+void TFormVKScope::FormShow()
+{
+    const TScopeFamily f = VKScopeFamily();
+    const QVector<TScopeEntry> entries = VKScopeEntries(f, *m_src);
+    if (!entries.isEmpty()) {
+        Scope.Family = f;
+        const QVector<int> init = VKScopeInitialEntries(f);
+        for (int i = 0; i < 4; ++i) {
+            QSignalBlocker b(CBChannel[i]);
+            CBChannel[i]->clear();
+            for (const TScopeEntry &e : entries)
+                CBChannel[i]->addItem(e.Text, e.Rule);
+            CBChannel[i]->setCurrentIndex(qMin(init.value(i), int(entries.size()) - 1));
+            CBChannel[i]->setToolTip(CBChannel[i]->currentText());
+            Scope.Ch[i].Rule = CBChannel[i]->currentData().toInt();
+        }
+        for (int i = 0; i < 4; ++i) {
+            if (f == TScopeFamily::VK64)
+                Scope.Ch[i].Decimals = i < 3 ? 0 : Scope.Ch[i].Decimals;
+            else if (f == TScopeFamily::SV1PH)
+                Scope.Ch[i].Decimals = 1;
+            else if (f == TScopeFamily::SVxPH)
+                Scope.Ch[i].Decimals = i < 3 ? 1 : Scope.Ch[i].Decimals;
+            else if (i < 3)
+                Scope.Ch[i].Decimals = m_src->Dec(i == 0 ? 15 : i == 1 ? 10 : 12);
+        }
+    } else {
+        Scope.Family = TScopeFamily::None;
+    }
+    TBLive->setVisible(IsTalixC() || IsTaleX());
+    BtnLog->setVisible(IsTalixCx());
+    syncControls();
+}
+
+void TFormVKScope::CBChxChange(int ch)
+{
+    CBChannel[ch]->setToolTip(CBChannel[ch]->currentText());
+    const QVariant d = CBChannel[ch]->currentData();
+    Scope.Ch[ch].Rule = d.isValid() ? d.toInt() : -1;
+    if (VKActiveRecipe == QLatin1String("VK64"))
+        Scope.Ch[ch].Decimals = Scope.Ch[ch].Rule == 3 ? 1 : 0;
+}
+
+void TFormVKScope::sooChClick(int ch)
+{
+    const bool on = sooCh[ch]->isChecked();
+    if (on) {
+        CBChxChange(ch);
+        Series[ch]->setVisible(CBShowWawe[ch]->isChecked());
+    }
+    Scope.SwitchChannel(ch, on);
+    syncControls();
+    CheckScopeActive();
+}
+
+bool TFormVKScope::CheckScopeActive()
+{
+    const bool run = Scope.CheckScopeActive();
+    if (run && !tmrSampling->isActive())
+        tmrSampling->start();
+    else if (!run)
+        tmrSampling->stop();
+    return run;
+}
+
+void TFormVKScope::syncControls()
+{
+    for (int i = 0; i < 4; ++i) {
+        sooCh[i]->setChecked(Scope.Ch[i].On);
+        sooCh[i]->setText(Scope.Ch[i].On ? QStringLiteral("ON") : QStringLiteral("OFF"));
+        LEDCh[i]->setEnabled(Scope.Ch[i].On);
+        QPixmap px(14, 14);
+        px.fill(QColor(Scope.Ch[i].Colour));
+        clrCh[i]->setIcon(QIcon(px));
+    }
+}
+
+void TFormVKScope::SetChannelColour(int ch, QColor c)
+{
+    Scope.Ch[ch].Colour = c.rgb();
+    Scope.SeriesColour[ch] = c.rgb();
+    syncControls();
+}
+
+void TFormVKScope::RefreshGraph()
+{
+    Scope.RefreshGraph(Scope.Family == VKScopeFamily() ? Scope.Family : VKScopeFamily(), *m_src);
+    for (int i = 0; i < 4; ++i)
+        if (Scope.Ch[i].On)
+            LEDCh[i]->setText(QLocale().toString(Scope.Ch[i].Display, 'f', Scope.DisplayDecimals(i)));
+    UpdateChart();
+}
+
+void TFormVKScope::tick()
+{
+    RefreshGraph();
+    if (Scope.TimerRunning)
+        tmrSampling->start();
+}
+
+void TFormVKScope::applyAxes()
+{
+    if (Scope.XMax > Scope.XMin)
+        m_ax->setRange(Scope.XMin, Scope.XMax);
+    m_ay->setRange(Scope.YMin, Scope.YMax);
+}
+
+void TFormVKScope::UpdateChart()
+{
+    applyAxes();
+    const int cols = qMax(1, int(Chart->plotArea().width()));
+    for (int i = 0; i < 4; ++i) {
+        const QVector<TScopeRun> runs =
+            Scope.Store.Visible(i, int64_t(Scope.XMin), int64_t(Scope.XMax), cols);
+        // Runs in colour order: the newest on Series n, earlier ones on extra series.
+        const int extra = int(runs.size()) - 1;
+        while (m_extra[i].size() < extra) {
+            auto *s = new QLineSeries;
+            Chart->addSeries(s);
+            s->attachAxis(m_ax);
+            s->attachAxis(m_ay);
+            m_extra[i].push_back(s);
+        }
+        const bool vis = Scope.Ch[i].Visible;
+        for (int k = 0; k < m_extra[i].size(); ++k) {
+            QLineSeries *s = m_extra[i][k];
+            if (k < extra) {
+                s->setPen(QPen(QColor(runs[k].Colour), 2));
+                s->replace(runs[k].Points);
+                s->setVisible(vis);
+            } else {
+                s->clear();
+                s->setVisible(false);
+            }
+        }
+        if (runs.isEmpty()) {
+            Series[i]->clear();
+        } else {
+            Series[i]->setPen(QPen(QColor(runs.back().Colour), 2));
+            Series[i]->replace(runs.back().Points);
+        }
+        Series[i]->setVisible(vis);
+    }
+    Monitor->viewport()->update();
+}
+
+void TFormVKScope::SetBtnLogEnabled(bool enabled) { BtnLog->setEnabled(enabled); }
+
+void TFormVKScope::actExportExecute()
+{
+    if (!FormScopeExport)
+        return;
+    FormScopeExport->Fill(Scope, grab());
+    FormScopeExport->show();
+    FormScopeExport->raise();
+}
+
+void TFormVKScope::showEvent(QShowEvent *e)
+{
+    FormShow();
+    QDialog::showEvent(e);
+}
+
+void TFormVKScope::closeEvent(QCloseEvent *e)
+{
+    tmrSampling->stop();
+    Scope.Close();
+    syncControls();
+    e->accept();
+    hide();
+}
+
+void TFormVKScope::keyPressEvent(QKeyEvent *e)
+{
+    // A spin box with the focus keeps its keys: typing a window length or a maximum must work.
+    if (qobject_cast<QSpinBox *>(focusWidget())) {
+        QDialog::keyPressEvent(e);
+        return;
+    }
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    const double xr = Scope.XMax - Scope.XMin, yr = Scope.YMax - Scope.YMin;
+    double dx = 0, dy = 0;
+    switch (e->key()) {
+    case Qt::Key_Left: case Qt::Key_Up:
+        if (shift) { Chart->zoom(1.1); return; }
+        if (e->key() == Qt::Key_Left) dx = -xr / 100; else dy = yr / 100;
+        break;
+    case Qt::Key_Right: case Qt::Key_Down:
+        if (shift) { Chart->zoom(0.9); return; }
+        if (e->key() == Qt::Key_Right) dx = xr / 100; else dy = -yr / 100;
+        break;
+    case Qt::Key_PageUp: if (!shift) dy = yr / 10; break;
+    case Qt::Key_PageDown: if (!shift) dy = -yr / 10; break;
+    case Qt::Key_Space: if (!shift) Chart->zoomReset(); return;
+    case Qt::Key_Escape: QDialog::keyPressEvent(e); return;
+    default: break;
+    }
+    if (shift)
+        return;
+    Scope.XMin += dx; Scope.XMax += dx;
+    Scope.YMin += dy; Scope.YMax += dy;
+    UpdateChart();
+    Monitor->setFocus();
 }

@@ -1,26 +1,85 @@
 #pragma once
-// Trend scope window. For now only what start-up relies on: created hidden, its four channel boxes
-// on items 0 to 3, three waves shown and the cross-hair reset.
+// Trend scope window: four live channels drawn against time. Behaviour sits in TVKScope; this form
+// binds the controls, runs the sampling timer and draws the visible window of the store.
+#include "IPollCallbacks.h"
+#include "TVKScope.h"
+
 #include <QDialog>
+#include <QPointer>
 #include <array>
+#include <memory>
 
+class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QPushButton;
+class QSpinBox;
+class QTimer;
+class QToolButton;
+class TVKScopeChartView;
+class IScopeSource;
+class QChart;
+class QLineSeries;
+class QValueAxis;
 
-class TFormVKScope : public QDialog
+class TFormVKScope : public QDialog, public IPollTrendScope
 {
     Q_OBJECT
 public:
-    explicit TFormVKScope(QWidget *parent = nullptr);
+    explicit TFormVKScope(QWidget *parent = nullptr, TVKScope::Clock clock = {});
+    ~TFormVKScope() override;
 
+    // Start-up contract: the four channel lists (CBCh1..CBCh4) and the shown-waves count.
     std::array<QComboBox *, 4> CBChannel{};
-    QPushButton *BtnLog = nullptr;   // "Data Log": enabled by the TALIX C polling thread
     int WavesShown = 0;
     bool CrossHairOn = true;
     int CrossHairX = -1;
 
+    TVKScope Scope;
+    TVKScopeChartView *Monitor = nullptr;
+    QChart *Chart = nullptr;
+    std::array<QLineSeries *, 4> Series{};   // Series1..Series4
+    std::array<QPushButton *, 4> sooCh{};
+    std::array<QToolButton *, 4> clrCh{};
+    std::array<QLineEdit *, 4> LEDCh{};
+    std::array<QCheckBox *, 4> CBShowWawe{};
+    std::array<QCheckBox *, 4> ShowMark{};   // AdvOfficeCheckBox2..5
+    QPushButton *TBLive = nullptr;
+    QPushButton *BtnLog = nullptr;
+    QToolButton *AdvToolButton6 = nullptr, *TBTrendStop = nullptr, *AdvToolButton9 = nullptr;
+    QToolButton *AdvToolButton8 = nullptr, *AdvToolButton7 = nullptr, *AdvToolButton5 = nullptr;
+    QCheckBox *CBFilt = nullptr;
+    QSpinBox *SeWinMin = nullptr, *SEWinSec = nullptr, *SEDspMax = nullptr;
+    QToolButton *TB_YReset = nullptr;
+    QTimer *tmrSampling = nullptr;
+
+    // Source of the samples (the live unit unless a test sets another).
+    void SetSource(const IScopeSource *src) { m_src = src; }
+    void RefreshGraph();
+    bool CheckScopeActive();
+    void SetChannelColour(int ch, QColor c);
+    void SetBtnLogEnabled(bool enabled) override;
+    void actExportExecute();
+    void UpdateChart();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
 private:
     void FormCreate();
+    void FormShow();
+    void buildUi();
+    void sooChClick(int ch);
+    void CBChxChange(int ch);
+    void syncControls();
+    void tick();
+    void applyAxes();
+    std::unique_ptr<IScopeSource> m_live;
+    const IScopeSource *m_src = nullptr;
+    QValueAxis *m_ax = nullptr, *m_ay = nullptr;
+    std::array<QVector<QLineSeries *>, 4> m_extra;   // earlier colour runs of each channel
 };
 
 extern TFormVKScope *FormVKScope;

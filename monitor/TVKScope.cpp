@@ -1,0 +1,134 @@
+#include "TVKScope.h"
+
+TVKScope::TVKScope(Clock clock) : m_clock(std::move(clock))
+{
+    SeriesColour = {qRgb(98, 102, 163), qRgb(255, 255, 0), qRgb(255, 255, 0), qRgb(68, 102, 163)};
+    const QRgb picker[Channels] = {qRgb(68, 102, 163), qRgb(255, 128, 64), qRgb(0, 215, 0), qRgb(0, 128, 128)};
+    for (int i = 0; i < Channels; ++i)
+        Ch[i].Colour = picker[i];
+}
+
+bool TVKScope::AnyOn() const
+{
+    for (const Channel &c : Ch)
+        if (c.On)
+            return true;
+    return false;
+}
+
+bool TVKScope::SwitchChannel(int ch, bool on)
+{
+    if (ch < 0 || ch >= Channels)
+        return CheckScopeActive();
+    Ch[ch].On = on;
+    if (on) {
+        if (ch == 0)
+            TimerRunning = true;
+        if (Ch[ch].Shown)
+            Ch[ch].Visible = true;
+    } else if (!AnyOn()) {
+        TimerRunning = false;
+    }
+    return CheckScopeActive();
+}
+
+bool TVKScope::CheckScopeActive()
+{
+    bool any = false;
+    for (const Channel &c : Ch)
+        any = any || c.Visible;
+    TimerRunning = any;
+    return any;
+}
+
+void TVKScope::followNow(int64_t now)
+{
+    if (now > XMax) {
+        XMax = double(now);
+        XMin = XMax - WindowMs;
+    }
+}
+
+void TVKScope::RefreshGraph(TScopeFamily f, const IScopeSource &src)
+{
+    if (PauseDataLog || !AnyOn())
+        return;
+    for (int i = 0; i < Channels; ++i) {
+        const int64_t now = m_clock();
+        Channel &c = Ch[i];
+        if (c.On) {
+            TScopeSample s;
+            if (f != TScopeFamily::None)
+                s = VKScopeSample(f, c.Rule, src);
+            if (f != TScopeFamily::None)
+                Store.Add(i, now, s.Trend, c.Colour);
+            c.Display = s.Display;
+            if (s.Decimals >= 0)
+                c.Decimals = s.Decimals;
+        }
+        followNow(now);
+    }
+}
+
+void TVKScope::MoveLater()
+{
+    if (m_clock() > XMax) {
+        XMin += 1000;
+        XMax += 1000;
+    }
+}
+
+void TVKScope::MoveEarlier()
+{
+    if (m_clock() > XMax) {
+        XMax -= 1000;
+        XMin -= 1000;
+    }
+}
+
+bool TVKScope::SetWindow(int minutes, int seconds)
+{
+    const int ms = (minutes * 60 + seconds) * 1000;
+    if (ms <= 0)
+        return false;
+    WindowMs = ms;
+    if (m_clock() > XMax)
+        XMin = XMax - WindowMs;
+    return true;
+}
+
+bool TVKScope::SetYMax(double v)
+{
+    if (v <= YMin)
+        return false;
+    YMax = v;
+    return true;
+}
+
+bool TVKScope::ShowWave(int ch, bool checked)
+{
+    if (ch < 0 || ch >= Channels)
+        return false;
+    if (NumWaweVisible > 1 || checked) {
+        NumWaweVisible += checked ? 1 : -1;
+        Ch[ch].Shown = checked;
+        Ch[ch].Visible = checked;
+        return true;
+    }
+    return false;
+}
+
+void TVKScope::Close()
+{
+    TimerRunning = false;
+    for (Channel &c : Ch)
+        c.On = false;
+}
+
+int TVKScope::DisplayDecimals(int ch) const
+{
+    const int d = Ch[ch].Decimals;
+    if (Family == TScopeFamily::TalixC)
+        return d < 0 ? 0 : d;
+    return d > 0 ? d : 1;
+}

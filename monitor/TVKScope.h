@@ -1,0 +1,68 @@
+#pragma once
+// What the trend scope does, without widgets: four channels (ON/OFF, chosen rule, colour, shown),
+// the time and value axes, pause, the window length and the point store. The form binds controls
+// to it and draws what it says; tests drive it with a fake clock and a fake source.
+#include "VKScopeCatalogue.h"
+#include "VKScopeStore.h"
+
+#include <QRgb>
+#include <array>
+#include <functional>
+
+class TVKScope
+{
+public:
+    static constexpr int Channels = 4;
+    using Clock = std::function<int64_t()>;   // ms since the epoch
+
+    explicit TVKScope(Clock clock);
+
+    struct Channel
+    {
+        bool On = false;
+        int Rule = -1;        // rule id of the selected entry, -1 none
+        QRgb Colour = 0;      // the picker's colour: colour of new points
+        bool Shown = true;    // "Show"
+        bool Visible = false; // series visible (from first switching ON until hidden)
+        double Display = 0;
+        int Decimals = 1;
+    };
+
+    std::array<Channel, Channels> Ch;
+    std::array<QRgb, Channels> SeriesColour{};   // series colours (used by the export)
+    TVKScopeStore Store;
+    bool PauseDataLog = false;
+    int NumWaweVisible = 4;
+    bool TimerRunning = false;
+    double XMin = 0, XMax = 0;   // ms since the epoch
+    double YMin = -1, YMax = 120;
+    int WindowMs = 20000;
+    TScopeFamily Family = TScopeFamily::None;   // family the lists were built for
+
+    // Switching: the state has already changed to on. Returns CheckScopeActive().
+    bool SwitchChannel(int ch, bool on);
+    bool CheckScopeActive();
+    bool AnyOn() const;
+    // One sampling pass with the rules of family f over src.
+    void RefreshGraph(TScopeFamily f, const IScopeSource &src);
+    void TogglePause() { PauseDataLog = !PauseDataLog; }
+    void MoveLater();    // one second later
+    void MoveEarlier();  // one second earlier
+    // Window length; false (and nothing changed) for 0 s.
+    bool SetWindow(int minutes, int seconds);
+    // Left-axis maximum; false for a value not above the minimum.
+    bool SetYMax(double v);
+    void ResetY() { YMin = -1; YMax = 120; }
+    void Clear() { Store.Clear(); }
+    // "Show" clicked to the new state; false when refused (the last shown curve stays shown).
+    bool ShowWave(int ch, bool checked);
+    // Close: timer stopped, channels off; points and everything else stay.
+    void Close();
+    // Display decimals a channel uses (TALIX C family: the entry's; others at least 1).
+    int DisplayDecimals(int ch) const;
+    int64_t Now() const { return m_clock(); }
+
+private:
+    void followNow(int64_t now);
+    Clock m_clock;
+};

@@ -1,0 +1,89 @@
+#include "VKScopeSource.h"
+
+#include "IPollCallbacks.h"
+#include "TVKRecipes.h"
+#include "TVKSerPortMBus.h"
+#include "TVKValue.h"
+#include "TVKValueBuff.h"
+#include "VKFuncLang.h"
+#include "VKUtils.h"
+
+namespace {
+TVKValue *par(int n) { return PActiveRec ? PActiveRec->Par(n) : nullptr; }
+QString tab() { return PActiveRec ? PActiveRec->TabName : QString(); }
+}
+
+uint16_t TVKScopeLiveSource::Word(int n) const
+{
+    if (!PortaSeriale)
+        return 0;
+    const int slot = IsVK64() ? 1 : int(PortaSeriale->ActiveStrumIndex.load());
+    TVKStrumMBus *s = PortaSeriale->VKStrum(slot);
+    if (!s || n < 0 || n >= s->Par.Size())
+        return 0;
+    return s->Par[n].AsWord();
+}
+
+uint16_t TVKScopeLiveSource::Raw(int n) const { auto *p = par(n); return p ? p->BinVal() : 0; }
+double TVKScopeLiveSource::Eng(int n) const { auto *p = par(n); return p ? double(p->UMReadValue()) : 0; }
+int TVKScopeLiveSource::Dec(int n) const { auto *p = par(n); return p ? p->UMDecRead() : 0; }
+double TVKScopeLiveSource::UMMax(int n) const { auto *p = par(n); return p ? double(p->UMMax) : 0; }
+double TVKScopeLiveSource::Max(int n) const { auto *p = par(n); return p ? p->Max : 0; }
+
+double TVKScopeLiveSource::Avg(int n) const
+{
+    auto *p = par(n);
+    if (!p)
+        return 0;
+    TVKValueBuff *b = p->GetAvgVal();
+    return b ? b->Average() : p->BinVal();   // no buffer: the latest sample, as with averaging off
+}
+
+QString TVKScopeLiveSource::Text(int n) const
+{
+    auto *p = par(n);
+    return p ? LNG_GetString(tab(), p->NumPar) : QString();
+}
+
+QString TVKScopeLiveSource::Label(int n, const QString &tail) const
+{
+    auto *p = par(n);
+    if (!p)
+        return QString();
+    const QString t = tail.isEmpty() ? QLatin1Char(' ') + p->UM : tail;
+    return LNG_GetStringNameDisplay(tab(), p->NumPar) + QStringLiteral(" - ") + LNG_GetStringName(tab(), p->NumPar) + t;
+}
+
+QString TVKScopeLiveSource::KeyText(const QString &key) const { return LNG_GetString(tab(), key); }
+
+double TVKScopeLiveSource::VK64Avg(int which) const
+{
+    IPollVK64Page *pg = VKPollVK64Page();
+    if (!pg)
+        return 0;
+    const TVK64Buffers b = pg->VK64Buffers();
+    TVKValueBuff *v = which == 0 ? b.VKVal124 : which == 1 ? b.VKVal001L : b.VKVal001H;
+    return v ? v->Average() : 0;
+}
+
+double TVKScopeLiveSource::VSpan() const { IPollVK64Page *pg = VKPollVK64Page(); return pg ? pg->V_Span() : 0; }
+double TVKScopeLiveSource::CTSpan() const { IPollVK64Page *pg = VKPollVK64Page(); return pg ? pg->CT_Span() : 0; }
+
+void VKScopeSetFilter(bool on)
+{
+    if (IsVK64()) {
+        IPollVK64Page *pg = VKPollVK64Page();
+        if (!pg)
+            return;
+        const TVK64Buffers b = pg->VK64Buffers();
+        for (TVKValueBuff *v : {b.VKVal124, b.VKVal001L, b.VKVal005L, b.VKVal127L, b.VKVal006L, b.VKVal128L,
+                                b.VKVal125L, b.VKVal001H, b.VKVal005H, b.VKVal127H, b.VKVal006H, b.VKVal128H,
+                                b.VKVal125H})
+            if (v)
+                v->FiltEnab = on;
+    } else if (IsSVxPH() || IsVK58ExPH()) {
+        for (int n : {31, 32, 33, 34, 35, 8, 20, 26, 27})
+            if (auto *p = par(n))
+                p->fAvgEnab(on);
+    }
+}

@@ -1,0 +1,79 @@
+#include "VKScopeStore.h"
+
+#include <algorithm>
+
+uint8_t TVKScopeStore::colourIndex(QRgb c)
+{
+    for (size_t i = 0; i < m_palette.size(); ++i)
+        if (m_palette[i] == c)
+            return static_cast<uint8_t>(i);
+    if (m_palette.size() >= 256)
+        return 255;   // more colours than ever picked in practice: the last slot is reused
+    m_palette.push_back(c);
+    return static_cast<uint8_t>(m_palette.size() - 1);
+}
+
+void TVKScopeStore::Add(int ch, int64_t timeMs, double value, QRgb colour)
+{
+    if (ch < 0 || ch >= Channels)
+        return;
+    const uint8_t idx = colourIndex(colour);
+    if (idx == 255 && m_palette.size() >= 256)
+        m_palette[255] = colour;
+    m_pts[ch].push_back({timeMs, static_cast<float>(value), idx});
+}
+
+void TVKScopeStore::Clear()
+{
+    for (auto &v : m_pts)
+        std::vector<TScopePoint>().swap(v);
+}
+
+QVector<TScopeRun> TVKScopeStore::Visible(int ch, int64_t t0, int64_t t1, int columns) const
+{
+    QVector<TScopeRun> runs;
+    if (ch < 0 || ch >= Channels || t1 <= t0 || columns <= 0)
+        return runs;
+    const auto &p = m_pts[ch];
+    auto byTime = [](const TScopePoint &a, int64_t t) { return a.TimeMs < t; };
+    auto first = std::lower_bound(p.begin(), p.end(), t0, byTime);
+    auto last = std::lower_bound(p.begin(), p.end(), t1 + 1, byTime);
+    if (first != p.begin()) --first;
+    if (last != p.end()) ++last;
+    const double colW = double(t1 - t0) / columns;
+
+    auto push = [&](const TScopePoint &pt) {
+        const QRgb c = m_palette[pt.Colour];
+        if (runs.isEmpty() || runs.back().Colour != c) {
+            TScopeRun r;
+            r.Colour = c;
+            if (!runs.isEmpty())
+                r.Points.push_back(runs.back().Points.back());   // runs join without a gap
+            runs.push_back(r);
+        }
+        runs.back().Points.push_back(QPointF(double(pt.TimeMs), pt.Value));
+    };
+
+    auto it = first;
+    while (it != last) {
+        const int64_t col = static_cast<int64_t>((it->TimeMs - t0) / colW);
+        auto end = it;
+        auto mn = it, mx = it;
+        while (end != last && static_cast<int64_t>((end->TimeMs - t0) / colW) == col
+               && end->Colour == it->Colour) {
+            if (end->Value < mn->Value) mn = end;
+            if (end->Value > mx->Value) mx = end;
+            ++end;
+        }
+        // Keep the column's extremes in time order; a single point stays a single point.
+        if (mn == mx) {
+            push(*mn);
+        } else if (mn < mx) {
+            push(*mn); push(*mx);
+        } else {
+            push(*mx); push(*mn);
+        }
+        it = end;
+    }
+    return runs;
+}

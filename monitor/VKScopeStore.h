@@ -1,0 +1,41 @@
+#pragma once
+// Every point the scope sampled, per channel, until Clear: compact (time, value, colour index),
+// 64-bit indexes. The chart only ever receives the visible window, reduced to the minimum and the
+// maximum of each pixel column, split into runs of one colour.
+#include <QPointF>
+#include <QRgb>
+#include <QVector>
+#include <cstdint>
+#include <vector>
+
+struct TScopePoint
+{
+    int64_t TimeMs;    // ms since the epoch
+    float Value;
+    uint8_t Colour;    // index into the store's palette
+};
+
+struct TScopeRun
+{
+    QRgb Colour = 0;
+    QVector<QPointF> Points;   // x = ms since the epoch
+};
+
+class TVKScopeStore
+{
+public:
+    static constexpr int Channels = 4;
+    void Add(int ch, int64_t timeMs, double value, QRgb colour);
+    void Clear();
+    int64_t Count(int ch) const { return static_cast<int64_t>(m_pts[ch].size()); }
+    const TScopePoint &At(int ch, int64_t i) const { return m_pts[ch][static_cast<size_t>(i)]; }
+    QRgb Colour(uint8_t idx) const { return m_palette[idx]; }
+    // Points of [t0, t1] (plus one neighbour each side so the line reaches the edges) reduced to
+    // min and max per column of (t1 - t0) / columns; a colour change starts a new run.
+    QVector<TScopeRun> Visible(int ch, int64_t t0, int64_t t1, int columns) const;
+
+private:
+    uint8_t colourIndex(QRgb c);
+    std::vector<TScopePoint> m_pts[Channels];
+    std::vector<QRgb> m_palette;
+};

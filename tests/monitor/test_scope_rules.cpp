@@ -1,0 +1,269 @@
+// Trend scope rules without a window: the value catalogue over a fake unit, the point store's
+// reduction to pixel columns, the CSV writer and the scope's timer, pause, window and show rules.
+#include "TVKScope.h"
+#include "VKScopeCatalogue.h"
+#include "VKScopeCsv.h"
+#include "VKScopeStore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+struct FakeSource : IScopeSource
+{
+    std::map<int, uint16_t> word, raw;
+    std::map<int, double> eng, ummax, max, avg;
+    std::map<int, int> dec;
+    double vkAvg[3] = {0, 0, 0};
+    double vSpan = 0, ctSpan = 0;
+    template <class M> static auto get(const M &m, int n) { auto it = m.find(n); return it == m.end() ? typename M::mapped_type{} : it->second; }
+    uint16_t Word(int n) const override { return get(word, n); }
+    uint16_t Raw(int n) const override { return get(raw, n); }
+    double Eng(int n) const override { return get(eng, n); }
+    int Dec(int n) const override { return get(dec, n); }
+    double UMMax(int n) const override { return get(ummax, n); }
+    double Max(int n) const override { return get(max, n); }
+    double Avg(int n) const override { return get(avg, n); }
+    QString Text(int n) const override { return QStringLiteral("T%1").arg(n); }
+    QString Label(int n, const QString &tail) const override { return QStringLiteral("L%1").arg(n) + (tail.isEmpty() ? QStringLiteral(" A") : tail); }
+    QString KeyText(const QString &key) const override { return QStringLiteral("K") + key; }
+    double VK64Avg(int w) const override { return vkAvg[w]; }
+    double VSpan() const override { return vSpan; }
+    double CTSpan() const override { return ctSpan; }
+};
+
+TEST(ScopeCatalogue, RoundsHalfToEven)
+{
+    EXPECT_EQ(VKScopeRound(2.5), 2);
+    EXPECT_EQ(VKScopeRound(3.5), 4);
+    EXPECT_EQ(VKScopeRound(-0.5), 0);
+    EXPECT_EQ(VKScopeRound(2.6), 3);
+}
+
+struct Case
+{
+    const char *name;
+    TScopeFamily family;
+    int rule;
+    std::function<void(FakeSource &)> setup;
+    double display, trend;
+    int decimals;
+};
+
+TEST(ScopeCatalogue, SamplesEachFamilyTable)
+{
+    const Case cases[] = {
+        // TALIX C: scaled(15) = word 15 x UMMax / Max / 10^dec
+        {"C set point", TScopeFamily::TalixC, 0, [](FakeSource &s) { s.word[15] = 500; s.ummax[15] = 1000; s.max[15] = 1000; s.dec[15] = 1; }, 50, 50, 1},
+        {"C current guarded", TScopeFamily::TalixC, 1, [](FakeSource &s) { s.eng[10] = 30; s.dec[10] = 2; }, 0, 0, 2},
+        {"C current", TScopeFamily::TalixC, 1, [](FakeSource &s) { s.eng[10] = 30; s.raw[37] = 40; s.dec[10] = 1; }, 30, 75, 1},
+        {"C current %", TScopeFamily::TalixC, 2, [](FakeSource &s) { s.eng[10] = 25; s.raw[37] = 1; s.eng[37] = 100; }, 26, 26, 0},
+        {"C current % zero scale", TScopeFamily::TalixC, 2, [](FakeSource &s) { s.eng[10] = 25; s.raw[37] = 1; }, 0, 0, 0},
+        {"C voltage", TScopeFamily::TalixC, 4, [](FakeSource &s) { s.eng[11] = 115; s.raw[38] = 1; s.eng[38] = 230; s.dec[38] = 0; }, 115, 50, 0},
+        {"C entry 7 keeps decimals", TScopeFamily::TalixC, 7, [](FakeSource &) {}, 100, 100, -1},
+        {"C raw 46", TScopeFamily::TalixC, 8, [](FakeSource &s) { s.raw[46] = 1234; s.raw[53] = 2468; s.dec[46] = 2; }, 12.34, 50, 2},
+        // TALIX M
+        {"M entry 7", TScopeFamily::TalixM, 7, [](FakeSource &) {}, 100, 100, -1},
+        {"M current", TScopeFamily::TalixM, 1, [](FakeSource &s) { s.eng[10] = 50; s.raw[42] = 1023; s.raw[50] = 100; }, 50, 50, -1},
+        // TALIX HP
+        {"HP raw81=1", TScopeFamily::TalixHP, 1, [](FakeSource &s) { s.raw[81] = 1; s.eng[123] = 20; s.eng[124] = 99; s.eng[65] = 40; }, 20, 50, -1},
+        {"HP zero scale", TScopeFamily::TalixHP, 2, [](FakeSource &s) { s.eng[97] = 20; }, 20, 0, -1},
+        {"HP word 84", TScopeFamily::TalixHP, 0, [](FakeSource &s) { s.word[84] = 1; s.eng[46] = 12.5; s.eng[119] = 7; }, 12.5, 12, -1},
+        // SOLVARA
+        {"SV set point p8", TScopeFamily::SVxPH, 0, [](FakeSource &s) { s.word[8] = 50; s.ummax[8] = 100; s.max[8] = 100; s.word[4] = 70; s.ummax[4] = 100; s.max[4] = 100; }, 50, 50, -1},
+        {"SV set point p4", TScopeFamily::SVxPH, 0, [](FakeSource &s) { s.word[3] = 1; s.word[8] = 50; s.ummax[8] = 100; s.max[8] = 100; s.word[4] = 70; s.ummax[4] = 100; s.max[4] = 100; }, 70, 70, -1},
+        {"SV 033 decimals", TScopeFamily::SVxPH, 3, [](FakeSource &s) { s.word[119] = 40; s.word[125] = 1; s.avg[33] = 100; }, 10, 25, -1},
+        {"SV 031 zero scale", TScopeFamily::SVxPH, 1, [](FakeSource &s) { s.word[123] = 1; s.avg[31] = 5; }, 5, 0, -1},
+        // VK64
+        {"VK64 power word127 0", TScopeFamily::VK64, 1, [](FakeSource &s) { s.vkAvg[0] = 3; }, 300, 300, -1},
+        {"VK64 voltage no size", TScopeFamily::VK64, 2, [](FakeSource &s) { s.vkAvg[1] = 255; s.vSpan = 400; }, 400, 0, -1},
+        {"VK64 current", TScopeFamily::VK64, 3, [](FakeSource &s) { s.vkAvg[2] = 51; s.ctSpan = 100; s.word[2] = 0xFF00; }, 20, 20, -1},
+        {"VK64 spans 0 without page", TScopeFamily::VK64, 3, [](FakeSource &s) { s.vkAvg[2] = 51; s.word[2] = 0xFF00; }, 0, 0, -1},
+        // No catalogue / no rule
+        {"no family", TScopeFamily::None, 0, [](FakeSource &) {}, 0, 0, -1},
+        {"unknown rule", TScopeFamily::TalixC, 42, [](FakeSource &) {}, 0, 0, -1},
+    };
+    for (const Case &c : cases) {
+        FakeSource s;
+        c.setup(s);
+        const TScopeSample r = VKScopeSample(c.family, c.rule, s);
+        EXPECT_NEAR(r.Display, c.display, 1e-9) << c.name;
+        EXPECT_NEAR(r.Trend, c.trend, 1e-9) << c.name;
+        EXPECT_EQ(r.Decimals, c.decimals) << c.name;
+    }
+}
+
+TEST(ScopeCatalogue, ListsPerFamily)
+{
+    FakeSource s;
+    auto e = VKScopeEntries(TScopeFamily::SV1PH, s);
+    ASSERT_EQ(e.size(), 4);
+    EXPECT_EQ(e[0].Text, QStringLiteral("Set-Point %"));
+    EXPECT_EQ(e[3].Text, QStringLiteral("K034"));
+    EXPECT_EQ(e[3].Rule, 4);
+    EXPECT_EQ(VKScopeEntries(TScopeFamily::SVxPH, s).size(), 6);
+    EXPECT_EQ(VKScopeEntries(TScopeFamily::VK64, s).size(), 10);
+    EXPECT_EQ(VKScopeEntries(TScopeFamily::TalixM, s).size(), 8);
+    EXPECT_EQ(VKScopeEntries(TScopeFamily::TalixC, s).size(), 9);
+    EXPECT_EQ(VKScopeEntries(TScopeFamily::TalixC, s)[2].Text, QStringLiteral("L10 %"));
+    EXPECT_TRUE(VKScopeEntries(TScopeFamily::None, s).isEmpty());
+    // HP: raw(81) picks the second entry; with 2 there is none and the rest keep their rules.
+    s.raw[81] = 1;
+    e = VKScopeEntries(TScopeFamily::TalixHP, s);
+    ASSERT_EQ(e.size(), 16);
+    EXPECT_EQ(e[1].Text, QStringLiteral("T123"));
+    s.raw[81] = 2;
+    e = VKScopeEntries(TScopeFamily::TalixHP, s);
+    ASSERT_EQ(e.size(), 15);
+    EXPECT_EQ(e[1].Text, QStringLiteral("T97"));
+    EXPECT_EQ(e[1].Rule, 2);
+    EXPECT_EQ(VKScopeInitialEntries(TScopeFamily::TalixC), (QVector<int>{0, 1, 1, 1}));
+    EXPECT_EQ(VKScopeInitialEntries(TScopeFamily::VK64), (QVector<int>{0, 1, 2, 3}));
+}
+
+TEST(ScopeStore, EachPixelColumnKeepsItsMinAndMax)
+{
+    TVKScopeStore st;
+    const QRgb c = qRgb(1, 2, 3);
+    // 100 points over 1000 ms into 10 columns: values 0..9 repeat, so each column sees 0 and 9.
+    for (int i = 0; i < 100; ++i)
+        st.Add(0, i * 10, i % 10, c);
+    const auto runs = st.Visible(0, 0, 999, 10);
+    ASSERT_EQ(runs.size(), 1);
+    const auto &p = runs[0].Points;
+    EXPECT_LE(p.size(), 22);
+    EXPECT_GE(p.size(), 20);
+    double mn = 1e9, mx = -1e9;
+    for (const QPointF &q : p) { mn = qMin(mn, q.y()); mx = qMax(mx, q.y()); }
+    EXPECT_EQ(mn, 0);
+    EXPECT_EQ(mx, 9);
+    EXPECT_EQ(st.Count(0), 100);
+}
+
+TEST(ScopeStore, ColourChangeStartsANewRunJoinedToThePrevious)
+{
+    TVKScopeStore st;
+    for (int i = 0; i < 5; ++i) st.Add(1, i * 100, i, qRgb(255, 0, 0));
+    for (int i = 5; i < 10; ++i) st.Add(1, i * 100, i, qRgb(0, 0, 255));
+    const auto runs = st.Visible(1, 0, 900, 900);
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs[0].Colour, qRgb(255, 0, 0));
+    EXPECT_EQ(runs[1].Colour, qRgb(0, 0, 255));
+    EXPECT_EQ(runs[0].Points.size(), 5);
+    EXPECT_EQ(runs[1].Points.first(), runs[0].Points.last());
+    st.Clear();
+    EXPECT_EQ(st.Count(1), 0);
+    EXPECT_TRUE(st.Visible(1, 0, 900, 10).isEmpty());
+}
+
+TEST(ScopeCsv, CellsLinesAndByteOrderMark)
+{
+    const struct { const char *in, *out; } cells[] = {
+        {"", "\"\""}, {"abc", "abc"}, {"a\"b", "\"a\"\"b\""}, {"1,5", "\"1,5\""},
+        {"a\r\nb", "\"a\x0b" "b\""}, {"12.50", "12.50"},
+    };
+    for (const auto &c : cells)
+        EXPECT_EQ(VKScopeCsvCell(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    const QByteArray csv = VKScopeCsv({{"Num", "CH1 Time"}, {"0", ""}});
+    EXPECT_EQ(csv, QByteArray("\xEF\xBB\xBFNum,CH1 Time\r\n0,\"\"\r\n"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.csv"));
+    QString err;
+    ASSERT_TRUE(VKScopeWriteCsv(path, {{"a"}}, &err));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\xEF\xBB\xBF" "a\r\n"));
+    EXPECT_FALSE(VKScopeWriteCsv(dir.filePath(QStringLiteral("no/such/dir/x.csv")), {{"a"}}, &err));
+    EXPECT_FALSE(err.isEmpty());
+}
+
+struct ScopeFixture : ::testing::Test
+{
+    int64_t now = 1'000'000;
+    TVKScope scope{[this] { return now; }};
+    FakeSource src;
+};
+
+TEST_F(ScopeFixture, ChannelTwoAloneStartsSamplingAndAddsPoints)
+{
+    scope.Ch[1].Rule = 7;
+    EXPECT_TRUE(scope.SwitchChannel(1, true));
+    EXPECT_TRUE(scope.TimerRunning);
+    scope.RefreshGraph(TScopeFamily::TalixC, src);
+    now += 50;
+    scope.RefreshGraph(TScopeFamily::TalixC, src);
+    EXPECT_EQ(scope.Store.Count(1), 2);
+    EXPECT_EQ(scope.Store.At(1, 1).Value, 100);
+    EXPECT_EQ(scope.XMax, now);
+    EXPECT_EQ(scope.XMin, now - 20000);
+    // All off: no more points, the axis stays, the curve stays shown so the timer still runs.
+    scope.SwitchChannel(1, false);
+    now += 50;
+    scope.RefreshGraph(TScopeFamily::TalixC, src);
+    EXPECT_EQ(scope.Store.Count(1), 2);
+    EXPECT_EQ(scope.XMax, now - 50);
+}
+
+TEST_F(ScopeFixture, NoCatalogueAddsNoPointButTheAxisFollows)
+{
+    scope.SwitchChannel(0, true);
+    scope.RefreshGraph(TScopeFamily::None, src);
+    EXPECT_EQ(scope.Store.Count(0), 0);
+    EXPECT_EQ(scope.XMax, now);
+}
+
+TEST_F(ScopeFixture, PauseAndOneSecondMoves)
+{
+    scope.SwitchChannel(0, true);
+    scope.RefreshGraph(TScopeFamily::TalixC, src);
+    scope.TogglePause();
+    now += 5000;
+    scope.RefreshGraph(TScopeFamily::TalixC, src);
+    EXPECT_EQ(scope.Store.Count(0), 1);
+    const double max0 = scope.XMax;
+    for (int i = 0; i < 3; ++i) scope.MoveEarlier();
+    EXPECT_EQ(scope.XMax, max0 - 3000);
+    EXPECT_EQ(scope.XMin, max0 - 3000 - 20000);
+    scope.MoveLater();
+    EXPECT_EQ(scope.XMax, max0 - 2000);
+    scope.TogglePause();
+    scope.RefreshGraph(TScopeFamily::TalixC, src);
+    EXPECT_EQ(scope.XMax, now);
+}
+
+TEST_F(ScopeFixture, WindowLengthAndVerticalScaleRefuseEmptyRanges)
+{
+    scope.SwitchChannel(0, true);
+    scope.RefreshGraph(TScopeFamily::TalixC, src);
+    now += 10;
+    EXPECT_TRUE(scope.SetWindow(1, 30));
+    EXPECT_EQ(scope.XMax - scope.XMin, 90000);
+    EXPECT_FALSE(scope.SetWindow(0, 0));
+    EXPECT_EQ(scope.WindowMs, 90000);
+    EXPECT_FALSE(scope.SetYMax(-1));
+    EXPECT_EQ(scope.YMax, 120);
+    EXPECT_TRUE(scope.SetYMax(50));
+    scope.ResetY();
+    EXPECT_EQ(scope.YMax, 120);
+    EXPECT_EQ(scope.YMin, -1);
+}
+
+TEST_F(ScopeFixture, ShowKeepsOneCurveAndCloseKeepsPoints)
+{
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(scope.ShowWave(i, false));
+    EXPECT_FALSE(scope.ShowWave(3, false));
+    EXPECT_EQ(scope.NumWaweVisible, 1);
+    EXPECT_TRUE(scope.Ch[3].Shown);
+    scope.SwitchChannel(3, true);
+    scope.RefreshGraph(TScopeFamily::TalixC, src);
+    scope.Close();
+    EXPECT_FALSE(scope.TimerRunning);
+    EXPECT_FALSE(scope.Ch[3].On);
+    EXPECT_EQ(scope.Store.Count(3), 1);
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+// The trend scope window offscreen with a fake clock and a fake unit: lists built on show, a
+// channel switched on draws its curve, closing keeps the points, and the export table and CSV.
+#include "TFormScopeExport.h"
+#include "TFormVKScope.h"
+#include "VKScopeCatalogue.h"
+#include "VKUtils.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Src : IScopeSource
+{
+    uint16_t w15 = 500;
+    uint16_t Word(int n) const override { return n == 15 ? w15 : 0; }
+    uint16_t Raw(int) const override { return 0; }
+    double Eng(int) const override { return 0; }
+    int Dec(int n) const override { return n == 15 ? 1 : 0; }
+    double UMMax(int) const override { return 1000; }
+    double Max(int) const override { return 1000; }
+    double Avg(int) const override { return 0; }
+    QString Text(int n) const override { return QStringLiteral("P%1").arg(n); }
+    QString Label(int n, const QString &t) const override { return QStringLiteral("P%1").arg(n) + (t.isEmpty() ? QStringLiteral(" V") : t); }
+    QString KeyText(const QString &k) const override { return k; }
+    double VK64Avg(int) const override { return 0; }
+    double VSpan() const override { return 0; }
+    double CTSpan() const override { return 0; }
+};
+
+struct ScopeWindow : ::testing::Test
+{
+    void SetUp() override { VKActiveRecipe = QStringLiteral("TALIXC"); }
+    void TearDown() override { VKActiveRecipe.clear(); }
+    int64_t now = 1'700'000'000'000;
+    Src src;
+};
+
+TEST_F(ScopeWindow, ShowBuildsListsAndChannelOneDrawsItsCurve)
+{
+    TFormVKScope w(nullptr, [this] { return now; });
+    EXPECT_EQ(w.CBChannel[3]->currentIndex(), 3);   // start-up contract before any show
+    w.SetSource(&src);
+    w.show();
+    ASSERT_EQ(w.CBChannel[0]->count(), 9);
+    EXPECT_EQ(w.CBChannel[0]->itemText(0), QStringLiteral("P15 V"));
+    EXPECT_EQ(w.CBChannel[1]->currentIndex(), 1);
+    EXPECT_FALSE(w.tmrSampling->isActive());
+    w.sooCh[0]->click();
+    EXPECT_TRUE(w.tmrSampling->isActive());
+    EXPECT_EQ(w.sooCh[0]->text(), QStringLiteral("ON"));
+    for (int i = 0; i < 5; ++i) {
+        w.RefreshGraph();
+        now += 50;
+        src.w15 = static_cast<uint16_t>(src.w15 + 10);
+    }
+    EXPECT_EQ(w.Scope.Store.Count(0), 5);
+    EXPECT_TRUE(w.Series[0]->isVisible());
+    EXPECT_EQ(w.Series[0]->count(), 5);
+    EXPECT_EQ(w.Series[0]->at(0).y(), 50);
+    EXPECT_EQ(w.LEDCh[0]->text(), QLocale().toString(54.0, 'f', 1));
+    if (qEnvironmentVariableIsSet("AMPORA_SCOPE_SHOT"))
+        w.grab().save(qEnvironmentVariable("AMPORA_SCOPE_SHOT"));
+
+    w.close();
+    EXPECT_FALSE(w.tmrSampling->isActive());
+    EXPECT_EQ(w.sooCh[0]->text(), QStringLiteral("OFF"));
+    EXPECT_EQ(w.Scope.Store.Count(0), 5);
+    w.show();
+    EXPECT_EQ(w.CBChannel[0]->count(), 9);
+    EXPECT_EQ(w.Series[0]->count(), 5);
+}
+
+TEST_F(ScopeWindow, ExportTableAndCsvKeepRowsAndSkipHiddenAndFourthChannels)
+{
+    TFormScopeExport ex;
+    TVKScope s([this] { return now; });
+    for (int i = 0; i < 12; ++i) {
+        s.Store.Add(0, now + i * 50, 45 + i, 0);
+        s.Store.Add(1, now + i * 50, 1, 0);
+        s.Store.Add(3, now + i * 50, 7, 0);
+    }
+    s.Ch[1].Shown = false;
+    ex.Fill(s, QPixmap(10, 10));
+    EXPECT_EQ(ex.Model->Rows(), 13);
+    EXPECT_EQ(ex.Model->Cell(0, 1), QStringLiteral("CH1 Time"));
+    EXPECT_EQ(ex.Model->Cell(1, 0), QStringLiteral("0"));
+    EXPECT_EQ(ex.Model->Cell(1, 2), QLocale().toString(45.0, 'f', 2));
+    EXPECT_TRUE(ex.Model->Cell(1, 3).isEmpty());   // channel 2 hidden
+    // A shorter export keeps the rows of the longer one.
+    s.Store.Clear();
+    ex.Fill(s, QPixmap(10, 10));
+    EXPECT_EQ(ex.Model->Rows(), 13);
+    EXPECT_TRUE(ex.Model->Cell(1, 0).isEmpty());
+
+    QTemporaryDir dir;
+    QString err;
+    ASSERT_TRUE(ex.SaveCsv(dir.filePath(QStringLiteral("x.csv")), &err));
+    QFile f(dir.filePath(QStringLiteral("x.csv")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray all = f.readAll();
+    EXPECT_TRUE(all.startsWith("\xEF\xBB\xBFNum,CH1 Time,CH1 Value,Num,CH2 Time,CH2 Value,Num,CH3 Time,CH3 Value\r\n"));
+    EXPECT_EQ(all.count("\r\n"), 13);
+    EXPECT_TRUE(all.endsWith("\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"));
+}
+
+} // namespace
