@@ -40,6 +40,8 @@ public:
 
 private:
     TalixMUnit m_unit;
+};
+
 // The TALIX PC/PN zone units: zones that follow their set points, the device mode.
 class TalixPCFamilyUnit : public SimFamilyUnit
 {
