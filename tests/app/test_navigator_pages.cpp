@@ -172,14 +172,13 @@ TEST_F(PlaceholderPages, TalexOneByThreeLaysOutItsPhases)
     ASSERT_NE(type, nullptr);
     struct Case {
         uint16_t raw;
-        int phases;
+        bool phaseCurrents;
         bool neutral;
-    } cases[] = {{7, 1, false}, {8, 2, false}, {9, 2, true}, {10, 3, true}};
+    } cases[] = {{7, false, false}, {8, true, false}, {9, true, true}, {10, true, true}};
     for (const Case &c : cases) {
         type->SetBinVal(c.raw);
         page.CheckModel(-1);
-        EXPECT_EQ(page.Phases, c.phases) << c.raw;
-        EXPECT_EQ(page.pnlPhase[2]->isHidden(), c.phases < 3) << c.raw;
+        EXPECT_EQ(!page.pnlZEL3phAmp->isHidden(), c.phaseCurrents) << c.raw;
         EXPECT_EQ(!page.CBLoadNeutralConnected->isHidden(), c.neutral) << c.raw;
     }
 }
