@@ -27,6 +27,7 @@ public:
     explicit VKFamilyUnit(UnitModel &model) : m_unit(model) {}
     bool applyModel(const std::string &modelKey) override { return m_unit.apply(modelKey); }
     int defaultBaud() const override { return VKUnit::DefaultBaud; }
+    void run() override { m_unit.startClock(); }
 
 private:
     VKUnit m_unit;

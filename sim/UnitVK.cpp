@@ -4,6 +4,12 @@
 
 VKUnit::VKUnit(UnitModel &model) : m_model(model) {}
 
+VKUnit::~VKUnit()
+{
+    stopClock();
+    m_model.setWriteHook({});
+}
+
 bool VKUnit::Serves(const std::string &modelKey)
 {
     return modelKey == "VK47" || modelKey == "VK64";
@@ -51,6 +57,105 @@ bool VKUnit::apply(const std::string &modelKey)
         m_model.setReg(126, pack(20, 60));       // HB sensitivity, HB delay
         m_model.setReg(127, 56355);              // power full scale (255 x 221)
         m_model.setReg(128, pack(18, 50));       // proportional, integral gain
+        m_model.setReg(3, 0x04);                 // enabled: firing
+        m_model.setWriteHook([this](UnitModel &, int address, uint16_t value) { onWrite(address, value); });
+        step();
     }
     return true;
+}
+
+// Register 4 of the VK64: bit 0 calibrate, bit 2 enable, bit 3 reset.
+void VKUnit::onWrite(int address, uint16_t value)
+{
+    if (m_key != "VK64" || address != 4)
+        return;
+    uint16_t r3 = m_model.reg(3);
+    r3 = (value & 0x04) ? (r3 | 0x04) : (r3 & ~0x04);
+    if (value & 0x08)
+        r3 &= ~0x33;   // reset clears SC, HB, current limit and over temperature
+    if (value & 0x01) {
+        {
+            std::lock_guard g(m_clockLock);
+            m_calibrating = true;
+            m_calEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_calMs);
+        }
+        r3 |= 0x08;
+    }
+    m_model.setReg(3, r3);
+}
+
+void VKUnit::step()
+{
+    if (m_key != "VK64")
+        return;
+    bool calDone = false;
+    {
+        std::lock_guard g(m_clockLock);
+        if (m_calibrating && std::chrono::steady_clock::now() >= m_calEnds) {
+            m_calibrating = false;
+            calDone = true;
+        }
+    }
+    if (calDone)
+        m_model.setReg(3, m_model.reg(3) & ~0x08);
+    // Output follows the reference (5, low byte) scaled by the rescaling (6) while enabled.
+    const bool on = m_model.reg(4) & 0x04;
+    const int ref = m_model.reg(5) & 0xFF;
+    const int resc = m_model.reg(6) & 0xFFFF;
+    const int out = on ? ref * (resc > 255 ? 255 : resc) / 255 : 0;   // 0..255
+    const int volt = out * 221 / 255;
+    const int amp = out * 180 / 255;
+    m_model.setReg(1, pack(amp, volt));
+    uint16_t full = m_model.reg(127);
+    if (!full)
+        m_model.setReg(127, full = 56355);
+    m_model.setReg(124, uint16_t(uint32_t(full) * out / 255));
+}
+
+void VKUnit::setAlarms(bool sc, bool hb, bool curLimit, bool overTemp)
+{
+    uint16_t r3 = m_model.reg(3) & ~0x33;
+    r3 |= (sc ? 0x01 : 0) | (hb ? 0x02 : 0) | (curLimit ? 0x10 : 0) | (overTemp ? 0x20 : 0);
+    m_model.setReg(3, r3);
+}
+
+void VKUnit::setCurrentLimit(int b) { m_model.setReg(7, uint16_t(b & 0xFF)); }
+
+void VKUnit::setChangedToV(bool on)
+{
+    const uint16_t r = m_model.reg(125);
+    m_model.setReg(125, on ? (r | 1) : (r & ~1));
+}
+
+void VKUnit::startClock(int periodMs)
+{
+    stopClock();
+    {
+        std::lock_guard g(m_clockLock);
+        m_clockStop = false;
+    }
+    m_clock = std::thread([this, periodMs] { clockLoop(periodMs > 0 ? periodMs : 100); });
+}
+
+void VKUnit::stopClock()
+{
+    {
+        std::lock_guard g(m_clockLock);
+        m_clockStop = true;
+    }
+    m_clockWake.notify_all();
+    if (m_clock.joinable())
+        m_clock.join();
+}
+
+void VKUnit::clockLoop(int periodMs)
+{
+    std::unique_lock lk(m_clockLock);
+    while (!m_clockStop) {
+        if (m_clockWake.wait_for(lk, std::chrono::milliseconds(periodMs), [this] { return m_clockStop; }))
+            break;
+        lk.unlock();
+        step();
+        lk.lock();
+    }
 }

@@ -7,7 +7,11 @@
 // notes it ("write refused by guard"), so tests can tell a refused write from a taken one.
 #include "UnitModel.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 class VKUnit
 {
@@ -17,7 +21,11 @@ public:
     // The line speed the VK unit searches of the program use.
     static constexpr int DefaultBaud = 9600;
 
+    // How long a calibration keeps register 3 bit 3 set.
+    static constexpr int DefaultCalibrationMs = 3000;
+
     explicit VKUnit(UnitModel &model);
+    ~VKUnit();
 
     static bool Serves(const std::string &modelKey);
 
@@ -29,6 +37,19 @@ public:
     void setWriteWindow(int ms);
     int writeWindow() const { return m_windowMs; }
 
+    // Starts the unit's clock: the VK64 measurements follow the reference, a calibration ends.
+    void startClock(int periodMs = 100);
+    void stopClock();
+    // One clock step (tests drive it directly).
+    void step();
+    void setCalibrationTime(int ms) { m_calMs = ms; }
+
+    // Harness: alarm bits of register 3 (SC bit 0, HB bit 1, current limit bit 4, over
+    // temperature bit 5), the current limit (register 7) and the changed-to-V bit of 125.
+    void setAlarms(bool sc, bool hb, bool curLimit, bool overTemp);
+    void setCurrentLimit(int b);
+    void setChangedToV(bool on);
+
     // Packs two bytes as the units keep them (high byte first).
     static uint16_t pack(int high, int low) { return static_cast<uint16_t>((high & 0xFF) << 8 | (low & 0xFF)); }
 
@@ -36,4 +57,14 @@ private:
     UnitModel &m_model;
     std::string m_key;
     int m_windowMs = DefaultWriteWindowMs;
+    int m_calMs = DefaultCalibrationMs;
+
+    void onWrite(int address, uint16_t value);
+    void clockLoop(int periodMs);
+    std::mutex m_clockLock;
+    std::condition_variable m_clockWake;
+    bool m_clockStop = false;
+    std::thread m_clock;
+    std::chrono::steady_clock::time_point m_calEnds{};
+    bool m_calibrating = false;
 };

@@ -1,65 +1,133 @@
 #include "TFormVK64Test1.h"
 
+#include "VKByteRegs.h"
 #include "VKTestPollers.h"
-#include "TFormVK47Test1.h"
 
-#include "TPollingVK64.h"
+#include "BusyIndicator.h"
 #include "DipSwitch8.h"
+#include "TPollingVK64.h"
+#include "TVKConfigurator.h"
+#include "TVKRecipes.h"
 #include "TVKSerPortMBus.h"
 #include "TVKStrumMBus.h"
 #include "TVKValueBuff.h"
+#include "VKFuncLang.h"
+#include "VKGauge.h"
+#include "VKIni.h"
+#include "VKMsgBox.h"
+#include "VKSignalLed.h"
+#include "VKToolOpeners.h"
+#include "VKUtils.h"
+#include "VKWait.h"
 
+#include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QVBoxLayout>
 
+#include <cmath>
+
+using namespace VKByteRegs;
+
 namespace {
+
+// Enter in a spin box goes to its page handler; the spin's own arrows go through valueChanged.
 class EnterFilter : public QObject
 {
 public:
-    explicit EnterFilter(TFormVK64Test1 *page) : QObject(page), m_page(page) {}
-    bool eventFilter(QObject *o, QEvent *e) override
+    EnterFilter(QObject *parent, std::function<void()> onEnter) : QObject(parent), m_onEnter(std::move(onEnter)) {}
+    bool eventFilter(QObject *, QEvent *e) override
     {
         if (e->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(e);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
-                m_page->SEIndirizzoKeyPress(o, 13);
+                m_onEnter();
         }
         return false;
     }
 
 private:
-    TFormVK64Test1 *m_page;
+    std::function<void()> m_onEnter;
 };
+
+QSpinBox *spin(QWidget *parent, const char *name, int lo, int hi)
+{
+    auto *s = new QSpinBox(parent);
+    s->setObjectName(QLatin1String(name));
+    s->setRange(lo, hi);
+    s->setKeyboardTracking(false);
+    return s;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text, bool checkable = false)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setCheckable(checkable);
+    return b;
+}
+
+QLabel *valueLabel(QWidget *parent, const char *name)
+{
+    auto *l = new QLabel(QStringLiteral("0"), parent);
+    l->setObjectName(QLatin1String(name));
+    l->setAlignment(Qt::AlignCenter);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMinimumWidth(70);
+    return l;
+}
+
+VKGauge *gauge(QWidget *parent, const char *name, double max, const QString &maxText)
+{
+    auto *g = new VKGauge(parent);
+    g->setObjectName(QLatin1String(name));
+    g->setMaximum(max);
+    g->setMaxText(maxText);
+    return g;
+}
+
+void setIfUnfocused(QSpinBox *s, int v)
+{
+    if (s->hasFocus())
+        return;
+    const QSignalBlocker b(s);
+    s->setValue(v);
+}
+
+void setIfUnfocused(QSlider *s, int v)
+{
+    if (s->hasFocus())
+        return;
+    const QSignalBlocker b(s);
+    s->setValue(v);
+}
+
+QString T(const QString &key)
+{
+    return LNG_GetString(QStringLiteral("TEST_VK64"), key);
+}
+
 } // namespace
 
 TFormVK64Test1::TFormVK64Test1(QWidget *parent) : TVKTestPageForm(parent)
 {
-    auto *row = new QHBoxLayout;
-    SEIndirizzo = new QSpinBox(PanBody);
-    SEIndirizzo->setObjectName(QStringLiteral("SEIndirizzo"));
-    SEIndirizzo->setRange(1, 255);
-    ImgDip = new DipSwitch8(PanBody);
-    ImgDip->setObjectName(QStringLiteral("ImgDip"));
-    // Shows the address only; the address box sets it.
-    ImgDip->setAttribute(Qt::WA_TransparentForMouseEvents);
-    ImgDip->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(SEIndirizzo);
-    row->addWidget(ImgDip);
-    row->addStretch(1);
-    BodyLayout->insertLayout(1, row);
-    lblValues = new QLabel(PanBody);
-    lblValues->setObjectName(QStringLiteral("lblValues"));
-    lblValues->setFont(QFont(QStringLiteral("monospace")));
-    BodyLayout->insertWidget(2, lblValues);
-    SEIndirizzo->installEventFilter(new EnterFilter(this));
-    connect(SEIndirizzo, &QSpinBox::valueChanged, this, &TFormVK64Test1::VKRefreshDip);
-    tmrAverage.setObjectName(QStringLiteral("tmrAverage"));
+    BuildBody();
+    tmrMedie.setObjectName(QStringLiteral("tmrMedie"));
+    tmrMedie.setInterval(1000);
+    connect(&tmrMedie, &QTimer::timeout, this, &TFormVK64Test1::tmrMedieTimer);
     FormCreate();
-    VKRefreshDip();
+    VKRefreshDip1();
+    VKLanguage();
 }
 
 TFormVK64Test1::~TFormVK64Test1()
@@ -71,6 +139,219 @@ TFormVK64Test1::~TFormVK64Test1()
         VKPollSetVK64Page(nullptr);
 }
 
+void TFormVK64Test1::BuildBody()
+{
+    QWidget *p = PanBody;
+    auto *grid = new QGridLayout;
+    int col = 0;
+    auto addMeter = [&](QLabel *&led, VKGauge *&g, const char *ledName, const char *gName, double max,
+                        const QString &maxText) {
+        led = valueLabel(p, ledName);
+        g = gauge(p, gName, max, maxText);
+        grid->addWidget(g, 0, col, Qt::AlignHCenter);
+        grid->addWidget(led, 1, col, Qt::AlignHCenter);
+        ++col;
+    };
+    addMeter(_LEDVoltage, _DMVoltage, "_LEDVoltage", "_DMVoltage", V_Span, QStringLiteral("265V"));
+    addMeter(_LEDCurrent, _DMAmp, "_LEDCurrent", "_DMAmp", CT_Span, QStringLiteral("25A"));
+    addMeter(_LEDReadPower, _DMReadPower, "_LEDReadPower", "_DMReadPower", 100, QStringLiteral("100%"));
+    addMeter(_LEDPower, _DMPw, "_LEDPower", "_DMPw", 255, QStringLiteral("100%"));
+    addMeter(_LEDCurrentLimit, _DMAmpLimit, "_LEDCurrentLimit", "_DMAmpLimit", CT_Span, QStringLiteral("25A"));
+    _DMAmp->setSplitColour(QColor(0xFF, 0x80, 0x00));
+    BodyLayout->insertLayout(1, grid);
+
+    // Status LEDs and the load.
+    auto *leds = new QHBoxLayout;
+    LedGreen = new VKSignalLed(p, QColor(0, 200, 0));
+    LedYellow = new VKSignalLed(p, QColor(230, 200, 0));
+    LedRed = new VKSignalLed(p, QColor(220, 0, 0));
+    LedBlue2 = new VKSignalLed(p, QColor(0, 80, 230));
+    LedBlue3 = new VKSignalLed(p, QColor(0, 80, 230));
+    LedBlue4 = new VKSignalLed(p, QColor(0, 80, 230));
+    const char *ledNames[] = {"LedGreen", "LedYellow", "LedRed", "LedBlue2", "LedBlue3", "LedBlue4"};
+    VKSignalLed *ledList[] = {LedGreen, LedYellow, LedRed, LedBlue2, LedBlue3, LedBlue4};
+    for (int i = 0; i < 6; ++i) {
+        ledList[i]->setObjectName(QLatin1String(ledNames[i]));
+        leds->addWidget(ledList[i]);
+    }
+    shLoad = new QLabel(p);
+    shLoad->setObjectName(QStringLiteral("shLoad"));
+    shLoad->setFixedSize(40, 40);
+    shLoad->setAutoFillBackground(true);
+    leds->addWidget(shLoad);
+    leds->addStretch(1);
+    BodyLayout->insertLayout(2, leds);
+
+    // Commands and settings.
+    auto *set = new QGridLayout;
+    int r = 0;
+    GBEnable = button(p, "GBEnable", QString(), true);
+    GBInpSel = button(p, "GBInpSel", QString(), true);
+    GBCurLimSel = button(p, "GBCurLimSel", QString(), true);
+    GBCalib = button(p, "GBCalib", QString(), true);
+    GBReset = button(p, "GBReset", QString(), true);
+    auto *cmds = new QHBoxLayout;
+    for (QPushButton *b : {GBEnable, GBInpSel, GBCurLimSel, GBCalib, GBReset})
+        cmds->addWidget(b);
+    cmds->addStretch(1);
+    set->addLayout(cmds, r++, 0, 1, 4);
+
+    SBPw = new QSlider(Qt::Horizontal, p);
+    SBPw->setObjectName(QStringLiteral("SBPw"));
+    SBPw->setRange(0, 255);
+    GBPW0 = button(p, "GBPW0", QStringLiteral("0%"));
+    GBPW50 = button(p, "GBPW50", QStringLiteral("50%"));
+    GBPW100 = button(p, "GBPW100", QStringLiteral("100%"));
+    auto *pw = new QHBoxLayout;
+    pw->addWidget(SBPw, 1);
+    pw->addWidget(GBPW0);
+    pw->addWidget(GBPW50);
+    pw->addWidget(GBPW100);
+    set->addLayout(pw, r++, 0, 1, 4);
+
+    lblCurLim = new QLabel(p);
+    SBCurrentLimit = new QSlider(Qt::Horizontal, p);
+    SBCurrentLimit->setObjectName(QStringLiteral("SBCurrentLimit"));
+    SBCurrentLimit->setRange(0, 255);
+    set->addWidget(lblCurLim, r, 0);
+    set->addWidget(SBCurrentLimit, r++, 1, 1, 3);
+
+    lblRescaling = new QLabel(p);
+    SERescaling = spin(p, "SERescaling", 1, 100);
+    SERescaling->setSuffix(QStringLiteral(" %"));
+    lblUnitSize = new QLabel(p);
+    ComboBox2 = new QComboBox(p);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    for (const char *s : {"15A", "25A", "35A", "45A", "55A", "60A", "75A", "90A", "100A", "110A", "125A",
+                          "150A", "200A", "225A", "275A", "300A", "350A", "400A", "450A", "500A", "600A", "700A"})
+        ComboBox2->addItem(QLatin1String(s));
+    ComboBox2->setCurrentIndex(1);
+    lblVoltage = new QLabel(p);
+    AdvComboBox2 = new QComboBox(p);
+    AdvComboBox2->setObjectName(QStringLiteral("AdvComboBox2"));
+    AdvComboBox2->addItems({QStringLiteral("240V"), QStringLiteral("480V")});
+    set->addWidget(lblRescaling, r, 0);
+    set->addWidget(SERescaling, r, 1);
+    set->addWidget(lblUnitSize, r, 2);
+    set->addWidget(ComboBox2, r++, 3);
+    set->addWidget(lblVoltage, r, 2);
+    set->addWidget(AdvComboBox2, r++, 3);
+
+    OPFeedback = new QTabBar(p);
+    OPFeedback->setObjectName(QStringLiteral("OPFeedback"));
+    for (const char *t : {"V2", "V", "I", "P (VxI)"})
+        OPFeedback->addTab(QLatin1String(t));
+    lblFeedBack = new QLabel(p);
+    lblFeedBack->setObjectName(QStringLiteral("lblFeedBack"));
+    set->addWidget(OPFeedback, r, 0, 1, 2);
+    set->addWidget(lblFeedBack, r++, 2, 1, 2);
+
+    lblSoftS = new QLabel(p);
+    SE_SoftS = spin(p, "SE_SoftS", 1, 255);
+    SE_SoftS->setSuffix(QStringLiteral(" x50 ms"));
+    txtFiringOpt = new QLabel(p);
+    txtFiringOpt->setObjectName(QStringLiteral("txtFiringOpt"));
+    set->addWidget(lblSoftS, r, 0);
+    set->addWidget(SE_SoftS, r, 1);
+    set->addWidget(txtFiringOpt, r++, 2);
+    lblProp = new QLabel(p);
+    txtProp = spin(p, "txtProp", 1, 255);
+    lblInt = new QLabel(p);
+    txtInt = spin(p, "txtInt", 1, 255);
+    set->addWidget(lblProp, r, 0);
+    set->addWidget(txtProp, r, 1);
+    set->addWidget(lblInt, r, 2);
+    set->addWidget(txtInt, r++, 3);
+
+    lblAddress = new QLabel(p);
+    SEIndirizzo = spin(p, "SEIndirizzo", 0, 255);
+    ImgDip = new DipSwitch8(p);
+    ImgDip->setObjectName(QStringLiteral("ImgDip"));
+    set->addWidget(lblAddress, r, 0);
+    set->addWidget(SEIndirizzo, r, 1);
+    set->addWidget(ImgDip, r++, 2, 1, 2, Qt::AlignLeft);
+
+    AdvGlassButton1 = button(p, "AdvGlassButton1", QStringLiteral("Scope"));
+    AdvGlassButton2 = button(p, "AdvGlassButton2", QStringLiteral("Save Img"));
+    auto *tools = new QHBoxLayout;
+    tools->addWidget(AdvGlassButton1);
+    tools->addWidget(AdvGlassButton2);
+    tools->addStretch(1);
+    set->addLayout(tools, r++, 0, 1, 4);
+    set->setColumnStretch(3, 1);
+    BodyLayout->insertLayout(3, set);
+
+    connect(GBPW0, &QPushButton::clicked, this, [this] { PresetClick(0); });
+    connect(GBPW50, &QPushButton::clicked, this, [this] { PresetClick(128); });
+    connect(GBPW100, &QPushButton::clicked, this, [this] { PresetClick(255); });
+    connect(SBPw, &QSlider::valueChanged, this, &TFormVK64Test1::SBPwChange);
+    connect(SBCurrentLimit, &QSlider::valueChanged, this, &TFormVK64Test1::SBCurrentLimitChange);
+    connect(GBEnable, &QPushButton::clicked, this, &TFormVK64Test1::GBEnableClick);
+    connect(GBInpSel, &QPushButton::clicked, this, &TFormVK64Test1::GBInpSelClick);
+    connect(GBCurLimSel, &QPushButton::clicked, this, &TFormVK64Test1::GBCurLimSelClick);
+    connect(GBCalib, &QPushButton::clicked, this, &TFormVK64Test1::GBCalibClick);
+    connect(GBReset, &QPushButton::clicked, this, &TFormVK64Test1::GBResetClick);
+    connect(OPFeedback, &QTabBar::tabBarClicked, this, &TFormVK64Test1::OPFeedbackClick);
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, &TFormVK64Test1::ComboBox2Change);
+    connect(AdvComboBox2, &QComboBox::currentIndexChanged, this, &TFormVK64Test1::AdvComboBox2Change);
+    connect(AdvGlassButton1, &QPushButton::clicked, this, [this] {
+        VKOpenTool(TVKTool::Scope);
+        // Register 2 is read once for the scope; the Modbus layer keeps it apart from the thread.
+        if (OnLine)
+            if (TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(StrumSlot) : nullptr)
+                s->Par[2].ReadVal();
+    });
+    connect(AdvGlassButton2, &QPushButton::clicked, this, [this] { VKSaveFormImg(window()); });
+    connect(ImgDip, &DipSwitch8::switchChanged, this, &TFormVK64Test1::ASDip1);
+
+    // Spins: Enter through a filter, arrows (value changes while focused) as the spins' own.
+    auto hook = [this](QSpinBox *s, void (TFormVK64Test1::*fn)()) {
+        s->installEventFilter(new EnterFilter(s, [this, fn] { (this->*fn)(); }));
+        connect(s, &QSpinBox::valueChanged, this, [this, s, fn] {
+            if (s->hasFocus())
+                (this->*fn)();
+        });
+    };
+    hook(SERescaling, &TFormVK64Test1::SERescalingEnter);
+    hook(SE_SoftS, &TFormVK64Test1::SE_SoftSEnter);
+    hook(txtProp, &TFormVK64Test1::txtPropEnter);
+    hook(txtInt, &TFormVK64Test1::txtIntEnter);
+    SEIndirizzo->installEventFilter(new EnterFilter(SEIndirizzo, [this] { SEIndirizzoKeyPress(SEIndirizzo, 13); }));
+    connect(SEIndirizzo, &QSpinBox::valueChanged, this, [this] {
+        if (SEIndirizzo->hasFocus())
+            SEIndirizzoArrowClick();
+    });
+}
+
+void TFormVK64Test1::VKLanguage()
+{
+    TVKTestPageForm::VKLanguage();
+    GBCalib->setText(T(QStringLiteral("Calibration")));
+    GBReset->setText(T(QStringLiteral("Reset")));
+    GBEnable->setText(T(QStringLiteral("Enable")));
+    GBInpSel->setText(T(QStringLiteral("InternalPower")));
+    GBCurLimSel->setText(T(QStringLiteral("InternalLimit")));
+    lblRescaling->setText(T(QStringLiteral("Rescaling")));
+    lblAddress->setText(T(QStringLiteral("CommsAddress")));
+    lblUnitSize->setText(T(QStringLiteral("UnitSize")));
+    lblVoltage->setText(T(QStringLiteral("Tensione")));
+    lblCurLim->setText(T(QStringLiteral("CurLimit")));
+    lblSoftS->setText(T(QStringLiteral("SoftStart")));
+    lblProp->setText(T(QStringLiteral("Prop")));
+    lblInt->setText(T(QStringLiteral("Int")));
+    _DMVoltage->setTitle(T(QStringLiteral("MonVoltage")));
+    _DMAmp->setTitle(T(QStringLiteral("MonCurrent")));
+    _DMReadPower->setTitle(T(QStringLiteral("MonPower")));
+    _DMPw->setTitle(T(QStringLiteral("RefPower")));
+    _DMAmpLimit->setTitle(T(QStringLiteral("CurLimit")));
+    LedGreen->setCaption(QStringLiteral("ON"));
+    LedYellow->setCaption(QStringLiteral("HB"));
+    LedRed->setCaption(QStringLiteral("SC"));
+    LedBlue2->setCaption(T(QStringLiteral("LedCurLimit")));
+    LedBlue3->setCaption(T(QStringLiteral("LedOverTemp")));
+    LedBlue4->setCaption(T(QStringLiteral("LedFeedV")));
+}
+
 void TFormVK64Test1::FormCreate()
 {
     for (auto *b : {&VKVal124, &VKVal001L, &VKVal005L, &VKVal127L, &VKVal006L, &VKVal128L, &VKVal125L, &VKVal001H,
@@ -78,6 +359,10 @@ void TFormVK64Test1::FormCreate()
         if (!*b)
             *b = std::make_unique<TVKValueBuff>(10);
     VKPollSetVK64Page(this);
+    CT_Span = 25;
+    V_Span = 265;
+    VK64CT_Adjust = 1.0;
+    VK64V_Adjust = 1.0;
 }
 
 TVK64Buffers TFormVK64Test1::VK64Buffers() const
@@ -87,55 +372,371 @@ TVK64Buffers TFormVK64Test1::VK64Buffers() const
             VKVal006H.get(), VKVal128H.get(), VKVal125H.get()};
 }
 
-void TFormVK64Test1::VKRefreshTestValue()
+uint16_t TFormVK64Test1::Reg(int n) const
 {
-    const struct { const char *name; const TVKValueBuff *b; } rows[] = {
-        {"124", VKVal124.get()},  {"001L", VKVal001L.get()}, {"005L", VKVal005L.get()}, {"127L", VKVal127L.get()},
-        {"006L", VKVal006L.get()}, {"128L", VKVal128L.get()}, {"125L", VKVal125L.get()}, {"001H", VKVal001H.get()},
-        {"005H", VKVal005H.get()}, {"127H", VKVal127H.get()}, {"006H", VKVal006H.get()}, {"128H", VKVal128H.get()},
-        {"125H", VKVal125H.get()},
-    };
-    QStringList lines;
-    for (const auto &r : rows)
-        lines << QStringLiteral("%1: %2").arg(QLatin1String(r.name)).arg(r.b->Average());
-    if (PortaSeriale)
-        if (TVKStrumMBus *s = PortaSeriale->fGetVKStrum(StrumSlot))
-            lines << QStringLiteral("126: %1").arg(s->ParVal[126].load());
-    lblValues->setText(lines.join(QLatin1Char('\n')));
+    TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(StrumSlot) : nullptr;
+    return s ? s->ParVal[n].load() : 0;
 }
 
-void TFormVK64Test1::VKRefreshDip()
+void TFormVK64Test1::VKRefreshTestValue()
 {
-    ImgDip->setValue(SEIndirizzo->value());
+    TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(StrumSlot) : nullptr;
+    // 1. a link error reddens the scanner
+    scanner->setActiveColour((s && s->InError) ? QColor(Qt::red) : QColor(0xA3, 0xDC, 0xA6));
+    const uint16_t r3 = Reg(3), r4 = Reg(4), r5 = Reg(5), r6 = Reg(6), r7 = Reg(7), r125 = Reg(125),
+                   r128 = Reg(128);
+    // 2.
+    GBEnable->setChecked(r4 & 0x04);
+    GBInpSel->setChecked(r4 & 0x02);
+    GBCurLimSel->setChecked(r4 & 0x10);
+    GBInpSel->setText(T((r4 & 0x02) ? QStringLiteral("InternalPower") : QStringLiteral("InputExt")));
+    GBCurLimSel->setText(T((r4 & 0x10) ? QStringLiteral("InternalLimit") : QStringLiteral("CurLimitExt")));
+    // 3.
+    if (r3 & 0x08) {
+        VKWaitShow(T(QStringLiteral("CalInProgress")));
+        LedGreen->setOn(true);
+        LedRed->setOn(true);
+        LedYellow->setOn(true);
+    } else {
+        VKWaitHide();
+        LedGreen->setOn(r3 & 0x04);
+        LedYellow->setOn(r3 & 0x02);
+        LedRed->setOn(r3 & 0x01);
+        LedBlue4->setOn(r125 & 0x01);
+        LedBlue2->setOn(r3 & 0x10);
+        _DMAmp->setSplitColour((r3 & 0x10) ? QColor(Qt::red) : QColor(0xFF, 0x80, 0x00));
+        LedBlue3->setOn(r3 & 0x20);
+    }
+    // 4. feedback: a tab the refresh moves writes nothing
+    OPFeedback->setEnabled(!(r125 & 0x01));
+    if (const auto f = DecodeFeedback(r125)) {
+        static const char *texts[] = {"Feed-Back: V2", "Feed-Back: V", "Feed-Back: I", "Feed-Back: VxI"};
+        lblFeedBack->setText(QLatin1String(texts[int(*f)]));
+        m_feedbackTab = int(*f);
+        const QSignalBlocker b(OPFeedback);
+        OPFeedback->setCurrentIndex(m_feedbackTab);
+    }
+    for (int i = 0; i < OPFeedback->count(); ++i) {
+        OPFeedback->setTabTextColor(i, i == m_feedbackTab ? QColor(0, 128, 0) : palette().color(QPalette::WindowText));
+    }
+    // 5.
+    txtFiringOpt->setText(QStringLiteral("%1 msec").arg(High(r125) * 50));
+    setIfUnfocused(SE_SoftS, High(r125));
+    // 6.
+    setIfUnfocused(txtProp, High(r128));
+    setIfUnfocused(txtInt, Low(r128));
+    // 7.
+    const bool rs485 = r4 & 0x02, enabled = r4 & 0x04;
+    for (QWidget *w : {static_cast<QWidget *>(SBPw), static_cast<QWidget *>(GBPW0),
+                       static_cast<QWidget *>(GBPW50), static_cast<QWidget *>(GBPW100)})
+        w->setVisible(rs485);
+    SBPw->setEnabled(enabled);
+    // 8.
+    setIfUnfocused(SERescaling, ByteToPercent(r6));
+    // 9.
+    QPalette pal = shLoad->palette();
+    if (enabled) {
+        const int b = Low(r5);
+        _LEDPower->setText(QString::number(b * 100 / 255));
+        _DMPw->setPosition(b);
+        pal.setColor(QPalette::Window, QColor(b, 255 - b, 255 - b));
+        if (rs485)
+            setIfUnfocused(SBPw, b);
+    } else {
+        _LEDPower->setText(QStringLiteral("0"));
+        pal.setColor(QPalette::Window, palette().color(QPalette::Button));
+    }
+    shLoad->setPalette(pal);
+    // 10.
+    SBCurrentLimit->setVisible(r4 & 0x10);
+    lblCurLim->setVisible(r4 & 0x10);
+    const double lim = ByteToSpan(r7, CT_Span);
+    _LEDCurrentLimit->setText(QString::number(lim, 'f', 0));
+    if (r4 & 0x10)
+        setIfUnfocused(SBCurrentLimit, Low(r7));
+    _DMAmpLimit->setMaximum(CT_Span);
+    _DMAmpLimit->setMaxText(QStringLiteral("%1A").arg(CT_Span));
+    _DMAmpLimit->setPosition(std::round(lim));
+    _DMAmp->setSplitPosition(std::lround(r7 * 100.0 / 255.0) * CT_Span / 100.0);
+}
+
+void TFormVK64Test1::tmrMedieTimer()
+{
+    tmrMedie.stop();
+    const double I = High(Reg(1)) * double(CT_Span) / 255.0 * VK64CT_Adjust;
+    _LEDCurrent->setText(QString::number(I, 'f', 0));
+    _DMAmp->setMaximum(CT_Span);
+    _DMAmp->setMaxText(QStringLiteral("%1A").arg(CT_Span));
+    _DMAmp->setPosition(std::round(I));
+    const double U = VKVal001L->Average() * double(V_Span) / 255.0 * VK64V_Adjust;
+    _LEDVoltage->setText(QString::number(U, 'f', 0));
+    _DMVoltage->setPosition(std::round(U));
+    const double P = PowerReadBack(VKVal124->Average(), Reg(127));
+    _LEDReadPower->setText(QString::number(P, 'f', 0));
+    _DMReadPower->setPosition(std::round(P));
+    if (OnLine)
+        tmrMedie.start();
+}
+
+void TFormVK64Test1::ComboBox2Change(int index)
+{
+    CT_Span = CTSpanForSize(index);
+}
+
+void TFormVK64Test1::AdvComboBox2Change(int index)
+{
+    V_Span = VSpanForVoltage(index);
+    _DMVoltage->setMaximum(V_Span);
+    _DMVoltage->setMaxText(QStringLiteral("%1V").arg(V_Span));
+}
+
+// ---- commands ----
+
+void TFormVK64Test1::PresetClick(int value)
+{
+    GBPW0->setFocus();
+    Session().PollWrite(5, uint16_t(value));
+}
+
+void TFormVK64Test1::SBPwChange(int pos)
+{
+    if (!SBPw->hasFocus())
+        return;
+    Session().Poller().PollRead(4);
+    if (Reg(4) & 0x02)
+        Session().PollWrite(5, uint16_t(pos));
+}
+
+void TFormVK64Test1::SBCurrentLimitChange(int pos)
+{
+    if (SBCurrentLimit->hasFocus())
+        Session().PollWrite(7, uint16_t(pos));
+}
+
+void TFormVK64Test1::GBEnableClick()
+{
+    const uint16_t r4 = Reg(4);
+    Session().PollWrite(4, uint16_t((r4 & 0x04) ? (r4 & ~0x04) : (r4 | 0x04)));
+    GBEnable->setChecked(Reg(4) & 0x04);
+}
+
+void TFormVK64Test1::GBInpSelClick()
+{
+    const uint16_t r4 = Reg(4);
+    if (!(r4 & 0x02)) {
+        Session().PollWrite(4, uint16_t(r4 | 0x02));
+    } else {
+        Session().PollWrite(4, uint16_t(r4 & ~0x02));
+        const QSignalBlocker b(SBPw);
+        SBPw->setValue(Low(Reg(5)));
+    }
+    GBInpSel->setChecked(Reg(4) & 0x02);
+}
+
+void TFormVK64Test1::GBCurLimSelClick()
+{
+    const uint16_t r4 = Reg(4);
+    if (!(r4 & 0x10)) {
+        Session().PollWrite(4, uint16_t(r4 | 0x10));
+    } else {
+        Session().PollWrite(4, uint16_t(r4 & ~0x10));
+        const QSignalBlocker b(SBCurrentLimit);
+        SBCurrentLimit->setValue(Low(Reg(7)));
+    }
+    GBCurLimSel->setChecked(Reg(4) & 0x10);
+}
+
+void TFormVK64Test1::SERescalingEnter()
+{
+    if (SERescaling->text().isEmpty())
+        return;
+    Session().PollWrite(6, uint16_t(PercentToByte(SERescaling->value())));
+}
+
+void TFormVK64Test1::WriteTable(int reg, uint16_t word, uint16_t delayMs, bool reread)
+{
+    Session().PollWriteTab(GuardedTable(reg, word, reread), delayMs);
+}
+
+void TFormVK64Test1::OPFeedbackClick(int tab)
+{
+    if (tab < 0 || tab > 3)
+        return;
+    if (!Session().CheckOnline(0))
+        return;
+    WriteTable(125, FeedbackWord(Reg(125), Feedback(tab)), 10, true);
+    // The table is done when its read of 125 has come back (bounded; ends off line).
+    Session().ForcedRead(125);
+}
+
+bool TFormVK64Test1::OffLineKey()
+{
+    if (Session().ThreadExists())
+        return false;
+    VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("ClickOnline")), VKclAlarm, VKbtOk);
+    return true;
+}
+
+void TFormVK64Test1::SE_SoftSEnter()
+{
+    if (OffLineKey())
+        return;
+    WriteTable(125, MergeHigh(Reg(125), SE_SoftS->value()), 40, false);
+}
+
+void TFormVK64Test1::txtPropEnter()
+{
+    if (OffLineKey())
+        return;
+    WriteTable(128, MergeHigh(Reg(128), txtProp->value()), 40, false);
+}
+
+void TFormVK64Test1::txtIntEnter()
+{
+    if (OffLineKey())
+        return;
+    WriteTable(128, MergeLow(Reg(128), txtInt->value()), 40, false);
+}
+
+bool TFormVK64Test1::Pulse(int bit, bool readBack)
+{
+    TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(StrumSlot) : nullptr;
+    if (!s)
+        return false;
+    QPushButton *b = bit == 0 ? GBCalib : GBReset;
+    const uint16_t mask = uint16_t(1u << bit);
+    uint16_t r4 = s->ParVal[4].load();
+    s->Par[4].WriteVal(uint16_t(r4 | mask));
+    b->setChecked(true);
+    VKDelayMSec(500);
+    if (readBack && !s->Par[4].ReadVal())
+        r4 = s->Par[4].fVal();
+    // The clear is always sent: a command bit left set would repeat on the unit.
+    s->Par[4].WriteVal(uint16_t(r4 & ~mask));
+    b->setChecked(false);
+    return !s->InError;
+}
+
+void TFormVK64Test1::GBCalibClick()
+{
+    GBCalib->setChecked(false);
+    if (!Session().ThreadExists())
+        return;
+    if (OptCalConfirm) {
+        TVKRecipes *rec = VKConfigurator ? VKConfigurator->RecipeByKey(ModelKey) : nullptr;
+        const QString q = LNG_GetString(rec ? rec->TabTestName : QStringLiteral("TEST_VK64"),
+                                        QStringLiteral("DoCalibration"));
+        if (VKShowMsg(q, VKclInfo, VKbtYesNo) != VKResYes)
+            return;
+    }
+    Session().runDirect([this] { return Pulse(0, false); });
+}
+
+void TFormVK64Test1::GBResetClick()
+{
+    GBReset->setChecked(false);
+    if (!Session().ThreadExists())
+        return;
+    if (Reg(3) & 0x08) {
+        // Calibrating: only the thread is restarted.
+        Session().runDirect([] { return true; });
+        return;
+    }
+    Session().runDirect([this] { return Pulse(3, true); });
+}
+
+// ---- address ----
+
+void TFormVK64Test1::VKRefreshDip1()
+{
+    TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(StrumSlot) : nullptr;
+    const int a = s ? int(s->ID.load()) : 1;
+    ImgDip->setValue(a);
+    const QSignalBlocker b(SEIndirizzo);
+    SEIndirizzo->setValue(a);
+}
+
+bool TFormVK64Test1::SetAddressChecked(int a)
+{
+    TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(StrumSlot) : nullptr;
+    if (!AddressValid(a)) {
+        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_AddressRange")), VKclAlarm, VKbtOk);
+        VKRefreshDip1();
+        return false;
+    }
+    if (s)
+        s->SetAddress(uint16_t(a));
+    VKRefreshDip1();
+    return true;
 }
 
 void TFormVK64Test1::SEIndirizzoKeyPress(QObject *, int Key)
 {
-    if (Key != 13 || SEIndirizzo->value() >= 256)
+    if (Key != 13 || SEIndirizzo->text().isEmpty())
         return;
-    if (TVKStrumMBus *s = ActiveStrum())
-        s->SetAddress(uint16_t(SEIndirizzo->value()));
-    VKRefreshDip();
+    SetAddressChecked(SEIndirizzo->value());
+}
+
+void TFormVK64Test1::SEIndirizzoArrowClick()
+{
+    SetAddressChecked(SEIndirizzo->value());
+}
+
+void TFormVK64Test1::ASDip1(int, bool)
+{
+    SetAddressChecked(ImgDip->value());
+}
+
+// ---- on and off line ----
+
+void TFormVK64Test1::GoOnLine()
+{
+    TVKTestPageForm::GoOnLine();
+    if (OnLine)
+        tmrMedie.start();
 }
 
 void TFormVK64Test1::GoOffLine()
 {
-    VKRefreshDip();
     if (PortaSeriale)
-        if (TVKStrumMBus *s = PortaSeriale->fGetVKStrum(StrumSlot))
+        if (TVKStrumMBus *s = PortaSeriale->fGetVKStrum(StrumSlot)) {
+            const QSignalBlocker b(SEIndirizzo);
             SEIndirizzo->setValue(s->ID);
+        }
     SessionOffLine();
     Simulation = false;
     OnLine = false;
     ShowOnLine(false);
-    tmrAverage.stop();
+    tmrMedie.stop();
 }
 
 bool TFormVK64Test1::SearchUnit()
 {
+    VKRefreshDip1();
+    if (TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(StrumSlot) : nullptr)
+        s->SetAddress(uint16_t(SEIndirizzo->value()));
     // The thread made after the search samples into this page's buffers.
     VKPollSetVK64Page(this);
-    return PortaSeriale && PortaSeriale->VKSetSerialPort64();
+    // Searched twice: the first answer after the baud change may be a stale one.
+    return PortaSeriale && PortaSeriale->VKSetSerialPort64() && PortaSeriale->VKSetSerialPort64();
+}
+
+TVKTestSession::Profile TFormVK64Test1::MakeProfile()
+{
+    TVKTestSession::Profile p = TVKTestPageForm::MakeProfile();
+    p.notFoundStops = [] { return true; };
+    p.checkModel = [this] {
+        TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(StrumSlot) : nullptr;
+        if (s && s->Check121(0x00FF))
+            return true;
+        TVKRecipes *rec = VKConfigurator ? VKConfigurator->RecipeByKey(ModelKey) : nullptr;
+        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_No_Valid_UnitType")) +
+                      QStringLiteral(" ") + (rec ? rec->ModelDisplay : QString()) + QStringLiteral("- Type:") +
+                      (rec ? rec->ActiveRev : QString()) + QStringLiteral(" (P121)"),
+                  VKclInfo, VKbtOk);
+        return false;
+    };
+    return p;
 }
 
 IVKTestPoller &TFormVK64Test1::Poller()

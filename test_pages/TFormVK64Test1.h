@@ -1,15 +1,23 @@
 #pragma once
-// TEST page of the VK64: like the VK47 page, plus the thirteen 10-sample buffers the VK64
-// polling thread fills and the page's averaged displays.
+// TEST page of the VK64: averaged voltage, current and power read back, the byte-packed settings
+// (reference, enable, sources, rescaling, current limit, feedback, soft start, gains), the
+// calibrate and reset pulses, and the slave address on eight DIP switches. Refreshed by the VK64
+// polling thread after each poll step (queued to the GUI thread), averaged on a one-second tick.
 #include "IPollCallbacks.h"
 #include "TVKTestPageForm.h"
 
 #include <memory>
 
 class DipSwitch8;
+class QComboBox;
 class QLabel;
+class QPushButton;
+class QSlider;
 class QSpinBox;
+class QTabBar;
 class TVKValueBuff;
+class VKGauge;
+class VKSignalLed;
 
 class TFormVK64Test1 : public TVKTestPageForm, public IPollVK64Page
 {
@@ -18,25 +26,76 @@ public:
     explicit TFormVK64Test1(QWidget *parent = nullptr);
     ~TFormVK64Test1() override;
 
-    // Frees PollingVK64, shows the VK64 instrument's slave address, clears the flags, releases
-    // the button, stops the scanner and the averaging timer.
+    void GoOnLine() override;
     void GoOffLine() override;
+    void VKLanguage() override;
+
+    // ---- address ----
+    // Enter (13) in the address box: 1..247 sets the instrument's address, other values are
+    // refused with a message; the switches are redrawn from the instrument either way.
     void SEIndirizzoKeyPress(QObject *Sender, int Key);
-    void VKRefreshDip();
+    void SEIndirizzoArrowClick();
+    // A switch the user moved.
+    void ASDip1(int k, bool on);
+    // The switches from the active instrument's address.
+    void VKRefreshDip1();
+    // Sets the active instrument's address when valid (else the refusal); true when taken.
+    bool SetAddressChecked(int a);
 
     // ---- IPollVK64Page ----
-    // Averages of the buffers and the register image into the displays (GUI thread).
     void VKRefreshTestValue() override;
     TVK64Buffers VK64Buffers() const override;
+    // Averaging tick.
+    void tmrMedieTimer();
+
+    // ---- commands ----
+    void PresetClick(int value);
+    void SBPwChange(int pos);
+    void SBCurrentLimitChange(int pos);
+    void GBEnableClick();
+    void GBInpSelClick();
+    void GBCurLimSelClick();
+    void SERescalingEnter();
+    void OPFeedbackClick(int tab);
+    void SE_SoftSEnter();
+    void txtPropEnter();
+    void txtIntEnter();
+    void GBCalibClick();
+    void GBResetClick();
+    void ComboBox2Change(int index);
+    void AdvComboBox2Change(int index);
 
     static constexpr int StrumSlot = 1;
     bool Simulation = false;
-    QSpinBox *SEIndirizzo = nullptr;
-    DipSwitch8 *ImgDip = nullptr;   // the address on the unit's switches
-    QLabel *lblValues = nullptr;
-    QTimer tmrAverage;
+    int CT_Span = 25;
+    int V_Span = 265;
+    double VK64CT_Adjust = 1.0;
+    double VK64V_Adjust = 1.0;
 
-    // Created once with the page; the thread appends to ten of them while it runs.
+    QSpinBox *SEIndirizzo = nullptr;
+    DipSwitch8 *ImgDip = nullptr;
+    QComboBox *ComboBox2 = nullptr, *AdvComboBox2 = nullptr;
+    QLabel *_LEDVoltage = nullptr, *_LEDCurrent = nullptr, *_LEDReadPower = nullptr, *_LEDPower = nullptr,
+           *_LEDCurrentLimit = nullptr;
+    VKGauge *_DMVoltage = nullptr, *_DMAmp = nullptr, *_DMReadPower = nullptr, *_DMPw = nullptr,
+            *_DMAmpLimit = nullptr;
+    QSlider *SBPw = nullptr, *SBCurrentLimit = nullptr;
+    QPushButton *GBPW0 = nullptr, *GBPW50 = nullptr, *GBPW100 = nullptr;
+    QSpinBox *SERescaling = nullptr;
+    QPushButton *GBEnable = nullptr, *GBInpSel = nullptr, *GBCurLimSel = nullptr, *GBCalib = nullptr,
+                *GBReset = nullptr;
+    VKSignalLed *LedGreen = nullptr, *LedYellow = nullptr, *LedRed = nullptr, *LedBlue2 = nullptr,
+                *LedBlue3 = nullptr, *LedBlue4 = nullptr;
+    QLabel *shLoad = nullptr;
+    QTabBar *OPFeedback = nullptr;
+    QLabel *lblFeedBack = nullptr;
+    QSpinBox *SE_SoftS = nullptr, *txtProp = nullptr, *txtInt = nullptr;
+    QLabel *txtFiringOpt = nullptr;
+    QPushButton *AdvGlassButton1 = nullptr, *AdvGlassButton2 = nullptr;
+    QLabel *lblRescaling = nullptr, *lblAddress = nullptr, *lblSoftS = nullptr, *lblProp = nullptr,
+           *lblInt = nullptr, *lblUnitSize = nullptr, *lblVoltage = nullptr, *lblCurLim = nullptr;
+    QTimer tmrMedie;
+
     std::unique_ptr<TVKValueBuff> VKVal124, VKVal001L, VKVal005L, VKVal127L, VKVal006L, VKVal128L, VKVal125L,
         VKVal001H, VKVal005H, VKVal127H, VKVal006H, VKVal128H, VKVal125H;
 
@@ -44,7 +103,15 @@ protected:
     bool SearchUnit() override;
     bool AlwaysCheckModel() const override { return true; }
     IVKTestPoller &Poller() override;
+    TVKTestSession::Profile MakeProfile() override;
 
 private:
     void FormCreate();
+    void BuildBody();
+    uint16_t Reg(int n) const;
+    void WriteTable(int reg, uint16_t word, uint16_t delayMs, bool reread);
+    bool Pulse(int bit, bool readBack);
+    bool OffLineKey();
+    int m_feedbackTab = -1;
+    bool m_settingTab = false;
 };

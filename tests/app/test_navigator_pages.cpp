@@ -216,10 +216,10 @@ TEST_F(PlaceholderPages, VK64PageOwnsTheBuffersTheThreadFills)
     ASSERT_NE(b.VKVal124, nullptr);
     ASSERT_NE(b.VKVal125H, nullptr);
     EXPECT_EQ(b.VKVal124->MaxVal(), 10u);
-    for (uint16_t v : {10, 20, 30})
-        b.VKVal124->Add(v);
-    page.VKRefreshTestValue();
-    EXPECT_TRUE(page.lblValues->text().contains("124: 20"));
+    for (uint16_t v : {100, 110, 120})
+        b.VKVal001L->Add(v);
+    page.tmrMedieTimer();
+    EXPECT_EQ(page._LEDVoltage->text(), "114");   // 110 x 265 / 255
 }
 
 TEST_F(PlaceholderPages, SolvaraPageAveragesItsMeasures)

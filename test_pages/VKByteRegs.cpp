@@ -1,0 +1,77 @@
+#include "VKByteRegs.h"
+
+#include "VKUnitWordsVK58.h"
+
+#include <cmath>
+
+namespace VKByteRegs {
+
+uint16_t MergeHigh(uint16_t word, int v) { return uint16_t((word & 0x00FF) | ((v & 0xFF) << 8)); }
+uint16_t MergeLow(uint16_t word, int v) { return uint16_t((word & 0xFF00) | (v & 0xFF)); }
+
+int PercentToByte(int percent) { return percent * 255 / 100; }
+int ByteToPercent(int word) { return int(std::lround(word * 100.0 / 255.0)); }
+double ByteToSpan(int b, int span) { return b * double(span) / 255.0; }
+
+int CTSpanForSize(int index)
+{
+    if (index >= 2 && index <= 4) return 50;
+    if (index >= 5 && index <= 9) return 100;
+    if (index == 10) return 150;
+    if (index == 11) return 200;
+    if (index >= 12 && index <= 13) return 250;
+    if (index >= 14 && index <= 17) return 400;
+    if (index >= 18 && index <= 21) return 800;
+    return 25;
+}
+
+int VSpanForVoltage(int index) { return index == 1 ? 550 : 265; }
+
+std::optional<Feedback> DecodeFeedback(uint16_t reg125)
+{
+    if (reg125 & 1)
+        return Feedback::V;
+    switch (reg125 & 0xFF) {
+    case 0: return Feedback::V2;
+    case 32: return Feedback::V;
+    case 64: return Feedback::I;
+    case 128: return Feedback::P;
+    default: return std::nullopt;
+    }
+}
+
+int FeedbackCode(Feedback f)
+{
+    static const int codes[] = {0, 32, 64, 128};
+    return codes[int(f)];
+}
+
+uint16_t FeedbackWord(uint16_t reg125, Feedback f) { return uint16_t((reg125 & 0xFF01) | FeedbackCode(f)); }
+
+int DipAddress(const int bits[8])
+{
+    int a = 0;
+    for (int k = 0; k < 8; ++k)
+        a += (bits[k] ? 1 : 0) << k;
+    return a;
+}
+
+void DipBits(int address, int bits[8])
+{
+    for (int k = 0; k < 8; ++k) {
+        bits[k] = address % 2;
+        address /= 2;
+    }
+}
+
+double PowerReadBack(int avg124, uint16_t reg127) { return avg124 * 100.0 / (reg127 ? reg127 : 1); }
+
+std::vector<VKTestTabEntry> GuardedTable(int reg, uint16_t word, bool reread)
+{
+    std::vector<VKTestTabEntry> t{{true, VK58_RegWriteEnable, VK58_WriteEnableWord}, {true, reg, word}};
+    if (reread)
+        t.push_back({false, reg, 0});
+    return t;
+}
+
+} // namespace VKByteRegs

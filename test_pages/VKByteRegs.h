@@ -1,0 +1,48 @@
+#pragma once
+// Byte-packed registers of the VK64 and VK47 units: merging a byte into a register word, percent
+// and span scaling of byte values, the list choices that set the spans, the feedback code of the
+// VK64 register 125, address bits of the DIP switches and the guarded write tables. No Qt.
+#include "VKTestSession.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace VKByteRegs {
+
+uint16_t MergeHigh(uint16_t word, int v);   // high byte := v, low byte kept
+uint16_t MergeLow(uint16_t word, int v);    // low byte := v, high byte kept
+inline int High(uint16_t w) { return (w >> 8) & 0xFF; }
+inline int Low(uint16_t w) { return w & 0xFF; }
+
+int PercentToByte(int percent);             // percent x 255 / 100, integer
+int ByteToPercent(int word);                // word x 100 / 255, rounded
+double ByteToSpan(int b, int span);         // b x span / 255
+
+// Unit-size list position (-1: nothing chosen) to the current full scale in A.
+int CTSpanForSize(int index);
+// Voltage list position to the voltage full scale in V.
+int VSpanForVoltage(int index);
+
+// Feedback of register 125: tab 0 V2, 1 V, 2 I, 3 P (VxI).
+enum class Feedback { V2 = 0, V = 1, I = 2, P = 3 };
+// The tab the register shows; bit 0 set means the unit changed to V; an unknown low byte gives
+// nothing (label and tab stay as they were).
+std::optional<Feedback> DecodeFeedback(uint16_t reg125);
+int FeedbackCode(Feedback f);                // 0, 32, 64, 128
+uint16_t FeedbackWord(uint16_t reg125, Feedback f);   // (reg and $FF01) or code
+
+// Address from the eight switch bits and back (bit k-1 for switch k).
+int DipAddress(const int bits[8]);
+void DipBits(int address, int bits[8]);
+// Slave addresses the page sets.
+inline bool AddressValid(int a) { return a >= 1 && a <= 247; }
+
+// Power read back in % of register 127 (0 taken as 1).
+double PowerReadBack(int avg124, uint16_t reg127);
+
+// A guarded table: the write-enable word first, then the register's new word, then (when
+// reread) a read of it.
+std::vector<VKTestTabEntry> GuardedTable(int reg, uint16_t word, bool reread);
+
+} // namespace VKByteRegs

@@ -1,0 +1,288 @@
+// The VK64 TEST page against a simulated VK64 over the pty, and the byte codecs it shares with the
+// VK47 page.
+#include "LiveRig.h"
+
+#include "DipSwitch8.h"
+#include "TFormVK64Test1.h"
+#include "TVKValueBuff.h"
+#include "UnitVK.h"
+#include "VKByteRegs.h"
+#include "VKSignalLed.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <gtest/gtest.h>
+
+using namespace VKByteRegs;
+
+namespace {
+
+TEST(VKByteRegsCodec, MergePercentSpanAndFeedback)
+{
+    EXPECT_EQ(MergeHigh(0x0120, 10), 0x0A20);   // soft start 10 on 125 = $0120
+    EXPECT_EQ(MergeLow(0x1232, 0x50), 0x1250);
+    EXPECT_EQ(MergeHigh(0xFFFF, 0x1FF), 0xFFFF);  // only 8 bits taken
+    const struct { int pct, byte; } pct[] = {{0, 0}, {50, 127}, {100, 255}, {1, 2}};
+    for (auto c : pct)
+        EXPECT_EQ(PercentToByte(c.pct), c.byte) << c.pct;
+    EXPECT_EQ(ByteToPercent(255), 100);
+    EXPECT_EQ(ByteToPercent(128), 50);
+    EXPECT_DOUBLE_EQ(ByteToSpan(255, 50), 50.0);
+
+    const struct { int index, span; } sizes[] = {{-1, 25}, {0, 25}, {1, 25}, {2, 50}, {4, 50}, {5, 100},
+                                                 {9, 100}, {10, 150}, {11, 200}, {12, 250}, {13, 250},
+                                                 {14, 400}, {17, 400}, {18, 800}, {21, 800}};
+    for (auto c : sizes)
+        EXPECT_EQ(CTSpanForSize(c.index), c.span) << c.index;
+    EXPECT_EQ(VSpanForVoltage(0), 265);
+    EXPECT_EQ(VSpanForVoltage(1), 550);
+
+    const struct { uint16_t reg; int tab; } fb[] = {{0x0000, 0}, {0x1420, 1}, {0x0040, 2}, {0x0080, 3},
+                                                   {0x0021, 1}, {0x0041, 1}, {0x0060, -1}, {0x0010, -1}};
+    for (auto c : fb) {
+        const auto f = DecodeFeedback(c.reg);
+        EXPECT_EQ(f ? int(*f) : -1, c.tab) << c.reg;
+    }
+    EXPECT_EQ(FeedbackWord(0x1421, Feedback::I), 0x1441);   // high byte and bit 0 kept
+
+    const auto t = GuardedTable(128, 0x1234, true);
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_TRUE(t[0].write);
+    EXPECT_EQ(t[0].par, 123);
+    EXPECT_EQ(t[1].par, 128);
+    EXPECT_EQ(t[1].value, 0x1234);
+    EXPECT_FALSE(t[2].write);
+    EXPECT_DOUBLE_EQ(PowerReadBack(50, 0), 5000.0);   // divisor 0 taken as 1
+    EXPECT_DOUBLE_EQ(PowerReadBack(50, 200), 25.0);
+}
+
+TEST(VKByteRegsCodec, DipBitsAndAddressRange)
+{
+    int bits[8] = {1, 0, 1, 0, 0, 0, 0, 0};
+    EXPECT_EQ(DipAddress(bits), 5);
+    int all[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(DipAddress(all), 0);
+    DipBits(200, bits);
+    const int want[8] = {0, 0, 0, 1, 0, 0, 1, 1};
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(bits[k], want[k]) << k;
+    EXPECT_FALSE(AddressValid(0));
+    EXPECT_TRUE(AddressValid(1));
+    EXPECT_TRUE(AddressValid(247));
+    EXPECT_FALSE(AddressValid(248));
+}
+
+TEST(VKByteRegsCodec, AveragesOverTheLastTenSamples)
+{
+    TVKValueBuff under(10);
+    for (uint16_t v : {100, 110, 120})
+        under.Add(v);
+    EXPECT_EQ(under.Average(), 110);
+    TVKValueBuff over(10);
+    for (uint16_t v = 1; v <= 11; ++v)
+        over.Add(v);
+    EXPECT_EQ(over.Average(), 6);
+    over.FiltEnab = false;
+    EXPECT_EQ(over.Average(), 11);
+    TVKValueBuff none(10);
+    EXPECT_EQ(none.Average(), 0);
+}
+
+struct VK64Rig : LiveRig {
+    VK64Rig(const std::string &unitKey = "") : LiveRig("VK64", unitKey)
+    {
+        OPT_WriteInteger(QStringLiteral("Dev1"), QStringLiteral("AutoBaud"), 1);
+    }
+};
+
+uint16_t unitReg(LiveRig &rig, int n) { return rig.sim.model.reg(n); }
+
+TEST(VK64Page, GoesOnLineShowsTheUnitAndGoesOffLine)
+{
+    VK64Rig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TFormVK64Test1 page;
+    page.GoOnLine();
+    ASSERT_TRUE(page.IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    EXPECT_NE(PollingVK64, nullptr);
+    EXPECT_TRUE(page.tmrMedie.isActive());
+
+    // Values follow the unit: soft start, gains, feedback.
+    rig.sim.model.setReg(125, VKUnit::pack(20, 0x40));
+    rig.sim.model.setReg(128, VKUnit::pack(18, 50));
+    ASSERT_TRUE(rig.waitFor([&] { return page.lblFeedBack->text() == "Feed-Back: I"; }));
+    EXPECT_EQ(page.OPFeedback->currentIndex(), 2);
+    EXPECT_EQ(page.SE_SoftS->value(), 20);
+    EXPECT_EQ(page.txtFiringOpt->text(), "1000 msec");
+    EXPECT_EQ(page.txtProp->value(), 18);
+    EXPECT_EQ(page.txtInt->value(), 50);
+    rig.sim.model.setReg(125, VKUnit::pack(20, 0x21));   // changed to V by the unit
+    ASSERT_TRUE(rig.waitFor([&] { return !page.OPFeedback->isEnabled(); }));
+    EXPECT_EQ(page.lblFeedBack->text(), "Feed-Back: V");
+    rig.sim.model.setReg(125, VKUnit::pack(20, 0x60));   // unknown: stays as it was
+    ASSERT_TRUE(rig.waitFor([&] { return page.OPFeedback->isEnabled(); }));
+    EXPECT_EQ(page.lblFeedBack->text(), "Feed-Back: V");
+
+    rig.sim.model.setReg(3, 0x07);
+    ASSERT_TRUE(rig.waitFor([&] { return page.LedRed->isOn() && page.LedYellow->isOn(); }));
+
+    page.GoOffLine();
+    EXPECT_FALSE(page.IsOnLine());
+    EXPECT_EQ(PollingVK64, nullptr);
+    EXPECT_FALSE(page.tmrMedie.isActive());
+}
+
+TEST(VK64Page, WrongModelIsRefusedAndASilentUnitIsNotFound)
+{
+    {
+        VK64Rig rig("VK47");
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        TFormVK64Test1 page;
+        page.GoOnLine();
+        EXPECT_FALSE(page.IsOnLine());
+        EXPECT_EQ(PollingVK64, nullptr);
+        ASSERT_FALSE(rig.messages.empty());
+        EXPECT_TRUE(rig.messages.back().text.contains("(P121)")) << rig.messages.back().text.toStdString();
+    }
+    {
+        VK64Rig rig;
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        rig.sim.model.silent = true;
+        TFormVK64Test1 page;
+        page.GoOnLine();
+        EXPECT_FALSE(page.IsOnLine());
+        EXPECT_EQ(PollingVK64, nullptr);
+    }
+}
+
+TEST(VK64Page, TableWritesAreLedByTheEnableWord)
+{
+    VK64Rig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TFormVK64Test1 page;
+    page.GoOnLine();
+    ASSERT_TRUE(page.IsOnLine());
+    ASSERT_TRUE(rig.waitFor([&] { return page.txtProp->value() == 18; }));
+
+    page.txtProp->setValue(40);
+    page.txtPropEnter();
+    ASSERT_TRUE(rig.waitFor([&] { return unitReg(rig, 128) == VKUnit::pack(40, 50); }));
+    page.OPFeedbackClick(3);
+    ASSERT_TRUE(rig.waitFor([&] { return (unitReg(rig, 125) & 0xFF) == 0x80; }));
+    EXPECT_EQ(unitReg(rig, 125) >> 8, 20);   // soft start kept
+
+    // Every write to 124-128 came right after the enable word.
+    const auto tr = rig.trace();
+    int guarded = 0;
+    for (size_t i = 0; i < tr.size(); ++i) {
+        const SimRequest &r = tr[i];
+        if ((r.function == 6 || r.function == 16) && r.address >= 124 && r.address <= 128) {
+            ++guarded;
+            // The write before it (its read-back may lie between) is the enable word.
+            size_t j = i;
+            while (j > 0 && tr[j - 1].function != 6 && tr[j - 1].function != 16)
+                --j;
+            ASSERT_GT(j, 0u);
+            EXPECT_EQ(tr[j - 1].address, 123);
+            ASSERT_FALSE(tr[j - 1].values.empty());
+            EXPECT_EQ(tr[j - 1].values[0], 0x5A17);
+            EXPECT_EQ(r.note.find("refused"), std::string::npos) << r.note;
+        }
+    }
+    EXPECT_EQ(guarded, 2);
+}
+
+TEST(VK64Page, PulsesSetAndClearWithTheThreadStopped)
+{
+    VK64Rig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    OptCalConfirm = true;
+    TFormVK64Test1 page;
+    page.GoOnLine();
+    ASSERT_TRUE(page.IsOnLine());
+
+    rig.answer = VKResNo;
+    size_t before = rig.writesTo(4).size();
+    page.GBCalibClick();
+    EXPECT_EQ(rig.writesTo(4).size(), before);   // "No": nothing sent
+    EXPECT_NE(PollingVK64, nullptr);
+
+    rig.answer = VKResYes;
+    page.GBCalibClick();
+    auto w = rig.writesTo(4);
+    ASSERT_EQ(w.size(), before + 2);
+    EXPECT_TRUE(w[before] & 1);
+    EXPECT_FALSE(w[before + 1] & 1);
+    EXPECT_NE(PollingVK64, nullptr);
+
+    // Calibrating: a reset only restarts the thread.
+    ASSERT_TRUE(rig.waitFor([&] { return page.LedGreen->isOn() && page.LedRed->isOn(); }));
+    before = rig.writesTo(4).size();
+    rig.sim.model.setReg(3, 0x08);
+    ASSERT_TRUE(rig.waitFor([&] { return page.LedRed->isOn(); }));
+    page.GBResetClick();
+    EXPECT_EQ(rig.writesTo(4).size(), before);
+    EXPECT_NE(PollingVK64, nullptr);
+
+    rig.sim.model.setReg(3, 0x03);
+    ASSERT_TRUE(rig.waitFor([&] { return !page.LedGreen->isOn() && page.LedRed->isOn(); }));
+    page.GBResetClick();
+    w = rig.writesTo(4);
+    ASSERT_EQ(w.size(), before + 2);
+    EXPECT_TRUE(w[before] & 8);
+    EXPECT_FALSE(w[before + 1] & 8);
+    EXPECT_EQ(unitReg(rig, 3) & 0x03, 0);   // the unit cleared its alarms
+    OptCalConfirm = false;
+}
+
+TEST(VK64Page, OffLineDuringAPulseLeavesNoThread)
+{
+    VK64Rig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    OptCalConfirm = false;
+    TFormVK64Test1 page;
+    page.GoOnLine();
+    ASSERT_TRUE(page.IsOnLine());
+    QTimer::singleShot(100, &page, [&] { page.GoOffLine(); });
+    page.GBCalibClick();
+    EXPECT_EQ(PollingVK64, nullptr);
+    const auto w = rig.writesTo(4);
+    ASSERT_GE(w.size(), 2u);
+    EXPECT_FALSE(w.back() & 1);   // the clear is still sent
+}
+
+TEST(VK64Page, AddressFromBoxSwitchesAndRefusals)
+{
+    VK64Rig rig;
+    TFormVK64Test1 page;
+    TVKStrumMBus *s = rig.port.VKStrum(TFormVK64Test1::StrumSlot);
+    ASSERT_NE(s, nullptr);
+
+    page.SEIndirizzo->setValue(5);
+    page.SEIndirizzoKeyPress(page.SEIndirizzo, 13);
+    EXPECT_EQ(s->ID, 5);
+    EXPECT_EQ(page.ImgDip->value(), 5);
+
+    page.ImgDip->toggleByUser(2);   // bit 1 -> 7
+    EXPECT_EQ(s->ID, 7);
+    EXPECT_EQ(page.SEIndirizzo->value(), 7);
+
+    const size_t m = rig.messages.size();
+    page.SEIndirizzo->setValue(250);
+    page.SEIndirizzoKeyPress(page.SEIndirizzo, 13);
+    EXPECT_EQ(s->ID, 7);
+    EXPECT_EQ(page.SEIndirizzo->value(), 7);   // redrawn from the instrument
+    ASSERT_EQ(rig.messages.size(), m + 1);
+    EXPECT_EQ(rig.messages.back().text, "The address must be from 1 to 247");
+
+    for (int k : {1, 2, 3})
+        page.ImgDip->toggleByUser(k);   // 7 -> 6 -> 4 -> 0, and 0 is refused
+    EXPECT_EQ(s->ID, 4);
+    EXPECT_EQ(rig.messages.size(), m + 2);
+    EXPECT_EQ(page.ImgDip->value(), 4);   // switches redrawn
+    EXPECT_EQ(page.SEIndirizzo->value(), 4);
+}
+
+} // namespace
