@@ -2,6 +2,7 @@
 
 #include "UnitPresetsPolling.h"
 #include "UnitTalixC.h"
+#include "UnitTalixHP.h"
 #include "UnitVK.h"
 
 namespace {
@@ -45,6 +46,8 @@ const std::vector<SimUnitClassRow> &SimUnitClasses()
          [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<TalixCFamilyUnit>(m); }},
         {"VKUnit", &VKUnit::Serves,
          [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<VKFamilyUnit>(m); }},
+        {"TalixHPUnit", &TalixHPUnit::Serves,
+         [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<TalixHPUnit>(m); }},
         {"SimPlainUnit", &servesAny,
          [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<SimPlainUnit>(m); }},
     };

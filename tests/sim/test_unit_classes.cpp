@@ -10,7 +10,7 @@ TEST(UnitClasses, EachModelGetsItsFamilysClass)
         const char *cls;
     } cases[] = {{"TALIXC", "TalixCUnit"},    {"TALIXC3PH", "TalixCUnit"}, {"TALEX1x3", "TalixCUnit"},
                  {"TALIXS", "TalixCUnit"},    {"TALIXM", "SimPlainUnit"}, {"SOLVARA1PH", "SimPlainUnit"},
-                 {"TALIXHP", "SimPlainUnit"}, {"VK64", "VKUnit"},
+                 {"TALIXHP", "TalixHPUnit"}, {"VK64", "VKUnit"},
                  {"VK47", "VKUnit"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
