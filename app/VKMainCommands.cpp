@@ -434,6 +434,17 @@ void VKMainCommands::build()
         if (close)
             close->setEnabled(on);
     };
+    // The guided VK pages reach the VK branches of the file commands on their own recipe.
+    auto onVK = [this](void (VKMainCommands::*cmd)()) {
+        return [this, cmd](TVKRecipes &rec) {
+            if (ActiveRecipe() == &rec)
+                (this->*cmd)();
+        };
+    };
+    host.vkOpen = onVK(&VKMainCommands::actOpenExecute);
+    host.vkClose = onVK(&VKMainCommands::actCloseExecute);
+    host.vkSave = onVK(&VKMainCommands::actSaveExecute);
+    host.vkSaveAs = onVK(&VKMainCommands::actSaveAsExecute);
     VKSetSimplePageHost(host);
 }
 

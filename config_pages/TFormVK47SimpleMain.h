@@ -1,21 +1,30 @@
 #pragma once
-// Simple page of the VK47 (VK58M): one sub-page per topic of the built-in parameter set.
-#include "TVKPagePlaceholder.h"
+// "Simple" page of the VK47 (VK58M): the guided editor of the VK47 recipe, one topic page per
+// subject (load, phases, command type, firing type, firing options, output parameters, heater
+// break) docked over the recipe's summary.
+#include "TVKGuidedSimpleForm.h"
 
 #include <cstdint>
 
-class TFormVK47SimpleMain : public TVKPagePlaceholder
+class TVKRecipes;
+class TVKRecipesVK47;
+
+class TFormVK47SimpleMain : public TVKGuidedSimpleForm
 {
     Q_OBJECT
 public:
+    // rec must be the VK47 recipe.
     explicit TFormVK47SimpleMain(TVKRecipes *rec, QWidget *parent = nullptr);
     ~TFormVK47SimpleMain() override;
 
-    // No recipe loaded: the name panel is empty.
-    void VKInitEmpityTree();
-    // Option-list level (0 normal, 1 expert, 2 VK).
-    int16_t MenuLevel() const { return VKMenuLevel; }
+    // Menu level of the option list (0 or 1), switched by the title gesture.
+    int16_t &VKMenuLevel;
 
-    int16_t VKMenuLevel = 0;
-    QLabel *VKName = nullptr;
+protected:
+    QWidget *CreateTopic(int topic) override;
+
+private:
+    TVKRecipesVK47 *m_vk;
 };
+
+extern TFormVK47SimpleMain *FormVK47SimpleMain;

@@ -3,6 +3,8 @@
 #include "FormTalReport.h"
 #include "IVKSimpleMainPage.h"
 #include "TFormSV3PHList.h"
+#include "TFormSimpleDownLoad.h"
+#include "TFormSimpleUpLoad.h"
 #include "TFormTransferAddress.h"
 #include "TFormTransferDownUpload.h"
 #include "TVKMemoEditor.h"
@@ -30,6 +32,10 @@ TVKSimplePageHost withDefaults(const TVKSimplePageHost &in)
     if (!h.actClose) h.actClose = D::actClose;
     if (!h.actSave) h.actSave = D::actSave;
     if (!h.actSaveAs) h.actSaveAs = D::actSaveAs;
+    if (!h.vkOpen) h.vkOpen = [](TVKRecipes &) {};
+    if (!h.vkClose) h.vkClose = [](TVKRecipes &) {};
+    if (!h.vkSave) h.vkSave = [](TVKRecipes &) {};
+    if (!h.vkSaveAs) h.vkSaveAs = [](TVKRecipes &) {};
     if (!h.enableClose) h.enableClose = [](bool) {};
     if (!h.setAllOffline) h.setAllOffline = D::setAllOffline;
     if (!h.findComponent) h.findComponent = D::findComponent;
@@ -37,6 +43,8 @@ TVKSimplePageHost withDefaults(const TVKSimplePageHost &in)
     if (!h.setTabVisible) h.setTabVisible = D::setTabVisible;
     if (!h.runUploadDialog) h.runUploadDialog = D::runUploadDialog;
     if (!h.runDownloadDialog) h.runDownloadDialog = D::runDownloadDialog;
+    if (!h.runSimpleUploadDialog) h.runSimpleUploadDialog = D::runSimpleUploadDialog;
+    if (!h.runSimpleDownloadDialog) h.runSimpleDownloadDialog = D::runSimpleDownloadDialog;
     if (!h.printReport) h.printReport = D::printReport;
     if (!h.editNotes) h.editNotes = D::editNotes;
     if (!h.listForm) h.listForm = D::listForm;
@@ -189,6 +197,10 @@ bool runUploadDialog()
 }
 
 void runDownloadDialog() { VKFormSV3PHDownLoad()->exec(); }
+
+bool runSimpleUploadDialog() { return VKFormSimpleUpLoad()->exec() == QDialog::Accepted; }
+
+void runSimpleDownloadDialog() { VKFormSimpleDownLoad()->exec(); }
 
 void printReport(bool readOnly)
 {

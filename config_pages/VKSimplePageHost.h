@@ -10,6 +10,7 @@
 
 class QObject;
 class QWidget;
+class TVKRecipes;
 class TVKRecipesSV3PH;
 
 struct TVKSimplePageHost
@@ -21,6 +22,12 @@ struct TVKSimplePageHost
     std::function<void(TVKRecipesSV3PH &)> actClose;
     std::function<void(TVKRecipesSV3PH &)> actSave;
     std::function<void(TVKRecipesSV3PH &)> actSaveAs;
+    // The same commands on a VK47 or VK64 recipe (the guided pages). The main window installs its
+    // VK branches; fallback: nothing happens.
+    std::function<void(TVKRecipes &)> vkOpen;
+    std::function<void(TVKRecipes &)> vkClose;
+    std::function<void(TVKRecipes &)> vkSave;
+    std::function<void(TVKRecipes &)> vkSaveAs;
     // Enables or disables the main window's Close command. Fallback: nothing.
     std::function<void(bool)> enableClose;
 
@@ -41,6 +48,11 @@ struct TVKSimplePageHost
     // OK and the unit was found. Fallback: the modal address dialogs.
     std::function<bool()> runUploadDialog;
     std::function<void()> runDownloadDialog;
+    // Read and send dialogs of the VK47 and VK64 recipes, shown modally: true when the read
+    // dialog was closed with OK (the recipe then holds the unit's values). The read dialog is left
+    // in memory; the caller frees it or keeps it. Fallback: FormSimpleUpLoad / FormSimpleDownLoad.
+    std::function<bool()> runSimpleUploadDialog;
+    std::function<void()> runSimpleDownloadDialog;
     // Prints the recipe report (read-only parameters too when readOnly). Fallback: the report
     // window's print dialog.
     std::function<void(bool readOnly)> printReport;
@@ -72,6 +84,8 @@ void showWizard(QObject *wizard);
 void setTabVisible(const QString &tabName, bool visible);
 bool runUploadDialog();
 void runDownloadDialog();
+bool runSimpleUploadDialog();
+void runSimpleDownloadDialog();
 void printReport(bool readOnly);
 bool editNotes(QString &text);
 QWidget *listForm(TVKRecipesSV3PH &rec);

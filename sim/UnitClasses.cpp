@@ -3,6 +3,8 @@
 #include "UnitPresetsPolling.h"
 #include "UnitTalixC.h"
 #include "UnitTalixHP.h"
+#include "UnitTalixM.h"
+#include "UnitTalixPC.h"
 #include "UnitVK.h"
 
 namespace {
@@ -30,6 +32,28 @@ private:
     VKUnit m_unit;
 };
 
+class TalixMFamilyUnit : public SimFamilyUnit
+{
+public:
+    explicit TalixMFamilyUnit(UnitModel &model) : m_unit(model) {}
+    bool applyModel(const std::string &modelKey) override { return m_unit.apply(modelKey); }
+
+private:
+    TalixMUnit m_unit;
+};
+
+// The TALIX PC/PN zone units: zones that follow their set points, the device mode.
+class TalixPCFamilyUnit : public SimFamilyUnit
+{
+public:
+    explicit TalixPCFamilyUnit(UnitModel &model) : m_unit(model) {}
+    bool applyModel(const std::string &modelKey) override { return m_unit.apply(modelKey); }
+    void run() override { m_unit.startClock(); }
+
+private:
+    TalixPCUnit m_unit;
+};
+
 bool servesAny(const std::string &modelKey) { return !modelKey.empty(); }
 
 } // namespace
@@ -48,6 +72,10 @@ const std::vector<SimUnitClassRow> &SimUnitClasses()
          [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<VKFamilyUnit>(m); }},
         {"TalixHPUnit", &TalixHPUnit::Serves,
          [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<TalixHPUnit>(m); }},
+        {"TalixMUnit", &TalixMUnit::Serves,
+         [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<TalixMFamilyUnit>(m); }},
+        {"TalixPCUnit", &TalixPCUnit::Serves,
+         [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<TalixPCFamilyUnit>(m); }},
         {"SimPlainUnit", &servesAny,
          [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<SimPlainUnit>(m); }},
     };

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -67,7 +69,8 @@ bool TalixCUnit::apply(const std::string &key, const Options &o)
     put(m, 5, o.fieldbus);
     put(m, 6, o.options);
     put(m, 9, 500);                    // 50.0 Hz
-    put(m, 14, 1u << 1);               // set point from the serial line, unit disabled
+    // Set point from the serial line, unit disabled; on the 1x3 bit 1 is channel 2's enable.
+    put(m, 14, key == "TALEX1x3" ? 0 : 1u << 1);
     put(m, 15, 0);
     put(m, 16, 255);                   // no rescaling
     put(m, 17, 1023);                  // no current limit
@@ -126,7 +129,12 @@ bool TalixCUnit::apply(const std::string &key, const Options &o)
 
     if (o.lockConfig && LocksConfiguration(key)) {
         int from = 2;   // register 0 is never written by anyone; 1 is the lock itself
-        for (int open : kOpenRegs) {
+        // The set points of the 1x3's channels 2 and 3 are as open as the first one's.
+        std::vector<int> openRegs(std::begin(kOpenRegs), std::end(kOpenRegs));
+        if (key == "TALEX1x3")
+            openRegs.insert(openRegs.end(), {68, 69});
+        std::sort(openRegs.begin(), openRegs.end());
+        for (int open : openRegs) {
             if (open > from)
                 m.setWriteGuard(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord, from, open - 1);
             from = open + 1;
@@ -147,7 +155,7 @@ void TalixCUnit::onWrite(UnitModel &m, int address, uint16_t value)
         m.setReg(126, 0);
     }
     switch (address) {
-    case 14: case 15: case 16: case 17: case 37: case 38: case 47: case 62: case 123:
+    case 14: case 15: case 16: case 17: case 37: case 38: case 47: case 62: case 68: case 69: case 123:
         recomputeLocked(m);
         break;
     default:
@@ -160,10 +168,23 @@ void TalixCUnit::recompute() { recomputeLocked(m_model); }
 void TalixCUnit::recomputeLocked(UnitModel &m)
 {
     const uint16_t cmd = m.reg(14);
-    const bool on = (cmd >> 2) & 1;
+    bool on = (cmd >> 2) & 1;
     const double setPoint = std::min<double>(m.reg(15), 1023) / 1023.0;   // 0..1
     const double rescale = std::min<double>(m.reg(16), 255) / 255.0;
     double out = on ? setPoint * rescale : 0.0;                             // 0..1
+    if (m_key == "TALEX1x3") {
+        // Three channels: bits 2, 1, 0 of register 14 enable the set points 15, 68, 69; the
+        // measurements show their mean output.
+        static constexpr int channels[3][2] = {{15, 2}, {68, 1}, {69, 0}};
+        double sum = 0;
+        on = false;
+        for (const auto &c : channels)
+            if ((cmd >> c[1]) & 1) {
+                on = true;
+                sum += std::min<double>(m.reg(c[0]), 1023) / 1023.0;
+            }
+        out = sum / 3.0 * rescale;
+    }
 
     // Load: nominal current (0.1 A) at full output; the current limit (share of the unit size)
     // caps it while the limit comes from the page.

@@ -1,78 +1,825 @@
 #include "TFormTALIXTest1.h"
 
-#include "VKTestPollers.h"
-
-#include "TPollingTalixx.h"
+#include "BusyIndicator.h"
 #include "TVKRecipes.h"
+#include "TVKSerPortMBus.h"
 #include "TVKStrumMBus.h"
+#include "TVKValue.h"
+#include "VKFuncLang.h"
+#include "VKGauge.h"
+#include "VKIni.h"
+#include "VKMarkedPager.h"
+#include "VKNameBinderWidgets.h"
+#include "VKScanner.h"
+#include "VKSignalLed.h"
+#include "VKTestPollers.h"
+#include "VKToolOpeners.h"
+#include "VKUtils.h"
 
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QTabWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-const char *const TFormTALIXTest1::FiringNames[FiringCount] = {"ZC", "SC", "BF", "BF+S", "BF+DT", "PA+S", "PA"};
+using namespace VKTalixM;
 
-TFormTALIXTest1::TFormTALIXTest1(QWidget *parent) : TVKTestPageForm(parent)
+const char *const TFormTALIXTest1::FiringNames[FiringCount] = {"ZC", "SC", "BF", "BF+S", "BF+DT", "PA", "PA+S"};
+
+namespace {
+
+// $BBGGRR as a QColor ($0000FF is red).
+QColor bgr(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+constexpr uint32_t clScannerNormal = 0xA3DCA6;
+constexpr uint32_t clGreen = 0x008000;
+constexpr uint32_t clRed = 0x0000FF;
+constexpr uint32_t clLimitArc = 0x0080FF;
+
+template <class W> W *named(W *w, const char *name)
 {
-    OPFiring = new QTabWidget(PanBody);
-    OPFiring->setObjectName(QStringLiteral("OPFiring"));
-    for (const char *n : FiringNames)
-        OPFiring->addTab(new QWidget(OPFiring), QString::fromLatin1(n));
-    pnlCurrentLimit = new QWidget(PanBody);
-    pnlCurrentLimit->setObjectName(QStringLiteral("pnlCurrentLimit"));
-    BodyLayout->insertWidget(1, OPFiring);
-    BodyLayout->insertWidget(2, pnlCurrentLimit);
-    IDPolNumber = uint16_t(sizeof(TPollingTalixx::Steps) / sizeof(TPollingTalixx::Steps[0]));
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
 }
 
-TFormTALIXTest1::~TFormTALIXTest1() = default;
-
-bool TFormTALIXTest1::FiringVisible(int i) const
+QLabel *label(const char *name, const QString &text = QString())
 {
-    return OPFiring->isTabVisible(i);
+    return named(new QLabel(text), name);
 }
 
-void TFormTALIXTest1::CheckCLorM(int ForzaRefresh)
+VKBoundSpinEdit *spin(const char *name, double min, double max, bool isFloat = false)
 {
-    TVKStrumMBus *strum = ActiveStrum();
-    const bool changed = strum && strum->ParCount > 36 && strum->Par[36].Changed();
-    if (!changed && ForzaRefresh == 0)
+    auto *s = named(new VKBoundSpinEdit(nullptr, isFloat), name);
+    s->setRange(min, max);
+    s->setMinimumWidth(70);
+    return s;
+}
+
+QLabel *readout(const char *name)
+{
+    auto *l = label(name, QStringLiteral("0"));
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.5);
+    l->setFont(f);
+    l->setAlignment(Qt::AlignCenter);
+    l->setStyleSheet(QStringLiteral("QLabel { background: black; color: #00e000; padding: 2px 6px; }"));
+    return l;
+}
+
+// Two-image buttons show the state of their bit: image 1 set, 0 cleared.
+QToolButton *twoImage(const char *name)
+{
+    auto *b = named(new QToolButton, name);
+    b->setProperty("imageIndex", 0);
+    b->setMinimumSize(56, 28);
+    b->setText(QStringLiteral("OFF"));
+    return b;
+}
+
+int imageOf(const QToolButton *b) { return b->property("imageIndex").toInt(); }
+
+void setImage(QToolButton *b, bool on)
+{
+    const int image = on ? 1 : 0;
+    if (b->property("imageIndex").toInt() == image && !b->text().isEmpty())
         return;
-    TVKRecipes *rec = ActiveRecipe();
-    TVKValue *type = rec ? rec->Par(36) : nullptr;
-    if (!type)
-        return;
-    bool show[FiringCount] = {};
-    bool limits = false;
-    switch (type->BinVal()) {
-    case 3:
-        for (bool &s : show)
-            s = true;
-        break;
-    case 4:
-    case 5:
-        show[ZC] = show[BF] = true;
-        break;
-    case 6:
-        show[BFDT] = show[PAS] = show[PA] = true;
-        limits = true;
-        break;
-    default:
-        return;
+    b->setProperty("imageIndex", image);
+    b->setText(on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    b->setStyleSheet(on ? QStringLiteral("QToolButton { background: #40c040; font-weight: bold; }")
+                        : QStringLiteral("QToolButton { background: #c0c0c0; }"));
+}
+
+void setText(QLabel *l, const QString &t)
+{
+    if (l->text() != t)
+        l->setText(t);
+}
+
+void setVis(QWidget *w, bool on)
+{
+    if (w->isHidden() == on)
+        w->setVisible(on);
+}
+
+// The refresh never touches a field the user is in.
+void setIdle(VKBoundSpinEdit *e, double v)
+{
+    if (!e->hasFocus() && e->value() != v)
+        e->setValueQuiet(v);
+}
+
+void setIdle(QSlider *s, int v)
+{
+    if (!s->hasFocus() && s->value() != v) {
+        QSignalBlocker b(s);
+        s->setValue(v);
     }
-    for (int i = 0; i < FiringCount; ++i)
-        OPFiring->setTabVisible(i, show[i]);
-    pnlCurrentLimit->setVisible(limits);
+}
+
+QWidget *row(std::initializer_list<QWidget *> ws, QWidget *parent = nullptr)
+{
+    auto *w = new QWidget(parent);
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *x : ws)
+        l->addWidget(x);
+    l->addStretch(1);
+    return w;
+}
+
+} // namespace
+
+TFormTALIXTest1::TFormTALIXTest1(QWidget *parent, IVKTestPoller *poller)
+    : QWidget(parent), m_session([&] {
+          TVKTestSession::Profile p;
+          p.tickMs = 20;
+          p.relockRegister = -1;
+          p.disconnectOnOffline = false;
+          // The unit check and the initial reads run directly, before the thread starts.
+          p.checkModel = [this] { return checkBeforeThread(); };
+          return std::make_unique<TVKTestSession>(poller ? *poller : VKTalixxPollerInstance(), p);
+      }()),
+      m_logic(*m_session)
+{
+    setObjectName(QStringLiteral("FormTALIXTest1"));
+    buildPage();
+    connectCommands();
+
+    connect(m_session.get(), &TVKTestSession::tick, this, &TFormTALIXTest1::VrRefreshTimer);
+    connect(m_session.get(), &TVKTestSession::searchStarted, this, [this] {
+        setText(lblSerch, VKTestSearchingText());
+        CPSearch->setEnabled(true);
+        CPSearch->show();
+        CPSearch->start();
+    });
+    connect(m_session.get(), &TVKTestSession::searchFinished, this, [this](bool found) {
+        setText(lblSerch, found ? VKTestFoundText() : VKTestNotFoundText());
+        CPSearch->stop();
+        CPSearch->setEnabled(false);
+        CPSearch->hide();
+    });
+    connect(m_session.get(), &TVKTestSession::onlineChanged, this, &TFormTALIXTest1::setOnlineState);
+
+    // FormCreate
+    IDPolNumber = 0;
+    VKLanguage();
+    _DMVoltage->setPosition(0);
+    _DMCurrent->setPosition(0);
+    _DMReadPower->setPosition(0);
+    const QString logo = VKGetIniValue(QStringLiteral("CUSTOMER"), QStringLiteral("TalixTest1Logo"));
+    if (!logo.isEmpty()) {
+        const QString path = VKApplicationPath + logo;
+        QPixmap pm;
+        if (QFileInfo(path).isFile() && pm.load(path))
+            ImgTalixTest1->setPixmap(pm.scaledToHeight(48, Qt::SmoothTransformation));
+    }
+}
+
+TFormTALIXTest1::~TFormTALIXTest1()
+{
+    // The session is a member: leave the line before the controls go.
+    if (m_session && (m_session->OnLine() || m_session->ThreadExists()))
+        m_session->GoOffLine();
+}
+
+void TFormTALIXTest1::buildPage()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    AdvScrollBox1 = named(new QScrollArea(this), "AdvScrollBox1");
+    AdvScrollBox1->setWidgetResizable(true);
+    AdvScrollBox1->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(AdvScrollBox1);
+    auto *body = new QWidget;
+    AdvScrollBox1->setWidget(body);
+    auto *bl = new QVBoxLayout(body);
+
+    // ---- head: title, logo, address, search, on line ----
+    SPStrum = named(new QGroupBox, "SPStrum");
+    auto *hl = new QHBoxLayout(SPStrum);
+    ImgTalixTest1 = label("ImgTalixTest1");
+    lblCommsAddress = label("lblCommsAddress");
+    SEIndirizzo = spin("SEIndirizzo", 1, 255);
+    lblSerch = label("lblSerch");
+    CPSearch = named(new BusyIndicator, "CPSearch");
+    CPSearch->setEnabled(false);
+    CPSearch->hide();
+    scanner = named(new VKScanner, "scanner");
+    scanner->setEnabled(false);
+    GBScope = named(new QPushButton, "GBScope");
+    GBSaveImg = named(new QPushButton, "GBSaveImg");
+    GBOnLine = named(new QPushButton, "GBOnLine");
+    GBOnLine->setCheckable(true);
+    GBOnLine->setMinimumSize(110, 34);
+    for (QWidget *w : std::initializer_list<QWidget *>{ImgTalixTest1, lblCommsAddress, SEIndirizzo, lblSerch, CPSearch})
+        hl->addWidget(w);
+    hl->addStretch(1);
+    for (QWidget *w : std::initializer_list<QWidget *>{GBScope, GBSaveImg, scanner, GBOnLine})
+        hl->addWidget(w);
+    bl->addWidget(SPStrum);
+
+    // ---- measurements ----
+    auto *meas = new QWidget;
+    auto *ml = new QGridLayout(meas);
+    lblMonVoltage = label("lblMonVoltage");
+    lblMonCurrentR = label("lblMonCurrentR");
+    lblMonPower = label("lblMonPower");
+    _DMVoltage = named(new VKGauge, "_DMVoltage");
+    _DMCurrent = named(new VKGauge, "_DMCurrent");
+    _DMReadPower = named(new VKGauge, "_DMReadPower");
+    _DMReadPower->setMaximum(100);
+    _DMReadPower->setMaxText(QStringLiteral("100%"));
+    LEDVoltage = readout("LEDVoltage");
+    _LEDCurrent = readout("_LEDCurrent");
+    _LEDReadPower = readout("_LEDReadPower");
+    int c = 0;
+    for (auto [l, g, r] : {std::tuple{lblMonVoltage, _DMVoltage, LEDVoltage}, std::tuple{lblMonCurrentR, _DMCurrent, _LEDCurrent},
+                           std::tuple{lblMonPower, _DMReadPower, _LEDReadPower}}) {
+        l->setAlignment(Qt::AlignCenter);
+        g->setMinimumSize(180, 140);
+        ml->addWidget(l, 0, c);
+        ml->addWidget(g, 1, c);
+        ml->addWidget(r, 2, c);
+        ++c;
+    }
+
+    // ---- status lights and monitors ----
+    auto *status = new QWidget;
+    auto *sl = new QVBoxLayout(status);
+    LedON = named(new VKSignalLed(nullptr, QColor(0, 200, 0)), "LedON");
+    LedSC = named(new VKSignalLed(nullptr, QColor(230, 0, 0)), "LedSC");
+    LedHB = named(new VKSignalLed(nullptr, QColor(230, 0, 0)), "LedHB");
+    LedTH = named(new VKSignalLed(nullptr, QColor(230, 0, 0)), "LedTH");
+    LedON->setCaption(QStringLiteral("ON"));
+    LedSC->setCaption(QStringLiteral("SC"));
+    LedHB->setCaption(QStringLiteral("HB"));
+    LedTH->setCaption(QStringLiteral("TH"));
+    LEDDi1 = named(new VKSignalLed(nullptr, QColor(255, 200, 0)), "LEDDi1");
+    LEDDi2 = named(new VKSignalLed(nullptr, QColor(255, 200, 0)), "LEDDi2");
+    for (QWidget *w : std::initializer_list<QWidget *>{LedON, LedSC, LedHB, LedTH, LEDDi1, LEDDi2})
+        sl->addWidget(w);
+    lblMonFiring = label("lblMonFiring");
+    lblMonFeedback = label("lblMonFeedback");
+    sl->addWidget(lblMonFiring);
+    sl->addWidget(lblMonFeedback);
+    sl->addStretch(1);
+    ml->addWidget(status, 0, c, 3, 1);
+    bl->addWidget(meas);
+
+    // ---- reference and commands ----
+    auto *mid = new QWidget;
+    auto *mdl = new QHBoxLayout(mid);
+    mdl->setContentsMargins(0, 0, 0, 0);
+    auto *refBox = new QWidget;
+    auto *rl = new QVBoxLayout(refBox);
+    _LEDPower = readout("_LEDPower");
+    lblInputRequest = label("lblInputRequest");
+    rl->addWidget(row({lblInputRequest, _LEDPower}));
+    SPReference = named(new QGroupBox, "SPReference");
+    auto *spl = new QGridLayout(SPReference);
+    lblInpRef = label("lblInpRef");
+    SBPw = named(new QSlider(Qt::Horizontal), "SBPw");
+    SBPw->setRange(0, 1023);
+    SBPw->setMinimumWidth(240);
+    GBPW0 = named(new QPushButton(QStringLiteral("0%")), "GBPW0");
+    GBPW50 = named(new QPushButton(QStringLiteral("50%")), "GBPW50");
+    GBPW100 = named(new QPushButton(QStringLiteral("100%")), "GBPW100");
+    btnRefComp = named(new QPushButton(QStringLiteral("<")), "btnRefComp");
+    btnRefComp->setMaximumWidth(28);
+    spl->addWidget(lblInpRef, 0, 0, 1, 3);
+    spl->addWidget(btnRefComp, 0, 3);
+    spl->addWidget(SBPw, 1, 0, 1, 4);
+    spl->addWidget(GBPW0, 2, 0);
+    spl->addWidget(GBPW50, 2, 1);
+    spl->addWidget(GBPW100, 2, 2);
+    rl->addWidget(SPReference);
+    mdl->addWidget(refBox);
+
+    auto *cmd = new QWidget;
+    auto *cl = new QGridLayout(cmd);
+    lblEnable = label("lblEnable");
+    lblInput = label("lblInput");
+    lblExtInput = label("lblExtInput");
+    GBEnable = twoImage("GBEnable");
+    GBInpSel = twoImage("GBInpSel");
+    setImage(GBEnable, false);
+    setImage(GBInpSel, false);
+    cl->addWidget(lblEnable, 0, 0);
+    cl->addWidget(GBEnable, 0, 1);
+    cl->addWidget(lblInput, 1, 0);
+    cl->addWidget(GBInpSel, 1, 1);
+    cl->addWidget(lblExtInput, 1, 2);
+    lblRescaling = label("lblRescaling");
+    SERescaling = spin("SERescaling", 1, 1000);
+    cl->addWidget(lblRescaling, 2, 0);
+    cl->addWidget(SERescaling, 2, 1);
+    lblTuneLoad = label("lblTuneLoad");
+    QFont bf = lblTuneLoad->font();
+    bf.setBold(true);
+    lblTuneLoad->setFont(bf);
+    lblLoadVoltage = label("lblLoadVoltage");
+    lblLoadCurrent = label("lblLoadCurrent");
+    txtLoadVoltage = spin("txtLoadVoltage", 1, 1000);
+    txtLoadCurrent = spin("txtLoadCurrent", 1, 1000, true);
+    txtLoadCurrent->setSingleStep(1);
+    cl->addWidget(lblTuneLoad, 3, 0, 1, 3);
+    cl->addWidget(lblLoadVoltage, 4, 0);
+    cl->addWidget(txtLoadVoltage, 4, 1);
+    cl->addWidget(lblLoadCurrent, 5, 0);
+    cl->addWidget(txtLoadCurrent, 5, 1);
+    cl->setRowStretch(6, 1);
+    mdl->addWidget(cmd);
+
+    // current limit (TALIX CL)
+    auto *lim = new QWidget;
+    auto *ll = new QVBoxLayout(lim);
+    ll->setContentsMargins(0, 0, 0, 0);
+    pnlCurrentLinitCmd = named(new QGroupBox, "pnlCurrentLinitCmd");
+    auto *lcl = new QHBoxLayout(pnlCurrentLinitCmd);
+    lblcurrentLimitSel = label("lblcurrentLimitSel");
+    GBCurLimSel = twoImage("GBCurLimSel");
+    setImage(GBCurLimSel, false);
+    lcl->addWidget(lblcurrentLimitSel);
+    lcl->addWidget(GBCurLimSel);
+    lcl->addStretch(1);
+    ll->addWidget(pnlCurrentLinitCmd);
+    SBCurrentLinit = named(new QGroupBox, "SBCurrentLinit");
+    auto *sbl = new QGridLayout(SBCurrentLinit);
+    lblCLRef = label("lblCLRef");
+    lblCurrentLimit = label("lblCurrentLimit");
+    TBCurrentLimit = named(new QSlider(Qt::Horizontal), "TBCurrentLimit");
+    TBCurrentLimit->setRange(0, 100);
+    TBCurrentLimit->setMinimumWidth(60);
+    txtPACurrentLimit = spin("txtPACurrentLimit", 1, 100);
+    btnClExp = named(new QPushButton(QStringLiteral(">")), "btnClExp");
+    btmClComp = named(new QPushButton(QStringLiteral("<")), "btmClComp");
+    btnClExp->setMaximumWidth(28);
+    btmClComp->setMaximumWidth(28);
+    sbl->addWidget(lblCLRef, 0, 0, 1, 2);
+    sbl->addWidget(btnClExp, 0, 2);
+    sbl->addWidget(btmClComp, 0, 3);
+    sbl->addWidget(TBCurrentLimit, 1, 0, 1, 4);
+    sbl->addWidget(lblCurrentLimit, 2, 0);
+    sbl->addWidget(txtPACurrentLimit, 2, 1);
+    ll->addWidget(SBCurrentLinit);
+    pnlCurrentLinitRef = named(new QGroupBox, "pnlCurrentLinitRef");
+    auto *lrl = new QHBoxLayout(pnlCurrentLinitRef);
+    lblExtCurrentLimit = label("lblExtCurrentLimit");
+    _LEDCurrenttLimit = readout("_LEDCurrenttLimit");
+    _LEDCurrenttLimitReal = readout("_LEDCurrenttLimitReal");
+    lrl->addWidget(lblExtCurrentLimit);
+    lrl->addWidget(_LEDCurrenttLimit);
+    lrl->addWidget(_LEDCurrenttLimitReal);
+    ll->addWidget(pnlCurrentLinitRef);
+    ll->addStretch(1);
+    // Hidden in the design: the unit type shows them.
+    pnlCurrentLinitCmd->hide();
+    SBCurrentLinit->hide();
+    pnlCurrentLinitRef->hide();
+    mdl->addWidget(lim);
+    mdl->addStretch(1);
+    bl->addWidget(mid);
+
+    // ---- pagers ----
+    auto *pag = new QWidget;
+    auto *pl = new QHBoxLayout(pag);
+    pl->setContentsMargins(0, 0, 0, 0);
+    pnlfiring = named(new QGroupBox, "pnlfiring");
+    auto *fl = new QVBoxLayout(pnlfiring);
+    OPFiring = named(new VKMarkedPager, "OPFiring");
+    lblFirZC = label("lblFirZC");
+    lblFirSC = label("lblFirSC");
+    lblFirBF = label("lblFirBF");
+    lblFirBF_S = label("lblFirBF_S");
+    lblFirBF_DT = label("lblFirBF_DT");
+    lblFirPA = label("lblFirPA");
+    lblFirPA_S = label("lblFirPA_S");
+    txtZC_TC = spin("txtZC_TC", 1, 255);
+    txtNumBurst_BF = spin("txtNumBurst_BF", 1, 255);
+    txtNumBurst_BFS = spin("txtNumBurst_BFS", 1, 255);
+    txtNumBurst_BFr = spin("txtNumBurst_BFr", 1, 255);
+    txtNumBurst_BFDT = spin("txtNumBurst_BFDT", 1, 255);
+    txtBurstDT = spin("txtBurstDT", 1, 255);
+    txtPASoftStart = spin("txtPASoftStart", 1, 255);
+    const std::vector<std::vector<QWidget *>> firingContent = {
+        {lblFirZC, txtZC_TC},      {lblFirSC}, {lblFirBF, txtNumBurst_BF}, {lblFirBF_S, txtNumBurst_BFS, txtNumBurst_BFr},
+        {lblFirBF_DT, txtNumBurst_BFDT, txtBurstDT}, {lblFirPA}, {lblFirPA_S, txtPASoftStart}};
+    for (int i = 0; i < FiringPageCount; ++i) {
+        auto *page = new QWidget;
+        page->setObjectName(QString::fromLatin1(FiringPageName(i)));
+        auto *l = new QHBoxLayout(page);
+        for (QWidget *w : firingContent[size_t(i)])
+            l->addWidget(w);
+        l->addStretch(1);
+        OPFiring->addModePage(page, QString::fromLatin1(FiringPageCaption(i)), FiringPageCode(i));
+    }
+    fl->addWidget(OPFiring);
+    pl->addWidget(pnlfiring, 3);
+
+    pnlFeed = named(new QGroupBox, "pnlFeed");
+    auto *fbl = new QVBoxLayout(pnlFeed);
+    OPFeedback = named(new VKMarkedPager, "OPFeedback");
+    lblFeedV2 = label("lblFeedV2");
+    lblFeedV = label("lblFeedV");
+    lblFeedI = label("lblFeedI");
+    lblFeedP = label("lblFeedP");
+    lblFeedNO = label("lblFeedNO");
+    QLabel *feedLabels[FeedbackPageCount] = {lblFeedV2, lblFeedV, lblFeedI, lblFeedP, lblFeedNO};
+    for (int i = 0; i < FeedbackPageCount; ++i) {
+        auto *page = new QWidget;
+        page->setObjectName(QString::fromLatin1(FeedbackPageName(i)));
+        auto *l = new QHBoxLayout(page);
+        feedLabels[i]->setWordWrap(true);
+        l->addWidget(feedLabels[i]);
+        OPFeedback->addModePage(page, QString::fromLatin1(FeedbackPageCaption(i)), FeedbackPageCode(i));
+    }
+    fbl->addWidget(OPFeedback);
+    pl->addWidget(pnlFeed, 2);
+    bl->addWidget(pag);
+
+    // The regulator panel: nothing shows it, the refresh still loads it.
+    pnlFeedBack = named(new QGroupBox, "pnlFeedBack");
+    auto *rgl = new QHBoxLayout(pnlFeedBack);
+    txtProp = spin("txtProp", 1, 255);
+    txtInt = spin("txtInt", 1, 255);
+    rgl->addWidget(txtProp);
+    rgl->addWidget(txtInt);
+    pnlFeedBack->hide();
+    bl->addWidget(pnlFeedBack);
+    bl->addStretch(1);
+}
+
+void TFormTALIXTest1::onCommit(VKBoundSpinEdit *e, std::function<void(std::optional<double>)> commit)
+{
+    auto value = [e]() -> std::optional<double> {
+        return e->textEmpty() ? std::nullopt : std::optional<double>(e->value());
+    };
+    connect(e, &VKBoundSpinEdit::enterPressed, this, [commit, value] { commit(value()); });
+    // Arrows act only on the field the user is in (a wheel over another field does not write).
+    connect(e, &VKBoundSpinEdit::arrowStep, this, [e, commit, value] {
+        if (e->hasFocus())
+            commit(value());
+    });
+    connect(e, &VKBoundSpinEdit::editExit, this, [e, commit, value] {
+        if (e->editPending() && !e->textEmpty())
+            commit(value());
+        e->clearEditPending();
+    });
+}
+
+void TFormTALIXTest1::connectCommands()
+{
+    connect(GBOnLine, &QPushButton::clicked, this, &TFormTALIXTest1::GBOnLineClick);
+    onCommit(SEIndirizzo, [this](std::optional<double> v) {
+        if (v)
+            m_logic.SEIndirizzoCommit(static_cast<int>(*v));
+    });
+    connect(GBPW0, &QPushButton::clicked, this, [this] { m_logic.GBPWClick(0); });
+    connect(GBPW50, &QPushButton::clicked, this, [this] { m_logic.GBPWClick(50); });
+    connect(GBPW100, &QPushButton::clicked, this, [this] { m_logic.GBPWClick(100); });
+    // The refresh moves the sliders with their signals blocked: a change that arrives is the user's.
+    connect(SBPw, &QSlider::valueChanged, this, [this](int v) {
+        if (SBPw->hasFocus())
+            m_logic.SBPwChange(v);
+    });
+    connect(TBCurrentLimit, &QSlider::valueChanged, this, [this](int v) {
+        if (TBCurrentLimit->hasFocus())
+            m_logic.TBCurrentLimitChange(v);
+    });
+    auto toggle = [this](QToolButton *b, int bit, void (TVKTalixMTest::*click)(int)) {
+        connect(b, &QToolButton::clicked, this, [this, b, bit, click] {
+            (m_logic.*click)(imageOf(b));
+            if (m_session->ThreadExists())
+                setImage(b, Bit(m_session->Word(RegCommand), bit));
+        });
+    };
+    toggle(GBInpSel, CmdReferenceSerial, &TVKTalixMTest::GBInpSelClick);
+    toggle(GBEnable, CmdEnable, &TVKTalixMTest::GBEnableClick);
+    toggle(GBCurLimSel, CmdLimitSerial, &TVKTalixMTest::GBCurLimSelClick);
+    onCommit(SERescaling, [this](std::optional<double> v) {
+        m_logic.SERescalingCommit(v ? std::optional<int>(int(*v)) : std::nullopt);
+    });
+    onCommit(txtPACurrentLimit, [this](std::optional<double> v) {
+        m_logic.txtPACurrentLimitCommit(v ? std::optional<int>(int(*v)) : std::nullopt);
+    });
+    onCommit(txtLoadVoltage, [this](std::optional<double> v) {
+        m_logic.txtLoadVoltageCommit(v ? std::optional<int>(int(*v)) : std::nullopt);
+    });
+    onCommit(txtLoadCurrent, [this](std::optional<double> v) { m_logic.txtLoadCurrentCommit(v); });
+    auto field = [this](VKBoundSpinEdit *e, void (TVKTalixMTest::*commit)(int)) {
+        onCommit(e, [this, commit](std::optional<double> v) {
+            if (v)
+                (m_logic.*commit)(int(*v));
+        });
+    };
+    field(txtNumBurst_BF, &TVKTalixMTest::txtNumBurstCommit);
+    field(txtNumBurst_BFS, &TVKTalixMTest::txtNumBurstCommit);
+    field(txtNumBurst_BFDT, &TVKTalixMTest::txtNumBurstCommit);
+    field(txtNumBurst_BFr, &TVKTalixMTest::txtRampCommit);
+    field(txtPASoftStart, &TVKTalixMTest::txtRampCommit);
+    field(txtBurstDT, &TVKTalixMTest::txtBurstDTCommit);
+    field(txtZC_TC, &TVKTalixMTest::txtZC_TCCommit);
+
+    OPFiring->allowChange = [this](int from, int) { return m_logic.FiringChangeAllowed(from); };
+    connect(OPFiring, &VKMarkedPager::tabClicked, this, [this](int index, int) {
+        if (m_logic.OPFiringTabClick(index))
+            OPFiring->setMarked(OPFiring->currentIndex());
+    });
+    connect(OPFeedback, &VKMarkedPager::tabClicked, this, [this](int index, int) {
+        if (m_logic.OPFeedTabClick(index))
+            OPFeedback->setMarked(OPFeedback->currentIndex());
+    });
+
+    connect(GBScope, &QPushButton::clicked, this, [] { VKOpenTool(TVKTool::Scope); });
+    connect(GBSaveImg, &QPushButton::clicked, this, [this] { VKSaveFormImg(window()); });
+    connect(btnRefComp, &QPushButton::clicked, this, [this] { resizeReference(); });
+    connect(btnClExp, &QPushButton::clicked, this, [this] { resizeCurrentLimit(true); });
+    connect(btmClComp, &QPushButton::clicked, this, [this] { resizeCurrentLimit(false); });
+}
+
+void TFormTALIXTest1::resizeReference()
+{
+    // Every click shrinks the panel again.
+    SPReference->setFixedSize(std::max(1, SPReference->width() / 2), std::max(1, SPReference->height() / 2));
+    SBPw->setMinimumWidth(0);
+    SBPw->setFixedSize(std::max(1, SBPw->width() / 2), std::max(1, SBPw->height() / 3));
+    for (QPushButton *b : {GBPW0, GBPW50, GBPW100})
+        b->setFixedSize(std::max(1, b->width() / 2), std::max(1, b->height() / 2));
+    AdvScrollBox1->widget()->update();
+}
+
+void TFormTALIXTest1::resizeCurrentLimit(bool expand)
+{
+    if (expand) {
+        if (SBCurrentLinit->width() > 200)
+            return;
+        SBCurrentLinit->setFixedSize(SBCurrentLinit->width() * 3, SBCurrentLinit->height() * 2);
+        TBCurrentLimit->setFixedSize(TBCurrentLimit->width() * 3, TBCurrentLimit->height() * 3);
+        btnClExp->hide();
+    } else {
+        SBCurrentLinit->setFixedSize(std::max(1, SBCurrentLinit->width() / 3), std::max(1, SBCurrentLinit->height() / 2));
+        TBCurrentLimit->setFixedSize(std::max(1, TBCurrentLimit->width() / 3), std::max(1, TBCurrentLimit->height() / 3));
+        btnClExp->show();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+void TFormTALIXTest1::GBOnLineClick(bool down)
+{
+    if (down)
+        GoOnLine();
+    else
+        GoOffLine();
+}
+
+bool TFormTALIXTest1::checkBeforeThread()
+{
+    if (!m_logic.CheckUnitType())
+        return false;
+    m_logic.CheckInitialValue();
+    return true;
+}
+
+void TFormTALIXTest1::GoOnLine()
+{
+    if (TVKStrumMBus *s = m_session->Strum())
+        SEIndirizzo->setValueQuiet(s->ID);
+    m_logic.ResetInputCaptions();
+    setOnlineState(m_session->GoOnLine());
 }
 
 void TFormTALIXTest1::GoOffLine()
 {
-    SessionOffLine();
-    OnLine = false;
-    ShowOnLine(false);
+    m_session->GoOffLine();
+    setOnlineState(false);
 }
 
-IVKTestPoller &TFormTALIXTest1::Poller()
+void TFormTALIXTest1::setOnlineState(bool on)
 {
-    return VKTalixxPollerInstance();
+    OnLine = on ? 1 : 0;
+    {
+        QSignalBlocker b(GBOnLine);
+        GBOnLine->setChecked(on);
+    }
+    if (on) {
+        scanner->setActiveColour(bgr(clScannerNormal));
+        scanner->setActiveColour(bgr(clGreen));
+    }
+    scanner->setEnabled(on);
+    scanner->setRunning(on);
+}
+
+void TFormTALIXTest1::FocusOnLine() { GBOnLine->setFocus(Qt::OtherFocusReason); }
+
+void TFormTALIXTest1::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    VKLanguage();
+    CheckCLorM(-1);
+}
+
+void TFormTALIXTest1::CheckCLorM(int ForzaRefresh)
+{
+    TVKStrumMBus *strum = m_session->Strum();
+    const bool changed = strum && strum->Par[RegUnitType].Changed();
+    if (!changed && ForzaRefresh == 0)
+        return;
+    const TVKValue *type = m_session->Par(RegUnitType);
+    if (!type)
+        return;
+    const auto layout = LayoutForType(type->BinVal());
+    if (!layout)
+        return;
+    for (int i = 0; i < FiringCount; ++i)
+        if (OPFiring->isTabVisible(i) != layout->firing[size_t(i)])
+            OPFiring->setTabVisible(i, layout->firing[size_t(i)]);
+    setVis(pnlCurrentLinitCmd, layout->currentLimit);
+    setVis(SBCurrentLinit, layout->currentLimit);
+    setVis(pnlCurrentLinitRef, layout->currentLimit);
+}
+
+bool TFormTALIXTest1::FiringVisible(int i) const { return OPFiring->isTabVisible(i); }
+
+// ---------------------------------------------------------------------------------------------
+// Refresh
+
+void TFormTALIXTest1::VrRefreshTimer()
+{
+    if (m_session->ThreadExists())
+        VKRefreshTestValue();
+}
+
+void TFormTALIXTest1::VKRefreshTestValue()
+{
+    TVKTalixMView v;
+    if (!m_logic.BuildView(v, m_texts))
+        return;
+    applyView(v);
+}
+
+void TFormTALIXTest1::applyView(const TVKTalixMView &v)
+{
+    // 1-2.
+    if (v.linkError) {
+        scanner->setActiveColour(bgr(clRed));
+        return;
+    }
+    scanner->setActiveColour(bgr(clScannerNormal));
+    // 3.
+    if (v.typeChanged)
+        CheckCLorM(0);
+    // 4. firing-page fields
+    for (VKBoundSpinEdit *e : {txtNumBurst_BF, txtNumBurst_BFS, txtNumBurst_BFDT})
+        setIdle(e, v.burst);
+    setIdle(txtZC_TC, v.zcCycle);
+    setIdle(txtNumBurst_BFr, v.ramp);
+    setIdle(txtPASoftStart, v.ramp);
+    setIdle(txtBurstDT, v.burstDelay);
+    setIdle(txtProp, v.prop);
+    setIdle(txtInt, v.integral);
+    // 5-7.
+    setIdle(txtPACurrentLimit, v.limitField);
+    setVis(txtPACurrentLimit, v.limitFieldVisible && v.limitFromSerial);
+    setIdle(txtLoadVoltage, v.loadVoltage);
+    if (v.loadCurrentStep) {
+        txtLoadCurrent->setPrecision(v.loadCurrentDecimals);
+        txtLoadCurrent->setSingleStep(*v.loadCurrentStep);
+    }
+    setIdle(txtLoadCurrent, v.loadCurrent);
+    // 8. voltage
+    setText(LEDVoltage, v.voltageText);
+    _DMVoltage->setMaximum(v.voltageMax);
+    _DMVoltage->setPosition(v.voltage);
+    _DMVoltage->setToolTip(v.voltageHint);
+    _DMVoltage->setMaxText(v.voltageMaxText);
+    // 9. current
+    setText(_LEDCurrent, v.currentText);
+    _DMCurrent->setMaximum(v.currentMax);
+    _DMCurrent->setPosition(v.current);
+    _DMCurrent->setToolTip(v.currentHint);
+    _DMCurrent->setMaxText(v.currentMaxText);
+    _DMCurrent->setSplitPosition(v.currentSplit);
+    // 10. power
+    setText(_LEDReadPower, v.powerText);
+    _DMReadPower->setPosition(v.power);
+    _DMReadPower->setToolTip(v.powerHint);
+    // 11-12.
+    setText(_LEDPower, v.referenceText);
+    setIdle(SBPw, v.reference);
+    setIdle(SERescaling, v.rescaling);
+    // 13. current limit
+    setText(_LEDCurrenttLimit, v.limitText);
+    setText(_LEDCurrenttLimitReal, v.limitRealText);
+    setIdle(TBCurrentLimit, v.limitSlider);
+    // 14-16. command buttons
+    GBEnable->setEnabled(v.enableEnabled);
+    setImage(GBEnable, v.enableOn);
+    GBInpSel->setEnabled(v.inpSelEnabled);
+    for (QWidget *w : std::initializer_list<QWidget *>{SBPw, GBPW0, GBPW50, GBPW100})
+        setVis(w, v.referenceFromSerial);
+    setImage(GBInpSel, v.referenceFromSerial);
+    setVis(pnlCurrentLinitCmd, v.limitPanels);
+    setVis(pnlCurrentLinitRef, v.limitPanels);
+    setVis(SBCurrentLinit, v.limitPanels);
+    if (v.limitPanels) {
+        setImage(GBCurLimSel, v.limitFromSerial);
+        setVis(TBCurrentLimit, v.limitFromSerial);
+    }
+    // 17. pagers
+    if (v.firingPage) {
+        OPFiring->showMode(*v.firingPage);
+        setText(lblMonFiring, *v.firingLabel);
+    } else {
+        OPFiring->clearMarks();
+    }
+    if (v.feedbackPage) {
+        OPFeedback->showMode(*v.feedbackPage);
+        setText(lblMonFeedback, *v.feedbackLabel);
+        setText(lblInputRequest, *v.requestText);
+    } else {
+        OPFeedback->clearMarks();
+    }
+    // 18. digital inputs
+    VKSignalLed *di[2] = {LEDDi1, LEDDi2};
+    for (int i = 0; i < 2; ++i) {
+        if (v.diCaption[size_t(i)])
+            di[i]->setCaption(*v.diCaption[size_t(i)]);
+        di[i]->setOn(v.diActive[size_t(i)]);
+    }
+    // 19. status
+    LedON->setOn(v.ledOn);
+    LedSC->setOn(v.ledSC);
+    LedHB->setOn(v.ledHB);
+    if (v.calibrating)
+        CircSet(0, 60);
+    if (v.ledTH)
+        LedTH->setOn(*v.ledTH);
+    if (v.inCurrentLimit) {
+        const bool lim = *v.inCurrentLimit;
+        _DMCurrent->setSplitColour(bgr(lim ? clRed : clLimitArc));
+        const QString css = QStringLiteral("QSlider::sub-page:horizontal { background: %1; }")
+                                .arg(bgr(lim ? clRed : clGreen).name());
+        if (TBCurrentLimit->styleSheet() != css)
+            TBCurrentLimit->setStyleSheet(css);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Captions
+
+void TFormTALIXTest1::VKLanguage()
+{
+    m_texts.Clear();
+    m_logic.ResetInputCaptions();
+    const QString sec = m_logic.TabTestName();
+    if (sec.isEmpty())
+        return;
+    auto t = [&](const char *key) { return LNG_GetString(sec, QString::fromLatin1(key)); };
+    SPStrum->setTitle(t("Title"));
+    GBScope->setText(t("Scope"));
+    GBSaveImg->setText(t("SaveImg"));
+    GBOnLine->setText(t("OnLine"));
+    lblCommsAddress->setText(t("Address"));
+    lblMonVoltage->setText(t("MonVoltage"));
+    lblMonPower->setText(t("MonPower"));
+    lblMonCurrentR->setText(t("MonCurrentR"));
+    lblInputRequest->setText(t("InputRequest"));
+    lblMonFiring->setText(t("MonFiring"));
+    lblMonFeedback->setText(t("MonFeedback"));
+    lblRescaling->setText(t("Rescaling"));
+    lblEnable->setText(t("Enable"));
+    lblInput->setText(t("Input"));
+    lblExtInput->setText(t("ExtInput"));
+    const char *firingKeys[FiringPageCount] = {"FiringZC", "FiringSC", "FiringBF", "FiringBF_S", "FiringBF_DT", nullptr,
+                                               "FiringPA_S"};
+    for (int i = 0; i < FiringPageCount; ++i)
+        if (firingKeys[i])   // the PA page keeps its design caption
+            OPFiring->setTabText(i, t(firingKeys[i]));
+    pnlfiring->setTitle(t("pnlFir"));
+    pnlFeed->setTitle(t("pnlFeed"));
+    lblFeedV2->setText(t("pnlFeedV2"));
+    lblFeedV->setText(t("pnlFeedV"));
+    lblFeedI->setText(t("pnlFeedI"));
+    lblFeedP->setText(t("pnlFeedP"));
+    lblFeedNO->setText(t("pnlFeedNO"));
+    lblCurrentLimit->setText(t("lblCurrentLimit"));
+    lblcurrentLimitSel->setText(t("lblCurrentLimit"));
+    lblExtCurrentLimit->setText(t("lblExtCurrentLimit"));
+    lblTuneLoad->setText(t("lblTuneLoad"));
+    lblLoadVoltage->setText(t("lblLoadVoltage"));
+    lblLoadCurrent->setText(t("lblLoadCurrent"));
+    for (QLabel *l : {lblInpRef, lblCLRef, lblFirZC, lblFirSC, lblFirBF, lblFirBF_S, lblFirBF_DT, lblFirPA_S, lblFirPA}) {
+        l->setWordWrap(true);
+        l->setText(t(l->objectName().toLatin1().constData()));
+    }
+    pnlFeedBack->setTitle(t("pnlFeedBack"));
 }

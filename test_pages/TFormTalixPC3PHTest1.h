@@ -1,5 +1,6 @@
 #pragma once
-// TEST page of the TALIX PC 2/3PH, on line through PollingTalixPC3PH.
+// TEST page of the TALIX PC 2/3PH: the zone page with 8 zones of three phases, on line through
+// PollingTalixPC3PH.
 #include "TFormTalixPCTest1.h"
 
 class TFormTalixPC3PHTest1 : public TFormTalixPCTest1
@@ -8,7 +9,4 @@ class TFormTalixPC3PHTest1 : public TFormTalixPCTest1
 public:
     explicit TFormTalixPC3PHTest1(QWidget *parent = nullptr);
     ~TFormTalixPC3PHTest1() override;
-
-protected:
-    IVKTestPoller &Poller() override;
 };

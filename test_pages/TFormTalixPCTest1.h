@@ -1,28 +1,202 @@
 #pragma once
-// TEST pages of the zone family: TALIX PC (PollingTalixPC), PC 2/3PH (PollingTalixPC3PH), PN
-// (PollingTalixPC) and PN2 (PollingTalixPN2). They keep their design captions (VKLanguage does
-// nothing). The PN pages carry the tool-panel tab whose Expert and Demo panels the main window
-// puts in or takes out by the Simple page's menu level.
-#include "TVKTestPageForm.h"
+// TEST pages of the zone family: TALIX PC (this class, PollingTalixPC), PC 2/3PH, PN (sharing
+// PollingTalixPC) and PN2 (the subclasses). The zones are shown in a grid refreshed one zone per
+// 15 ms tick, around it the unit's status and six slide-in option panels. The pages keep their
+// design captions (VKLanguage does nothing). The form lays out the controls, applies what
+// TVKTalixPCTest computes and forwards the user's actions; TVKTestSession carries it on and off
+// line.
+#include "ITestPage.h"
+#include "TVKTalixPCTest.h"
+#include "VKTestSession.h"
 
+#include <QLabel>
+#include <QStyledItemDelegate>
+#include <QVector>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
 class QToolBox;
 class QToolButton;
+class VKBoundSpinEdit;
+class VKGauge;
+class VKScanner;
+class VKSignalLed;
 
-class TFormTalixPCTest1 : public TVKTestPageForm
+// Draws a zone-grid cell: its colour, the progress bar of the output column, the number, the
+// alarm or error marker (rounded, silver pen) and the thick borders between groups.
+class TVKZoneGridDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
+
+// The picture of the unit with its hover areas; each area shows its hint.
+class TVKHotSpotImage : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit TVKHotSpotImage(QWidget *parent = nullptr);
+    struct HotSpot { QRect area; QString hint; };
+    QVector<HotSpot> HotSpots;
+    // Hint of the area under a point of the picture ("" outside every area).
+    QString HintAt(const QPoint &pos) const;
+    // Loads a picture in place of the built-in one; false (nothing changed) when it does not load.
+    bool LoadPicture(const QString &file);
+
+protected:
+    bool event(QEvent *e) override;
+};
+
+class TFormTalixPCTest1 : public QWidget, public ITestPage
 {
     Q_OBJECT
 public:
     explicit TFormTalixPCTest1(QWidget *parent = nullptr);
     ~TFormTalixPCTest1() override;
 
-    // When the family's thread exists: frees it (global cleared first), stops the scanner and
-    // disables the setup buttons; otherwise nothing.
+    // ---- ITestPage ----
+    void GoOnLine() override;
+    // When the thread exists: frees it (global cleared first), stops the scanner and disables the
+    // setup buttons; otherwise nothing. The refresh timer and GBOnLine are left as they are.
     void GoOffLine() override;
     void VKLanguage() override {}
+    void CheckModel(int) override {}
+    void FocusOnLine() override;
+    QWidget *PageWidget() override { return this; }
+    // On line exactly while the page's polling thread exists.
+    bool IsOnLine() const override;
 
-    QToolButton *TBSetupEdit = nullptr;
-    QToolButton *TBSetupDone = nullptr;
+    // ---- life cycle ----
+    void GBOnLineClick(bool down);
+    void FormShow();
+    void RefreshComponentAccessLevel(bool iRefresh);
+    void lblSecurityClick();
+    void TPxxxLock();
+    void PTOptionsTabSlideIn(int index);
+    void tmrRefreshTimer();
+    // One tick as if the thread were there (or not) and had read every block once (or not); the
+    // timer's tick is this with the page's thread.
+    void Refresh(bool threadExists, bool firstPollDone);
+
+    TVKTestSession &Session() { return *m_session; }
+    TVKTalixPCTest &Logic() { return m_logic; }
+
+    // ---- controls (design names; the Tag property holds the register) ----
+    QWidget *pnlTop = nullptr;
+    QPushButton *GBOnLine = nullptr;
+    VKScanner *scanner = nullptr;
+    QComboBox *CBSpSource = nullptr;
+    QLabel *lblInfo = nullptr, *lblModel = nullptr, *lblVersion = nullptr;
+    QLabel *lblModOut1 = nullptr, *lblModOut2 = nullptr, *lblModOut3 = nullptr;
+    VKSignalLed *ldSSSts_1 = nullptr, *ldSSSts_2 = nullptr, *ldSSSts_3 = nullptr;
+    VKSignalLed *ldStsDI1 = nullptr, *ldStsDI2 = nullptr, *ldStsDI3 = nullptr, *ldStsDI4 = nullptr;
+    QLabel *lblDI1 = nullptr, *lblDI2 = nullptr, *lblDI3 = nullptr, *lblDI4 = nullptr;
+    VKSignalLed *ldStsSpOnTheFly_KB = nullptr, *ldStsSpOnTheFly_USB = nullptr, *ldStsSpOnTheFly_SLV = nullptr,
+                *ldStsSpOnTheFly_SRV = nullptr;
+    QLabel *lblSecurity = nullptr;
+    QLabel *lblTalixPN = nullptr;          // the PN pages' static text
+    QTableView *SGTabel = nullptr;
+    QTableView *SGTabelAlm = nullptr;      // 2/3PH
+    QWidget *SPPowerLimit = nullptr;
+    VKBoundSpinEdit *SEPowerLimit = nullptr;
+    QLabel *lblUMPowerLimit = nullptr;
+    VKGauge *AGTotPower = nullptr;
+    QLineEdit *txtMisVoltage = nullptr;
+    QWidget *pnlLoadVoltage = nullptr;
+    VKBoundSpinEdit *SELoadVoltage = nullptr;
+    QCheckBox *CBSetup = nullptr;
+    TVKHotSpotImage *HotSpotImage = nullptr;
+    QToolBox *PTOptions = nullptr;
+    QWidget *TPSetup = nullptr, *TPMBSlave = nullptr, *TPModbusMastar = nullptr, *TPExpert = nullptr,
+            *TPCalibration = nullptr, *TPDemo = nullptr;
+    QFrame *SP_SPMan = nullptr;
+    QPushButton *MBtnUSB = nullptr, *MBtnRemote = nullptr, *MBtnSPManClose = nullptr;
+    QFrame *SPSetupMode = nullptr;
+    QPushButton *btnSetupModeYes = nullptr;
+    // SETUP
+    QToolButton *TBSetupEdit = nullptr, *TBSetupDone = nullptr;
+    QComboBox *CBDI1 = nullptr, *CBDI2 = nullptr, *CBDI3 = nullptr, *CBDI4 = nullptr;
+    VKBoundSpinEdit *SEFixPower1 = nullptr, *SEFixPower2 = nullptr, *SEFixPower3 = nullptr;
+    QComboBox *CBSpSouce = nullptr;
+    VKBoundSpinEdit *SENumOfZone = nullptr;
+    VKSignalLed *VrUserLed1 = nullptr;
+    QComboBox *CBDO1 = nullptr;
+    // MODBUS Slave
+    QToolButton *TBMBSlaveEdit = nullptr, *TBMBSlaveDone = nullptr;
+    VKBoundSpinEdit *SEMbSlaveAdd = nullptr;
+    QComboBox *SEMbSlaveBaud = nullptr, *SEMbSlaveParity = nullptr, *SEMbSlaveTable = nullptr;
+    QToolButton *TBConfFielbus = nullptr;
+    // MODBUS Master
+    QToolButton *TBMBMasterEdit = nullptr, *TBMBMasterDone = nullptr;
+    QTableView *SGMBMaster = nullptr;
+    QComboBox *SEMbMasterBaud = nullptr, *SEMbMasterParity = nullptr;
+    VKBoundSpinEdit *SEMbMasteSpConst = nullptr;
+    QLabel *lblMasteSpConst = nullptr;
+    // Expert
+    QToolButton *TBExpertEdit = nullptr, *TBExpertDone = nullptr;
+    QCheckBox *SEMbSlaveEnab = nullptr, *SEMbMasterEnab = nullptr;
+    QComboBox *CBCompType = nullptr;
+    VKBoundSpinEdit *SECtrlKComp = nullptr, *SECtrlFilterI = nullptr, *SECtrlKLim = nullptr, *SECtrlCty1 = nullptr;
+    QComboBox *CBCtrlType = nullptr, *CBCtrlSyncMode = nullptr, *CBCOmpDistr = nullptr;
+    QComboBox *CBCtrlPhase = nullptr, *CBLoadConn = nullptr;   // 2/3PH
+    QWidget *pnlMode = nullptr;
+    QPushButton *btnOptr = nullptr, *btnConfig = nullptr, *btnCalib = nullptr;
+    QLineEdit *AEDpGrp1 = nullptr, *AEDpGrp2 = nullptr, *AEDpGrp3 = nullptr;
+    QPushButton *btnDefRT = nullptr, *btnDefConf = nullptr, *btnDefCalib = nullptr;
+    // Calibration
+    QToolButton *TBCalibEdit = nullptr, *TBCalibDone = nullptr;
+    QLineEdit *txtCalVoltLive = nullptr, *txtCalVoltStored = nullptr;
+    QLabel *lblCalVoltLiveHex = nullptr;
+    VKBoundSpinEdit *SECalRealValue = nullptr;
+    QPushButton *SendVCal = nullptr;
+    QComboBox *CBChSelection = nullptr;
+    QRadioButton *RBCalGrp1_8 = nullptr, *AdvOfficeRadioButton1 = nullptr, *AdvOfficeRadioButton2 = nullptr;
+    QGroupBox *pnlCh1_8 = nullptr, *pnlCh9_16 = nullptr, *pnlCh17_24 = nullptr;
+    QLineEdit *txtRowLow_1_8 = nullptr, *txtRowHigh_1_8 = nullptr, *txtRowLow_9_16 = nullptr,
+              *txtRowHigh_9_16 = nullptr, *txtRowLow_17_24 = nullptr, *txtRowHigh_17_24 = nullptr;
+    QPushButton *btnCalLow1_8 = nullptr, *btnCalHigh1_8 = nullptr, *btnCalLow9_16 = nullptr,
+                *btnCalHigh9_16 = nullptr, *btnCalLow17_24 = nullptr, *btnCalHigh17_24 = nullptr;
+    VKBoundSpinEdit *SECalActA_1_8 = nullptr, *SECalActA_9_16 = nullptr, *SECalActA_17_24 = nullptr;
+    // DEMO
+    QComboBox *CBDemoCompType = nullptr, *CBDemoType = nullptr;
+    VKBoundSpinEdit *SEDemoKComp = nullptr, *SEDemoFilterI = nullptr, *SEDemoKLim = nullptr, *SEDemoCty1 = nullptr;
+    QCheckBox *CBDEMOEnabComp = nullptr;   // 2/3PH
+
+    // The set-up and calibration controls the mode enables (Part of the commands; the tick calls
+    // them with the mode the unit reports).
+    void SetupSts(bool bSts);
+    void CalibSts(bool bSts);
 
 protected:
-    IVKTestPoller &Poller() override;
+    // A zone page of another model: its configuration, its family's thread and how to tell that
+    // the thread has read every block once.
+    TFormTalixPCTest1(QWidget *parent, const TVKZonePageConfig &config, IVKTestPoller &poller,
+                      std::function<bool()> firstPollDone);
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void buildForm();
+    void formCreate();
+    void applyView(const TVKTalixPCView &v);
+    void setOnlineState(bool on);
+    bool checkModel();
+    int currentRow(QTableView *grid) const;
+
+    TVKZonePageConfig m_config;
+    std::unique_ptr<TVKTestSession> m_session;
+    TVKTalixPCTest m_logic;
+    std::function<bool()> m_firstPollDone;
 };
+
+extern TFormTalixPCTest1 *FormTalixPCTest1;

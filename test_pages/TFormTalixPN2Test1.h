@@ -1,8 +1,8 @@
 #pragma once
-// TEST page of the TALIX PN2, on line through PollingTalixPN2, with the tool-panel tab PTOptions.
+// TEST page of the TALIX PN2: the zone page with the PN model texts and no access-level label, on
+// line through PollingTalixPN2. The main window moves the Expert and Demo panels of its PTOptions
+// by the Simple page's menu level.
 #include "TFormTalixPCTest1.h"
-
-class QToolBox;
 
 class TFormTalixPN2Test1 : public TFormTalixPCTest1
 {
@@ -10,11 +10,4 @@ class TFormTalixPN2Test1 : public TFormTalixPCTest1
 public:
     explicit TFormTalixPN2Test1(QWidget *parent = nullptr);
     ~TFormTalixPN2Test1() override;
-
-    QToolBox *PTOptions = nullptr;
-    QWidget *TPExpert = nullptr;
-    QWidget *TPDemo = nullptr;
-
-protected:
-    IVKTestPoller &Poller() override;
 };

@@ -1,24 +1,13 @@
 #include "TFormTalixPNTest1.h"
 
-#include <QToolBox>
-#include <QVBoxLayout>
+#include "TPollingTalixPC.h"
+#include "VKTestPollers.h"
 
-TFormTalixPNTest1::TFormTalixPNTest1(QWidget *parent) : TFormTalixPCTest1(parent)
+TFormTalixPNTest1::TFormTalixPNTest1(QWidget *parent)
+    : TFormTalixPCTest1(parent, TVKZonePageConfig::For(QStringLiteral("TALIXPN")), VKTalixPCPollerInstance(),
+                        [] { return PollingTalixPC && PollingTalixPC->FirstPollDone.load(); })
 {
-    PTOptions = new QToolBox(PanBody);
-    PTOptions->setObjectName(QStringLiteral("PTOptions"));
-    auto *setup = new QWidget(PTOptions);
-    setup->setObjectName(QStringLiteral("TPSetup"));
-    PTOptions->addItem(setup, QStringLiteral("Setup"));
-    TPExpert = new QWidget(this);
-    TPExpert->setObjectName(QStringLiteral("TPExpert"));
-    TPExpert->setWindowTitle(QStringLiteral("Expert"));
-    TPExpert->hide();
-    TPDemo = new QWidget(this);
-    TPDemo->setObjectName(QStringLiteral("TPDemo"));
-    TPDemo->setWindowTitle(QStringLiteral("Demo"));
-    TPDemo->hide();
-    BodyLayout->insertWidget(2, PTOptions);
+    setObjectName(QStringLiteral("FormTalixPNTest1"));
 }
 
 TFormTalixPNTest1::~TFormTalixPNTest1() = default;

@@ -1,8 +1,8 @@
 #pragma once
-// TEST page of the TALIX PN, on line through PollingTalixPC, with the tool-panel tab PTOptions.
+// TEST page of the TALIX PN: the zone page with the PN model texts and no access-level label, on
+// line through PollingTalixPC (the thread the TALIX PC page uses too). The main window moves the
+// Expert and Demo panels of its PTOptions by the Simple page's menu level.
 #include "TFormTalixPCTest1.h"
-
-class QToolBox;
 
 class TFormTalixPNTest1 : public TFormTalixPCTest1
 {
@@ -10,9 +10,4 @@ class TFormTalixPNTest1 : public TFormTalixPCTest1
 public:
     explicit TFormTalixPNTest1(QWidget *parent = nullptr);
     ~TFormTalixPNTest1() override;
-
-    // Tool-panel tab; TPExpert and TPDemo are in it only while the main window puts them there.
-    QToolBox *PTOptions = nullptr;
-    QWidget *TPExpert = nullptr;
-    QWidget *TPDemo = nullptr;
 };

@@ -1,163 +1,144 @@
 #include "TFormTALEX1x3Test1.h"
 
-#include "BusyIndicator.h"
-#include "TVKConfigurator.h"
-#include "TVKRecipes.h"
-#include "TVKSerPortMBus.h"
-#include "VKFuncLang.h"
-#include "VKIni.h"
-#include "VKMsgBox.h"
-#include "VKTestSession.h"
-#include "VKTestSessionTalixZel.h"
-#include "VKUnitWordsTalixC.h"
+#include "VKNameBinderWidgets.h"
+#include "VKSignalLed.h"
 
-#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QVBoxLayout>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QToolButton>
+
+TFormTALEX1x3Test1 *FormTALEX1x3Test1 = nullptr;
+
+namespace {
+
+const char *const kPercentNames[3][3] = {{"GBPW0", "GBPW50", "GBPW100"},
+                                         {"AdvToolButton1", "AdvToolButton2", "AdvToolButton3"},
+                                         {"AdvToolButton4", "AdvToolButton5", "AdvToolButton7"}};
+const char *const kPanelNames[3] = {"AdvPanel2", "AdvPanel6", "AdvPanel7"};
+constexpr int kPercents[3] = {0, 50, 100};
+
+} // namespace
 
 TFormTALEX1x3Test1::TFormTALEX1x3Test1(QWidget *parent, IVKTestPoller *poller)
-    : QWidget(parent),
-      m_session(std::make_unique<TVKTestSession>(poller ? *poller : VKTalixZelPollerInstance(),
-                                                 TVKTestSession::Profile{100, {}, {}, VKTalixC_RegWriteLock, 0, true}))
+    : TFormTALIXZelTest1(parent, poller, TVKTalixZelVariant::ForOneByThree())
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    SBTalex1x3 = new QScrollArea(this);
-    SBTalex1x3->setObjectName(QStringLiteral("SBTalex1x3"));
-    SBTalex1x3->setWidgetResizable(true);
-    SBTalex1x3->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(SBTalex1x3);
-    auto *body = new QWidget(SBTalex1x3);
-    auto *v = new QVBoxLayout(body);
-    auto *head = new QHBoxLayout;
-    lblTitle = new QLabel(body);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblSecurity = new QLabel(body);
-    lblSecurity->setObjectName(QStringLiteral("lblSecurity"));
-    scanner = new BusyIndicator(body);
-    scanner->setObjectName(QStringLiteral("scanner"));
-    GBOnLine = new QPushButton(QStringLiteral("ON LINE"), body);
-    GBOnLine->setObjectName(QStringLiteral("GBOnLine"));
-    GBOnLine->setCheckable(true);
-    head->addWidget(lblTitle, 1);
-    head->addWidget(lblSecurity);
-    head->addWidget(scanner);
-    head->addWidget(GBOnLine);
-    v->addLayout(head);
-    auto *phases = new QHBoxLayout;
-    for (int i = 0; i < 3; ++i) {
-        pnlPhase[i] = new QWidget(body);
-        pnlPhase[i]->setObjectName(QStringLiteral("pnlPhase%1").arg(i + 1));
-        phases->addWidget(pnlPhase[i]);
-    }
-    v->addLayout(phases);
-    CBLoadNeutralConnected = new QCheckBox(QStringLiteral("Neutral connected"), body);
-    CBLoadNeutralConnected->setObjectName(QStringLiteral("CBLoadNeutralConnected"));
-    v->addWidget(CBLoadNeutralConnected);
-    v->addStretch(1);
-    SBTalex1x3->setWidget(body);
-
-    m_session->CheckInitialValue = [this] { return CheckInitialValue(); };
-    connect(m_session.get(), &TVKTestSession::onlineChanged, this, &TFormTALEX1x3Test1::setOnlineState);
-    connect(GBOnLine, &QPushButton::clicked, this, &TFormTALEX1x3Test1::GBOnLineClick);
+    setObjectName(QStringLiteral("FormTALEX1x3Test1"));
+    buildChannels();
+    // The combos show the unit's value and write nothing on this page.
+    for (const char *n : {"CBPar32", "CBPar33", "CBPar44", "CBPar68", "CBPar69"})
+        if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(n)))
+            w->setProperty("vkWriter", QStringLiteral("none"));
+    Binder().Bind(this);
+    if (!FormTALEX1x3Test1)
+        FormTALEX1x3Test1 = this;
+    VKLanguage();
 }
 
 TFormTALEX1x3Test1::~TFormTALEX1x3Test1()
 {
-    QObject::disconnect(m_session.get(), nullptr, this, nullptr);
+    if (FormTALEX1x3Test1 == this)
+        FormTALEX1x3Test1 = nullptr;
 }
 
-bool TFormTALEX1x3Test1::IsOnLine() const
+void TFormTALEX1x3Test1::buildChannels()
 {
-    return m_session->OnLine();
-}
-
-void TFormTALEX1x3Test1::setOnlineState(bool on)
-{
-    GBOnLine->setChecked(on);
-    if (on)
-        scanner->start();
-    else
-        scanner->stop();
-}
-
-void TFormTALEX1x3Test1::GBOnLineClick(bool down)
-{
-    if (down)
-        GoOnLine();
-    else
-        GoOffLine();
-}
-
-void TFormTALEX1x3Test1::GoOnLine()
-{
-    if (PortaSeriale && PortaSeriale->VKSetSerialPortSV_InExecution) {
-        GBOnLine->setChecked(true);
-        return;
+    auto *rl = static_cast<QGridLayout *>(SPReference->layout());
+    int row = rl->rowCount();
+    Label19 = new QLabel(QStringLiteral("1x3"));
+    Label19->setObjectName(QStringLiteral("Label19"));
+    Label20 = new QLabel;
+    Label20->setObjectName(QStringLiteral("Label20"));
+    rl->addWidget(Label19, row, 0);
+    rl->addWidget(Label20, row++, 1, 1, 3);
+    for (int k = 0; k < 3; ++k) {
+        const VKTalixZelVariant::Channel &ch = VKTalixZelVariant::Channels[k];
+        auto *panel = new QGroupBox(QStringLiteral("Ch %1").arg(k + 1));
+        panel->setObjectName(QString::fromLatin1(kPanelNames[k]));
+        auto *pl = new QGridLayout(panel);
+        auto *slider = new QSlider(Qt::Horizontal);
+        slider->setObjectName(QStringLiteral("SBPw%1").arg(k + 1));
+        slider->setRange(0, 1023);
+        slider->setFocusPolicy(Qt::StrongFocus);
+        slider->setProperty("Tag", ch.setPointReg);
+        pl->addWidget(slider, 0, 0, 1, 3);
+        SBPwCh[k] = slider;
+        for (int i = 0; i < 3; ++i) {
+            auto *b = new QPushButton(QStringLiteral("%1%").arg(kPercents[i]));
+            b->setObjectName(QString::fromLatin1(kPercentNames[k][i]));
+            b->setProperty("Tag", ch.setPointReg);
+            pl->addWidget(b, 1, i);
+            GBPWCh[k][i] = b;
+            connect(b, &QPushButton::clicked, this,
+                    [this, reg = ch.setPointReg, pct = kPercents[i]] { Logic().ChannelPercentClick(reg, pct); });
+        }
+        auto *enable = new QToolButton;
+        enable->setObjectName(QStringLiteral("TBEnable%1").arg(k + 1));
+        enable->setCheckable(true);
+        enable->setFocusPolicy(Qt::StrongFocus);
+        enable->setProperty("Tag", ch.enableBit);
+        auto *led = new VKSignalLed;
+        led->setObjectName(QStringLiteral("LedRUN%1").arg(k + 1));
+        pl->addWidget(enable, 2, 0, 1, 2);
+        pl->addWidget(led, 2, 2);
+        TBEnableCh[k] = enable;
+        LedRUNCh[k] = led;
+        rl->addWidget(panel, row++, 0, 1, 4);
+        // The refresh moves the track bars with their signals blocked; a change with the focus
+        // on the bar is the user's.
+        connect(slider, &QSlider::valueChanged, this, [this, slider, reg = ch.setPointReg](int pos) {
+            if (slider->hasFocus())
+                Logic().ChannelSetPointChange(reg, pos);
+        });
+        connect(enable, &QToolButton::clicked, this,
+                [this, bit = ch.enableBit](bool down) { Logic().ChannelEnableClick(bit, down); });
     }
-    m_session->GoOnLine();
-    setOnlineState(m_session->OnLine());
-}
-
-void TFormTALEX1x3Test1::GoOffLine()
-{
-    m_session->GoOffLine();
-    setOnlineState(false);
-}
-
-bool TFormTALEX1x3Test1::CheckInitialValue()
-{
-    if (OptTALIXUnChkModel)
-        return true;
-    TVKStrumMBus *s = m_session->Strum();
-    if (s && s->Check121())
-        return true;
-    // A unit that did not answer is not of a wrong type. A failed search has told the user
-    // already; a unit that fell silent after it is told here.
-    if (!s || s->InError) {
-        m_session->GoOffLine();
-        if (m_session->LastSearchFound())
-            VKShowMsg(LNG_GetString("MSG", "REC_ID_Not_Found"), VKclInfo, VKbtOk);
-        return false;
+    // The set points as engineering values, bound by name.
+    auto *sl = static_cast<QGridLayout *>(SPStrum->layout());
+    int srow = sl->rowCount();
+    for (const VKTalixZelVariant::Channel &ch : VKTalixZelVariant::Channels) {
+        auto *se = new VKBoundSpinEdit(nullptr, true);
+        se->setObjectName(QStringLiteral("SE%1").arg(ch.setPointReg));
+        auto *cap = new QLabel(QStringLiteral("-"));
+        cap->setObjectName(QStringLiteral("lblCapSE%1").arg(ch.setPointReg));
+        cap->setBuddy(se);
+        sl->addWidget(cap, srow, 0);
+        sl->addWidget(se, srow++, 1);
     }
-    TVKRecipes *rec = m_session->Recipe();
-    VKShowMsg(LNG_GetString("MSG", "TST_No_Valid_UnitType") + (rec ? rec->ModelDisplay : QString()), VKclAlarm,
-              VKbtOk);
-    m_session->GoOffLine();
-    return false;
+    lblLedAnem->setText(QStringLiteral("Anem."));
 }
 
 void TFormTALEX1x3Test1::VKLanguage()
 {
-    TVKRecipes *rec = VKConfigurator ? VKConfigurator->RecipeByKey(QStringLiteral("TALEX1x3")) : nullptr;
-    lblTitle->setText(LNG_GetString(QStringLiteral("MAIN"), QStringLiteral("TALEX1x3")));
-    lblSecurity->setText(rec ? LNG_GetString(rec->TabTestName, QStringLiteral("SecurityActualLevel")) : QString());
+    TFormTALIXZelTest1::VKLanguage();
+    for (QToolButton *b : TBEnableCh)
+        if (b)
+            b->setText(Logic().Text(QStringLiteral("TBEnable_Enable")));
 }
 
-void TFormTALEX1x3Test1::CheckModel(int ForzaRefresh)
+void TFormTALEX1x3Test1::applyVariantView(const TVKTalixZelView &v)
 {
-    if (ForzaRefresh == 0 && !m_session->WordChanged(36))
-        return;
-    TVKValue *type = m_session->Par(36);
-    if (!type)
-        return;
-    switch (type->BinVal()) {
-    case 7: Phases = 1; break;
-    case 8:
-    case 9: Phases = 2; break;
-    case 10: Phases = 3; break;
-    default: return;
+    for (int k = 0; k < 3; ++k) {
+        QSlider *s = SBPwCh[k];
+        if (!s->hasFocus() && !s->isSliderDown() && s->value() != v.channelSetPoint[k]) {
+            QSignalBlocker b(s);
+            s->setValue(v.channelSetPoint[k]);
+        }
+        QToolButton *e = TBEnableCh[k];
+        if (e->isChecked() != v.channelOn[k]) {
+            QSignalBlocker b(e);
+            e->setChecked(v.channelOn[k]);
+        }
+        const QString caption = Binder().Texts().Text(Logic().TabTestName(), v.channelOn[k] ? QStringLiteral("TBEnable_Disable")
+                                                            : QStringLiteral("TBEnable_Enable"));
+        if (e->text() != caption)
+            e->setText(caption);
+        LedRUNCh[k]->setOn(v.channelOn[k]);
     }
-    for (int i = 0; i < 3; ++i)
-        pnlPhase[i]->setVisible(i < Phases);
-    CBLoadNeutralConnected->setVisible(type->BinVal() == 9 || type->BinVal() == 10);
-}
-
-void TFormTALEX1x3Test1::FocusOnLine()
-{
-    GBOnLine->setFocus(Qt::OtherFocusReason);
-    SBTalex1x3->update();
+    if (Label20->text() != v.commandBits)
+        Label20->setText(v.commandBits);
 }

@@ -1,54 +1,33 @@
 #pragma once
-// TEST page of the TaleX 1x3: on and off line through the C-family session (PollingTalixZelx,
-// register 1 locked again and the port closed when it goes off line), the model check, and the
-// layout check by unit type (phase panels, the "Neutral connected" box). The page's own controls
-// come with its issue.
-#include "ITestPage.h"
+// TEST page of the TaleX 1x3: the TALIX C family page in its 1x3 variant (no gauges, no current
+// limit track bar, no second input, no bake-out), with three channels in place of the single set
+// point and enable: set points in registers 15, 68 and 69, enable bits 2, 1 and 0 of register 14.
+#include "TFormTALIXZelTest1.h"
 
-#include <QWidget>
-#include <memory>
+#include <array>
 
-class BusyIndicator;
-class QCheckBox;
-class QLabel;
-class QPushButton;
-class QScrollArea;
-class TVKTestSession;
-class IVKTestPoller;
-
-class TFormTALEX1x3Test1 : public QWidget, public ITestPage
+class TFormTALEX1x3Test1 : public TFormTALIXZelTest1
 {
     Q_OBJECT
 public:
     explicit TFormTALEX1x3Test1(QWidget *parent = nullptr, IVKTestPoller *poller = nullptr);
     ~TFormTALEX1x3Test1() override;
 
-    // ---- ITestPage ----
-    void GoOnLine() override;
-    void GoOffLine() override;
     void VKLanguage() override;
-    // Forced (non-zero) or after register 36 changed: raw 7 one phase, 8 and 9 two, 10 three;
-    // 9 and 10 show "Neutral connected". Other values change nothing.
-    void CheckModel(int ForzaRefresh) override;
-    void FocusOnLine() override;
-    QWidget *PageWidget() override { return this; }
-    bool IsOnLine() const override;
 
-    void GBOnLineClick(bool down);
-    bool CheckInitialValue();
-    TVKTestSession &Session() { return *m_session; }
+    // Channel k (0..2): track bar, "0%" "50%" "100%" buttons, enable button and its light.
+    std::array<QSlider *, 3> SBPwCh{};
+    std::array<std::array<QPushButton *, 3>, 3> GBPWCh{};
+    std::array<QToolButton *, 3> TBEnableCh{};
+    std::array<VKSignalLed *, 3> LedRUNCh{};
+    QLabel *Label19 = nullptr;
+    QLabel *Label20 = nullptr;
 
-    // Phase panels shown by the last layout check.
-    int Phases = 1;
-    QScrollArea *SBTalex1x3 = nullptr;
-    QLabel *lblTitle = nullptr;
-    QLabel *lblSecurity = nullptr;
-    QPushButton *GBOnLine = nullptr;
-    BusyIndicator *scanner = nullptr;
-    QWidget *pnlPhase[3] = {};
-    QCheckBox *CBLoadNeutralConnected = nullptr;
+protected:
+    void applyVariantView(const TVKTalixZelView &v) override;
 
 private:
-    void setOnlineState(bool on);
-    std::unique_ptr<TVKTestSession> m_session;
+    void buildChannels();
 };
+
+extern TFormTALEX1x3Test1 *FormTALEX1x3Test1;

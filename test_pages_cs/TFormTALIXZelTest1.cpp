@@ -91,9 +91,16 @@ void setText(QLineEdit *e, const QString &t)
         e->setText(t);
 }
 
+// Property of the controls a page never shows, whatever its refresh would make of them.
+constexpr const char *kHiddenForGood = "vkHiddenForGood";
+
 void setVis(QWidget *w, bool v)
 {
-    if (w && w->isHidden() == v)
+    if (!w)
+        return;
+    if (v && w->property(kHiddenForGood).toBool())
+        v = false;
+    if (w->isHidden() == v)
         w->setVisible(v);
 }
 
@@ -168,12 +175,18 @@ TVKTestPopup::TVKTestPopup(const QString &name, QWidget *page)
 // Creation
 
 TFormTALIXZelTest1::TFormTALIXZelTest1(QWidget *parent, IVKTestPoller *poller)
+    : TFormTALIXZelTest1(parent, poller, TVKTalixZelVariant::ForC())
+{
+}
+
+TFormTALIXZelTest1::TFormTALIXZelTest1(QWidget *parent, IVKTestPoller *poller, const TVKTalixZelVariant &variant)
     : QWidget(parent),
+      m_variant(variant),
       m_session(std::make_unique<TVKTestSession>(poller ? *poller : VKTalixZelPollerInstance(),
                                                  TVKTestSession::Profile{100, {}, {}, VKTalixC_RegWriteLock, 0, true,
                                                                          QStringLiteral("BeOnLine")})),
       m_logic(*m_session),
-      m_binder(*this)
+      m_binder(*this, VKNameBinder::Config{200, variant.checkSuffixes})
 {
     setObjectName(QStringLiteral("FormTALIXZelTest1"));
     QPalette pal = palette();
@@ -183,6 +196,7 @@ TFormTALIXZelTest1::TFormTALIXZelTest1(QWidget *parent, IVKTestPoller *poller)
 
     buildForm();
     buildPopups();
+    applyVariantControls();
 
     m_session->CheckInitialValue = [this] { return CheckInitialValue(); };
     connect(m_session.get(), &TVKTestSession::tick, this, &TFormTALIXZelTest1::_tmrPollingTimer);
@@ -207,8 +221,11 @@ TFormTALIXZelTest1::TFormTALIXZelTest1(QWidget *parent, IVKTestPoller *poller)
     m_baseCLHeight += m_baseCLHeight / 10;
     T1.start();
     const QString key = m_logic.ModelKey();
-    const QString logo = VKGetIniValue(QStringLiteral("CUSTOMER"),
-                                       IsTaleXKey(key) ? QStringLiteral("TaleXTest1Logo") : QStringLiteral("TalixCTest1Logo"));
+    // The customer's logo is for the TALIX C and TaleX models only.
+    const QString logo = !IsTalixCKey(key) && !IsTaleXKey(key)
+        ? QString()
+        : VKGetIniValue(QStringLiteral("CUSTOMER"),
+                        IsTaleXKey(key) ? QStringLiteral("TaleXTest1Logo") : QStringLiteral("TalixCTest1Logo"));
     if (!logo.isEmpty()) {
         const QString path = QFileInfo(logo).isAbsolute() ? logo : VKApplicationPath + logo;
         QPixmap pm;
@@ -228,6 +245,39 @@ TFormTALIXZelTest1::TFormTALIXZelTest1(QWidget *parent, IVKTestPoller *poller)
     setText(lblMaxVolt, m_logic.Text(QStringLiteral("MonMaxVolt")));
     VKOptionVisualization();
     setOnlineState(false);
+}
+
+void TFormTALIXZelTest1::HideForGood(QWidget *w)
+{
+    if (!w)
+        return;
+    w->setProperty(kHiddenForGood, true);
+    w->hide();
+}
+
+void TFormTALIXZelTest1::applyVariantControls()
+{
+    QList<QWidget *> roots{this};
+    for (TVKTestPopup *p : {SPFiring, SPFeedBack, SPBakeOut, SPSerialCom})
+        roots << p;
+    auto find = [&](const QString &name) -> QWidget * {
+        for (QWidget *r : roots)
+            if (QWidget *w = r->objectName() == name ? r : r->findChild<QWidget *>(name))
+                return w;
+        return nullptr;
+    };
+    for (const QString &name : m_variant.hiddenForGood)
+        HideForGood(find(name));
+    // Controls the page lacks lose their names: neither the binder nor a caption finds them.
+    for (const QString &name : m_variant.absent)
+        if (QWidget *w = find(name)) {
+            HideForGood(w);
+            w->setObjectName(QStringLiteral("absent_") + name);
+        }
+    if (!m_variant.feedbackTabs.isEmpty())
+        for (int i = 0; i < OPFeedback->count(); ++i)
+            OPFeedback->setTabVisible(i, m_variant.feedbackTabs.contains(i));
+    LedTH->setOnColour(VKBgr(m_variant.thermalLedColour));
 }
 
 TFormTALIXZelTest1::~TFormTALIXZelTest1()
@@ -1094,7 +1144,7 @@ void TFormTALIXZelTest1::setOnlineState(bool on)
 bool TFormTALIXZelTest1::CheckInitialValue()
 {
     const QString key = m_logic.ModelKey();
-    if (!AcceptedUnitTypes(key).empty()) {
+    if (m_variant.presetSafetyRamp && !AcceptedUnitTypes(key).empty()) {
         const uint16_t r18 = BinderImageWord(RegFiring);
         QSignalBlocker b1(cbFirHC_SR), b2(cbFirDT_SR);
         if ((r18 & FiringModeMask) == 10)
@@ -1102,19 +1152,23 @@ bool TFormTALIXZelTest1::CheckInitialValue()
         if ((r18 & FiringModeMask) == 35)
             cbFirDT_SR->setChecked(Bit(r18, FiringSafetyRampBit));
     }
-    const TVKTalixZelTest::UnitCheck c = m_logic.CheckUnit();
+    const TVKTalixZelTest::UnitCheck c = m_logic.CheckUnit(m_variant.unitCheck);
     if (!m_session->OnLine())
         return false;
     CheckModel(-1);
     if (c.passed) {
-        TVKValue *p47 = BinderParam(RegLineVoltage);
-        const int max = VoltageGaugeMax(BinderImageWord(RegLineVoltage), p47 ? double(p47->UMReadValue()) : 0);
-        _DMVoltage->setMaximum(max);
-        _DMVoltage->setMaxText(QString::number(max) + u'V');
-        TVKValue *p62 = BinderParam(RegUnitSize);
-        const bool extended = p62 && IsExtendedVersion(p62->BinVal());
-        for (const char *n : {"ChkBPar34f", "ChkBPar34g"})
-            setVis(m_binder.Widget(QString::fromLatin1(n)), extended);
+        if (m_variant.voltageScaleOnLine) {
+            TVKValue *p47 = BinderParam(RegLineVoltage);
+            const int max = VoltageGaugeMax(BinderImageWord(RegLineVoltage), p47 ? double(p47->UMReadValue()) : 0);
+            _DMVoltage->setMaximum(max);
+            _DMVoltage->setMaxText(QString::number(max) + u'V');
+        }
+        if (m_variant.extendedBoxesOnLine) {
+            TVKValue *p62 = BinderParam(RegUnitSize);
+            const bool extended = p62 && IsExtendedVersion(p62->BinVal());
+            for (const char *n : {"ChkBPar34f", "ChkBPar34g"})
+                setVis(m_binder.Widget(QString::fromLatin1(n)), extended);
+        }
         return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -1150,7 +1204,8 @@ void TFormTALIXZelTest1::FocusOnLine() { GBOnLine->setFocus(); }
 void TFormTALIXZelTest1::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    RefreshComponentAccessLevel();
+    if (m_variant.refreshAccessOnShow)
+        RefreshComponentAccessLevel();
     VKLanguage();
     CheckModel(-1);
     GBOnLine->setFocus();
@@ -1190,7 +1245,7 @@ void TFormTALIXZelTest1::RefreshComponentAccessLevel()
     }
     const bool level2 = sec.TestLevel(2, false);
     setVis(pnlPI, level2);
-    setVis(TBFastTune, sec.TestLevel(m_logic.ModelKey() == u"TALIXS" ? 5 : 1, false));
+    setVis(TBFastTune, sec.TestLevel(static_cast<uint16_t>(m_variant.fastTuneLevel), false));
     setVis(SBCurrentLinitPnl, level2);
 }
 
@@ -1213,9 +1268,11 @@ void TFormTALIXZelTest1::VKOptionVisualization()
     }
     setVis(pmlDo1DWPar, Bit(w34, 4));
     setVis(pmlDo1HBPar, Bit(w34, 0));
-    setText(lblSN, SerialNumberText({BinderImageWord(RegSerialNumber), BinderImageWord(RegSerialNumber + 1),
-                                     BinderImageWord(RegSerialNumber + 2), BinderImageWord(RegSerialNumber + 3)},
-                                    BinderImageWord(RegFirmwareVer), BinderImageWord(RegFirmwareRel)));
+    const std::array<uint16_t, 4> serial{BinderImageWord(RegSerialNumber), BinderImageWord(RegSerialNumber + 1),
+                                         BinderImageWord(RegSerialNumber + 2), BinderImageWord(RegSerialNumber + 3)};
+    setText(lblSN, m_variant.serialWithVersion
+                       ? SerialNumberText(serial, BinderImageWord(RegFirmwareVer), BinderImageWord(RegFirmwareRel))
+                       : VKTalixZelVariant::SerialNumberShort(serial));
 }
 
 void TFormTALIXZelTest1::VKRefreshTestValue()
@@ -1223,21 +1280,26 @@ void TFormTALIXZelTest1::VKRefreshTestValue()
     m_binder.Refresh();
     TVKValue *p62 = BinderParam(RegUnitSize);
     setVis(m_binder.Widget(QStringLiteral("ChkBPar34d")), p62 && IsExtendedVersion(p62->BinVal()));
-    m_view = m_logic.BuildView(bBlinksts, m_binder.Texts());
+    m_view = m_logic.BuildView(bBlinksts, m_binder.Texts(), m_variant);
     TVKValue *p36 = BinderParam(RegUnitType);
     if (p36 && p36->IsChanged())
         CheckModel(0);
     applyView(m_view);
+    applyVariantView(m_view);
     VKWaitHide();
 }
 
 void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
 {
+    using V = TVKTalixZelVariant;
+    const V &var = m_variant;
     // 1. write-enable slider
-    setVis(SS_WriteEnabled, v.writeEnableVisible);
-    if (SS_WriteEnabled->isChecked() != v.writeEnableOn) {
-        QSignalBlocker b(SS_WriteEnabled);
-        SS_WriteEnabled->setChecked(v.writeEnableOn);
+    if (var.writeEnableSlider) {
+        setVis(SS_WriteEnabled, v.writeEnableVisible);
+        if (SS_WriteEnabled->isChecked() != v.writeEnableOn) {
+            QSignalBlocker b(SS_WriteEnabled);
+            SS_WriteEnabled->setChecked(v.writeEnableOn);
+        }
     }
     // 3. communication panels
     if (!CBCom2Enable->hasFocus() && CBCom2Enable->isChecked() != v.com2Checked) {
@@ -1284,48 +1346,67 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
         txtLoadCurrent->setValueQuiet(v.loadCurrent);
 
     // 6-9. gauges
-    _DMVoltage->setPosition(v.voltage);
-    setText(LEDCurrent1, v.currentText);
-    _DMCurrent->setPosition(v.current);
-    if (v.threePhaseCurrent) {
-        _DMCurrent->setExtraNeedle(1, v.current2);
-        _DMCurrent->setExtraNeedle(2, v.current3);
+    if (var.voltageGauge != V::VoltageGauge::None) {
+        _DMVoltage->setPosition(v.voltage);
+        if (v.voltageScaled) {
+            _DMVoltage->setMaximum(v.voltageMax);
+            _DMVoltage->setMaxText(v.voltageMaxText);
+        }
     }
-    _DMCurrent->setMaximum(v.currentMax);
-    _DMCurrent->setMaxText(v.currentMaxText);
-    _DMCurrent->setSplitPosition(v.currentSplit);
-    _DMReadPower->setPosition(v.output);
+    setText(LEDCurrent1, v.currentText);
+    if (var.currentGauge != V::CurrentGauge::None) {
+        _DMCurrent->setPosition(v.current);
+        if (v.threePhaseCurrent) {
+            _DMCurrent->setExtraNeedle(1, v.current2);
+            _DMCurrent->setExtraNeedle(2, v.current3);
+        }
+        _DMCurrent->setMaximum(v.currentMax);
+        _DMCurrent->setMaxText(v.currentMaxText);
+        if (var.currentSplit)
+            _DMCurrent->setSplitPosition(v.currentSplit);
+    }
+    if (var.outputGauge != V::OutputGauge::None)
+        _DMReadPower->setPosition(v.output);
     // 10-12. reference, rescaling, current limit
-    if (!SBPw->hasFocus() && !SBPw->isSliderDown() && SBPw->value() != v.setPoint) {
+    if (var.singleReference && !SBPw->hasFocus() && !SBPw->isSliderDown() && SBPw->value() != v.setPoint) {
         QSignalBlocker b(SBPw);
         SBPw->setValue(v.setPoint);
     }
-    setVis(lblSE16, v.rescaleWarning);
-    if (QWidget *se16 = m_binder.Widget(QStringLiteral("SE16"))) {
-        const QString style = v.rescaleWarning ? QStringLiteral("background: red;") : QString();
-        if (se16->styleSheet() != style)
-            se16->setStyleSheet(style);
+    if (var.rescaleWarning) {
+        setVis(lblSE16, v.rescaleWarning);
+        if (QWidget *se16 = m_binder.Widget(QStringLiteral("SE16"))) {
+            const QString style = v.rescaleWarning ? QStringLiteral("background: red;") : QString();
+            if (se16->styleSheet() != style)
+                se16->setStyleSheet(style);
+        }
     }
-    setText(_LEDCurrenttLimitReal, v.currentLimitRealText);
-    setText(lblCurrenttLimit, v.currentLimitText);
-    if (!TBCurrentLimit->hasFocus() && !TBCurrentLimit->isSliderDown() && TBCurrentLimit->value() != v.currentLimitPercent) {
+    if (var.currentLimitDisplay) {
+        setText(_LEDCurrenttLimitReal, v.currentLimitRealText);
+        setText(lblCurrenttLimit, v.currentLimitText);
+    }
+    if (var.currentLimitSlider && !TBCurrentLimit->hasFocus() && !TBCurrentLimit->isSliderDown()
+        && TBCurrentLimit->value() != v.currentLimitPercent) {
         QSignalBlocker b(TBCurrentLimit);
         TBCurrentLimit->setValue(v.currentLimitPercent);
     }
     // 13. command buttons
     setButtonState(GBDI1, v.di1, false);
     setButtonState(GBDI2, v.di2, false);
-    if (TBEnable->isChecked() != v.enabled) {
-        QSignalBlocker b(TBEnable);
-        TBEnable->setChecked(v.enabled);
+    if (var.singleReference) {
+        if (TBEnable->isChecked() != v.enabled) {
+            QSignalBlocker b(TBEnable);
+            TBEnable->setChecked(v.enabled);
+        }
+        setText(TBEnable, v.enableCaption);
+        setButtonState(GBInpSelVK64N, v.referenceFromPage, false);
+        for (QWidget *w : std::initializer_list<QWidget *>{SBPw, GBPW0, GBPW50, GBPW100})
+            setVis(w, v.referenceFromPage);
+        setButtonState(GBInp1_2_Selection, v.input2Selected, true);
     }
-    setText(TBEnable, v.enableCaption);
-    setButtonState(GBInpSelVK64N, v.referenceFromPage, false);
-    for (QWidget *w : std::initializer_list<QWidget *>{SBPw, GBPW0, GBPW50, GBPW100})
-        setVis(w, v.referenceFromPage);
-    setButtonState(GBInp1_2_Selection, v.input2Selected, true);
-    setButtonState(GBCurLimSel, v.currentLimitFromPage, false);
-    setVis(TBCurrentLimit, v.currentLimitFromPage);
+    if (var.currentLimitSlider) {
+        setButtonState(GBCurLimSel, v.currentLimitFromPage, false);
+        setVis(TBCurrentLimit, v.currentLimitFromPage);
+    }
     // 14-15.
     RefreshInput2();
     if (v.repaint)
@@ -1367,30 +1448,39 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
     setText(lblMonAux, v.monAux);
     setText(lblMaxVolt, v.monMaxVolt);
     setText(lblDtaLog, v.monDataLog);
-    setText(lblMonVLine, v.monVLine);
+    if (var.lineVoltageLabel)
+        setText(lblMonVLine, v.monVLine);
     // 19-21. lights
     LEDDi1->setOn(v.lights.di1);
     LEDDi2->setOn(v.lights.di2);
     LedON->setOn(v.lights.on);
     LedSC->setOn(v.lights.sc);
     LedHB->setOn(v.lights.hb);
-    LedFUSE_HP->setOn(v.lights.fuse);
-    LedANEM_HP->setOn(v.lights.fan);
+    if (var.fuseFanMemoryLeds) {
+        LedFUSE_HP->setOn(v.lights.fuse);
+        LedANEM_HP->setOn(v.lights.fan);
+        LedTH_Mem->setOn(v.lights.thMemory);
+        for (QWidget *w : std::initializer_list<QWidget *>{lblLedFuse, LedFUSE_HP, lblLedAnem, LedANEM_HP})
+            setVis(w, v.lights.fuseAndFanShown);
+    }
+    if (v.thermalColour)
+        LedTH->setOnColour(VKBgr(*v.thermalColour));
     LedTH->setOn(v.lights.th);
-    LedTH_Mem->setOn(v.lights.thMemory);
-    for (QWidget *w : std::initializer_list<QWidget *>{lblLedFuse, LedFUSE_HP, lblLedAnem, LedANEM_HP})
-        setVis(w, v.lights.fuseAndFanShown);
-    LedRUN->setOn(v.lights.run);
-    LedBakeout->setOn(v.bakeoutLed);
-    _DMCurrent->setSplitColour(VKBgr(v.currentLimitActive ? clRed : clLimitNormal));
-    const QString sliderStyle = v.currentLimitActive
-        ? QStringLiteral("QSlider::sub-page:horizontal { background: #FF0000; }")
-        : QStringLiteral("QSlider::sub-page:horizontal { background: #008000; }");
-    if (TBCurrentLimit->styleSheet() != sliderStyle)
-        TBCurrentLimit->setStyleSheet(sliderStyle);
-    LedILim->setOn(v.currentLimitActive);
+    if (var.singleReference)
+        LedRUN->setOn(v.lights.run);
+    if (var.bakeoutLed)
+        LedBakeout->setOn(v.bakeoutLed);
+    if (var.currentLimitColours) {
+        _DMCurrent->setSplitColour(VKBgr(v.currentLimitActive ? clRed : clLimitNormal));
+        const QString sliderStyle = v.currentLimitActive
+            ? QStringLiteral("QSlider::sub-page:horizontal { background: #FF0000; }")
+            : QStringLiteral("QSlider::sub-page:horizontal { background: #008000; }");
+        if (TBCurrentLimit->styleSheet() != sliderStyle)
+            TBCurrentLimit->setStyleSheet(sliderStyle);
+        LedILim->setOn(v.currentLimitActive);
+    }
     // 22.
-    if (v.reloadInput2List)
+    if (var.input2 && v.reloadInput2List)
         reloadCombo116();
 }
 
@@ -1455,7 +1545,23 @@ void TFormTALIXZelTest1::CheckModel(int ForzaRefresh)
         return;
     TVKValue *p36 = BinderParam(RegUnitType);
     TVKValue *p101 = BinderParam(RegCurrentLimitOption);
-    const Layout l = LayoutForType(p36 ? p36->BinVal() : 0, m_logic.ModelKey(), VKA_OpenMode, p101 ? p101->BinVal() : 0);
+    const uint16_t t = p36 ? p36->BinVal() : 0, c101 = p101 ? p101->BinVal() : 0;
+    Layout l;
+    switch (m_variant.layout) {
+    case TVKTalixZelVariant::Layout::ByModel:
+        l = LayoutForType(t, m_logic.ModelKey(), VKA_OpenMode, c101);
+        break;
+    case TVKTalixZelVariant::Layout::TalixS:
+        l = VKTalixZelVariant::TalixSLayoutForType(t, VKA_OpenMode);
+        break;
+    case TVKTalixZelVariant::Layout::TalixCRules:
+        // The TALIX C rules for every unit type; the page has no gauges and no second input.
+        l = LayoutForType(t, QStringLiteral("TALIXC"), VKA_OpenMode, c101);
+        l.refreshInput2 = false;
+        l.extraNeedleOpacity.reset();
+        l.mainNeedleColour.reset();
+        break;
+    }
     setVis(CBLoadNeutralConnected, l.neutralBox);
     if (l.refreshInput2)
         RefreshInput2();
@@ -1483,6 +1589,8 @@ void TFormTALIXZelTest1::CheckModel(int ForzaRefresh)
 
 void TFormTALIXZelTest1::RefreshInput2()
 {
+    if (!m_variant.input2)
+        return;
     TVKValue *p36 = BinderParam(RegUnitType), *p116 = BinderParam(RegInput2Function),
              *p101 = BinderParam(RegCurrentLimitOption);
     const Input2Layout l = Input2ForType(p36 ? p36->BinVal() : 0, p116 ? p116->BinVal() : 0, p101 ? p101->BinVal() : 0);
@@ -1498,7 +1606,7 @@ void TFormTALIXZelTest1::RefreshInput2()
 
 void TFormTALIXZelTest1::WriteAI()
 {
-    if (!imgAI)
+    if (!imgAI || !m_variant.routing)
         return;
     const TVKValue *p116 = BinderParam(RegInput2Function);
     RoutingGeometry g;
@@ -1661,7 +1769,7 @@ bool TFormTALIXZelTest1::TestLevel(uint16_t need) { return VKFormSecurity().Test
 
 void TFormTALIXZelTest1::OverrideSpin(const QString &name, VKBoundSpinEdit *spin)
 {
-    if (name != u"SE124")
+    if (name != u"SE124" || !m_variant.retransmissionScale)
         return;
     TVKValue *p68 = BinderParam(RegRetransmissionType);
     if (!p68)
@@ -1755,7 +1863,8 @@ void TFormTALIXZelTest1::VKLanguage()
     for (const auto &f : feed)
         if (auto *l = SPFeedBack->findChild<QLabel *>(QString::fromLatin1(f.first)))
             setText(l, t(f.second));
-    setText(lblLedAnem, t("LedANEM_HP"));
+    if (!m_variant.languageKeysNotSet.contains(QStringLiteral("LedANEM_HP")))
+        setText(lblLedAnem, t("LedANEM_HP"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // after parameters.
 #include "ITestPage.h"
 #include "TVKTalixZelTest.h"
+#include "TVKTalixZelVariant.h"
 #include "VKNameBinder.h"
 #include "VKTestSession.h"
 
@@ -77,6 +78,8 @@ class TFormTALIXZelTest1 : public QWidget, public ITestPage, public IVKBinderHos
 public:
     explicit TFormTALIXZelTest1(QWidget *parent = nullptr, IVKTestPoller *poller = nullptr);
     ~TFormTALIXZelTest1() override;
+    // What the page of this model lacks or does otherwise (the TALIX C family: nothing).
+    const TVKTalixZelVariant &Variant() const { return m_variant; }
 
     // ---- ITestPage ----
     void GoOnLine() override;
@@ -90,7 +93,7 @@ public:
 
     // ---- life cycle ----
     void GBOnLineClick(bool down);
-    bool CheckInitialValue();
+    virtual bool CheckInitialValue();
     bool CheckOnline(int opt1 = 1) override;
     // One refresh tick (also run by the timer).
     void _tmrPollingTimer();
@@ -99,7 +102,7 @@ public:
     // ---- refresh steps ----
     void RefreshComponentAccessLevel() override;
     void VKOptionVisualization();
-    void VKRefreshTestValue();
+    virtual void VKRefreshTestValue();
     void VKRefreshEnergy();
     void VKBlinking();
     void RefreshInput2();
@@ -109,7 +112,7 @@ public:
     static bool VKStsTH();
 
     // ---- tool buttons ----
-    void TBFastTuneClick();
+    virtual void TBFastTuneClick();
     void TBFastTune2Click();
     void TBLoadAnalyzeClick();
 
@@ -218,6 +221,12 @@ public:
     static const char *const FeedbackPageNames[7];
 
 protected:
+    // A page of another model built on this one (TALIX S, TaleX 1x3).
+    TFormTALIXZelTest1(QWidget *parent, IVKTestPoller *poller, const TVKTalixZelVariant &variant);
+    // The variant's own part of a refresh tick, after the shared one.
+    virtual void applyVariantView(const TVKTalixZelView &) {}
+    // Marks a control the page never shows: the refresh keeps it hidden.
+    static void HideForGood(QWidget *w);
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
@@ -242,6 +251,9 @@ private:
     void reloadCombo116();
     void addEnergyPoint(double value);
 
+    void applyVariantControls();
+
+    const TVKTalixZelVariant &m_variant;
     std::unique_ptr<TVKTestSession> m_session;
     TVKTalixZelTest m_logic;
     VKNameBinder m_binder;

@@ -1,149 +1,60 @@
 #include "TFormTalixSTest1.h"
 
-#include "BusyIndicator.h"
-#include "TVKConfigurator.h"
-#include "TVKRecipes.h"
-#include "TVKSerPortMBus.h"
-#include "VKFuncLang.h"
-#include "VKIni.h"
-#include "VKMsgBox.h"
-#include "VKTestSession.h"
-#include "VKTestSessionTalixZel.h"
+#include "TFormSecurity.h"
+#include "VKGauge.h"
+#include "VKToolOpeners.h"
 #include "VKUnitWordsTalixC.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QGroupBox>
+#include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QTabWidget>
-#include <QVBoxLayout>
+#include <QToolButton>
+
+TFormTalixSTest1 *FormTALIXSTest1 = nullptr;
 
 TFormTalixSTest1::TFormTalixSTest1(QWidget *parent, IVKTestPoller *poller)
-    : QWidget(parent),
-      m_session(std::make_unique<TVKTestSession>(poller ? *poller : VKTalixZelPollerInstance(),
-                                                 TVKTestSession::Profile{100, {}, {}, VKTalixC_RegWriteLock, 0, true}))
+    : TFormTALIXZelTest1(parent, poller, TVKTalixZelVariant::ForS())
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    SBTalixS = new QScrollArea(this);
-    SBTalixS->setObjectName(QStringLiteral("SBTalixS"));
-    SBTalixS->setWidgetResizable(true);
-    SBTalixS->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(SBTalixS);
-    auto *body = new QWidget(SBTalixS);
-    auto *v = new QVBoxLayout(body);
-    auto *head = new QHBoxLayout;
-    lblTitle = new QLabel(body);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblSecurity = new QLabel(body);
-    lblSecurity->setObjectName(QStringLiteral("lblSecurity"));
-    scanner = new BusyIndicator(body);
-    scanner->setObjectName(QStringLiteral("scanner"));
-    GBOnLine = new QPushButton(QStringLiteral("ON LINE"), body);
-    GBOnLine->setObjectName(QStringLiteral("GBOnLine"));
-    GBOnLine->setCheckable(true);
-    head->addWidget(lblTitle, 1);
-    head->addWidget(lblSecurity);
-    head->addWidget(scanner);
-    head->addWidget(GBOnLine);
-    v->addLayout(head);
-    OPFiring = new QTabWidget(body);
-    OPFiring->setObjectName(QStringLiteral("OPFiring"));
-    for (const char *n : {"ZC", "SC", "BF", "BF+S", "BF+DT", "PA+S", "PA"})
-        OPFiring->addTab(new QWidget(OPFiring), QString::fromLatin1(n));
-    v->addWidget(OPFiring);
-    v->addStretch(1);
-    SBTalixS->setWidget(body);
-
-    m_session->CheckInitialValue = [this] { return CheckInitialValue(); };
-    connect(m_session.get(), &TVKTestSession::onlineChanged, this, &TFormTalixSTest1::setOnlineState);
-    connect(GBOnLine, &QPushButton::clicked, this, &TFormTalixSTest1::GBOnLineClick);
+    setObjectName(QStringLiteral("FormTALIXSTest1"));
+    // The phase currents are always shown (no layout rule hides them on this page); the split
+    // of the current gauge stays where it is.
+    _DMCurrent->setSplitPosition(100);
+    // As designed, for the level 0 the page starts from: no Fast Tune, no PI gains.
+    TBFastTune->hide();
+    pnlPI->hide();
+    if (!FormTALIXSTest1)
+        FormTALIXSTest1 = this;
+    VKLanguage();
 }
 
 TFormTalixSTest1::~TFormTalixSTest1()
 {
-    QObject::disconnect(m_session.get(), nullptr, this, nullptr);
+    if (FormTALIXSTest1 == this)
+        FormTALIXSTest1 = nullptr;
 }
 
-bool TFormTalixSTest1::IsOnLine() const
+void TFormTalixSTest1::RefreshComponentAccessLevel()
 {
-    return m_session->OnLine();
-}
-
-void TFormTalixSTest1::setOnlineState(bool on)
-{
-    GBOnLine->setChecked(on);
-    if (on)
-        scanner->start();
-    else
-        scanner->stop();
-}
-
-void TFormTalixSTest1::GBOnLineClick(bool down)
-{
-    if (down)
-        GoOnLine();
-    else
-        GoOffLine();
-}
-
-void TFormTalixSTest1::GoOnLine()
-{
-    if (PortaSeriale && PortaSeriale->VKSetSerialPortSV_InExecution) {
-        GBOnLine->setChecked(true);
+    TFormSecurity &sec = VKFormSecurity();
+    const uint32_t level = static_cast<uint32_t>(sec.Recipe().SecurityActualLevel());
+    if (level == OldSecurityLevel)
         return;
-    }
-    m_session->GoOnLine();
-    setOnlineState(m_session->OnLine());
+    // Stored first: a tick run during the forced write below finds nothing to do.
+    OldSecurityLevel = level;
+    lblSecurity->setText(sec.GetStringLevel());
+    pnlPI->setVisible(sec.TestLevel(2, false));
+    TBFastTune->setVisible(sec.TestLevel(5, false));
+    if (Session().ThreadExists())
+        ForceWrite(VKTalixC_RegWriteLock, VKTalixZelVariant::TalixSLevelWord(static_cast<int>(level)));
 }
 
-void TFormTalixSTest1::GoOffLine()
+void TFormTalixSTest1::TBFastTuneClick()
 {
-    m_session->GoOffLine();
-    setOnlineState(false);
-}
-
-bool TFormTalixSTest1::CheckInitialValue()
-{
-    if (OptTALIXUnChkModel)
-        return true;
-    TVKStrumMBus *s = m_session->Strum();
-    if (s && s->Check121())
-        return true;
-    // A unit that did not answer is not of a wrong type. A failed search has told the user
-    // already; a unit that fell silent after it is told here.
-    if (!s || s->InError) {
-        m_session->GoOffLine();
-        if (m_session->LastSearchFound())
-            VKShowMsg(LNG_GetString("MSG", "REC_ID_Not_Found"), VKclInfo, VKbtOk);
-        return false;
-    }
-    TVKRecipes *rec = m_session->Recipe();
-    VKShowMsg(LNG_GetString("MSG", "TST_No_Valid_UnitType") + (rec ? rec->ModelDisplay : QString()), VKclAlarm,
-              VKbtOk);
-    m_session->GoOffLine();
-    return false;
-}
-
-void TFormTalixSTest1::VKLanguage()
-{
-    TVKRecipes *rec = VKConfigurator ? VKConfigurator->RecipeByKey(QStringLiteral("TALIXS")) : nullptr;
-    lblTitle->setText(LNG_GetString(QStringLiteral("MAIN"), QStringLiteral("TALIXS")));
-    lblSecurity->setText(rec ? LNG_GetString(rec->TabTestName, QStringLiteral("SecurityActualLevel")) : QString());
-}
-
-void TFormTalixSTest1::CheckModel(int ForzaRefresh)
-{
-    if (ForzaRefresh == 0 && !m_session->WordChanged(36))
+    if (!CheckOnline(1))
         return;
-    if (TVKValue *type = m_session->Par(36))
-        UnitType = type->BinVal();
-    for (int i = 0; i < OPFiring->count(); ++i)
-        OPFiring->setTabVisible(i, OPFiring->tabText(i) == QLatin1String("BF"));
-}
-
-void TFormTalixSTest1::FocusOnLine()
-{
-    GBOnLine->setFocus(Qt::OtherFocusReason);
-    SBTalixS->update();
+    RefreshComponentAccessLevel();
+    if (VKFormSecurity().TestLevel(SecurityLevel_Fact, false))
+        ForceWrite(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord);
+    VKOpenTool(TVKTool::STune);
 }

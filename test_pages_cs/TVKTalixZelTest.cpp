@@ -50,14 +50,16 @@ QString TVKTalixZelTest::TabTestName() const
 
 QString TVKTalixZelTest::Text(const QString &key) const { return LNG_GetString(TabTestName(), key); }
 
-TVKTalixZelView TVKTalixZelTest::BuildView(bool blinkPhase, VKPageTexts &texts) const
+TVKTalixZelView TVKTalixZelTest::BuildView(bool blinkPhase, VKPageTexts &texts, const TVKTalixZelVariant &variant) const
 {
-    return BuildView(m_session, ModelKey(), TabName(), TabTestName(), blinkPhase, texts);
+    return BuildView(m_session, ModelKey(), TabName(), TabTestName(), blinkPhase, texts, variant);
 }
 
 TVKTalixZelView TVKTalixZelTest::BuildView(const IVKPageData &d, const QString &model, const QString &tabName,
-                                           const QString &tabTest, bool blinkPhase, VKPageTexts &texts)
+                                           const QString &tabTest, bool blinkPhase, VKPageTexts &texts,
+                                           const TVKTalixZelVariant &variant)
 {
+    using V = TVKTalixZelVariant;
     TVKTalixZelView v;
     auto text = [&](const char *key) { return texts.Text(tabTest, QString::fromLatin1(key)); };
     auto describe = [&](const TVKValue *p, uint16_t w) { return texts.ValueText(p, w, tabName); };
@@ -99,7 +101,12 @@ TVKTalixZelView TVKTalixZelTest::BuildView(const IVKPageData &d, const QString &
     v.voltage = static_cast<int>(eng(p10));
     v.currentText = engText(p11);
     const int dec11 = decimals(p11);
-    v.threePhaseCurrent = IsThreePhaseCurrentKey(model);
+    if (variant.voltageGauge == V::VoltageGauge::ValueAndScale) {
+        v.voltageScaled = true;
+        v.voltageMax = VKTalixZelVariant::TalixSVoltageMax(w(RegAuxVoltage), w(RegLineVoltage));
+        v.voltageMaxText = QString::number(v.voltageMax) + u'V';
+    }
+    v.threePhaseCurrent = variant.currentGauge == V::CurrentGauge::Phases || IsThreePhaseCurrentKey(model);
     if (v.threePhaseCurrent) {
         v.current = static_cast<int>(eng(P(RegPhaseCurrent1)));
         v.current2 = static_cast<int>(eng(P(RegPhaseCurrent2)));
@@ -111,7 +118,7 @@ TVKTalixZelView TVKTalixZelTest::BuildView(const IVKPageData &d, const QString &
     v.currentMaxText = CurrentGaugeText(w(RegUnitSize), v.currentMax, dec11);
     const int limitPercent = p17 ? p17->UMReadValueInt() : 0;
     v.currentSplit = v.currentMax * limitPercent / 100.0;
-    v.output = std::min<int>(w(RegOutput), 100);
+    v.output = variant.outputGauge == V::OutputGauge::Raw ? int(w(RegOutput)) : std::min<int>(w(RegOutput), 100);
     v.setPoint = raw(P(RegSetPoint));
     v.rescaleWarning = eng(P(RegRescale)) < RescaleLowLimit;
 
@@ -174,7 +181,7 @@ TVKTalixZelView TVKTalixZelTest::BuildView(const IVKPageData &d, const QString &
     const QString sep = QStringLiteral(": ");
     const double size = eng(p62);
     v.monSize = text("MonUnitSize") + sep
-        + (size >= 1000 ? QString::number(static_cast<long long>(std::trunc(size))) : engText(p62)) + unit(p62);
+        + (size >= 1000 && variant.monSizeIntegerForm ? QString::number(static_cast<long long>(std::trunc(size))) : engText(p62)) + unit(p62);
     v.monInput1 = text("MonInput1Type") + sep + describe(P(RegInput1Type), w(RegInput1Type));
     v.monInput2 = text("MonInput2Type") + sep + describe(P(RegInput2Type), w(RegInput2Type));
     v.monAux = text("MonAuxV") + sep + engText(P(RegAuxVoltage)) + unit(P(RegAuxVoltage));
@@ -186,6 +193,10 @@ TVKTalixZelView TVKTalixZelTest::BuildView(const IVKPageData &d, const QString &
     // 19-21. lights
     const bool extended = IsExtendedVersion(raw(p62));
     v.lights = DecodeLights(r13, r14, extended);
+    if (variant.thermalLed == V::ThermalLed::BitOnly)
+        v.lights.th = VKStsTH(r13);
+    if (variant.thermalLed == V::ThermalLed::ExtendedColours && extended)
+        v.thermalColour = VKTalixZelVariant::ExtendedThermalColour(r13);
     v.bakeoutLed = VKStsBakeout(r13) ? blinkPhase : raw(P(RegBakeoutEnable)) != 0;
     v.currentLimitActive = VKStsCL(r13);
     // 22.
@@ -193,9 +204,20 @@ TVKTalixZelView TVKTalixZelTest::BuildView(const IVKPageData &d, const QString &
     v.reloadInput2List = p101 && p101->IsChanged() && p101->BinVal() <= 1;
 
     // identity (VKOptionVisualization)
-    v.serialNumber = SerialNumberText({w(RegSerialNumber), w(RegSerialNumber + 1), w(RegSerialNumber + 2),
-                                       w(RegSerialNumber + 3)},
-                                      w(RegFirmwareVer), w(RegFirmwareRel));
+    const std::array<uint16_t, 4> serial{w(RegSerialNumber), w(RegSerialNumber + 1), w(RegSerialNumber + 2),
+                                         w(RegSerialNumber + 3)};
+    v.serialNumber = variant.serialWithVersion ? SerialNumberText(serial, w(RegFirmwareVer), w(RegFirmwareRel))
+                                               : VKTalixZelVariant::SerialNumberShort(serial);
+
+    // the three channels
+    if (variant.channels) {
+        v.commandBits = VKTalixZelVariant::CommandBitsText(r14);
+        for (int k = 0; k < 3; ++k) {
+            const VKTalixZelVariant::Channel &c = VKTalixZelVariant::Channels[k];
+            v.channelOn[k] = Bit(r14, c.enableBit);
+            v.channelSetPoint[k] = raw(P(c.setPointReg));
+        }
+    }
 
     // energy (VKRefreshEnergy)
     const TVKValue *p123 = P(RegPower), *p131 = P(RegPower2);
@@ -217,8 +239,9 @@ bool TVKTalixZelTest::UnitPasses(const QString &model, bool skipCheck, bool mode
     return model121Ok && std::find(accepted.begin(), accepted.end(), r36) != accepted.end();
 }
 
-TVKTalixZelTest::UnitCheck TVKTalixZelTest::CheckUnit()
+TVKTalixZelTest::UnitCheck TVKTalixZelTest::CheckUnit(TVKTalixZelVariant::UnitCheck check)
 {
+    using C = TVKTalixZelVariant::UnitCheck;
     UnitCheck c;
     m_session.ForceWrite(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord);
     bool ok = m_session.OnLine();
@@ -236,7 +259,18 @@ TVKTalixZelTest::UnitCheck TVKTalixZelTest::CheckUnit()
     const QString model = ModelKey();
     const bool skip = OptTALIXUnChkModel;
     // A model check whose read failed counts as failed.
-    c.passed = skip || (c.readsOk && UnitPasses(model, false, s && s->Check121(0xFFFF), c.r36));
+    const bool model121Ok = s && s->Check121(0xFFFF);
+    switch (check) {
+    case C::TypeTable:
+        c.passed = skip || (c.readsOk && UnitPasses(model, false, model121Ok, c.r36));
+        break;
+    case C::ModelCodeOnly:
+        c.passed = VKTalixZelVariant::TalixSUnitPasses(skip, c.readsOk, model121Ok, c.r121);
+        break;
+    case C::ModelCodeAny:
+        c.passed = skip || (c.readsOk && model121Ok);
+        break;
+    }
     if (!c.passed && !c.readsOk) {
         // A silent unit is not of a wrong type: the image holds the previous unit's words. The
         // failed search has said so already; a unit that fell silent after it is told here.
@@ -244,9 +278,14 @@ TVKTalixZelTest::UnitCheck TVKTalixZelTest::CheckUnit()
             c.message = LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_ID_Not_Found"));
     } else if (!c.passed) {
         const TVKRecipes *rec = m_session.Recipe();
-        c.message = UnitTypeMessage(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_No_Valid_UnitType")),
-                                    rec ? rec->ModelDisplay : QString(), c.r121, s ? s->VKType : 0, c.r36,
-                                    TypeRequiredText(model));
+        const QString prefix = LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_No_Valid_UnitType"));
+        const QString display = rec ? rec->ModelDisplay : QString();
+        if (check == C::TypeTable)
+            c.message = UnitTypeMessage(prefix, display, c.r121, s ? s->VKType : 0, c.r36, TypeRequiredText(model));
+        else if (check == C::ModelCodeOnly)
+            c.message = UnitTypeMessage(prefix, display, c.r121, VKTalixZelVariant::TalixSModelCode, c.r36, Hex4(7));
+        else
+            c.message = VKTalixZelVariant::ModelOnlyMessage(prefix, display, c.r121, s ? s->VKType : 0);
     }
     return c;
 }
@@ -348,12 +387,27 @@ void TVKTalixZelTest::SBPwChange(int position)
         m_session.PollWrite(RegSetPoint, static_cast<uint16_t>(std::clamp(position, 0, 1023)));
 }
 
-void TVKTalixZelTest::GBPWClick(int percent)
+void TVKTalixZelTest::GBPWClick(int percent) { ChannelPercentClick(RegSetPoint, percent); }
+
+void TVKTalixZelTest::ChannelPercentClick(int reg, int percent)
 {
-    const uint16_t value = percent >= 100 ? 1023 : percent >= 50 ? 512 : 0;
+    const uint16_t value = VKTalixZelVariant::PercentWord(percent);
     // "0%" asks as every command does; the other two write silently only on line.
     if (m_session.CheckOnline(value == 0 ? 1 : 0))
-        m_session.PollWrite(RegSetPoint, value);
+        m_session.PollWrite(reg, value);
+}
+
+void TVKTalixZelTest::ChannelEnableClick(int bit, bool down)
+{
+    if (m_session.CheckOnline(1))
+        m_session.PollWrite(RegCommand, WithBit(m_session.Word(RegCommand), bit, down));
+}
+
+void TVKTalixZelTest::ChannelSetPointChange(int reg, int position)
+{
+    if (!m_session.CheckOnline(1) || ChekWriteFromFieldBus())
+        return;
+    m_session.PollWrite(reg, static_cast<uint16_t>(std::clamp(position, 0, 1023)));
 }
 
 void TVKTalixZelTest::TBCurrentLimitChange(int position)

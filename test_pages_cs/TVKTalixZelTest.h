@@ -3,6 +3,7 @@
 // widgets: what one refresh tick shows (TVKTalixZelView, built from the unit's registers and the
 // recipe's parameters), the unit check made when going on line, and the commands. The form
 // (TFormTALIXZelTest1) lays out the controls, applies the view and forwards user actions here.
+#include "TVKTalixZelVariant.h"
 #include "VKTalixCRegs.h"
 
 #include <QColor>
@@ -74,6 +75,12 @@ struct TVKTalixZelView {
     // energy
     QString energyPower, energyPower2, energyCosPhi, energyTotal;
     double powerValue = 0;
+    // pages of other models
+    bool voltageScaled = false;               // the voltage-gauge maximum comes with every tick
+    std::optional<uint32_t> thermalColour;    // lit colour of LedTH ($BBGGRR), else as designed
+    QString commandBits;                      // register 14 bit by bit (Label20)
+    std::array<bool, 3> channelOn{};          // enable bits of the three channels
+    std::array<int, 3> channelSetPoint{};     // raw set points of the three channels
 };
 
 class TVKTalixZelTest
@@ -91,9 +98,11 @@ public:
 
     // ---- refresh ----
     // Texts come through the page's cache (texts), in the recipe's sections.
-    TVKTalixZelView BuildView(bool blinkPhase, VKPageTexts &texts) const;
+    TVKTalixZelView BuildView(bool blinkPhase, VKPageTexts &texts,
+                              const TVKTalixZelVariant &variant = TVKTalixZelVariant::ForC()) const;
     static TVKTalixZelView BuildView(const IVKPageData &d, const QString &modelKey, const QString &tabName,
-                                     const QString &tabTestName, bool blinkPhase, VKPageTexts &texts);
+                                     const QString &tabTestName, bool blinkPhase, VKPageTexts &texts,
+                                     const TVKTalixZelVariant &variant = TVKTalixZelVariant::ForC());
 
     // ---- unit check (going on line) ----
     struct UnitCheck {
@@ -106,7 +115,8 @@ public:
     // Writes the unlock word, reads 101, 36 and 121 through the thread and decides. A failed read
     // refuses the unit. Stops early (readsOk false, passed false, no message) when the page went
     // off line during a wait.
-    UnitCheck CheckUnit();
+    // The page of another model decides by its own rule (check).
+    UnitCheck CheckUnit(TVKTalixZelVariant::UnitCheck check = TVKTalixZelVariant::UnitCheck::TypeTable);
     // Decision on image values (no traffic): the model check with mask $FFFF and the type table;
     // skipped when OptTALIXUnChkModel; a model outside the page's five always passes.
     static bool UnitPasses(const QString &modelKey, bool skipCheck, bool model121Ok, uint16_t r36);
@@ -143,6 +153,11 @@ public:
     void ResetEnergyClick();
     void SS_WriteEnabledChanged(bool on);
     void CBClEnableClick(bool checked);
+    // The three channels of the TaleX 1x3: enable bit of register 14, set point from the track
+    // bar (no condition on register 14), percentage buttons of a set-point register.
+    void ChannelEnableClick(int bit, bool down);
+    void ChannelSetPointChange(int reg, int position);
+    void ChannelPercentClick(int reg, int percent);
     // Pause after the pager writes (ms); tests may shorten it.
     int PagerPauseMs = 100;
 

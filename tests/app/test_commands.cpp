@@ -1,6 +1,7 @@
 // Main window commands on the active recipe: open, save, save as, close, the VK47/VK64 send and
 // read, and the about box.
 #include "NUXFormAbout.h"
+#include "TFormVK47SimpleMain.h"
 #include "ScaleRecipe.h"
 #include "TVKConfigurator.h"
 #include "TVKRecipes.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -242,6 +244,45 @@ TEST_F(CommandsTest, CancelledDialogsChangeNothing)
     EXPECT_EQ(p->RecBinVal, other);
     EXPECT_TRUE(rec->Change);
     EXPECT_EQ(rec->Name, QStringLiteral("DefaultRecipe"));
+}
+
+TEST_F(CommandsTest, GuidedVK47PageReachesOpenSaveAsAndClose)
+{
+    TVKRecipes *rec = activate("VK47");
+    ASSERT_TRUE(rec);
+    auto *vk = static_cast<TVKRecipesVK47 *>(rec);
+    TFormVK47SimpleMain page(rec);
+    page.Page.VKInitEmpityTree();
+    page.ClickItem(TVKGuidedSimplePage::PLNew);
+    EXPECT_TRUE(cmds->actClose->isEnabled());
+    vk->SoftStart->RecBinVal = 9;
+    page.Page.NoteChanged(QStringLiteral("guided note"));
+
+    // Save As from the page: the main window's file question, then the page shows the new name.
+    answerFile = dir->filePath(QStringLiteral("guided.rec"));
+    requests.clear();
+    page.ClickItem(TVKGuidedSimplePage::PLSaveAs);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].caption, VKMainCommands::SaveAsTitle(*rec));
+    ASSERT_TRUE(QFile::exists(answerFile));
+    EXPECT_EQ(page.VKName->text(), QStringLiteral("Name: guided.rec"));
+
+    // Close from the page: the empty state, no summary.
+    page.ClickItem(TVKGuidedSimplePage::PLClose);
+    EXPECT_TRUE(page.MenuItem(TVKGuidedSimplePage::PLSave)->isHidden());
+    EXPECT_EQ(rec->MenuType, 1);
+    EXPECT_TRUE(page.Page.Summary().isEmpty());
+    EXPECT_FALSE(cmds->actClose->isEnabled());
+
+    // Open from the main window: the page shows the file's recipe, name, note and summary.
+    rec->VKLoadDefault();
+    cmds->actOpenExecute();
+    EXPECT_EQ(vk->SoftStart->RecBinVal, 9);
+    EXPECT_EQ(rec->MenuType, 2);
+    EXPECT_FALSE(page.MenuItem(TVKGuidedSimplePage::PLItem7)->isHidden());
+    EXPECT_EQ(page.VKNote->toPlainText(), QStringLiteral("guided note"));
+    EXPECT_EQ(page.VKName->text(), QStringLiteral("Name: guided.rec"));
+    EXPECT_TRUE(page.Page.Summary().contains(QStringLiteral("Name: ")));
 }
 
 TEST_F(CommandsTest, NoModelNoCommand)

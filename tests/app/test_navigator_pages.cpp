@@ -17,6 +17,7 @@
 #include "VKInstrumentTable.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -124,7 +125,8 @@ TEST_F(PlaceholderPages, TalixLayoutFollowsTheUnitType)
         for (int i = 0; i < F::FiringCount; ++i)
             EXPECT_EQ(page.FiringVisible(i), std::count(c.shown.begin(), c.shown.end(), i) == 1)
                 << "type " << c.raw << " tab " << F::FiringNames[i];
-        EXPECT_EQ(!page.pnlCurrentLimit->isHidden(), c.limits) << c.raw;
+        for (QWidget *panel : {page.pnlCurrentLinitCmd, page.SBCurrentLinit, page.pnlCurrentLinitRef})
+            EXPECT_EQ(!panel->isHidden(), c.limits) << c.raw;
     }
     // Another value, or no forced refresh without a new register 36, leaves the layout alone.
     type->SetBinVal(9);
@@ -132,7 +134,7 @@ TEST_F(PlaceholderPages, TalixLayoutFollowsTheUnitType)
     type->SetBinVal(3);
     page.CheckModel(0);
     EXPECT_FALSE(page.FiringVisible(F::ZC));
-    EXPECT_FALSE(page.pnlCurrentLimit->isHidden());
+    EXPECT_FALSE(page.SBCurrentLinit->isHidden());
 }
 
 TEST_F(PlaceholderPages, CFamilyPagesLockTheUnitAndCloseThePortWhenGoingOffLine)
@@ -170,14 +172,13 @@ TEST_F(PlaceholderPages, TalexOneByThreeLaysOutItsPhases)
     ASSERT_NE(type, nullptr);
     struct Case {
         uint16_t raw;
-        int phases;
+        bool phaseCurrents;
         bool neutral;
-    } cases[] = {{7, 1, false}, {8, 2, false}, {9, 2, true}, {10, 3, true}};
+    } cases[] = {{7, false, false}, {8, true, false}, {9, true, true}, {10, true, true}};
     for (const Case &c : cases) {
         type->SetBinVal(c.raw);
         page.CheckModel(-1);
-        EXPECT_EQ(page.Phases, c.phases) << c.raw;
-        EXPECT_EQ(page.pnlPhase[2]->isHidden(), c.phases < 3) << c.raw;
+        EXPECT_EQ(!page.pnlZEL3phAmp->isHidden(), c.phaseCurrents) << c.raw;
         EXPECT_EQ(!page.CBLoadNeutralConnected->isHidden(), c.neutral) << c.raw;
     }
 }
@@ -186,6 +187,9 @@ TEST_F(PlaceholderPages, ZonePageFreesOnlyAThreadThatExists)
 {
     activate("TALIXPC");
     TFormTalixPCTest1 page;
+    // Disabled at design time; the refresh enables them by the unit's mode.
+    page.TBSetupEdit->setEnabled(true);
+    page.TBSetupDone->setEnabled(true);
     page.GoOffLine();   // no thread: nothing changes
     EXPECT_TRUE(page.TBSetupEdit->isEnabled());
     EXPECT_TRUE(page.TBSetupDone->isEnabled());
@@ -194,6 +198,8 @@ TEST_F(PlaceholderPages, ZonePageFreesOnlyAThreadThatExists)
     activate("TALIXPC", &unit);
     page.GoOnLine();
     ASSERT_NE(PollingTalixPC, nullptr);
+    page.TBSetupEdit->setEnabled(true);
+    page.TBSetupDone->setEnabled(true);
     page.GoOffLine();
     EXPECT_EQ(PollingTalixPC, nullptr);
     EXPECT_FALSE(page.TBSetupEdit->isEnabled());

@@ -4,7 +4,7 @@
 #include "TFormTransferAddress.h"
 #include "TFormTransferDownUpload.h"
 #include "TVKSerPortMBus.h"
-#include "UnitDeviceMode.h"
+#include "UnitTalixPC.h"
 #include "VKIni.h"
 #include "VKInstrumentTable.h"
 #include "VKTransferEngine.h"
@@ -29,13 +29,16 @@ class Transfer : public ::testing::Test
 protected:
     void start(const QString &key, std::unique_ptr<TVKRecipesSV3PH> recipe = nullptr)
     {
+        zoneUnit.reset();
         unit = std::make_unique<SimUnit>(key.toStdString());
         // The units lock their configuration or have a device mode, as the real ones do (TALIX S
         // and TaleX 1x3 follow their TEST page's access level instead: no download unlock).
         if (QStringList{"TALIXC", "TALIXC2PH", "TALIXC3PH", "TALEX", "TALEX3PH"}.contains(key))
             unit->model.setWriteGuard(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord, 3, 299);
-        if (SimHasDeviceMode(key.toStdString()))
-            SimInstallDeviceMode(unit->model);
+        if (TalixPCUnit::Serves(key.toStdString())) {
+            zoneUnit = std::make_unique<TalixPCUnit>(unit->model);
+            ASSERT_TRUE(zoneUnit->apply(key.toStdString()));
+        }
         port = std::make_unique<TVKSerPortMBus>();
         port->SetMasterFactory(unit->loopbackFactory());
         port->VKAddInstruments();
@@ -123,6 +126,7 @@ protected:
 
     MessageLog log;
     std::unique_ptr<SimUnit> unit;
+    std::unique_ptr<TalixPCUnit> zoneUnit;   // works the zone units (device mode); goes before the unit
     std::unique_ptr<TVKSerPortMBus> port;
     std::unique_ptr<TVKRecipesSV3PH> rec;
     TVKTransferEngine engine;

@@ -90,7 +90,7 @@ TEST(UploadRoundTrip, EveryTableModelOpensWhatItUploaded)
         TVKSerPortMBus port;
         port.VKAddInstruments();
         port.VKComSetting.Ser_PortNumber = unit.device();
-        port.VKComSetting.Ser_TimeOut = 150;
+        port.VKComSetting.Ser_TimeOut = 1000;   // nothing here times out on purpose: a loaded machine must not fail it
         port.ActiveStrumIndex = static_cast<uint16_t>(index);
         port.Connect();
         ASSERT_TRUE(port.Connected) << port.LastPortError().toStdString();

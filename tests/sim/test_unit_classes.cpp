@@ -9,9 +9,11 @@ TEST(UnitClasses, EachModelGetsItsFamilysClass)
         const char *key;
         const char *cls;
     } cases[] = {{"TALIXC", "TalixCUnit"},    {"TALIXC3PH", "TalixCUnit"}, {"TALEX1x3", "TalixCUnit"},
-                 {"TALIXS", "TalixCUnit"},    {"TALIXM", "SimPlainUnit"}, {"SOLVARA1PH", "SimPlainUnit"},
-                 {"TALIXHP", "TalixHPUnit"}, {"VK64", "VKUnit"},
-                 {"VK47", "VKUnit"}};
+                 {"TALIXS", "TalixCUnit"},    {"TALIXM", "TalixMUnit"},   {"TALIXM3PH", "TalixMUnit"},
+                 {"TALIXCL", "TalixMUnit"},   {"SOLVARA1PH", "SimPlainUnit"},
+                 {"TALIXHP", "TalixHPUnit"} , {"VK64", "VKUnit"},
+                 {"VK47", "VKUnit"},          {"TALIXPC", "TalixPCUnit"}, {"TALIXPCRST", "TalixPCUnit"},
+                 {"TALIXPN", "TalixPCUnit"},  {"TALIXPN2", "TalixPCUnit"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(SimUnitClassName(c.key), c.cls);

@@ -4,10 +4,6 @@
 #include "TFormSV3PHTest1.h"
 #include "TFormTALIXHPTest1.h"
 #include "TFormTALIXTest1.h"
-#include "TFormTalixPC3PHTest1.h"
-#include "TFormTalixPCTest1.h"
-#include "TFormTalixPN2Test1.h"
-#include "TFormTalixPNTest1.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -31,12 +27,7 @@ TEST(BarePages, OnLineWithTheFamilysThreadOffLineWithoutAndOnlyHpClosesThePort)
 {
     const BarePageCase cases[] = {
         {"SOLVARA3PH", maker<TFormSV3PHTest1>(), [] { return PollingSV != nullptr; }, false},
-        {"TALIXM", maker<TFormTALIXTest1>(), [] { return PollingTalixx != nullptr; }, false},
         {"TALIXHP", maker<TFormTALIXHPTest1>(), [] { return PollingTalixHP != nullptr; }, true},
-        {"TALIXPC", maker<TFormTalixPCTest1>(), [] { return PollingTalixPC != nullptr; }, false},
-        {"TALIXPCRST", maker<TFormTalixPC3PHTest1>(), [] { return PollingTalixPC3PH != nullptr; }, false},
-        {"TALIXPN", maker<TFormTalixPNTest1>(), [] { return PollingTalixPC != nullptr; }, false},
-        {"TALIXPN2", maker<TFormTalixPN2Test1>(), [] { return PollingTalixPN2 != nullptr; }, false},
     };
     for (const BarePageCase &c : cases) {
         SCOPED_TRACE(c.model);

@@ -1,0 +1,350 @@
+#include "TVKGuidedSimplePage.h"
+
+#include "FormTalReport.h"
+#include "TFormSimpleDownLoad.h"
+#include "TFormSimpleUpLoad.h"
+#include "TVKRecipes.h"
+#include "VKFuncLang.h"
+#include "VKMsgBox.h"
+#include "VKRichText.h"
+
+#include <QRegularExpression>
+#include "VKSimplePageHost.h"
+#include "VKUtils.h"
+
+using G = TVKGuidedSimplePage;
+
+const TVKGuidedModel G::VK47 = {
+    7,
+    {"menuTitle2", "menu15", "menu11", "menu17", "menu12", "menu13", "menu9", "menu8", "menu10", "menuTitle1",
+     "menu1", "menu2", "menu3", "menu4", "menu5", "menu6", "menu7", ""},
+    {"File", "New", "Open", "Close", "Save", "Save As", "Upload", "Download", "Print", "Recipe"},
+    {-1, 14, 9, 2, 10, 15, 12, 13, 7, 16},
+    true,
+    false,
+    false,
+    "OPScaleVK47",
+    false,
+};
+
+const TVKGuidedModel G::VK64 = {
+    8,
+    {"menuTitle2", "menu16", "menu12", "menu18", "menu13", "menu14", "menu10", "menu9", "menu11", "menuTitle1",
+     "menu1", "menu2", "menu3", "menu4", "menu5", "menu6", "menu7", "menu8"},
+    {"File", "New", "Open", "Close", "Save", "Save As", "Upload", "Download", "Print", "Recipe"},
+    {-1, 14, 9, 2, 10, 15, 12, 13, 7, 16},
+    false,
+    true,
+    true,
+    "OPScaleVK64",
+    true,
+};
+
+namespace {
+
+const QString kDefaultRecipe = QStringLiteral("DefaultRecipe");
+
+QString fileNamePart(const QString &name)
+{
+    const int slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    return slash < 0 ? name : name.mid(slash + 1);
+}
+
+QString firstLine(const QString &text)
+{
+    const int nl = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    return nl < 0 ? text : text.left(nl);
+}
+
+// Notes of a new recipe are a run of blanks; the box shows them without trailing blanks, so
+// there is room to type.
+QString shownNotes(const QString &notes)
+{
+    int n = notes.size();
+    while (n > 0 && notes.at(n - 1).isSpace())
+        --n;
+    return notes.left(n);
+}
+
+} // namespace
+
+TVKGuidedSimplePage::TVKGuidedSimplePage(TVKRecipes &rec, const TVKGuidedModel &model) : m_rec(&rec), m_model(&model)
+{
+    m_topicImage.fill(ImageToDo);
+    // The page shows the state its recipe is in; entering a state is the commands' business.
+    applyState(rec.MenuType == 2);
+}
+
+int TVKGuidedSimplePage::ItemImage(Item i) const
+{
+    if (IsTopic(i))
+        return m_topicImage[TopicOf(i) - 1];
+    return m_model->images[i];
+}
+
+QString TVKGuidedSimplePage::ItemCaption(Item i) const
+{
+    const QString t = LNG_GetString(m_rec->TabSimpleName, QLatin1String(m_model->keys[i]));
+    if (t != QLatin1String("-") && !t.isEmpty())
+        return t;
+    return IsTopic(i) ? QString::number(TopicOf(i)) : QLatin1String(m_model->design[i]);
+}
+
+QString TVKGuidedSimplePage::VersionText() const
+{
+    if (!m_model->showRevision)
+        return QString();
+    return QStringLiteral("Rev: ") + m_rec->ActiveRev + QStringLiteral(" (P121)");
+}
+
+// Code below that reads the active recipe (report, dialogs, main window) must see this page's one.
+void TVKGuidedSimplePage::activate() const
+{
+    if (PActiveRec != m_rec)
+        VKSetActiveRecipe(m_rec);
+}
+
+void TVKGuidedSimplePage::changed()
+{
+    if (OnChanged)
+        OnChanged();
+}
+
+void TVKGuidedSimplePage::applyState(bool loaded)
+{
+    for (int i = 0; i < ItemCount; ++i) {
+        const auto id = static_cast<Item>(i);
+        m_visible[i] = loaded && (!IsTopic(id) || TopicOf(id) <= m_model->topicCount);
+    }
+    m_visible[PLMain1] = m_visible[PLNew] = m_visible[PLOpen] = m_visible[PLUpload] = true;
+    m_title = LNG_GetString(m_rec->TabSimpleName, QStringLiteral("menuTitle1"));
+}
+
+void TVKGuidedSimplePage::FormShow()
+{
+    // Only what is shown is refreshed: the recipe is read, never written.
+    m_name = QStringLiteral("Name: ") + fileNamePart(m_rec->Name);
+    m_note = shownNotes(m_rec->Notes);
+    applyState(m_rec->MenuType == 2);
+    changed();
+}
+
+void TVKGuidedSimplePage::VKInitEmpityTree()
+{
+    m_rec->MenuType = 1;
+    applyState(false);
+    changed();
+}
+
+void TVKGuidedSimplePage::VKInitTree()
+{
+    if (!VKActiveRecipe.isEmpty())
+        m_rec->MenuType = 2;
+    m_topicImage.fill(ImageToDo);
+    applyState(true);
+    changed();
+}
+
+void TVKGuidedSimplePage::VKPrintSummary()
+{
+    activate();
+    if (!FormTalReport)
+        FormTalReport = new TFormTalReport();
+    QString html = QStringLiteral("<P bgcolor=\"") + FormTalReport->VKPrintTab.bgTitleColor +
+                   QStringLiteral("\"><FONT size=\"12\"><B>Name: ") + VKRichText::escape(m_rec->Name) +
+                   QStringLiteral("</B></FONT></P><BR>");
+    FormTalReport->VKRefresh();
+    const TVKPrintTab &tab = FormTalReport->VKPrintTab;
+    if (tab.Tab.empty())
+        return;
+    for (const auto &row : tab.Tab)
+        html += row->GetHTMLRow();
+    m_summary = html;
+    changed();
+}
+
+void TVKGuidedSimplePage::VKClearSummary()
+{
+    m_summary.clear();
+    changed();
+}
+
+void TVKGuidedSimplePage::NascondiPannelli()
+{
+    if (m_model->freeDialogsWithTopics) {
+        VKFreeForm(FormSimpleDownLoad);
+        VKFreeForm(FormSimpleUpLoad);
+    }
+    if (m_docked == 0)
+        return;
+    if (OnFreeTopic)
+        OnFreeTopic();
+    m_docked = 0;
+    // The summary under the freed page shows the edits made on it.
+    VKPrintSummary();
+    changed();
+}
+
+void TVKGuidedSimplePage::VKSetNotes(const QString &notes)
+{
+    m_note = shownNotes(notes);
+    changed();
+}
+
+void TVKGuidedSimplePage::VKSetName(const QString &name)
+{
+    m_name = QStringLiteral("Name: ") + fileNamePart(name);
+    changed();
+}
+
+void TVKGuidedSimplePage::ItemClick(Item i)
+{
+    switch (i) {
+    case PLNew: New(); break;
+    case PLOpen: Open(); break;
+    case PLClose: Close(); break;
+    case PLSave: Save(); break;
+    case PLSaveAs: SaveAs(); break;
+    case PLUpload: Upload(); break;
+    case PLDownload: Download(); break;
+    case PLPRint: Print(); break;
+    default:
+        if (IsTopic(i))
+            SelectTopic(TopicOf(i));
+        break;
+    }
+}
+
+void TVKGuidedSimplePage::New()
+{
+    activate();
+    NascondiPannelli();
+    TVKRecipes &rec = *m_rec;
+    if (rec.MenuType == 2 &&
+        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_OverWrite")), VKclAlarm, VKbtYesNo) !=
+            VKResYes)
+        return;
+    rec.VKLoadDefault();
+    VKInitTree();
+    VKSimplePageHost().enableClose(true);
+    m_note = shownNotes(rec.Notes);
+    m_name = QStringLiteral("Name: ") + rec.Name;
+    VKPrintSummary();
+    changed();
+}
+
+void TVKGuidedSimplePage::Open()
+{
+    activate();
+    NascondiPannelli();
+    VKSimplePageHost().vkOpen(*m_rec);
+}
+
+void TVKGuidedSimplePage::Close()
+{
+    activate();
+    NascondiPannelli();
+    VKSimplePageHost().vkClose(*m_rec);
+    m_note.clear();
+    m_name.clear();
+    VKClearSummary();
+}
+
+void TVKGuidedSimplePage::Save()
+{
+    activate();
+    VKSimplePageHost().vkSave(*m_rec);
+    m_name = QStringLiteral("Name: ") + fileNamePart(m_rec->Name);
+    VKPrintSummary();
+    changed();
+}
+
+void TVKGuidedSimplePage::SaveAs()
+{
+    activate();
+    VKSimplePageHost().vkSaveAs(*m_rec);
+    FormShow();
+    VKPrintSummary();
+}
+
+void TVKGuidedSimplePage::Upload()
+{
+    activate();
+    const TVKSimplePageHost &h = VKSimplePageHost();
+    if (!m_model->keepUploadDialog)
+        NascondiPannelli();
+    // No polling thread may talk to the unit while the read runs.
+    h.setAllOffline();
+    const bool ok = h.runSimpleUploadDialog();
+    if (!m_model->keepUploadDialog) {
+        // The read itself has refreshed tree and summary through the uploaded hook.
+        VKFreeForm(FormSimpleUpLoad);
+        return;
+    }
+    if (!ok)
+        return;
+    VKInitTree();
+    NascondiPannelli();
+    VKPrintSummary();
+    VKFreeForm(FormSimpleUpLoad);
+}
+
+void TVKGuidedSimplePage::Download()
+{
+    activate();
+    const TVKSimplePageHost &h = VKSimplePageHost();
+    h.setAllOffline();
+    h.runSimpleDownloadDialog();
+}
+
+void TVKGuidedSimplePage::Print()
+{
+    activate();
+    VKSimplePageHost().printReport(false);
+}
+
+void TVKGuidedSimplePage::SelectTopic(int topic)
+{
+    if (topic < 1 || topic > m_model->topicCount || m_rec->MenuType != 2)
+        return;
+    activate();
+    // The page that was docked is gone before the next one exists.
+    NascondiPannelli();
+    if (OnDockTopic)
+        OnDockTopic(topic);
+    m_docked = topic;
+    m_topicImage[topic - 1] = ImageSeen;
+    changed();
+}
+
+void TVKGuidedSimplePage::storeNote(const QString &text)
+{
+    m_rec->Notes = m_model->noteFirstLine ? firstLine(text) : text;
+}
+
+void TVKGuidedSimplePage::NoteChanged(const QString &text)
+{
+    m_note = text;
+    storeNote(text);
+}
+
+void TVKGuidedSimplePage::NoteClick()
+{
+    QString text = m_note;
+    if (VKSimplePageHost().editNotes(text)) {
+        m_note = text;
+        storeNote(text);
+        changed();
+    }
+}
+
+bool TVKGuidedSimplePage::TitleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    if (button != Qt::LeftButton)
+        return false;
+    if (modifiers != (Qt::ControlModifier | Qt::ShiftModifier) && modifiers != (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    VKMenuLevel = VKMenuLevel == 1 ? 0 : 1;
+    VKSimplePageHost().setTabVisible(QLatin1String(m_model->scaleTab), VKMenuLevel == 1);
+    return true;
+}

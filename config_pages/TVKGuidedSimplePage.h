@@ -1,0 +1,120 @@
+#pragma once
+// Behaviour of the guided Simple pages of the VK47 (VK58M) and VK64: the recipe's file commands,
+// the topic items that dock one topic page each over the summary, the read and send dialogs, the
+// name and note, the HTML summary built from the report rows and the menu level switched by a
+// gesture on the title. The models differ only in the data of TVKGuidedModel; the forms show this
+// state and forward clicks.
+//
+// Opening or showing the page never changes the recipe; only the user's commands do.
+#include <QString>
+#include <Qt>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class TVKRecipes;
+
+// What differs between the guided pages of the two models.
+struct TVKGuidedModel
+{
+    int topicCount;                 // 7 or 8 topic items
+    const char *keys[18];           // caption key of every item (Item order), topics included
+    const char *design[10];         // caption of the non-topic items when the key has no text
+    int images[10];                 // picture of the non-topic items (-1: none)
+    bool noteFirstLine;             // the note stores its first line only (else the whole text)
+    bool freeDialogsWithTopics;     // NascondiPannelli also frees the read and send dialogs
+    bool keepUploadDialog;          // the read dialog stays for the next read unless it ended with OK
+    const char *scaleTab;           // tab shown at menu level 1 ("OPScaleVK47")
+    bool showRevision;              // lblVersion shows "Rev: " + ActiveRev + " (P121)"
+};
+
+class TVKGuidedSimplePage
+{
+public:
+    enum Item {
+        PLMain1, PLNew, PLOpen, PLClose, PLSave, PLSaveAs, PLUpload, PLDownload, PLPRint, PLMain2,
+        PLItem1, PLItem2, PLItem3, PLItem4, PLItem5, PLItem6, PLItem7, PLItem8,
+        ItemCount
+    };
+    static constexpr int MaxTopics = 8;
+    // Pictures of the topic items: not opened since the last VKInitTree, opened.
+    static constexpr int ImageToDo = 8;
+    static constexpr int ImageSeen = 1;
+    static constexpr int NoteMaxTyped = 200;
+
+    static const TVKGuidedModel VK47;
+    static const TVKGuidedModel VK64;
+
+    TVKGuidedSimplePage(TVKRecipes &rec, const TVKGuidedModel &model);
+
+    TVKRecipes &Recipe() const { return *m_rec; }
+    const TVKGuidedModel &Model() const { return *m_model; }
+    static bool IsHeader(Item i) { return i == PLMain1 || i == PLMain2; }
+    static bool IsTopic(Item i) { return i >= PLItem1; }
+    // Topic number 1.. of a topic item (0 for the others).
+    static int TopicOf(Item i) { return IsTopic(i) ? int(i) - int(PLItem1) + 1 : 0; }
+
+    // ---- what the page shows ----
+    bool ItemVisible(Item i) const { return m_visible[i]; }
+    int ItemImage(Item i) const;
+    QString ItemCaption(Item i) const;
+    QString Title() const { return m_title; }
+    QString NameText() const { return m_name; }
+    QString NoteText() const { return m_note; }
+    QString Summary() const { return m_summary; }
+    // lblVersion: empty where the model shows no revision.
+    QString VersionText() const;
+    // Number of the docked topic page, 0 when the summary shows.
+    int DockedTopic() const { return m_docked; }
+    int16_t VKMenuLevel = 0;
+
+    // The form's side: re-read the state above; create and dock topic page n over the summary;
+    // free the docked topic page (freed, not closed).
+    std::function<void()> OnChanged;
+    std::function<void(int topic)> OnDockTopic;
+    std::function<void()> OnFreeTopic;
+
+    // ---- operations ----
+    void FormShow();
+    void VKInitEmpityTree();
+    void VKInitTree();
+    void VKPrintSummary();
+    void VKClearSummary();
+    void NascondiPannelli();
+    void VKSetNotes(const QString &notes);
+    void VKSetName(const QString &name);
+
+    void ItemClick(Item i);
+    void New();
+    void Open();
+    void Close();
+    void Save();
+    void SaveAs();
+    void Upload();
+    void Download();
+    void Print();
+    void SelectTopic(int topic);
+
+    // The user edited the note box / clicked it (the memo editor; OK stores its text).
+    void NoteChanged(const QString &text);
+    void NoteClick();
+    // Mouse press on the title: exactly left button with Ctrl+Shift or Ctrl+Alt toggles the menu
+    // level between 0 and 1 and shows the Scale tab at 1. True when the level changed.
+    bool TitleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+
+private:
+    void activate() const;
+    void changed();
+    void applyState(bool loaded);
+    void storeNote(const QString &text);
+
+    TVKRecipes *m_rec;
+    const TVKGuidedModel *m_model;
+    std::array<bool, ItemCount> m_visible{};
+    std::array<int, MaxTopics> m_topicImage{};
+    QString m_title;
+    QString m_name;
+    QString m_note;
+    QString m_summary;
+    int m_docked = 0;
+};

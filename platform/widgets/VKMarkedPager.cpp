@@ -1,0 +1,115 @@
+#include "VKMarkedPager.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QTabBar>
+
+namespace {
+
+QIcon markIcon()
+{
+    QPixmap pm(12, 12);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 100, 0), 1));
+    p.setBrush(QColor(0, 200, 0));
+    p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+    return QIcon(pm);
+}
+
+constexpr const char *kCode = "vkModeCode";
+constexpr const char *kMarked = "vkMarked";
+
+} // namespace
+
+VKMarkedPager::VKMarkedPager(QWidget *parent) : QTabWidget(parent), m_mark(markIcon())
+{
+    tabBar()->installEventFilter(this);
+}
+
+int VKMarkedPager::addModePage(QWidget *page, const QString &caption, int c)
+{
+    page->setProperty(kCode, c);
+    page->setProperty(kMarked, false);
+    return addTab(page, caption);
+}
+
+int VKMarkedPager::code(int index) const
+{
+    const QWidget *w = widget(index);
+    return w ? w->property(kCode).toInt() : -1;
+}
+
+int VKMarkedPager::indexOfCode(int c) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (code(i) == c)
+            return i;
+    return -1;
+}
+
+void VKMarkedPager::setMarked(int index)
+{
+    for (int i = 0; i < count(); ++i) {
+        const bool on = i == index;
+        if (widget(i)->property(kMarked).toBool() == on)
+            continue;
+        widget(i)->setProperty(kMarked, on);
+        setTabIcon(i, on ? m_mark : QIcon());
+    }
+}
+
+void VKMarkedPager::clearMarks() { setMarked(-1); }
+
+bool VKMarkedPager::isMarked(int index) const
+{
+    const QWidget *w = widget(index);
+    return w && w->property(kMarked).toBool();
+}
+
+int VKMarkedPager::markedIndex() const
+{
+    for (int i = 0; i < count(); ++i)
+        if (isMarked(i))
+            return i;
+    return -1;
+}
+
+void VKMarkedPager::showMode(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    if (currentIndex() != index) {
+        // Only the pager's own signal is held back: its tab bar must still switch the page.
+        QSignalBlocker b(this);
+        setCurrentIndex(index);
+    }
+    setMarked(index);
+}
+
+bool VKMarkedPager::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == tabBar() && e->type() == QEvent::MouseButtonPress) {
+        auto *me = static_cast<QMouseEvent *>(e);
+        if (me->button() != Qt::LeftButton)
+            return QTabWidget::eventFilter(o, e);
+        const int index = tabBar()->tabAt(me->position().toPoint());
+        if (index < 0)
+            return QTabWidget::eventFilter(o, e);
+        const int from = currentIndex();
+        if (index != from && allowChange && !allowChange(from, index)) {
+            emit tabClicked(index, code(index));
+            return true;   // the pager stays where it is
+        }
+        {
+            QSignalBlocker b(this);
+            setCurrentIndex(index);
+        }
+        emit tabClicked(index, code(index));
+        return true;
+    }
+    return QTabWidget::eventFilter(o, e);
+}

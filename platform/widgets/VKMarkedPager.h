@@ -1,0 +1,44 @@
+#pragma once
+// A tab pager whose pages stand for the modes of a unit: each tab carries its mode code, at most
+// one tab carries the mark of the unit's present mode, tabs can be hidden, and a click reports the
+// clicked tab (whatever tabs are hidden) before the pager moves. A page change can be vetoed.
+//
+// Moving the pager from code (setCurrentIndex under a QSignalBlocker, or showMode) never emits
+// tabClicked: only the user's click does.
+#include <QIcon>
+#include <QTabWidget>
+#include <functional>
+
+class VKMarkedPager : public QTabWidget
+{
+    Q_OBJECT
+public:
+    explicit VKMarkedPager(QWidget *parent = nullptr);
+
+    // Adds a page with its caption and mode code; returns its index.
+    int addModePage(QWidget *page, const QString &caption, int code);
+    int code(int index) const;
+    int indexOfCode(int code) const;
+
+    // The mark of the unit's present mode.
+    void setMarked(int index);       // marks index, clears the others
+    void clearMarks();
+    bool isMarked(int index) const;
+    int markedIndex() const;         // -1 when none
+
+    // Makes index the current page without emitting anything, and marks it.
+    void showMode(int index);
+
+    // Asked before a click moves the pager from the current page to another; false keeps it.
+    std::function<bool(int from, int to)> allowChange;
+
+signals:
+    // The user clicked tab index (after the pager moved, or stayed when the change was refused).
+    void tabClicked(int index, int code);
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    QIcon m_mark;
+};

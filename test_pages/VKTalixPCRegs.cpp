@@ -1,0 +1,152 @@
+#include "VKTalixPCRegs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace VKTalixPC {
+
+int ZoneCellRegister(int column, int i, bool threePhase)
+{
+    const int zones = threePhase ? ZoneCapacity3PH : ZoneCapacity;
+    if (i < 0 || i >= zones)
+        return 0;
+    switch (column) {
+    case 1: return RegSetPoint + i;
+    case 2: return RegOutput + i;
+    case 3: return RegLivePower + i;
+    case 4: return RegLiveCurrent + i;
+    case 5: return threePhase ? RegLiveCurrent + ZoneCapacity3PH + i : RegLowLimit + i;
+    case 6: return threePhase ? RegLiveCurrent + 2 * ZoneCapacity3PH + i : RegHighLimit + i;
+    case 7: return RegLoadPower + i;
+    default: return 0;
+    }
+}
+
+int LimitCellRegister(int column, int i)
+{
+    if (i < 0 || i >= ZoneCapacity3PH || column < 1 || column > 6)
+        return 0;
+    const int phase = (column - 1) / 2;
+    const bool high = column % 2 == 0;
+    return (high ? RegHighLimit : RegLowLimit) + ZoneCapacity3PH * phase + i;
+}
+
+int ZoneCount(uint16_t reg525, int capacity)
+{
+    return reg525 > capacity ? capacity : reg525;
+}
+
+AlarmBits ZoneAlarm(int i)
+{
+    if (i < 0 || i >= ZoneCapacity)
+        return {};
+    return {RegAlarmWord1 + i / 8, i % 8, i % 8 + 8};
+}
+
+std::array<AlarmBits, 3> ZoneAlarm3PH(int i)
+{
+    if (i < 0 || i >= ZoneCapacity3PH)
+        return {};
+    return {{{RegAlarmWord1, i, i + 8}, {RegAlarmWord1 + 1, i, i + 8}, {RegAlarmWord1 + 2, i, i + 8}}};
+}
+
+bool MasterRowInError(int row, uint16_t reg652, uint16_t reg653)
+{
+    if (row >= 1 && row <= 16)
+        return Bit(reg652, row - 1);
+    if (row >= 17 && row <= 24)
+        return Bit(reg653, row - 17);
+    return false;
+}
+
+std::string Hex4(uint16_t v)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(v));
+    return buf;
+}
+
+std::string MasterLogMessage(uint16_t reg652, uint16_t reg653, bool added)
+{
+    std::string s = "Par" + std::to_string(RegMasterError1) + ": " + Hex4(reg652) + " Par"
+        + std::to_string(RegMasterError2) + ": " + Hex4(reg653);
+    s += added ? " -Master Com Error" : " -Master Com Error Reset";
+    return s;
+}
+
+std::string ModelText(uint16_t code, ModelTexts set)
+{
+    const bool pn = set == ModelTexts::PN;
+    switch (code) {
+    case 0x5043: return pn ? "TALIX-PN 1PH" : "TALIX-PC 1PH";
+    case 0x5250: return pn ? "TALIX-PN 3Ph" : "TALIX-PC 1PH on 3Ph";
+    case 0x7063: return pn ? "TALIX-PN" : "TALIX-PC 2/3PH";
+    default: return "Unknow : 0x" + Hex4(code);
+    }
+}
+
+std::string FirmwareText(uint16_t reg362)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%u.%02u", static_cast<unsigned>(reg362 / 100), static_cast<unsigned>(reg362 % 100));
+    return std::string("Fw Version : ") + buf;
+}
+
+std::string ModuleText(int n, uint16_t reg936)
+{
+    static const char *const outputs[] = {" - DO1/8", " - DO9/16", " - DO17/24"};
+    if (n < 1 || n > 3)
+        return {};
+    std::string s = "Modul " + std::to_string(n) + " : ";
+    if (Bit(reg936, n - 1))
+        s += std::string("<b>OK</b>") + outputs[n - 1];
+    else
+        s += "<b><FONT color=\"clred\" >NOT Present</FONT></b>";
+    return s;
+}
+
+namespace {
+
+double scale(int decimals)
+{
+    return std::pow(10.0, decimals < 0 ? 0 : decimals);
+}
+
+// Rounds half to even on the decimal value the user meant: a product a hair away from an exact
+// half (0.15 × 10 = 1.5000000000000002) counts as the half.
+long roundHalfEven(double x)
+{
+    const double fl = std::floor(x);
+    const double frac = x - fl;
+    constexpr double eps = 1e-9;
+    if (std::fabs(frac - 0.5) < eps * std::max(1.0, std::fabs(x))) {
+        const long f = static_cast<long>(fl);
+        return (f % 2 == 0) ? f : f + 1;
+    }
+    return std::lround(x);
+}
+
+} // namespace
+
+long SpinRaw(double value, int precision)
+{
+    return roundHalfEven(value * scale(precision));
+}
+
+long GridRaw(double value, int decimals)
+{
+    const double x = value * scale(decimals);
+    // The nearest integer wins when the product is a rounding error away from it.
+    const double r = std::round(x);
+    if (std::fabs(x - r) < 1e-9 * std::max(1.0, std::fabs(x)))
+        return static_cast<long>(r);
+    return static_cast<long>(std::trunc(x));
+}
+
+long CopyRaw(double value, int decimals)
+{
+    return roundHalfEven(value * scale(decimals));
+}
+
+} // namespace VKTalixPC

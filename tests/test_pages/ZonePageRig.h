@@ -1,0 +1,122 @@
+#pragma once
+// The zone TEST pages against a simulated unit: the live rig with the unit worked as a zone-family
+// unit and the page shown; and, for the refresh rules, the page's logic on the active recipe with
+// no unit at all (values put into the recipe's parameters as the polling thread would).
+#include "LiveRig.h"
+#include "TFormTalixPC3PHTest1.h"
+#include "TFormTalixPCTest1.h"
+#include "TFormTalixPN2Test1.h"
+#include "TFormTalixPNTest1.h"
+#include "TVKTalixPCTest.h"
+#include "TVKValue.h"
+#include "UnitTalixPC.h"
+
+#include <QPushButton>
+
+template <class Page = TFormTalixPCTest1> class ZonePageRig : public LiveRig
+{
+public:
+    explicit ZonePageRig(const std::string &pageKey = "TALIXPC", const std::string &unitKey = "")
+        : LiveRig(pageKey, unitKey, false), unit(sim.model)
+    {
+        unitOk = unit.apply(unitKey.empty() ? pageKey : unitKey);
+        page = std::make_unique<Page>();
+        page->resize(1280, 900);
+        page->show();
+    }
+    ~ZonePageRig() { page.reset(); }
+
+    void clickOnLine() { page->GBOnLine->click(); }
+    // Waits for n refresh cycles of the zone grid after the thread's first full read.
+    bool waitCycles(int n, int ms = 4000)
+    {
+        int cycles = 0;
+        uint16_t last = page->Logic().IdxScan;
+        return waitFor(
+            [&] {
+                const uint16_t now = page->Logic().IdxScan;
+                if (now < last)
+                    ++cycles;
+                last = now;
+                return cycles >= n;
+            },
+            ms);
+    }
+
+    TalixPCUnit unit;
+    std::unique_ptr<Page> page;
+};
+
+// A thread that never exists: the logic is driven tick by tick.
+class NoPoller : public IVKTestPoller
+{
+public:
+    bool Exists() const override { return false; }
+    QString Model() const override { return {}; }
+    void Create(const QString &) override {}
+    void Free() override {}
+    bool PollWrite(int, uint16_t) override { return false; }
+    bool PollWriteAndDelay(int, uint16_t, uint16_t) override { return false; }
+    bool PollWriteTab(const std::vector<VKTestTabEntry> &, uint16_t, bool) override { return false; }
+    bool ForceWrite(int, uint16_t) override { return false; }
+    std::optional<uint16_t> ForcedRead(int) override { return std::nullopt; }
+};
+
+class ZoneLogicRig
+{
+public:
+    explicit ZoneLogicRig(const char *key = "TALIXPC")
+    {
+        // Settings: the shipped defaults (the tables and texts are read as the program reads them).
+        const QString ini = dir.filePath(QStringLiteral("NUXAPP.ini"));
+        QFile::copy(QStringLiteral(AMPORA_FIXTURES "/../../data/NUXAPP.ini"), ini);
+        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+        OPT_InitFile(ini);
+        TVKConfigurator &cfg = TestPageConfigurator();
+        VKSetActiveRecipe(cfg.RecipeByKey(QString::fromLatin1(key)));
+        session = std::make_unique<TVKTestSession>(poller, TVKTestSession::Profile{});
+        logic = std::make_unique<TVKTalixPCTest>(*session, TVKZonePageConfig::For(QString::fromLatin1(key)));
+        set(VKTalixPC_RegZoneCount, logic->Config().zones);
+        set(VKTalixPC_RegDeviceMode, 0);
+        settle();
+    }
+    ~ZoneLogicRig()
+    {
+        logic.reset();
+        session.reset();
+        VKSetActiveRecipe(nullptr);
+        OPT_Free();
+    }
+
+    TVKValue *par(int n) { return PActiveRec->Par(n); }
+    // A new value as the thread stores it (Changed set).
+    void set(int n, uint16_t v)
+    {
+        par(n)->SetBinVal(v);
+        par(n)->SetChanged(true);
+    }
+    // The next reading of every block: nothing changed.
+    void settle()
+    {
+        for (int n = 0; n < PActiveRec->ParamsSize(); ++n)
+            if (TVKValue *p = par(n))
+                p->SetChanged(false);
+    }
+    TVKTalixPCView tick(int currentRow = 0) { return logic->Tick(true, true, currentRow); }
+    // Ticks until the cycle is back at zone 1; the last view.
+    TVKTalixPCView cycle(int currentRow = 0)
+    {
+        TVKTalixPCView v;
+        for (int k = 0; k < 25; ++k) {
+            v = tick(currentRow);
+            if (logic->IdxScan == 0)
+                break;
+        }
+        return v;
+    }
+
+    QTemporaryDir dir;
+    NoPoller poller;
+    std::unique_ptr<TVKTestSession> session;
+    std::unique_ptr<TVKTalixPCTest> logic;
+};

@@ -1,0 +1,210 @@
+// The TALIX PC zone page against the simulated unit over the pseudo-terminal: going on line (the
+// direct read of the model code before the thread, a wrong model, code 0, no unit), a running
+// thread reused, going off line twice, live values in the grid and focused controls left alone.
+#include "ZonePageRig.h"
+
+#include "VKNameBinderWidgets.h"
+#include "VKScanner.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTableView>
+#include <QToolBox>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+int firstIndex(const std::vector<SimRequest> &t, int fn, int address, int count = -1)
+{
+    for (size_t i = 0; i < t.size(); ++i)
+        if (t[i].function == fn && t[i].address == address && (count < 0 || t[i].count == count))
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+TEST(TalixPCPage, GoesOnLineAfterTheModelReadAndShowsTheZones)
+{
+    ZonePageRig<> rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.clickOnLine();
+    ASSERT_NE(PollingTalixPC, nullptr) << rig.messageTexts().join(" | ").toStdString() << " model: " << rig.page->lblModel->text().toStdString();
+    EXPECT_TRUE(rig.page->IsOnLine());
+    EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('\n').toStdString();
+    // Register 1000 is read directly before the thread reads its first block.
+    ASSERT_TRUE(rig.sim.trace().waitFor(
+        [](const std::vector<SimRequest> &t) { return firstIndex(t, 3, 100, 64) >= 0; }, 3000));
+    const auto t = rig.trace();
+    const int model = firstIndex(t, 3, 1000, 1);
+    ASSERT_GE(model, 0);
+    EXPECT_LT(model, firstIndex(t, 3, 100, 64));
+
+    // One cycle after the first full read: the grid shows the unit.
+    ASSERT_TRUE(rig.waitCycles(2));
+    auto &g = rig.page->Logic().SGTabel();
+    EXPECT_EQ(g.rowCount(), 24);
+    EXPECT_EQ(g.Text(1, 1), QString::number(rig.sim.model.reg(100) / 10.0, 'f', 1));
+    EXPECT_EQ(g.Text(24, 7), QString::number(rig.sim.model.reg(147) / 10.0, 'f', 1));
+    EXPECT_EQ(rig.page->Logic().SGMBMaster().Text(2, 1), "2");
+    EXPECT_EQ(rig.page->lblModel->text(), "Model : TALIX-PC 1PH");
+    EXPECT_EQ(rig.page->lblVersion->text(), "Fw Version : 4.00");
+    EXPECT_TRUE(rig.page->lblModOut3->text().contains("OK"));
+
+    // A change on the unit reaches its cell.
+    rig.sim.model.setReg(105, 777);
+    EXPECT_TRUE(rig.waitFor([&] { return g.Text(6, 1) == "77.7"; }, 3000));
+    // Alarm and master error set on the unit show as markers.
+    rig.unit.setAlarmWord(0, 0x0002);
+    rig.unit.setMasterErrors(0x0001, 0);
+    EXPECT_TRUE(rig.waitFor([&] {
+        return g.MarkerAt(2, 5) == TVKZoneGridModel::Marker::Alarm
+            && rig.page->Logic().SGMBMaster().MarkerAt(1, 3) == TVKZoneGridModel::Marker::Error;
+    }));
+}
+
+TEST(TalixPCPage, AWrongModelIsRefusedWithItsMessageAndCodeZeroPasses)
+{
+    {
+        ZonePageRig<> rig;
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        rig.sim.model.setReg(1000, 0x7063);
+        rig.clickOnLine();
+        EXPECT_EQ(PollingTalixPC, nullptr);
+        EXPECT_FALSE(rig.page->IsOnLine());
+        ASSERT_EQ(rig.messages.size(), 1u);
+        const QString text = rig.messages[0].text;
+        EXPECT_TRUE(text.startsWith(LNG_GetString("MSG", "TST_No_Valid_UnitType") + " <B>")) << text.toStdString();
+        EXPECT_TRUE(text.contains("(Par121) Actual Model  = <B>7063</B>Hex")) << text.toStdString();
+        EXPECT_TRUE(text.contains(" --> Model required  = <B>" + rig.recipe()->ActiveRev + "</B>Hex<BR>"));
+        EXPECT_EQ(rig.messages[0].colour, VKclInfo);
+        EXPECT_TRUE(rig.page->GBOnLine->isChecked()) << "the button is the user's";
+    }
+    {
+        ZonePageRig<> rig;
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        rig.sim.model.setReg(1000, 0);
+        rig.clickOnLine();
+        EXPECT_NE(PollingTalixPC, nullptr);
+        EXPECT_TRUE(rig.messages.empty());
+    }
+}
+
+TEST(TalixPCPage, NoUnitStopsTheSearch)
+{
+    ZonePageRig<> rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.sim.model.silent = true;
+    rig.clickOnLine();
+    EXPECT_EQ(PollingTalixPC, nullptr);
+    EXPECT_EQ(rig.page->lblModel->text(), "-- NOT Found --");
+    // No direct read of the model code either: the search found nobody.
+    for (const SimRequest &r : rig.trace())
+        EXPECT_NE(r.address, 1000);
+}
+
+TEST(TalixPCPage, ARunningThreadIsReusedFromZoneOneAndOffLineTwiceFreesOnce)
+{
+    ZonePageRig<> rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.clickOnLine();
+    ASSERT_NE(PollingTalixPC, nullptr);
+    ASSERT_TRUE(rig.waitFor([&] { return rig.page->Logic().IdxScan > 3; }));
+    TPollingTalixPC *thread = PollingTalixPC;
+    rig.page->GoOnLine();
+    EXPECT_EQ(PollingTalixPC, thread) << "the running thread is reused";
+    EXPECT_EQ(rig.page->Logic().IdxScan, 0);
+    EXPECT_TRUE(rig.page->Logic().FirstScan);
+
+    rig.page->GoOffLine();
+    EXPECT_EQ(PollingTalixPC, nullptr);
+    EXPECT_FALSE(rig.page->TBSetupEdit->isEnabled());
+    EXPECT_FALSE(rig.page->scanner->isRunning());
+    EXPECT_TRUE(rig.port.Connected) << "the zone pages leave the port open";
+    const size_t mark = rig.sim.requests();
+    rig.page->GoOffLine();
+    QTest::qWait(50);
+    EXPECT_EQ(rig.sim.requests(), mark) << "the second GoOffLine talks to nobody";
+    // Ticks off line do nothing.
+    const uint16_t idx = rig.page->Logic().IdxScan;
+    rig.page->tmrRefreshTimer();
+    EXPECT_EQ(rig.page->Logic().IdxScan, idx);
+}
+
+TEST(TalixPCPage, TheTickLeavesAFocusedControlAlone)
+{
+    ZonePageRig<> rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.page->activateWindow();
+    QTest::qWaitForWindowActive(rig.page.get());
+    rig.clickOnLine();
+    ASSERT_TRUE(rig.waitCycles(1));
+    ASSERT_TRUE(rig.waitFor([&] { return rig.page->SEPowerLimit->value() == 80.0; }));
+    rig.page->PTOptionsTabSlideIn(0);
+    rig.page->SEPowerLimit->setFocus();
+    ASSERT_TRUE(rig.waitFor([&] { return rig.page->SEPowerLimit->hasFocus(); }));
+    rig.sim.model.setReg(247, 500);
+    rig.sim.model.setReg(457, 230);
+    ASSERT_TRUE(rig.waitFor([&] { return rig.page->SELoadVoltage->value() == 230; }));
+    QTest::qWait(100);
+    EXPECT_EQ(rig.page->SEPowerLimit->value(), 80.0) << "focused: untouched";
+    EXPECT_TRUE(rig.writesTo(247).empty());
+    rig.page->GBOnLine->setFocus();
+    EXPECT_TRUE(rig.waitFor([&] { return rig.page->SEPowerLimit->value() == 50.0; }));
+}
+
+TEST(TalixPCPage, CombosAreFilledFromTheirValueListsAndExpertPanelsFollowTheLevel)
+{
+    ZonePageRig<> rig;
+    ASSERT_TRUE(rig.unitOk);
+    const QString tab = rig.recipe()->TabName;
+    EXPECT_EQ(rig.page->CBDI1->count(), LNG_GetStringItems(tab, "574").size());
+    EXPECT_GT(rig.page->CBDI1->count(), 3);
+    EXPECT_EQ(rig.page->CBSpSouce->itemText(3), LNG_GetStringItem(tab, "365", 3));
+    // Level 0 at the start: no Expert and DEMO panels.
+    EXPECT_EQ(rig.page->PTOptions->indexOf(rig.page->TPExpert), -1);
+    EXPECT_EQ(rig.page->PTOptions->indexOf(rig.page->TPDemo), -1);
+    VKFormSecurity().Recipe().SetSecurityActualLevel(1);
+    rig.page->RefreshComponentAccessLevel(false);
+    EXPECT_EQ(rig.page->PTOptions->indexOf(rig.page->TPExpert), 3);
+    EXPECT_EQ(rig.page->PTOptions->indexOf(rig.page->TPDemo), 5);
+    VKFormSecurity().Recipe().SetSecurityActualLevel(0);
+    rig.page->RefreshComponentAccessLevel(false);
+    EXPECT_EQ(rig.page->PTOptions->count(), 4);
+}
+
+TEST(TalixPCPage, TheOtherZonePagesGoOnLineWithTheirThreads)
+{
+    struct Case {
+        const char *model;
+        std::function<TFormTalixPCTest1 *()> make;
+        std::function<bool()> threadRuns;
+        const char *modelText;
+    };
+    const Case cases[] = {
+        {"TALIXPCRST", [] { return new TFormTalixPC3PHTest1; }, [] { return PollingTalixPC3PH != nullptr; },
+         "Model : TALIX-PC 2/3PH"},
+        {"TALIXPN", [] { return new TFormTalixPNTest1; }, [] { return PollingTalixPC != nullptr; },
+         "Model : TALIX-PN 1PH"},
+        // The PN2 thread does not read 1000: the label shows the recipe's code ($7063 in its table).
+        {"TALIXPN2", [] { return new TFormTalixPN2Test1; }, [] { return PollingTalixPN2 != nullptr; },
+         "Model : TALIX-PN"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        LiveRig rig(c.model);
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        std::unique_ptr<TFormTalixPCTest1> page(c.make());
+        page->GoOffLine();
+        EXPECT_EQ(rig.sim.requests(), 0u) << "never on line: nothing said to the unit";
+        page->GoOnLine();
+        EXPECT_TRUE(page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
+        EXPECT_TRUE(c.threadRuns());
+        EXPECT_TRUE(rig.waitFor([&] { return page->lblModel->text() == c.modelText; }))
+            << page->lblModel->text().toStdString();
+        page->GoOffLine();
+        EXPECT_FALSE(c.threadRuns());
+        EXPECT_TRUE(rig.port.Connected);
+    }
+}

@@ -1,0 +1,476 @@
+// The TALIX S and TaleX 1x3 TEST pages: the pure rules of their variants, and the pages against
+// the simulated unit over the pseudo-terminal.
+#include "LiveRig.h"
+#include "TFormTALEX1x3Test1.h"
+#include "TFormTalixSTest1.h"
+#include "TVKTalixZelVariant.h"
+#include "UnitTalixC.h"
+#include "VKGauge.h"
+#include "VKNameBinderWidgets.h"
+#include "VKSignalLed.h"
+#include "VKToolOpeners.h"
+#include "VKUnitWordsTalixC.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace VKTalixZelVariant;
+
+// ---- pure rules ----
+
+TEST(TalixSVariant, VoltageGaugeMaximum)
+{
+    struct Case {
+        uint16_t r43, r47;
+        int max;
+    } cases[] = {{400, 400, 480}, {400, 0, 1}, {0, 400, 1}, {24, 230, 28}, {1, 1, 1}};
+    for (const Case &c : cases)
+        EXPECT_EQ(TalixSVoltageMax(c.r43, c.r47), c.max) << c.r43 << " " << c.r47;
+}
+
+TEST(TalixSVariant, LevelWordsAndUnitCheck)
+{
+    for (int level : {0, 1, 2, 3, 4})
+        EXPECT_EQ(TalixSLevelWord(level), VKTalixC_WriteLevelLowWord) << level;
+    for (int level : {5, 6})
+        EXPECT_EQ(TalixSLevelWord(level), VKTalixC_WriteUnlockWord) << level;
+    EXPECT_NE(VKTalixC_WriteLevelLowWord, 0);
+    EXPECT_NE(VKTalixC_WriteLevelLowWord, VKTalixC_WriteUnlockWord);
+
+    EXPECT_TRUE(TalixSUnitPasses(false, true, true, 9));
+    EXPECT_FALSE(TalixSUnitPasses(false, true, true, 8));
+    EXPECT_FALSE(TalixSUnitPasses(false, true, false, 9));
+    EXPECT_FALSE(TalixSUnitPasses(false, false, true, 9));   // a failed read refuses
+    EXPECT_TRUE(TalixSUnitPasses(true, false, false, 0));    // the check switched off
+}
+
+TEST(TalixSVariant, LayoutOffersOnlyBurstFiring)
+{
+    for (uint16_t t : {7, 8, 9, 10}) {
+        for (bool open : {false, true}) {
+            const VKTalixC::Layout l = TalixSLayoutForType(t, open);
+            for (int i = 0; i < VKTalixC::FiringPageCount; ++i)
+                EXPECT_EQ(l.firingTabs[i].value_or(true), i == VKTalixC::PageBF) << t << " tab " << i;
+            EXPECT_EQ(l.neutralBox, t == 9 || t == 10);
+            EXPECT_EQ(*l.se25b, (t == 8 || t == 9) ? open : true);
+            EXPECT_EQ(*l.extraNeedleOpacity, t == 7 ? 0 : 255);
+            EXPECT_EQ(*l.mainNeedleColour, (t == 8 || t == 9) ? 0x008000u : 0x808080u);
+        }
+    }
+    const VKTalixC::Layout other = TalixSLayoutForType(3, false);
+    EXPECT_FALSE(other.se25b.has_value());
+    EXPECT_FALSE(other.safetyRampBoxes.has_value());
+}
+
+TEST(TaleX1x3Variant, CommandBitsAndThermalColour)
+{
+    EXPECT_EQ(CommandBitsText(5), "0000 - 0000 - 0000 - 0101");
+    EXPECT_EQ(CommandBitsText(0x8421), "1000 - 0100 - 0010 - 0001");
+    EXPECT_EQ(ExtendedThermalColour(8), 0x004080FFu);    // bit 3 only: orange
+    EXPECT_EQ(ExtendedThermalColour(40), 0x0000FFu);     // bits 3 and 5: red
+    EXPECT_EQ(ExtendedThermalColour(0), 0x0000FFu);
+    EXPECT_EQ(PercentWord(0), 0);
+    EXPECT_EQ(PercentWord(50), 512);
+    EXPECT_EQ(PercentWord(100), 1023);
+}
+
+// ---- the pages on the simulated unit ----
+
+namespace {
+
+template <class Page> class VariantRig : public LiveRig
+{
+public:
+    explicit VariantRig(const std::string &pageKey, const std::string &unitKey = "",
+                        const TalixCUnit::Options &options = TalixCUnit::Options{})
+        : LiveRig(pageKey, unitKey, false), unit(sim.model)
+    {
+        unitOk = unit.apply(unitKey.empty() ? pageKey : unitKey, options);
+        page = std::make_unique<Page>();
+        page->resize(1200, 900);
+        page->show();
+        page->activateWindow();
+        QTest::qWaitForWindowActive(page.get());
+    }
+    ~VariantRig() { page.reset(); }
+
+    void clickOnLine() { page->GBOnLine->click(); }
+    void setLevel(int level) { VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(level); }
+
+    TalixCUnit unit;
+    std::unique_ptr<Page> page;
+};
+
+bool visible(const QWidget *w) { return w && !w->isHidden(); }
+
+} // namespace
+
+TEST(TalixSPage, UnitCheckByModelCode)
+{
+    struct Case {
+        const char *unit;
+        int type;
+        bool passes;
+    } cases[] = {{"TALIXS", 7, true}, {"TALIXS", 8, true}, {"TALIXS", 10, true}, {"TALIXC", 7, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " type " + std::to_string(c.type));
+        TalixCUnit::Options o;
+        o.unitType = c.type;
+        VariantRig<TFormTalixSTest1> rig("TALIXS", c.unit, o);
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        rig.clickOnLine();
+        EXPECT_EQ(rig.page->IsOnLine(), c.passes);
+        // Going on line writes the unlock word whatever the level.
+        EXPECT_FALSE(rig.writesTo(1).empty());
+        EXPECT_EQ(rig.writesTo(1).front(), VKTalixC_WriteUnlockWord);
+        if (c.passes) {
+            EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(rig.messages.size(), 1u);
+        const QString &m = rig.messages[0].text;
+        EXPECT_TRUE(m.contains("Model required  = <B>0009</B>Hex")) << m.toStdString();
+        EXPECT_TRUE(m.contains("Type required  = <B>0007</B>Hex")) << m.toStdString();
+        EXPECT_EQ(rig.sim.model.reg(1), 0);
+    }
+}
+
+TEST(TalixSPage, RegisterOneFollowsTheAccessLevelOnLine)
+{
+    VariantRig<TFormTalixSTest1> rig("TALIXS");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.setLevel(4);
+    // Off line: the level is taken, nothing is written.
+    rig.page->RefreshComponentAccessLevel();
+    EXPECT_EQ(rig.page->OldSecurityLevel, 4u);
+    EXPECT_TRUE(rig.writesTo(1).empty());
+    EXPECT_TRUE(rig.page->TBFastTune->isHidden());
+    EXPECT_FALSE(rig.page->pnlPI->isHidden());
+
+    rig.clickOnLine();
+    ASSERT_TRUE(rig.page->IsOnLine());
+    ASSERT_EQ(rig.writesTo(1), std::vector<uint16_t>({VKTalixC_WriteUnlockWord}));
+    struct Step {
+        int level;
+        std::vector<uint16_t> words;   // register-1 writes the change adds
+        bool fastTune, pi;
+    } steps[] = {{4, {}, false, true},
+                 {5, {VKTalixC_WriteUnlockWord}, true, true},
+                 {6, {VKTalixC_WriteUnlockWord}, true, true},
+                 {6, {}, true, true},
+                 {5, {VKTalixC_WriteUnlockWord}, true, true},
+                 {2, {VKTalixC_WriteLevelLowWord}, false, true},
+                 {1, {VKTalixC_WriteLevelLowWord}, false, false}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.level);
+        const size_t before = rig.writesTo(1).size();
+        rig.setLevel(s.level);
+        rig.page->RefreshComponentAccessLevel();
+        const std::vector<uint16_t> all = rig.writesTo(1);
+        EXPECT_EQ(std::vector<uint16_t>(all.begin() + before, all.end()), s.words);
+        EXPECT_EQ(visible(rig.page->TBFastTune), s.fastTune);
+        EXPECT_EQ(visible(rig.page->pnlPI), s.pi);
+    }
+    // Going off line relocks and frees the shared thread; a level change then writes nothing.
+    rig.page->GoOffLine();
+    EXPECT_EQ(PollingTalixZelx, nullptr);
+    EXPECT_EQ(rig.sim.model.reg(1), 0);
+    const size_t before = rig.sim.requests();
+    rig.setLevel(5);
+    rig.page->RefreshComponentAccessLevel();
+    EXPECT_EQ(rig.sim.requests(), before);
+}
+
+TEST(TalixSPage, GaugesAndReducedControls)
+{
+    struct Case {
+        uint16_t r43, r47;
+        const char *maxText;
+    } cases[] = {{400, 400, "480V"}, {400, 0, "1V"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.maxText);
+        TalixCUnit::Options o;
+        o.lineVoltage = c.r47;
+        VariantRig<TFormTalixSTest1> rig("TALIXS", "", o);
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        rig.sim.model.setReg(43, c.r43);
+        rig.clickOnLine();
+        ASSERT_TRUE(rig.page->IsOnLine());
+        ASSERT_TRUE(rig.waitFor([&] { return rig.page->_DMVoltage->maxText() == c.maxText; }))
+            << rig.page->_DMVoltage->maxText().toStdString();
+        // Output gauge without the cap at 100.
+        rig.sim.model.setReg(12, 150);
+        EXPECT_TRUE(rig.waitFor([&] { return rig.page->_DMReadPower->position() == 150; }));
+        EXPECT_TRUE(rig.page->lblSN->text().startsWith("S.N: "));
+        EXPECT_FALSE(rig.page->lblSN->text().contains("Ver:"));
+        // Only BF firing and NO control; no current-limit, fuse, fan or line-voltage controls.
+        for (int i = 0; i < rig.page->OPFiring->count(); ++i)
+            EXPECT_EQ(rig.page->OPFiring->isTabVisible(i), i == VKTalixC::PageBF) << i;
+        for (int i = 0; i < rig.page->OPFeedback->count(); ++i)
+            EXPECT_EQ(rig.page->OPFeedback->isTabVisible(i), i == VKTalixC::PageNo) << i;
+        for (QWidget *w : std::initializer_list<QWidget *>{rig.page->SBCurrentLinit, rig.page->LedFUSE_HP,
+                                                          rig.page->LedANEM_HP, rig.page->LedTH_Mem,
+                                                          rig.page->lblMonVLine, rig.page->SPReference,
+                                                          rig.page->TBSerialCom, rig.page->TBBakeout,
+                                                          rig.page->PanInput2, rig.page->SPTotalizer})
+            EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+        EXPECT_EQ(rig.page->findChild<QWidget *>("ChkBPar34d"), nullptr);
+        EXPECT_NE(rig.page->Binder().Widget("ChkBPar34c"), nullptr);
+        // The open-mode gesture never brings back another firing tab.
+        rig.page->VKA_OpenMode = true;
+        rig.page->CheckModel(-1);
+        for (int i = 0; i < rig.page->OPFiring->count(); ++i)
+            EXPECT_EQ(rig.page->OPFiring->isTabVisible(i), i == VKTalixC::PageBF) << i;
+    }
+}
+
+TEST(TalixSPage, FastTuneOpensTheTalixSServicePage)
+{
+    VariantRig<TFormTalixSTest1> rig("TALIXS");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    int sTune = 0, tune = 0;
+    VKSetToolOpener(TVKTool::STune, [&] { ++sTune; });
+    VKSetToolOpener(TVKTool::Tune, [&] { ++tune; });
+    rig.page->TBFastTuneClick();
+    EXPECT_EQ(sTune, 0);
+    ASSERT_EQ(rig.messages.size(), 1u) << "off line: BeOnLine";
+    rig.clickOnLine();
+    ASSERT_TRUE(rig.page->IsOnLine());
+    rig.setLevel(6);
+    rig.page->TBFastTuneClick();
+    EXPECT_EQ(sTune, 1);
+    EXPECT_EQ(tune, 0);
+    EXPECT_EQ(rig.sim.model.reg(1), VKTalixC_WriteUnlockWord);
+    VKSetToolOpener(TVKTool::STune, nullptr);
+    VKSetToolOpener(TVKTool::Tune, nullptr);
+}
+
+TEST(TaleX1x3Page, ChannelsShowAndDriveRegisterFourteenAndSetPoints)
+{
+    VariantRig<TFormTALEX1x3Test1> rig("TALEX1x3");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.clickOnLine();
+    ASSERT_TRUE(rig.page->IsOnLine());
+    EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('\n').toStdString();
+    TFormTALEX1x3Test1 &p = *rig.page;
+
+    struct Shown {
+        uint16_t r14;
+        bool on[3];
+        const char *bits;
+    } shown[] = {{5, {true, false, true}, "0000 - 0000 - 0000 - 0101"},
+                 {2, {false, true, false}, "0000 - 0000 - 0000 - 0010"},
+                 {0, {false, false, false}, "0000 - 0000 - 0000 - 0000"}};
+    for (const Shown &s : shown) {
+        SCOPED_TRACE(s.r14);
+        rig.sim.model.setReg(14, s.r14);
+        ASSERT_TRUE(rig.waitFor([&] { return p.Label20->text() == s.bits; })) << p.Label20->text().toStdString();
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(p.TBEnableCh[k]->isChecked(), s.on[k]) << k;
+            EXPECT_EQ(p.LedRUNCh[k]->isOn(), s.on[k]) << k;
+            EXPECT_EQ(p.TBEnableCh[k]->text(), s.on[k] ? "Disable" : "Enable") << k;
+        }
+    }
+
+    // Enable buttons change one bit of the image word.
+    rig.sim.model.setReg(14, 5);
+    ASSERT_TRUE(rig.waitFor([&] { return p.Label20->text().endsWith("0101"); }));
+    rig.sim.trace().clear();
+    p.TBEnableCh[1]->click();
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.writesTo(14).empty(); }));
+    EXPECT_EQ(rig.writesTo(14), std::vector<uint16_t>({7}));
+    ASSERT_TRUE(rig.waitFor([&] { return p.Label20->text().endsWith("0111"); }));
+
+    // Percentage buttons write their channel's set point.
+    struct Press {
+        int channel, button, reg;
+        uint16_t value;
+    } presses[] = {{2, 1, 69, 512}, {1, 2, 68, 1023}, {0, 0, 15, 0}};
+    for (const Press &pr : presses) {
+        SCOPED_TRACE(pr.reg);
+        rig.sim.trace().clear();
+        p.GBPWCh[pr.channel][pr.button]->click();
+        ASSERT_TRUE(rig.waitFor([&] { return !rig.writesTo(pr.reg).empty(); }));
+        EXPECT_EQ(rig.writesTo(pr.reg), std::vector<uint16_t>({pr.value}));
+        EXPECT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(pr.reg) == pr.value; }));
+    }
+    // The unit follows its channels: channel 3 at 50 % is enabled, so the unit is on.
+    EXPECT_TRUE(rig.waitFor([&] { return (rig.sim.model.reg(13) & 4) != 0; }));
+
+    // A track bar moved by the user writes its register, whatever bit 1 of register 14 holds.
+    rig.sim.model.setReg(14, 0);
+    ASSERT_TRUE(rig.waitFor([&] { return p.Label20->text().endsWith("0000"); }));
+    rig.sim.trace().clear();
+    p.SBPwCh[2]->setFocus();
+    p.SBPwCh[2]->setValue(300);
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.writesTo(69).empty(); }));
+    EXPECT_EQ(rig.writesTo(69).back(), 300);
+
+    // A combo shows the unit's value and writes nothing; the next ticks keep the unit's text.
+    auto *cb = p.findChild<VKBoundCombo *>("CBPar33");
+    ASSERT_TRUE(cb);
+    ASSERT_GT(cb->count(), 1);
+    ASSERT_TRUE(rig.waitFor([&] { return !cb->shownText().isEmpty(); }));
+    const QString unitText = cb->shownText();
+    rig.sim.trace().clear();
+    cb->setFocus();
+    const int other = cb->currentIndex() == 0 ? 1 : 0;
+    cb->setCurrentIndex(other);
+    emit cb->activated(other);
+    p.GBOnLine->setFocus();
+    const size_t seen = rig.sim.requests();
+    ASSERT_TRUE(rig.waitFor([&] { return rig.sim.requests() > seen + 4; }));
+    EXPECT_EQ(cb->shownText(), unitText);
+    EXPECT_TRUE(rig.writesTo(33).empty());
+
+    // Going off line relocks and frees the shared thread.
+    p.GoOffLine();
+    EXPECT_EQ(PollingTalixZelx, nullptr);
+    EXPECT_EQ(rig.sim.model.reg(1), 0);
+}
+
+TEST(TaleX1x3Page, OffLineAndForeignUnits)
+{
+    {
+        VariantRig<TFormTALEX1x3Test1> rig("TALEX1x3");
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        // Off line: "0%" and the enable buttons tell the user; "50%" is silent; nothing is written.
+        rig.page->GBPWCh[0][0]->click();
+        rig.page->GBPWCh[0][1]->click();
+        rig.page->TBEnableCh[0]->click();
+        EXPECT_EQ(rig.messages.size(), 2u);
+        EXPECT_EQ(rig.sim.requests(), 0u);
+    }
+    {
+        // A unit of another model is refused with the model line of the message.
+        VariantRig<TFormTALEX1x3Test1> rig("TALEX1x3", "TALIXS");
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        rig.clickOnLine();
+        EXPECT_FALSE(rig.page->IsOnLine());
+        ASSERT_EQ(rig.messages.size(), 1u);
+        EXPECT_TRUE(rig.messages[0].text.contains("(Par121) Actual Model  = <B>0009</B>Hex"))
+            << rig.messages[0].text.toStdString();
+        EXPECT_FALSE(rig.messages[0].text.contains("Par036"));
+    }
+}
+
+TEST(TaleX1x3Page, LayoutByUnitTypeAndExtendedThermalLight)
+{
+    TalixCUnit::Options o;
+    o.unitSize = 12000;   // extended unit
+    VariantRig<TFormTALEX1x3Test1> rig("TALEX1x3", "", o);
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TFormTALEX1x3Test1 &p = *rig.page;
+    TVKValue *type = rig.recipe()->Par(36);
+    ASSERT_TRUE(type);
+    for (uint16_t t : {8, 9}) {
+        type->SetBinVal(t);
+        p.VKA_OpenMode = false;
+        p.CheckModel(-1);
+        for (int i = 0; i < p.OPFiring->count(); ++i)
+            EXPECT_EQ(p.OPFiring->isTabVisible(i), i == VKTalixC::PageZC || i == VKTalixC::PageBF) << t << " " << i;
+        EXPECT_FALSE(p.pnlZEL3phAmp->isHidden());
+        EXPECT_TRUE(p.SBCurrentLinit->isHidden());
+        p.VKA_OpenMode = true;
+        p.CheckModel(-1);
+        for (int i = 0; i < p.OPFiring->count(); ++i)
+            EXPECT_TRUE(p.OPFiring->isTabVisible(i)) << t << " " << i;
+    }
+    EXPECT_TRUE(p.PanRetransmission->isHidden());
+    // SE124 takes no scale from register 68, the set point of channel 2.
+    auto *se124 = p.findChild<VKBoundSpinEdit *>("SE124");
+    ASSERT_TRUE(se124);
+    const double max124 = se124->maximum();
+    TVKValue *p68 = rig.recipe()->Par(68);
+    ASSERT_TRUE(p68);
+    p68->SetBinVal(12);   // a scale type on a C page: maximum 100
+    p.OverrideSpin("SE124", se124);
+    EXPECT_EQ(se124->maximum(), max124);
+    EXPECT_TRUE(p._DMVoltage->isHidden());
+
+    rig.clickOnLine();
+    ASSERT_TRUE(p.IsOnLine());
+    rig.unit.setStatusBit(3, true);
+    ASSERT_TRUE(rig.waitFor([&] { return p.LedTH->isOn() && p.LedTH->onColour() == QColor(0xFF, 0x80, 0x40); }));
+    rig.unit.setStatusBit(5, true);
+    EXPECT_TRUE(rig.waitFor([&] { return p.LedTH->onColour() == QColor(0xFF, 0, 0); }));
+}
+
+// ---- texts ----
+
+TEST(TalixS1x3Texts, EveryCaptionKeyHasItalianAndEnglish)
+{
+    // Keys of the TEST section the two pages show (section "TEST" of both models), and the
+    // TAB-section message of a command off line.
+    const QStringList testKeys = {"TBEnable_Enable", "TBEnable_Disable", "Title", "MonVoltage", "MonPower",
+                                  "MonCurrentR", "MonFiring", "MonFeedback", "MonUnitSize", "MonInput1Type",
+                                  "MonInput2Type", "MonAuxV", "MonMaxVolt", "DataLogEnable", "SecurityActualLevel",
+                                  "OnLine", "Address", "TBLoadAnalyze", "TBSaveImg", "lblInput1_Title",
+                                  "lblInput1_Type", "lblLoadVoltage", "lblLoadCurrent", "lblTuneLoad",
+                                  "cbFirDT_SR", "cbFirHC_SR", "FiringBF", "pnlFeedNO", "lblFirBF", "InputRequest"};
+    // Section,Key,Type,Value,Txt_ita,Txt_eng,...: the last row of a key wins (fragments after the base).
+    QHash<QString, QStringList> rows;
+    QDir dir(QStringLiteral(AMPORA_FIXTURES "/../../data/lng"));
+    for (const char *table : {"MAIN", "TALIXS_1", "TALEX1x3_1"}) {
+        QStringList files = dir.entryList({QString::fromLatin1(table) + ".*csv"}, QDir::Files, QDir::Name);
+        for (const QString &f : files) {
+            QFile file(dir.filePath(f));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f.toStdString();
+            for (const QByteArray &line : file.readAll().split('\n')) {
+                const QStringList cols = QString::fromUtf8(line).split(u',');
+                if (cols.size() >= 6)
+                    rows[cols[0] + u'/' + cols[1]] = cols;
+            }
+        }
+    }
+    for (const QString &k : testKeys) {
+        const QStringList cols = rows.value(QStringLiteral("TEST/") + k);
+        ASSERT_GE(cols.size(), 6) << k.toStdString();
+        EXPECT_FALSE(cols[4].trimmed().isEmpty()) << "Italian " << k.toStdString();
+        EXPECT_FALSE(cols[5].trimmed().isEmpty()) << "English " << k.toStdString();
+    }
+    for (const char *page : {"TALIXS", "TALEX1x3"}) {
+        LiveRig rig(page);
+        for (const QString &k : testKeys)
+            EXPECT_NE(LNG_GetString(rig.recipe()->TabTestName, k), "-") << page << " " << k.toStdString();
+        EXPECT_NE(LNG_GetString(rig.recipe()->TabName, "BeOnLine"), "-") << page;
+    }
+}
+
+TEST(TalixS1x3Texts, NoShownControlShowsADashOrADesignName)
+{
+    auto check = [](QWidget *page) {
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(page))
+                continue;
+            QString text;
+            if (auto *l = qobject_cast<QLabel *>(w))
+                text = l->text();
+            else if (auto *b = qobject_cast<QAbstractButton *>(w))
+                text = b->text();
+            else
+                continue;
+            EXPECT_NE(text.trimmed(), "-") << w->objectName().toStdString();
+            if (!w->objectName().isEmpty())
+                EXPECT_NE(text, w->objectName()) << w->objectName().toStdString();
+        }
+    };
+    {
+        VariantRig<TFormTalixSTest1> rig("TALIXS");
+        check(rig.page.get());
+    }
+    {
+        VariantRig<TFormTALEX1x3Test1> rig("TALEX1x3");
+        check(rig.page.get());
+    }
+}
