@@ -3,6 +3,7 @@
 #include "UnitPresetsPolling.h"
 #include "UnitSolvara.h"
 #include "UnitTalixC.h"
+#include "UnitTalixHP.h"
 #include "UnitTalixM.h"
 #include "UnitTalixPC.h"
 #include "UnitVK.h"
@@ -71,6 +72,8 @@ const std::vector<SimUnitClassRow> &SimUnitClasses()
          [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<TalixCFamilyUnit>(m); }},
         {"VKUnit", &VKUnit::Serves,
          [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<VKFamilyUnit>(m); }},
+        {"TalixHPUnit", &TalixHPUnit::Serves,
+         [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<TalixHPUnit>(m); }},
         {"TalixMUnit", &TalixMUnit::Serves,
          [](UnitModel &m) -> std::unique_ptr<SimFamilyUnit> { return std::make_unique<TalixMFamilyUnit>(m); }},
         {"TalixPCUnit", &TalixPCUnit::Serves,

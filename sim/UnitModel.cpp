@@ -82,6 +82,12 @@ void UnitModel::setWriteHook(WriteHook hook)
     m_hook = std::move(hook);
 }
 
+void UnitModel::setCoilHook(CoilHook hook)
+{
+    std::lock_guard g(m_lock);
+    m_coilHook = std::move(hook);
+}
+
 std::string UnitModel::preset() const
 {
     std::lock_guard g(m_lock);
@@ -343,6 +349,8 @@ std::vector<uint8_t> UnitModel::execute(const uint8_t *f, size_t len, SimRequest
         if (r.address >= m_coilLimit)
             return exceptionReply(slave, fc, 2, r);
         m_coils[r.address] = v == 0xFF00;
+        if (m_coilHook)
+            m_coilHook(*this, r.address, v == 0xFF00);
         return std::vector<uint8_t>(f, f + 6);
     }
     case 15: {
@@ -355,6 +363,9 @@ std::vector<uint8_t> UnitModel::execute(const uint8_t *f, size_t len, SimRequest
             return exceptionReply(slave, fc, 2, r);
         for (int i = 0; i < n; ++i)
             m_coils[a + i] = static_cast<uint8_t>(r.values[i]);
+        if (m_coilHook)
+            for (int i = 0; i < n; ++i)
+                m_coilHook(*this, a + i, r.values[i] != 0);
         return std::vector<uint8_t>(f, f + 6);
     }
     case 8: {

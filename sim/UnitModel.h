@@ -42,6 +42,9 @@ public:
     // installs it, and a family's reactions all go through that one class.
     using WriteHook = std::function<void(UnitModel &, int address, uint16_t value)>;
     void setWriteHook(WriteHook hook);
+    // Called after every coil write the unit accepted (FC5 and FC15), under the same rules.
+    using CoilHook = std::function<void(UnitModel &, int coil, bool value)>;
+    void setCoilHook(CoilHook hook);
 
     // Resets the map and loads a model's registers; false for an unknown key.
     bool applyPreset(const std::string &modelKey);
@@ -91,6 +94,7 @@ private:
     int exceptionFor(int function, int address) const;
 
     mutable std::recursive_mutex m_lock;
+    CoilHook m_coilHook;
     std::vector<uint16_t> m_regs;
     std::vector<uint8_t> m_coils;
     int m_regLimit = RegisterSpace;

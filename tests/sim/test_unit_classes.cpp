@@ -11,7 +11,7 @@ TEST(UnitClasses, EachModelGetsItsFamilysClass)
     } cases[] = {{"TALIXC", "TalixCUnit"},    {"TALIXC3PH", "TalixCUnit"}, {"TALEX1x3", "TalixCUnit"},
                  {"TALIXS", "TalixCUnit"},    {"TALIXM", "TalixMUnit"},   {"TALIXM3PH", "TalixMUnit"},
                  {"TALIXCL", "TalixMUnit"},   {"SOLVARA1PH", "SolvaraUnit"}, {"VK58E3PH", "SolvaraUnit"},
-                 {"TALIXHP", "SimPlainUnit"}, {"VK64", "VKUnit"},
+                 {"TALIXHP", "TalixHPUnit"},  {"VK64", "VKUnit"},
                  {"VK47", "VKUnit"},          {"TALIXPC", "TalixPCUnit"}, {"TALIXPCRST", "TalixPCUnit"},
                  {"TALIXPN", "TalixPCUnit"},  {"TALIXPN2", "TalixPCUnit"}};
     for (const Case &c : cases) {

@@ -1,0 +1,176 @@
+// The TALIX HP TEST page against a simulated unit on the pty, and what it makes of the unit's words.
+#include "LiveRig.h"
+
+#include "TFormTALIXHPTest1.h"
+#include "UnitTalixHP.h"
+#include "VKGauge.h"
+#include "VKSignalLed.h"
+#include "VKTalixHPRegs.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace VKTalixHP;
+
+TEST(TalixHPRegs, GaugeScalesIncludingZerosAndSignedWords)
+{
+    struct Case {
+        uint16_t w65, d65, w66, d66, w67, d67;
+        double vMax;
+        bool vText;
+        double pMax;
+        int current, cMax;
+    };
+    const Case cases[] = {
+        {400, 0, 200, 0, 50, 0, 600, true, 300, 50, 50},
+        {0, 0, 0, 0, 15, 1, 600, false, 600, 1, 1},        // zeros: 600 and the old voltage texts
+        {4000, 1, 1000, 1, 0, 0, 600, true, 150, 0, 1},
+        {0xFFF6, 0, 0xFFF6, 0, 1, 0, -15, true, -15, 1, 1},   // -10 read as signed
+        {230, 0, 9, 0, 255, 1, 345, true, 13.5, 25, 25},
+    };
+    for (const Case &c : cases) {
+        const Scales s = GaugeScales(c.w65, c.d65, c.w66, c.d66, c.w67, c.d67);
+        EXPECT_DOUBLE_EQ(s.voltageMax, c.vMax) << c.w65;
+        EXPECT_EQ(s.voltageTextSet, c.vText) << c.w65;
+        EXPECT_DOUBLE_EQ(s.powerMax, c.pMax) << c.w66;
+        EXPECT_EQ(s.current, c.current) << c.w67;
+        EXPECT_EQ(s.currentMax, c.cMax) << c.w67;
+    }
+}
+
+TEST(TalixHPRegs, LedsLoadVoltageRuleScrPicturesAndReferenceGauge)
+{
+    // Status bit 2 is inverted, the others follow their bit.
+    EXPECT_TRUE(StatusLit(0x0000, 2));
+    EXPECT_FALSE(StatusLit(0x0004, 2));
+    EXPECT_TRUE(StatusLit(0x0001, 0));
+    EXPECT_FALSE(StatusLit(0x0000, 0));
+    EXPECT_TRUE(StatusLit(0x0200, 9));
+    EXPECT_TRUE(AlarmLit(0x8000, 15));
+    EXPECT_FALSE(AlarmLit(0x7FFF, 15));
+
+    struct LvCase {
+        uint16_t w81;
+        bool fn, ff, upFn;
+    };
+    for (const LvCase &c : {LvCase{0, false, true, false}, LvCase{1, true, true, true}, LvCase{2, true, false, false}}) {
+        const LoadVoltage lv = LoadVoltageRule(c.w81);
+        EXPECT_EQ(lv.fnVisible, c.fn) << c.w81;
+        EXPECT_EQ(lv.updateFF, c.ff) << c.w81;
+        EXPECT_EQ(lv.updateFN, c.upFn) << c.w81;
+    }
+
+    EXPECT_EQ(ScrLines(0), (std::array<bool, 3>{false, false, false}));
+    EXPECT_EQ(ScrLines(2), (std::array<bool, 3>{false, true, false}));
+    EXPECT_EQ(ScrLines(3), (std::array<bool, 3>{false, false, true}));
+    EXPECT_FALSE(ScrLines(4).has_value());
+
+    EXPECT_EQ(ReferenceGauge(500, 1000, 1), 50);
+    EXPECT_EQ(ReferenceGauge(1000, 1000, 0), 1000);
+    EXPECT_EQ(ReferenceGauge(500, 0, 0), 0);   // no range: no division by zero
+}
+
+namespace {
+TalixHPUnit &hpUnit(LiveRig &rig) { return dynamic_cast<TalixHPUnit &>(*rig.unit); }
+
+std::vector<std::pair<int, uint16_t>> coilWrites(LiveRig &rig, int coil)
+{
+    std::vector<std::pair<int, uint16_t>> out;
+    for (const SimRequest &r : rig.trace())
+        if (r.function == 5 && r.address == coil)
+            out.push_back({coil, r.values.empty() ? uint16_t(0) : r.values[0]});
+    return out;
+}
+} // namespace
+
+TEST(TalixHPPage, OnLineScalesLightsCommandsAndOffLineClosesThePort)
+{
+    LiveRig rig("TALIXHP");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TFormTALIXHPTest1 page;
+
+    page.GoOnLine();
+    ASSERT_TRUE(page.IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    EXPECT_TRUE(page.GBOnLine->isChecked());
+    EXPECT_NE(PollingTalixHP, nullptr);
+    // Scales of the simulated unit: 400 V, 200 kW, 50 A.
+    EXPECT_DOUBLE_EQ(page.DMLineVoltage->maximum(), 600);
+    EXPECT_EQ(page.DMLineVoltage->maxText(), QStringLiteral("600V"));
+    EXPECT_DOUBLE_EQ(page.DMMis->maximum(), 300);
+    EXPECT_EQ(page.DMMis->maxText(), QStringLiteral("300kW"));
+    EXPECT_EQ(page.DMMisR->maxText(), QStringLiteral("50A"));
+
+    // Enable: coil 53 := not bit 0 of 115; the unit lights bit 0 and the page follows it.
+    page.GBEnableClick();
+    ASSERT_TRUE(rig.waitFor([&] { return page.ldSts1[0]->isOn(); }));
+    EXPECT_EQ(coilWrites(rig, 53), (std::vector<std::pair<int, uint16_t>>{{53, 1}}));
+    EXPECT_TRUE(page.GBEnable->isChecked());
+
+    // Preset 100 %: focus on the button, 1000 to register 46; the currents follow.
+    page.GBPWClick(1000);
+    EXPECT_EQ(rig.writesTo(46), std::vector<uint16_t>{1000});
+    ASSERT_TRUE(rig.waitFor([&] { return page.DMMisR->position() == 45; }));
+    EXPECT_TRUE(rig.waitFor([&] { return !page.ldSts1[2]->isOn(); }));   // output conducts: bit 2 clear
+
+    // Calibration mode and bumpless coils.
+    page.GBCalModeClick();
+    ASSERT_TRUE(rig.waitFor([&] { return page.ldSts1[1]->isOn(); }));
+    EXPECT_EQ(coilWrites(rig, 54).size(), 1u);
+    page.CBBumplessClick(true);
+    ASSERT_TRUE(rig.waitFor([&] { return rig.sim.model.coil(57); }));
+
+    // Input selection to analogue: 0 to register 84; the reference panel goes.
+    page.GBInpSelClick();
+    EXPECT_EQ(rig.writesTo(84), std::vector<uint16_t>{0});
+    ASSERT_TRUE(rig.waitFor([&] { return page.SPReference->isHidden(); }));
+    EXPECT_EQ(page.DMPw->position(), 25);   // analogue reference 25.0 %
+
+    // Alarms by harness.
+    hpUnit(rig).setAlarms(0x8001);
+    ASSERT_TRUE(rig.waitFor([&] { return page.ldSts0[15]->isOn() && page.ldSts0[0]->isOn(); }));
+    EXPECT_FALSE(page.ldSts0[9]->isOn());
+
+    // Neutral 0: the phase-to-neutral gauge goes.
+    rig.sim.model.setReg(81, 0);
+    ASSERT_TRUE(rig.waitFor([&] { return page.DMLoadVoltageFN->parentWidget()->isHidden(); }));
+
+    page.GoOffLine();
+    EXPECT_FALSE(page.IsOnLine());
+    EXPECT_FALSE(page.GBOnLine->isChecked());
+    EXPECT_EQ(PollingTalixHP, nullptr);
+    EXPECT_FALSE(rig.port.Connected);
+
+    // Off line the commands say nothing to the unit.
+    const size_t before = rig.sim.requests();
+    page.GBEnableClick();
+    page.GBPWClick(500);
+    EXPECT_EQ(rig.sim.requests(), before);
+}
+
+TEST(TalixHPPage, WrongModelIsRefusedWithItsMessageAndNoThread)
+{
+    LiveRig rig("TALIXHP");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.sim.model.setReg(41, 0x0012);
+    TFormTALIXHPTest1 page;
+    page.GoOnLine();
+    EXPECT_FALSE(page.IsOnLine());
+    EXPECT_FALSE(page.GBOnLine->isChecked());
+    EXPECT_EQ(PollingTalixHP, nullptr);
+    ASSERT_FALSE(rig.messages.empty());
+    EXPECT_TRUE(rig.messages.back().text.contains(QStringLiteral("(Par041) Actual Model  = <B>0012</B>Hex")))
+        << rig.messages.back().text.toStdString();
+}
+
+TEST(TalixHPPage, AUnitThatDoesNotAnswerStopsEvenWithNotFoundIgnored)
+{
+    LiveRig rig("TALIXHP");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    OptUnitNotFound = false;
+    rig.port.VKComSetting.Ser_PortNumber = QStringLiteral("/dev/null-nosuchport");
+    TFormTALIXHPTest1 page;
+    page.GoOnLine();
+    EXPECT_FALSE(page.IsOnLine());
+    EXPECT_EQ(PollingTalixHP, nullptr);
+}
