@@ -176,6 +176,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     VKApplicationPath = QDir::currentPath() + QLatin1Char('/');
+    // The program's settings name each model's table revision.
+    OPT_InitFile(VKApplicationPath + QStringLiteral("NUXAPP.ini.default"));
     VKInstallScaleTables();
     TVKConfigurator cfg;
     VKConfigurator = &cfg;
