@@ -402,6 +402,9 @@ TEST_F(MbusLate, TheGuardIsASettingAndEndsAfterItsSilence)
     EXPECT_EQ(master.getGuardTime(), kTimeoutMs);   // by default the reply time-out
     master.setGuardTime(40);
     EXPECT_EQ(master.getGuardTime(), 40);
+    // A long time-out keeps the right wait (40 ms) far from the wrong one (the time-out), so a
+    // loaded machine cannot blur the two.
+    master.setTimeout(400);
     unit.model.silent = true;
     EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::Timeout);
     unit.model.silent = false;
@@ -409,7 +412,8 @@ TEST_F(MbusLate, TheGuardIsASettingAndEndsAfterItsSilence)
     EXPECT_EQ(read1(121), 7);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_GE(ms, 35);    // the silence was awaited ...
-    EXPECT_LT(ms, 140);   // ... once, not the time-out's length
+    EXPECT_LT(ms, 300);   // ... once, not the time-out's length
+    master.setTimeout(kTimeoutMs);
     master.setGuardTime(0);
     EXPECT_EQ(master.getGuardTime(), kTimeoutMs);
 }
