@@ -16,13 +16,12 @@
 // - a write of 0 to register 123 clears the energy count (125 low, 126 high, in 0.1 kWh);
 // - the clock adds energy while power flows and moves the temperature towards its working value.
 #include "UnitModel.h"
+#include "SimClock.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 
 class TalixCUnit
 {
@@ -73,7 +72,6 @@ public:
 private:
     void onWrite(UnitModel &m, int address, uint16_t value);
     void recomputeLocked(UnitModel &m);
-    void clockLoop(int periodMs);
 
     UnitModel &m_model;
     std::string m_key;
@@ -81,8 +79,5 @@ private:
     double m_energyFraction = 0;   // part of 0.1 kWh not yet counted
     int m_tempCarryMs = 0;
     std::atomic<bool> m_energyReset{false};
-    std::thread m_clock;
-    std::mutex m_clockLock;
-    std::condition_variable m_clockWake;
-    bool m_clockStop = false;
+    SimClock m_clock;
 };

@@ -205,33 +205,10 @@ void TalixPCUnit::setSpSourceFlags(bool progPort, bool slave, bool master, bool 
 
 void TalixPCUnit::startClock(int periodMs)
 {
-    stopClock();
-    {
-        std::lock_guard g(m_clockLock);
-        m_clockStop = false;
-    }
-    m_clock = std::thread([this, periodMs] { clockLoop(periodMs > 0 ? periodMs : 100); });
+    m_clock.start(periodMs, [this](int ms) { step(ms); });
 }
 
 void TalixPCUnit::stopClock()
 {
-    {
-        std::lock_guard g(m_clockLock);
-        m_clockStop = true;
-    }
-    m_clockWake.notify_all();
-    if (m_clock.joinable())
-        m_clock.join();
-}
-
-void TalixPCUnit::clockLoop(int periodMs)
-{
-    std::unique_lock lk(m_clockLock);
-    while (!m_clockStop) {
-        if (m_clockWake.wait_for(lk, std::chrono::milliseconds(periodMs), [this] { return m_clockStop; }))
-            break;
-        lk.unlock();
-        step(periodMs);
-        lk.lock();
-    }
+    m_clock.stop();
 }

@@ -14,13 +14,11 @@
 //   0.1 A; on the 2/3PH unit per phase 526/534/542 + i) from the line voltage (505), with a
 //   little ripple so that a page shows live values.
 #include "UnitModel.h"
+#include "SimClock.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <string>
-#include <thread>
 
 class TalixPCUnit
 {
@@ -55,15 +53,11 @@ public:
 private:
     void onWrite(UnitModel &m, int address, uint16_t value);
     void recompute(UnitModel &m, bool settleOutputs, int ms);
-    void clockLoop(int periodMs);
 
     UnitModel &m_model;
     std::string m_key;
     bool m_threePhase = false;
     std::atomic<uint16_t> m_mode{0};
     std::atomic<unsigned> m_phase{0};
-    std::thread m_clock;
-    std::mutex m_clockLock;
-    std::condition_variable m_clockWake;
-    bool m_clockStop = false;
+    SimClock m_clock;
 };

@@ -75,7 +75,7 @@ void VKUnit::onWrite(int address, uint16_t value)
         r3 &= ~0x33;   // reset clears SC, HB, current limit and over temperature
     if (value & 0x01) {
         {
-            std::lock_guard g(m_clockLock);
+            std::lock_guard g(m_calLock);
             m_calibrating = true;
             m_calEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_calMs);
         }
@@ -90,7 +90,7 @@ void VKUnit::step()
         return;
     bool calDone = false;
     {
-        std::lock_guard g(m_clockLock);
+        std::lock_guard g(m_calLock);
         if (m_calibrating && std::chrono::steady_clock::now() >= m_calEnds) {
             m_calibrating = false;
             calDone = true;
@@ -129,33 +129,10 @@ void VKUnit::setChangedToV(bool on)
 
 void VKUnit::startClock(int periodMs)
 {
-    stopClock();
-    {
-        std::lock_guard g(m_clockLock);
-        m_clockStop = false;
-    }
-    m_clock = std::thread([this, periodMs] { clockLoop(periodMs > 0 ? periodMs : 100); });
+    m_clock.start(periodMs, [this](int) { step(); });
 }
 
 void VKUnit::stopClock()
 {
-    {
-        std::lock_guard g(m_clockLock);
-        m_clockStop = true;
-    }
-    m_clockWake.notify_all();
-    if (m_clock.joinable())
-        m_clock.join();
-}
-
-void VKUnit::clockLoop(int periodMs)
-{
-    std::unique_lock lk(m_clockLock);
-    while (!m_clockStop) {
-        if (m_clockWake.wait_for(lk, std::chrono::milliseconds(periodMs), [this] { return m_clockStop; }))
-            break;
-        lk.unlock();
-        step();
-        lk.lock();
-    }
+    m_clock.stop();
 }

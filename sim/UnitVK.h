@@ -6,12 +6,11 @@
 // A write to 124-128 outside that window is acknowledged, as the units do, but not taken; the trace
 // notes it ("write refused by guard"), so tests can tell a refused write from a taken one.
 #include "UnitModel.h"
+#include "SimClock.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
 
 class VKUnit
 {
@@ -60,11 +59,8 @@ private:
     int m_calMs = DefaultCalibrationMs;
 
     void onWrite(int address, uint16_t value);
-    void clockLoop(int periodMs);
-    std::mutex m_clockLock;
-    std::condition_variable m_clockWake;
-    bool m_clockStop = false;
-    std::thread m_clock;
+    std::mutex m_calLock;   // the calibration state, shared with the clock thread
     std::chrono::steady_clock::time_point m_calEnds{};
     bool m_calibrating = false;
+    SimClock m_clock;
 };
