@@ -239,6 +239,17 @@ TEST_F(VK64Page, SizesScaleTheShownValueAndKeepTheRaw)
         EXPECT_EQ(rec.SetCurrent->RecBinVal, 200);
     }
     EXPECT_TRUE(rec.Change);
+
+    // The power follows the editors too, and is never stored.
+    const uint16_t power = rec.SetPower->RecBinVal;
+    page.CBSetSend->click();
+    page.txtVoltage->setFocus();
+    page.txtVoltage->selectAll();
+    QTest::keyClicks(page.txtVoltage, "200");
+    EXPECT_EQ(page.txtPower->text(), QString::number(200 * int(page.txtCurrent->value())));
+    QTest::keyClick(page.txtVoltage, Qt::Key_Return);
+    EXPECT_EQ(T::EditorShown(T::Voltage, rec), 200);
+    EXPECT_EQ(rec.SetPower->RecBinVal, power);
 }
 
 TEST_F(VK64Page, SoftStartStoresOnArrowsAndEnterOnly)
