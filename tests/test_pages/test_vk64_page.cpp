@@ -7,6 +7,7 @@
 #include "TVKValueBuff.h"
 #include "UnitVK.h"
 #include "VKByteRegs.h"
+#include "VKMarkedPager.h"
 #include "VKSignalLed.h"
 
 #include <QLabel>
@@ -114,6 +115,7 @@ TEST(VK64Page, GoesOnLineShowsTheUnitAndGoesOffLine)
     rig.sim.model.setReg(128, VKUnit::pack(18, 50));
     ASSERT_TRUE(rig.waitFor([&] { return page.lblFeedBack->text() == "Feed-Back: I"; }));
     EXPECT_EQ(page.OPFeedback->currentIndex(), 2);
+    EXPECT_EQ(page.OPFeedback->markedIndex(), 2);   // the unit's feedback carries the mark
     EXPECT_EQ(page.SE_SoftS->value(), 20);
     EXPECT_EQ(page.txtFiringOpt->text(), "1000 msec");
     EXPECT_EQ(page.txtProp->value(), 18);
