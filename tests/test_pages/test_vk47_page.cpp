@@ -262,6 +262,40 @@ TEST(VK47Page, TableWritesAreLedByTheEnableWordAndKeepTheOtherBits)
     EXPECT_EQ(rig.guardedWrites(), 8);   // 125 and 127 twice, 124, 126, 125 twice
 }
 
+TEST(VK47Page, CommandsToggleRegister4AndSetTheReference)
+{
+    VK47Rig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TFormVK47Test1 page;
+    page.GoOnLine();
+    ASSERT_TRUE(page.IsOnLine());
+    // The unit's word changed behind the page: the toggle works on what it reads now.
+    rig.sim.model.setReg(4, 0x0006);
+    page.GBEnableClick();
+    ASSERT_TRUE(rig.waitFor([&] { return unitReg(rig, 4) == 0x0002; }));
+    page.GBInpSelClick();
+    ASSERT_TRUE(rig.waitFor([&] { return unitReg(rig, 4) == 0x0000; }));
+    page.GBEnableClick();
+    ASSERT_TRUE(rig.waitFor([&] { return unitReg(rig, 4) == 0x0004; }));
+    page.PresetClick(128);
+    ASSERT_TRUE(rig.waitFor([&] { return unitReg(rig, 5) == 128; }));
+    page.SERescaling->setValue(50);
+    page.SERescalingEnter();
+    ASSERT_TRUE(rig.waitFor([&] { return unitReg(rig, 6) == 127; }));   // 50 x 255 / 100
+    EXPECT_TRUE(rig.writesTo(123).empty());   // command registers go without the enable word
+
+    // The mouse on the firing tabs holds the refresh off them; entering the panel below frees it.
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(page.OPFiring->tabBar(), &enter);
+    EXPECT_TRUE(page.FirInEdit);
+    QApplication::sendEvent(page.OPFiring->widget(2), &enter);
+    EXPECT_FALSE(page.FirInEdit);
+    QApplication::sendEvent(page.OPFiring->tabBar(), &enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(page.OPFiring->tabBar(), &leave);
+    EXPECT_FALSE(page.FirInEdit);
+}
+
 TEST(VK47Page, FiringInterlockWritesNothing)
 {
     VK47Rig rig;

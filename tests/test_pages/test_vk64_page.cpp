@@ -9,7 +9,11 @@
 #include "VKByteRegs.h"
 #include "VKMarkedPager.h"
 #include "VKSignalLed.h"
+#include "VKWait.h"
+#include "TVKRecipes.h"
+#include "TVKValue.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -253,6 +257,49 @@ TEST(VK64Page, OffLineDuringAPulseLeavesNoThread)
     const auto w = rig.writesTo(4);
     ASSERT_GE(w.size(), 2u);
     EXPECT_FALSE(w.back() & 1);   // the clear is still sent
+}
+
+TEST(VK64Page, SpansReachTheTrendScope)
+{
+    VK64Rig rig;
+    TFormVK64Test1 page;
+    IPollVK64Page *seen = VKPollVK64Page();
+    ASSERT_EQ(seen, &page);
+    EXPECT_DOUBLE_EQ(seen->ScopeVSpan(), 265);
+    EXPECT_DOUBLE_EQ(seen->ScopeCTSpan(), 25);
+    page.AdvComboBox2->setCurrentIndex(1);   // 480V
+    page.ComboBox2->setCurrentIndex(10);     // 125A
+    EXPECT_DOUBLE_EQ(seen->ScopeVSpan(), 550);
+    EXPECT_DOUBLE_EQ(seen->ScopeCTSpan(), 150);
+}
+
+TEST(VK64Page, CalibrationShowsTheWaitBoxAndSoftStartFollowsTheRecipeStep)
+{
+    VK64Rig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TFormWait2 wait;
+    FormWait2 = &wait;
+    TFormVK64Test1 page;
+    page.GoOnLine();
+    ASSERT_TRUE(page.IsOnLine());
+    ASSERT_TRUE(rig.waitFor([&] { return page.txtFiringOpt->text() == "1000 msec"; }));   // 20 x 50 ms
+    EXPECT_FALSE(wait.isVisible());
+
+    rig.sim.model.setReg(3, 0x0C);   // the unit calibrates
+    ASSERT_TRUE(rig.waitFor([&] { return wait.isVisible(); }));
+    EXPECT_EQ(wait.lblMessage->text(), "Calibration in progress...");
+    rig.sim.model.setReg(3, 0x04);
+    ASSERT_TRUE(rig.waitFor([&] { return !wait.isVisible(); }));
+
+    // The step is the recipe's soft-start full scale over its raw maximum.
+    auto *rec = dynamic_cast<TVKRecipesVK64 *>(rig.recipe());
+    ASSERT_NE(rec, nullptr);
+    const long double keep = rec->SoftStart->UMMax;
+    rec->SoftStart->UMMax = 5100;   // 20 ms a step
+    ASSERT_TRUE(rig.waitFor([&] { return page.txtFiringOpt->text() == "400 msec"; }));
+    rec->SoftStart->UMMax = keep;
+    page.GoOffLine();
+    FormWait2 = nullptr;
 }
 
 TEST(VK64Page, AddressFromBoxSwitchesAndRefusals)
