@@ -20,6 +20,7 @@
 #include "VKUtils.h"
 #include "VKWait.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -81,6 +82,14 @@ template <class S, class V> void setIfUnfocused(S *s, V v)
         return;
     const QSignalBlocker b(s);
     s->setValue(v);
+}
+
+// Takes the typed text as the spin's value (clamped to its limits) without a change signal, so an
+// Enter writes once, with what was typed.
+void commitText(QAbstractSpinBox *s)
+{
+    const QSignalBlocker b(s);
+    s->interpretText();
 }
 
 QString T(const QString &key)
@@ -341,6 +350,8 @@ bool TFormVK47Test1::eventFilter(QObject *o, QEvent *e)
         return TVKTestPageForm::eventFilter(o, e);
     const int key = static_cast<QKeyEvent *>(e)->key();
     const int k = (key == Qt::Key_Return || key == Qt::Key_Enter) ? 13 : key;
+    if (k == 13 && (o == SEIndirizzo || o == SERescaling))
+        commitText(static_cast<QAbstractSpinBox *>(o));
     if (o == SEIndirizzo) {
         SEIndirizzoKeyPress(o, k);
         return false;
@@ -599,7 +610,7 @@ void TFormVK47Test1::SE_SoftSEnter()
 {
     if (!SE_SoftS->hasFocus() || !Session().ThreadExists())
         return;
-    SE_SoftS->interpretText();
+    commitText(SE_SoftS);
     WriteTable(125, MergeHigh(Reg(125), SE_SoftS->value()));
 }
 
@@ -607,7 +618,7 @@ void TFormVK47Test1::SE_DTEnter()
 {
     if (!SE_DT->hasFocus() || !Session().ThreadExists())
         return;
-    SE_DT->interpretText();
+    commitText(SE_DT);
     WriteTable(124, MergeLow(Reg(124), DelayTriggerSteps(SE_DT->value())));
 }
 
@@ -615,12 +626,15 @@ void TFormVK47Test1::txtNumBurstEnter()
 {
     if (!txtNumBurst->hasFocus() || !Session().ThreadExists())
         return;
-    txtNumBurst->interpretText();
+    commitText(txtNumBurst);
     WriteTable(126, MergeLow(Reg(126), txtNumBurst->value()));
 }
 
 void TFormVK47Test1::Pulse(uint16_t mask, QPushButton *b, bool reread)
 {
+    if (m_inPulse)
+        return;   // a click during the wait of a pulse
+    m_inPulse = true;
     TVKTestSession &ses = Session();
     const uint16_t r4 = ses.ForcedRead(4).value_or(Reg(4));
     ses.PollWrite(4, uint16_t(r4 | mask));
@@ -637,6 +651,7 @@ void TFormVK47Test1::Pulse(uint16_t mask, QPushButton *b, bool reread)
         s->Par[4].WriteVal(uint16_t(now & ~mask));
     }
     b->setChecked(false);
+    m_inPulse = false;
 }
 
 void TFormVK47Test1::GBCalibClick()

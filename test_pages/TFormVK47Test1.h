@@ -114,4 +114,5 @@ private:
     void Pulse(uint16_t mask, QPushButton *button, bool reread);
     int m_firingTab = -1;     // the tab of the unit's firing type, as last shown
     bool m_calWait = false;   // the calibration wait box is up
+    bool m_inPulse = false;
 };

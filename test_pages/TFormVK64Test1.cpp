@@ -22,6 +22,7 @@
 #include "VKUtils.h"
 #include "VKWait.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -46,12 +47,19 @@ class EnterFilter : public QObject
 {
 public:
     EnterFilter(QObject *parent, std::function<void()> onEnter) : QObject(parent), m_onEnter(std::move(onEnter)) {}
-    bool eventFilter(QObject *, QEvent *e) override
+    bool eventFilter(QObject *o, QEvent *e) override
     {
         if (e->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(e);
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                // The typed text becomes the value first, without a change signal: the Enter
+                // writes once, with what was typed, not the value from before.
+                if (auto *sb = qobject_cast<QAbstractSpinBox *>(o)) {
+                    const QSignalBlocker b(sb);
+                    sb->interpretText();
+                }
                 m_onEnter();
+            }
         }
         return false;
     }

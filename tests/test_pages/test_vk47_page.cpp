@@ -242,13 +242,14 @@ TEST(VK47Page, TableWritesAreLedByTheEnableWordAndKeepTheOtherBits)
     ASSERT_TRUE(rig.waitFor([&] { return unitReg(rig, 124) == VKUnit::pack(20, 25); }));
     // Bursts by Enter into 126's low byte.
     page.txtNumBurst->setFocus();
-    {
-        const QSignalBlocker b(page.txtNumBurst);
-        page.txtNumBurst->setValue(40);
-    }
+    page.txtNumBurst->selectAll();
+    QTest::keyClicks(page.txtNumBurst, "40");
+    QTest::qWait(50);
     EXPECT_EQ(unitReg(rig, 126), VKUnit::pack(3, 8));   // typing alone sends nothing
-    page.SpinKeyPress(page.txtNumBurst, 13);
+    QTest::keyClick(page.txtNumBurst, Qt::Key_Return);
     ASSERT_TRUE(rig.waitFor([&] { return unitReg(rig, 126) == VKUnit::pack(3, 40); }));
+    QTest::qWait(100);
+    EXPECT_EQ(rig.writesTo(126).size(), 1u);   // one write, with what was typed
     // Soft start on, then its time (arrows).
     rig.sim.model.setReg(125, VKUnit::pack(2, 0x03));
     ASSERT_TRUE(rig.waitFor([&] { return page.CBSoftStart->isVisible() && !page.SE_DT->isVisible(); }));
