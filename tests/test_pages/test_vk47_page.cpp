@@ -378,7 +378,7 @@ TEST(VK47Page, OffLineDuringAPulseClearsDirectlyAndLeavesNoThread)
     TFormVK47Test1 page;
     page.GoOnLine();
     ASSERT_TRUE(page.IsOnLine());
-    QTimer::singleShot(150, &page, [&] { page.GoOffLine(); });
+    QTimer::singleShot(300, &page, [&] { page.GoOffLine(); });
     page.GBCalibClick();
     EXPECT_EQ(PollingVK47, nullptr);
     EXPECT_FALSE(VKVK47PollerInstance().Exists());

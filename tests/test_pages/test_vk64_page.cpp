@@ -13,6 +13,7 @@
 #include "TVKRecipes.h"
 #include "TVKValue.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -198,6 +199,29 @@ TEST(VK64Page, TableWritesAreLedByTheEnableWord)
         }
     }
     EXPECT_EQ(guarded, 2);
+}
+
+TEST(VK64Page, EnterInAGainWritesOnceWithTheTypedValue)
+{
+    VK64Rig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TFormVK64Test1 page;
+    page.show();
+    QApplication::setActiveWindow(&page);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    page.GoOnLine();
+    ASSERT_TRUE(page.IsOnLine());
+    ASSERT_TRUE(rig.waitFor([&] { return page.txtProp->value() == 18; }));
+    page.txtProp->setFocus();
+    page.txtProp->selectAll();
+    QTest::keyClicks(page.txtProp, "40");
+    QTest::keyClick(page.txtProp, Qt::Key_Return);
+    ASSERT_TRUE(rig.waitFor([&] { return unitReg(rig, 128) == VKUnit::pack(40, 50); }));
+    QTest::qWait(100);
+    const auto w = rig.writesTo(128);
+    ASSERT_EQ(w.size(), 1u);   // not the old value first
+    EXPECT_EQ(w[0], VKUnit::pack(40, 50));
+    page.GoOffLine();
 }
 
 TEST(VK64Page, PulsesSetAndClearWithTheThreadStopped)
