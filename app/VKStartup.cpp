@@ -10,6 +10,7 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKUtils.h"
+#include "TFormWitzFastSet.h"
 #include "VKToolOpeners.h"
 #include "VKWait.h"
 #include "version.h"
@@ -130,6 +131,15 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
         }
     });
 
+    // The fast-settings wizard: created on first use, one window for the whole run.
+    VKSetToolOpener(TVKTool::FastSet, [] {
+        if (!FormWitzFastSet) {
+            FormWitzFastSet = new TFormWitzFastSet();
+            g_owned << FormWitzFastSet;
+        }
+        FormWitzFastSet->VKShow();
+    });
+
     // 4. User initialisation.
     NUXUserInitialization();
 
@@ -196,6 +206,7 @@ void VKEndApplication()
     FormScopeExport = nullptr;
     FormTalReport = nullptr;
     VKSetToolOpener(TVKTool::Scope, nullptr);
+    VKSetToolOpener(TVKTool::FastSet, nullptr);
     FormVKScope = nullptr;
     FormSVSelectModel3 = nullptr;
     frmMBTestComm = nullptr;
