@@ -237,13 +237,15 @@ QWidget *TFormWitzFastSet::buildLoad()
 
     LBUnitDescription = new QTextBrowser(page);
     LBUnitDescription->setObjectName(QStringLiteral("LBUnitDescription"));
-    LBUnitDescription->setMinimumWidth(340);
+    LBUnitDescription->setMinimumWidth(300);
+    LBUnitDescription->setMaximumWidth(360);
     left->addWidget(LBUnitDescription, 1);
     grid->addLayout(left, 0, 0, 2, 1);
 
     APAppPager = new QToolBox(page);
     APAppPager->setObjectName(QStringLiteral("APAppPager"));
-    APAppPager->setMinimumHeight(220);
+    APAppPager->setMinimumHeight(200);
+    APAppPager->setMaximumHeight(260);
     for (int g = 0; g < TVKWitzFastSet::GroupCount; ++g) {
         auto *list = new QListWidget;
         list->setObjectName(QStringLiteral("LBGroup%1").arg(g));
@@ -263,11 +265,14 @@ QWidget *TFormWitzFastSet::buildLoad()
     ValsTabelle->setModel(&m_logic->Grid());
     ValsTabelle->setItemDelegate(new TVKFastTuneDelegate(ValsTabelle));
     ValsTabelle->verticalHeader()->hide();
+    ValsTabelle->setWordWrap(false);
     ValsTabelle->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                                  QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    const int widths[] = {10, 32, 64, 244, 126, 110, 43};
+    // The design's widths, widened where this platform's font needs it.
+    const int widths[] = {10, 40, 80, 244, 140, 140, 50};
     for (int c = 0; c < 7; ++c)
         ValsTabelle->setColumnWidth(c, widths[c]);
+    ValsTabelle->horizontalHeader()->setStretchLastSection(true);
     grid->addWidget(ValsTabelle, 1, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);

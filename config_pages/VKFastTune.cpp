@@ -329,8 +329,14 @@ QVariant TVKFastTuneGridModel::headerData(int section, Qt::Orientation orientati
     switch (section) {
     case ColNum:
     case ColName:
-    case ColDesc:
-        return LNG_GetString(tab, QStringLiteral("Col%1").arg(section));
+    case ColDesc: {
+        const QString key = QStringLiteral("Col%1").arg(section);
+        const QString t = LNG_GetString(tab, key);
+        // Tables that keep their column captions with the Simple page's texts.
+        if ((t.isEmpty() || t == QLatin1String("-")) && m_rec)
+            return LNG_GetString(m_rec->TabSimpleName, key);
+        return t;
+    }
     case ColUnit:
         return LNG_GetString(QStringLiteral("WitzNew"), QStringLiteral("Col_OnUnit"));
     case ColProposed:

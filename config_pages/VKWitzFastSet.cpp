@@ -659,10 +659,10 @@ void TVKWitzFastSet::finishSend(bool aborted)
     if (relockPending)
         m_link->DirectWrite(VKTalixC_RegWriteLock, 0);
     emit sendFinished();
-    if (aborted) {
-        Refresh();
+    // The progress panel goes before the message shows.
+    Refresh();
+    if (aborted)
         return;
-    }
     if (m_failed.empty()) {
         VKShowMsg(Text(QStringLiteral("Step9_Txt_MsgSentOk")), VKclInfo, VKbtOk);
     } else {
