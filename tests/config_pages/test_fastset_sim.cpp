@@ -137,6 +137,30 @@ TEST(FastSetOnThePty, SendThroughTheThreadForcesTheWritesInOrderWithTheirPauses)
     EXPECT_EQ(w.ActivePage(), TVKWitzFastSet::PgEnd);
 }
 
+TEST(FastSetOnThePty, WithTheThreadRunningTheUnitIsNeitherSearchedNorRead)
+{
+    FastSetRig rig("TALIXC3PH", "TALIXC3PH", TalixCUnit::Options{});
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.port.Connect();
+    VKTalixZelPollerInstance().Create(QStringLiteral("TALIXC3PH"));
+    const uint16_t type = TalixCUnit::DefaultType("TALIXC3PH");
+    ASSERT_TRUE(rig.waitFor([&] { return rig.strum()->ParVal[36].load() == type; }));
+    // A unit that no longer answers: a search or a read would fail the step.
+    rig.sim.model.silent = true;
+    const uint16_t before = rig.recipe()->Par(41)->RecBinVal;
+    TVKWitzFastSet w;
+    w.FormShow(rig.recipe());
+    w.Next();
+    EXPECT_TRUE(w.SM_Step1);
+    EXPECT_TRUE(w.lblSerch.isEmpty());
+    EXPECT_FALSE(w.ConnectShown());
+    EXPECT_TRUE(rig.messages.empty());
+    EXPECT_EQ(rig.recipe()->Par(41)->RecBinVal, before);
+    // The 3PH groups of the unit's type.
+    EXPECT_TRUE(w.GroupVisible[4]);
+    EXPECT_FALSE(w.GroupVisible[0]);
+}
+
 TEST(FastSetOnThePty, DirectSendToAUnitThatStopsAnsweringEndsInTheRedReport)
 {
     FastSetRig rig("TALIXC", "TALIXC", TalixCUnit::Options{});
@@ -179,6 +203,7 @@ TEST(FastSetOnThePty, TheWindowKeepsProcessingEventsWhileSending)
     w.GBConnectClick();
     w.LoadTypeSelected(7);
     const size_t writes = rig.writesSoFar();
+    const size_t mark = rig.trace().size();
     int ticks = 0;
     QTimer other;
     QObject::connect(&other, &QTimer::timeout, [&] { ++ticks; });
@@ -188,7 +213,9 @@ TEST(FastSetOnThePty, TheWindowKeepsProcessingEventsWhileSending)
     EXPECT_TRUE(w.Sending());
     EXPECT_EQ(rig.writesSoFar(), writes);
     ASSERT_TRUE(rig.waitFor([&] { return !w.Sending(); }, 5000));
-    EXPECT_EQ(rig.writesSoFar(), writes + 16);   // unlock, 11 entries, 136, 37, 38, relock
+    // Unlocked, the eleven entries with the companion right after 17, then 37 and 38, locked again.
+    EXPECT_EQ(rig.writtenFrom(mark), (std::vector<int>{1, 18, 19, 20, 22, 23, 25, 28, 29, 52, 65, 17, 136, 37, 38, 1}));
+    EXPECT_EQ(rig.writesSoFar(), writes + 16);
     EXPECT_GE(ticks, 11) << "other events ran between the entries";
     EXPECT_EQ(rig.sim.model.reg(1), 0);
 }
