@@ -159,6 +159,7 @@ double TVKWitzFastSet::LoadValue(int p) const
         return 0;
     TVKValue s;
     s.CopyVal(*v);
+    s.Recipe = v->Recipe;   // decimals may follow another parameter of the recipe
     s.fBinVal = LoadRaw(p);
     return double(s.UMReadValue());
 }
@@ -440,6 +441,7 @@ void TVKWitzFastSet::fillDescription()
             return QString();
         TVKValue s;
         s.CopyVal(*p);
+        s.Recipe = p->Recipe;
         if (wizardCopy)
             s.fBinVal = LoadRaw(n);
         else
