@@ -56,6 +56,8 @@ TEST(FastSetOnThePty, ConnectionChecksTheModelAndTheUnitType)
         {"TALIXC3PH", "TALIXC3PH", 11, false, "0009 or 000A"},
         {"TALEX3PH", "TALEX3PH", 8, true, ""},
         {"TALEX3PH", "TALEX3PH", 10, false, "0008 or 0009"},
+        {"TALIXS", "TALIXS", -1, true, ""},        // model code only, no type test
+        {"TALIXS", "TALIXC", -1, false, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.page) + " on " + c.unit + " type " + std::to_string(c.type));
@@ -86,7 +88,7 @@ TEST(FastSetOnThePty, ConnectionChecksTheModelAndTheUnitType)
         EXPECT_EQ(rig.messages[0].text,
                   VKTalixC::UnitTypeMessage(LNG_GetString("MSG", "TST_No_Valid_UnitType"), rig.recipe()->ModelDisplay,
                                             rig.sim.model.reg(121), rig.strum()->VKType,
-                                            static_cast<uint16_t>(c.type), QLatin1String(c.required)));
+                                            rig.sim.model.reg(36), QLatin1String(c.required)));
     }
 }
 
