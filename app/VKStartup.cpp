@@ -3,6 +3,7 @@
 #include "TFormMain.h"
 #include "TFormScopeExport.h"
 #include "TFormVKScope.h"
+#include "TformTALIXZelScope.h"
 #include "TVKConfigurator.h"
 #include "TVKSerPortMBus.h"
 #include "VKHelp.h"
@@ -129,6 +130,7 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
             FormVKScope->activateWindow();
         }
     });
+    VKSetToolOpener(TVKTool::WaveViewer, &VKOpenWaveViewer);
 
     // 4. User initialisation.
     NUXUserInitialization();
@@ -196,6 +198,8 @@ void VKEndApplication()
     FormScopeExport = nullptr;
     FormTalReport = nullptr;
     VKSetToolOpener(TVKTool::Scope, nullptr);
+    VKSetToolOpener(TVKTool::WaveViewer, nullptr);
+    delete formTALIXZelScope;   // nulls the global
     FormVKScope = nullptr;
     FormSVSelectModel3 = nullptr;
     frmMBTestComm = nullptr;
