@@ -386,8 +386,10 @@ void TformTALIXZelScope::closeEvent(QCloseEvent *e)
     Unregister();
     if (formTALIXZelScope == this)
         formTALIXZelScope = nullptr;
-    QDialog::closeEvent(e);
+    e->accept();   // not QDialog's, which would come back through reject()
 }
+
+void TformTALIXZelScope::reject() { close(); }
 
 bool TformTALIXZelScope::ChartEnabled() const { return TBChartEnable->isChecked(); }
 

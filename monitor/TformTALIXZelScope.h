@@ -84,6 +84,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    // Escape closes the window as the close button does (a dialog would only hide).
+    void reject() override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:

@@ -142,6 +142,17 @@ TEST_F(WaveWindow, LiveTwiceGivesOneWindowAndReopeningStartsFresh)
     EXPECT_EQ(viewers(), 1);
 }
 
+TEST_F(WaveWindow, EscapeClosesAndDestroysTheWindowLikeTheCloseButton)
+{
+    TformTALIXZelScope *w = open();
+    QPointer<TformTALIXZelScope> gone(w);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_EQ(formTALIXZelScope, nullptr);
+    EXPECT_EQ(VKPollWaveViewer(), nullptr);
+    flushDeletes();
+    EXPECT_TRUE(gone.isNull());
+}
+
 TEST_F(WaveWindow, LedBlinksOnlyWhileTheCaptureIsOn)
 {
     TformTALIXZelScope *w = open();
