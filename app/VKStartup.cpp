@@ -1,4 +1,6 @@
 #include "VKStartup.h"
+#include "TFormGatrel.h"
+#include "VKMainCommands.h"
 #include "StartupPlaceholders.h"
 #include "TFormMain.h"
 #include "TFormScopeExport.h"
@@ -132,6 +134,11 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
     });
     VKSetToolOpener(TVKTool::WaveViewer, &VKOpenWaveViewer);
 
+    // The fieldbus page is built afresh at each opening after a close (it frees itself).
+    VKSetToolOpener(TVKTool::Gatrel, [] { VKOpenGatrel(FormMain); });
+    if (VKMainCmds)
+        VKMainCmds->OpenGatrel = [] { VKOpenGatrel(FormMain); };
+
     // 4. User initialisation.
     NUXUserInitialization();
 
@@ -200,6 +207,7 @@ void VKEndApplication()
     VKSetToolOpener(TVKTool::Scope, nullptr);
     VKSetToolOpener(TVKTool::WaveViewer, nullptr);
     delete formTALIXZelScope;   // nulls the global
+    VKSetToolOpener(TVKTool::Gatrel, nullptr);
     FormVKScope = nullptr;
     FormSVSelectModel3 = nullptr;
     frmMBTestComm = nullptr;
