@@ -200,6 +200,24 @@ TEST_F(WaveWindow, RefreshPlotsAndAZoomUnticksAutoScale)
     EXPECT_DOUBLE_EQ(w->AxisY->max(), 100 * 1.41 / 10);   // first capture on an empty chart
     EXPECT_DOUBLE_EQ(w->SEDspMax->value(), 14.1);
     EXPECT_EQ(w->Series4->count(), VKWaveSamples);
+    // A curve above the axis latches the range; toggling "Auto Scale" opens the latch again and
+    // enables the vertical edits exactly while it is unticked.
+    cap = sampleCapture(1200);
+    w->VKRefreshSelection();
+    w->VKRefreshSelection();
+    EXPECT_TRUE(w->Decoder.bMaxValueMax);
+    const double latched = w->AxisY->max();
+    EXPECT_GT(latched, 14.1);
+    cap = sampleCapture();
+    w->VKRefreshSelection();
+    EXPECT_EQ(w->AxisY->max(), latched);   // a smaller curve leaves the latched range
+    w->CBChartAutoScl->click();
+    EXPECT_FALSE(w->Decoder.bMaxValueMax);
+    EXPECT_TRUE(w->SEDspMax->isEnabled());
+    w->CBChartAutoScl->click();
+    EXPECT_FALSE(w->SEDspMax->isEnabled());
+    w->VKRefreshSelection();
+    EXPECT_DOUBLE_EQ(w->AxisY->max(), 100 * 1.41 / 10);
     w->VKRefresh();   // the old format has no sign curve
     EXPECT_EQ(w->Series4->count(), 0);
     EXPECT_EQ(w->Series1->count(), VKWaveSamples);
