@@ -3,6 +3,7 @@
 #include "TPollingTalixZelx.h"
 #include "TVKSerPortMBus.h"
 #include "TVKStrumMBus.h"
+#include "VKMsgBox.h"
 #include "VKSignalLed.h"
 #include "VKUtils.h"
 
@@ -440,7 +441,7 @@ void TformTALIXZelScope::VKRefresh()
         return;
     TVKWaveOptions opt = Options();
     TVKWaveAxis axis = YAxis();
-    const auto r = Decoder.VKRefresh(cap, opt, axis, [this](const std::vector<double> &m) { return m_rawLog.Append(m); });
+    const auto r = Decoder.VKRefresh(cap, opt, axis, RawLogSink());
     Plot(r, opt, axis);
 }
 
@@ -451,9 +452,13 @@ void TformTALIXZelScope::VKRefreshSelection()
         return;
     TVKWaveOptions opt = Options();
     TVKWaveAxis axis = YAxis();
-    const auto r = Decoder.VKRefreshSelection(cap, CBRefreshSelection->currentIndex(), opt, axis,
-                                              [this](const std::vector<double> &m) { return m_rawLog.Append(m); });
+    const auto r = Decoder.VKRefreshSelection(cap, CBRefreshSelection->currentIndex(), opt, axis, RawLogSink());
     Plot(r, opt, axis);
+}
+
+TVKWaveDecoder::RawLog TformTALIXZelScope::RawLogSink()
+{
+    return [this](const std::vector<double> &m) { return m_rawLog.Append(m, &m_rawLogError); };
 }
 
 void TformTALIXZelScope::Plot(TVKWaveDecoder::Result r, const TVKWaveOptions &opt, const TVKWaveAxis &axis)
@@ -480,6 +485,9 @@ void TformTALIXZelScope::Plot(TVKWaveDecoder::Result r, const TVKWaveOptions &op
         AxisX->setRange(AxisX->min(), n > 1 ? double(n - 1) : 600.0);
     }
     UpdateMarks();
+    // Last: the box is already off, so captures drawn while the message is up log nothing.
+    if (Decoder.LogFailed)
+        VKShowMsg(m_rawLog.FailureText(m_rawLogError), VKclAlarm, VKbtOk);
 }
 
 void TformTALIXZelScope::UpdateMarks()

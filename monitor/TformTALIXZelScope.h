@@ -96,6 +96,7 @@ private:
     void ResetX();
     void UpdateMarks();
     void Plot(TVKWaveDecoder::Result r, const TVKWaveOptions &opt, const TVKWaveAxis &axis);
+    TVKWaveDecoder::RawLog RawLogSink();
     TVKWaveOptions Options() const;
     TVKWaveAxis YAxis() const;
     void ShowYLimits();
@@ -103,6 +104,7 @@ private:
 
     CaptureSource m_source;
     TVKWaveRawLog m_rawLog;
+    QString m_rawLogError;   // why the last append failed
     QScatterSeries *m_marks = nullptr;   // the value marks of the current curve
     bool m_xMaxSet = false;              // the user has set the horizontal maximum
 };

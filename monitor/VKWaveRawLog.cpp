@@ -2,9 +2,8 @@
 
 #include "VKFuncLang.h"
 #include "VKIni.h"
-#include "VKMsgBox.h"
-#include "VKUtils.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +15,7 @@ QString TVKWaveRawLog::DefaultPath()
     return VKApplicationPath + QStringLiteral("logs/LogsDataScopeTC.txt");
 }
 
-bool TVKWaveRawLog::Append(const std::vector<double> &magnitudes) const
+bool TVKWaveRawLog::Append(const std::vector<double> &magnitudes, QString *whyOut) const
 {
     const QString path = Path();
     QByteArray out;
@@ -36,8 +35,14 @@ bool TVKWaveRawLog::Append(const std::vector<double> &magnitudes) const
         why = f.errorString();
     else
         return true;
-    VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("WAVE_RawLogNotWritten"))
-                  + QStringLiteral("<BR><B>%1</B><BR>%2").arg(path.toHtmlEscaped(), why.toHtmlEscaped()),
-              VKclAlarm, VKbtOk);
+    qWarning().noquote() << "raw log not written:" << path << why;
+    if (whyOut)
+        *whyOut = why;
     return false;
+}
+
+QString TVKWaveRawLog::FailureText(const QString &why) const
+{
+    return LNG_GetString(QStringLiteral("MSG"), QStringLiteral("WAVE_RawLogNotWritten"))
+        + QStringLiteral("<BR><B>%1</B><BR>%2").arg(Path().toHtmlEscaped(), why.toHtmlEscaped());
 }

@@ -15,9 +15,12 @@ public:
     static QString DefaultPath();
     QString Path() const { return m_path.isEmpty() ? DefaultPath() : m_path; }
 
-    // Appends one capture (each value rounded to an integer). A failure is reported in the red
-    // message box, with the file and the reason, and returns false.
-    bool Append(const std::vector<double> &magnitudes) const;
+    // Appends one capture (each value rounded to an integer). False on failure, with the reason.
+    // Nothing is shown here: the caller first switches the log off, then reports, so that captures
+    // decoded while the message is up do not fail (and report) again.
+    bool Append(const std::vector<double> &magnitudes, QString *why = nullptr) const;
+    // The message for a failed append: the raw log is off, which file, why.
+    QString FailureText(const QString &why) const;
 
 private:
     QString m_path;

@@ -3,7 +3,6 @@
 // latch and the raw log.
 #include "VKWaveDecoder.h"
 #include "VKWaveRawLog.h"
-#include "VKMsgBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -376,20 +375,6 @@ TEST(WaveDecoder, AutoscaleLatchAcrossCapturesAndItsReset)
 
 // ---- raw log ----
 
-namespace {
-struct Messages
-{
-    Messages()
-    {
-        TVKMsg::setResponder([this](const VKMsgShown &m) {
-            texts << m.text;
-            return VKResOk;
-        });
-    }
-    ~Messages() { TVKMsg::setResponder(nullptr); }
-    QStringList texts;
-};
-} // namespace
 
 TEST(WaveRawLog, HeaderOnceThen600LinesPerCaptureWithCrLf)
 {
@@ -432,23 +417,29 @@ TEST(WaveRawLog, HeaderOnceThen600LinesPerCaptureWithCrLf)
     EXPECT_TRUE(g.readAll().endsWith("\r\n2\r\n4\r\n1\r\n"));
 }
 
-TEST(WaveRawLog, UnwritableFolderIsReportedOnceSwitchesTheLogOffAndStillPlots)
+TEST(WaveRawLog, UnwritableFolderSwitchesTheLogOffAndStillPlots)
 {
     QTemporaryDir dir;
     QFile blocker(dir.filePath(QStringLiteral("logs")));   // a file where the folder should be
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    Messages msgs;
     TVKWaveRawLog log(dir.filePath(QStringLiteral("logs/LogsDataScopeTC.txt")));
+    int attempts = 0;
+    QString why;
     Decode r;
     r.opt.LogRowData = true;
-    const auto sink = [&](const std::vector<double> &m) { return log.Append(m); };
+    const auto sink = [&](const std::vector<double> &m) {
+        ++attempts;
+        return log.Append(m, &why);
+    };
     EXPECT_EQ(r.d.VKRefreshSelection(leadCapture(), -1, r.opt, r.axis, sink), TVKWaveDecoder::Result::Plotted);
     EXPECT_FALSE(r.opt.LogRowData);
     EXPECT_TRUE(r.d.LogFailed);
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_TRUE(log.FailureText(why).contains(QStringLiteral("LogsDataScopeTC.txt")));
     EXPECT_EQ(r.d.Series[0].size(), size_t(N));
     EXPECT_DOUBLE_EQ(r.d.Series[0][3], -amps(400, 40));
     r.d.VKRefreshSelection(leadCapture(), -1, r.opt, r.axis, sink);
-    ASSERT_EQ(msgs.texts.size(), 1);
-    EXPECT_TRUE(msgs.texts[0].contains(QStringLiteral("LogsDataScopeTC.txt")));
+    EXPECT_EQ(attempts, 1);
+    EXPECT_FALSE(r.d.LogFailed);
 }

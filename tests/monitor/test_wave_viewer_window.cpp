@@ -293,16 +293,21 @@ TEST_F(WaveWindow, UnwritableRawLogIsReportedOnceUntickedAndTheCaptureStillPlott
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QStringList shown;
+    TformTALIXZelScope *w = nullptr;
     TVKMsg::setResponder([&](const VKMsgShown &m) {
         shown << m.text;
+        EXPECT_FALSE(w->CBLogRowData->isChecked()) << "the box goes off before the report";
+        // A capture that arrives while the message is up logs (and reports) nothing.
+        w->VKRefreshSelection();
         return VKResOk;
     });
-    TformTALIXZelScope *w = open();
+    w = open();
     w->SetRawLog(TVKWaveRawLog(dir.filePath(QStringLiteral("logs/LogsDataScopeTC.txt"))));
     w->CBLogRowData->setChecked(true);
     w->VKRefreshSelection();
     w->VKRefreshSelection();
-    EXPECT_EQ(shown.size(), 1);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("LogsDataScopeTC.txt")));
     EXPECT_FALSE(w->CBLogRowData->isChecked());
     EXPECT_EQ(w->Series1->count(), VKWaveSamples);
 }
