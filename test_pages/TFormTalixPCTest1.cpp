@@ -333,6 +333,7 @@ TFormTalixPCTest1::TFormTalixPCTest1(QWidget *parent, const TVKZonePageConfig &c
         lblModel->setText(found ? QStringLiteral("...Found...") : QStringLiteral("-- NOT Found --"));
     });
     formCreate();
+    connectCommands();
 }
 
 TFormTalixPCTest1::~TFormTalixPCTest1()
@@ -793,10 +794,7 @@ void TFormTalixPCTest1::buildForm()
     outer->insertWidget(1, SPSetupMode);
 
     connect(GBOnLine, &QPushButton::clicked, this, &TFormTalixPCTest1::GBOnLineClick);
-    connect(CBSetup, &QCheckBox::toggled, this, [this](bool on) {
-        m_logic.SetPwLoad = on;
-        m_logic.SGTabel().Redraw();
-    });
+    connect(CBSetup, &QCheckBox::toggled, this, &TFormTalixPCTest1::CBSetupClick);
 }
 
 void TFormTalixPCTest1::formCreate()
@@ -891,6 +889,9 @@ bool TFormTalixPCTest1::eventFilter(QObject *o, QEvent *e)
 {
     if (o == lblSecurity && e->type() == QEvent::MouseButtonRelease)
         lblSecurityClick();
+    if (e->type() == QEvent::MouseButtonRelease
+        && (o == ldStsSpOnTheFly_KB || o == ldStsSpOnTheFly_USB || o == ldStsSpOnTheFly_SLV || o == ldStsSpOnTheFly_SRV))
+        ldStsSpSelectClick();
     return QWidget::eventFilter(o, e);
 }
 
@@ -929,14 +930,17 @@ void TFormTalixPCTest1::GBOnLineClick(bool down)
 
 bool TFormTalixPCTest1::checkModel()
 {
-    if (OptTALIXUnChkModel)
-        return true;
-    const TVKTalixPCTest::UnitCheck c = m_logic.CheckUnit();
-    if (c.passed)
-        return true;
-    GoOffLine();
-    VKShowMsg(c.message, VKclInfo, VKbtOk);
-    return false;
+    if (!OptTALIXUnChkModel) {
+        const TVKTalixPCTest::UnitCheck c = m_logic.CheckUnit();
+        if (!c.passed) {
+            GoOffLine();
+            VKShowMsg(c.message, VKclInfo, VKbtOk);
+            return false;
+        }
+    }
+    // The mode gates the grid's edits: where the thread does not poll it, it is read now.
+    m_logic.ReadModeDirect();
+    return true;
 }
 
 void TFormTalixPCTest1::GoOnLine()
