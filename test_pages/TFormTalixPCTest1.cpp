@@ -289,8 +289,10 @@ QTableView *gridView(QWidget *parent, const char *name, QAbstractItemModel *mode
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     int w = 4;
     for (int c = 0; c < widths.size(); ++c) {
-        t->setColumnWidth(c, widths[c]);
-        w += widths[c];
+        // Never narrower than the header's text (a clipped "Pw Load kW" reads as something else).
+        const int width = std::max(widths[c], t->horizontalHeader()->sectionSizeHint(c));
+        t->setColumnWidth(c, width);
+        w += width;
     }
     t->setMinimumWidth(w + t->verticalScrollBar()->sizeHint().width());
     return t;

@@ -175,6 +175,10 @@ bool TVKTalixPCTest::actCopyExecute(int tag, CopyGrid grid, int column, double c
         ok = !s->InError;
         return ok;
     });
+    // The new thread's first reading may already be its second of the block by the time the tick
+    // looks: without a full rewrite the user's row would keep showing the value it had before.
+    if (m_session.OnLine())
+        RestartCycle();
     return ok;
 }
 

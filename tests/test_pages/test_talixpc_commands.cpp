@@ -112,6 +112,13 @@ TEST(TalixPCCommands, CopiesAreOneBlockWriteWithTheThreadFreedAndBack)
         EXPECT_EQ(t[at + 1].function, 3);
         EXPECT_EQ(t[at + 1].address, 100);
         EXPECT_EQ(t[at + 1].count, 64);
+        // The row the user is on shows what was written once the new thread has read it.
+        if (c.row >= c.first - cellReg[c.column] + 1 && c.row <= c.first - cellReg[c.column] + int(c.words.size())) {
+            const uint16_t written = c.words[c.row - (c.first - cellReg[c.column] + 1)];
+            const QString shown = QString::number(written / 10.0, 'f', 1);
+            EXPECT_TRUE(rig.waitFor([&] { return grid.Text(c.row, c.column) == shown; }))
+                << grid.Text(c.row, c.column).toStdString() << " / " << shown.toStdString();
+        }
     }
 }
 
