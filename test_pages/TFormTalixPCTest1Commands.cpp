@@ -194,7 +194,9 @@ void TFormTalixPCTest1::SEFixPowerExit(VKBoundSpinEdit *e)
 
 void TFormTalixPCTest1::CBDIChange(QComboBox *c, int index)
 {
-    if (c)
+    if (c == CBChSelection)
+        m_logic.ChannelWrite(index);
+    else if (c)
         m_logic.ComboWrite(tagOf(c), index);
 }
 
@@ -298,7 +300,7 @@ void TFormTalixPCTest1::RBCalGrpClick(int tag)
     QGroupBox *panels[] = {pnlCh1_8, pnlCh9_16, pnlCh17_24};
     for (int g = 0; g < 3; ++g)
         panels[g]->setVisible(g + 1 == tag);
-    const QStringList items = m_logic.RBCalGrpItems(tag);
+    const QStringList items = m_logic.RBCalGrpClick(tag);
     if (items.isEmpty())
         return;
     // Filling the list is not a choice: nothing is written until the user picks a channel.

@@ -271,8 +271,15 @@ bool TVKTalixPCTest::btnCalCurrentClick(int tag, bool realValueHasText, double r
     return ok;
 }
 
-QStringList TVKTalixPCTest::RBCalGrpItems(int group) const
+bool TVKTalixPCTest::ChannelWrite(int comboIndex)
 {
+    return ComboWrite(RegChannelSelection, ChannelListIndex(CalGroup, comboIndex));
+}
+
+QStringList TVKTalixPCTest::RBCalGrpClick(int group)
+{
+    if (group >= 1 && group <= 3)
+        CalGroup = group;
     QStringList out;
     for (const std::string &s : ChannelItems(group, m_config.threePhase))
         out << QString::fromStdString(s);

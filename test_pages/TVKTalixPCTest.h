@@ -284,8 +284,11 @@ public:
     // 1. A failed 914 write stops before the command (the unit would calibrate against a stale
     // voltage).
     bool btnCalCurrentClick(int tag, bool realValueHasText, double realValue, int precision);
-    // Entries of CBChSelection for a channel-group radio button (Tag 1..3).
-    QStringList RBCalGrpItems(int group) const;
+    // A channel-group radio button (Tag 1..3): the group, and the entries of CBChSelection.
+    QStringList RBCalGrpClick(int group);
+    int CalGroup = 0;
+    // A channel chosen in CBChSelection: the value of that channel in register 2013's list.
+    bool ChannelWrite(int comboIndex);
 
     // "Bus Configuration": the fieldbus-module page, when the shell has installed its opener.
     bool TBConfFielbusClick();

@@ -244,6 +244,13 @@ CopyPlan PlanCopy(int tag, CopyGrid grid, int column, int zoneCount, double valu
 
 // ---- calibration ----
 
+int ChannelListIndex(int group, int comboIndex)
+{
+    if (comboIndex <= 0 || group < 1 || group > 3)
+        return comboIndex;
+    return 8 * (group - 1) + comboIndex;
+}
+
 std::vector<std::string> ChannelItems(int group, bool threePhase)
 {
     std::vector<std::string> items;

@@ -196,6 +196,9 @@ CopyPlan PlanCopy(int tag, CopyGrid grid, int column, int zoneCount, double valu
 // Entries of the channel-selection combo for a channel-group radio button (Tag 1..3): "--ALL--"
 // then the group's eight channels ("Ch09".."Ch16"; on the 2/3PH page "Ch01 L2".."Ch08 L2").
 std::vector<std::string> ChannelItems(int group, bool threePhase = false);
+// Entry of register 2013's value list ("--ALL--", then channels 1..24) for an entry of the group's
+// combo: the combo lists only the group's channels, the register counts all 24.
+int ChannelListIndex(int group, int comboIndex);
 // The calibration command registers (a 1 starts that calibration in the unit).
 inline constexpr int CalibrationCommands[] = {RegCalVoltStored, RegCalLow1_8, RegCalHigh1_8, RegCalLow9_16,
                                               RegCalHigh9_16, RegCalLow17_24, RegCalHigh17_24};

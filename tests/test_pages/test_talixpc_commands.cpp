@@ -328,6 +328,14 @@ TEST(TalixPCCommands, CalibrationDefaultsAndSetPointSource)
     EXPECT_FALSE(page.pnlCh9_16->isHidden());
     EXPECT_TRUE(page.pnlCh1_8->isHidden());
 
+    // Choosing "Ch10" writes channel 10 of the register's list.
+    page.CBDIChange(page.CBChSelection, 2);
+    ASSERT_TRUE(waitWrite(rig, 2013, LNG_GetStringItemValue(rig.recipe()->TabName, "2013", 10), mark));
+    EXPECT_EQ(LNG_GetStringItem(rig.recipe()->TabName, "2013", 10), "Ch10");
+    const auto channelWrites = writesSince(rig.trace(), mark);
+    ASSERT_EQ(channelWrites.size(), 1u) << "choosing the group wrote nothing";
+    mark = rig.sim.requests();
+
     // With a real voltage: 914 first, then the command; the unit stores its raw measure.
     page.SECalRealValue->setValueQuiet(230);
     page.btnCalLow9_16->setEnabled(true);
@@ -338,7 +346,6 @@ TEST(TalixPCCommands, CalibrationDefaultsAndSetPointSource)
         const int v = findWrite(t, 914, 230, mark);
         ASSERT_GE(v, 0);
         EXPECT_LT(v, findWrite(t, 904, 1, mark));
-        EXPECT_TRUE(findWrite(t, 2013, -1, mark) < 0) << "choosing the group is no channel write";
     }
     EXPECT_NE(PollingTalixPC, nullptr);
     EXPECT_TRUE(rig.waitFor([&] { return page.txtRowLow_9_16->text() == "120"; }));

@@ -90,4 +90,9 @@ TEST(TalixPCPlans, ChannelGroupsListAllThenTheirEightChannels)
     EXPECT_EQ(l3[1], "Ch01 L3");
     EXPECT_EQ(l3[8], "Ch08 L3");
     EXPECT_TRUE(ChannelItems(0).empty());
+    // The combo's entry k of group g is channel 8 x (g - 1) + k of the register's list.
+    EXPECT_EQ(ChannelListIndex(2, 1), 9);
+    EXPECT_EQ(ChannelListIndex(3, 8), 24);
+    EXPECT_EQ(ChannelListIndex(1, 3), 3);
+    EXPECT_EQ(ChannelListIndex(2, 0), 0) << "--ALL--";
 }
