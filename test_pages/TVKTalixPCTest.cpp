@@ -46,6 +46,13 @@ TVKZonePageConfig TVKZonePageConfig::For(const QString &modelKey)
         c.busConfiguration = false;
         c.modulesEveryTick = false;
         c.checkBoxesWrite = true;
+        c.loadVoltageMax = 65535;
+        c.phaseCombos = true;
+        c.demoEnableComp = true;
+        c.masterWidths = {30, 51, 54};
+        c.calGroupCaptions = {"Ch 1-8 L1", "Ch 1-8 L2", "Ch 1-8 L3"};
+        c.calPanelTitles = {"Current Ransformer Ch1-8 L1", "Current Ransformer Ch 1-8 L2",
+                            "Current Ransformer Ch 1-8 L3"};
     } else if (modelKey == u"TALIXPN" || modelKey == u"TALIXPN2") {
         c.modelTexts = ModelTexts::PN;
         c.accessLevels = false;

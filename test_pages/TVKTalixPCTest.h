@@ -33,6 +33,14 @@ struct TVKZonePageConfig {
     bool accessLevels = true;                   // lblSecurity and the Expert/DEMO panels by level
     bool busConfiguration = true;               // "Bus Configuration" button
     bool modulesEveryTick = true;               // false: module labels only when 936 changed
+    // Layout items that differ.
+    int loadVoltageMax = 1000;                  // "Load V" spin edit (2/3PH: none, 65535)
+    bool phaseCombos = false;                   // "Phase:" and "Load Conn.:" in place of "Sync Mode:"
+    bool demoEnableComp = false;                // DEMO "Enable Comp" check box
+    QVector<int> masterWidths{30, 51, 54, 43};  // master table columns
+    std::array<const char *, 3> calGroupCaptions{"Ch 1-8", "Ch 9-16", "Ch 17-24"};
+    std::array<const char *, 3> calPanelTitles{"Current Ransformer Ch1-8", "Current Ransformer Ch9-16",
+                                               "Current Ransformer Ch17-24"};
     bool checkBoxesWrite = false;               // "Enable Slave/Master/Comp" write 350/354/524
     bool modePolled = true;                     // false (PN2): 503 is read directly going on line
     // The copy actions of the grids' pop-up: design name, caption, Tag (the range by Tag is

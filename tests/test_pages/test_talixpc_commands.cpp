@@ -516,6 +516,14 @@ TEST(TalixPC3PHCommands, LimitGridMarkersWritesCopiesAndCheckBoxes)
     EXPECT_EQ(page.actAll100, nullptr);
     EXPECT_EQ(page.actCopy4_8->text(), "Copy in Loop 4 to 8");
     EXPECT_EQ(page.TBConfFielbus, nullptr);
+    EXPECT_EQ(page.Logic().SGMBMaster().columnCount(), 3);
+    EXPECT_EQ(page.AdvOfficeRadioButton1->text(), "Ch 1-8 L2");
+    EXPECT_EQ(page.pnlCh17_24->title(), "Current Ransformer Ch 1-8 L3");
+    page.RBCalGrpClick(2);
+    EXPECT_EQ(page.CBChSelection->itemText(1), "Ch01 L2");
+    // The phase combos are set-up controls: off in operative mode.
+    EXPECT_FALSE(page.CBCtrlPhase->isEnabled());
+    EXPECT_FALSE(page.CBLoadConn->isEnabled());
 
     // Per-phase markers: 253 = $0101 is L2 low (yellow) and L2 high (red) of zone 1.
     rig.unit.setAlarmWord(1, 0x0101);
