@@ -16,6 +16,7 @@
 #include "VKSignalLed.h"
 #include "VKTestPollers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -344,6 +345,9 @@ TFormTalixPCTest1::~TFormTalixPCTest1()
     for (QObject *c : findChildren<QObject *>())
         QObject::disconnect(c, nullptr, this, nullptr);
     QObject::disconnect(m_session.get(), nullptr, this, nullptr);
+    // The focus watch of the copy actions: children go before QObject would drop it.
+    if (qApp)
+        QObject::disconnect(qApp, nullptr, this, nullptr);
     if (FormTalixPCTest1 == this)
         FormTalixPCTest1 = nullptr;
 }
