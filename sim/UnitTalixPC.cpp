@@ -143,7 +143,7 @@ void TalixPCUnit::onWrite(UnitModel &m, int address, uint16_t value)
     }
     // A calibration command stores the present raw measure as the point; the word then reads that
     // point, not the command.
-    if (value == 1) {
+    if (value == VKTalixPC_CmdStart) {
         switch (address) {
         case kCalVoltage: m.setReg(address, m.reg(kCalVoltLive)); return;
         case 900: case 904: case 908: m.setReg(address, rawCurrent(m, (address - 900) / 4, false)); return;

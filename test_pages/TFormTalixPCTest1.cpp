@@ -28,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -896,6 +897,12 @@ bool TFormTalixPCTest1::eventFilter(QObject *o, QEvent *e)
 {
     if (o == lblSecurity && e->type() == QEvent::MouseButtonRelease)
         lblSecurityClick();
+    if (e->type() == QEvent::KeyPress && o->property("zoneSpin").toBool()) {
+        const auto *k = static_cast<QKeyEvent *>(e);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (!enter && !k->text().isEmpty() && !m_logic.WriteAllowed(true))
+            return true;
+    }
     if (e->type() == QEvent::MouseButtonRelease
         && (o == ldStsSpOnTheFly_KB || o == ldStsSpOnTheFly_USB || o == ldStsSpOnTheFly_SLV || o == ldStsSpOnTheFly_SRV))
         ldStsSpSelectClick();

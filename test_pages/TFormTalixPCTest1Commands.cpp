@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -42,6 +43,9 @@ void TFormTalixPCTest1::connectCommands()
         SEMbMasteSpConst, SECtrlKComp, SECtrlFilterI, SECtrlKLim, SECtrlCty1, SECalRealValue, SECalActA_1_8,
         SECalActA_9_16, SECalActA_17_24, SEDemoKComp, SEDemoFilterI, SEDemoKLim, SEDemoCty1};
     for (VKBoundSpinEdit *e : spins) {
+        // Typing off line is told at once (Enter goes through enterPressed).
+        e->editor()->installEventFilter(this);
+        e->editor()->setProperty("zoneSpin", true);
         connect(e, &VKBoundSpinEdit::enterPressed, this, [this, e] { SEFixPowerKeyPress(e); });
         connect(e, &VKBoundSpinEdit::arrowStep, this, [this, e] { SEFixPowerDownUpClick(e); });
     }

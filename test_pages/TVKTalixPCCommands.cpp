@@ -243,7 +243,7 @@ bool TVKTalixPCTest::DefaultClick(int reg)
         return false;
     if (!WriteAllowed(false))
         return false;
-    return m_session.PollWrite(reg, 1);
+    return m_session.PollWrite(reg, VKTalixPC_CmdStart);
 }
 
 // ---- calibration ----
@@ -264,7 +264,7 @@ bool TVKTalixPCTest::btnCalCurrentClick(int tag, bool realValueHasText, double r
             if (s->InError)
                 return false;
         }
-        s->VKWriteID(tag, 1);
+        s->VKWriteID(tag, VKTalixPC_CmdStart);
         ok = !s->InError;
         return ok;
     });

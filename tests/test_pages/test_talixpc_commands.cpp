@@ -407,7 +407,9 @@ TEST(TalixPCCommands, WritersOffLineShowTheMessageOrStaySilent)
     page.SEFixPowerKeyPress(page.SEPowerLimit);
     page.SEFixPowerDownUpClick(page.SELoadVoltage);
     page.CBDIChange(page.CBDI1, 1);
-    ASSERT_EQ(rig.messages.size(), 3u);
+    // A key typed into a spin edit off line.
+    QTest::keyClick(page.SECtrlKLim->editor(), Qt::Key_5);
+    ASSERT_EQ(rig.messages.size(), 4u);
     for (const auto &m : rig.messages) {
         EXPECT_EQ(m.text, text);
         EXPECT_EQ(m.colour, VKclAlarm);
