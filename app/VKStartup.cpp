@@ -1,5 +1,6 @@
 #include "VKStartup.h"
 #include "StartupPlaceholders.h"
+#include "TFormDataLog.h"
 #include "TFormMain.h"
 #include "TFormScopeExport.h"
 #include "TFormVKScope.h"
@@ -130,6 +131,15 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
         }
     });
 
+    // The data-logger window is made on first use and after each close.
+    VKSetToolOpener(TVKTool::DataLog, [] {
+        if (!FormDataLog)
+            FormDataLog = new TFormDataLog;
+        FormDataLog->show();
+        FormDataLog->raise();
+        FormDataLog->activateWindow();
+    });
+
     // 4. User initialisation.
     NUXUserInitialization();
 
@@ -196,6 +206,9 @@ void VKEndApplication()
     FormScopeExport = nullptr;
     FormTalReport = nullptr;
     VKSetToolOpener(TVKTool::Scope, nullptr);
+    VKSetToolOpener(TVKTool::DataLog, nullptr);
+    delete FormDataLog;
+    FormDataLog = nullptr;
     FormVKScope = nullptr;
     FormSVSelectModel3 = nullptr;
     frmMBTestComm = nullptr;

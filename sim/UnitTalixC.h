@@ -14,6 +14,8 @@
 // - output (12) = set point (15) scaled by the rescaling (16), 0 while disabled; voltage (10),
 //   current (11, phase currents 54..56), power (123, 131) and cos phi (102) follow it;
 // - a write of 0 to register 123 clears the energy count (125 low, 126 high, in 0.1 kWh);
+// - registers 91..93 are the unit's clock (UTC at start, ticking each second, settable), 139 turns
+//   logging on (1 at start) and 70 is the logging period; all three stay writable on a locked unit;
 // - the clock adds energy while power flows and moves the temperature towards its working value.
 #include "UnitModel.h"
 #include "SimClock.h"
@@ -78,6 +80,7 @@ private:
     mutable std::mutex m_energyLock;
     double m_energyFraction = 0;   // part of 0.1 kWh not yet counted
     int m_tempCarryMs = 0;
+    int m_clockCarryMs = 0;
     std::atomic<bool> m_energyReset{false};
     SimClock m_clock;
 };
