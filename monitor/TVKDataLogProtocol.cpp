@@ -181,6 +181,7 @@ void TVKDataLogProtocol::RequestFile(const QString &name, const QString &file)
     m_download = true;
     DwnType = logTypeList;
     emit progress(true, 0, 0, QString());
+    m_lastRx.invalidate();
     m_silence.start(m_iv.downloadSilence);
     SendLogMessage("r" + name.toLatin1() + '\r');
 }
@@ -244,6 +245,7 @@ void TVKDataLogProtocol::VaComm1RxChar(const QByteArray &block)
 {
     if (block.isEmpty())
         return;
+    m_lastRx.restart();
     switch (DwnType) {
     case logTypeData:
         DoEvent(block);
@@ -259,10 +261,12 @@ void TVKDataLogProtocol::VaComm1RxChar(const QByteArray &block)
         LogBlock(block);
         Receive(block);
         if (m_download) {
-            if (m_inContent || m_expectClose || !sMsg.isEmpty())
-                m_silence.start(m_iv.downloadSilence);
+            // The silence counts from the last block (m_lastRx); the timer itself is re-armed only
+            // when it fires (restarting it per block costs more than the block).
+            const int before = ByteCounter / 1000;
             ByteCounter += block.size();
-            UpdateProgress();
+            if (ByteCounter / 1000 != before || !m_inContent)
+                UpdateProgress();
         }
         return;
     }
@@ -438,6 +442,10 @@ void TVKDataLogProtocol::FailReply(const QString &reason)
 void TVKDataLogProtocol::OnSilence()
 {
     if (m_discarding) {
+        if (m_lastRx.isValid() && m_lastRx.elapsed() < m_iv.discardQuiet) {
+            m_silence.start(static_cast<int>(m_iv.discardQuiet - m_lastRx.elapsed()) + 1);
+            return;
+        }
         m_discarding = false;
         sMsg.clear();
         if (DwnType == logTypeConf) {
@@ -453,8 +461,13 @@ void TVKDataLogProtocol::OnSilence()
         }
         return;
     }
-    if (m_download)
-        FailReply(Msg(m_inContent || m_expectClose || !sMsg.isEmpty() ? "LOG_ReplyCut" : "LOG_ReplySilent"));
+    if (!m_download)
+        return;
+    if (m_lastRx.isValid() && m_lastRx.elapsed() < m_iv.downloadSilence) {
+        m_silence.start(static_cast<int>(m_iv.downloadSilence - m_lastRx.elapsed()) + 1);
+        return;
+    }
+    FailReply(Msg(m_inContent || m_expectClose || !sMsg.isEmpty() ? "LOG_ReplyCut" : "LOG_ReplySilent"));
 }
 
 void TVKDataLogProtocol::RetryConfig()

@@ -9,6 +9,7 @@
 // temporary file renamed on success; a reply cut short, a silent line or a size that is no number
 // is reported as a failure and leaves no file. The configuration read takes the same framing.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -164,6 +165,7 @@ private:
     std::unique_ptr<QSaveFile> m_file;
     QByteArray m_conf;              // configuration content
     QTimer m_silence;               // download silence / discard quiet
+    QElapsedTimer m_lastRx;         // since the last block of a download
     QList<QByteArray> m_records;
     int m_writeIdx = -1;
     bool m_progressDots = false;
