@@ -205,3 +205,36 @@ TEST_F(DataLogPty, ClockIsShownAndSentInOrder)
     EXPECT_EQ(clockWrites[1], (std::pair<int, uint16_t>{92, 27 * 256 + 5}));
     EXPECT_EQ(clockWrites[2], (std::pair<int, uint16_t>{93, 6 * 256 + 7}));
 }
+
+namespace {
+struct DeadLine : IVKDataLogLine {
+    bool IsOpen() const override { return false; }
+    bool Open(const QString &, QString *e) override
+    {
+        *e = QStringLiteral("Permission denied");
+        return false;
+    }
+    void Close() override {}
+    void Write(const QByteArray &) override {}
+};
+} // namespace
+
+TEST_F(DataLogPty, ALoggerPortThatWillNotOpenIsReportedAndPollingComesBack)
+{
+    DeadLine dead;
+    dl = std::make_unique<TVKDataLog>(&dead);
+    peer.silenceReturnMs = 100;   // the unit gives up file mode by itself
+    rig.messages.clear();
+    dl->Connect();
+    ASSERT_EQ(rig.messages.size(), 1u);
+    EXPECT_EQ(rig.messages[0].colour, VKclAlarm);
+    EXPECT_TRUE(rig.messages[0].text.contains(QStringLiteral("Permission denied")));
+    EXPECT_FALSE(dl->LogInConnection);
+    EXPECT_TRUE(dl->ConnectEnabled);
+    EXPECT_TRUE(rig.port.Connected);
+    ASSERT_NE(PollingTalixZelx, nullptr);
+    EXPECT_EQ(PollingTalixZelx->Model, QStringLiteral("TALIXC"));
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.sim.pty()->fileMode(); }, 2000));
+    ASSERT_TRUE(VKTalixZelPollerInstance().PollWrite(15, 66));
+    ASSERT_TRUE(rig.waitFor([&] { auto w = rig.writesTo(15); return !w.empty() && w.back() == 66; }, 3000));
+}
