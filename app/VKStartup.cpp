@@ -1,4 +1,6 @@
 #include "VKStartup.h"
+#include "TFormGatrel.h"
+#include "VKMainCommands.h"
 #include "StartupPlaceholders.h"
 #include "TFormDataLog.h"
 #include "TFormMain.h"
@@ -139,6 +141,10 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
         FormDataLog->raise();
         FormDataLog->activateWindow();
     });
+    // The fieldbus page is built afresh at each opening after a close (it frees itself).
+    VKSetToolOpener(TVKTool::Gatrel, [] { VKOpenGatrel(FormMain); });
+    if (VKMainCmds)
+        VKMainCmds->OpenGatrel = [] { VKOpenGatrel(FormMain); };
 
     // 4. User initialisation.
     NUXUserInitialization();
@@ -209,6 +215,7 @@ void VKEndApplication()
     VKSetToolOpener(TVKTool::DataLog, nullptr);
     delete FormDataLog;
     FormDataLog = nullptr;
+    VKSetToolOpener(TVKTool::Gatrel, nullptr);
     FormVKScope = nullptr;
     FormSVSelectModel3 = nullptr;
     frmMBTestComm = nullptr;
