@@ -325,6 +325,13 @@ void TFormDataLog::VKLanguage()
     btnConfigClose->setText(T("Close"));
     SGLogConfTable->setHorizontalHeaderLabels({QString(), T("ColPar"), T("ColName"), QStringLiteral("MaxVal"),
                                                QStringLiteral("DP"), QStringLiteral("Dim"), T("ColTabName")});
+    // A translated header wider than its column widens the column rather than being cut.
+    for (int c = 1; c < 7; ++c) {
+        const QString h = SGLogConfTable->horizontalHeaderItem(c) ? SGLogConfTable->horizontalHeaderItem(c)->text() : QString();
+        const int need = SGLogConfTable->horizontalHeader()->fontMetrics().horizontalAdvance(h) + 16;
+        if (SGLogConfTable->columnWidth(c) < need)
+            SGLogConfTable->setColumnWidth(c, need);
+    }
     SPDateTime->setWindowTitle(T("SetTime"));
     const char *clockKeys[] = {"Day", "Month", "Year", "Hour", "Minute", "Second"};
     for (int i = 0; i < DateTimeLabels.size(); ++i)
