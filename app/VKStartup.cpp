@@ -13,6 +13,7 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKUtils.h"
+#include "TFormWitzFastSet.h"
 #include "VKToolOpeners.h"
 #include "VKWait.h"
 #include "version.h"
@@ -141,6 +142,16 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
         FormDataLog->raise();
         FormDataLog->activateWindow();
     });
+
+    // The fast-settings wizard: created on first use, one window for the whole run.
+    VKSetToolOpener(TVKTool::FastSet, [] {
+        if (!FormWitzFastSet) {
+            FormWitzFastSet = new TFormWitzFastSet();
+            g_owned << FormWitzFastSet;
+        }
+        FormWitzFastSet->VKShow();
+    });
+
     // The fieldbus page is built afresh at each opening after a close (it frees itself).
     VKSetToolOpener(TVKTool::Gatrel, [] { VKOpenGatrel(FormMain); });
     if (VKMainCmds)
@@ -215,6 +226,7 @@ void VKEndApplication()
     VKSetToolOpener(TVKTool::DataLog, nullptr);
     delete FormDataLog;
     FormDataLog = nullptr;
+    VKSetToolOpener(TVKTool::FastSet, nullptr);
     VKSetToolOpener(TVKTool::Gatrel, nullptr);
     FormVKScope = nullptr;
     FormSVSelectModel3 = nullptr;
