@@ -45,6 +45,7 @@ void VKBoundSpinEdit::stepBy(int steps)
 
 void VKBoundSpinEdit::keyPressEvent(QKeyEvent *e)
 {
+    emit keyPressed(e->key());
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         interpretText();
         m_pending = false;
@@ -53,6 +54,12 @@ void VKBoundSpinEdit::keyPressEvent(QKeyEvent *e)
         return;
     }
     QDoubleSpinBox::keyPressEvent(e);
+}
+
+void VKBoundSpinEdit::focusInEvent(QFocusEvent *e)
+{
+    QDoubleSpinBox::focusInEvent(e);
+    emit editEnter();
 }
 
 void VKBoundSpinEdit::focusOutEvent(QFocusEvent *e)
