@@ -113,7 +113,10 @@ TEST_F(WaveLive, ArmedViewerReadsFiveBlocksRearmsTheCaptureAndPlotsSignedCurrent
     EXPECT_TRUE(hasBothSigns(w->Series1));
     for (const QPointF &p : w->Series3->points())
         ASSERT_EQ(std::abs(p.y()), 5.0);
-    EXPECT_GT(w->Decoder.dataArrTotRowData[30], 900);   // the peak of a half wave, offset removed
+    // The peak of a half wave, offset removed (a capture taken while the firmware word changed
+    // may still hold the other format, so wait for one of the old format).
+    EXPECT_TRUE(rig.waitFor([&] { return w->Decoder.dataArrTotRowData[30] > 900; }, 5000))
+        << w->Decoder.dataArrTotRowData[30];
 
     // The unit switched off: the gate gives a flat zero curve.
     rig.sim.model.setReg(10, 0);
