@@ -69,6 +69,7 @@ TVKExpertPage::TVKExpertPage(TVKExpertTable::Page kind, TVKRecipes *rec, QWidget
     for (int c = 0; c < TVKExpertTable::ColCount; ++c)
         TabellaStrum->setColumnWidth(c, widths[c]);
     TabellaStrum->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    TabellaStrum->horizontalHeader()->setStretchLastSection(true);
     main->addWidget(TabellaStrum, 1);
 
     m_footer = new QWidget(this);

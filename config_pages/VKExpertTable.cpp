@@ -290,7 +290,9 @@ void TVKExpertTable::refreshTableRow(int row, int n)
             value = LNG_GetStringItem(tabName(), pm->NumPar.trimmed(), wn);
         else if (p->Max != 0)
             value = FormatNumber(p->RawAsNumber(wn) * p->UMMax / p->Max / TVKValue::Pow10(uint16_t(d)), d);
-        if (!editing && r.cells[ColValue] != value) {
+        // The value text alone may not move when the register does (a value the set-value
+        // dialog already showed): the hexadecimal text is compared too.
+        if (!editing && (r.cells[ColValue] != value || r.cells[ColHex] != hex3(wn))) {
             setCell(row, ColValue, value);
             setCell(row, ColUM, unit);
             setCell(row, ColHex, hex3(wn));
