@@ -40,6 +40,7 @@ QWidget *TVKExpertDelegate::createEditor(QWidget *parent, const QStyleOptionView
     case K::List: {
         auto *cb = new QComboBox(parent);
         cb->addItems(ed.items);
+        cb->view()->setMinimumWidth(200);   // the value column is narrow
         connect(cb, QOverload<int>::of(&QComboBox::activated), self, [self, cb, table, row](int i) {
             cb->setProperty(kChosen, true);
             table->ComboChange(row, i);

@@ -8,6 +8,9 @@
 #include "TFormExpertTALIX.h"
 #include "TLNGLang2System.h"
 #include "TVKRecipes.h"
+#include "TVKSerPortMBus.h"
+#include "TVKStrumMBus.h"
+#include "VKScanner.h"
 #include "TVKValue.h"
 #include "VK47VK64BuiltIn.h"
 #include "VKExpertTable.h"
@@ -92,7 +95,7 @@ protected:
         LNG_SetModelTable(&texts, 4);
         TVKMsg::setResponder([this](const VKMsgShown &m) {
             messages << m;
-            return VKResOk;
+            return m.kind == VKbtYesNo ? VKResYes : VKResOk;
         });
         rec.Model = "SOLVARA3PH";
         rec.TabName = "EXPERT_SV3PH";
@@ -471,6 +474,35 @@ TEST_F(ExpertTable, TalixPageDrivesItsTestPageAndShowsTheLinkState)
     rec.PTest = nullptr;
     page.btnOnlineClick();   // no TEST page: nothing happens
     EXPECT_EQ(test.onCalls, 1);
+
+    // Factory commands need the TEST page: without one, the question and then "BeOnLine".
+    messages.clear();
+    EXPECT_FALSE(page.actFactoryLoadExecute());
+    EXPECT_EQ(messages.size(), 2);
+}
+
+TEST_F(ExpertTable, ScannerFollowsTheThreadAndTheLinkError)
+{
+    TVKSerPortMBus port;
+    port.VKAddInstruments();
+    PortaSeriale = &port;
+    TFormExpertSV3PH page(&rec);
+    page.Table().SetPoller(&poller);
+    page.show();
+    page.tmrFrefreshTabTimer();
+    EXPECT_TRUE(page.Scanner->isEnabled());
+    EXPECT_TRUE(page.Scanner->isRunning());
+    EXPECT_EQ(page.Scanner->activeColour(), QColor(0xA3, 0xDC, 0xA6));
+    port.VKStrum(port.ActiveStrumIndex)->InError = true;
+    page.tmrFrefreshTabTimer();
+    EXPECT_EQ(page.Scanner->activeColour(), QColor(Qt::red));
+    poller.exists = false;
+    page.tmrFrefreshTabTimer();
+    EXPECT_FALSE(page.Scanner->isEnabled());
+    EXPECT_FALSE(page.Scanner->isRunning());
+    page.hide();
+    EXPECT_FALSE(page.tmrFrefreshTab.isActive());   // the tick runs only while the page is shown
+    PortaSeriale = nullptr;
 }
 
 TEST_F(ExpertTable, OpenEditorKeepsTheUsersTextWhileTheRegisterMoves)

@@ -3,6 +3,7 @@
 // confirmed, and off line nothing reaches the line.
 #include "LiveRig.h"
 
+#include "TFormExpertSV3PH.h"
 #include "TVKValue.h"
 #include "UnitTalixC.h"
 #include "VKUnitWordsTalixC.h"
@@ -127,3 +128,26 @@ TEST(ExpertTablePtyText, TwoTypedCharactersReachTheUnitAsOneWord)
 }
 
 } // namespace
+
+// The VK47/VK64 pages probe their unit when they go on line and stay still without an answer.
+TEST(ExpertTablePtyVK, PageRefreshesOnlyAfterTheUnitAnsweredItsProbe)
+{
+    for (const char *key : {"VK47", "VK64"}) {
+        LiveRig rig(key);
+        ASSERT_TRUE(rig.unitOk && rig.ptyOk) << rig.sim.error();
+        rig.sim.model.silent = true;
+        TFormExpertSV3PH silent(rig.recipe());
+        silent.GoOnLine();
+        EXPECT_FALSE(silent.OnLine) << key;
+        EXPECT_FALSE(silent.RefreshRunning()) << key;
+        EXPECT_EQ(silent.Table().Rows(), 0);   // rows come with the first showing
+
+        rig.sim.model.silent = false;
+        TFormExpertSV3PH page(rig.recipe());
+        page.VKReadLabel();
+        EXPECT_EQ(page.Table().Rows(), 16) << key;
+        page.GoOnLine();
+        EXPECT_TRUE(page.OnLine) << key;
+        EXPECT_TRUE(page.RefreshRunning()) << key;
+    }
+}
