@@ -82,6 +82,8 @@ protected:
     RecordingPoller poller;
     QMap<int, uint16_t> words;   // the instrument's register image
     QList<VKMsgShown> messages;
+    TLNGLang2System *m_main = nullptr, *m_model = nullptr;
+    int m_dimension = 0;
 
     void SetUp() override
     {
@@ -91,6 +93,9 @@ protected:
                        row("EXPERT_SV3PH", "S04", "Off", "item", 0), row("EXPERT_SV3PH", "S04", "On", "item", 1),
                        row("EXPERT_SV3PH", "S04", "Auto", "item", 5), row("MSG", "ExpertWriteError", "Write of %1 failed")});
         texts.ChangeLang(2);
+        m_main = LNG_MainTable();
+        m_model = LNG_ModelTable();
+        m_dimension = LNG_ParNameDimension();
         LNG_SetMainTable(&texts);
         LNG_SetModelTable(&texts, 4);
         TVKMsg::setResponder([this](const VKMsgShown &m) {
@@ -107,8 +112,9 @@ protected:
     }
     void TearDown() override
     {
-        LNG_SetModelTable(nullptr, 0);
-        LNG_SetMainTable(nullptr);
+        // Other tests of the program work on the tables the registry loaded.
+        LNG_SetModelTable(m_model, m_dimension);
+        LNG_SetMainTable(m_main);
         TVKMsg::setResponder(nullptr);
     }
     TVKValue &P(int n) { return *rec.Par(n); }
