@@ -11,6 +11,8 @@
 #include "TVKSerPortMBus.h"
 #include "TVKStrumMBus.h"
 #include "VKScanner.h"
+#include "VKToolOpeners.h"
+#include <QToolBar>
 #include "TVKValue.h"
 #include "VK47VK64BuiltIn.h"
 #include "VKExpertTable.h"
@@ -537,6 +539,42 @@ TEST_F(ExpertTable, OpenEditorKeepsTheUsersTextWhileTheRegisterMoves)
     EXPECT_EQ(proxy->rowCount(), 0);
     page.edSearch->clear();
     EXPECT_EQ(proxy->rowCount(), page.Table().Rows());
+}
+
+} // namespace
+
+namespace {
+
+bool fastTuneOffered(TVKExpertPage &page)
+{
+    for (QAction *a : page.ToolBar->actions())
+        if (a->objectName() == u"actFastTune")
+            return a->isVisible();
+    return false;
+}
+
+TEST_F(ExpertTable, FastTuneOpensTheServicePageOfTheTalixCFamilyOnly)
+{
+    int opened = 0;
+    VKSetToolOpener(TVKTool::Tune, [&] { ++opened; });
+    rec.Model = "TALIXC3PH";
+    TFormExpertSV3PH c(&rec);
+    EXPECT_TRUE(fastTuneOffered(c));
+    c.TBFastTuneClick();
+    EXPECT_EQ(opened, 1);
+    rec.Model = "SOLVARA3PH";
+    TFormExpertSV3PH sv(&rec);
+    EXPECT_FALSE(fastTuneOffered(sv));
+    sv.TBFastTuneClick();
+    EXPECT_EQ(opened, 1);
+    rec.Model = "TALIXM";
+    TFormExpertTALIX tx(&rec);
+    EXPECT_FALSE(fastTuneOffered(tx));
+    // A build without the service page offers nothing to open.
+    VKSetToolOpener(TVKTool::Tune, nullptr);
+    rec.Model = "TALIXC";
+    TFormExpertSV3PH none(&rec);
+    EXPECT_FALSE(fastTuneOffered(none));
 }
 
 } // namespace
