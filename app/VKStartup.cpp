@@ -1,4 +1,6 @@
 #include "VKStartup.h"
+#include "TFormGatrel.h"
+#include "VKMainCommands.h"
 #include "StartupPlaceholders.h"
 #include "TFormMain.h"
 #include "TFormScopeExport.h"
@@ -130,6 +132,11 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
         }
     });
 
+    // The fieldbus page is built afresh at each opening after a close (it frees itself).
+    VKSetToolOpener(TVKTool::Gatrel, [] { VKOpenGatrel(FormMain); });
+    if (VKMainCmds)
+        VKMainCmds->OpenGatrel = [] { VKOpenGatrel(FormMain); };
+
     // 4. User initialisation.
     NUXUserInitialization();
 
@@ -196,6 +203,7 @@ void VKEndApplication()
     FormScopeExport = nullptr;
     FormTalReport = nullptr;
     VKSetToolOpener(TVKTool::Scope, nullptr);
+    VKSetToolOpener(TVKTool::Gatrel, nullptr);
     FormVKScope = nullptr;
     FormSVSelectModel3 = nullptr;
     frmMBTestComm = nullptr;
