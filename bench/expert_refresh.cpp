@@ -103,6 +103,15 @@ void BM_TickAllChanged(benchmark::State &state)
     state.counters["rows"] = g_rig->page->Table().Rows();
 }
 
+// Rebuilding the rows (every showing of the page).
+void BM_ReadLabel(benchmark::State &state)
+{
+    for (auto _ : state)
+        g_rig->page->VKReadLabel();
+    state.counters["rows"] = g_rig->page->Table().Rows();
+}
+
+BENCHMARK(BM_ReadLabel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickUnchanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickAllChanged)->Unit(benchmark::kMicrosecond);
 

@@ -4,6 +4,7 @@
 #include "TVKRecipes.h"
 #include "TVKSerPortMBus.h"
 #include "TVKStrumMBus.h"
+#include "TLNGLang2System.h"
 #include "TVKValue.h"
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
@@ -12,6 +13,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -59,6 +61,44 @@ std::optional<uint16_t> charsToWord(const QString &t)
 }
 
 QString plain(double x) { return QString::number(x, 'g', 15); }
+
+// The plain texts of one section of the model's table in one pass: the rows are rebuilt at every
+// showing of the page, and a lookup per parameter scans the whole table. A key whose first row
+// is of another kind (a variant text) is left to the ordinary lookup, as is a key the model's
+// table does not hold.
+class SectionTexts
+{
+public:
+    explicit SectionTexts(const QString &section) : m_section(section)
+    {
+        const TLNGLang2System *t = LNG_ModelTable();
+        if (!t)
+            return;
+        const QString s = section.trimmed().toLower();
+        for (int i = 0; i < t->rowCount(); ++i) {
+            const TLNGRecord &r = t->Rows[i];
+            const QString type = r.Tpy.trimmed().toLower();
+            if (type == u"item" || r.Section.trimmed().toLower() != s)
+                continue;
+            const QString k = r.Key.trimmed().toLower();
+            if (m_texts.contains(k))
+                continue;
+            m_texts.insert(k, type == u"txt" ? std::optional<QString>(t->iGetRightString(i)) : std::nullopt);
+        }
+    }
+    QString operator()(const QString &key) const
+    {
+        const auto it = m_texts.constFind(key.toLower());
+        // "-" in the model's table falls back to the main table, as every lookup does.
+        if (it != m_texts.cend() && it->has_value() && **it != u"-")
+            return **it;
+        return LNG_GetString(m_section, key);
+    }
+
+private:
+    QString m_section;
+    QHash<QString, std::optional<QString>> m_texts;
+};
 
 } // namespace
 
@@ -140,7 +180,7 @@ void TVKExpertTable::VKReadLabel()
     for (int c = 1; c < ColCount; ++c)
         m_headers << (m_rec && c <= lastCol ? text(QStringLiteral("Col%1").arg(c)) : QString());
     if (m_rec) {
-        const QString tab = tabName();
+        const SectionTexts names(tabName());
         auto rw = [](const TVKValue &p) { return p.ReadOnly ? QStringLiteral("R") : QStringLiteral("R/W"); };
         if (isVK()) {
             for (int n = 1; n <= 16; ++n) {
@@ -151,7 +191,7 @@ void TVKExpertTable::VKReadLabel()
                 r.par = n;
                 r.vk = true;
                 r.cells[ColNum] = num3(n);
-                r.cells[ColDesc] = LNG_GetString(tab, num3(n));
+                r.cells[ColDesc] = names(num3(n));
                 r.cells[ColRW] = rw(*p);
                 m_rows.push_back(std::move(r));
             }
@@ -165,7 +205,7 @@ void TVKExpertTable::VKReadLabel()
                 r.par = n;
                 r.cells[ColGrp] = QString::number(p->Grp);
                 r.cells[ColNum] = num3(n);
-                const QString name = LNG_GetString(tab, num3(n));
+                const QString name = names(num3(n));
                 r.cells[ColName] = name.left(split);
                 r.cells[ColDesc] = name.mid(split);
                 r.cells[ColRW] = rw(*p);
