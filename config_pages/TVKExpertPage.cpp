@@ -165,6 +165,17 @@ void TVKExpertPage::VKReadLabel()
 {
     m_table.SetRecipe(Recipe());
     m_table.VKReadLabel();
+    // The names, descriptions and list texts of a table are as long as their language makes
+    // them: the columns grow to show them (up to a limit; the cell's hint holds the whole text).
+    fitColumn(TVKExpertTable::ColName, 67, 200);
+    fitColumn(TVKExpertTable::ColDesc, 255, 420);
+    m_fitValues = true;   // once the first tick has filled them
+}
+
+void TVKExpertPage::fitColumn(int column, int least, int most)
+{
+    TabellaStrum->resizeColumnToContents(column);
+    TabellaStrum->setColumnWidth(column, qBound(least, TabellaStrum->columnWidth(column) + 8, most));
 }
 
 void TVKExpertPage::startRefresh()
@@ -209,6 +220,10 @@ void TVKExpertPage::tmrFrefreshTabTimer()
     tmrFrefreshTab.stop();
     if (tickAllowed())
         m_table.RefreshTick();
+    if (m_fitValues && m_table.CellsWritten() > 0) {
+        m_fitValues = false;
+        fitColumn(TVKExpertTable::ColValue, 88, 220);
+    }
     updateScanner();
     if (m_refreshWanted && isVisible())
         tmrFrefreshTab.start();

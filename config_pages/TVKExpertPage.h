@@ -93,5 +93,8 @@ protected:
 
 private:
     void updateScanner();
+    // Widens a column to its texts, between least and most pixels.
+    void fitColumn(int column, int least, int most);
     bool m_refreshWanted = false;
+    bool m_fitValues = false;
 };

@@ -624,6 +624,8 @@ QVariant TVKExpertTable::data(const QModelIndex &index, int role) const
             return EditorFor(row).hint;
         if (c == ColNum)
             return QString::number(row + 1);
+        if (c == ColName || c == ColDesc || c == ColValue)
+            return Cell(row, c);
         return {};
     default: return {};
     }
