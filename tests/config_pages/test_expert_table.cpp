@@ -12,6 +12,7 @@
 #include "TVKStrumMBus.h"
 #include "VKScanner.h"
 #include "VKToolOpeners.h"
+#include "FormVK47SimpleSetValue.h"
 #include <QToolBar>
 #include "TVKValue.h"
 #include "VK47VK64BuiltIn.h"
@@ -575,6 +576,36 @@ TEST_F(ExpertTable, FastTuneOpensTheServicePageOfTheTalixCFamilyOnly)
     rec.Model = "TALIXC";
     TFormExpertSV3PH none(&rec);
     EXPECT_FALSE(fastTuneOffered(none));
+}
+
+} // namespace
+
+namespace {
+
+// Column 0 with the real dialog: its answer is written once, a cancel writes nothing.
+TEST_F(ExpertTable, ColumnZeroOpensTheSetValueDialog)
+{
+    init(12, 1000, 0, 1000, "V", 0);
+    TFormExpertSV3PH page(&rec);
+    page.Table().SetPoller(&poller);
+    page.Table().SetWordSource([this](int n) { return words.value(n, 0); });
+    page.VKReadLabel();
+    unit(12, 300);
+    const int r = page.Table().RowOfPar(12);
+    TFormVK47SimpleSetValue::setResponder([](TFormVK47SimpleSetValue &d) {
+        d.VrSpinner1UpClick();
+        d.BitBtn1Click();
+    });
+    page.TabellaStrumClickCell(r, TVKExpertTable::Col0);
+    EXPECT_EQ(poller.calls, QStringList({"ForceWrite 12=301"}));
+    TFormVK47SimpleSetValue::setResponder([](TFormVK47SimpleSetValue &d) {
+        d.VrSpinner1UpClick();
+        d.BitBtn2Click();
+    });
+    page.TabellaStrumClickCell(r, TVKExpertTable::Col0);
+    EXPECT_EQ(poller.calls.size(), 1);
+    EXPECT_FALSE(rec.Change);   // the unit was written, not the recipe
+    TFormVK47SimpleSetValue::setResponder(nullptr);
 }
 
 } // namespace
