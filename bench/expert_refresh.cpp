@@ -4,6 +4,7 @@
 // thread would; the thread itself is not needed for the tick.
 //   Unchanged:  no register changed since the previous tick (the common case at 10 ms).
 //   AllChanged: every register differs on every tick (the dearest tick).
+//   ReadLabel:  rebuilding the rows and fitting the columns, as every showing of the page does.
 // Prints the mean per tick and its share of the 10 ms the page ticks at.
 #include "ScaleRecipe.h"
 #include "TFormExpertSV3PH.h"
@@ -124,8 +125,11 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs) {
             const double us = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond ? 1.0 : 1e-3);
-            std::printf("%s: %.1f us per tick = %.2f %% of the 10 ms tick\n", r.benchmark_name().c_str(), us,
-                        us / 10000.0 * 100.0);
+            if (r.benchmark_name().find("ReadLabel") != std::string::npos)
+                std::printf("%s: %.1f us per rebuild of the rows (once per showing)\n", r.benchmark_name().c_str(), us);
+            else
+                std::printf("%s: %.1f us per tick = %.2f %% of the 10 ms tick\n", r.benchmark_name().c_str(), us,
+                            us / 10000.0 * 100.0);
         }
     }
 };
