@@ -44,7 +44,7 @@ public:
     TVKValue *ParamOf(int row) const;
 
     // ---- editing ----
-    enum class EditorKind { None, List, IntSpin, DecSpin };
+    enum class EditorKind { None, List, IntSpin, DecSpin, Text };   // Text: two upper-case characters
     struct EditorSpec
     {
         EditorKind kind = EditorKind::None;

@@ -81,7 +81,8 @@ QWidget *TVKParamListDelegate::createEditor(QWidget *parent, const QStyleOptionV
         sb->setToolTip(ed.hint);
         return sb;
     }
-    case TVKParamListModel::EditorKind::None: break;
+    case TVKParamListModel::EditorKind::None:
+    case TVKParamListModel::EditorKind::Text: break;
     }
     return nullptr;
 }

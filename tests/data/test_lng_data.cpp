@@ -254,6 +254,29 @@ TEST(LngData, ToolRefusesABadLineAndKeepsTheOldTable)
     EXPECT_TRUE(r.stdErr.contains("csv2lng"));
 }
 
+TEST(LngData, ExpertPagesFindTheirHeadersMessagesAndCaptions)
+{
+    TLNGLang2System main = generated("MAIN");
+    // The recipes' TabName sections; the C family, TaleX and TALIX S share "TAB".
+    for (const char *section : {"EXPERT_VK47", "EXPERT_VK64", "EXPERT_SV1PH", "EXPERT_SV2PH", "EXPERT_SV3PH",
+                                "EXPERT_VK58E2PH", "EXPERT_VK58E3PH", "TALIXM", "TALIXM3PH", "TALIXCL", "TALIXHP",
+                                "TAB", "TalixPC"}) {
+        for (int c = 1; c <= 10; ++c)
+            expectText(main, section, QStringLiteral("Col%1").arg(c));
+        expectText(main, section, "BeOnLine");
+        expectText(main, section, "ReadOnly");
+    }
+    for (const char *k : {"actPrint", "actRefresh", "actRefreshLabel", "actSearch", "actSendMessage", "actSendFunction",
+                          "actFastTune", "PMFactory", "actFactoryLoad", "actFactorySave", "btnOnline", "lblModel",
+                          "lblOption", "lblLastError", "edSearch", "Unknown"})
+        expectText(main, "EXPERTSV3PH", k);
+    for (const char *k : {"FactoryLoad", "FactorySave", "FactoryWriteError", "ExpertWriteError"})
+        expectText(main, "msg", k);
+    // The design's status text.
+    main.ChangeLang(2);
+    EXPECT_EQ(main.GetString("EXPERTSV3PH", "lblLastError"), "Last Error: No error");
+}
+
 TEST(LngData, DataLoggerTextsExistInItalianAndEnglish)
 {
     TLNGLang2System main = generated("MAIN");

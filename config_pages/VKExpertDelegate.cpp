@@ -1,0 +1,146 @@
+#include "VKExpertDelegate.h"
+
+#include "VKExpertTable.h"
+#include "VKParamListDelegate.h"
+
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace {
+const char *const kLoaded = "vkLoaded";
+const char *const kInitial = "vkInitial";
+const char *const kChosen = "vkChosen";
+
+// Table row of a grid cell: the grid shows the table through the search filter.
+QModelIndex sourceOf(const QModelIndex &index)
+{
+    if (auto *proxy = qobject_cast<const QAbstractProxyModel *>(index.model()))
+        return proxy->mapToSource(index);
+    return index;
+}
+} // namespace
+
+TVKExpertDelegate::TVKExpertDelegate(TVKExpertTable *table, QObject *parent) : QStyledItemDelegate(parent), m_table(table) {}
+
+QWidget *TVKExpertDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &gridIndex) const
+{
+    const QModelIndex index = sourceOf(gridIndex);
+    if (!index.isValid() || !m_table->CanEdit(index.row(), index.column()))
+        return nullptr;
+    const int row = index.row();
+    const TVKExpertTable::EditorSpec ed = m_table->EditorFor(row);
+    auto *self = const_cast<TVKExpertDelegate *>(this);
+    TVKExpertTable *table = m_table;
+    QWidget *editor = nullptr;
+    using K = TVKExpertTable::EditorKind;
+    switch (ed.kind) {
+    case K::List: {
+        auto *cb = new QComboBox(parent);
+        cb->addItems(ed.items);
+        cb->view()->setMinimumWidth(200);   // the value column is narrow
+        connect(cb, QOverload<int>::of(&QComboBox::activated), self, [self, cb, table, row](int i) {
+            cb->setProperty(kChosen, true);
+            table->ComboChange(row, i);
+            emit self->commitData(cb);
+            emit self->closeEditor(cb, QAbstractItemDelegate::SubmitModelCache);
+        });
+        editor = cb;
+        break;
+    }
+    case K::Text: {
+        auto *le = new QLineEdit(parent);
+        le->setMaxLength(2);
+        connect(le, &QLineEdit::textEdited, le, [le](const QString &t) {
+            const int pos = le->cursorPosition();
+            le->setText(t.toUpper());
+            le->setCursorPosition(pos);
+        });
+        editor = le;
+        break;
+    }
+    case K::IntSpin: {
+        auto *sb = new TVKStepSpinBox(parent);
+        sb->setRange(int(ed.min), int(ed.max));
+        sb->setSingleStep(int(ed.step));
+        sb->setKeyboardTracking(false);
+        sb->setToolTip(ed.hint);
+        connect(sb, &TVKStepSpinBox::stepped, self, [table, row, sb](int v) {
+            table->SpinClick(row, v);
+            sb->setProperty(kInitial, v);
+        });
+        editor = sb;
+        break;
+    }
+    case K::DecSpin: {
+        auto *sb = new TVKStepDoubleSpinBox(parent);
+        sb->setDecimals(ed.decimals);
+        sb->setRange(ed.min, ed.max);
+        sb->setSingleStep(ed.step);
+        sb->setKeyboardTracking(false);
+        sb->setToolTip(ed.hint);
+        connect(sb, &TVKStepDoubleSpinBox::stepped, self, [table, row, sb](double v) {
+            table->FloatSpinClick(row, v);
+            sb->setProperty(kInitial, v);
+        });
+        editor = sb;
+        break;
+    }
+    case K::None: return nullptr;
+    }
+    m_table->SetEditingRow(row);
+    return editor;
+}
+
+void TVKExpertDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    if (m_table->EditingRow() == sourceOf(index).row())
+        m_table->SetEditingRow(-1);
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+void TVKExpertDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (editor->property(kLoaded).toBool())
+        return;
+    editor->setProperty(kLoaded, true);
+    const int row = sourceOf(index).row();
+    const TVKExpertTable::EditorSpec ed = m_table->EditorFor(row);
+    if (auto *cb = qobject_cast<QComboBox *>(editor)) {
+        cb->setCurrentIndex(ed.current);
+    } else if (auto *sb = qobject_cast<QSpinBox *>(editor)) {
+        sb->setValue(int(ed.value));
+        editor->setProperty(kInitial, sb->value());
+    } else if (auto *db = qobject_cast<QDoubleSpinBox *>(editor)) {
+        db->setValue(ed.value);
+        editor->setProperty(kInitial, db->value());
+    } else if (auto *le = qobject_cast<QLineEdit *>(editor)) {
+        le->setText(m_table->Cell(row, TVKExpertTable::ColValue));
+        editor->setProperty(kInitial, le->text());
+    }
+}
+
+void TVKExpertDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
+{
+    // Only what the user changed is written: moving through the cells writes nothing.
+    const QModelIndex source = sourceOf(index);
+    if (!source.isValid())
+        return;
+    const int row = source.row();
+    if (qobject_cast<QComboBox *>(editor)) {
+        return;   // the choice was written when it was made
+    } else if (auto *sb = qobject_cast<QSpinBox *>(editor)) {
+        sb->interpretText();
+        if (sb->value() != editor->property(kInitial).toInt())
+            m_table->CellValidate(row, QString::number(sb->value()));
+    } else if (auto *db = qobject_cast<QDoubleSpinBox *>(editor)) {
+        db->interpretText();
+        if (db->value() != editor->property(kInitial).toDouble())
+            m_table->CellValidate(row, QString::number(db->value(), 'f', db->decimals()));
+    } else if (auto *le = qobject_cast<QLineEdit *>(editor)) {
+        if (le->text() != editor->property(kInitial).toString())
+            m_table->CellValidate(row, le->text());
+    }
+}

@@ -1,0 +1,654 @@
+#include "VKExpertTable.h"
+
+#include "FormVK47SimpleSetValue.h"
+#include "TVKRecipes.h"
+#include "TVKSerPortMBus.h"
+#include "TVKStrumMBus.h"
+#include "TLNGLang2System.h"
+#include "TVKValue.h"
+#include "VKFuncLang.h"
+#include "VKMsgBox.h"
+#include "VKTestPollers.h"
+#include "VKTestSessionTalixZel.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QColor kWritableBg(0xDA, 0xFF, 0xD9);
+constexpr uint16_t kWriteDelayMs = 100;
+
+QString num3(int n) { return QString::asprintf("%03d", n); }
+QString hex3(uint16_t w) { return QString::asprintf("%03X", unsigned(w)); }
+QString bin16(uint16_t w) { return QStringLiteral("%1").arg(w, 16, 2, QLatin1Char('0')); }
+
+bool inList(const QString &key, std::initializer_list<const char *> keys)
+{
+    for (const char *k : keys)
+        if (key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Write requests of the families whose thread does not simply post.
+enum class Family { SV, HP, Other };
+Family familyOf(const QString &key)
+{
+    if (inList(key, {"SOLVARA1PH", "SOLVARA2PH", "SOLVARA3PH", "VK58E2PH", "VK58E3PH"}))
+        return Family::SV;
+    if (inList(key, {"TALIXHP"}))
+        return Family::HP;
+    return Family::Other;
+}
+
+// Raw word of a typed two-character text, high byte first; a single character is padded with a
+// blank. Nothing for characters beyond one byte.
+std::optional<uint16_t> charsToWord(const QString &t)
+{
+    if (t.isEmpty() || t.size() > 2)
+        return std::nullopt;
+    const QString u = t.toUpper();
+    const uint16_t hi = u[0].unicode();
+    const uint16_t lo = u.size() > 1 ? u[1].unicode() : uint16_t(' ');
+    if (hi > 0xFF || lo > 0xFF)
+        return std::nullopt;
+    return uint16_t(hi << 8 | lo);
+}
+
+QString plain(double x) { return QString::number(x, 'g', 15); }
+
+// The plain texts of one section of the model's table in one pass: the rows are rebuilt at every
+// showing of the page, and a lookup per parameter scans the whole table. A key whose first row
+// is of another kind (a variant text) is left to the ordinary lookup, as is a key the model's
+// table does not hold.
+class SectionTexts
+{
+public:
+    explicit SectionTexts(const QString &section) : m_section(section)
+    {
+        const TLNGLang2System *t = LNG_ModelTable();
+        if (!t)
+            return;
+        const QString s = section.trimmed().toLower();
+        for (int i = 0; i < t->rowCount(); ++i) {
+            const TLNGRecord &r = t->Rows[i];
+            const QString type = r.Tpy.trimmed().toLower();
+            if (type == u"item" || r.Section.trimmed().toLower() != s)
+                continue;
+            const QString k = r.Key.trimmed().toLower();
+            if (m_texts.contains(k))
+                continue;
+            m_texts.insert(k, type == u"txt" ? std::optional<QString>(t->iGetRightString(i)) : std::nullopt);
+        }
+    }
+    QString operator()(const QString &key) const
+    {
+        const auto it = m_texts.constFind(key.toLower());
+        // "-" in the model's table falls back to the main table, as every lookup does.
+        if (it != m_texts.cend() && it->has_value() && **it != u"-")
+            return **it;
+        return LNG_GetString(m_section, key);
+    }
+
+private:
+    QString m_section;
+    QHash<QString, std::optional<QString>> m_texts;
+};
+
+} // namespace
+
+IVKTestPoller *VKExpertPollerFor(const QString &key)
+{
+    if (familyOf(key) == Family::SV)
+        return &VKSVPollerInstance();
+    if (inList(key, {"TALIXHP"}))
+        return &VKTalixHPPollerInstance();
+    if (inList(key, {"TALIXPC", "TALIXPN"}))
+        return &VKTalixPCPollerInstance();
+    if (inList(key, {"TALIXPCRST"}))
+        return &VKTalixPC3PHPollerInstance();
+    if (inList(key, {"TALIXPN2"}))
+        return &VKTalixPN2PollerInstance();
+    if (inList(key, {"TALIXC", "TALIXC2PH", "TALIXC3PH", "TALEX", "TALEX3PH", "TALIXS", "TALEX1x3"}))
+        return &VKTalixZelPollerInstance();
+    if (inList(key, {"TALIXM", "TALIXM3PH", "TALIXCL"}))
+        return &VKTalixxPollerInstance();
+    return nullptr;
+}
+
+TVKExpertTable::TVKExpertTable(Page page, QObject *parent) : QAbstractTableModel(parent), m_page(page)
+{
+    for (int c = 0; c < ColCount; ++c)
+        m_headers << QString();
+}
+
+void TVKExpertTable::SetRecipe(TVKRecipes *rec)
+{
+    if (rec == m_rec)
+        return;
+    beginResetModel();
+    m_rec = rec;
+    m_rows.clear();
+    m_editingRow = -1;
+    endResetModel();
+}
+
+IVKTestPoller *TVKExpertTable::Poller() const
+{
+    if (m_pollerSet)
+        return m_poller;
+    return m_rec ? VKExpertPollerFor(m_rec->Model) : nullptr;
+}
+
+uint16_t TVKExpertTable::Word(int n) const
+{
+    if (m_word)
+        return m_word(n);
+    TVKStrumMBus *s = PortaSeriale ? PortaSeriale->VKStrum(PortaSeriale->ActiveStrumIndex) : nullptr;
+    if (!s || n < 0 || n >= s->ParCount)
+        return 0;
+    return s->Par[n].AsWord();
+}
+
+bool TVKExpertTable::isVK() const
+{
+    return m_rec && m_page == Page::SV3PH && inList(m_rec->Model, {"VK47", "VK64"});
+}
+
+bool TVKExpertTable::isSolvara() const
+{
+    return m_rec && inList(m_rec->Model, {"SOLVARA1PH", "SOLVARA2PH", "SOLVARA3PH"});
+}
+
+QString TVKExpertTable::tabName() const { return m_rec ? m_rec->TabName : QString(); }
+QString TVKExpertTable::text(const QString &key) const { return LNG_GetString(tabName(), key); }
+
+int TVKExpertTable::decimalsOf(const TVKValue &p) const { return p.UMDecRead(); }
+
+void TVKExpertTable::VKReadLabel()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_editingRow = -1;
+    m_headers = QStringList{QString()};
+    const int lastCol = m_page == Page::TALIX ? 9 : 10;
+    for (int c = 1; c < ColCount; ++c)
+        m_headers << (m_rec && c <= lastCol ? text(QStringLiteral("Col%1").arg(c)) : QString());
+    if (m_rec) {
+        const SectionTexts names(tabName());
+        auto rw = [](const TVKValue &p) { return p.ReadOnly ? QStringLiteral("R") : QStringLiteral("R/W"); };
+        if (isVK()) {
+            for (int n = 1; n <= 16; ++n) {
+                const TVKValue *p = m_rec->Par(n);
+                if (!p || p->UMMax == -1)
+                    continue;
+                Row r;
+                r.par = n;
+                r.vk = true;
+                r.cells[ColNum] = num3(n);
+                r.cells[ColDesc] = names(num3(n));
+                r.cells[ColRW] = rw(*p);
+                m_rows.push_back(std::move(r));
+            }
+        } else {
+            const int split = m_page == Page::TALIX ? 4 : m_rec->ParNameDimension;
+            for (int n = 0; n <= m_rec->MaxNumPar; ++n) {
+                const TVKValue *p = m_rec->Par(n);
+                if (!p || !p->Enabled)
+                    continue;
+                Row r;
+                r.par = n;
+                r.cells[ColGrp] = QString::number(p->Grp);
+                r.cells[ColNum] = num3(n);
+                const QString name = names(num3(n));
+                r.cells[ColName] = name.left(split);
+                r.cells[ColDesc] = name.mid(split);
+                r.cells[ColRW] = rw(*p);
+                m_rows.push_back(std::move(r));
+            }
+        }
+    }
+    endResetModel();
+    emit headerDataChanged(Qt::Horizontal, 0, ColCount - 1);
+}
+
+QString TVKExpertTable::Cell(int row, int column) const
+{
+    if (row < 0 || row >= Rows() || column < 0 || column >= ColCount)
+        return QString();
+    return m_rows[size_t(row)].cells[column];
+}
+
+int TVKExpertTable::ParNumOfRow(int row) const
+{
+    bool ok = false;
+    const int n = Cell(row, ColNum).trimmed().toInt(&ok);
+    return ok && n >= 0 ? n : -1;
+}
+
+TVKValue *TVKExpertTable::ParamOfRow(int row) const
+{
+    const int n = ParNumOfRow(row);
+    return m_rec && n >= 0 ? m_rec->Par(n) : nullptr;
+}
+
+int TVKExpertTable::RowOfPar(int n) const
+{
+    for (int i = 0; i < Rows(); ++i)
+        if (m_rows[size_t(i)].par == n)
+            return i;
+    return -1;
+}
+
+void TVKExpertTable::setCell(int row, int column, const QString &t)
+{
+    QString &c = m_rows[size_t(row)].cells[column];
+    if (c == t)
+        return;
+    c = t;
+    ++m_cellsWritten;
+    const QModelIndex i = index(row, column);
+    emit dataChanged(i, i, {Qt::DisplayRole});
+}
+
+QString TVKExpertTable::FormatWord(const QString &unit, uint16_t w)
+{
+    const int hi = w >> 8, lo = w & 0xFF;
+    if (unit == u"txt")
+        return QString(QChar(hi)) + QChar(lo);
+    if (unit == u"D_M")
+        return QString::number(hi) + QStringLiteral(" / ") + QString::number(lo);
+    if (unit == u"Y_H")
+        return QString::number(hi) + QStringLiteral(" /  ") + QString::number(lo) + QStringLiteral(" : ");
+    if (unit == u"M_S")
+        return QString::number(hi) + QStringLiteral(" : ") + QString::number(lo);
+    return QString();
+}
+
+QString TVKExpertTable::FormatNumber(long double v, int d)
+{
+    if (d >= 0 && d <= 3)
+        return TVKValue::FormatDec(v, uint16_t(d));
+    QLocale l;
+    return l.toString(qlonglong(std::llround(double(v))));
+}
+
+bool TVKExpertTable::RefreshTick()
+{
+    m_cellsWritten = 0;
+    if (!m_rec)
+        return false;
+    for (int i = 0; i < Rows(); ++i) {
+        Row &r = m_rows[size_t(i)];
+        if (r.vk)
+            refreshVKRow(i, r.par);
+        else
+            refreshTableRow(i, r.par);
+    }
+    if (isVK() || m_rows.empty())
+        return false;
+    FirstRefresh = false;
+    return true;
+}
+
+void TVKExpertTable::refreshTableRow(int row, int n)
+{
+    const TVKValue *p = m_rec->Par(n);
+    if (!p)
+        return;
+    // SOLVARA: the rows from 160 on show the parameters whose numbers stand in registers 128 on.
+    int m = n;
+    if (m_page == Page::SV3PH && isSolvara() && n >= 160)
+        m = Word(n - 32);
+    if (m > m_rec->MaxNumPar)
+        return;
+    const TVKValue *pm = m_rec->Par(m);
+    if (!pm)
+        return;
+
+    Row &r = m_rows[size_t(row)];
+    const uint16_t bin = p->BinVal(), wn = Word(n), wm = Word(m);
+    const int d = decimalsOf(*p);
+    const bool editing = row == m_editingRow;
+    if (r.seen && !editing && r.lastBin == bin && r.lastWordN == wn && r.lastWordM == wm && r.lastM == (m << 2 | d))
+        return;
+    r.seen = !editing;
+    r.lastBin = bin;
+    r.lastWordN = wn;
+    r.lastWordM = wm;
+    r.lastM = m << 2 | d;
+
+    const QString unit = pm->UM.trimmed();
+    QString value;
+    if (m_page == Page::TALIX) {
+        if (unit == u"Sw")
+            value = LNG_GetStringItem(tabName(), pm->NumPar.trimmed(), wn);
+        else if (p->Max != 0)
+            value = FormatNumber(p->RawAsNumber(wn) * p->UMMax / p->Max / TVKValue::Pow10(uint16_t(d)), d);
+        // The value text alone may not move when the register does (a value the set-value
+        // dialog already showed): the hexadecimal text is compared too.
+        if (!editing && (r.cells[ColValue] != value || r.cells[ColHex] != hex3(wn))) {
+            setCell(row, ColValue, value);
+            setCell(row, ColUM, unit);
+            setCell(row, ColHex, hex3(wn));
+            setCell(row, ColDec, QString::number(wn));
+        }
+        return;
+    }
+
+    if (unit == u"Sw")
+        value = LNG_GetStringItem(tabName(), pm->NumPar.trimmed(), p->UMReadValueInt());
+    else if (unit == u"txt")
+        value = FormatWord(unit, bin);
+    else if (unit == u"D_M" || unit == u"Y_H" || unit == u"M_S")
+        value = FormatWord(unit, wn);
+    else
+        value = FormatNumber(p->UMReadValue(), d);
+    if (!editing)
+        setCell(row, ColValue, value);
+    const QString hex = hex3(wm);
+    if (r.cells[ColHex] != hex) {
+        setCell(row, ColUM, unit);
+        setCell(row, ColHex, hex);
+        setCell(row, ColDec, QString::number(wm));
+        setCell(row, ColBin, bin16(wm));
+    }
+}
+
+void TVKExpertTable::refreshVKRow(int row, int n)
+{
+    const TVKValue *p = m_rec->Par(n);
+    if (!p)
+        return;
+    Row &r = m_rows[size_t(row)];
+    const uint16_t bin = p->BinVal();
+    const int d = p->UMDecRead();
+    if (r.seen && r.lastBin == bin && r.lastM == d)
+        return;
+    r.seen = true;
+    r.lastBin = bin;
+    r.lastM = d;
+    const QString unit = p->UM.trimmed();
+    QString value;
+    if (unit == u"Sw") {
+        value = LNG_GetString(tabName(), p->NumPar.trimmed() + QLatin1Char('_') + QString::number(bin));
+    } else {
+        QLocale l;
+        value = l.toString(double(p->UMReadValue()), 'f', d >= 0 && d <= 3 ? d : 0);
+    }
+    setCell(row, ColValue, value);
+    setCell(row, ColUM, unit);
+    setCell(row, ColHex, hex3(bin));
+    setCell(row, ColDec, QString::number(bin));
+}
+
+// ---- editing ----
+
+bool TVKExpertTable::CanEdit(int row, int column) const
+{
+    if (column != ColValue || row < 0 || row >= Rows() || m_rows[size_t(row)].vk)
+        return false;
+    const TVKValue *p = ParamOfRow(row);
+    if (!p || p->ReadOnly)
+        return false;
+    return !(m_page == Page::TALIX && p->UM.trimmed() == u"txt");
+}
+
+TVKExpertTable::EditorSpec TVKExpertTable::EditorFor(int row) const
+{
+    EditorSpec s;
+    if (!CanEdit(row, ColValue))
+        return s;
+    const TVKValue *p = ParamOfRow(row);
+    const int n = ParNumOfRow(row);
+    const QString unit = p->UM.trimmed();
+    if (unit == u"Sw") {
+        s.kind = EditorKind::List;
+        s.items = LNG_GetStringItems(tabName(), p->NumPar.trimmed());
+        s.current = LNG_GetIndexItem(tabName(), p->NumPar.trimmed(), Word(n));
+        return s;
+    }
+    if (unit == u"txt") {
+        s.kind = EditorKind::Text;
+        return s;
+    }
+    const int d = decimalsOf(*p);
+    const bool scaled = p->UMMax > p->Max && p->Max > 0;
+    if (d == 0) {
+        s.kind = EditorKind::IntSpin;
+        s.min = std::trunc(double(p->UMMin));
+        s.max = std::trunc(double(p->UMMax));
+        s.step = scaled ? std::floor(std::trunc(double(p->UMMax)) / p->Max) : 1;
+        if (s.step < 1)
+            s.step = 1;
+        s.value = std::round(double(p->UMReadValue()));
+    } else {
+        s.kind = EditorKind::DecSpin;
+        const double scale = double(TVKValue::Pow10(uint16_t(d)));
+        s.min = double(p->UMMin) / scale;
+        s.max = double(p->UMMax) / scale;
+        s.decimals = d;
+        if (scaled)
+            s.step = double(p->UMMax) / scale / p->Max;
+        else
+            s.step = m_page == Page::TALIX && p->Max > 0 ? 0.1 : 1.0 / scale;
+        s.value = double(p->UMReadValue());
+    }
+    s.hint = QStringLiteral("Range=") + plain(s.min) + QLatin1Char('-') + plain(s.max) + QStringLiteral("-Inc=") +
+             plain(s.step) + QStringLiteral("-Dec=") + QString::number(d);
+    return s;
+}
+
+void TVKExpertTable::showNotOnline() const
+{
+    VKShowMsg(text(QStringLiteral("BeOnLine")), VKclInfo, VKbtOk);
+}
+
+bool TVKExpertTable::CheckOnline() const
+{
+    IVKTestPoller *poller = Poller();
+    if (poller && poller->Exists())
+        return true;
+    showNotOnline();
+    return false;
+}
+
+bool TVKExpertTable::post(int n, uint16_t raw, WriteKind kind) const
+{
+    IVKTestPoller *poller = Poller();
+    if (!poller || !m_rec)
+        return false;
+    switch (familyOf(m_rec->Model)) {
+    case Family::SV: return poller->PollWriteAndDelay(n, raw, kWriteDelayMs);
+    case Family::HP:
+        if (kind == WriteKind::FloatSpin)
+            return poller->PollWrite(n, raw);
+        return poller->PollWriteAndDelay(n, raw, kWriteDelayMs);
+    case Family::Other: break;
+    }
+    return poller->PollWrite(n, raw);
+}
+
+bool TVKExpertTable::SpinClick(int row, int value)
+{
+    TVKValue *p = ParamOfRow(row);
+    if (!CanEdit(row, ColValue) || p->IsSwitch() || !CheckOnline())
+        return false;
+    if (!p->UMWriteValue(value))
+        return false;
+    return post(ParNumOfRow(row), p->BinVal(), WriteKind::Spin);
+}
+
+bool TVKExpertTable::FloatSpinClick(int row, double value)
+{
+    TVKValue *p = ParamOfRow(row);
+    if (!CanEdit(row, ColValue) || p->IsSwitch() || !CheckOnline())
+        return false;
+    if (!p->UMWriteValue(value))
+        return false;
+    return post(ParNumOfRow(row), p->BinVal(), WriteKind::FloatSpin);
+}
+
+bool TVKExpertTable::ComboChange(int row, int idx)
+{
+    TVKValue *p = ParamOfRow(row);
+    if (!CanEdit(row, ColValue) || !p->IsSwitch() || idx < 0 || !CheckOnline())
+        return false;
+    const uint16_t raw = uint16_t(LNG_GetStringItemValue(tabName(), p->NumPar.trimmed(), idx));
+    p->SetBinVal(raw);
+    return post(ParNumOfRow(row), raw, WriteKind::Combo);
+}
+
+bool TVKExpertTable::CellValidate(int row, const QString &typed)
+{
+    TVKValue *p = ParamOfRow(row);
+    const QString t = typed.trimmed();
+    if (!CanEdit(row, ColValue) || t.isEmpty())
+        return false;
+    if (!CheckOnline())
+        return false;
+    const int n = ParNumOfRow(row);
+    const QString unit = p->UM.trimmed();
+    if (unit == u"txt") {
+        const std::optional<uint16_t> raw = charsToWord(t);
+        if (!raw)
+            return false;
+        p->SetBinVal(*raw);
+        return post(n, *raw, WriteKind::Cell);
+    }
+    if (unit == u"Sw")
+        return true;   // the list choice wrote it
+    long double v = 0;
+    if (!TVKParamListModel::ParseNumber(t, &v))
+        return false;
+    const long double scale = TVKValue::Pow10(uint16_t(decimalsOf(*p)));
+    const long double lo = p->UMMin / scale, hi = p->UMMax / scale;
+    const long double eps = 1e-9L * std::max(1.0L, std::fabs(hi));
+    if (v < lo - eps || v > hi + eps)
+        return false;
+    if (!p->UMWriteValue(std::clamp(v, lo, hi)))
+        return false;
+    return post(n, p->BinVal(), WriteKind::Cell);
+}
+
+// ---- set-value dialog ----
+
+bool TVKExpertTable::SetValueClick(int row)
+{
+    const int n = ParNumOfRow(row);
+    TVKValue *p = ParamOfRow(row);
+    if (n < 0 || !p)
+        return false;
+    if (p->ReadOnly || m_rows[size_t(row)].vk) {
+        VKShowMsg(text(QStringLiteral("ReadOnly")), VKclInfo, VKbtOk);
+        return false;
+    }
+    if (!CheckOnline())
+        return false;
+    const uint16_t before = Word(n);
+    TVKValue copy(m_rec);
+    copy.CopyVal(*p);
+    copy.SetBinVal(before);
+    const QString title = num3(n) + QStringLiteral(" - ") + Cell(row, ColName);
+    std::optional<uint16_t> result;
+    if (m_asker) {
+        result = m_asker(title, copy, m_rec);
+    } else {
+        // The page writes to the unit, not to the recipe: the recipe is not marked changed.
+        TFormVK47SimpleSetValue *dlg = VKFormVK47SimpleSetValue();
+        if (dlg->VKInit(title, copy, nullptr) == QDialog::Accepted)
+            result = dlg->VKGetBunValue();
+    }
+    if (!result || *result == before)
+        return false;
+    copy.SetBinVal(*result);
+    if (m_editingRow != row)
+        setCell(row, ColValue, copy.IsSwitch() ? LNG_GetStringItem(tabName(), p->NumPar.trimmed(), *result) : copy.UMReadText());
+    IVKTestPoller *poller = Poller();
+    const bool ok = poller && poller->ForceWrite(n, *result);
+    if (!ok)
+        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("ExpertWriteError")).arg(n), VKclAlarm, VKbtOk);
+    // The next tick shows what the unit holds now.
+    m_rows[size_t(row)].seen = false;
+    return ok;
+}
+
+// ---- model ----
+
+int TVKExpertTable::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : Rows(); }
+int TVKExpertTable::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColCount; }
+
+QVariant TVKExpertTable::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= Rows())
+        return {};
+    const int row = index.row(), c = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return Cell(row, c);
+    case Qt::FontRole: {
+        if (c == ColNum)
+            return QFont(QStringLiteral("Tahoma"));
+        if (c == ColName) {
+            if (m_page == Page::TALIX) {
+                QFont f(QStringLiteral("Tico_LED"));
+                f.setPointSize(12);
+                f.setBold(true);
+                return f;
+            }
+            QFont f(m_rec ? m_rec->ParNameFont : QString());
+            f.setBold(true);
+            if (m_rec && m_rec->ParNameFont != QLatin1String("7 Segment"))
+                f.setPointSize(12);
+            return f;
+        }
+        if (c == ColValue) {
+            const TVKValue *p = ParamOfRow(row);
+            QFont f;
+            f.setBold(p && p->IsChanged());
+            return f;
+        }
+        return {};
+    }
+    case Qt::BackgroundRole:
+        if (c == ColValue && CanEdit(row, c))
+            return kWritableBg;
+        return {};
+    case Qt::ToolTipRole:
+        if (c == ColValue && CanEdit(row, c))
+            return EditorFor(row).hint;
+        if (c == ColNum)
+            return QString::number(row + 1);
+        if (c == ColName || c == ColDesc || c == ColValue)
+            return Cell(row, c);
+        return {};
+    default: return {};
+    }
+}
+
+QVariant TVKExpertTable::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColCount)
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_headers.value(section);
+    if (role == Qt::FontRole) {
+        QFont f(QStringLiteral("Arial"));
+        f.setBold(true);
+        return f;
+    }
+    return {};
+}
+
+Qt::ItemFlags TVKExpertTable::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (CanEdit(index.row(), index.column()))
+        f |= Qt::ItemIsEditable;
+    return f;
+}

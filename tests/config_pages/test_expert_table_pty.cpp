@@ -1,0 +1,153 @@
+// The Expert table against the simulated unit over the pty, one family thread after the other: an
+// edit reaches the unit with the family's request, a set-value answer is written once and
+// confirmed, and off line nothing reaches the line.
+#include "LiveRig.h"
+
+#include "TFormExpertSV3PH.h"
+#include "TVKValue.h"
+#include "UnitTalixC.h"
+#include "VKUnitWordsTalixC.h"
+#include "VKExpertTable.h"
+#include "VKTestPollers.h"
+#include "VKTestSession.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Family { const char *key; TVKExpertTable::Page page; };
+
+class ExpertTablePty : public ::testing::TestWithParam<Family>
+{
+};
+
+// First writable number row whose value can move inside its range.
+int numberRow(TVKExpertTable &t, double *value)
+{
+    for (int r = 0; r < t.Rows(); ++r) {
+        if (!t.CanEdit(r, TVKExpertTable::ColValue))
+            continue;
+        const TVKExpertTable::EditorSpec e = t.EditorFor(r);
+        if (e.kind != TVKExpertTable::EditorKind::IntSpin && e.kind != TVKExpertTable::EditorKind::DecSpin)
+            continue;
+        if (e.max <= e.min)
+            continue;
+        *value = e.value == e.max ? e.min : e.max;
+        return r;
+    }
+    return -1;
+}
+
+TEST_P(ExpertTablePty, EditsReachTheUnitThroughTheFamilysThreadOnlyOnLine)
+{
+    const Family f = GetParam();
+    LiveRig rig(f.key);
+    ASSERT_TRUE(rig.unitOk && rig.ptyOk) << rig.sim.error();
+    IVKTestPoller *poller = VKExpertPollerFor(QString::fromLatin1(f.key));
+    ASSERT_NE(poller, nullptr);
+    TVKTestSession::Profile profile;
+    profile.disconnectOnOffline = false;
+    TVKTestSession session(*poller, profile);
+    ASSERT_TRUE(session.GoOnLine());
+    ASSERT_TRUE(poller->Exists());
+    // The TALIX C takes configuration writes once its TEST page has unlocked it.
+    if (TalixCUnit::LocksConfiguration(f.key))
+        ASSERT_TRUE(poller->ForceWrite(1, VKTalixC_WriteUnlockWord));
+
+    TVKExpertTable t(f.page);
+    t.SetRecipe(rig.recipe());
+    t.VKReadLabel();
+    double value = 0;
+    const int row = numberRow(t, &value);
+    ASSERT_GE(row, 0);
+    const int n = t.ParNumOfRow(row);
+    const TVKExpertTable::EditorSpec spec = t.EditorFor(row);
+    const QString typed = QString::number(value, 'f', spec.decimals);
+    ASSERT_TRUE(t.CellValidate(row, typed)) << n << " " << typed.toStdString();
+    const uint16_t raw = rig.recipe()->Par(n)->BinVal();
+    ASSERT_TRUE(rig.waitFor([&] {
+        const std::vector<uint16_t> w = rig.writesTo(n);
+        return std::find(w.begin(), w.end(), raw) != w.end();
+    })) << f.key << " P" << n;
+
+    // Set-value dialog: one confirmed write of the answer.
+    const uint16_t answer = uint16_t(raw == rig.recipe()->Par(n)->Min ? rig.recipe()->Par(n)->Max : rig.recipe()->Par(n)->Min);
+    t.SetValueAsker([&](const QString &, const TVKValue &, TVKRecipes *) { return std::optional<uint16_t>(answer); });
+    ASSERT_TRUE(rig.waitFor([&] { return rig.strum()->Par[n].AsWord() == raw; }));
+    EXPECT_TRUE(t.SetValueClick(row));
+    EXPECT_EQ(rig.sim.model.reg(n), answer);
+
+    // Off line: "BeOnLine" and nothing on the line.
+    session.GoOffLine();
+    ASSERT_FALSE(poller->Exists());
+    const size_t before = rig.sim.requests();
+    rig.messages.clear();
+    EXPECT_FALSE(t.CellValidate(row, typed));
+    EXPECT_FALSE(t.SetValueClick(row));
+    EXPECT_EQ(rig.sim.requests(), before);
+    ASSERT_EQ(rig.messages.size(), 2u);
+    EXPECT_EQ(rig.messages[0].colour, VKclInfo);
+    EXPECT_NE(rig.messages[0].text, "-");
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, ExpertTablePty,
+                         ::testing::Values(Family{"SOLVARA3PH", TVKExpertTable::Page::SV3PH},
+                                           Family{"TALIXHP", TVKExpertTable::Page::SV3PH},
+                                           Family{"TALIXPC", TVKExpertTable::Page::SV3PH},
+                                           Family{"TALIXPCRST", TVKExpertTable::Page::SV3PH},
+                                           Family{"TALIXPN2", TVKExpertTable::Page::SV3PH},
+                                           Family{"TALIXC", TVKExpertTable::Page::SV3PH},
+                                           Family{"TALEX1x3", TVKExpertTable::Page::SV3PH},
+                                           Family{"TALIXM", TVKExpertTable::Page::TALIX}),
+                         [](const auto &info) { return std::string(info.param.key); });
+
+TEST(ExpertTablePtyText, TwoTypedCharactersReachTheUnitAsOneWord)
+{
+    LiveRig rig("SOLVARA3PH");
+    ASSERT_TRUE(rig.unitOk && rig.ptyOk) << rig.sim.error();
+    TVKTestSession::Profile profile;
+    profile.disconnectOnOffline = false;
+    TVKTestSession session(VKSVPollerInstance(), profile);
+    ASSERT_TRUE(session.GoOnLine());
+    TVKExpertTable t(TVKExpertTable::Page::SV3PH);
+    t.SetRecipe(rig.recipe());
+    t.VKReadLabel();
+    double ignored = 0;
+    const int row = numberRow(t, &ignored);
+    ASSERT_GE(row, 0);
+    const int n = t.ParNumOfRow(row);
+    TVKValue *p = rig.recipe()->Par(n);
+    const QString um = p->UM;
+    p->UM = QStringLiteral("txt");
+    EXPECT_TRUE(t.CellValidate(row, "xy"));
+    EXPECT_TRUE(rig.waitFor([&] {
+        const std::vector<uint16_t> w = rig.writesTo(n);
+        return std::find(w.begin(), w.end(), uint16_t(0x5859)) != w.end();
+    }));
+    p->UM = um;
+}
+
+} // namespace
+
+// The VK47/VK64 pages probe their unit when they go on line and stay still without an answer.
+TEST(ExpertTablePtyVK, PageRefreshesOnlyAfterTheUnitAnsweredItsProbe)
+{
+    for (const char *key : {"VK47", "VK64"}) {
+        LiveRig rig(key);
+        ASSERT_TRUE(rig.unitOk && rig.ptyOk) << rig.sim.error();
+        rig.sim.model.silent = true;
+        TFormExpertSV3PH silent(rig.recipe());
+        silent.GoOnLine();
+        EXPECT_FALSE(silent.OnLine) << key;
+        EXPECT_FALSE(silent.RefreshRunning()) << key;
+        EXPECT_EQ(silent.Table().Rows(), 0);   // rows come with the first showing
+
+        rig.sim.model.silent = false;
+        TFormExpertSV3PH page(rig.recipe());
+        page.VKReadLabel();
+        EXPECT_EQ(page.Table().Rows(), 16) << key;
+        page.GoOnLine();
+        EXPECT_TRUE(page.OnLine) << key;
+        EXPECT_TRUE(page.RefreshRunning()) << key;
+    }
+}
