@@ -35,6 +35,10 @@ QString TVKEditHelp::OpenHelp()
 {
     if (!m_rec)
         return QString();
+    if (m_rec->HelpFileName.trimmed().isEmpty()) {
+        VKShowMsg(QStringLiteral("%1: no help file").arg(m_rec->Model.toHtmlEscaped()), VKclAlarm, VKbtOk);
+        return QString();
+    }
     if (!m_rec->HelpFile)
         m_rec->VKOpenHelpFile();
     QString text;

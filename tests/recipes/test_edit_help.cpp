@@ -129,6 +129,17 @@ TEST_F(HelpEditTest, OpenEditSaveAndReopen)
     EXPECT_EQ(shown[0].colour, VKclAlarm);
     EXPECT_TRUE(ed.SaveEnabled());
     EXPECT_EQ(readAll(dir.filePath("doc/hlp2/blocked")), "x");
+
+    // A model without a help file: said so, and nothing to save.
+    shown.clear();
+    rec.HelpFileName.clear();
+    TVKEditHelp none(&rec);
+    EXPECT_EQ(none.OpenHelp(), "");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.contains("SOLVARA3PH"));
+    EXPECT_EQ(none.TipoFileTesto, 0);
+    EXPECT_FALSE(none.TestBarVisible());
+    EXPECT_FALSE(none.Save("[A]\n"));
 }
 
 TEST_F(HelpEditTest, HelpTestWithAndWithoutTopics)
