@@ -12,6 +12,7 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKUtils.h"
+#include "TFormWitzFastSet.h"
 #include "VKToolOpeners.h"
 #include "VKWait.h"
 #include "version.h"
@@ -132,6 +133,15 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
         }
     });
 
+    // The fast-settings wizard: created on first use, one window for the whole run.
+    VKSetToolOpener(TVKTool::FastSet, [] {
+        if (!FormWitzFastSet) {
+            FormWitzFastSet = new TFormWitzFastSet();
+            g_owned << FormWitzFastSet;
+        }
+        FormWitzFastSet->VKShow();
+    });
+
     // The fieldbus page is built afresh at each opening after a close (it frees itself).
     VKSetToolOpener(TVKTool::Gatrel, [] { VKOpenGatrel(FormMain); });
     if (VKMainCmds)
@@ -203,6 +213,7 @@ void VKEndApplication()
     FormScopeExport = nullptr;
     FormTalReport = nullptr;
     VKSetToolOpener(TVKTool::Scope, nullptr);
+    VKSetToolOpener(TVKTool::FastSet, nullptr);
     VKSetToolOpener(TVKTool::Gatrel, nullptr);
     FormVKScope = nullptr;
     FormSVSelectModel3 = nullptr;
