@@ -5,6 +5,7 @@
 #include "TFormMain.h"
 #include "TFormScopeExport.h"
 #include "TFormVKScope.h"
+#include "TformTALIXZelScope.h"
 #include "TVKConfigurator.h"
 #include "TVKSerPortMBus.h"
 #include "VKHelp.h"
@@ -132,6 +133,7 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
             FormVKScope->activateWindow();
         }
     });
+    VKSetToolOpener(TVKTool::WaveViewer, &VKOpenWaveViewer);
 
     // The fast-settings wizard: created on first use, one window for the whole run.
     VKSetToolOpener(TVKTool::FastSet, [] {
@@ -214,6 +216,8 @@ void VKEndApplication()
     FormTalReport = nullptr;
     VKSetToolOpener(TVKTool::Scope, nullptr);
     VKSetToolOpener(TVKTool::FastSet, nullptr);
+    VKSetToolOpener(TVKTool::WaveViewer, nullptr);
+    delete formTALIXZelScope;   // nulls the global
     VKSetToolOpener(TVKTool::Gatrel, nullptr);
     FormVKScope = nullptr;
     FormSVSelectModel3 = nullptr;
