@@ -345,7 +345,9 @@ TFormEditScale::TFormEditScale(TVKRecipes *rec, QWidget *parent) : QWidget(paren
     for (QAction *a : {actReset0, actReset1})
         connect(a, &QAction::triggered, this, [this, a] { Editor->ResetRow(a->data().toInt()); });
 
-    // Creation: the help test toolbar of the help page does not exist here.
+    buildHelpPage();
+    buildLanguagePage();
+
     VKLanguage();
     VKRefreshScale();
     Editor->LoadMap();
@@ -385,6 +387,7 @@ void TFormEditScale::VKLanguage()
         if (auto *b = TBScale->findChild<QToolButton *>(m->objectName() + QStringLiteral("Button")))
             b->setText(m->title());
     lblUMReset->setText(text("lblUMReset", "UM for Reset") + QLatin1Char(' '));
+    textPagesLanguage();
 }
 
 void TFormEditScale::VKRefreshScale()

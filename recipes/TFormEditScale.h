@@ -9,6 +9,12 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
+class QSpinBox;
+class QToolButton;
+class TLNGLang2System;
+class TVKEditHelp;
+class TVKEditLang;
 class QTabWidget;
 class QTableView;
 class QTextBrowser;
@@ -87,6 +93,61 @@ public:
     QAction *actReset0 = nullptr;   // "Reset Val - 0 Dec", Tag 0
     QAction *actReset1 = nullptr;   // "Reset Val - 1 Dec", Tag 1
 
+    // ---- "Help" page (TFormEditScaleText.cpp)
+    TVKEditHelp *HelpEditor = nullptr;
+    QToolBar *TBText = nullptr;
+    QPlainTextEdit *MemoTag = nullptr;
+    QAction *actLangSave = nullptr;
+    QAction *actFind = nullptr;
+    QAction *actReplace = nullptr;
+    QAction *actHelpOpen = nullptr;
+    QToolButton *btnHelpOpen = nullptr;
+    QMenu *PopupHelpOpen = nullptr;      // "Open Help", "Open Main", "Open Instrument"
+    QAction *actOpenHelp = nullptr;
+    QAction *actOpenMain = nullptr;
+    QAction *actOpenInstrument = nullptr;
+    QToolBar *TBHelpText = nullptr;
+    QLabel *lblHelpNumPar = nullptr;
+    QSpinBox *SEHelpNumPar = nullptr;
+    QAction *actHelpRefresh = nullptr;
+    QTextBrowser *pnlHelpTest = nullptr;
+    // The help of one parameter (number, title, unit, description) as the list shows it.
+    QString LoadHelp(const QString &numPar, const QString &title, const QString &unit, const QString &description) const;
+
+    // ---- "Language Text" page (TFormEditScaleText.cpp)
+    TVKEditLang *LangEditor = nullptr;
+    QTableView *SGLanguage = nullptr;
+    QToolBar *TBLanguage = nullptr;
+    QToolBar *TBPrint = nullptr;
+    QToolBar *TBEdit = nullptr;
+    QToolBar *TBLanguageFile = nullptr;
+    QLabel *lblLanguageFile = nullptr;
+    QMenu *MenuLangExport = nullptr;
+    QMenu *MenuLangImport = nullptr;
+    QMenu *MenuSaveLanguage = nullptr;
+    QMenu *MenuLoadLanguage = nullptr;
+    QMenu *PopupLanguage = nullptr;
+    QToolButton *btnSaveLanguage = nullptr;
+    QToolButton *btnLoadLanguage = nullptr;
+    QAction *actXlsExport = nullptr;
+    QAction *actCsvExport = nullptr;
+    QAction *actImpInstrXls = nullptr;
+    QAction *actImpMainXls = nullptr;
+    QAction *actImpCsv = nullptr;
+    QAction *actPrintLanguage = nullptr;
+    QAction *actLangInsert = nullptr;
+    QAction *actLangDelete = nullptr;
+    QAction *actLangFind = nullptr;
+    QAction *actSaveLanguage = nullptr;
+    QAction *actSaveMainLanguage = nullptr;   // stays disabled
+    QAction *actLoadLanguage = nullptr;
+    QAction *actLoadMainLanguage = nullptr;
+    QWidget *pnlLangSearch = nullptr;          // the grid's search footer
+    QLineEdit *txtLangSearch = nullptr;
+    QAction *actLangFindNext = nullptr;
+    // Fills the language grid from a table.
+    void LangRefresh(const TLNGLang2System &table);
+
     // Rebuilds the grid (and, for the VK47 and VK64, shows "Help" with the "Scale" tab hidden).
     void VKRefreshScale();
     void ReadRevisions();
@@ -97,6 +158,15 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    void buildHelpPage();
+    void buildLanguagePage();
+    void textPagesLanguage();
+    void updateHelpActions();
+    void updateLangActions();
+    void openHelp();
+    void helpTestRefresh();
+    void showFindDialog(bool replace);
+    void langFindNext();
     void updateActions();
     void mapRebuilt();
     void printMap();

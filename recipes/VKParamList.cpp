@@ -6,6 +6,7 @@
 #include "VKFuncLang.h"
 #include "VKHelp.h"
 #include "VKIni.h"
+#include "VKParamHelp.h"
 #include "VKUtils.h"
 #include <QColor>
 #include <QFont>
@@ -315,63 +316,19 @@ void TVKParamListModel::Refresh()
 
 QString TVKParamListModel::LoadHelp(int row) const
 {
-    const TVKValue *p = ParamOf(row);
-    if (!p)
+    VKParamHelpInput in;
+    in.Param = ParamOf(row);
+    if (!in.Param)
         return QString();
-    const QString num = CellText(row, ColNum);
-    QString h;
-    h += QStringLiteral("<IND x=\"5\"><P bgcolor=\"clWhite\"><B>") +
-         QStringLiteral("<font color=\"#008080\" face=\"7 Segment\" size=\"4\">") + CellText(row, ColName) +
-         QStringLiteral("</font>");
-    h += QStringLiteral("<font color=\"#008080\" face=\"Verdana\" size=\"4\">  ") + CellText(row, ColDesc) +
-         QStringLiteral(" (") + CellText(row, ColUM) + QStringLiteral(")") + QStringLiteral("</B></font><BR>");
-    h += QStringLiteral("<font color=\"clblack\" face=\"Verdana\" size=\"2\">") + QStringLiteral("<IND x=\"10\">P") + num +
-         QStringLiteral("  (H") + QString::asprintf("%02X", unsigned(row)) + QStringLiteral(") - ") +
-         (p->ReadOnly ? QStringLiteral("Read Only") : QStringLiteral("Read/Write")) + QStringLiteral("</font>") +
-         QStringLiteral("<BR>") + QStringLiteral("<HR>");
-
-    IniFile *help = m_rec->VKOpenHelpFile();
-    if (help) {
-        const QString section = QStringLiteral("Help_") + num;
-        const QString folder = m_rec->VKGetIniPath();
-        const QString dash = QStringLiteral("-");
-        for (int n = 1;; ++n) {
-            h += QStringLiteral("<BR>");
-            const QString title = help->readString(section, QStringLiteral("T%1").arg(n), dash);
-            if (title == dash)
-                break;
-            h += QStringLiteral("<IND x=\"5\"><B>") + TVKHLPUtil::VKHLPPictures(title, folder) + QStringLiteral("</B>") +
-                 QStringLiteral("<UL>");
-            for (int r = 1;; ++r) {
-                const QString line = help->readString(section, QStringLiteral("T%1R%2").arg(n).arg(r), dash);
-                if (line == dash)
-                    break;
-                // Pictures come from the help folder only.
-                h += QStringLiteral("<IND x=\"5\">") + TVKHLPUtil::VKHLPRow(line, folder) + QStringLiteral("<BR>");
-            }
-            h += QStringLiteral("</UL>");
-        }
-        const QString scaleText = help->readString(section, QStringLiteral("scale"));
-        if (!scaleText.isEmpty()) {
-            const QString note = help->readString(section, QStringLiteral("scaleNote"));
-            const int d = p->UMDecRead();
-            const long double scale = TVKValue::Pow10(uint16_t(d));
-            auto fmt = [d](long double x) { return QString::asprintf("%0.*f", d, double(x)); };
-            h += QStringLiteral("<IND x=\"5\"><B>") + scaleText + QStringLiteral("</B><BR>");
-            h += QStringLiteral("<IND x=\"10\">") + fmt(p->UMMin / scale) + QStringLiteral(" ÷ ") + fmt(p->UMMax / scale) +
-                 p->UM.trimmed() + QStringLiteral("<BR>");
-            h += QStringLiteral("<IND x=\"10\">") + QString::number(p->Min) + QStringLiteral(" ÷ ") +
-                 QString::number(p->Max) + QStringLiteral(" Dec ") + note + QStringLiteral("<BR>");
-            h += QStringLiteral("<IND x=\"10\">") + QString::asprintf("%04X", unsigned(p->Min)) + QStringLiteral(" ÷ ") +
-                 QString::asprintf("%04X", unsigned(p->Max)) + QStringLiteral(" Hex ") + note + QStringLiteral("<BR>");
-            if (!p->ReadOnly)
-                h += QStringLiteral("<IND x=\"10\">") + QStringLiteral("Def: ") + QString::number(p->Def) +
-                     QStringLiteral(" Hex");
-        }
-        m_rec->VKCloseHelpFile();
-    }
-    // Pictures named anywhere in the help (scale lines, titles, rows) come from its folder only.
-    return m_rec ? TVKHLPUtil::VKHLPPictures(h, m_rec->VKGetIniPath()) : h;
+    in.Recipe = m_rec;
+    in.FontFace = QStringLiteral("7 Segment");
+    in.Number = CellText(row, ColNum);
+    in.HexNumber = row;
+    in.Name = CellText(row, ColName);
+    in.Description = CellText(row, ColDesc);
+    in.Unit = CellText(row, ColUM);
+    in.PictureFolder = m_rec->VKGetIniPath();
+    return VKParamHelpHtml(in);
 }
 
 bool TVKParamListModel::HeaderRightClick(int shownColumn)

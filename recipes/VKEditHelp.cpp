@@ -1,0 +1,168 @@
+#include "VKEditHelp.h"
+
+#include "TLNGLang2System.h"
+#include "TVKConfigurator.h"
+#include "TVKRecipes.h"
+#include "TVKValue.h"
+#include "VKFuncLang.h"
+#include "VKIni.h"
+#include "VKMsgBox.h"
+#include "VKParamHelp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+TVKEditHelp::TVKEditHelp(TVKRecipes *rec, QObject *parent) : QObject(parent), m_rec(rec) {}
+
+QString TVKEditHelp::HelpPath() const
+{
+    return m_rec ? m_rec->VKGetIniPath() + m_rec->HelpFileName : QString();
+}
+
+void TVKEditHelp::setSaveEnabled(bool on)
+{
+    if (m_saveEnabled == on)
+        return;
+    m_saveEnabled = on;
+    emit stateChanged();
+}
+
+QString TVKEditHelp::OpenHelp()
+{
+    if (!m_rec)
+        return QString();
+    if (m_rec->HelpFileName.trimmed().isEmpty()) {
+        VKShowMsg(QStringLiteral("%1: no help file").arg(m_rec->Model.toHtmlEscaped()), VKclAlarm, VKbtOk);
+        return QString();
+    }
+    if (!m_rec->HelpFile)
+        m_rec->VKOpenHelpFile();
+    QString text;
+    m_latin1 = false;
+    m_crlf = true;   // new files as the program's other INI files
+    QFile f(HelpPath());
+    if (f.exists()) {
+        if (!f.open(QIODevice::ReadOnly)) {
+            VKShowMsg((HelpPath() + QStringLiteral(": ") + f.errorString()).toHtmlEscaped(), VKclAlarm, VKbtOk);
+        } else {
+            QByteArray bytes = f.readAll();
+            const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+            if (bom)
+                bytes.remove(0, 3);
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            text = utf8.decode(bytes);
+            // The same rule as the INI reader: not UTF-8 means Latin-1.
+            if (utf8.hasError()) {
+                m_latin1 = true;
+                text = QString::fromLatin1(bytes);
+            }
+            m_crlf = bytes.contains("\r\n") || !bytes.contains('\n');
+            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        }
+    }
+    TipoFileTesto = 2;
+    m_testBar = true;
+    m_saveEnabled = false;
+    emit stateChanged();
+    return text;
+}
+
+void TVKEditHelp::MemoChanged() { setSaveEnabled(true); }
+
+bool TVKEditHelp::Save(const QString &text)
+{
+    if (!m_rec || TipoFileTesto != 2)
+        return false;
+    const QString path = HelpPath();
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (m_crlf)
+        out.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    QByteArray bytes;
+    if (m_latin1) {
+        QStringEncoder latin1(QStringEncoder::Latin1);
+        bytes = latin1.encode(out);
+        // A character Latin-1 cannot hold: the file becomes UTF-8 rather than lose it.
+        if (latin1.hasError()) {
+            bytes = out.toUtf8();
+            m_latin1 = false;
+        }
+    } else {
+        bytes = out.toUtf8();
+    }
+    const auto fail = [&](const QString &why) {
+        VKShowMsg((path + QStringLiteral(": ") + why).toHtmlEscaped(), VKclAlarm, VKbtOk);
+        return false;
+    };
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return fail(QStringLiteral("the folder cannot be created"));
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return fail(f.errorString());
+    if (f.write(bytes) != bytes.size() || !f.commit())
+        return fail(f.errorString());
+    // The help panels read the new text from now on.
+    if (m_rec->HelpFile)
+        m_rec->VKOpenHelpFile();
+    setSaveEnabled(false);
+    return true;
+}
+
+QString TVKEditHelp::PictureFolder()
+{
+    // Only letters and digits may name the folder: anything else could lead out of doc/.
+    QString lang = OPT_ReadString(QStringLiteral("LNG"), QStringLiteral("lang"), QString()).trimmed();
+    for (QChar c : lang)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128)) {
+            lang.clear();
+            break;
+        }
+    return TVKConfigurator::ProgramPath() + QStringLiteral("doc/hlp") + lang + QLatin1Char('/');
+}
+
+QString TVKEditHelp::LoadHelp(const QString &numPar, const QString &title, const QString &unit,
+                              const QString &description) const
+{
+    bool ok = false;
+    const int n = numPar.trimmed().toInt(&ok);
+    return build(ok && m_rec ? m_rec->Par(n) : nullptr, numPar.trimmed(), n, title, unit, description);
+}
+
+QString TVKEditHelp::build(const TVKValue *par, const QString &numPar, int hex, const QString &title,
+                           const QString &unit, const QString &description) const
+{
+    if (!m_rec || !par)
+        return QString();
+    VKParamHelpInput in;
+    in.Param = par;
+    in.Recipe = m_rec;
+    in.FontFace = QStringLiteral("Tico_LED");
+    in.Number = numPar;
+    in.HexNumber = hex;
+    // Texts of a table a maker edits are shown as they are, never read as markup.
+    in.Name = title.toHtmlEscaped();
+    in.Description = description.toHtmlEscaped();
+    in.Unit = unit.toHtmlEscaped();
+    in.PictureFolder = PictureFolder();
+    return VKParamHelpHtml(in);
+}
+
+QString TVKEditHelp::HelpTest(int p) const
+{
+    const TVKValue *par = m_rec ? m_rec->Par(p) : nullptr;
+    if (!par)
+        return QString();
+    const QString key = par->NumPar.trimmed();
+    QString text;
+    if (m_rec->Lang2)
+        text = m_rec->Lang2->GetString(m_rec->TabName, key);
+    if ((text.isEmpty() || text == QLatin1String("-")) && LNG_MainTable())
+        text = LNG_MainTable()->GetString(m_rec->TabName, key);
+    if (text.isEmpty())
+        text = QStringLiteral("-");
+    return build(par, key, p, text.left(4), par->UM.trimmed(), text.mid(4));
+}
