@@ -5,6 +5,7 @@
 #include "TFormMain.h"
 #include "TFormScopeExport.h"
 #include "TFormVKScope.h"
+#include "TformTALIXZelScope.h"
 #include "TVKConfigurator.h"
 #include "TVKSerPortMBus.h"
 #include "VKHelp.h"
@@ -12,6 +13,7 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKUtils.h"
+#include "TFormWitzFastSet.h"
 #include "VKToolOpeners.h"
 #include "VKWait.h"
 #include "version.h"
@@ -131,6 +133,16 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
             FormVKScope->activateWindow();
         }
     });
+    VKSetToolOpener(TVKTool::WaveViewer, &VKOpenWaveViewer);
+
+    // The fast-settings wizard: created on first use, one window for the whole run.
+    VKSetToolOpener(TVKTool::FastSet, [] {
+        if (!FormWitzFastSet) {
+            FormWitzFastSet = new TFormWitzFastSet();
+            g_owned << FormWitzFastSet;
+        }
+        FormWitzFastSet->VKShow();
+    });
 
     // The fieldbus page is built afresh at each opening after a close (it frees itself).
     VKSetToolOpener(TVKTool::Gatrel, [] { VKOpenGatrel(FormMain); });
@@ -203,6 +215,9 @@ void VKEndApplication()
     FormScopeExport = nullptr;
     FormTalReport = nullptr;
     VKSetToolOpener(TVKTool::Scope, nullptr);
+    VKSetToolOpener(TVKTool::FastSet, nullptr);
+    VKSetToolOpener(TVKTool::WaveViewer, nullptr);
+    delete formTALIXZelScope;   // nulls the global
     VKSetToolOpener(TVKTool::Gatrel, nullptr);
     FormVKScope = nullptr;
     FormSVSelectModel3 = nullptr;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 // ---------------------------------------------------------------------------------------------
@@ -225,9 +226,13 @@ void TVKWizardFrame::showBalloon(const QString &anchor, const QString &text)
 {
     LastBalloonAnchor = anchor;
     LastBalloonText = text;
-    QWidget *target = window()->findChild<QWidget *>(anchor);
-    if (!FormBallon || !target || !target->isVisible())
-        return;
-    const QPoint p = target->mapToGlobal(QPoint(target->width() / 2, target->height() / 2));
-    FormBallon->VKShow(p.x(), p.y(), text);
+    // A wizard asks for its balloon while it changes page: the control is placed once the frame
+    // has shown the new state.
+    QTimer::singleShot(0, this, [this, anchor, text] {
+        QWidget *target = window()->findChild<QWidget *>(anchor);
+        if (!FormBallon || !target || !target->isVisible())
+            return;
+        const QPoint p = target->mapToGlobal(QPoint(target->width() / 2, target->height() / 2));
+        FormBallon->VKShow(p.x(), p.y(), text);
+    });
 }
