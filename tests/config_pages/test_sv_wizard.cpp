@@ -1,6 +1,9 @@
 // The SOLVARA and VK58E new-recipe wizard on the shipped recipes: presets, firing offers, what every
 // choice writes, the size lists, navigation and help.
+#include "TFormSV3PHSimpleMain.h"
 #include "TFormSVSelectModel3.h"
+#include "TVKListSimplePage.h"
+#include "VKSimplePageHost.h"
 #include "TVKSVWizardLogic.h"
 #include "wizard_fixture.h"
 
@@ -426,6 +429,70 @@ TEST_F(SvWizard, FormShowsTheStateAndPassesClicks)
     form.Frame->BtnCancel->click();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(l.SM_Firing, 0);
+}
+
+// New on the SOLVARA 3PH Simple page, the wizard answered, saved, opened again: every answer is in
+// the file, the ones the wizard also writes as live values included.
+TEST_F(SvWizard, NewWithTheWizardThenSaveAndOpenKeepsTheAnswers)
+{
+    TVKRecipesSV3PH *r = fresh("SOLVARA3PH");
+    ASSERT_NE(r, nullptr);
+    TFormSVSelectModel3 wizard;
+    wizard.setObjectName("FormWitz_SOLVARA3PH");
+    TVKSimplePageHost h;
+    h.findComponent = [&](const QString &name) -> QObject * { return name == "FormWitz_SOLVARA3PH" ? &wizard : nullptr; };
+    h.showWizard = [&](QObject *) {
+        wizard.show();
+        TVKSVWizardLogic &l = wizard.Wizard();
+        l.Next();
+        l.Next();
+        l.ChooseItem("CBcurrent", 5);                    // 150A: no decimals
+        wizard.SpinEdit("SELoadCurrent")->setValue(120);
+        l.Next();
+        l.ChooseItem("CBVMax", 0);                       // 480V
+        l.ChooseItem("CBAux", 1);
+        wizard.SpinEdit("SELoadVoltage")->setValue(415);
+        l.Next();
+        wizard.Button(W::OPLoadConn, 3)->click();        // Delta 6 Wires
+        l.Next();
+        l.Next();
+        wizard.Button(W::OPFiring, 6)->click();          // S+PA
+        wizard.SpinEdit("SERumpUp")->setValue(12);
+        l.Next();
+        wizard.Button(W::OPFeedBack, 3)->click();        // VxI
+        l.Next();
+        l.Next();
+        wizard.Button(W::OPCurrentLimit, 4)->click();    // RS485
+        wizard.SpinEdit("AdvSpinEdit8")->setValue(80);
+        l.Next();
+        wizard.Button(W::OPRetrans, 2)->click();         // 4-20mA: released
+        wizard.Button(W::OPRetrans, 1)->click();         // 0-10V
+        wizard.SpinEdit("SERet1")->setValue(90);
+        l.Next();
+        EXPECT_EQ(l.ActivePage(), W::OPEnd);
+        wizard.Frame->BtnFinish->click();
+    };
+    VKSetSimplePageHost(h);
+    {
+        TFormSV3PHSimpleMain page(*r);
+        page.Page.New();
+        EXPECT_FALSE(wizard.isVisible());
+        const std::map<int, int> answers = {{125, 0}, {119, 120}, {116, 415}, {123, 480}, {98, 3}, {23, 1},
+                                            {24, 12}, {70, 2},   {90, 1},    {91, 800},  {97, 0}, {104, 90}};
+        for (const auto &[n, v] : answers)
+            EXPECT_EQ(r->Par(n)->RecBinVal, v) << "P" << n;
+        const std::vector<uint16_t> made = values(*r);
+        page.Page.Save();
+        ASSERT_TRUE(QFile::exists(recipeFile));
+        r->VKLoadDefault();
+        page.Page.Open();
+        EXPECT_EQ(values(*r), made);
+        if (r->PSimpleList) {
+            delete r->PSimpleList;
+            r->PSimpleList = nullptr;
+        }
+    }
+    VKSetSimplePageHost({});
 }
 
 } // namespace
