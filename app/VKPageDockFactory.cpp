@@ -152,7 +152,8 @@ void TVKPageFactory::InstallDefaults()
         if (m.Wizard && i <= 6)
             Register(key, K::Wizard, [](C c) { return VKPage(new TFormSVSelectModel3(c.Parent)); });
 #endif
-        // (TFormWitzTalixM has no pages yet: the TALIX M/CL/HP models go on without a wizard.)
+        if (m.Wizard && i >= 7 && i <= 10)
+            Register(key, K::Wizard, [](C c) { return VKPage(new TFormWitzTalixM(c.Recipe, c.Parent)); });
     }
 
     // TEST pages

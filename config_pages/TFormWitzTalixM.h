@@ -1,11 +1,13 @@
 #pragma once
 // New-recipe wizard of the TALIX M, M 3PH, CL and HP (one instance per model, named
-// "FormWitz_" + model key, which the Simple page looks up). Its questions come with the wizard.
-#include <QDialog>
+// "FormWitz_" + model key, which the Simple page's New shows modally). It works on the recipe it
+// was made for, the active recipe when New shows it.
+#include "TVKNewRecipeWizardForm.h"
+#include "TVKTalixWizardLogic.h"
 
 class TVKRecipes;
 
-class TFormWitzTalixM : public QDialog
+class TFormWitzTalixM : public TVKNewRecipeWizardForm
 {
     Q_OBJECT
 public:
@@ -13,7 +15,10 @@ public:
     ~TFormWitzTalixM() override;
 
     TVKRecipes *Recipe() const { return m_rec; }
+    TVKTalixWizardLogic &Wizard() const { return *m_wizard; }
+    void VKLanguage() override;
 
 private:
     TVKRecipes *m_rec;
+    TVKTalixWizardLogic *m_wizard;
 };

@@ -225,26 +225,27 @@ TEST_F(UserPaths, ExitWithUntouchedDefaultRecipesAsksOnlyTheExitQuestion)
     EXPECT_EQ(messages[0].text, LNG_GetString("MSG", "SYS_Exit"));
 }
 
-TEST_F(UserPaths, NewOnAModelWithoutAWizardOpensNoWindow)
+TEST_F(UserPaths, NewShowsTheModelsWizardThenTheLoadedPage)
 {
     TFormMain *m = start();
     m->Navigator->SelectItem("ITSOLVARA1PH");
     auto *page = qobject_cast<TFormSV3PHSimpleMain *>(m->Navigator->Dock().Page(2, TVKPageKind::Simple));
     ASSERT_NE(page, nullptr);
-    // Any window that opens modally would stop this test: note it and close it.
-    bool modalShown = false;
+    // The wizard opens modally: note which window it is and cancel it.
+    QString modalShown;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (QWidget *w = QApplication::activeModalWidget()) {
-            modalShown = true;
+            modalShown = w->objectName();
             w->close();
         }
     });
     watch.start(20);
     page->Page.New();
     watch.stop();
-    EXPECT_FALSE(modalShown);
+    EXPECT_EQ(modalShown, "FormWitz_SOLVARA1PH");
     EXPECT_EQ(VKConfigurator->RecipeByKey("SOLVARA1PH")->MenuType, 2);   // New went on to the loaded page
+    EXPECT_EQ(VKConfigurator->RecipeByKey("SOLVARA1PH")->Par(121)->RecBinVal, 29);   // the wizard's preset
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->isVisible() && w != m && w != FormBallon) << w->objectName().toStdString();
 }
