@@ -10,6 +10,7 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKUtils.h"
+#include "TFormTalixZelTune.h"
 #include "VKToolOpeners.h"
 #include "VKWait.h"
 #include "version.h"
@@ -130,6 +131,10 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
         }
     });
 
+    // The service pages of the TALIX C family and of the TALIX S.
+    VKSetToolOpener(TVKTool::Tune, &VKOpenTalixZelTune);
+    VKSetToolOpener(TVKTool::STune, &VKOpenTalixSTune);
+
     // 4. User initialisation.
     NUXUserInitialization();
 
@@ -197,6 +202,10 @@ void VKEndApplication()
     FormTalReport = nullptr;
     VKSetToolOpener(TVKTool::Scope, nullptr);
     FormVKScope = nullptr;
+    VKSetToolOpener(TVKTool::Tune, nullptr);
+    VKSetToolOpener(TVKTool::STune, nullptr);
+    delete FormTalixZelTune;   // each clears its global
+    delete FormTalixSTune;
     FormSVSelectModel3 = nullptr;
     frmMBTestComm = nullptr;
     FormCallFunction = nullptr;

@@ -41,6 +41,8 @@ VKNameBinder::Writer writerOf(const QWidget *w, VKNameBinder::Kind kind)
             return W::None;
         if (s == u"secure")
             return W::Secure;
+        if (s == u"force")
+            return W::Force;
         return W::Change;
     case VKNameBinder::Kind::ChkB:
         return s == u"none" ? W::None : W::Bit;
@@ -125,7 +127,8 @@ bool VKNameBinder::ParseName(const QString &name, Kind *kind, int *n, QString *s
             return false;
         k = Kind::ChkB;
     } else {
-        if (!sfx.isEmpty())
+        // A second read-only edit of the same parameter ends in "b".
+        if (!sfx.isEmpty() && !(prefix == u"ATxtPar" && sfx == u"b"))
             return false;
         k = prefix == u"CBPar" ? Kind::CBPar : prefix == u"ATxtPar" ? Kind::ATxt : Kind::LblVal;
     }
@@ -505,7 +508,7 @@ void VKNameBinder::ComboActivated(const Entry &e, int index)
     p->SetBinVal(word);
     if (!m_host.ThreadExists())
         return;
-    if (e.writer == Writer::Secure)
+    if (e.writer == Writer::Secure || e.writer == Writer::Force)
         m_host.ForceWrite(e.tag, word);
     else
         m_host.PollWrite(e.tag, word);
