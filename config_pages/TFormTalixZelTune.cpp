@@ -211,6 +211,8 @@ void TFormTalixZelTune::buildForm()
     right->addWidget(unit);
 
     OPOptions = named(new QTabWidget, QStringLiteral("OPOptions"));
+    // Eleven pages on a page of this width: narrow tabs, so that all of them show.
+    OPOptions->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 5px; }"));
     main->addWidget(OPOptions, 1);
     auto page = [this](int index) {
         auto *w = named(new QWidget, QString::fromLatin1(PageKeys[index]).mid(4));
@@ -304,6 +306,8 @@ void TFormTalixZelTune::buildForm()
         for (QLabel **l : {&txtModbusTCP_IP, &txtModbusTCP_SM, &txtModbusTCP_GTW}) {
             *l = new QLabel(QStringLiteral("-"));
             (*l)->setTextFormat(Qt::RichText);
+            (*l)->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+            connect(*l, &QLabel::linkActivated, this, [this] { m_logic->ModbusTcpClick(); });
             tl->addWidget(*l);
         }
         txtModbusTCP_IP->setObjectName(QStringLiteral("txtModbusTCP_IP"));
@@ -402,8 +406,9 @@ void TFormTalixZelTune::bindCaptions()
         QWidget *w = e.widget.data();
         if (!w)
             continue;
-        // A control of a parameter the unit's table does not have stays out of sight.
-        if (!p) {
+        // A control of a parameter the unit's table does not describe stays out of sight.
+        const int own = e.kind == VKNameBinder::Kind::CBPar ? e.tag : e.n;
+        if (!p || p->NumPar.trimmed().toInt() != own) {
             w->hide();
             if (e.label)
                 e.label->hide();

@@ -5,6 +5,7 @@
 #include "TVKValue.h"
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
+#include "VKOpenUrl.h"
 #include "VKTalixCRegs.h"
 #include "VKTestSession.h"
 #include "VKTestSessionTalixZel.h"
@@ -252,6 +253,16 @@ bool TVKTalixZelTune::PasswordSet(int level, const QString &text)
         return false;
     VKFormSecurity().SetPassword(level, text);
     return true;
+}
+
+bool TVKTalixZelTune::ModbusTcpClick()
+{
+    const TVKTestSession &d = m_session;
+    const QUrl url = ModbusTcpUrl([&d](int n) {
+        const TVKValue *p = d.Par(n);
+        return p ? p->UMReadText() : QString();
+    });
+    return !url.isEmpty() && VKOpenUrl(url);
 }
 
 std::optional<QString> TVKTalixZelTune::ReadProfinetName()

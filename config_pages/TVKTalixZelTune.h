@@ -110,6 +110,9 @@ public:
     bool FactoryDefaultClick();
     // Stores a new password of level 1..4 (hashed); an empty text changes nothing.
     bool PasswordSet(int level, const QString &text);
+    // A click on a Modbus TCP address: opens "http://" + the IP address (registers 71..74), only
+    // when it is four octets 0..255.
+    bool ModbusTcpClick();
     // The Profinet station name; nothing without a thread, and nothing (the user told) when the
     // thread did not deliver it in time.
     std::optional<QString> ReadProfinetName();

@@ -10,6 +10,7 @@
 #include "TVKValue.h"
 #include "UnitTalixC.h"
 #include "VKNameBinderWidgets.h"
+#include "VKOpenUrl.h"
 #include "VKIni.h"
 #include "VKPassword.h"
 #include "VKSignalLed.h"
@@ -537,4 +538,33 @@ TEST(ServicePage, ASpinEditWritesOnlyAChangedCommittedValue)
     EXPECT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(128) == 85; }));
     QTest::qWait(100);
     EXPECT_EQ(rig.writesTo(128), std::vector<uint16_t>({85}));
+}
+
+// ---- Modbus TCP addresses ----
+
+TEST(ServicePage, AddressLabelsLinkToTheModulesIp)
+{
+    CRig rig("TALIXC", TalixCUnit::Options{0xFF, 0x08});   // a Modbus TCP module
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    QStringList opened;
+    VKSetUrlOpener([&](const QUrl &u) {
+        opened << u.toString();
+        return true;
+    });
+    ASSERT_TRUE(rig.goOnLine());
+    rig.setLevel(6);
+    rig.sim.model.setReg(119, 1);
+    TFormTalixZelTune *tune = rig.openTune();
+    ASSERT_TRUE(tune);
+    ASSERT_TRUE(rig.waitFor([&] { return shown(tune->pnlModbusTCP) && !tune->sBufModbusTCP_IP.isEmpty(); }));
+    EXPECT_TRUE(tune->txtModbusTCP_SM->text().contains("255.255.255.0")) << tune->txtModbusTCP_SM->text().toStdString();
+    EXPECT_TRUE(tune->txtModbusTCP_GTW->text().contains("href=\"192.168.0.100\"", Qt::CaseInsensitive));
+    emit tune->txtModbusTCP_GTW->linkActivated(QStringLiteral("192.168.0.100"));
+    EXPECT_EQ(opened, QStringList({"http://192.168.0.100"}));
+    // The labels follow a new address; an octet out of range opens nothing.
+    rig.sim.model.setReg(73, 300);
+    ASSERT_TRUE(rig.waitFor([&] { return tune->sBufModbusTCP_IP.contains("192.168.300.100"); }));
+    emit tune->txtModbusTCP_IP->linkActivated(QStringLiteral("192.168.300.100"));
+    EXPECT_EQ(opened.size(), 1);
+    VKSetUrlOpener(nullptr);
 }
