@@ -170,7 +170,7 @@ std::vector<std::string> TalixCUnit::serviceJournal() const
 void TalixCUnit::onWrite(UnitModel &m, int address, uint16_t value)
 {
     if (address == RegCalibration && value >= 1 && value <= 4)
-        m_calDueMs = steadyMs() + std::max(1, m_calDelayMs.load());
+        m_calDueMs = steadyMs() + std::max(0, m_calDelayMs.load());
     if (address == VKTalixC_RegConfGuard && (value == VKTalixC_SaveGuardWord || value == VKTalixC_RestoreGuardWord)) {
         const bool save = value == VKTalixC_SaveGuardWord;
         const int bit = save ? SaveBit : RestoreBit;

@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -567,4 +568,68 @@ TEST(ServicePage, AddressLabelsLinkToTheModulesIp)
     emit tune->txtModbusTCP_IP->linkActivated(QStringLiteral("192.168.300.100"));
     EXPECT_EQ(opened.size(), 1);
     VKSetUrlOpener(nullptr);
+}
+
+// ---- texts ----
+
+TEST(ServicePage, NoShownControlShowsADashOrADesignName)
+{
+    for (const char *key : {"TALIXC", "TALIXS", "TALEX"}) {
+        LiveRig rig(key);
+        VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(6);
+        TFormTalixZelTune *tune = rig.key == u"TALIXS" ? new TFormTalixSTune : new TFormTalixZelTune;
+        tune->show();
+        tune->tmrRefreshTimer();
+        for (int i = 0; i < tune->OPOptions->count(); ++i) {
+            const QString t = tune->OPOptions->tabText(i);
+            EXPECT_FALSE(t.isEmpty() || t == "-") << key << " tab " << i;
+        }
+        for (int i = 0; i < tune->OPOptions->count(); ++i) {
+            tune->OPOptions->setCurrentIndex(i);
+            for (QWidget *w : tune->findChildren<QWidget *>()) {
+                if (!w->isVisibleTo(tune))
+                    continue;
+                QString text;
+                if (auto *l = qobject_cast<QLabel *>(w))
+                    text = l->text();
+                else if (auto *b = qobject_cast<QAbstractButton *>(w))
+                    text = b->text();
+                else if (auto *g = qobject_cast<QGroupBox *>(w))
+                    text = g->title();
+                else
+                    continue;
+                EXPECT_NE(text.trimmed(), "-") << key << " " << w->objectName().toStdString();
+                if (!w->objectName().isEmpty())
+                    EXPECT_NE(text, w->objectName()) << key << " " << w->objectName().toStdString();
+            }
+        }
+        EXPECT_EQ(tune->lblResInp1->text(), QString());
+        delete tune;
+    }
+}
+
+TEST(ServicePage, EveryTextHasItalianAndEnglish)
+{
+    QFile file(QStringLiteral(AMPORA_FIXTURES "/../../data/lng/MAIN.service.csv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QStringList keys;
+    for (const QByteArray &line : lines.mid(1)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList cols = QString::fromUtf8(line).split(u',');
+        ASSERT_GE(cols.size(), 6) << line.toStdString();
+        EXPECT_FALSE(cols[4].trimmed().isEmpty()) << "Italian " << cols[1].toStdString();
+        EXPECT_FALSE(cols[5].trimmed().isEmpty()) << "English " << cols[1].toStdString();
+        keys << cols[0] + u'/' + cols[1];
+    }
+    for (const char *k : {"TAB/msgConfSave", "TAB/msgConfRestore", "TAB/msgConfFactoryDef", "TAB/msgConfFactoryDef2",
+                          "TAB/CalResOK", "TAB/CalResLowHigh", "TAB/CalResHighLow", "TEST/txtHostNameBtn"})
+        EXPECT_TRUE(keys.contains(QString::fromLatin1(k))) << k;
+    // The texts the Part quotes, in English.
+    LiveRig rig("TALIXS");
+    EXPECT_EQ(LNG_GetString("TAB", "CalResLowHigh"), "Low > High");
+    EXPECT_EQ(LNG_GetString("TAB", "CalResHighLow"), "High > Low");
+    EXPECT_EQ(LNG_GetString("TAB", "TuneFactory"), "Restore Factory default");
+    EXPECT_EQ(LNG_GetString("TAB", "TunePass3"), "Password Level 3:");
 }
