@@ -133,8 +133,8 @@ TFormTalixSTune::~TFormTalixSTune()
 
 void TFormTalixZelTune::buildForm()
 {
+    // The layout's minimum size stands above this one: longer texts (Italian) widen the page.
     resize(PageWidth, 640);
-    setMinimumWidth(PageWidth);
     auto *main = new QVBoxLayout(this);
     lblTitle = label(QStringLiteral("lblTitle"));
     QFont tf = lblTitle->font();
@@ -149,6 +149,7 @@ void TFormTalixZelTune::buildForm()
         auto *ed = named(new QLineEdit, name);
         ed->setReadOnly(true);
         ed->setFocusPolicy(Qt::NoFocus);
+        ed->setMinimumWidth(64);
         ed->setMaximumWidth(90);
         auto *um = label(QStringLiteral("lblUM") + name);
         g->addWidget(cap, row, col);
