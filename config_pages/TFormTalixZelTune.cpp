@@ -187,7 +187,12 @@ void TFormTalixZelTune::buildForm()
                                      "ATxtPar47"};
     int i = 0;
     for (const char *n : measNames) {
-        readOnly(mg, i / 2, QString::fromLatin1(n), (i % 2) * 3);
+        // Two columns without gaps: a value the unit's table does not describe takes no place.
+        const QString name = QString::fromLatin1(n);
+        int par = 0;
+        if (!VKNameBinder::ParseName(name, nullptr, &par, nullptr) || !described(par))
+            continue;
+        readOnly(mg, i / 2, name, (i % 2) * 3);
         ++i;
     }
     top->addWidget(meas, 3);
@@ -399,6 +404,12 @@ void TFormTalixZelTune::buildForm()
     main->addLayout(bottom);
 }
 
+bool TFormTalixZelTune::described(int n) const
+{
+    const TVKValue *p = m_session->Par(n);
+    return p && p->NumPar.trimmed().toInt() == n;
+}
+
 void TFormTalixZelTune::bindCaptions()
 {
     const QString tab = m_logic->TabName();
@@ -408,8 +419,7 @@ void TFormTalixZelTune::bindCaptions()
         if (!w)
             continue;
         // A control of a parameter the unit's table does not describe stays out of sight.
-        const int own = e.kind == VKNameBinder::Kind::CBPar ? e.tag : e.n;
-        if (!p || p->NumPar.trimmed().toInt() != own) {
+        if (!described(e.kind == VKNameBinder::Kind::CBPar ? e.tag : e.n)) {
             w->hide();
             if (e.label)
                 e.label->hide();

@@ -88,6 +88,8 @@ private:
     void buildForm();
     void connectCommands();
     void bindCaptions();
+    // Parameter n is one the unit's table describes.
+    bool described(int n) const;
     void VKLanguage();
     void applyView(const TVKTalixZelTuneView &v);
     void radio(TVKTalixZelTune::Radio r);
