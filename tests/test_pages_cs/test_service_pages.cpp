@@ -327,20 +327,29 @@ TEST(ServicePage, EnableBoxWritesTheComTwoWord)
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
     ASSERT_TRUE(rig.goOnLine());
     rig.setLevel(6);
-    rig.sim.model.setReg(6, 0x00FE);     // RS485 on the second port
-    rig.sim.model.setReg(119, 0x0010);   // a bit the box keeps
-    ASSERT_TRUE(rig.waitPar(119, 0x0010) && rig.waitPar(6, 0x00FE));
+    rig.sim.model.setReg(6, 0x00FE);   // RS485 on the second port
+    rig.sim.model.setReg(119, 0);
+    ASSERT_TRUE(rig.waitPar(119, 0) && rig.waitPar(6, 0x00FE));
     TFormTalixZelTune *tune = rig.openTune();
     ASSERT_TRUE(tune);
-    ASSERT_TRUE(rig.waitFor([&] { return tune->CBCom2Enable->isChecked(); }));
+    EXPECT_FALSE(tune->CBCom2Enable->isChecked());
+    tune->CBCom2Enable->click();   // ticks: the second port's mode
+    EXPECT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(119) == 0x0002; }));
+    // The box follows the unit, and the Modbus RTU panel bit 1.
+    EXPECT_TRUE(rig.waitFor([&] {
+        return tune->CBCom2Enable->isChecked() && shown(tune->pnlModbusRTU) && !shown(tune->pnlProfibus);
+    }));
     tune->CBCom2Enable->click();   // clears
-    EXPECT_TRUE(rig.waitFor([&] { return rig.writesTo(119).size() == 1; }));
-    EXPECT_EQ(rig.sim.model.reg(119), 0x0010);
-    tune->CBCom2Enable->click();   // ticks: the second port's mode joins
+    EXPECT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(119) == 0; }));
+    EXPECT_EQ(rig.writesTo(119), std::vector<uint16_t>({0x0002, 0x0000}));
+
+    // Bits above the mode are kept, the mode bits come from register 6.
+    rig.sim.model.setReg(119, 0x0011);
+    ASSERT_TRUE(rig.waitPar(119, 0x0011));
+    EXPECT_TRUE(tune->Logic().Com2EnableClick(true));
     EXPECT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(119) == 0x0012; }));
-    EXPECT_EQ(rig.writesTo(119), std::vector<uint16_t>({0x0010, 0x0012}));
-    // The Modbus RTU panel follows bit 1.
-    EXPECT_TRUE(rig.waitFor([&] { return shown(tune->pnlModbusRTU) && !shown(tune->pnlProfibus); }));
+    EXPECT_TRUE(tune->Logic().Com2EnableClick(false));
+    EXPECT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(119) == 0x0010; }));
 }
 
 TEST(ServicePage, SilentUnitEndsARadioWaitWithoutAWrite)
