@@ -1,4 +1,6 @@
 #include "VKStartup.h"
+#include "TFormGatrel.h"
+#include "VKMainCommands.h"
 #include "StartupPlaceholders.h"
 #include "TFormMain.h"
 #include "TFormScopeExport.h"
@@ -134,6 +136,10 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
     // The service pages of the TALIX C family and of the TALIX S.
     VKSetToolOpener(TVKTool::Tune, &VKOpenTalixZelTune);
     VKSetToolOpener(TVKTool::STune, &VKOpenTalixSTune);
+    // The fieldbus page is built afresh at each opening after a close (it frees itself).
+    VKSetToolOpener(TVKTool::Gatrel, [] { VKOpenGatrel(FormMain); });
+    if (VKMainCmds)
+        VKMainCmds->OpenGatrel = [] { VKOpenGatrel(FormMain); };
 
     // 4. User initialisation.
     NUXUserInitialization();
@@ -201,6 +207,7 @@ void VKEndApplication()
     FormScopeExport = nullptr;
     FormTalReport = nullptr;
     VKSetToolOpener(TVKTool::Scope, nullptr);
+    VKSetToolOpener(TVKTool::Gatrel, nullptr);
     FormVKScope = nullptr;
     VKSetToolOpener(TVKTool::Tune, nullptr);
     VKSetToolOpener(TVKTool::STune, nullptr);

@@ -11,6 +11,12 @@
 namespace {
 TVKValue *par(int n) { return PActiveRec ? PActiveRec->Par(n) : nullptr; }
 QString tab() { return PActiveRec ? PActiveRec->TabName : QString(); }
+// A parameter the model's scale table leaves out has no number of its own; its texts are still
+// kept under the three-digit key of its index.
+QString key(const TVKValue &p, int n)
+{
+    return !p.Enabled || p.NumPar.isEmpty() ? QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) : p.NumPar;
+}
 }
 
 uint16_t TVKScopeLiveSource::Word(int n) const
@@ -42,7 +48,7 @@ double TVKScopeLiveSource::Avg(int n) const
 QString TVKScopeLiveSource::Text(int n) const
 {
     auto *p = par(n);
-    return p ? LNG_GetString(tab(), p->NumPar) : QString();
+    return p ? LNG_GetString(tab(), key(*p, n)) : QString();
 }
 
 QString TVKScopeLiveSource::Label(int n, const QString &tail) const
@@ -51,7 +57,7 @@ QString TVKScopeLiveSource::Label(int n, const QString &tail) const
     if (!p)
         return QString();
     const QString t = tail.isEmpty() ? QLatin1Char(' ') + p->UM : tail;
-    return LNG_GetStringNameDisplay(tab(), p->NumPar) + QStringLiteral(" - ") + LNG_GetStringName(tab(), p->NumPar) + t;
+    return LNG_GetStringNameDisplay(tab(), key(*p, n)) + QStringLiteral(" - ") + LNG_GetStringName(tab(), key(*p, n)) + t;
 }
 
 QString TVKScopeLiveSource::KeyText(const QString &key) const { return LNG_GetString(tab(), key); }

@@ -1,5 +1,6 @@
 // The navigator in the started program: visibility from the settings file, captions from the
 // language tables, the Expert option, and a model chosen in the list.
+#include "TFormGatrel.h"
 #include "TFormMain.h"
 #include "TVKConfigurator.h"
 #include "TVKSerPortMBus.h"
@@ -8,6 +9,7 @@
 #include "VKMsgBox.h"
 #include "VKNavigatorWidget.h"
 #include "VKStartup.h"
+#include "VKToolOpeners.h"
 
 #include <QAction>
 #include <QFile>
@@ -116,6 +118,24 @@ TEST_F(NavigatorStartup, ExpertOptionShowsExpertAndScaleTabsButNotTheVK58Expert)
         EXPECT_TRUE(m->Navigator->TabVisible(shown)) << shown;
     EXPECT_FALSE(m->Navigator->TabVisible("OPExpertVK47"));
     EXPECT_FALSE(m->Navigator->TabVisible("OPExpertVK64"));
+}
+
+TEST_F(NavigatorStartup, FieldbusCommandAndTheZonePagesOpenerShowOneFieldbusPage)
+{
+    TFormMain *m = start("GrptalixPC=1\nPagTALIXPN=1\n", "Expert=0\n");
+    QAction *fieldbus = m->findChild<QAction *>("actGatrel");
+    ASSERT_NE(fieldbus, nullptr);
+    m->Navigator->SelectItem("ESTalixPCSerie");
+    m->Navigator->SelectItem("ITTalixPN");
+    ASSERT_EQ(VKActiveRecipe, "TALIXPN");
+    ASSERT_TRUE(fieldbus->isEnabled());
+    fieldbus->trigger();
+    TFormGatrel *page = FormGatrel;
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_TRUE(VKOpenTool(TVKTool::Gatrel));
+    EXPECT_EQ(FormGatrel, page);
+    EXPECT_EQ(m->findChildren<TFormGatrel *>().size(), 1);
 }
 
 } // namespace

@@ -134,6 +134,12 @@ TEST(LngData, MainTableHoldsEveryKeyTheShellAndTheCommunicationUse)
         need(m.test, "SecurityActualLevel");
         need(m.test, "SecurityWrongPassword");
     }
+    for (const char *k : {"Caption", "OpenConf", "Save", "Filter", "Information", "Description", "NoInfo", "Instruction",
+                          "InstructionText1", "InstructionText2", "InstructionText3", "FIELDBUS", "ProfinetIO",
+                          "ProfinetText", "Profibus", "ProfibusAddress", "ModbusTCP", "IPAddress", "SNMask", "Gateway",
+                          "ModbusRTU", "Master", "Slave", "Gatrel", "SaveChanges", "ErrOpen", "ErrNotInteger",
+                          "ErrAddress", "ErrSave"})
+        need("GATREL", k);
     need("SIMPLE_VK47", "MenuTitle1");
     need("SIMPLE_VK64", "MenuTitle1");
 
@@ -144,6 +150,8 @@ TEST(LngData, MainTableHoldsEveryKeyTheShellAndTheCommunicationUse)
     EXPECT_EQ(main.GetString("MSG", "SYS_Already_running"), "Already running");
     EXPECT_EQ(main.GetString("options", "DirRec"), "recipes:");
     EXPECT_EQ(main.GetString("TEST", "SecurityActualLevel"), "Security Level:");
+    EXPECT_EQ(main.GetString("GATREL", "ProfibusAddress"), "Ptofibus Address");
+    EXPECT_EQ(main.GetString("GATREL", "SaveChanges"), "Save changes");
 }
 
 TEST(LngData, DefaultSettingsShowEveryModelWithAShippedTable)

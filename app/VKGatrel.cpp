@@ -1,0 +1,156 @@
+#include "VKGatrel.h"
+
+#include "IniFile.h"
+#include "VKFuncLang.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+const QString VKGatrelUnknown = QStringLiteral("Unkow");
+
+namespace {
+QString T(const char *key) { return LNG_GetString(QStringLiteral("GATREL"), QString::fromLatin1(key)); }
+} // namespace
+
+VKGatrelConf::VKGatrelConf() = default;
+VKGatrelConf::~VKGatrelConf() = default;
+
+QString VKGatrelConf::FileName() const { return m_ini ? m_ini->fileName() : QString(); }
+
+void VKGatrelConf::Close()
+{
+    m_ini.reset();
+    m_values = VKGatrelValues();
+}
+
+bool VKGatrelConf::ParseNumber(const QString &raw, int *value)
+{
+    QString s = raw;
+    const int hash = s.indexOf(QLatin1Char('#'));
+    if (hash >= 0)
+        s.truncate(hash);
+    return IniFile::parseInteger(s.trimmed(), value);
+}
+
+bool VKGatrelConf::IsAddress(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QString &p : parts) {
+        if (p.isEmpty() || p.size() > 3)
+            return false;
+        for (QChar c : p)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        if (p.toInt() > 255)
+            return false;
+    }
+    return true;
+}
+
+bool VKGatrelConf::Open(const QString &fileName, QString *error)
+{
+    if (!QFileInfo(fileName).isFile()) {
+        if (error)
+            *error = T("ErrOpen").arg(fileName);
+        return false;
+    }
+    auto ini = std::make_unique<IniFile>(fileName);
+    VKGatrelValues v;
+    v.Desc = ini->readString(QStringLiteral("INFO"), QStringLiteral("Desc"), VKGatrelUnknown);
+    v.Ver = ini->readString(QStringLiteral("INFO"), QStringLiteral("Ver"), VKGatrelUnknown);
+    auto address = [&](const char *key, QString *text, bool *missing) {
+        *missing = !ini->valueExists(QStringLiteral("ETH"), QString::fromLatin1(key));
+        *text = ini->readString(QStringLiteral("ETH"), QString::fromLatin1(key), VKGatrelUnknown);
+    };
+    address("IP_ADDR", &v.IpAddr, &v.IpMissing);
+    address("NETMASK", &v.NetMask, &v.MaskMissing);
+    address("GATEWAY", &v.Gateway, &v.GatewayMissing);
+    auto number = [&](const char *section, const char *key, const char *def, int *out) {
+        const QString raw = ini->readString(QString::fromLatin1(section), QString::fromLatin1(key),
+                                            QString::fromLatin1(def));
+        if (ParseNumber(raw, out))
+            return true;
+        if (error)
+            *error = T("ErrNotInteger").arg(fileName, QString::fromLatin1(section), QString::fromLatin1(key), raw);
+        return false;
+    };
+    if (!number("PROFIBUS", "FBADDR", "1", &v.FbAddr) || !number("FIELDB", "TYPE", "99", &v.Type))
+        return false;
+    v.FbAddr = qBound(0, v.FbAddr, 1000);
+    m_ini = std::move(ini);
+    m_values = v;
+    return true;
+}
+
+QString VKGatrelConf::DescriptionHtml() const
+{
+    return QStringLiteral("Description: ") + m_values.Desc.toHtmlEscaped() + QStringLiteral("<BR>")
+           + QStringLiteral("Ver: ") + m_values.Ver.toHtmlEscaped();
+}
+
+VKGatrelEntries VKGatrelConf::EntriesFor(int type, VKGatrelEntries before)
+{
+    switch (type) {
+    case _BUS_NONE:
+        return {false, false, true};
+    case _BUS_PROFIBUS:
+        return {false, true, true};
+    case _BUS_PROFINET:
+        return {true, false, true};
+    default:
+        return before;
+    }
+}
+
+bool VKGatrelConf::Save(const QString &ip, const QString &mask, const QString &gateway, int fbAddr, QString *error)
+{
+    if (!m_ini)
+        return true;
+    struct Field {
+        const char *key, *label;
+        QString text;
+        bool missing;
+    };
+    const Field fields[] = {{"IP_ADDR", "IPAddress", ip.trimmed(), m_values.IpMissing},
+                            {"NETMASK", "SNMask", mask.trimmed(), m_values.MaskMissing},
+                            {"GATEWAY", "Gateway", gateway.trimmed(), m_values.GatewayMissing}};
+    for (const Field &f : fields) {
+        if (f.missing && f.text == VKGatrelUnknown)
+            continue;
+        if (!IsAddress(f.text)) {
+            if (error)
+                *error = T("ErrAddress").arg(T(f.label), f.text);
+            return false;
+        }
+    }
+    const QString path = m_ini->fileName();
+    if (!QFileInfo(path).isFile()) {
+        if (error)
+            *error = T("ErrSave").arg(path);
+        return false;
+    }
+    m_ini->setAutoSave(false);
+    for (const Field &f : fields)
+        if (!(f.missing && f.text == VKGatrelUnknown))
+            m_ini->writeString(QStringLiteral("ETH"), QString::fromLatin1(f.key), f.text);
+    m_ini->writeInteger(QStringLiteral("PROFIBUS"), QStringLiteral("FBADDR"), qBound(0, fbAddr, 1000));
+    const bool ok = m_ini->save();
+    if (!ok) {
+        m_ini->reload();
+        m_ini->setAutoSave(true);
+        if (error)
+            *error = T("ErrSave").arg(path);
+        return false;
+    }
+    m_ini->setAutoSave(true);
+    for (const Field &f : fields)
+        if (!(f.missing && f.text == VKGatrelUnknown)) {
+            if (f.key[0] == 'I') { m_values.IpAddr = f.text; m_values.IpMissing = false; }
+            else if (f.key[0] == 'N') { m_values.NetMask = f.text; m_values.MaskMissing = false; }
+            else { m_values.Gateway = f.text; m_values.GatewayMissing = false; }
+        }
+    m_values.FbAddr = qBound(0, fbAddr, 1000);
+    return true;
+}

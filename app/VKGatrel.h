@@ -1,0 +1,69 @@
+#pragma once
+// The fieldbus module's settings file (CONFIG.INI on the module's USB disk): what the page shows of
+// it and what it writes back. No widgets, so tests drive it directly.
+#include <QString>
+#include <memory>
+
+class IniFile;
+
+// Bus types the module reports in [FIELDB] TYPE.
+constexpr int _BUS_NONE = 0;
+constexpr int _BUS_PROFIBUS = 19;
+constexpr int _BUS_PROFINET = 21;
+
+// The text a missing key shows in its field (the module's own spelling).
+extern const QString VKGatrelUnknown;
+
+struct VKGatrelValues
+{
+    QString Desc, Ver;              // [INFO]
+    QString IpAddr, NetMask, Gateway;   // [ETH]
+    bool IpMissing = true, MaskMissing = true, GatewayMissing = true;
+    int FbAddr = 1;                 // [PROFIBUS] FBADDR, clamped to 0..1000
+    int Type = 99;                  // [FIELDB] TYPE
+};
+
+// Which fieldbus entries of the list are visible.
+struct VKGatrelEntries
+{
+    bool Profinet = false;
+    bool Profibus = false;
+    bool ModbusTcp = false;
+    bool operator==(const VKGatrelEntries &) const = default;
+};
+
+class VKGatrelConf
+{
+public:
+    VKGatrelConf();
+    ~VKGatrelConf();
+
+    // Reads the whole file first; on an error nothing changes (the file open before stays the open
+    // one) and *error says which file, section and key.
+    bool Open(const QString &fileName, QString *error);
+    bool IsOpen() const { return m_ini != nullptr; }
+    QString FileName() const;
+    const VKGatrelValues &Values() const { return m_values; }
+    // Releases the file.
+    void Close();
+
+    // Writes the three addresses and the Profibus address into the open file, leaving every other
+    // line as it is. An address field still showing the placeholder of a missing key is left out.
+    // Any other text that is not four numbers 0..255 refuses the whole save with the field named.
+    // False with *error set when refused or when the file could not be written. No file: true,
+    // nothing done.
+    bool Save(const QString &ip, const QString &mask, const QString &gateway, int fbAddr, QString *error);
+
+    // The text of pnlDescription for the open file (description and version escaped).
+    QString DescriptionHtml() const;
+
+    // Entries after a file of this bus type was read over the entries shown before.
+    static VKGatrelEntries EntriesFor(int type, VKGatrelEntries before);
+    // A numeric value as the module writes it: "#" starts a comment, the rest is trimmed.
+    static bool ParseNumber(const QString &raw, int *value);
+    static bool IsAddress(const QString &text);
+
+private:
+    std::unique_ptr<IniFile> m_ini;
+    VKGatrelValues m_values;
+};

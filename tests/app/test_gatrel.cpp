@@ -1,0 +1,263 @@
+// Fieldbus-module settings page: reading the module's CONFIG.INI, saving only the address lines,
+// the close question and the openers.
+#include "TFormGatrel.h"
+#include "TLNGLang2System.h"
+#include "VKFileDialog.h"
+#include "VKFuncLang.h"
+#include "VKMsgBox.h"
+#include "VKToolOpeners.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidgetItem>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class GatrelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(table.LoadFile(QStringLiteral(AMPORA_BUILD_DIR "/doc/LNG_MAIN.lng"), &error)) << error.toStdString();
+        table.ChangeLang(2);
+        LNG_SetMainTable(&table);
+        TVKMsg::setResponder([this](const VKMsgShown &m) {
+            messages << m;
+            return m.kind == VKbtOk ? VKResOk : answer;
+        });
+        VKSetFileResponder([this](const VKFileRequest &r) {
+            requests << r;
+            return VKFileAnswer{pick, r.filter};
+        });
+    }
+    void TearDown() override
+    {
+        if (FormGatrel) {
+            answer = VKResNo;
+            FormGatrel->close();
+            QApplication::processEvents();
+            delete FormGatrel;
+        }
+        VKSetFileResponder({});
+        TVKMsg::setResponder({});
+        VKSetToolOpener(TVKTool::Gatrel, nullptr);
+        LNG_SetMainTable(nullptr);
+    }
+
+    QString write(const QString &name, const QByteArray &content)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    TFormGatrel *page()
+    {
+        VKOpenGatrel();
+        return FormGatrel;
+    }
+    // Closing deletes the page later (it frees itself); run that now.
+    static void closePage()
+    {
+        FormGatrel->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QTemporaryDir dir;
+    TLNGLang2System table{QStringLiteral("MAIN")};
+    QList<VKMsgShown> messages;
+    QList<VKFileRequest> requests;
+    QString pick;
+    int answer = VKResNo;
+};
+
+const QByteArray kModule = "; module settings\r\n"
+                           "[INFO]\r\nDesc=Gateway <PN> & co\r\nVer=2.14\r\n"
+                           "[ETH]\r\nIP_ADDR=192.168.1.20\r\nNETMASK=255.255.255.0 ; lan\r\nGATEWAY=192.168.1.1\r\n"
+                           "[PROFIBUS]\r\nFBADDR=5 # station\r\n"
+                           "[FIELDB]\r\nTYPE=19 # profibus\r\n"
+                           "[OTHER]\r\nKeep=this\r\n";
+
+struct FileCase {
+    const char *name;
+    QByteArray content;
+    int fbAddr;
+    const char *ip;
+    bool profinet, profibus, tcp;
+};
+
+TEST_F(GatrelTest, ReadsEveryKeyWithCommentsDefaultsClampAndBusType)
+{
+    const FileCase cases[] = {
+        {"comment", kModule, 5, "192.168.1.20", false, true, true},
+        {"profinet LF", "[ETH]\nIP_ADDR=10.0.0.9\n[PROFIBUS]\nFBADDR=7\n[FIELDB]\nTYPE=21\n", 7, "10.0.0.9", true, false, true},
+        {"none", "[FIELDB]\nTYPE=0 #none\n[PROFIBUS]\nFBADDR=2000\n", 1000, "Unkow", false, false, true},
+        {"below", "[PROFIBUS]\nFBADDR=-4\n[FIELDB]\nTYPE=7\n", 0, "Unkow", false, false, false},
+        {"empty", "", 1, "Unkow", false, false, false},
+    };
+    for (const FileCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFormGatrel *p = page();
+        ASSERT_TRUE(p->OpenFile(write(QStringLiteral("c.ini"), c.content)));
+        EXPECT_EQ(p->SEProfibusAddress->value(), c.fbAddr);
+        EXPECT_EQ(p->EditAddress->text(), QString::fromLatin1(c.ip));
+        EXPECT_EQ(p->EntryShown(p->ItemProfinet), c.profinet);
+        EXPECT_EQ(p->EntryShown(p->ItemProfibus), c.profibus);
+        EXPECT_EQ(p->EntryShown(p->ItemModbusTCP), c.tcp);
+        EXPECT_FALSE(p->EntryShown(p->ItemMaster));
+        EXPECT_FALSE(p->EntryShown(p->HeaderModbusRTU));
+        EXPECT_EQ(p->CurrentPage(), p->PPDescription);
+        closePage();
+        ASSERT_EQ(FormGatrel, nullptr);
+    }
+    for (const VKMsgShown &m : messages)   // only the close question, never an error
+        EXPECT_EQ(m.text, QStringLiteral("Save changes"));
+}
+
+TEST_F(GatrelTest, DescriptionIsEscapedAndAnUnknownTypeKeepsTheEntriesShown)
+{
+    TFormGatrel *p = page();
+    ASSERT_TRUE(p->OpenFile(write(QStringLiteral("a.ini"), kModule)));
+    EXPECT_EQ(p->pnlDescription->text(), QStringLiteral("Description: Gateway &lt;PN&gt; &amp; co<BR>Ver: 2.14"));
+    EXPECT_EQ(p->EditSNMask->text(), QStringLiteral("255.255.255.0 ; lan"));   // text values whole
+    // Type 99 (missing) changes nothing: Profibus and TCP stay as the first file showed them.
+    ASSERT_TRUE(p->OpenFile(write(QStringLiteral("b.ini"), "[INFO]\nDesc=x\n")));
+    EXPECT_TRUE(p->EntryShown(p->ItemProfibus));
+    EXPECT_TRUE(p->EntryShown(p->ItemModbusTCP));
+    EXPECT_FALSE(p->EntryShown(p->ItemProfinet));
+    EXPECT_EQ(p->pnlDescription->text(), QStringLiteral("Description: x<BR>Ver: Unkow"));
+}
+
+TEST_F(GatrelTest, ANonIntegerNumberIsReportedAndChangesNothing)
+{
+    TFormGatrel *p = page();
+    const QString good = write(QStringLiteral("good.ini"), kModule);
+    ASSERT_TRUE(p->OpenFile(good));
+    for (const QByteArray &bad : {QByteArray("[PROFIBUS]\nFBADDR=abc # x\n[ETH]\nIP_ADDR=1.1.1.1\n"),
+                                  QByteArray("[ETH]\nIP_ADDR=1.1.1.1\n[FIELDB]\nTYPE=1a\n")}) {
+        messages.clear();
+        const QString path = write(QStringLiteral("bad.ini"), bad);
+        EXPECT_FALSE(p->OpenFile(path));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].colour, VKclAlarm);
+        EXPECT_TRUE(messages[0].text.contains(path));
+        EXPECT_TRUE(messages[0].text.contains(bad.contains("FBADDR") ? "FBADDR" : "TYPE"));
+        EXPECT_EQ(p->EditAddress->text(), QStringLiteral("192.168.1.20"));
+        EXPECT_EQ(p->Conf().FileName(), good);
+    }
+}
+
+TEST_F(GatrelTest, SaveRewritesOnlyTheFourLines)
+{
+    TFormGatrel *p = page();
+    const QString path = write(QStringLiteral("CONFIG.INI"), kModule);
+    pick = path;
+    p->OpenConf();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].filter, QStringLiteral("Configuration File (*.ini)"));
+    EXPECT_TRUE(p->actSave->isEnabled());   // filling the fields counts as an edit
+    p->EditAddress->setText(QStringLiteral("10.1.2.3"));
+    p->SEProfibusAddress->setValue(12);
+    // The mask's trailing comment is part of its text, which is no address: nothing is written.
+    p->SaveConf();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("S/N Mask")));
+    EXPECT_EQ(read(path), kModule);
+    p->EditSNMask->setText(QStringLiteral("255.255.255.0"));
+    p->SaveConf();
+    EXPECT_FALSE(p->actSave->isEnabled());
+    EXPECT_EQ(messages.size(), 1);
+    const QByteArray expected = "; module settings\r\n"
+                                "[INFO]\r\nDesc=Gateway <PN> & co\r\nVer=2.14\r\n"
+                                "[ETH]\r\nIP_ADDR=10.1.2.3\r\nNETMASK=255.255.255.0\r\nGATEWAY=192.168.1.1\r\n"
+                                "[PROFIBUS]\r\nFBADDR=12\r\n"
+                                "[FIELDB]\r\nTYPE=19 # profibus\r\n"
+                                "[OTHER]\r\nKeep=this\r\n";
+    EXPECT_EQ(read(path), expected);
+}
+
+TEST_F(GatrelTest, InvalidAddressRefusesAndPlaceholdersAreLeftOut)
+{
+    TFormGatrel *p = page();
+    const QByteArray profibusOnly = "[PROFIBUS]\nFBADDR=3\n[FIELDB]\nTYPE=19\n";
+    const QString path = write(QStringLiteral("p.ini"), profibusOnly);
+    ASSERT_TRUE(p->OpenFile(path));
+    p->EditGateway->setText(QStringLiteral("10.0.0.256"));
+    p->SaveConf();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].colour, VKclAlarm);
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Gateway")));
+    EXPECT_EQ(read(path), profibusOnly);
+    EXPECT_TRUE(p->actSave->isEnabled());
+
+    p->EditGateway->setText(QStringLiteral("Unkow"));
+    p->SEProfibusAddress->setValue(9);
+    p->SaveConf();
+    EXPECT_EQ(read(path), QByteArray("[PROFIBUS]\nFBADDR=9\n[FIELDB]\nTYPE=19\n"));
+}
+
+TEST_F(GatrelTest, SaveOfAFileThatHasGoneIsReported)
+{
+    TFormGatrel *p = page();
+    const QString path = write(QStringLiteral("gone.ini"), kModule);
+    ASSERT_TRUE(p->OpenFile(path));
+    QFile::remove(path);
+    p->EditSNMask->setText(QStringLiteral("255.0.0.0"));
+    p->SaveConf();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].text.contains(path));
+    EXPECT_TRUE(p->actSave->isEnabled());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(GatrelTest, CloseAsksAndTheNextOpeningIsFresh)
+{
+    for (int yes : {VKResYes, VKResNo}) {
+        SCOPED_TRACE(yes);
+        messages.clear();
+        TFormGatrel *p = page();
+        const QString path = write(QStringLiteral("close.ini"), "[ETH]\nIP_ADDR=1.2.3.4\n[FIELDB]\nTYPE=21\n");
+        ASSERT_TRUE(p->OpenFile(path));
+        p->EditAddress->setText(QStringLiteral("5.6.7.8"));
+        answer = yes;
+        closePage();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].text, QStringLiteral("Save changes"));
+        EXPECT_EQ(messages[0].kind, VKbtYesNo);
+        EXPECT_EQ(read(path).contains("IP_ADDR=5.6.7.8"), yes == VKResYes);
+        EXPECT_EQ(FormGatrel, nullptr);
+
+        TFormGatrel *fresh = page();
+        EXPECT_NE(fresh->EditAddress->text(), QStringLiteral("5.6.7.8"));
+        EXPECT_FALSE(fresh->EntryShown(fresh->ItemProfinet));
+        EXPECT_FALSE(fresh->EntryShown(fresh->ItemModbusTCP));
+        EXPECT_FALSE(fresh->actSave->isEnabled());
+        answer = VKResNo;
+        closePage();
+    }
+}
+
+TEST_F(GatrelTest, RegistryOpenerShowsTheOneSinglePage)
+{
+    VKSetToolOpener(TVKTool::Gatrel, [] { VKOpenGatrel(); });
+    ASSERT_TRUE(VKOpenTool(TVKTool::Gatrel));
+    TFormGatrel *first = FormGatrel;
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    VKOpenGatrel();
+    EXPECT_EQ(FormGatrel, first);
+}
+
+} // namespace
