@@ -120,7 +120,10 @@ void TVKPageFactory::InstallDefaults()
             });
             break;
         case TVKSimpleKind::PC:
-            Register(key, K::Simple, [](C c) { return VKPage(new TFormTalixPCSimpleMain(c.Recipe, c.Parent)); });
+            Register(key, K::Simple, [](C c) {
+                TVKRecipesSV3PH *rec = tableRecipe(c);
+                return rec ? VKPage(new TFormTalixPCSimpleMain(*rec, c.Parent)) : TVKPage{};
+            });
             break;
         }
 

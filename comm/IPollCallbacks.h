@@ -53,9 +53,10 @@ public:
     virtual ~IPollVK64Page() = default;
     virtual void VKRefreshTestValue() = 0;
     virtual TVK64Buffers VK64Buffers() const = 0;
-    // Voltage and current spans of the page (the trend scope's full scales); 0 until known.
-    virtual double V_Span() const { return 0; }
-    virtual double CT_Span() const { return 0; }
+    // The page's voltage and current spans (its V_Span and CT_Span), the trend scope's full
+    // scales; 0 until known.
+    virtual double ScopeVSpan() const { return 0; }
+    virtual double ScopeCTSpan() const { return 0; }
 };
 
 // Registration, GUI thread only; null unregisters. A window unregisters before it goes away.

@@ -1,18 +1,15 @@
 #include "TFormTalixPCSimpleMain.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include "TVKRecipes.h"
 
-TFormTalixPCSimpleMain::TFormTalixPCSimpleMain(TVKRecipes *rec, QWidget *parent) : TVKPagePlaceholder(rec, QStringLiteral("Simple"), parent)
+TFormTalixPCSimpleMain::TFormTalixPCSimpleMain(TVKRecipesSV3PH &rec, QWidget *parent)
+    : TVKListSimpleForm(rec, VKTalixPC::Layout(), QStringLiteral("FormTalixPCSimpleMain") + rec.Model, parent)
 {
-    VKName = new QLabel(this);
-    VKName->setObjectName(QStringLiteral("VKName"));
-    static_cast<QVBoxLayout *>(layout())->insertWidget(2, VKName);
 }
 
-TFormTalixPCSimpleMain::~TFormTalixPCSimpleMain() = default;
-
-void TFormTalixPCSimpleMain::VKInitEmpityTree()
+TFormTalixPCSimpleMain *TPC_GetSimpleMain(TVKRecipes *rec)
 {
-    VKName->clear();
+    if (!rec || !rec->PSimpleMAin)
+        return nullptr;
+    return qobject_cast<TFormTalixPCSimpleMain *>(*rec->PSimpleMAin);
 }

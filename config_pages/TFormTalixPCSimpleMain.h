@@ -1,23 +1,18 @@
 #pragma once
-// Simple page of the TaleX, TALIX C, TALIX PC/PN and TALIX S models (one instance per model): an
-// option list over the recipe's parameter list. It shows or hides the model's Expert and Scale tabs
-// by its menu level.
-#include "TVKPagePlaceholder.h"
+// "Simple" page of the TaleX, TALIX C, TALIX PC/PN and TALIX S models: the list Simple page with
+// the fast-settings wizard and up to eight overlapping parameter-group windows (the model's
+// language table decides how many it offers), then the VK and ALL groups. One page per model.
+#include "TVKListSimpleForm.h"
+#include "VKTalixPCSimpleItems.h"
 
-#include <cstdint>
+class TVKRecipes;
 
-class TFormTalixPCSimpleMain : public TVKPagePlaceholder
+class TFormTalixPCSimpleMain : public TVKListSimpleForm
 {
     Q_OBJECT
 public:
-    explicit TFormTalixPCSimpleMain(TVKRecipes *rec, QWidget *parent = nullptr);
-    ~TFormTalixPCSimpleMain() override;
-
-    // No recipe loaded: the name panel is empty.
-    void VKInitEmpityTree();
-    // Option-list level (0 normal, 1 expert, 2 VK).
-    int16_t MenuLevel() const { return VKMenuLevel; }
-
-    int16_t VKMenuLevel = 0;
-    QLabel *VKName = nullptr;
+    explicit TFormTalixPCSimpleMain(TVKRecipesSV3PH &rec, QWidget *parent = nullptr);
 };
+
+// The Simple page of a recipe (through its PSimpleMAin), or null.
+TFormTalixPCSimpleMain *TPC_GetSimpleMain(TVKRecipes *rec);

@@ -1,21 +1,30 @@
 #pragma once
-// Simple page of the VK64: one sub-page per topic of the built-in parameter set.
-#include "TVKPagePlaceholder.h"
+// "Simple" page of the VK64: the guided editor of the VK64 recipe, one topic page per subject
+// (load, phases, command type, firing, tuning, feedback, heater break, PI gains) docked over the
+// recipe's summary.
+#include "TVKGuidedSimpleForm.h"
 
 #include <cstdint>
 
-class TFormVK64SimpleMain : public TVKPagePlaceholder
+class TVKRecipes;
+class TVKRecipesVK64;
+
+class TFormVK64SimpleMain : public TVKGuidedSimpleForm
 {
     Q_OBJECT
 public:
+    // rec must be the VK64 recipe.
     explicit TFormVK64SimpleMain(TVKRecipes *rec, QWidget *parent = nullptr);
     ~TFormVK64SimpleMain() override;
 
-    // No recipe loaded: the name panel is empty.
-    void VKInitEmpityTree();
-    // Option-list level (0 normal, 1 expert, 2 VK).
-    int16_t MenuLevel() const { return VKMenuLevel; }
+    // Menu level (0 or 1), switched by the title gesture.
+    int16_t &VKMenuLevel;
 
-    int16_t VKMenuLevel = 0;
-    QLabel *VKName = nullptr;
+protected:
+    QWidget *CreateTopic(int topic) override;
+
+private:
+    TVKRecipesVK64 *m_vk;
 };
+
+extern TFormVK64SimpleMain *FormVK64SimpleMain;

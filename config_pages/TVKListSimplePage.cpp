@@ -10,29 +10,35 @@
 #include "VKMsgBox.h"
 #include "VKRichText.h"
 #include "VKSimplePageHost.h"
+#include "VKToolOpeners.h"
 
 namespace {
 
 using P = TVKListSimplePage;
 
+using A = P::Action;
+using S = P::Shown;
+
 const P::ItemDef kItems[P::ItemCount] = {
-    {P::PLMain1, "PLMain1", "menuTitle2", "Main", true, 0, 0},
-    {P::PLNew, "PLNew", "menu18", "Nuovo", false, 0, 0},
-    {P::PLOpen, "PLOpen", "menu14", "Apri", false, 0, 0},
-    {P::PLClose, "PLClose", "menu20", "Chiudi", false, 0, 0},
-    {P::PLSave, "PLSave", "menu15", "Salva", false, 0, 0},
-    {P::PLSaveAs, "PLSaveAs", "menu16", "Salva Con Nome", false, 0, 0},
-    {P::PLUpload, "PLUpload", "menu12", "Upload", false, 0, 0},
-    {P::PLDownload, "PLDownload", "menu11", "Download", false, 0, 0},
-    {P::PLPRint, "PLPRint", "menu13", "Stampa", false, 0, 0},
-    {P::PLPrintReport, "PLPrintReport", "menu22", "Stampa Report", false, 0, 0},
-    {P::PLMain2, "PLMain2", "menuTitle1", "Header Item", true, 0, 0},
-    {P::PLOperator, "PLOperator", "submenu1", "Operatore", false, 1, 99},
-    {P::PLSetup, "PLSetup", "submenu2", "setup", false, 100, 149},
-    {P::PLConf, "PLConf", "submenu3", "Config", false, 150, 299},
-    {P::PLVk, "PLVk", "submenu6", "VK", false, 300, 999},
-    {P::PLAll, "PLAll", "submenu5", "ALL", false, 1, 999},
+    {P::PLMain1, "PLMain1", "menuTitle2", "Main", A::Header, S::Always, false, 0, 0, 0},
+    {P::PLNew, "PLNew", "menu18", "Nuovo", A::New, S::BothStates, false, 0, 0, 0},
+    {P::PLOpen, "PLOpen", "menu14", "Apri", A::Open, S::BothStates, false, 0, 0, 0},
+    {P::PLClose, "PLClose", "menu20", "Chiudi", A::Close, S::Loaded, false, 0, 0, 0},
+    {P::PLSave, "PLSave", "menu15", "Salva", A::Save, S::Loaded, false, 0, 0, 0},
+    {P::PLSaveAs, "PLSaveAs", "menu16", "Salva Con Nome", A::SaveAs, S::Loaded, false, 0, 0, 0},
+    {P::PLUpload, "PLUpload", "menu12", "Upload", A::Upload, S::BothStates, false, 0, 0, 0},
+    {P::PLDownload, "PLDownload", "menu11", "Download", A::Download, S::Loaded, false, 0, 0, 0},
+    {P::PLPRint, "PLPRint", "menu13", "Stampa", A::Print, S::Loaded, false, 0, 0, 0},
+    {P::PLPrintReport, "PLPrintReport", "menu22", "Stampa Report", A::PrintReport, S::Loaded, false, 0, 0, 0},
+    {P::PLMain2, "PLMain2", "menuTitle1", "Header Item", A::Header, S::Loaded, false, 0, 0, 0},
+    {P::PLOperator, "PLOperator", "submenu1", "Operatore", A::Group, S::Loaded, false, 0, 1, 99},
+    {P::PLSetup, "PLSetup", "submenu2", "setup", A::Group, S::Loaded, false, 0, 100, 149},
+    {P::PLConf, "PLConf", "submenu3", "Config", A::Group, S::Loaded, false, 0, 150, 299},
+    {P::PLVk, "PLVk", "submenu6", "VK", A::Group, S::Expert, false, 0, 300, 999},
+    {P::PLAll, "PLAll", "submenu5", "ALL", A::Group, S::VK, false, 0, 1, 999},
 };
+
+const P::Layout kSolvara{kItems, P::ItemCount, false, nullptr};
 
 const QString kDefaultRecipe = QStringLiteral("DefaultRecipe");
 
@@ -63,12 +69,16 @@ QString shownNotes(const QString &notes)
 
 const TVKListSimplePage::ItemDef &TVKListSimplePage::Def(Item i) { return kItems[i]; }
 
-TVKListSimplePage::TVKListSimplePage(TVKRecipesSV3PH &rec) : m_rec(&rec)
+const TVKListSimplePage::Layout &TVKListSimplePage::SolvaraLayout() { return kSolvara; }
+
+TVKListSimplePage::TVKListSimplePage(TVKRecipesSV3PH &rec, const Layout &layout)
+    : m_rec(&rec), m_layout(&layout), m_visible(size_t(layout.count), false), m_image(size_t(layout.count), -1)
 {
-    m_image.fill(-1);
-    for (int i = 0; i < ItemCount; ++i)
-        if (IsGroupItem(static_cast<Item>(i)))
-            m_image[i] = ImageToDo;
+    // Items shown by model follow the model active when the page is made, in both states.
+    m_byModel = layout.byModel && layout.byModel();
+    for (int i = 0; i < Count(); ++i)
+        if (IsGroupAt(i))
+            m_image[size_t(i)] = ImageToDo;
     // The page shows the state its recipe is in; entering a state is the navigator's and the
     // commands' business.
     applyState(rec.MenuType == 2);
@@ -85,10 +95,19 @@ QString TVKListSimplePage::Text(const QString &key) const
     return t;
 }
 
-QString TVKListSimplePage::ItemCaption(Item i) const
+QString TVKListSimplePage::ItemCaption(int i) const
 {
-    const QString t = Text(QLatin1String(Def(i).key));
-    return t == QLatin1String("-") ? QLatin1String(Def(i).design) : t;
+    const ItemDef &d = DefAt(i);
+    const QString t = Text(QLatin1String(d.key));
+    return t == QLatin1String("-") ? QLatin1String(d.design) : t;
+}
+
+int TVKListSimplePage::IndexOf(const char *name) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (qstrcmp(DefAt(i).name, name) == 0)
+            return i;
+    return -1;
 }
 
 // Code below that reads the active recipe (report, transfers, wizard) must see this page's one.
@@ -112,20 +131,32 @@ QWidget *TVKListSimplePage::list() const
 
 void TVKListSimplePage::setGroupImages(int image)
 {
-    for (int i = 0; i < ItemCount; ++i)
-        if (IsGroupItem(static_cast<Item>(i)))
-            m_image[i] = image;
+    for (int i = 0; i < Count(); ++i)
+        if (IsGroupAt(i))
+            m_image[size_t(i)] = image;
 }
 
 void TVKListSimplePage::applyState(bool loaded)
 {
     const int16_t level = VKMenus.VKMenuLevel;
-    for (int i = 0; i < ItemCount; ++i)
-        m_visible[i] = loaded;
-    m_visible[PLMain1] = true;
-    m_visible[PLNew] = m_visible[PLOpen] = m_visible[PLUpload] = true;
-    m_visible[PLVk] = loaded && (level == _ML_EXPERT || level == _ML_VK);
-    m_visible[PLAll] = loaded && level == _ML_VK;
+    const bool expert = level == _ML_EXPERT || level == _ML_VK;
+    for (int i = 0; i < Count(); ++i) {
+        const ItemDef &d = DefAt(i);
+        bool v = false;
+        switch (d.shown) {
+        case Shown::Always:
+        case Shown::BothStates: v = true; break;
+        case Shown::Loaded: v = loaded; break;
+        case Shown::Expert: v = loaded && expert; break;
+        case Shown::VK: v = loaded && level == _ML_VK; break;
+        case Shown::ByModel: v = m_byModel; break;
+        }
+        // The language table decides which items a model offers: an empty text hides the item, a
+        // missing one (shown with its design caption) does not.
+        if (v && d.captionTest && ItemCaption(i).isEmpty())
+            v = false;
+        m_visible[size_t(i)] = v;
+    }
     m_title = Text(QStringLiteral("menuTitle1"));
 }
 
@@ -195,24 +226,23 @@ void TVKListSimplePage::VKSetName(const QString &name)
     changed();
 }
 
-void TVKListSimplePage::ItemClick(Item i)
+void TVKListSimplePage::ItemClick(int i)
 {
-    switch (i) {
-    case PLNew: New(); break;
-    case PLOpen: Open(); break;
-    case PLClose: Close(); break;
-    case PLSave: Save(); break;
-    case PLSaveAs: SaveAs(); break;
-    case PLUpload: Upload(); break;
-    case PLDownload: Download(); break;
-    case PLPRint: Print(); break;
-    case PLPrintReport: PrintReport(); break;
-    case PLOperator:
-    case PLSetup:
-    case PLConf:
-    case PLVk:
-    case PLAll: SelectGroup(i); break;
-    default: break;
+    if (i < 0 || i >= Count())
+        return;
+    switch (DefAt(i).action) {
+    case Action::New: New(); break;
+    case Action::Open: Open(); break;
+    case Action::Close: Close(); break;
+    case Action::Save: Save(); break;
+    case Action::SaveAs: SaveAs(); break;
+    case Action::Upload: Upload(); break;
+    case Action::Download: Download(); break;
+    case Action::Print: Print(); break;
+    case Action::PrintReport: PrintReport(); break;
+    case Action::FastSettings: FastSettings(); break;
+    case Action::Group: SelectGroup(i); break;
+    case Action::Header: break;
     }
 }
 
@@ -326,9 +356,16 @@ void TVKListSimplePage::PrintReport()
     VKSimplePageHost().printReport(true);
 }
 
-void TVKListSimplePage::SelectGroup(Item i)
+void TVKListSimplePage::FastSettings()
 {
-    if (!IsGroupItem(i))
+    // The wizard works on the active recipe; without an installed opener nothing happens.
+    activate();
+    VKOpenTool(TVKTool::FastSet);
+}
+
+void TVKListSimplePage::SelectGroup(int i)
+{
+    if (i < 0 || i >= Count() || !IsGroupAt(i))
         return;
     activate();
     const TVKSimplePageHost &h = VKSimplePageHost();
@@ -338,9 +375,9 @@ void TVKListSimplePage::SelectGroup(Item i)
     if (l) {
         if (OnDockList)
             OnDockList(l);
-        h.listHideNotUse(l, Def(i).start, Def(i).end);
+        h.listHideNotUse(l, DefAt(i).start, DefAt(i).end);
     }
-    m_image[i] = ImageSeen;
+    m_image[size_t(i)] = ImageSeen;
     changed();
 }
 

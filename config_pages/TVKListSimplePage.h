@@ -1,17 +1,20 @@
 #pragma once
-// Behaviour of the list-based Simple page of the table-driven models (SOLVARA, VK58E, TALIX M,
-// CL and HP): the recipe's file commands, the parameter-group items that show the recipe's
-// parameter list filtered by group, New with the model's wizard, upload and download, the notes
-// and the HTML summary built from the report rows, and the menu level switched by a gesture on
-// the title. The form only shows this state and forwards clicks.
+// Behaviour of the list-based Simple pages of the table-driven models (SOLVARA, VK58E, TALIX M,
+// CL and HP; TaleX, TALIX C, PC/PN and S): the recipe's file commands, the parameter-group items
+// that show the recipe's parameter list filtered by group, New with the model's wizard, upload and
+// download, the notes and the HTML summary built from the report rows, and the menu level switched
+// by a gesture on the title. The form only shows this state and forwards clicks.
+//
+// The item set is data (a Layout): the SOLVARA-type page and the TALIX PC-type page differ in
+// their items, group ranges and visibility rules, not in behaviour.
 //
 // Opening or showing the page never changes the recipe; only the user's commands do.
 #include "TVKMenu.h"
 
 #include <QString>
 #include <Qt>
-#include <array>
 #include <functional>
+#include <vector>
 
 class QWidget;
 class TVKRecipesSV3PH;
@@ -19,36 +22,64 @@ class TVKRecipesSV3PH;
 class TVKListSimplePage
 {
 public:
+    // Items of the SOLVARA-type page (indexes into its layout).
     enum Item {
         PLMain1, PLNew, PLOpen, PLClose, PLSave, PLSaveAs, PLUpload, PLDownload, PLPRint, PLPrintReport,
         PLMain2, PLOperator, PLSetup, PLConf, PLVk, PLAll,
         ItemCount
     };
+    enum class Action { Header, New, Open, Close, Save, SaveAs, Upload, Download, Print, PrintReport, FastSettings, Group };
+    // When an item is visible: always; in both states; in the loaded state; loaded at the expert
+    // or VK level; loaded at the VK level; as the model decides when the page is made.
+    enum class Shown { Always, BothStates, Loaded, Expert, VK, ByModel };
     struct ItemDef
     {
-        Item id;
+        int id;               // index in its layout
         const char *name;     // the item's name ("PLNew")
         const char *key;      // caption key in the recipe's TabSimpleName section
         const char *design;   // caption when the key has no text
-        bool header;
+        Action action;
+        Shown shown;
+        bool captionTest;     // an empty caption hides the item
+        int tag;
         int start, end;       // group range Start <= Grp < End of a group item; 0, 0 otherwise
+        bool header() const { return action == Action::Header; }
     };
+    struct Layout
+    {
+        const ItemDef *items;
+        int count;
+        // Every item, file commands too, reacts to its selection (not only the group items).
+        bool selectAll;
+        // Whether the items shown ByModel are shown for the model active when the page is made.
+        bool (*byModel)();
+    };
+    static const Layout &SolvaraLayout();
+    // The SOLVARA-type items.
     static const ItemDef &Def(Item i);
-    static bool IsGroupItem(Item i) { return Def(i).end > 0; }
+    static bool IsGroupItem(Item i) { return Def(i).action == Action::Group; }
 
     // Pictures of the group items: still to see, seen.
     static constexpr int ImageToDo = 8;
     static constexpr int ImageSeen = 1;
 
-    explicit TVKListSimplePage(TVKRecipesSV3PH &rec);
+    explicit TVKListSimplePage(TVKRecipesSV3PH &rec, const Layout &layout = SolvaraLayout());
 
     TVKRecipesSV3PH &Recipe() const { return *m_rec; }
     TVKMenu VKMenus;
 
+    // ---- the page's items ----
+    int Count() const { return m_layout->count; }
+    const ItemDef &DefAt(int i) const { return m_layout->items[i]; }
+    bool IsGroupAt(int i) const { return DefAt(i).action == Action::Group; }
+    bool SelectAll() const { return m_layout->selectAll; }
+    // The item of a name ("PLMenu3"), -1 when the page has none.
+    int IndexOf(const char *name) const;
+
     // ---- what the page shows ----
-    bool ItemVisible(Item i) const { return m_visible[i]; }
-    int ItemImage(Item i) const { return m_image[i]; }
-    QString ItemCaption(Item i) const;
+    bool ItemVisible(int i) const { return m_visible[size_t(i)]; }
+    int ItemImage(int i) const { return m_image[size_t(i)]; }
+    QString ItemCaption(int i) const;
     // A text of this page's section from its own model's table (then the main table).
     QString Text(const QString &key) const;
     QString Title() const { return m_title; }
@@ -56,8 +87,8 @@ public:
     QString NoteText() const { return m_note; }
     // The summary in the program's markup (empty: nothing shown).
     QString Summary() const { return m_summary; }
-    // The group item last chosen (ItemCount before any).
-    Item ShownGroup() const { return m_shownGroup; }
+    // The group item last chosen (-1 before any).
+    int ShownGroup() const { return m_shownGroup; }
 
     // The form's side: re-read the state above / dock the list form into the page's right-hand
     // side (it covers the summary until it is closed).
@@ -76,8 +107,8 @@ public:
     void VKSetNotes(const QString &notes);
     void VKSetName(const QString &name);
 
-    // A click on an item: a file command, or the choice of a parameter group.
-    void ItemClick(Item i);
+    // A click on (or the selection of) an item: a file command, or the choice of a parameter group.
+    void ItemClick(int i);
     void New();
     void Open();
     void Close();
@@ -87,7 +118,8 @@ public:
     void Download();
     void Print();
     void PrintReport();
-    void SelectGroup(Item i);
+    void FastSettings();
+    void SelectGroup(int i);
 
     // The user edited the notes box (the box takes at most NoteMaxTyped typed characters).
     void NoteChanged(const QString &text);
@@ -106,11 +138,13 @@ private:
     QWidget *list() const;
 
     TVKRecipesSV3PH *m_rec;
-    std::array<bool, ItemCount> m_visible{};
-    std::array<int, ItemCount> m_image{};
+    const Layout *m_layout;
+    bool m_byModel = false;
+    std::vector<bool> m_visible;
+    std::vector<int> m_image;
     QString m_title;
     QString m_name;
     QString m_note;
     QString m_summary;
-    Item m_shownGroup = ItemCount;
+    int m_shownGroup = -1;
 };

@@ -117,4 +117,106 @@ constexpr TVK47HBSize VK47HBSize(int index)
     return {true, sizes[index], umMax};
 }
 
+// ---- VK64: load wiring and phases share their codes (1 one phase / one phase, 2 delta 6 wires /
+// three phases) ----
+
+// Phases after the user chose a load wiring: the same code.
+constexpr uint16_t VK64PhasesAfterLoad(uint16_t load) { return load; }
+
+// Which phase codes 1..2 (index 0..1) the wiring allows; a wiring outside 1..2 leaves both open.
+constexpr std::array<bool, 2> VK64PhasesEnabled(uint16_t load)
+{
+    switch (load) {
+    case 1: return {true, false};
+    case 2: return {false, true};
+    default: return {true, true};
+    }
+}
+
+// Soft start: one raw step is 50 ms; the editor takes 1..255.
+constexpr int VK64SoftStartMin = 1;
+constexpr int VK64SoftStartMax = 255;
+constexpr int VK64SoftStartClamp(int v)
+{
+    return v < VK64SoftStartMin ? VK64SoftStartMin : v > VK64SoftStartMax ? VK64SoftStartMax : v;
+}
+
+// Voltage sizes (items of VK64LabelVoltage): the set voltage's full scale (also the editor's
+// maximum) and the nominal volts.
+struct TVK64VoltageSize
+{
+    bool listed;   // false: an index outside the table, which changes nothing but the index
+    int umMax;
+    int label;
+};
+constexpr int VK64VoltageSizeCount = 3;
+constexpr TVK64VoltageSize VK64VoltageSize(int index)
+{
+    switch (index) {
+    case 0: return {true, 265, 240};
+    case 1: return {true, 550, 480};
+    case 2: return {true, 690, 600};
+    default: return {false, 0, 0};
+    }
+}
+
+// Current sizes (items of VK64LabelCurrent): the size in A and the full scale N of its class; the
+// set current's UMMax is N x 10^decimals.
+struct TVK64CurrentSize
+{
+    bool listed;
+    int sizeA;
+    int fullScale;
+};
+constexpr int VK64CurrentSizeCount = 22;
+constexpr TVK64CurrentSize VK64CurrentSize(int index)
+{
+    constexpr int sizes[VK64CurrentSizeCount] = {15,  25,  35,  45,  55,  60,  75,  90,  100, 110, 125,
+                                                 150, 200, 225, 275, 300, 350, 400, 450, 500, 600, 700};
+    if (index < 0 || index >= VK64CurrentSizeCount)
+        return {false, 0, 0};
+    int n = 800;
+    if (index <= 1)
+        n = 25;
+    else if (index <= 4)
+        n = 50;
+    else if (index <= 9)
+        n = 100;
+    else if (index == 10)
+        n = 150;
+    else if (index == 11)
+        n = 200;
+    else if (index <= 13)
+        n = 250;
+    else if (index <= 17)
+        n = 400;
+    return {true, sizes[index], n};
+}
+
+// Feedback options (tags 1..4): the stored code and the PI gains the choice presets.
+struct TVK64FeedBack
+{
+    int code;   // -1: no such option
+    int prop;
+    int integral;
+};
+constexpr TVK64FeedBack VK64FeedBack(int tag)
+{
+    switch (tag) {
+    case 1: return {0, 18, 50};
+    case 2: return {32, 22, 50};
+    case 3: return {64, 18, 50};
+    case 4: return {128, 18, 50};
+    default: return {-1, 0, 0};
+    }
+}
+// The option of a stored code (0: none matches).
+constexpr int VK64FeedBackTag(int code)
+{
+    for (int tag = 1; tag <= 4; ++tag)
+        if (VK64FeedBack(tag).code == code)
+            return tag;
+    return 0;
+}
+
 } // namespace VKGuidedRules

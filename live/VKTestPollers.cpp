@@ -105,8 +105,23 @@ template <class T> std::optional<uint16_t> VKFamilyPoller<T>::ForcedRead(int par
         if (VKPollWait(t, limit) != TPollWaitResult::Done || !strum)
             return std::nullopt;
         return strum->Par[par].AsWord();
+    } else if constexpr (TakesRead<T>) {
+        if (!m_global)
+            return std::nullopt;
+        TVKStrumMBus *strum = m_global->Strum();
+        const int limit = m_global->ReadWaitLimitMs();
+        const TPollTicket t = m_global->PollRead(par);
+        // Done only when this read (or a later one of the same kind) succeeded.
+        if (VKPollWait(t, limit) != TPollWaitResult::Done || !strum)
+            return std::nullopt;
+        return strum->Par[par].AsWord();
     }
     return std::nullopt;
+}
+
+template <class T> int VKFamilyPoller<T>::Step() const
+{
+    return m_global ? m_global->wStep.load() : 0;
 }
 
 template class VKFamilyPoller<TPollingVK47>;

@@ -4,8 +4,9 @@
 // rest; no thread gains a request here.
 //
 // Where a thread has no forced write, ForceWrite is a confirmed write: a single write whose
-// completion is awaited (bounded, ended at once when the thread goes away). ForcedRead is offered
-// only by the thread with forced requests (TALIX HP).
+// completion is awaited (bounded, ended at once when the thread goes away). ForcedRead is the
+// thread's forced read where it has one (TALIX HP), else a single read whose completion is awaited
+// the same way; it gives nothing when the read failed.
 //
 // An adapter records the model it made its thread for: one thread class serves several models
 // (SOLVARA 1PH and 3PH share PollingSV), and a page replaces a thread made for another model.
@@ -40,6 +41,10 @@ public:
     bool PollWriteBit(int bit, bool value) override;
     bool ForceWrite(int par, uint16_t value) override;
     std::optional<uint16_t> ForcedRead(int par) override;
+
+    // The running thread's step counter (0 when there is none): a page refreshed by its own timer
+    // tells by it which block was read last.
+    int Step() const;
 
 private:
     T *&m_global;

@@ -72,8 +72,8 @@ double TVKScopeLiveSource::VK64Avg(int which) const
     return v ? v->Average() : 0;
 }
 
-double TVKScopeLiveSource::VSpan() const { IPollVK64Page *pg = VKPollVK64Page(); return pg ? pg->V_Span() : 0; }
-double TVKScopeLiveSource::CTSpan() const { IPollVK64Page *pg = VKPollVK64Page(); return pg ? pg->CT_Span() : 0; }
+double TVKScopeLiveSource::VSpan() const { IPollVK64Page *pg = VKPollVK64Page(); return pg ? pg->ScopeVSpan() : 0; }
+double TVKScopeLiveSource::CTSpan() const { IPollVK64Page *pg = VKPollVK64Page(); return pg ? pg->ScopeCTSpan() : 0; }
 
 void VKScopeSetFilter(bool on)
 {

@@ -44,6 +44,8 @@ bool VKUnit::apply(const std::string &modelKey)
         m_model.setReg(126, pack(3, 8));         // HB delay, 8 bursts
         m_model.setReg(127, pack(240, 255));     // cycle time, SSR level
         m_model.setReg(128, 0);
+        m_model.setReg(32, 0);                   // digital input functions: none chooses the firing
+        m_model.setReg(33, 0);
     } else {
         m_model.setReg(1, pack(0, 0));           // current high, voltage low
         m_model.setReg(2, pack(255, 221));       // current and voltage full scale
@@ -57,17 +59,17 @@ bool VKUnit::apply(const std::string &modelKey)
         m_model.setReg(126, pack(20, 60));       // HB sensitivity, HB delay
         m_model.setReg(127, 56355);              // power full scale (255 x 221)
         m_model.setReg(128, pack(18, 50));       // proportional, integral gain
-        m_model.setReg(3, 0x04);                 // enabled: firing
-        m_model.setWriteHook([this](UnitModel &, int address, uint16_t value) { onWrite(address, value); });
-        step();
     }
+    m_model.setReg(3, 0x04);                     // enabled: firing
+    m_model.setWriteHook([this](UnitModel &, int address, uint16_t value) { onWrite(address, value); });
+    step();
     return true;
 }
 
-// Register 4 of the VK64: bit 0 calibrate, bit 2 enable, bit 3 reset.
+// Register 4 of both units: bit 0 calibrate, bit 2 enable, bit 3 reset.
 void VKUnit::onWrite(int address, uint16_t value)
 {
-    if (m_key != "VK64" || address != 4)
+    if (address != 4)
         return;
     uint16_t r3 = m_model.reg(3);
     r3 = (value & 0x04) ? (r3 | 0x04) : (r3 & ~0x04);
@@ -86,8 +88,6 @@ void VKUnit::onWrite(int address, uint16_t value)
 
 void VKUnit::step()
 {
-    if (m_key != "VK64")
-        return;
     bool calDone = false;
     {
         std::lock_guard g(m_calLock);
@@ -103,6 +103,11 @@ void VKUnit::step()
     const int ref = m_model.reg(5) & 0xFF;
     const int resc = m_model.reg(6) & 0xFFFF;
     const int out = on ? ref * (resc > 255 ? 255 : resc) / 255 : 0;   // 0..255
+    if (m_key == "VK47") {
+        // The VK47 reports its load current alone, as a whole word of 0..255.
+        m_model.setReg(1, uint16_t(out * 200 / 255));
+        return;
+    }
     const int volt = out * 221 / 255;
     const int amp = out * 180 / 255;
     m_model.setReg(1, pack(amp, volt));
@@ -120,6 +125,12 @@ void VKUnit::setAlarms(bool sc, bool hb, bool curLimit, bool overTemp)
 }
 
 void VKUnit::setCurrentLimit(int b) { m_model.setReg(7, uint16_t(b & 0xFF)); }
+
+void VKUnit::setInputFunctions(int di1, int di2)
+{
+    m_model.setReg(32, uint16_t(di1));
+    m_model.setReg(33, uint16_t(di2));
+}
 
 void VKUnit::setChangedToV(bool on)
 {

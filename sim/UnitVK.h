@@ -36,7 +36,7 @@ public:
     void setWriteWindow(int ms);
     int writeWindow() const { return m_windowMs; }
 
-    // Starts the unit's clock: the VK64 measurements follow the reference, a calibration ends.
+    // Starts the unit's clock: the measurements follow the reference, a calibration ends.
     void startClock(int periodMs = 100);
     void stopClock();
     // One clock step (tests drive it directly).
@@ -48,6 +48,8 @@ public:
     void setAlarms(bool sc, bool hb, bool curLimit, bool overTemp);
     void setCurrentLimit(int b);
     void setChangedToV(bool on);
+    // VK47: the functions of the digital inputs (registers 32 and 33; 4 = firing type by input).
+    void setInputFunctions(int di1, int di2);
 
     // Packs two bytes as the units keep them (high byte first).
     static uint16_t pack(int high, int low) { return static_cast<uint16_t>((high & 0xFF) << 8 | (low & 0xFF)); }

@@ -1,11 +1,24 @@
 #pragma once
-// TEST page of the VK47 (VK58M): slave address with its DIP-switch picture, on line through the
-// VK47 search and PollingVK47.
+// TEST page of the VK47 (VK58M): load current, status, power reference and rescaling; the firing
+// type with its soft start, delay trigger, bursts and cycle time; the calibrate and reset pulses;
+// the slave address on eight DIP switches. A 20 ms timer refreshes it by the polling thread's
+// step counter; every command goes through the thread's mailbox.
 #include "TVKTestPageForm.h"
 
+#include <QTimer>
+
 class DipSwitch8;
+class QAbstractSpinBox;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
+class QPushButton;
+class QSlider;
 class QSpinBox;
+class VKGauge;
+class VKMarkedPager;
+class VKSignalLed;
 
 class TFormVK47Test1 : public TVKTestPageForm
 {
@@ -14,22 +27,92 @@ public:
     explicit TFormVK47Test1(QWidget *parent = nullptr);
     ~TFormVK47Test1() override;
 
-    // Frees PollingVK47, shows the VK47 instrument's slave address, clears the simulation and
-    // on-line flags, releases the button and stops the scanner.
+    void GoOnLine() override;
+    // Redraws the switches, shows the VK47 instrument's slave address, frees PollingVK47, clears
+    // the simulation and on-line flags, releases the button and stops the scanner.
     void GoOffLine() override;
-    // Enter (13) with an address below 256: it becomes the active instrument's slave address.
+    void VKLanguage() override;
+
+    // ---- address ----
+    // Enter (13) in the address box: 1..247 sets the instrument's address, other values are
+    // refused with a message; the switches are redrawn from the instrument either way.
     void SEIndirizzoKeyPress(QObject *Sender, int Key);
-    // Address switches drawn from the address in SEIndirizzo.
-    void VKRefreshDip();
+    void SEIndirizzoArrowClick();
+    void ASDip1(int k, bool on);
+    void VKRefreshDip1();
+    bool SetAddressChecked(int a);
+
+    // ---- refresh ----
+    // The 20 ms tick: nothing without the thread; by its step counter the registers 1-6 (2) or
+    // 124-128 (3) just read.
+    void VKRefreshTestValue();
+
+    // ---- commands ----
+    void PresetClick(int value);
+    void SBPwChange(int pos);
+    void GBEnableClick();
+    void GBInpSelClick();
+    void SERescalingEnter();
+    // The user clicked firing tab `tab` (0 ZC, 1 SC, 2 BF, 3 PA).
+    void OPFiringClick(int tab);
+    void CBSoftStartClick(bool ticked);
+    void SE_SoftSEnter();
+    void SE_DTEnter();
+    void txtNumBurstEnter();
+    // A key in SE_SoftS, SE_DT or txtNumBurst: off line "ClickOnline" (true: the key is taken),
+    // Enter on line runs the spin's handler.
+    bool SpinKeyPress(QObject *Sender, int Key);
+    void GBCalibClick();
+    void GBResetClick();
+    void AdvComboBox1Change(int index);
 
     static constexpr int StrumSlot = 0;
     bool Simulation = false;
+    bool FirInEdit = false;
+    double CT_Span = 25.0;
+    double CT_Adjust = 1.0;
+
     QSpinBox *SEIndirizzo = nullptr;
     DipSwitch8 *ImgDip = nullptr;   // the address on the unit's switches
+    QComboBox *AdvComboBox1 = nullptr;
+    QLabel *LEDCurrent = nullptr, *LEDPower = nullptr;
+    VKGauge *_DMAmp = nullptr, *_DMPw = nullptr;
+    QSlider *SBPw = nullptr;
+    QPushButton *GBPW0 = nullptr, *GBPW50 = nullptr, *GBPW100 = nullptr;
+    QSpinBox *SERescaling = nullptr;
+    QPushButton *GBEnable = nullptr, *GBInpSel = nullptr, *GBCalib = nullptr, *GBReset = nullptr;
+    VKSignalLed *LedGreen = nullptr, *LedYellow = nullptr, *LedRed = nullptr;
+    QLabel *shLoad = nullptr;
+    VKMarkedPager *OPFiring = nullptr;
+    QWidget *pnlfiring = nullptr;
+    QLabel *lblFirngType = nullptr, *lblCt = nullptr, *lblSSt = nullptr;
+    QSpinBox *txtNumBurst = nullptr, *SE_SoftS = nullptr;
+    QCheckBox *CBSoftStart = nullptr;
+    QDoubleSpinBox *SE_DT = nullptr;
+    QLabel *lbl_SS = nullptr, *lbl_DT = nullptr, *lblBurst = nullptr;
+    QPushButton *AdvGlassButton2 = nullptr;
+    QLabel *lblRescaling = nullptr, *lblAddress = nullptr, *lblUnitSize = nullptr, *lblInput = nullptr,
+           *lblFiring = nullptr;
+    QTimer tmrrefresh;
 
 protected:
     bool SearchUnit() override;
     bool AlwaysCheckModel() const override { return true; }
     IVKTestPoller &Poller() override;
-};
+    TVKTestSession::Profile MakeProfile() override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
+private:
+    void BuildBody();
+    uint16_t Reg(int n) const;
+    void RefreshStep2();
+    void RefreshStep3();
+    void WriteTable(int reg, uint16_t word);
+    bool OffLineKey();
+    // Bit `mask` of register 4 set, a 500 ms wait that keeps the GUI running, then cleared; the
+    // clear goes straight to the unit when the thread has gone meanwhile.
+    void Pulse(uint16_t mask, QPushButton *button, bool reread);
+    int m_firingTab = -1;     // the tab of the unit's firing type, as last shown
+    bool m_calWait = false;   // the calibration wait box is up
+    bool m_inPulse = false;
+};

@@ -14,12 +14,15 @@
 #include "VKFuncLang.h"
 #include "VKGauge.h"
 #include "VKIni.h"
+#include "VKMarkedPager.h"
+#include "TVKValue.h"
 #include "VKMsgBox.h"
 #include "VKSignalLed.h"
 #include "VKToolOpeners.h"
 #include "VKUtils.h"
 #include "VKWait.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -31,7 +34,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -45,12 +47,19 @@ class EnterFilter : public QObject
 {
 public:
     EnterFilter(QObject *parent, std::function<void()> onEnter) : QObject(parent), m_onEnter(std::move(onEnter)) {}
-    bool eventFilter(QObject *, QEvent *e) override
+    bool eventFilter(QObject *o, QEvent *e) override
     {
         if (e->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(e);
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                // The typed text becomes the value first, without a change signal: the Enter
+                // writes once, with what was typed, not the value from before.
+                if (auto *sb = qobject_cast<QAbstractSpinBox *>(o)) {
+                    const QSignalBlocker b(sb);
+                    sb->interpretText();
+                }
                 m_onEnter();
+            }
         }
         return false;
     }
@@ -237,10 +246,18 @@ void TFormVK64Test1::BuildBody()
     set->addWidget(lblVoltage, r, 2);
     set->addWidget(AdvComboBox2, r++, 3);
 
-    OPFeedback = new QTabBar(p);
+    OPFeedback = new VKMarkedPager(p);
     OPFeedback->setObjectName(QStringLiteral("OPFeedback"));
-    for (const char *t : {"V2", "V", "I", "P (VxI)"})
-        OPFeedback->addTab(QLatin1String(t));
+    {
+        const char *tabs[][2] = {{"OPFeedV2", "V2"}, {"OPFeedV", "V"}, {"OPFeedI", "I"}, {"OPFeedP", "P (VxI)"}};
+        for (int i = 0; i < 4; ++i) {
+            auto *w = new QWidget;
+            w->setObjectName(QLatin1String(tabs[i][0]));
+            OPFeedback->addModePage(w, QLatin1String(tabs[i][1]), FeedbackCode(Feedback(i)));
+        }
+        // Only the tabs carry meaning: the pages below them stay empty.
+        OPFeedback->setMaximumHeight(OPFeedback->tabBar()->sizeHint().height() + 4);
+    }
     lblFeedBack = new QLabel(p);
     lblFeedBack->setObjectName(QStringLiteral("lblFeedBack"));
     set->addWidget(OPFeedback, r, 0, 1, 2);
@@ -291,7 +308,7 @@ void TFormVK64Test1::BuildBody()
     connect(GBCurLimSel, &QPushButton::clicked, this, &TFormVK64Test1::GBCurLimSelClick);
     connect(GBCalib, &QPushButton::clicked, this, &TFormVK64Test1::GBCalibClick);
     connect(GBReset, &QPushButton::clicked, this, &TFormVK64Test1::GBResetClick);
-    connect(OPFeedback, &QTabBar::tabBarClicked, this, &TFormVK64Test1::OPFeedbackClick);
+    connect(OPFeedback, &VKMarkedPager::tabClicked, this, [this](int index, int) { OPFeedbackClick(index); });
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, &TFormVK64Test1::ComboBox2Change);
     connect(AdvComboBox2, &QComboBox::currentIndexChanged, this, &TFormVK64Test1::AdvComboBox2Change);
     connect(AdvGlassButton1, &QPushButton::clicked, this, [this] {
@@ -393,12 +410,19 @@ void TFormVK64Test1::VKRefreshTestValue()
     GBCurLimSel->setText(T((r4 & 0x10) ? QStringLiteral("InternalLimit") : QStringLiteral("CurLimitExt")));
     // 3.
     if (r3 & 0x08) {
-        VKWaitShow(T(QStringLiteral("CalInProgress")));
+        if (!m_calWait) {
+            m_calWait = true;
+            VKWaitShow(T(QStringLiteral("CalInProgress")));
+            CircSet(0, 60);
+        }
         LedGreen->setOn(true);
         LedRed->setOn(true);
         LedYellow->setOn(true);
     } else {
-        VKWaitHide();
+        if (m_calWait) {
+            m_calWait = false;
+            VKWaitHide();
+        }
         LedGreen->setOn(r3 & 0x04);
         LedYellow->setOn(r3 & 0x02);
         LedRed->setOn(r3 & 0x01);
@@ -413,14 +437,15 @@ void TFormVK64Test1::VKRefreshTestValue()
         static const char *texts[] = {"Feed-Back: V2", "Feed-Back: V", "Feed-Back: I", "Feed-Back: VxI"};
         lblFeedBack->setText(QLatin1String(texts[int(*f)]));
         m_feedbackTab = int(*f);
-        const QSignalBlocker b(OPFeedback);
-        OPFeedback->setCurrentIndex(m_feedbackTab);
     }
-    for (int i = 0; i < OPFeedback->count(); ++i) {
-        OPFeedback->setTabTextColor(i, i == m_feedbackTab ? QColor(0, 128, 0) : palette().color(QPalette::WindowText));
-    }
-    // 5.
-    txtFiringOpt->setText(QStringLiteral("%1 msec").arg(High(r125) * 50));
+    // The refresh moves and marks the tab without a signal: only a user's click writes.
+    if (m_feedbackTab >= 0)
+        OPFeedback->showMode(m_feedbackTab);
+    // 5. soft-start time on the recipe's step (its full scale over its raw maximum)
+    TVKRecipesVK64 *rec = dynamic_cast<TVKRecipesVK64 *>(VKConfigurator ? VKConfigurator->RecipeByKey(QStringLiteral("VK64")) : nullptr);
+    const TVKValue *ss = rec ? rec->SoftStart.get() : nullptr;
+    const double step = (ss && ss->Max) ? double(ss->UMMax) / ss->Max : 0.0;
+    txtFiringOpt->setText(QStringLiteral("%1 msec").arg(std::lround(High(r125) * step)));
     setIfUnfocused(SE_SoftS, High(r125));
     // 6.
     setIfUnfocused(txtProp, High(r128));
@@ -560,10 +585,12 @@ void TFormVK64Test1::WriteTable(int reg, uint16_t word, uint16_t delayMs, bool r
 
 void TFormVK64Test1::OPFeedbackClick(int tab)
 {
-    if (tab < 0 || tab > 3)
+    if (tab < 0 || tab > 3 || !Session().CheckOnline(0)) {
+        // Nothing written: the pager goes back to the unit's feedback.
+        if (m_feedbackTab >= 0)
+            OPFeedback->showMode(m_feedbackTab);
         return;
-    if (!Session().CheckOnline(0))
-        return;
+    }
     WriteTable(125, FeedbackWord(Reg(125), Feedback(tab)), 10, true);
     // The table is done when its read of 125 has come back (bounded; ends off line).
     Session().ForcedRead(125);
@@ -698,6 +725,10 @@ void TFormVK64Test1::GoOnLine()
 
 void TFormVK64Test1::GoOffLine()
 {
+    if (m_calWait) {
+        m_calWait = false;
+        VKWaitHide();
+    }
     if (PortaSeriale)
         if (TVKStrumMBus *s = PortaSeriale->fGetVKStrum(StrumSlot)) {
             const QSignalBlocker b(SEIndirizzo);

@@ -14,9 +14,9 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QSpinBox;
-class QTabBar;
 class TVKValueBuff;
 class VKGauge;
+class VKMarkedPager;
 class VKSignalLed;
 
 class TFormVK64Test1 : public TVKTestPageForm, public IPollVK64Page
@@ -45,6 +45,8 @@ public:
     // ---- IPollVK64Page ----
     void VKRefreshTestValue() override;
     TVK64Buffers VK64Buffers() const override;
+    double ScopeVSpan() const override { return V_Span; }
+    double ScopeCTSpan() const override { return CT_Span; }
     // Averaging tick.
     void tmrMedieTimer();
 
@@ -87,7 +89,7 @@ public:
     VKSignalLed *LedGreen = nullptr, *LedYellow = nullptr, *LedRed = nullptr, *LedBlue2 = nullptr,
                 *LedBlue3 = nullptr, *LedBlue4 = nullptr;
     QLabel *shLoad = nullptr;
-    QTabBar *OPFeedback = nullptr;
+    VKMarkedPager *OPFeedback = nullptr;
     QLabel *lblFeedBack = nullptr;
     QSpinBox *SE_SoftS = nullptr, *txtProp = nullptr, *txtInt = nullptr;
     QLabel *txtFiringOpt = nullptr;
@@ -113,5 +115,5 @@ private:
     bool Pulse(int bit, bool readBack);
     bool OffLineKey();
     int m_feedbackTab = -1;
-    bool m_settingTab = false;
+    bool m_calWait = false;   // the calibration wait box is up
 };

@@ -48,6 +48,43 @@ int FeedbackCode(Feedback f)
 
 uint16_t FeedbackWord(uint16_t reg125, Feedback f) { return uint16_t((reg125 & 0xFF01) | FeedbackCode(f)); }
 
+double VK47CTSpanForSize(int index) { return index == 0 ? 3.5 : CTSpanForSize(index); }
+
+FiringView DecodeFiring(uint16_t reg125)
+{
+    FiringView v;
+    const int type = reg125 & 0x0F;
+    const int opt = reg125 & 0xF0;
+    if (type >= 1 && type <= 4)
+        v.type = Firing(type);
+    v.softStart = opt == FiringOptSoftStart;
+    v.softStartBox = opt != FiringOptDelayTrigger;
+    v.delayTrigger = opt == FiringOptDelayTrigger && type != int(Firing::PA);
+    v.softStartTime = High(reg125);
+    return v;
+}
+
+const char *FiringText(Firing f)
+{
+    static const char *texts[] = {"ZC", "SC", "BF", "PA"};
+    return texts[int(f) - 1];
+}
+
+uint16_t FiringTypeWord(uint16_t reg125, Firing f) { return uint16_t((reg125 & 0xFFF0) | int(f)); }
+
+uint16_t FiringCycleWord(uint16_t reg127, Firing f) { return MergeHigh(reg127, f == Firing::ZC ? 60 : 240); }
+
+uint16_t SoftStartOptionWord(uint16_t reg125, bool on)
+{
+    return on ? uint16_t(reg125 | FiringOptSoftStart) : uint16_t(reg125 & ~FiringOptSoftStart);
+}
+
+int DelayTriggerSteps(double ms)
+{
+    const long s = std::lround(ms * 10.0);
+    return s < 0 ? 0 : s > 50 ? 50 : int(s);
+}
+
 int DipAddress(const int bits[8])
 {
     int a = 0;
@@ -71,6 +108,14 @@ std::vector<VKTestTabEntry> GuardedTable(int reg, uint16_t word, bool reread)
     std::vector<VKTestTabEntry> t{{true, VK58_RegWriteEnable, VK58_WriteEnableWord}, {true, reg, word}};
     if (reread)
         t.push_back({false, reg, 0});
+    return t;
+}
+
+std::vector<VKTestTabEntry> GuardedWrites(std::initializer_list<std::pair<int, uint16_t>> writes)
+{
+    std::vector<VKTestTabEntry> t{{true, VK58_RegWriteEnable, VK58_WriteEnableWord}};
+    for (const auto &[reg, word] : writes)
+        t.push_back({true, reg, word});
     return t;
 }
 

@@ -5,7 +5,9 @@
 #include "VKTestSession.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace VKByteRegs {
@@ -32,6 +34,31 @@ std::optional<Feedback> DecodeFeedback(uint16_t reg125);
 int FeedbackCode(Feedback f);                // 0, 32, 64, 128
 uint16_t FeedbackWord(uint16_t reg125, Feedback f);   // (reg and $FF01) or code
 
+// VK47 unit-size list position (-1: nothing chosen) to the current full scale in A: the VK64
+// grouping, except that the smallest size ("15A") has its own 3.5 A span.
+double VK47CTSpanForSize(int index);
+
+// Firing of the VK47 register 125: type in bits 0-3, options in bits 4-7, soft-start time (10 ms
+// steps) in the high byte. The firing tabs are ZC, SC, BF, PA in that order (tab = type - 1).
+enum class Firing { ZC = 1, SC = 2, BF = 3, PA = 4 };
+inline constexpr int FiringOptSoftStart = 0x10;
+inline constexpr int FiringOptDelayTrigger = 0x20;
+struct FiringView {
+    std::optional<Firing> type;   // nothing for an unknown code: tab and label stay as they were
+    bool softStart = false;       // soft start chosen: its box ticked and its time shown
+    bool softStartBox = false;    // the soft-start label and box shown (not while delay trigger)
+    bool delayTrigger = false;    // the delay-trigger spin shown (delay trigger, not on PA)
+    int softStartTime = 0;        // high byte
+};
+FiringView DecodeFiring(uint16_t reg125);
+const char *FiringText(Firing f);                        // "ZC", "SC", "BF", "PA"
+uint16_t FiringTypeWord(uint16_t reg125, Firing f);      // (reg and $FFF0) or type
+// Register 127 with the type's default cycle time in the high byte (60 for ZC, 240 for the others).
+uint16_t FiringCycleWord(uint16_t reg127, Firing f);
+uint16_t SoftStartOptionWord(uint16_t reg125, bool on);  // bit 4 set or cleared
+// Delay trigger in ms (0.0..5.0) as the unit's 0.1 ms steps, rounded and clamped to 0..50.
+int DelayTriggerSteps(double ms);
+
 // Address from the eight switch bits and back (bit k-1 for switch k).
 int DipAddress(const int bits[8]);
 void DipBits(int address, int bits[8]);
@@ -44,5 +71,7 @@ double PowerReadBack(int avg124, uint16_t reg127);
 // A guarded table: the write-enable word first, then the register's new word, then (when
 // reread) a read of it.
 std::vector<VKTestTabEntry> GuardedTable(int reg, uint16_t word, bool reread);
+// The write-enable word, then each (register, word) written in order.
+std::vector<VKTestTabEntry> GuardedWrites(std::initializer_list<std::pair<int, uint16_t>> writes);
 
 } // namespace VKByteRegs

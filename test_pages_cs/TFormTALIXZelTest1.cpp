@@ -1890,6 +1890,9 @@ void TFormTALIXZelTest1::VKLanguage()
             setText(l, t(n));
     PanInput1->setTitle(t("lblInput1_Title"));
     PanInput2->setTitle(t("lblInput2_Title"));
+    PanRetransmission->setTitle(t("PanRetransmission"));
+    SPTotalizer->setTitle(t("SPTotalizer"));
+    setText(SS_WriteEnabled, t("SS_WriteEnabled"));
     // Captions keyed by the control's own name.
     for (QWidget *root : std::initializer_list<QWidget *>{this, SPFiring})
         for (const char *n : {"lblInpRef", "lblFirZC", "lblFirSC", "lblFirBF", "lblFirBF_S", "lblFirBF_DT",

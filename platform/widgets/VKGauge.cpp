@@ -83,12 +83,25 @@ void VKGauge::setExtraOpacity(int alpha)
     update();
 }
 
+QRectF VKGauge::DialRect() const
+{
+    // The half dial leaves room below its centre for the scale labels, whatever the font.
+    const int label = fontMetrics().height() + 2;
+    const double side = std::max(16.0, std::min<double>(width(), (height() - label) * 2.0));
+    return QRectF((width() - side) / 2 + 8, 8, side - 16, side - 16);
+}
+
+QRectF VKGauge::ScaleLabelRect() const
+{
+    const QRectF dial = DialRect();
+    return QRectF(0, dial.center().y() + 2, width(), fontMetrics().height());
+}
+
 void VKGauge::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double side = std::min(width(), height() * 2 - 20);
-    const QRectF dial((width() - side) / 2 + 8, 8, side - 16, side - 16);
+    const QRectF dial = DialRect();
     const QPointF c = dial.center();
     const double radius = dial.width() / 2;
     // 180 degrees from left (0) to right (max); Qt angles are counter-clockwise in 1/16 degree.
@@ -112,8 +125,9 @@ void VKGauge::paintEvent(QPaintEvent *)
     }
     needle(m_pos, m_needleColour, 0.9, 3);
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(QRectF(0, c.y() + 2, width() / 2.0, 16), Qt::AlignCenter, QStringLiteral("0"));
-    p.drawText(QRectF(width() / 2.0, c.y() + 2, width() / 2.0, 16), Qt::AlignCenter, m_maxText);
+    const QRectF labels = ScaleLabelRect();
+    p.drawText(QRectF(labels.left(), labels.top(), labels.width() / 2, labels.height()), Qt::AlignCenter, QStringLiteral("0"));
+    p.drawText(QRectF(labels.center().x(), labels.top(), labels.width() / 2, labels.height()), Qt::AlignCenter, m_maxText);
     if (!m_title.isEmpty())
         p.drawText(QRectF(0, c.y() - radius / 2, width(), 16), Qt::AlignCenter, m_title);
 }

@@ -2,6 +2,7 @@
 // A round dial: an arc from minimum to maximum with a split (limit) mark, a main needle and up to
 // two extra needles whose opacity can be set (phase currents), the maximum written as text.
 #include <QColor>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -32,6 +33,10 @@ public:
     int extraOpacity() const { return m_extraAlpha; }
 
     QSize sizeHint() const override { return {150, 120}; }
+
+    // Where the half dial and the "0" / maximum labels under it are drawn.
+    QRectF DialRect() const;
+    QRectF ScaleLabelRect() const;
 
 protected:
     void paintEvent(QPaintEvent *) override;

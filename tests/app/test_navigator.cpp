@@ -462,7 +462,7 @@ TEST_F(Docking, PNToolPanelsFollowTheSimplePagesMenuLevel)
     select(19);
     auto *simple = qobject_cast<TFormTalixPCSimpleMain *>(view->Dock().Page(19, TVKPageKind::Simple));
     ASSERT_NE(simple, nullptr);
-    simple->VKMenuLevel = 1;
+    simple->Page.VKMenus.VKMenuLevel = 1;
     view->SelectTab(19, TVKTab::Test);
     auto *test = qobject_cast<TFormTalixPNTest1 *>(view->Dock().Page(19, TVKPageKind::Test));
     ASSERT_NE(test, nullptr);
@@ -474,7 +474,7 @@ TEST_F(Docking, PNToolPanelsFollowTheSimplePagesMenuLevel)
     view->SelectTab(19, TVKTab::Test);
     EXPECT_EQ(test->PTOptions->count(), withPanels);
 
-    simple->VKMenuLevel = 0;
+    simple->Page.VKMenus.VKMenuLevel = 0;
     view->SelectTab(19, TVKTab::Simple);
     view->SelectTab(19, TVKTab::Test);
     EXPECT_EQ(test->PTOptions->indexOf(test->TPExpert), -1);

@@ -54,8 +54,12 @@ TEST(ReportTexts, EveryModelHasItsGroupTitlesAndColumnHeads)
         TLNGLang2System t = shippedTable(TVKConfigurator::ComposeNames(m, rev).LangTable);
         const int groups = m.Groups == 'C' ? 3 : 6;
         QStringList keys = {"Col1", "Col2", "Col3", "Col4", "Col5", "Col6"};
+        // The zone models have no parameter in the sixth group: their table leaves its title empty,
+        // which also withholds the Simple page's sixth window.
+        const bool zones = QLatin1String(m.TabSimpleName) == QLatin1String("SIMPLE_TalixPC");
         for (int g = 1; g <= groups; ++g)
-            keys << QStringLiteral("submenu%1").arg(g);
+            if (!(zones && g == 6))
+                keys << QStringLiteral("submenu%1").arg(g);
         if (m.Groups == 'C')
             keys << "submenu4";   // title of the order-code group
         expectTexts(t, QString::fromLatin1(m.TabSimpleName), keys);

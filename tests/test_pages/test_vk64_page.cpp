@@ -7,8 +7,14 @@
 #include "TVKValueBuff.h"
 #include "UnitVK.h"
 #include "VKByteRegs.h"
+#include "VKMarkedPager.h"
 #include "VKSignalLed.h"
+#include "VKWait.h"
+#include "TVKRecipes.h"
+#include "TVKValue.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -114,6 +120,7 @@ TEST(VK64Page, GoesOnLineShowsTheUnitAndGoesOffLine)
     rig.sim.model.setReg(128, VKUnit::pack(18, 50));
     ASSERT_TRUE(rig.waitFor([&] { return page.lblFeedBack->text() == "Feed-Back: I"; }));
     EXPECT_EQ(page.OPFeedback->currentIndex(), 2);
+    EXPECT_EQ(page.OPFeedback->markedIndex(), 2);   // the unit's feedback carries the mark
     EXPECT_EQ(page.SE_SoftS->value(), 20);
     EXPECT_EQ(page.txtFiringOpt->text(), "1000 msec");
     EXPECT_EQ(page.txtProp->value(), 18);
@@ -194,6 +201,29 @@ TEST(VK64Page, TableWritesAreLedByTheEnableWord)
     EXPECT_EQ(guarded, 2);
 }
 
+TEST(VK64Page, EnterInAGainWritesOnceWithTheTypedValue)
+{
+    VK64Rig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TFormVK64Test1 page;
+    page.show();
+    QApplication::setActiveWindow(&page);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    page.GoOnLine();
+    ASSERT_TRUE(page.IsOnLine());
+    ASSERT_TRUE(rig.waitFor([&] { return page.txtProp->value() == 18; }));
+    page.txtProp->setFocus();
+    page.txtProp->selectAll();
+    QTest::keyClicks(page.txtProp, "40");
+    QTest::keyClick(page.txtProp, Qt::Key_Return);
+    ASSERT_TRUE(rig.waitFor([&] { return unitReg(rig, 128) == VKUnit::pack(40, 50); }));
+    QTest::qWait(100);
+    const auto w = rig.writesTo(128);
+    ASSERT_EQ(w.size(), 1u);   // not the old value first
+    EXPECT_EQ(w[0], VKUnit::pack(40, 50));
+    page.GoOffLine();
+}
+
 TEST(VK64Page, PulsesSetAndClearWithTheThreadStopped)
 {
     VK64Rig rig;
@@ -251,6 +281,49 @@ TEST(VK64Page, OffLineDuringAPulseLeavesNoThread)
     const auto w = rig.writesTo(4);
     ASSERT_GE(w.size(), 2u);
     EXPECT_FALSE(w.back() & 1);   // the clear is still sent
+}
+
+TEST(VK64Page, SpansReachTheTrendScope)
+{
+    VK64Rig rig;
+    TFormVK64Test1 page;
+    IPollVK64Page *seen = VKPollVK64Page();
+    ASSERT_EQ(seen, &page);
+    EXPECT_DOUBLE_EQ(seen->ScopeVSpan(), 265);
+    EXPECT_DOUBLE_EQ(seen->ScopeCTSpan(), 25);
+    page.AdvComboBox2->setCurrentIndex(1);   // 480V
+    page.ComboBox2->setCurrentIndex(10);     // 125A
+    EXPECT_DOUBLE_EQ(seen->ScopeVSpan(), 550);
+    EXPECT_DOUBLE_EQ(seen->ScopeCTSpan(), 150);
+}
+
+TEST(VK64Page, CalibrationShowsTheWaitBoxAndSoftStartFollowsTheRecipeStep)
+{
+    VK64Rig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TFormWait2 wait;
+    FormWait2 = &wait;
+    TFormVK64Test1 page;
+    page.GoOnLine();
+    ASSERT_TRUE(page.IsOnLine());
+    ASSERT_TRUE(rig.waitFor([&] { return page.txtFiringOpt->text() == "1000 msec"; }));   // 20 x 50 ms
+    EXPECT_FALSE(wait.isVisible());
+
+    rig.sim.model.setReg(3, 0x0C);   // the unit calibrates
+    ASSERT_TRUE(rig.waitFor([&] { return wait.isVisible(); }));
+    EXPECT_EQ(wait.lblMessage->text(), "Calibration in progress...");
+    rig.sim.model.setReg(3, 0x04);
+    ASSERT_TRUE(rig.waitFor([&] { return !wait.isVisible(); }));
+
+    // The step is the recipe's soft-start full scale over its raw maximum.
+    auto *rec = dynamic_cast<TVKRecipesVK64 *>(rig.recipe());
+    ASSERT_NE(rec, nullptr);
+    const long double keep = rec->SoftStart->UMMax;
+    rec->SoftStart->UMMax = 5100;   // 20 ms a step
+    ASSERT_TRUE(rig.waitFor([&] { return page.txtFiringOpt->text() == "400 msec"; }));
+    rec->SoftStart->UMMax = keep;
+    page.GoOffLine();
+    FormWait2 = nullptr;
 }
 
 TEST(VK64Page, AddressFromBoxSwitchesAndRefusals)
