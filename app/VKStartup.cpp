@@ -13,6 +13,7 @@
 #include "VKMsgBox.h"
 #include "VKUtils.h"
 #include "TFormTalixZelTune.h"
+#include "TFormWitzFastSet.h"
 #include "VKToolOpeners.h"
 #include "VKWait.h"
 #include "version.h"
@@ -136,6 +137,15 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
     // The service pages of the TALIX C family and of the TALIX S.
     VKSetToolOpener(TVKTool::Tune, &VKOpenTalixZelTune);
     VKSetToolOpener(TVKTool::STune, &VKOpenTalixSTune);
+    // The fast-settings wizard: created on first use, one window for the whole run.
+    VKSetToolOpener(TVKTool::FastSet, [] {
+        if (!FormWitzFastSet) {
+            FormWitzFastSet = new TFormWitzFastSet();
+            g_owned << FormWitzFastSet;
+        }
+        FormWitzFastSet->VKShow();
+    });
+
     // The fieldbus page is built afresh at each opening after a close (it frees itself).
     VKSetToolOpener(TVKTool::Gatrel, [] { VKOpenGatrel(FormMain); });
     if (VKMainCmds)
@@ -207,6 +217,7 @@ void VKEndApplication()
     FormScopeExport = nullptr;
     FormTalReport = nullptr;
     VKSetToolOpener(TVKTool::Scope, nullptr);
+    VKSetToolOpener(TVKTool::FastSet, nullptr);
     VKSetToolOpener(TVKTool::Gatrel, nullptr);
     FormVKScope = nullptr;
     VKSetToolOpener(TVKTool::Tune, nullptr);

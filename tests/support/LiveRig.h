@@ -21,6 +21,7 @@
 #include "TVKSerPortMBus.h"
 #include "TVKStrumMBus.h"
 #include "UnitClasses.h"
+#include "TLNGLang2System.h"
 #include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKInstrumentTable.h"
@@ -46,6 +47,10 @@ inline TVKConfigurator &TestPageConfigurator()
         c->Init();
         return c;
     }();
+    // Another test of the same program may have put a registry of its own in place and freed it
+    // (its main language table with it): this one takes its place again.
+    VKConfigurator = cfg;
+    LNG_SetMainTable(cfg->Lang2.get());
     return *cfg;
 }
 

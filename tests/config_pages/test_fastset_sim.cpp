@@ -1,0 +1,225 @@
+// The fast-settings wizard against a simulated C-family unit on a pseudo-terminal: the connection
+// step with its model and type check, and the send sequence on the wire, with the C-family
+// thread and without it.
+#include "LiveRig.h"
+#include "TVKRecipes.h"
+#include "TVKValue.h"
+#include "UnitTalixC.h"
+#include "VKTalixCRegs.h"
+#include "VKTestSessionTalixZel.h"
+#include "VKUnitWordsTalixC.h"
+#include "VKWitzFastSet.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FastSetRig : public LiveRig
+{
+public:
+    FastSetRig(const std::string &pageKey, const std::string &unitKey, const TalixCUnit::Options &options)
+        : LiveRig(pageKey, unitKey, false), unit(sim.model)
+    {
+        unitOk = unit.apply(unitKey, options);
+        QLocale::setDefault(QLocale::c());
+    }
+    // Addresses written (fc 6 and 16) from trace entry `from` on, in order.
+    std::vector<int> writtenFrom(size_t from)
+    {
+        std::vector<int> out;
+        const auto t = trace();
+        for (size_t i = from; i < t.size(); ++i) {
+            if (t[i].function == 6 || t[i].function == 16)
+                out.push_back(t[i].address);
+        }
+        return out;
+    }
+    size_t writesSoFar() { return writtenFrom(0).size(); }
+
+    TalixCUnit unit;
+};
+
+TEST(FastSetOnThePty, ConnectionChecksTheModelAndTheUnitType)
+{
+    struct Case {
+        const char *page;
+        const char *unit;
+        int type;
+        bool passes;
+        const char *required;
+    } cases[] = {
+        {"TALIXC", "TALIXC", 7, true, ""},
+        {"TALIXC", "TALIXC", 8, false, "0007"},
+        {"TALIXC", "TALEX", 7, false, "0007"},   // another model code
+        {"TALIXC3PH", "TALIXC3PH", 10, true, ""},
+        {"TALIXC3PH", "TALIXC3PH", 11, false, "0009 or 000A"},
+        {"TALEX3PH", "TALEX3PH", 8, true, ""},
+        {"TALEX3PH", "TALEX3PH", 10, false, "0008 or 0009"},
+        {"TALIXS", "TALIXS", -1, true, ""},        // model code only, no type test
+        {"TALIXS", "TALIXC", -1, false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " on " + c.unit + " type " + std::to_string(c.type));
+        TalixCUnit::Options o;
+        o.unitType = c.type;
+        o.unitSize = 63;
+        FastSetRig rig(c.page, c.unit, o);
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        TVKWitzFastSet w;
+        w.FormShow(rig.recipe());
+        w.Next();
+        w.GBConnectClick();
+        EXPECT_EQ(w.lblSerch, QStringLiteral("Found"));
+        EXPECT_EQ(w.SM_Step1, c.passes);
+        EXPECT_EQ(w.AppPagerVisible, c.passes);
+        // The unit's registers were read into the recipe either way.
+        EXPECT_EQ(rig.recipe()->Par(62)->RecBinVal, 63);
+        ASSERT_FALSE(w.UnitDescription.isEmpty());
+        if (c.passes) {
+            EXPECT_TRUE(rig.messages.empty());
+            EXPECT_TRUE(w.UnitDescription[0].contains(QStringLiteral("Model: ") + rig.recipe()->ModelDisplay));
+            EXPECT_TRUE(w.UnitDescription[1].contains(QStringLiteral(" Unit Current: <b>63A</b>")))
+                << w.UnitDescription[1].toStdString();
+            continue;
+        }
+        EXPECT_TRUE(w.UnitDescription[0].contains(QStringLiteral("ERROR")));
+        ASSERT_EQ(rig.messages.size(), 1u);
+        EXPECT_EQ(rig.messages[0].text,
+                  VKTalixC::UnitTypeMessage(LNG_GetString("MSG", "TST_No_Valid_UnitType"), rig.recipe()->ModelDisplay,
+                                            rig.sim.model.reg(121), rig.strum()->VKType,
+                                            rig.sim.model.reg(36), QLatin1String(c.required)));
+    }
+}
+
+TEST(FastSetOnThePty, SendThroughTheThreadForcesTheWritesInOrderWithTheirPauses)
+{
+    TalixCUnit::Options o;
+    o.unitSize = 40;
+    FastSetRig rig("TALIXC", "TALIXC", o);
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.sim.model.setReg(38, 100);   // 10.0 A
+    rig.port.Connect();
+    VKTalixZelPoller &poller = VKTalixZelPollerInstance();
+    poller.Create(QStringLiteral("TALIXC"));
+    // The TEST page unlocks the unit's configuration when it goes on line.
+    ASSERT_TRUE(poller.ForceWrite(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord));
+    ASSERT_TRUE(rig.waitFor([&] { return rig.recipe()->Par(62)->BinVal() == 40 && rig.recipe()->Par(38)->BinVal() == 100; }));
+
+    TVKWitzFastSet w;
+    w.FormShow(rig.recipe());
+    w.Next();   // the first visit connects through the thread
+    ASSERT_TRUE(w.SM_Step1);
+    w.LoadTypeSelected(2);   // 10.0 A of 40 A: 280
+    ASSERT_EQ(w.FastTuneTab()->Vals.back().Val, 280);
+
+    std::vector<std::pair<int, size_t>> pauses;   // (ms, writes on the wire before it)
+    w.SetScheduler([&](int ms) { pauses.emplace_back(ms, rig.writesSoFar()); });
+    const size_t mark = rig.trace().size();
+    const size_t before = rig.writesSoFar();
+    w.SendClick();
+    for (int guard = 0; w.Sending() && guard < 100; ++guard)
+        w.SendTick();
+    ASSERT_FALSE(w.Sending());
+
+    EXPECT_EQ(rig.writtenFrom(mark), (std::vector<int>{18, 19, 20, 22, 23, 25, 28, 29, 52, 65, 17, 136, 37, 38}));
+    EXPECT_EQ(rig.sim.model.reg(17), 280);
+    EXPECT_EQ(rig.sim.model.reg(136), 280);
+    EXPECT_EQ(rig.sim.model.reg(18), 10);
+    // A 200 ms pause after each write; the companion has one more before it; one more before 37.
+    std::vector<std::pair<int, size_t>> expected{{0, before}};
+    for (size_t k = 1; k <= 10; ++k)
+        expected.emplace_back(200, before + k);
+    expected.insert(expected.end(),
+                    {{200, before + 11}, {200, before + 11}, {200, before + 12}, {200, before + 12}, {200, before + 13}});
+    EXPECT_EQ(pauses, expected);
+    EXPECT_TRUE(w.FailedWrites().empty());
+    ASSERT_FALSE(rig.messages.empty());
+    EXPECT_EQ(rig.messages.back().text, w.Text(QStringLiteral("Step9_Txt_MsgSentOk")));
+    EXPECT_EQ(w.ActivePage(), TVKWitzFastSet::PgEnd);
+}
+
+TEST(FastSetOnThePty, WithTheThreadRunningTheUnitIsNeitherSearchedNorRead)
+{
+    FastSetRig rig("TALIXC3PH", "TALIXC3PH", TalixCUnit::Options{});
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.port.Connect();
+    VKTalixZelPollerInstance().Create(QStringLiteral("TALIXC3PH"));
+    const uint16_t type = TalixCUnit::DefaultType("TALIXC3PH");
+    ASSERT_TRUE(rig.waitFor([&] { return rig.strum()->ParVal[36].load() == type; }));
+    // A unit that no longer answers: a search or a read would fail the step.
+    rig.sim.model.silent = true;
+    const uint16_t before = rig.recipe()->Par(41)->RecBinVal;
+    TVKWitzFastSet w;
+    w.FormShow(rig.recipe());
+    w.Next();
+    EXPECT_TRUE(w.SM_Step1);
+    EXPECT_TRUE(w.lblSerch.isEmpty());
+    EXPECT_FALSE(w.ConnectShown());
+    EXPECT_TRUE(rig.messages.empty());
+    EXPECT_EQ(rig.recipe()->Par(41)->RecBinVal, before);
+    // The 3PH groups of the unit's type.
+    EXPECT_TRUE(w.GroupVisible[4]);
+    EXPECT_FALSE(w.GroupVisible[0]);
+}
+
+TEST(FastSetOnThePty, DirectSendToAUnitThatStopsAnsweringEndsInTheRedReport)
+{
+    FastSetRig rig("TALIXC", "TALIXC", TalixCUnit::Options{});
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.port.VKComSetting.Ser_TimeOut = 60;
+    TVKWitzFastSet w;
+    w.FormShow(rig.recipe());
+    w.Next();
+    w.GBConnectClick();
+    ASSERT_TRUE(w.SM_Step1);
+    w.LoadTypeSelected(7);
+    w.SetScheduler([](int) {});
+    const size_t mark = rig.trace().size();
+    w.SendClick();
+    w.SendTick();   // unlock and the first entry
+    EXPECT_EQ(rig.writtenFrom(mark), (std::vector<int>{1, 18}));
+    EXPECT_EQ(rig.sim.model.reg(18), 3);
+    rig.sim.model.silent = true;
+    for (int guard = 0; w.Sending() && guard < 100; ++guard)
+        w.SendTick();
+    ASSERT_FALSE(w.Sending());
+    // Every later write failed: the nine from 19 to 65, 17, 136, 37, 38 and the relock.
+    EXPECT_EQ(w.FailedWrites().size(), 14u);
+    EXPECT_EQ(w.FailedWrites().front().par, 19);
+    ASSERT_FALSE(rig.messages.empty());
+    EXPECT_EQ(rig.messages.back().colour, VKclAlarm);
+    EXPECT_EQ(rig.messages.back().text, w.SendReport());
+    EXPECT_TRUE(w.SendReport().contains(QStringLiteral("19")));
+    for (const auto &m : rig.messages)
+        EXPECT_NE(m.text, w.Text(QStringLiteral("Step9_Txt_MsgSentOk")));
+}
+
+TEST(FastSetOnThePty, TheWindowKeepsProcessingEventsWhileSending)
+{
+    FastSetRig rig("TALIXC", "TALIXC", TalixCUnit::Options{});
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TVKWitzFastSet w;
+    w.FormShow(rig.recipe());
+    w.Next();
+    w.GBConnectClick();
+    w.LoadTypeSelected(7);
+    const size_t writes = rig.writesSoFar();
+    const size_t mark = rig.trace().size();
+    int ticks = 0;
+    QTimer other;
+    QObject::connect(&other, &QTimer::timeout, [&] { ++ticks; });
+    other.start(0);
+    w.SendClick();
+    // The click returns at once: the writes run from the wizard's timer.
+    EXPECT_TRUE(w.Sending());
+    EXPECT_EQ(rig.writesSoFar(), writes);
+    ASSERT_TRUE(rig.waitFor([&] { return !w.Sending(); }, 5000));
+    // Unlocked, the eleven entries with the companion right after 17, then 37 and 38, locked again.
+    EXPECT_EQ(rig.writtenFrom(mark), (std::vector<int>{1, 18, 19, 20, 22, 23, 25, 28, 29, 52, 65, 17, 136, 37, 38, 1}));
+    EXPECT_EQ(rig.writesSoFar(), writes + 16);
+    EXPECT_GE(ticks, 11) << "other events ran between the entries";
+    EXPECT_EQ(rig.sim.model.reg(1), 0);
+}
+
+} // namespace

@@ -1,0 +1,511 @@
+// The fast-settings wizard's pages, buttons, connection step and send sequence against a unit
+// link of the test's own (no port): what the user may do on each page, and what the wizard asks
+// of the unit.
+#include "TFormWitzFastSet.h"
+#include "TVKRecipes.h"
+#include "TVKValue.h"
+#include "TVKWizardFrame.h"
+#include "VKIni.h"
+#include "VKMsgBox.h"
+#include "VKParamListDelegate.h"
+#include "VKWitzFastSet.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolBox>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace {
+
+class FakeLink : public IVKFastSetLink
+{
+public:
+    bool thread = false;
+    bool found = true;
+    bool readOk = true;
+    bool modelOk = true;
+    uint16_t modelCode = 0x0007;
+    std::map<int, uint16_t> words;
+    std::set<int> refused;   // parameters whose writes fail
+    int searches = 0, reads = 0;
+    std::vector<std::pair<int, uint16_t>> forced, direct;
+
+    bool ThreadRunning() const override { return thread; }
+    bool Search() override
+    {
+        ++searches;
+        return found;
+    }
+    bool LastFailed() const override { return !found; }
+    bool ReadBlocks() override
+    {
+        ++reads;
+        return readOk;
+    }
+    uint16_t Word(int n) const override
+    {
+        auto it = words.find(n);
+        return it == words.end() ? 0 : it->second;
+    }
+    bool ModelCodeOk() const override { return modelOk; }
+    uint16_t ModelCode() const override { return modelCode; }
+    bool ForceWrite(int par, uint16_t value) override
+    {
+        forced.emplace_back(par, value);
+        return !refused.count(par);
+    }
+    bool DirectWrite(int par, uint16_t value) override
+    {
+        direct.emplace_back(par, value);
+        return !refused.count(par);
+    }
+};
+
+struct FastSetWizard : testing::Test {
+    QTemporaryDir dir;
+    TVKRecipesSV3PH rec;
+    FakeLink link;
+    std::unique_ptr<TVKWitzFastSet> w;
+    std::vector<VKMsgShown> messages;
+    std::vector<std::pair<QString, QString>> balloons;
+
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale::c());
+        OptUnitNotFound = false;
+        OptTALIXUnChkModel = false;
+        TVKMsg::setResponder([this](const VKMsgShown &m) {
+            messages.push_back(m);
+            return VKResOk;
+        });
+        rec.SizeParams(161);
+        rec.MaxNumPar = 160;
+        rec.Model = QStringLiteral("TALIXC");
+        rec.ModelDisplay = QStringLiteral("TALIX C 1PH");
+        rec.Par(17)->VKInit("017", 1023, 0, 1023, 0, 1000, "%", 1, false, true, 400, true);
+        rec.Par(18)->VKInit("018", 3, 0, 99, 0, 99, "Sw", 0, false, true, 1, true);
+        rec.Par(36)->VKInit("036", 7, 7, 10, 7, 10, "Sw", 0, true, true, 500, true);
+        rec.Par(37)->VKInit("037", 400, 1, 1000, 1, 1000, "V", 0, false, true, 11, true);
+        rec.Par(38)->VKInit("038", 100, 10, 10000, 10, 10000, "A", 1, false, true, 11, true);
+        rec.Par(41)->VKInit("041", 0, 0, 65535, 0, 65535, "V", 0, true, true, 500, true);
+        rec.Par(62)->VKInit("062", 0, 0, 65535, 0, 65535, "A", 0, true, true, 500, true);
+        // The unit: type 7, 40 A, load 230 V 12.0 A.
+        link.words = {{36, 7}, {37, 230}, {38, 120}, {41, 480}, {62, 40}, {121, 7}, {18, 3}};
+        w = std::make_unique<TVKWitzFastSet>(&link);
+        QObject::connect(w.get(), &TVKWizardLogic::balloonRequested,
+                         [this](const QString &a, const QString &t) { balloons.emplace_back(a, t); });
+    }
+    void TearDown() override { TVKMsg::setResponder(nullptr); }
+
+    void open(bool disclaimer)
+    {
+        w->FormShow(&rec);
+        w->DisclaimerFileName = dir.filePath(QStringLiteral("Disclaimer.txt"));
+        if (disclaimer) {
+            QFile f(w->DisclaimerFileName);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("<B>Use at your own risk</B>\n");
+        }
+    }
+    // Runs the send sequence to its end with a clock of the test's: the pauses asked for.
+    std::vector<int> sendAll()
+    {
+        std::vector<int> pauses;
+        w->SetScheduler([&](int ms) { pauses.push_back(ms); });
+        w->SendClick();
+        for (int guard = 0; w->Sending() && guard < 1000; ++guard)
+            w->SendTick();
+        return pauses;
+    }
+    static TVKWizardLogic::Buttons buttons(bool next, bool back, bool finish)
+    {
+        TVKWizardLogic::Buttons b;
+        b.next = next;
+        b.back = back;
+        b.finish = finish;
+        b.cancel = true;
+        return b;
+    }
+};
+
+TEST_F(FastSetWizard, PagesWithAndWithoutTheDisclaimerAndNextWrapsToStart)
+{
+    for (bool disclaimer : {true, false}) {
+        SCOPED_TRACE(disclaimer ? "with disclaimer" : "without disclaimer");
+        open(disclaimer);
+        EXPECT_EQ(w->ActivePage(), TVKWitzFastSet::PgStart);
+        std::vector<int> steps;
+        for (const auto &s : w->Steps())
+            steps.push_back(s.page);
+        EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 10}));
+
+        std::vector<int> path;
+        for (int i = 0; i < 5; ++i) {
+            w->Next();
+            path.push_back(w->ActivePage());
+        }
+        const std::vector<int> expected = disclaimer ? std::vector<int>{1, 2, 3, 10, 0} : std::vector<int>{1, 3, 10, 0, 1};
+        EXPECT_EQ(path, expected);
+
+        w->GoTo(TVKWitzFastSet::PgSend);
+        w->Back();
+        EXPECT_EQ(w->ActivePage(), disclaimer ? TVKWitzFastSet::PgDisclaimer : TVKWitzFastSet::PgLoad);
+        w->Cancel();
+        w->Closed();
+        QFile::remove(w->DisclaimerFileName);
+    }
+}
+
+TEST_F(FastSetWizard, ButtonRulesPerPage)
+{
+    open(true);
+    EXPECT_EQ(w->CurrentButtons(), buttons(true, false, false));   // START
+    w->Next();
+    // Load Connection: Next only once the unit is connected and checked; the balloon points at Connect.
+    EXPECT_EQ(w->CurrentButtons(), buttons(false, true, false));
+    ASSERT_FALSE(balloons.empty());
+    EXPECT_EQ(balloons.back().first, QStringLiteral("GBConnect"));
+    w->GBConnectClick();
+    EXPECT_TRUE(w->SM_Step1);
+    EXPECT_EQ(w->CurrentButtons(), buttons(true, true, false));
+    EXPECT_EQ(balloons.back().first, QStringLiteral("APAppPager"));
+    w->Next();
+    // Disclaimer: Next only while accepted.
+    EXPECT_EQ(w->CurrentButtons(), buttons(false, true, false));
+    EXPECT_EQ(w->HelpSection(TVKWitzFastSet::PgDisclaimer), QStringLiteral("HELP_TALIXC_WitZFastTune_Disclaimer"));
+    w->SetDisclaimerAccepted(true);
+    EXPECT_EQ(w->CurrentButtons(), buttons(true, true, false));
+    w->Next();
+    // Send after accepting: only the send button leads on.
+    EXPECT_EQ(w->CurrentButtons(), buttons(false, true, false));
+    EXPECT_EQ(w->HelpSection(TVKWitzFastSet::PgSend), QStringLiteral("HELP_TALIXC_WitZFastTune_Sendconfig"));
+    w->SetDisclaimerAccepted(false);
+    EXPECT_EQ(w->CurrentButtons(), buttons(true, true, false));
+    w->Next();
+    EXPECT_EQ(w->ActivePage(), TVKWitzFastSet::PgEnd);
+    EXPECT_EQ(w->CurrentButtons(), buttons(false, false, true));
+
+    // Back to START: the connection step is blocked again until it runs again.
+    w->Next();
+    EXPECT_EQ(w->ActivePage(), TVKWitzFastSet::PgStart);
+    EXPECT_FALSE(w->SM_Step1);
+}
+
+TEST_F(FastSetWizard, FinishClearsTheAcceptanceAndClosingResetsTheConnection)
+{
+    open(true);
+    w->Next();
+    w->GBConnectClick();
+    w->LoadTypeSelected(2);
+    ASSERT_NE(w->FastTuneTab(), nullptr);
+    w->SetDisclaimerAccepted(true);
+    w->Finish();
+    EXPECT_EQ(w->LastButtonPressed(), TVKWizardLogic::BtnFinish);
+    EXPECT_EQ(w->ActivePage(), TVKWitzFastSet::PgStart);
+    EXPECT_FALSE(w->DisclaimerAccepted);
+    EXPECT_FALSE(w->AppPagerVisible);
+    w->Closed();
+    EXPECT_FALSE(w->bUnitConnected);
+    EXPECT_FALSE(w->SM_Step1);
+    EXPECT_FALSE(w->LoadEditsEnabled);
+    EXPECT_EQ(w->FastTuneTab(), nullptr);
+    EXPECT_EQ(w->Grid().rowCount(), 0);
+    EXPECT_TRUE(w->UnitDescription.isEmpty());
+    EXPECT_TRUE(w->lblSerch.isEmpty());
+
+    // Cancel keeps the acceptance (only Finish clears it) but resets the rest the same way.
+    open(true);
+    w->Next();
+    w->GBConnectClick();
+    w->SetDisclaimerAccepted(true);
+    w->Cancel();
+    EXPECT_EQ(w->LastButtonPressed(), TVKWitzFastSet::BtnCancel);
+    w->Closed();
+    EXPECT_TRUE(w->DisclaimerAccepted);
+    EXPECT_FALSE(w->bUnitConnected);
+}
+
+TEST_F(FastSetWizard, WithTheThreadRunningTheFirstVisitConnectsWithoutSearchOrRead)
+{
+    link.thread = true;
+    open(false);
+    EXPECT_FALSE(w->ConnectShown());
+    w->Next();
+    EXPECT_TRUE(w->bUnitConnected);
+    EXPECT_TRUE(w->SM_Step1);
+    EXPECT_TRUE(w->AppPagerVisible);
+    EXPECT_EQ(link.searches, 0);
+    EXPECT_EQ(link.reads, 0);
+    EXPECT_TRUE(messages.empty());
+    ASSERT_FALSE(w->UnitDescription.isEmpty());
+    EXPECT_TRUE(w->UnitDescription[0].contains(QStringLiteral("Model: TALIX C 1PH")));
+}
+
+TEST_F(FastSetWizard, ConnectionCopiesTheUnitIntoTheRecipeAndShowsItsGroups)
+{
+    open(false);
+    w->Next();
+    w->GBConnectClick();
+    EXPECT_EQ(link.searches, 1);
+    EXPECT_EQ(link.reads, 1);
+    EXPECT_EQ(w->lblSerch, QStringLiteral("Found"));
+    EXPECT_EQ(rec.Par(37)->RecBinVal, 230);
+    EXPECT_EQ(rec.Par(38)->RecBinVal, 120);
+    EXPECT_DOUBLE_EQ(w->LoadValue(38), 12.0);
+    const std::array<bool, 8> groups{true, true, true, false, false, false, false, true};
+    EXPECT_EQ(w->GroupVisible, groups);
+    EXPECT_EQ(w->FirstGroup, 0);
+    ASSERT_EQ(w->UnitDescription.size(), 3);
+    EXPECT_TRUE(w->UnitDescription[1].startsWith(QStringLiteral("1 phase unit with<BR> Unit Voltage: <b>480V</b>")))
+        << w->UnitDescription[1].toStdString();
+    EXPECT_TRUE(w->UnitDescription[1].contains(QStringLiteral(" Load Current: <b>12.0A</b>")));
+
+    // The first click on a group selector after connecting brings the third balloon, once.
+    const size_t before = balloons.size();
+    w->GroupClicked(1);
+    w->GroupClicked(2);
+    EXPECT_EQ(balloons.size(), before + 1);
+}
+
+TEST_F(FastSetWizard, GroupsAndFirstGroupPerUnitType)
+{
+    struct Case {
+        uint16_t type;
+        std::array<bool, 8> groups;
+        int first;
+    } cases[] = {
+        {7, {true, true, true, false, false, false, false, true}, 0},
+        {8, {false, false, false, true, false, false, false, false}, 3},
+        {9, {false, false, false, false, true, false, false, false}, 4},
+        {10, {false, false, false, false, true, true, true, false}, 5},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(TVKWitzFastSet::GroupsForType(c.type), c.groups) << c.type;
+        EXPECT_EQ(TVKWitzFastSet::FirstGroupForType(c.type), c.first) << c.type;
+    }
+}
+
+TEST_F(FastSetWizard, LoadCurrentTypedInTheWizardRebuildsTheProposal)
+{
+    open(false);
+    w->Next();
+    w->GBConnectClick();
+    w->LoadTypeSelected(2);   // recipe rows: 12.0 A of 40 A -> 33.0 -> 330
+    ASSERT_NE(w->FastTuneTab(), nullptr);
+    EXPECT_EQ(w->FastTuneTab()->Vals.back().ParNum, 17);
+    EXPECT_EQ(w->FastTuneTab()->Vals.back().Val, 330);
+    // Outside 1.0 .. 1000.0 a committed value is not taken.
+    EXPECT_FALSE(w->LoadValueCommitted(38, 1000.5));
+    EXPECT_TRUE(w->LoadValueCommitted(38, 10.0));
+    EXPECT_EQ(rec.Par(38)->RecBinVal, 100);
+    EXPECT_EQ(w->FastTuneTab()->Vals.back().Val, 280);
+    // Type 4 takes the unit's register instead of the typed current.
+    w->LoadTypeSelected(4);
+    EXPECT_EQ(w->FastTuneTab()->Vals.back().Val, 330);
+    // The header item empties the table.
+    w->LoadTypeSelected(0);
+    EXPECT_EQ(w->FastTuneTab()->CountVals, 0);
+    EXPECT_FALSE(w->bAppSelected);
+}
+
+TEST_F(FastSetWizard, OpeningAndCancellingLeavesTheRecipeAsItWas)
+{
+    // Live values that differ from the recipe, as a running thread would have left them.
+    rec.Par(38)->SetBinVal(250);
+    rec.Par(62)->SetBinVal(63);
+    rec.Par(37)->SetBinVal(380);
+    std::vector<uint16_t> before;
+    for (int n = 0; n <= 160; ++n)
+        before.push_back(rec.Par(n)->RecBinVal);
+    link.thread = true;
+    open(true);
+    EXPECT_EQ(w->LoadRaw(38), 250);
+    EXPECT_EQ(w->LoadRaw(62), 63);
+    w->Next();
+    w->Next();
+    w->Cancel();
+    w->Closed();
+    std::vector<uint16_t> after;
+    for (int n = 0; n <= 160; ++n)
+        after.push_back(rec.Par(n)->RecBinVal);
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(FastSetWizard, RefusedUnitTypeShowsTheErrorAndKeepsTheStepBlocked)
+{
+    struct Case {
+        const char *model;
+        uint16_t type;
+        bool modelOk;
+        bool passes;
+        const char *required;
+    } cases[] = {
+        {"TALIXC", 7, true, true, ""},
+        {"TALIXC", 8, true, false, "0007"},
+        {"TALIXC", 7, false, false, "0007"},
+        {"TALIXC3PH", 10, true, true, ""},
+        {"TALIXC3PH", 11, true, false, "0009 or 000A"},
+        {"TALEX3PH", 8, true, true, ""},
+        {"TALEX3PH", 10, true, false, "0008 or 0009"},
+        {"TALIXS", 3, true, true, ""},   // no type test
+        {"TALIXS", 7, false, false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " type " + std::to_string(c.type));
+        messages.clear();
+        rec.Model = QLatin1String(c.model);
+        link.words[36] = c.type;
+        link.modelOk = c.modelOk;
+        open(false);
+        w->Next();
+        w->GBConnectClick();
+        EXPECT_EQ(w->SM_Step1, c.passes);
+        EXPECT_EQ(w->CurrentButtons().next, c.passes);
+        EXPECT_EQ(w->AppPagerVisible, c.passes);
+        if (c.passes) {
+            EXPECT_TRUE(messages.empty());
+        } else {
+            ASSERT_EQ(w->UnitDescription.size(), 4);
+            EXPECT_TRUE(w->UnitDescription[0].contains(QStringLiteral("ERROR")));
+            EXPECT_TRUE(w->UnitDescription[3].contains(QStringLiteral("Type required  = <B>") + QLatin1String(c.required) +
+                                                       QStringLiteral("</B>Hex")))
+                << w->UnitDescription[3].toStdString();
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].kind, VKbtOk);
+            const QString type = QStringLiteral("%1").arg(c.type, 4, 16, QLatin1Char('0')).toUpper();
+            EXPECT_TRUE(messages[0].text.contains(QStringLiteral("(Par036) Actual Type = <B>") + type + QStringLiteral("</B>Hex")))
+                << messages[0].text.toStdString();
+        }
+        w->Cancel();
+        w->Closed();
+    }
+}
+
+TEST_F(FastSetWizard, FailedConnectionReadFailsTheCheckAndChangesNoRecipeValue)
+{
+    link.readOk = false;
+    const uint16_t before = rec.Par(37)->RecBinVal;
+    open(false);
+    w->Next();
+    w->GBConnectClick();
+    EXPECT_FALSE(w->SM_Step1);
+    EXPECT_FALSE(w->bUnitConnected);
+    EXPECT_EQ(rec.Par(37)->RecBinVal, before);
+    ASSERT_FALSE(w->UnitDescription.isEmpty());
+    EXPECT_TRUE(w->UnitDescription[0].contains(QStringLiteral("ERROR")));
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(FastSetWizard, SendWithTheThreadForcesEachWriteWithItsCompanionAndPauses)
+{
+    link.thread = true;
+    // The thread keeps the live values current: the wizard sends the load values it showed.
+    rec.Par(37)->SetBinVal(230);
+    rec.Par(38)->SetBinVal(120);
+    open(false);
+    w->Next();
+    w->LoadTypeSelected(1);
+    w->GoTo(TVKWitzFastSet::PgSend);
+    const std::vector<int> pauses = sendAll();
+    std::vector<std::pair<int, uint16_t>> expected = {{18, 3}, {19, 0}, {20, 8}, {22, 45}, {23, 1}, {25, 0}, {28, 50},
+                                                      {29, 20}, {52, 0}, {65, 0}, {17, 1023}, {136, 1023},
+                                                      {37, 230}, {38, 120}};
+    EXPECT_EQ(link.forced, expected);
+    EXPECT_TRUE(link.direct.empty());
+    // 0 to start; one pause after each of the ten plain entries; three around the companion; one
+    // before each of 37 and 38.
+    std::vector<int> expectedPauses{0};
+    expectedPauses.insert(expectedPauses.end(), 10, 200);
+    expectedPauses.insert(expectedPauses.end(), {200, 200, 200, 200, 200});
+    EXPECT_EQ(pauses, expectedPauses);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].colour, VKclInfo);
+    EXPECT_EQ(w->ActivePage(), TVKWitzFastSet::PgEnd);
+    EXPECT_TRUE(w->SendReport().isEmpty());
+}
+
+TEST_F(FastSetWizard, UnconfirmedWritesGiveTheRedReportNeverTheSuccessText)
+{
+    link.thread = true;
+    link.refused = {20, 136};
+    open(false);
+    w->Next();
+    w->LoadTypeSelected(1);
+    w->GoTo(TVKWitzFastSet::PgSend);
+    sendAll();
+    ASSERT_EQ(w->FailedWrites().size(), 2u);
+    EXPECT_EQ(w->FailedWrites()[0].par, 20);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].colour, VKclAlarm);
+    EXPECT_FALSE(w->SendReport().isEmpty());
+
+    // Without the thread: unlocked first, one red message per failed write, locked again after.
+    messages.clear();
+    link.thread = false;
+    link.forced.clear();
+    open(false);
+    w->Next();
+    w->GBConnectClick();
+    w->LoadTypeSelected(7);
+    sendAll();
+    ASSERT_GE(link.direct.size(), 2u);
+    EXPECT_EQ(link.direct.front(), std::make_pair(1, uint16_t(0xA55A)));
+    EXPECT_EQ(link.direct.back(), std::make_pair(1, uint16_t(0)));
+    EXPECT_TRUE(link.forced.empty());
+    ASSERT_EQ(messages.size(), 3u);   // 20, 136, then the report
+    EXPECT_TRUE(messages[0].text.endsWith(QStringLiteral(" Par: 20 Val: 8")));
+    EXPECT_EQ(messages[2].colour, VKclAlarm);
+}
+
+TEST_F(FastSetWizard, ClosingDuringTheSendStopsItAndLocksTheUnitAgain)
+{
+    open(false);
+    w->Next();
+    w->GBConnectClick();
+    w->LoadTypeSelected(7);
+    w->SetScheduler([](int) {});
+    w->SendClick();
+    w->SendTick();   // unlock and the first entry
+    ASSERT_TRUE(w->Sending());
+    w->Cancel();
+    w->Closed();
+    EXPECT_FALSE(w->Sending());
+    EXPECT_EQ(link.direct.back(), std::make_pair(1, uint16_t(0)));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(FastSetWizard, FormShowsThePagesAndButtonsOfTheLogic)
+{
+    PActiveRec = &rec;
+    TFormWitzFastSet form(nullptr, &link);
+    form.VKShow();
+    form.Logic().DisclaimerFileName = dir.filePath(QStringLiteral("none.txt"));
+    EXPECT_EQ(form.Frame->OPMain->currentIndex(), 0);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("TALIX C 1PH"));
+    form.TBNext1->click();
+    EXPECT_EQ(form.Frame->OPMain->currentIndex(), 1);
+    EXPECT_TRUE(form.Frame->BtnNext->isHidden());
+    EXPECT_FALSE(form.GBConnect->isHidden());
+    EXPECT_TRUE(form.APAppPager->isHidden());
+    form.GBConnect->click();
+    EXPECT_FALSE(form.Frame->BtnNext->isHidden());
+    EXPECT_FALSE(form.APAppPager->isHidden());
+    EXPECT_EQ(form.APAppPager->count(), 4);   // type 7
+    EXPECT_TRUE(form.SE38->isEnabled());
+    EXPECT_DOUBLE_EQ(form.SE38->value(), 12.0);
+    form.Frame->BtnNext->click();
+    EXPECT_EQ(form.Frame->OPMain->currentIndex(), 3);   // no disclaimer file
+    form.Frame->BtnCancel->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.Logic().ActivePage(), 0);
+    EXPECT_FALSE(form.Logic().bUnitConnected);
+    PActiveRec = nullptr;
+}
+
+} // namespace

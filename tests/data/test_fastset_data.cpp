@@ -1,0 +1,56 @@
+// Texts, help sections and the disclaimer the fast-settings wizard names are shipped.
+#include "IniFile.h"
+#include "TLNGLang2System.h"
+#include "VKWitzFastSet.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString sourceDir() { return QDir(QStringLiteral(AMPORA_FIXTURES "/../..")).absolutePath(); }
+
+TEST(FastSetData, EveryKeyOfSectionWitzNewTheWizardShowsHasItalianAndEnglishTexts)
+{
+    TLNGLang2System t(QStringLiteral("MAIN"));
+    QString error;
+    ASSERT_TRUE(t.LoadFile(QStringLiteral(AMPORA_BUILD_DIR) + "/doc/LNG_MAIN.lng", &error)) << error.toStdString();
+    QStringList keys{"Next", "Back", "Cancel", "Finish", "Step0_Txt1", "Step0_Txt2", "Step1_Connect",
+                     "Step1_HlpBaloon1", "Step1_HlpBaloon2", "Step1_HlpBaloon3", "Step2_Accept", "Step3_Txt1",
+                     "Step3_Sending", "Step9_Txt_ErroMsg", "Step9_Txt_MsgSentOk", "Step9_Txt_MsgSentFail",
+                     "Step10_Txt1", "Col_OnUnit", "Col_Suggest"};
+    // The steps of the pages in the steps.
+    for (int page : {0, 1, 2, 3, 10})
+        keys << QStringLiteral("Step%1_Title").arg(page) << QStringLiteral("Step%1_Subtitle").arg(page);
+    for (int g = 0; g < TVKWitzFastSet::GroupCount; ++g) {
+        keys << QStringLiteral("AppGrp%1").arg(g);
+        for (size_t i = 0; i < TVKWitzFastSet::GroupItems(g).size(); ++i)
+            keys << QStringLiteral("AppGrp%1_Item%2").arg(g).arg(i);
+    }
+    for (int lang : {1, 2}) {
+        t.ChangeLang(lang);
+        for (const QString &k : keys) {
+            const QString text = t.GetString(QStringLiteral("WitzNew"), k);
+            EXPECT_FALSE(text.isEmpty() || text == "-") << lang << " " << k.toStdString();
+        }
+    }
+    // The failure report names the count and the first parameter.
+    for (int lang : {1, 2}) {
+        t.ChangeLang(lang);
+        const QString fail = t.GetString(QStringLiteral("WitzNew"), QStringLiteral("Step9_Txt_MsgSentFail"));
+        EXPECT_TRUE(fail.contains("%1") && fail.contains("%2")) << lang;
+    }
+}
+
+TEST(FastSetData, HelpSectionsInBothFoldersAndTheDisclaimerBesideTheProgram)
+{
+    for (const char *folder : {"hlp1", "hlp2"}) {
+        IniFile ini(sourceDir() + "/data/hlp/" + folder + "/HLP_Simple.ini");
+        for (const char *s : {"HELP_TALIXC_WitZFastTune_Disclaimer", "HELP_TALIXC_WitZFastTune_Sendconfig"})
+            EXPECT_TRUE(ini.sectionExists(QLatin1String(s))) << folder << " " << s;
+    }
+    EXPECT_TRUE(QFileInfo(QStringLiteral(AMPORA_BUILD_DIR "/Disclaimer.txt")).isFile());
+}
+
+} // namespace
