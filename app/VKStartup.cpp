@@ -5,6 +5,7 @@
 #include "TFormMain.h"
 #include "TFormScopeExport.h"
 #include "TFormVKScope.h"
+#include "TformTALIXZelScope.h"
 #include "TVKConfigurator.h"
 #include "TVKSerPortMBus.h"
 #include "VKHelp.h"
@@ -133,6 +134,7 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
             FormVKScope->activateWindow();
         }
     });
+    VKSetToolOpener(TVKTool::WaveViewer, &VKOpenWaveViewer);
 
     // The service pages of the TALIX C family and of the TALIX S.
     VKSetToolOpener(TVKTool::Tune, &VKOpenTalixZelTune);
@@ -218,6 +220,8 @@ void VKEndApplication()
     FormTalReport = nullptr;
     VKSetToolOpener(TVKTool::Scope, nullptr);
     VKSetToolOpener(TVKTool::FastSet, nullptr);
+    VKSetToolOpener(TVKTool::WaveViewer, nullptr);
+    delete formTALIXZelScope;   // nulls the global
     VKSetToolOpener(TVKTool::Gatrel, nullptr);
     FormVKScope = nullptr;
     VKSetToolOpener(TVKTool::Tune, nullptr);

@@ -2,6 +2,8 @@
 
 #include "TVKStrumMBus.h"
 
+#include <algorithm>
+
 TPollingTalixZelx *PollingTalixZelx = nullptr;
 
 TPollingTalixZelx::TPollingTalixZelx(TPollBinding binding)
@@ -16,6 +18,22 @@ TPollWords TPollingTalixZelx::dataArr(int i) const
 {
     std::lock_guard g(m_bufLock);
     return i >= 1 && i <= 6 ? m_arr[i - 1] : TPollWords{};
+}
+
+TPollCapture TPollingTalixZelx::LastCapture(uint64_t *seq) const
+{
+    std::lock_guard g(m_bufLock);
+    if (seq)
+        *seq = m_captureSeq;
+    return m_capture;
+}
+
+void TPollingTalixZelx::PublishCapture()
+{
+    std::lock_guard g(m_bufLock);
+    for (int b = 0; b < 5; ++b)
+        std::copy(m_arr[b].begin(), m_arr[b].end(), m_capture.begin() + 120 * b);
+    ++m_captureSeq;
 }
 
 TPollWords TPollingTalixZelx::dataProfName() const
@@ -140,6 +158,7 @@ void TPollingTalixZelx::Pass()
         wStep = PendingProfinetName() ? 4 : 5;
         VKRefreshScope();
         if (VKPollWaveViewerArmed() && Capture(3) && !Stopping() && Capture(4) && !Stopping() && Strum()) {
+            PublishCapture();
             Strum()->VKWriteID(CaptureRearmPar, Strum()->ParVal[CaptureRearmPar] & ~uint16_t(1));
             VKRefreshRealScopeLed();
             VKRefreshRealScope();

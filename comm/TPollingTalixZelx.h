@@ -11,6 +11,8 @@
 #include <mutex>
 
 using TPollWords = std::array<uint16_t, 120>;
+// The 600 words of one whole capture, blocks 1..5 in order.
+using TPollCapture = std::array<uint16_t, 600>;
 
 class TPollingTalixZelx final : public TPollingBase
 {
@@ -39,6 +41,10 @@ public:
     TPollWords dataArr5() const { return dataArr(5); }
     TPollWords dataArr6() const { return dataArr(6); }
     TPollWords dataProfName() const;
+    // The last complete capture: all five blocks as they stood when the step that reads blocks 4
+    // and 5 ended, published in one piece, so a reader never mixes two captures (the blocks above
+    // may already hold the first part of the next one). seq counts publications (0: none yet).
+    TPollCapture LastCapture(uint64_t *seq = nullptr) const;
     // The name block as text: two characters per word, high byte first, up to the first NUL.
     QString ProfinetNameText() const;
 
@@ -55,6 +61,7 @@ protected:
 
 private:
     bool Capture(int block);   // reads capture block 0..4 into dataArr(block+1)
+    void PublishCapture();     // the five blocks become LastCapture()
     uint16_t LiveRaw(int P) const;
     void VKRefreshScope();
     void VKRefreshRealScopeLed();
@@ -63,6 +70,8 @@ private:
     mutable std::mutex m_bufLock;
     std::array<TPollWords, 6> m_arr{};
     TPollWords m_name{};
+    TPollCapture m_capture{};
+    uint64_t m_captureSeq = 0;
     std::atomic<bool> m_scopeQueued{false};
     std::atomic<bool> m_viewQueued{false};
 };

@@ -278,8 +278,12 @@ std::vector<uint8_t> UnitModel::execute(const uint8_t *f, size_t len, SimRequest
         for (auto &gd : m_guards)
             if (gd.reg == a)
                 gd.opened = std::chrono::steady_clock::now();
-        if (m_hook)
+        if (m_hook) {
+            m_hookNote.clear();
             m_hook(*this, a, v);
+            if (!m_hookNote.empty())
+                r.note = m_hookNote;
+        }
     };
 
     switch (fc) {

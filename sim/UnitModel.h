@@ -42,6 +42,8 @@ public:
     // installs it, and a family's reactions all go through that one class.
     using WriteHook = std::function<void(UnitModel &, int address, uint16_t value)>;
     void setWriteHook(WriteHook hook);
+    // From inside the write hook: a note for the trace entry of the request being served.
+    void noteRequest(const std::string &note) { m_hookNote = note; }
     // Called after every coil write the unit accepted (FC5 and FC15), under the same rules.
     using CoilHook = std::function<void(UnitModel &, int coil, bool value)>;
     void setCoilHook(CoilHook hook);
@@ -109,6 +111,7 @@ private:
     };
     std::vector<Guard> m_guards;
     WriteHook m_hook;
+    std::string m_hookNote;
     std::map<std::pair<int, int>, int> m_exceptions;
     std::string m_preset;
     uint32_t m_noise = 0x1234567;

@@ -79,7 +79,7 @@ bool TalixCUnit::apply(const std::string &key, const Options &o)
     put(m, 15, 0);
     put(m, 16, 255);                   // no rescaling
     put(m, 17, 1023);                  // no current limit
-    put(m, 18, 3);                     // burst firing
+    put(m, 18, o.firingMode);
     put(m, 19, 32);                    // voltage control
     put(m, 20, 8);
     put(m, 22, 45);
@@ -96,13 +96,14 @@ bool TalixCUnit::apply(const std::string &key, const Options &o)
     put(m, 36, o.unitType >= 0 ? static_cast<uint16_t>(o.unitType) : DefaultType(key));
     put(m, 37, 400);
     put(m, 38, 100);                   // 10.0 A nominal load current
+    put(m, 39, o.currentScale);
     put(m, 41, 480);
     put(m, 42, 230);
     put(m, 43, 24);
     put(m, 44, 1);
     put(m, 45, 1);
     put(m, 47, o.lineVoltage);
-    put(m, 48, 1450);                  // firmware version
+    put(m, 48, o.firmware);            // firmware version
     put(m, 49, 3);                     // release
     put(m, 62, o.unitSize);
     put(m, 63, 10);
@@ -148,6 +149,8 @@ bool TalixCUnit::apply(const std::string &key, const Options &o)
     }
     m.setWriteHook([this](UnitModel &um, int a, uint16_t v) { onWrite(um, a, v); });
     recompute();
+    m_captureClears = 0;
+    takeCapture();
     return true;
 }
 
@@ -190,6 +193,11 @@ void TalixCUnit::onWrite(UnitModel &m, int address, uint16_t value)
         m_energyReset = true;
         m.setReg(125, 0);
         m.setReg(126, 0);
+    }
+    if (address == CaptureReadyReg && !(value & 1)) {
+        ++m_captureClears;
+        m.noteRequest("capture taken");
+        takeCaptureLocked(m);
     }
     switch (address) {
     case 14: case 15: case 16: case 17: case 37: case 38: case 47: case 62: case 68: case 69: case 123:
@@ -256,6 +264,40 @@ void TalixCUnit::recomputeLocked(UnitModel &m)
     m.setReg(102, on && amps > 0 ? 985 : 0);
     m.setReg(137, static_cast<uint16_t>(std::lround(setPoint * 1000)));
     m.setReg(138, static_cast<uint16_t>(std::lround(setPoint * 1000)));
+}
+
+void TalixCUnit::takeCapture() { takeCaptureLocked(m_model); }
+
+void TalixCUnit::takeCaptureLocked(UnitModel &m)
+{
+    const uint16_t scale = m.reg(39);
+    const bool newFormat = m.reg(48) >= 1430;
+    const bool on = (m.reg(13) & StatusOn) != 0;
+    const double peakA = on ? m.reg(11) / 10.0 * std::sqrt(2.0) : 0.0;
+    // Magnitude of the peak as the unit counts it: the program's scalings turned round.
+    double peak = 0;
+    uint16_t offset = 0;
+    if (scale != 0) {
+        if (newFormat) {
+            peak = peakA * 2243.0 * 10.0 / 1.3 / scale;
+        } else {
+            peak = peakA * 4096.0 * 10.0 / 1.4 / scale;
+            offset = static_cast<uint16_t>(static_cast<uint32_t>(std::nearbyint(scale / 100.0 * 0.5) * 4095) / scale);
+        }
+    }
+    const double pi = std::acos(-1.0);
+    std::vector<uint16_t> words(CaptureSamples);
+    for (int n = 0; n < CaptureSamples; ++n) {
+        const double mag = peak * std::fabs(std::sin(pi * (n - CaptureLag) / CaptureHalfWave));
+        if (newFormat) {
+            const uint16_t v = static_cast<uint16_t>(std::min(32767L, std::lround(mag)));
+            words[n] = static_cast<uint16_t>(v | (n % CaptureHalfWave == 0 ? 0x8000 : 0));
+        } else {
+            words[n] = static_cast<uint16_t>(std::min(65535L, offset + std::lround(mag)));
+        }
+    }
+    m.setRegs(CaptureFirstReg, words);
+    m.setReg(CaptureReadyReg, static_cast<uint16_t>(m.reg(CaptureReadyReg) | 1));
 }
 
 void TalixCUnit::step(int ms)

@@ -13,6 +13,13 @@
 //   the current limit act (status bit 4);
 // - output (12) = set point (15) scaled by the rescaling (16), 0 while disabled; voltage (10),
 //   current (11, phase currents 54..56), power (123, 131) and cos phi (102) follow it;
+// - the current capture (registers 1001..1600): a sine-like load current whose amplitude follows
+//   register 11 (zero while the unit is off), ten half waves of 60 samples lagging the voltage by
+//   4 samples; from firmware 1430 (register 48) each word is a 15-bit magnitude with bit 15 set at
+//   the voltage zero crossings, below it an offset magnitude without flags. Bit 0 of register 141
+//   says a capture is ready; when the program clears it the unit notes it in the trace ("capture
+//   taken"), takes a new capture at once and sets the bit again. Registers 18, 39 and 48 can be
+//   changed at any time (Options, or the simulator's `set` command): the next capture follows;
 // - a write of 0 to register 123 clears the energy count (125 low, 126 high, in 0.1 kWh);
 // - the clock adds energy while power flows and moves the temperature towards its working value;
 // - an input calibration command (1..4) in register 35 is answered there after a short time (run by
@@ -40,6 +47,9 @@ public:
         uint16_t lineVoltage = 400;  // register 47, V
         int unitType = -1;           // register 36; -1: the model's own type
         bool lockConfig = true;      // configuration writes need the unlock word in register 1 (not on TALIX S, TaleX 1x3)
+        uint16_t firmware = 1450;    // register 48: 1430 and above, captures in the new format
+        uint16_t currentScale = 400; // register 39
+        uint16_t firingMode = 3;     // register 18 (3 burst, 4 phase angle, 20 phase angle with soft start)
     };
 
     explicit TalixCUnit(UnitModel &model);
@@ -70,6 +80,17 @@ public:
     // Recomputes the measurements from the command registers (after a harness change).
     void recompute();
 
+    // Takes a new current capture into registers 1001..1600 from the present registers.
+    void takeCapture();
+    // How often the program has cleared bit 0 of register 141 (taken a capture).
+    int captureClears() const { return m_captureClears.load(); }
+
+    static constexpr int CaptureFirstReg = 1001;
+    static constexpr int CaptureSamples = 600;
+    static constexpr int CaptureHalfWave = 60;   // samples per half wave
+    static constexpr int CaptureLag = 4;         // current behind voltage, samples
+    static constexpr int CaptureReadyReg = 141;
+
     // Energy count in 0.1 kWh (registers 126:125).
     uint32_t energyCount() const;
 
@@ -86,6 +107,7 @@ public:
 private:
     void onWrite(UnitModel &m, int address, uint16_t value);
     void recomputeLocked(UnitModel &m);
+    void takeCaptureLocked(UnitModel &m);
 
     UnitModel &m_model;
     std::string m_key;
@@ -93,6 +115,7 @@ private:
     double m_energyFraction = 0;   // part of 0.1 kWh not yet counted
     int m_tempCarryMs = 0;
     std::atomic<bool> m_energyReset{false};
+    std::atomic<int> m_captureClears{0};
     SimClock m_clock;
     // Calibration in progress: due time on the steady clock (ms), 0 for none.
     std::atomic<int64_t> m_calDueMs{0};

@@ -41,6 +41,8 @@ void usage(std::ostream &out)
            "  --no-stdin ignore stdin (serve until a signal)\n"
            "stdin commands: set P V | get P | baud B | address A | silent on|off | delay MS |\n"
            "                timing on|off | trace on|off | model KEY | quit\n"
+           "  TALIX C family current capture: set 48 1400 (old sample format; 1430 and above: new),\n"
+           "  set 39 S (current scale), set 18 F (firing mode); the next capture follows\n"
            "models:";
     for (const auto &k : UnitModel::presetKeys())
         out << ' ' << k;
