@@ -8,6 +8,7 @@
 #include "VKNavigatorWidget.h"
 #include "VKRichText.h"
 #include "VKStartup.h"
+#include "VKToolOpeners.h"
 #include "VKUtils.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -159,6 +161,10 @@ void TFormMain::FormCreate()
     lblVersion->setAlignment(Qt::AlignRight | Qt::AlignBottom);
     hv->addWidget(imgMain, 1);
     hv->addWidget(lblVersion);
+    Button1 = new QPushButton(QStringLiteral("Data Log"), APPHome);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setVisible(false);
+    connect(Button1, &QPushButton::clicked, this, [] { VKOpenTool(TVKTool::DataLog); });
     APPPages->addWidget(APPHome);
     h->addWidget(APPPager);
     h->addWidget(APPPages, 1);

@@ -17,6 +17,8 @@ class QStatusBar;
 class BusyIndicator;
 class TVKNavigatorView;
 
+class QPushButton;
+
 class TFormMain : public QMainWindow, public LNGCaptionSink
 {
     Q_OBJECT
@@ -38,6 +40,7 @@ public:
     // Navigator list and the model pages with their tabs (VKNavigatorWidget.h).
     TVKNavigatorView *Navigator = nullptr;
     QLabel *lblVersion = nullptr;
+    QPushButton *Button1 = nullptr;           // hidden: opens the data-logger window
     QLabel *imgMain = nullptr;
 
     QMenu *mnuFile = nullptr;

@@ -2,6 +2,7 @@
 #include "TFormGatrel.h"
 #include "VKMainCommands.h"
 #include "StartupPlaceholders.h"
+#include "TFormDataLog.h"
 #include "TFormMain.h"
 #include "TFormScopeExport.h"
 #include "TFormVKScope.h"
@@ -139,6 +140,15 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
     // The service pages of the TALIX C family and of the TALIX S.
     VKSetToolOpener(TVKTool::Tune, &VKOpenTalixZelTune);
     VKSetToolOpener(TVKTool::STune, &VKOpenTalixSTune);
+    // The data-logger window is made on first use and after each close.
+    VKSetToolOpener(TVKTool::DataLog, [] {
+        if (!FormDataLog)
+            FormDataLog = new TFormDataLog;
+        FormDataLog->show();
+        FormDataLog->raise();
+        FormDataLog->activateWindow();
+    });
+
     // The fast-settings wizard: created on first use, one window for the whole run.
     VKSetToolOpener(TVKTool::FastSet, [] {
         if (!FormWitzFastSet) {
@@ -219,6 +229,9 @@ void VKEndApplication()
     FormScopeExport = nullptr;
     FormTalReport = nullptr;
     VKSetToolOpener(TVKTool::Scope, nullptr);
+    VKSetToolOpener(TVKTool::DataLog, nullptr);
+    delete FormDataLog;
+    FormDataLog = nullptr;
     VKSetToolOpener(TVKTool::FastSet, nullptr);
     VKSetToolOpener(TVKTool::WaveViewer, nullptr);
     delete formTALIXZelScope;   // nulls the global

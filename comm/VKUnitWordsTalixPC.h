@@ -15,3 +15,8 @@ inline constexpr uint16_t VKTalixPC_ModeCalib = 4;
 
 // Register 525: number of zones in use; the unit takes a new count only in configuration mode.
 inline constexpr uint16_t VKTalixPC_RegZoneCount = 525;
+
+// A 1 written to a calibration register (913 voltage; 900/901, 904/905, 908/909 current low and
+// high) starts that calibration; a 1 written to 357, 358 or 926 loads the run-time, configuration
+// or calibration defaults.
+inline constexpr uint16_t VKTalixPC_CmdStart = 1;

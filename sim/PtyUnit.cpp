@@ -1,5 +1,6 @@
 #include "PtyUnit.h"
 
+#include "DataLoggerPeer.h"
 #include "RtuCodec.h"
 
 #include <cerrno>
@@ -49,6 +50,8 @@ double gapSeconds(int baud)
 }
 
 } // namespace
+
+int PtyCustomBaud(int fd);   // PtyBaud.cpp
 
 PtyUnit::PtyUnit(UnitModel &model) : m_model(model) {}
 
@@ -112,6 +115,8 @@ int PtyUnit::lineBaud() const
     termios t{};
     if (m_master < 0 || tcgetattr(m_master, &t) != 0)
         return 0;
+    if (const int custom = PtyCustomBaud(m_master); custom > 0)
+        return custom;
     return speedToBaud(cfgetospeed(&t));
 }
 
@@ -209,6 +214,69 @@ void PtyUnit::serve(const uint8_t *frame, size_t len, Clock::time_point firstByt
         writeBytes(reply.bytes.data() + sent, reply.bytes.size() - sent);
     }
     m_model.trace().markReplySent(reply.seq);
+    if (m_logger && setsFileMode(frame, len)) {
+        m_logger.load()->resetInput();
+        m_lastCommand = Clock::now();
+        m_fileMode = true;
+        ++m_fileModeEntries;
+    }
+}
+
+bool PtyUnit::setsFileMode(const uint8_t *f, size_t len)
+{
+    constexpr int reg = 141;
+    if (len >= 8 && f[1] == 6)
+        return (f[2] << 8 | f[3]) == reg && (f[5] & 0x02);
+    if (len >= 9 && f[1] == 16) {
+        const int first = f[2] << 8 | f[3];
+        const int count = f[4] << 8 | f[5];
+        if (first <= reg && reg < first + count && len >= size_t(7 + 2 * (reg - first) + 2))
+            return f[7 + 2 * (reg - first) + 1] & 0x02;
+    }
+    return false;
+}
+
+void PtyUnit::leaveFileMode()
+{
+    m_fileMode = false;
+    m_model.setReg(141, static_cast<uint16_t>(m_model.reg(141) & ~0x02u));
+}
+
+void PtyUnit::serveFileMode(const uint8_t *p, size_t n)
+{
+    DataLoggerPeer *peer = m_logger;
+    // The logger listens at its own baud only: anything else is noise to it.
+    if (!peer || lineBaud() != DataLoggerPeer::Baud)
+        return;
+    m_lastCommand = Clock::now();
+    std::vector<DataLoggerPeer::Chunk> out;
+    peer->receive(p, n, out);
+    using namespace std::chrono;
+    // 8N1: ten bits a character.
+    const auto ch = duration_cast<Clock::duration>(duration<double>(10.0 / DataLoggerPeer::Baud));
+    for (const auto &c : out) {
+        if (c.delayMs > 0 && !waitUntil(Clock::now() + milliseconds(c.delayMs)))
+            return;
+        const auto *b = reinterpret_cast<const uint8_t *>(c.bytes.data());
+        if (!m_model.lineTiming) {
+            writeBytes(b, c.bytes.size());
+            continue;
+        }
+        const auto start = Clock::now();
+        size_t sent = 0;
+        while (sent < c.bytes.size()) {
+            const size_t due = std::min(c.bytes.size(), static_cast<size_t>((Clock::now() - start) / ch) + 1);
+            if (due > sent) {
+                writeBytes(b + sent, due - sent);
+                sent = due;
+                continue;
+            }
+            if (!waitUntil(start + ch * static_cast<long>(sent)))
+                return;
+        }
+    }
+    if (peer->takeModbusRequest())
+        leaveFileMode();
 }
 
 void PtyUnit::run()
@@ -221,6 +289,17 @@ void PtyUnit::run()
         if (!buf.empty()) {
             // A frame whose length the function code does not fix ends at a line silence.
             timeoutMs = std::max(2, static_cast<int>(std::ceil(gapSeconds(lineBaud()) * 1000.0)));
+        }
+        if (m_fileMode) {
+            // Without commands the logger gives the line back to Modbus by itself.
+            const DataLoggerPeer *peer = m_logger;
+            const auto deadline = m_lastCommand + std::chrono::milliseconds(peer ? peer->silenceReturnMs.load() : 0);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) {
+                leaveFileMode();
+                continue;
+            }
+            timeoutMs = static_cast<int>(std::min<long long>(left + 1, 1000));
         }
         pollfd p[2] = {{m_master, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
         const int rc = ::poll(p, 2, timeoutMs);
@@ -235,6 +314,18 @@ void PtyUnit::run()
             if (!buf.empty())
                 serve(buf.data(), buf.size(), firstByte);
             buf.clear();
+            continue;
+        }
+        if (m_fileMode) {
+            buf.clear();
+            if (p[0].revents & POLLIN) {
+                uint8_t chunk[512];
+                const ssize_t n = ::read(m_master, chunk, sizeof chunk);
+                if (n > 0)
+                    serveFileMode(chunk, static_cast<size_t>(n));
+            } else if (p[0].revents & (POLLHUP | POLLERR)) {
+                waitUntil(Clock::now() + std::chrono::milliseconds(5));
+            }
             continue;
         }
         if (p[0].revents & POLLIN) {

@@ -5,6 +5,8 @@
 // the unit's gets no answer, as on a real line.
 #include "UnitModel.h"
 
+class DataLoggerPeer;
+
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -31,12 +33,24 @@ public:
 
     UnitModel &model() { return m_model; }
 
+    // The unit's data logger: with one set, a Modbus write that sets bit 1 of register 141 puts the
+    // line into file mode once its reply is out. In file mode only requests at the logger's baud
+    // (256000) are heard, answered by the peer; "m" or the peer's silence time-out returns the line
+    // to Modbus (bit 1 of register 141 cleared).
+    void setDataLogger(DataLoggerPeer *peer) { m_logger = peer; }
+    bool fileMode() const { return m_fileMode; }
+    // Number of times the line entered file mode.
+    int fileModeEntries() const { return m_fileModeEntries; }
+
 private:
     using Clock = std::chrono::steady_clock;
     void run();
     void serve(const uint8_t *frame, size_t len, Clock::time_point firstByte);
     bool waitUntil(Clock::time_point t);     // false when stopping
     void writeBytes(const uint8_t *p, size_t n);
+    void serveFileMode(const uint8_t *p, size_t n);
+    void leaveFileMode();
+    static bool setsFileMode(const uint8_t *frame, size_t len);
 
     UnitModel &m_model;
     int m_master = -1;
@@ -46,5 +60,9 @@ private:
     std::atomic<bool> m_stop{false};
     std::string m_path;
     std::string m_link;
-    Clock::time_point m_lineFree{};   // line-timing emulation: when the line is quiet again
+    Clock::time_point m_lineFree{};
+    std::atomic<DataLoggerPeer *> m_logger{nullptr};
+    std::atomic<bool> m_fileMode{false};
+    std::atomic<int> m_fileModeEntries{0};
+    Clock::time_point m_lastCommand{};   // line-timing emulation: when the line is quiet again
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <iterator>
 #include <vector>
 
@@ -12,9 +13,33 @@ namespace {
 
 // Registers a locked unit still takes: the lock itself, the serial write enable, commands, set
 // point, current limit, input selection, the energy reset and the capture handshake.
-constexpr int kOpenRegs[] = {1, 2, 14, 15, 17, 61, 123, 141};
+// The data logger's period (70), the clock (91..93) and logging on/off (139) are the user's, not
+// the configuration's.
+constexpr int kOpenRegs[] = {1, 2, 14, 15, 17, 61, 70, 91, 92, 93, 123, 139, 141};
 
 void put(UnitModel &m, int reg, uint16_t v) { m.setReg(reg, v); }
+
+// The unit's clock: 91 day*256+month, 92 (year-2000)*256+hour, 93 minute*256+second.
+void putClock(UnitModel &m, std::time_t t)
+{
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    m.setReg(91, static_cast<uint16_t>(tm.tm_mday << 8 | (tm.tm_mon + 1)));
+    m.setReg(92, static_cast<uint16_t>((tm.tm_year + 1900 - 2000) << 8 | tm.tm_hour));
+    m.setReg(93, static_cast<uint16_t>(tm.tm_min << 8 | tm.tm_sec));
+}
+
+std::time_t readClock(const UnitModel &m)
+{
+    std::tm tm{};
+    tm.tm_mday = m.reg(91) >> 8;
+    tm.tm_mon = (m.reg(91) & 0xFF) - 1;
+    tm.tm_year = (m.reg(92) >> 8) + 2000 - 1900;
+    tm.tm_hour = m.reg(92) & 0xFF;
+    tm.tm_min = m.reg(93) >> 8;
+    tm.tm_sec = m.reg(93) & 0xFF;
+    return timegm(&tm);   // out-of-range fields roll over as a unit's clock would
+}
 
 void putText(UnitModel &m, int first, int words, const std::string &text)
 {
@@ -119,6 +144,8 @@ bool TalixCUnit::apply(const std::string &key, const Options &o)
     for (int i = 0; i < 4; ++i)
         put(m, 94 + i, wifi[i]);
     put(m, 70, 60);                    // data-log interval, s
+    put(m, 139, 1);                    // logging on
+    putClock(m, std::time(nullptr));
     put(m, 101, 1);
     put(m, 105, 1);
     put(m, 122, 2);                    // Profibus DP address (1..255)
@@ -322,6 +349,17 @@ void TalixCUnit::step(int ms)
         m_model.setReg(125, static_cast<uint16_t>(count & 0xFFFF));
         m_model.setReg(126, static_cast<uint16_t>(count >> 16));
     }
+    bool tick = false;
+    {
+        std::lock_guard g(m_energyLock);
+        m_clockCarryMs += ms;
+        if (m_clockCarryMs >= 1000) {
+            m_clockCarryMs -= 1000;
+            tick = true;
+        }
+    }
+    if (tick)
+        putClock(m_model, readClock(m_model) + 1);
     // Heat sink: 30 degrees idle, up to 70 at full output; moves 1 degree per second at most.
     bool moveTemp = false;
     {

@@ -21,6 +21,8 @@
 //   taken"), takes a new capture at once and sets the bit again. Registers 18, 39 and 48 can be
 //   changed at any time (Options, or the simulator's `set` command): the next capture follows;
 // - a write of 0 to register 123 clears the energy count (125 low, 126 high, in 0.1 kWh);
+// - registers 91..93 are the unit's clock (UTC at start, ticking each second, settable), 139 turns
+//   logging on (1 at start) and 70 is the logging period; all three stay writable on a locked unit;
 // - the clock adds energy while power flows and moves the temperature towards its working value;
 // - an input calibration command (1..4) in register 35 is answered there after a short time (run by
 //   the clock) with 10 (done), or with the answer the harness chose (11 low above high, 12 high
@@ -114,6 +116,7 @@ private:
     mutable std::mutex m_energyLock;
     double m_energyFraction = 0;   // part of 0.1 kWh not yet counted
     int m_tempCarryMs = 0;
+    int m_clockCarryMs = 0;
     std::atomic<bool> m_energyReset{false};
     std::atomic<int> m_captureClears{0};
     SimClock m_clock;

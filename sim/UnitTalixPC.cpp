@@ -9,7 +9,8 @@
 namespace {
 
 constexpr int kSetPoint = 100, kLoadPower = 124, kHigh = 197, kLow = 221, kOutput = 260, kCurrent = 526,
-              kPower = 550, kLineVoltage = 505;
+              kPower = 550, kLineVoltage = 505, kSpProgPort = 287, kSpSlave = 288, kSpMaster = 289,
+              kSpKeyboard = 290, kSpSource = 365, kCalVoltLive = 504, kCalVoltage = 913;
 
 } // namespace
 
@@ -128,9 +129,54 @@ void TalixPCUnit::onWrite(UnitModel &m, int address, uint16_t value)
         m.setReg(address, m_mode);
         return;
     }
+    // Set points from the PC's connections: one of them at a time; with none the unit's own source
+    // (register 365: 3 the Modbus master, anything else the keyboard).
+    if (address == kSpProgPort || address == kSpSlave) {
+        if (value != 0)
+            m.setReg(address == kSpProgPort ? kSpSlave : kSpProgPort, 0);
+        followSpSource(m);
+        return;
+    }
+    if (address == kSpSource) {
+        followSpSource(m);
+        return;
+    }
+    // A calibration command stores the present raw measure as the point; the word then reads that
+    // point, not the command.
+    if (value == VKTalixPC_CmdStart) {
+        switch (address) {
+        case kCalVoltage: m.setReg(address, m.reg(kCalVoltLive)); return;
+        case 900: case 904: case 908: m.setReg(address, rawCurrent(m, (address - 900) / 4, false)); return;
+        case 901: case 905: case 909: m.setReg(address, rawCurrent(m, (address - 901) / 4, true)); return;
+        default: break;
+        }
+    }
+    // Default-loading commands are taken and cleared.
+    if (address == 357 || address == 358 || address == 926) {
+        m.setReg(address, 0);
+        return;
+    }
     if ((address >= kLoadPower && address < kLoadPower + 24) || address == VKTalixPC_RegZoneCount
         || address == kLineVoltage)
         recompute(m, false, 0);
+}
+
+void TalixPCUnit::followSpSource(UnitModel &m)
+{
+    const bool pc = m.reg(kSpProgPort) != 0 || m.reg(kSpSlave) != 0;
+    const bool master = !pc && m.reg(kSpSource) == 3;
+    m.setReg(kSpMaster, master ? 1 : 0);
+    m.setReg(kSpKeyboard, !pc && !master ? 1 : 0);
+}
+
+uint16_t TalixPCUnit::rawCurrent(UnitModel &m, int group, bool high)
+{
+    // A current transformer reads about 120 counts with no load and 38.5 counts per ampere of the
+    // actual current entered for the group (903, 907, 911; 0.1 A).
+    if (!high)
+        return static_cast<uint16_t>(118 + group * 2);
+    const double amps = m.reg(903 + 4 * group) / 10.0;
+    return static_cast<uint16_t>(std::clamp(std::lround(120 + 38.5 * amps), 0L, 4095L));
 }
 
 void TalixPCUnit::settle() { recompute(m_model, true, 0); }

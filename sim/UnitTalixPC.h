@@ -9,6 +9,11 @@
 //   (0); any other word leaves the mode as it was;
 // - register 525 (zone count) is written only in configuration mode; zones above the count are
 //   off;
+// - registers 287 / 288 (set points from the programming port / the slave port): one at a time;
+//   289 (Modbus master) and 290 (keyboard) follow, by register 365, while neither is set;
+// - a 1 written to a calibration register (913 voltage; 900/901, 904/905, 908/909 current low and
+//   high of the three groups) stores the present raw measure there as the calibration point;
+// - the default-loading commands 357, 358 and 926 are taken and read 0 again;
 // - the clock moves each output (260 + i) towards its set point (100 + i) and recomputes live
 //   power (550 + i, 0.01 kW) from the rated load (124 + i, 0.1 kW) and the current (526 + i,
 //   0.1 A; on the 2/3PH unit per phase 526/534/542 + i) from the line voltage (505), with a
@@ -53,6 +58,8 @@ public:
 private:
     void onWrite(UnitModel &m, int address, uint16_t value);
     void recompute(UnitModel &m, bool settleOutputs, int ms);
+    void followSpSource(UnitModel &m);
+    static uint16_t rawCurrent(UnitModel &m, int group, bool high);
 
     UnitModel &m_model;
     std::string m_key;

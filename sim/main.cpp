@@ -1,10 +1,12 @@
 // ampora-unitsim: a simulated controller unit on a pseudo-terminal, for demos and hand tests.
 // The first line on stdout is the device to open; the unit serves until SIGTERM/SIGINT or the end
 // of stdin. Lines on stdin change it while it runs (see usage()).
+#include "DataLoggerPeer.h"
 #include "PtyUnit.h"
 #include "UnitModel.h"
 #include "UnitPresetsPolling.h"
 #include "UnitClasses.h"
+#include "UnitTalixC.h"
 #include "ScaleFile.h"
 #include "VKInstrumentTable.h"
 #include "VKTransferEngine.h"
@@ -248,6 +250,12 @@ int main(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     PtyUnit unit(model);
+    // The TALIX C family carries the data logger: demo logs and a configuration to fetch.
+    DataLoggerPeer logger;
+    if (TalixCUnit::Serves(modelKey)) {
+        logger.loadDemo();
+        unit.setDataLogger(&logger);
+    }
     std::string error;
     if (!unit.start(&error)) {
         std::cerr << "ampora-unitsim: " << error << '\n';

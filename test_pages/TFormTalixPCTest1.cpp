@@ -16,6 +16,7 @@
 #include "VKSignalLed.h"
 #include "VKTestPollers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -27,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -289,8 +291,10 @@ QTableView *gridView(QWidget *parent, const char *name, QAbstractItemModel *mode
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     int w = 4;
     for (int c = 0; c < widths.size(); ++c) {
-        t->setColumnWidth(c, widths[c]);
-        w += widths[c];
+        // Never narrower than the header's text (a clipped "Pw Load kW" reads as something else).
+        const int width = std::max(widths[c], t->horizontalHeader()->sectionSizeHint(c));
+        t->setColumnWidth(c, width);
+        w += width;
     }
     t->setMinimumWidth(w + t->verticalScrollBar()->sizeHint().width());
     return t;
@@ -333,6 +337,7 @@ TFormTalixPCTest1::TFormTalixPCTest1(QWidget *parent, const TVKZonePageConfig &c
         lblModel->setText(found ? QStringLiteral("...Found...") : QStringLiteral("-- NOT Found --"));
     });
     formCreate();
+    connectCommands();
 }
 
 TFormTalixPCTest1::~TFormTalixPCTest1()
@@ -341,13 +346,17 @@ TFormTalixPCTest1::~TFormTalixPCTest1()
     for (QObject *c : findChildren<QObject *>())
         QObject::disconnect(c, nullptr, this, nullptr);
     QObject::disconnect(m_session.get(), nullptr, this, nullptr);
+    // The focus watch of the copy actions: children go before QObject would drop it.
+    if (qApp)
+        QObject::disconnect(qApp, nullptr, this, nullptr);
     if (FormTalixPCTest1 == this)
         FormTalixPCTest1 = nullptr;
 }
 
 void TFormTalixPCTest1::buildForm()
 {
-    const bool ph3 = m_config.threePhase;
+    const TVKZonePageConfig &cfg = m_config;
+    const auto text = [](const char *t) { return QString::fromLatin1(t); };
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
 
@@ -501,7 +510,7 @@ void TFormTalixPCTest1::buildForm()
     auto *ld = new QHBoxLayout(pnlLoadVoltage);
     ld->setContentsMargins(0, 0, 0, 0);
     ld->addWidget(new QLabel(QStringLiteral("Load V"), pnlLoadVoltage));
-    SELoadVoltage = spin(pnlLoadVoltage, "SELoadVoltage", RegLoadVoltage, 0, ph3 ? 65535 : 1000);
+    SELoadVoltage = spin(pnlLoadVoltage, "SELoadVoltage", RegLoadVoltage, 0, cfg.loadVoltageMax);
     ld->addWidget(SELoadVoltage);
     pw->addWidget(pnlLoadVoltage);
     pw->addStretch(1);
@@ -574,7 +583,7 @@ void TFormTalixPCTest1::buildForm()
                                  &TBMBMasterDone, "TBMBMasterEdit", "TBMBMasterDone", &v);
     {
         SGMBMaster = gridView(TPModbusMastar, "SGMBMaster", &m_logic.SGMBMaster(),
-                              ph3 ? QVector<int>{30, 51, 54} : QVector<int>{30, 51, 54, 43});
+                              cfg.masterWidths);
         SGMBMaster->setMinimumHeight(220);
         v->addWidget(SGMBMaster, 1);
         auto *f = new QFormLayout;
@@ -615,7 +624,7 @@ void TFormTalixPCTest1::buildForm()
         f->addRow(QStringLiteral("K Limit:"), SECtrlKLim);
         f->addRow(QStringLiteral("Control Type:"), CBCtrlType);
         f->addRow(QStringLiteral("t cycle"), SECtrlCty1);
-        if (ph3) {
+        if (cfg.phaseCombos) {
             CBCtrlPhase = combo(co, "CBCtrlPhase", RegPhase);
             CBLoadConn = combo(co, "CBLoadConn", RegLoadConnection);
             f->addRow(QStringLiteral("Phase:"), CBCtrlPhase);
@@ -682,12 +691,12 @@ void TFormTalixPCTest1::buildForm()
         ch->addRow(QStringLiteral("Channel"), CBChSelection);
         cv->addLayout(ch);
         auto *rr = new QHBoxLayout;
-        RBCalGrp1_8 = named(new QRadioButton(ph3 ? QStringLiteral("Ch 1-8 L1") : QStringLiteral("Ch 1-8"), cg),
+        RBCalGrp1_8 = named(new QRadioButton(text(cfg.calGroupCaptions[0]), cg),
                             "RBCalGrp1_8", 1);
         AdvOfficeRadioButton1 = named(
-            new QRadioButton(ph3 ? QStringLiteral("Ch 1-8 L2") : QStringLiteral("Ch 9-16"), cg), "AdvOfficeRadioButton1", 2);
+            new QRadioButton(text(cfg.calGroupCaptions[1]), cg), "AdvOfficeRadioButton1", 2);
         AdvOfficeRadioButton2 = named(
-            new QRadioButton(ph3 ? QStringLiteral("Ch 1-8 L3") : QStringLiteral("Ch 17-24"), cg), "AdvOfficeRadioButton2", 3);
+            new QRadioButton(text(cfg.calGroupCaptions[2]), cg), "AdvOfficeRadioButton2", 3);
         for (QRadioButton *b : {RBCalGrp1_8, AdvOfficeRadioButton1, AdvOfficeRadioButton2})
             rr->addWidget(b);
         cv->addLayout(rr);
@@ -699,13 +708,13 @@ void TFormTalixPCTest1::buildForm()
             VKBoundSpinEdit **act; const char *actName; int actReg;
         };
         const Group groups[] = {
-            {&pnlCh1_8, "pnlCh1_8", ph3 ? QStringLiteral("Current Ransformer Ch1-8 L1") : QStringLiteral("Current Ransformer Ch1-8"),
+            {&pnlCh1_8, "pnlCh1_8", text(cfg.calPanelTitles[0]),
              &txtRowLow_1_8, "txtRowLow_1_8", RegCalLow1_8, &txtRowHigh_1_8, "txtRowHigh_1_8", RegCalHigh1_8,
              &btnCalLow1_8, "btnCalLow1_8", &btnCalHigh1_8, "btnCalHigh1_8", &SECalActA_1_8, "SECalActA_1_8", RegCalActA1_8},
-            {&pnlCh9_16, "pnlCh9_16", ph3 ? QStringLiteral("Current Ransformer Ch 1-8 L2") : QStringLiteral("Current Ransformer Ch9-16"),
+            {&pnlCh9_16, "pnlCh9_16", text(cfg.calPanelTitles[1]),
              &txtRowLow_9_16, "txtRowLow_9_16", RegCalLow9_16, &txtRowHigh_9_16, "txtRowHigh_9_16", RegCalHigh9_16,
              &btnCalLow9_16, "btnCalLow9_16", &btnCalHigh9_16, "btnCalHigh9_16", &SECalActA_9_16, "SECalActA_9_16", RegCalActA9_16},
-            {&pnlCh17_24, "pnlCh17_24", ph3 ? QStringLiteral("Current Ransformer Ch 1-8 L3") : QStringLiteral("Current Ransformer Ch17-24"),
+            {&pnlCh17_24, "pnlCh17_24", text(cfg.calPanelTitles[2]),
              &txtRowLow_17_24, "txtRowLow_17_24", RegCalLow17_24, &txtRowHigh_17_24, "txtRowHigh_17_24", RegCalHigh17_24,
              &btnCalLow17_24, "btnCalLow17_24", &btnCalHigh17_24, "btnCalHigh17_24", &SECalActA_17_24, "SECalActA_17_24", RegCalActA17_24},
         };
@@ -747,7 +756,7 @@ void TFormTalixPCTest1::buildForm()
         f->addRow(QStringLiteral("K Limit:"), SEDemoKLim);
         f->addRow(QStringLiteral("Control Type:"), CBDemoType);
         f->addRow(QStringLiteral("t cycle"), SEDemoCty1);
-        if (ph3) {
+        if (cfg.demoEnableComp) {
             CBDEMOEnabComp = named(new QCheckBox(QStringLiteral("Enable Comp"), TPDemo), "CBDEMOEnabComp", RegCompType);
             f->addRow(QString(), CBDEMOEnabComp);
         }
@@ -793,10 +802,7 @@ void TFormTalixPCTest1::buildForm()
     outer->insertWidget(1, SPSetupMode);
 
     connect(GBOnLine, &QPushButton::clicked, this, &TFormTalixPCTest1::GBOnLineClick);
-    connect(CBSetup, &QCheckBox::toggled, this, [this](bool on) {
-        m_logic.SetPwLoad = on;
-        m_logic.SGTabel().Redraw();
-    });
+    connect(CBSetup, &QCheckBox::toggled, this, &TFormTalixPCTest1::CBSetupClick);
 }
 
 void TFormTalixPCTest1::formCreate()
@@ -891,6 +897,15 @@ bool TFormTalixPCTest1::eventFilter(QObject *o, QEvent *e)
 {
     if (o == lblSecurity && e->type() == QEvent::MouseButtonRelease)
         lblSecurityClick();
+    if (e->type() == QEvent::KeyPress && o->property("zoneSpin").toBool()) {
+        const auto *k = static_cast<QKeyEvent *>(e);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (!enter && !k->text().isEmpty() && !m_logic.WriteAllowed(true))
+            return true;
+    }
+    if (e->type() == QEvent::MouseButtonRelease
+        && (o == ldStsSpOnTheFly_KB || o == ldStsSpOnTheFly_USB || o == ldStsSpOnTheFly_SLV || o == ldStsSpOnTheFly_SRV))
+        ldStsSpSelectClick();
     return QWidget::eventFilter(o, e);
 }
 
@@ -929,14 +944,17 @@ void TFormTalixPCTest1::GBOnLineClick(bool down)
 
 bool TFormTalixPCTest1::checkModel()
 {
-    if (OptTALIXUnChkModel)
-        return true;
-    const TVKTalixPCTest::UnitCheck c = m_logic.CheckUnit();
-    if (c.passed)
-        return true;
-    GoOffLine();
-    VKShowMsg(c.message, VKclInfo, VKbtOk);
-    return false;
+    if (!OptTALIXUnChkModel) {
+        const TVKTalixPCTest::UnitCheck c = m_logic.CheckUnit();
+        if (!c.passed) {
+            GoOffLine();
+            VKShowMsg(c.message, VKclInfo, VKbtOk);
+            return false;
+        }
+    }
+    // The mode gates the grid's edits: where the thread does not poll it, it is read now.
+    m_logic.ReadModeDirect();
+    return true;
 }
 
 void TFormTalixPCTest1::GoOnLine()
@@ -1175,7 +1193,9 @@ void TFormTalixPCTest1::SetupSts(bool bSts)
              SENumOfZone, CBDI1, CBDI2, CBDI3, CBDI4, SEFixPower1, SEFixPower2, SEFixPower3, CBSpSouce, CBDO1,
              SEMbSlaveAdd, SEMbSlaveBaud, SEMbSlaveParity, SEMbSlaveTable, SEMbMasterBaud, SEMbMasterParity,
              SEMbMasteSpConst, SEMbSlaveEnab, SEMbMasterEnab, CBCompType, SECtrlFilterI, SECtrlKLim, CBCtrlType,
-             SECtrlCty1, CBCtrlSyncMode, CBCOmpDistr, btnDefRT, btnDefConf, btnDefCalib})
+             SECtrlCty1, CBCtrlSyncMode, CBCOmpDistr, btnDefRT, btnDefConf, btnDefCalib,
+             // 2/3PH: the phase combo stands where the sync mode is, the load connection beside it.
+             CBCtrlPhase, CBLoadConn})
         enableIf(w, bSts);
     if (!bSts)
         enableIf(SECtrlKComp, false);

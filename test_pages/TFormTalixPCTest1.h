@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -172,10 +173,47 @@ public:
     VKBoundSpinEdit *SEDemoKComp = nullptr, *SEDemoFilterI = nullptr, *SEDemoKLim = nullptr, *SEDemoCty1 = nullptr;
     QCheckBox *CBDEMOEnabComp = nullptr;   // 2/3PH
 
-    // The set-up and calibration controls the mode enables (Part of the commands; the tick calls
-    // them with the mode the unit reports).
+    // Pop-up of the grids (popMacro).
+    QAction *actCopyAll = nullptr, *actCopy1_8 = nullptr, *actCopy9_16 = nullptr, *actCopy17_24 = nullptr,
+            *actAll0 = nullptr, *actAll100 = nullptr, *actShowSPMan = nullptr;
+    QAction *actCopy1_4 = nullptr, *actCopy4_8 = nullptr;   // 2/3PH
+
+    // The set-up and calibration controls the mode enables (the tick calls them with the mode the
+    // unit reports; the mode buttons at once).
     void SetupSts(bool bSts);
     void CalibSts(bool bSts);
+
+    // ---- commands and edits (the logic class decides, these take the controls' state) ----
+    void SEFixPowerKeyPress(VKBoundSpinEdit *e);      // Enter
+    void SEFixPowerDownUpClick(VKBoundSpinEdit *e);   // an arrow step, written only while focused
+    void SEFixPowerExit(VKBoundSpinEdit *e);          // actual-current edits left after an edit
+    void CBDIChange(QComboBox *c, int index);         // an entry chosen by the user
+    void SESendBoolClick(QCheckBox *c);               // 2/3PH check boxes
+    void actCopyExecute(int tag);
+    void actShowSPManExecute();
+    void ldStsSpSelectClick();
+    void SGTabelFixedCellClick(int column);
+    void CBSpSourceChange(int index);
+    void MBtnUSBClick();
+    void MBtnRemoteClick();
+    void MBtnSPManCloseClick();
+    void TBSetupEditClick();
+    void TBSetupDoneClick();
+    void TBCalibEditClick();
+    void TBCalibDoneClick();
+    void btnOptrClick();
+    void btnConfigClick();
+    void btnCalibClick();
+    void btnDefRTClick();
+    void btnDefConfClick();
+    void btnDefCalibClick();
+    void RBCalGrpClick(int tag);
+    void btnCalCurrentClick(QPushButton *b);
+    void TBConfFielbusClick();
+    void CBSetupClick();
+    // The grid a copy works on: the one that had the focus last (the pop-up takes it meanwhile).
+    VKTalixPC::CopyGrid FocusedGrid() const { return m_focusedGrid; }
+    void SetFocusedGrid(VKTalixPC::CopyGrid g) { m_focusedGrid = g; }
 
 protected:
     // A zone page of another model: its configuration, its family's thread and how to tell that
@@ -192,6 +230,11 @@ private:
     void setOnlineState(bool on);
     bool checkModel();
     int currentRow(QTableView *grid) const;
+    void connectCommands();
+    void modeClick(TVKTalixPCTest::ModeButton b);
+    void updateCopyActions(QTableView *grid);
+
+    VKTalixPC::CopyGrid m_focusedGrid = VKTalixPC::CopyGrid::None;
 
     TVKZonePageConfig m_config;
     std::unique_ptr<TVKTestSession> m_session;

@@ -33,16 +33,30 @@ TVKZonePageConfig TVKZonePageConfig::For(const QString &modelKey)
 {
     TVKZonePageConfig c;
     c.modelKey = modelKey;
+    c.copyActions = {{"actCopyAll", "Copy All", 0},           {"actCopy1_8", "Copy in Loop 1 to 8", 1},
+                     {"actCopy9_16", "Copy in Loop 9 to 16", 2}, {"actCopy17_24", "Copy in Loop 17 to 24", 3},
+                     {"actAll0", "Set All 0", 4},             {"actAll100", "Set All 100", 5}};
     if (modelKey == u"TALIXPCRST") {
+        c.copyActions = {{"actCopyAll", "Copy All", 0}, {"actCopy1_4", "Copy in Loop 1 to 4", 1},
+                         {"actCopy4_8", "Copy in Loop 4 to 8", 2}};
         c.zones = ZoneCapacity3PH;
         c.threePhase = true;
         c.loadVoltageFirmware = LoadVoltageFirmware3PH;
         c.masterLog = false;
         c.busConfiguration = false;
         c.modulesEveryTick = false;
+        c.checkBoxesWrite = true;
+        c.loadVoltageMax = 65535;
+        c.phaseCombos = true;
+        c.demoEnableComp = true;
+        c.masterWidths = {30, 51, 54};
+        c.calGroupCaptions = {"Ch 1-8 L1", "Ch 1-8 L2", "Ch 1-8 L3"};
+        c.calPanelTitles = {"Current Ransformer Ch1-8 L1", "Current Ransformer Ch 1-8 L2",
+                            "Current Ransformer Ch 1-8 L3"};
     } else if (modelKey == u"TALIXPN" || modelKey == u"TALIXPN2") {
         c.modelTexts = ModelTexts::PN;
         c.accessLevels = false;
+        c.modePolled = modelKey != u"TALIXPN2";
     }
     return c;
 }
@@ -184,6 +198,7 @@ QVariant TVKZoneGridModel::data(const QModelIndex &index, int role) const
     const int col = index.column();
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole:
         return Text(row, col);
     case Qt::TextAlignmentRole:
         return col == 0 ? int(Qt::AlignCenter) : int(Qt::AlignRight | Qt::AlignVCenter);
@@ -216,6 +231,35 @@ QVariant TVKZoneGridModel::headerData(int section, Qt::Orientation o, int role) 
     if (o == Qt::Vertical && role == Qt::DisplayRole)
         return section + 1;
     return {};
+}
+
+Qt::ItemFlags TVKZoneGridModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() > 0 && CanEdit && CanEdit(index.row() + 1, index.column()))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool TVKZoneGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.column() == 0 || !Commit)
+        return false;
+    const int row = index.row() + 1, col = index.column();
+    const QString text = value.toString();
+    if (text == Text(row, col) || !Commit(row, col, text))
+        return false;
+    // The entry shows until the unit's value comes back (the tick leaves the user's row alone).
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok)
+        return false;
+    // Shown as written: truncated to the column's decimals.
+    const double scale = std::pow(10.0, Decimals(col));
+    SetValue(row, col, static_cast<double>(VKTalixPC::GridRaw(v, Decimals(col))) / scale);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -283,9 +327,21 @@ void TVKTalixPCTest::applyGridLooks()
     else
         m_grid.BottomBorder = [](int row, int) { return row == 8 || row == 16; };
     m_master.CellColour = [](int, int col) { return col == 1 || col == 2 ? kEditMiddle : QColor(); };
+    // An entry stays in its cell when written or made off line; a refused one does not.
+    const auto stays = [](EditResult r) { return r == EditResult::Written || r == EditResult::OffLine; };
+    m_grid.CanEdit = [this](int row, int col) { return CanEditCell(row, col); };
+    m_grid.Commit = [this, stays](int row, int col, const QString &t) { return stays(SGTabelCellValidate(row, col, t)); };
+    m_master.CanEdit = [this](int row, int col) { return CanEditMasterCell(row, col); };
+    m_master.Commit = [this, stays](int row, int col, const QString &t) {
+        return stays(SGMBMasterCellValidate(row, col, t));
+    };
     if (m_limits) {
         m_limits->CellColour = [](int, int col) { return col % 2 == 1 ? kEditMiddle : kLimitHigh; };
         m_limits->RightBorder = [](int, int col) { return col == 2 || col == 4 || col == 6; };
+        m_limits->CanEdit = [this](int row, int col) { return CanEditLimitCell(row, col); };
+        m_limits->Commit = [this, stays](int row, int col, const QString &t) {
+            return stays(SGTabelAlmCellValidate(row, col, t));
+        };
     }
 }
 

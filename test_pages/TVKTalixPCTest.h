@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class IVKPageData;
 class TVKTestSession;
@@ -32,6 +33,20 @@ struct TVKZonePageConfig {
     bool accessLevels = true;                   // lblSecurity and the Expert/DEMO panels by level
     bool busConfiguration = true;               // "Bus Configuration" button
     bool modulesEveryTick = true;               // false: module labels only when 936 changed
+    // Layout items that differ.
+    int loadVoltageMax = 1000;                  // "Load V" spin edit (2/3PH: none, 65535)
+    bool phaseCombos = false;                   // "Phase:" and "Load Conn.:" in place of "Sync Mode:"
+    bool demoEnableComp = false;                // DEMO "Enable Comp" check box
+    QVector<int> masterWidths{30, 51, 54, 43};  // master table columns
+    std::array<const char *, 3> calGroupCaptions{"Ch 1-8", "Ch 9-16", "Ch 17-24"};
+    std::array<const char *, 3> calPanelTitles{"Current Ransformer Ch1-8", "Current Ransformer Ch9-16",
+                                               "Current Ransformer Ch17-24"};
+    bool checkBoxesWrite = false;               // "Enable Slave/Master/Comp" write 350/354/524
+    bool modePolled = true;                     // false (PN2): 503 is read directly going on line
+    // The copy actions of the grids' pop-up: design name, caption, Tag (the range by Tag is
+    // VKTalixPC::CopyActionRange).
+    struct CopyAction { const char *name; const char *caption; int tag; };
+    std::vector<CopyAction> copyActions;
 
     static TVKZonePageConfig For(const QString &modelKey);
 };
@@ -71,6 +86,10 @@ public:
     std::function<QColor(int row, int column)> CellColour;   // row 1..n; invalid colour: default
     std::function<bool(int row, int column)> BottomBorder;
     std::function<bool(int row, int column)> RightBorder;
+    // Editing: which cells take an entry, and what accepting one does. Commit answers whether the
+    // entry stays in the cell (written, or kept off line); a refused entry leaves the cell as it was.
+    std::function<bool(int row, int column)> CanEdit;
+    std::function<bool(int row, int column, const QString &text)> Commit;
 
     // Text of a cell as shown ("%.1f", "%0.1f %" for the progress column), and of a number in a
     // column's format.
@@ -81,6 +100,8 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 private:
     struct Cell {
@@ -194,6 +215,9 @@ public:
     // Register 1000 read directly and checked against the instrument's type codes (mask $FFFF);
     // a failed read refuses the unit.
     UnitCheck CheckUnit();
+    // Where the thread does not poll the mode register (PN2), the mode that gates grid edits is
+    // read directly going on line into the recipe; true when read (or not needed).
+    bool ReadModeDirect();
     // The unit-type message for a model code read (rich text; recipe texts escaped).
     QString UnitTypeMessage(uint16_t code) const;
 
@@ -205,6 +229,81 @@ public:
     // ---- rules the grids' looks follow ----
     // SGTabelCanEditCell: row 1..n, column 1..7.
     bool CanEditCell(int row, int column) const;
+
+    // ---- commands and edits ----
+    // A writer may write: the page's thread runs (made for this model). Off line, with `tell`,
+    // the "MSG" text "ClickOnline" is shown in red; without it the writer stays silent.
+    bool WriteAllowed(bool tell);
+    // A spin edit committed (Enter, an arrow while focused, leaving an actual-current edit after
+    // an edit): PollWrite(tag, value x 10^precision rounded). Off line: the message.
+    bool SpinWrite(int tag, double value, int precision);
+    // The Modbus slave address: 1..247 only ("MSG" "TST_AddressRange" otherwise, nothing written).
+    bool SlaveAddressWrite(double value);
+    // A combo entry chosen by the user: PollWrite(tag, value of the entry in the tag's list).
+    bool ComboWrite(int tag, int itemIndex);
+    // A check box clicked (2/3PH "Enable Slave", "Enable Master", "Enable Comp"): 1 or 0.
+    bool SESendBoolClick(int tag, bool checked);
+
+    // Grid entries. Written: posted; Refused: out of range or not a number, the user told
+    // ("Input error" / "Wrong Value"), nothing written; OffLine: nothing written, the entry stays;
+    // NotEditable: the cell takes no entry.
+    enum class EditResult { Written, Refused, OffLine, NotEditable };
+    EditResult SGTabelCellValidate(int row, int column, const QString &text);
+    EditResult SGTabelAlmCellValidate(int row, int column, const QString &text);
+    EditResult SGMBMasterCellValidate(int row, int column, const QString &text);
+    bool CanEditLimitCell(int row, int column) const;
+    bool CanEditMasterCell(int row, int column) const;
+    // A typed number: '.' or ',' as the decimal sign; nothing when it is not a number.
+    static std::optional<double> ParseNumber(const QString &text);
+
+    // A copy action of the grid's pop-up (Tag of the action) over the grid that has the focus,
+    // its current column and the number in its current cell: one multiple-register write made
+    // with the thread out of the way. False when nothing was written (off line, no block, or a
+    // failed write).
+    bool actCopyExecute(int tag, VKTalixPC::CopyGrid grid, int column, double cellValue);
+    // Decimals of a register (UMDecRead of its parameter).
+    int Decimals(int reg) const;
+
+    // Set-point source: the connection chosen in CBSpSource (0 programming port, 1 MB slave).
+    void CBSpSourceChange(int index);
+    // "Prog Port": the unit takes its set points from that connection (287 or 288 := 1, read back
+    // after 30 ms); "Remote": back to the unit's own source (:= 0).
+    bool MBtnUSBClick();
+    bool MBtnRemoteClick();
+
+    // Mode buttons: the code written to 503, its read-back delay and what happens to the set-up
+    // and calibration controls at once (the tick then follows the mode the unit reports).
+    enum class ModeButton { SetupEdit, SetupDone, CalibEdit, CalibDone, Optr, Config, Calib };
+    struct ModeAction {
+        uint16_t code = 0;
+        uint16_t delayMs = 0;
+        std::optional<bool> setupSts, calibSts;
+    };
+    static ModeAction ModeFor(ModeButton b);
+    // On line: posts the code; nothing off line.
+    std::optional<ModeAction> ModeClick(ModeButton b);
+
+    // "Default RT" / "Default Config" / "Default Calib" (register 357, 358, 926): asks "DoDefault"
+    // and writes 1 on Yes while on line.
+    bool DefaultClick(int reg);
+
+    // A calibration button (Tag 913, 900, 901, 904, 905, 908, 909), with the thread out of the
+    // way: the real voltage into 914 first when the box has text, then the button's register :=
+    // 1. A failed 914 write stops before the command (the unit would calibrate against a stale
+    // voltage).
+    bool btnCalCurrentClick(int tag, bool realValueHasText, double realValue, int precision);
+    // A channel-group radio button (Tag 1..3): the group, and the entries of CBChSelection.
+    QStringList RBCalGrpClick(int group);
+    int CalGroup = 0;
+    // A channel chosen in CBChSelection: the value of that channel in register 2013's list.
+    bool ChannelWrite(int comboIndex);
+
+    // "Bus Configuration": the fieldbus-module page, when the shell has installed its opener.
+    bool TBConfFielbusClick();
+
+    // Runs inside a direct operation, with the thread out of the way, before its writes (tests
+    // take the page off line there, as an event handled during a wait would).
+    std::function<void()> BeforeDirectWrite;
 
     // Where master-error log failures go (the communication log by default; tests record them).
     std::function<void(const QString &)> LogError;

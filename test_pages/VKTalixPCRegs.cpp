@@ -149,4 +149,123 @@ long CopyRaw(double value, int decimals)
     return roundHalfEven(value * scale(decimals));
 }
 
+// ---- edits ----
+
+int ZoneEditRegister(int column, int row, bool threePhase)
+{
+    const int capacity = threePhase ? ZoneCapacity3PH : ZoneCapacity;
+    if (row < 1 || row > capacity)
+        return 0;
+    switch (column) {
+    case 1: return RegSetPoint + row - 1;
+    case 5: return threePhase ? 0 : RegLowLimit + row - 1;
+    case 6: return threePhase ? 0 : RegHighLimit + row - 1;
+    case 7: return RegLoadPower + row - 1;
+    default: return 0;
+    }
+}
+
+EditRange ZoneEditRange(int column)
+{
+    return column == 1 ? EditRange{0, 100.0} : EditRange{0, 999.9};
+}
+
+int MasterEditRegister(int column, int row)
+{
+    if (row < 1 || row > ZoneCapacity)
+        return 0;
+    if (column == 1)
+        return RegMasterId - 2 + 2 * row;
+    if (column == 2)
+        return RegMasterPar - 2 + 2 * row;
+    return 0;
+}
+
+EditRange MasterEditRange(int column)
+{
+    if (column == 1)
+        return {0, 255};
+    if (column == 2)
+        return {0, 9999};
+    return {0, -1};
+}
+
+// ---- copy actions ----
+
+CopyRange CopyActionRange(int tag, bool threePhase)
+{
+    if (threePhase) {
+        switch (tag) {
+        case 0: return {1, 8, std::nullopt};
+        case 1: return {1, 4, std::nullopt};
+        case 2: return {5, 8, std::nullopt};
+        default: return {};
+        }
+    }
+    switch (tag) {
+    case 0: return {1, 24, std::nullopt};
+    case 1: return {1, 8, std::nullopt};
+    case 2: return {9, 16, std::nullopt};
+    case 3: return {17, 24, std::nullopt};
+    case 4: return {1, 24, uint16_t(0)};
+    case 5: return {1, 24, uint16_t(1000)};
+    default: return {};
+    }
+}
+
+int CopyBlockRegister(CopyGrid grid, int column, bool threePhase)
+{
+    if (grid == CopyGrid::Limit)
+        return threePhase ? LimitCellRegister(column, 0) : 0;
+    if (grid != CopyGrid::Zone)
+        return 0;
+    return ZoneEditRegister(column, 1, threePhase);
+}
+
+CopyPlan PlanCopy(int tag, CopyGrid grid, int column, int zoneCount, double value, int decimals, bool threePhase)
+{
+    CopyPlan plan;
+    const CopyRange range = CopyActionRange(tag, threePhase);
+    const int block = CopyBlockRegister(grid, column, threePhase);
+    if (range.first == 0 || block == 0)
+        return plan;
+    uint16_t word = 0;
+    if (range.raw) {
+        word = *range.raw;
+    } else {
+        const long raw = CopyRaw(value, decimals);
+        word = static_cast<uint16_t>(std::clamp<long>(raw, 0, 65535));
+    }
+    plan.firstRegister = block + range.first - 1;
+    for (int z = range.first; z <= range.last; ++z)
+        plan.values.push_back(z <= zoneCount ? word : 0);
+    return plan;
+}
+
+// ---- calibration ----
+
+int ChannelListIndex(int group, int comboIndex)
+{
+    if (comboIndex <= 0 || group < 1 || group > 3)
+        return comboIndex;
+    return 8 * (group - 1) + comboIndex;
+}
+
+std::vector<std::string> ChannelItems(int group, bool threePhase)
+{
+    std::vector<std::string> items;
+    if (group < 1 || group > 3)
+        return items;
+    items.emplace_back("--ALL--");
+    char buf[16];
+    for (int k = 1; k <= 8; ++k) {
+        if (threePhase)
+            std::snprintf(buf, sizeof buf, "Ch%02d L%d", k, group);
+        else
+            std::snprintf(buf, sizeof buf, "Ch%02d", 8 * (group - 1) + k);
+        items.emplace_back(buf);
+    }
+    return items;
+}
+
 } // namespace VKTalixPC

@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace VKTalixPC {
 
@@ -147,5 +149,58 @@ long SpinRaw(double value, int precision);
 long GridRaw(double value, int decimals);
 // A copy action: value × 10^decimals, rounded as a spin edit.
 long CopyRaw(double value, int decimals);
+
+// ---- edits ----
+struct EditRange {
+    double min = 0, max = 0;
+    bool contains(double v) const { return v >= min && v <= max; }
+};
+// Register a zone-grid edit writes, for grid row 1..n and column: SP (1) row + 99, Low A (5)
+// row + 220, High A (6) row + 196, Pw Load (7) row + 123; the 2/3PH grid edits only columns 1
+// and 7. 0 for a cell that writes nothing.
+int ZoneEditRegister(int column, int row, bool threePhase = false);
+// What a zone-grid or limit-grid editor takes: SP 0..100.0, the others 0..999.9.
+EditRange ZoneEditRange(int column);
+inline constexpr EditRange LimitEditRange{0, 999.9};
+// Modbus-master table: ID (column 1) at 300 + 2 x row, 0..255; Par Num (column 2) at 301 + 2 x
+// row, 0..9999. 0 / an empty range for other columns.
+int MasterEditRegister(int column, int row);
+EditRange MasterEditRange(int column);
+
+// ---- copy actions ----
+enum class CopyGrid { None, Zone, Limit };
+// The actions of the grid's pop-up by Tag. 24-zone pages: 0 "Copy All" 1-24, 1 "Copy in Loop 1
+// to 8", 2 "9 to 16", 3 "17 to 24", 4 "Set All 0", 5 "Set All 100". 2/3PH page: 0 "Copy All"
+// 1-8, 1 "Copy in Loop 1 to 4" 1-4, 2 "Copy in Loop 4 to 8" 5-8.
+struct CopyRange {
+    int first = 0, last = 0;      // zones, 1-based; first 0: no such action
+    std::optional<uint16_t> raw;  // the raw word the action writes (the set-all actions)
+};
+CopyRange CopyActionRange(int tag, bool threePhase);
+// First register of the block a copy writes, by the grid and its current column (zone 1's
+// register); 0 when the column has no block.
+int CopyBlockRegister(CopyGrid grid, int column, bool threePhase);
+// One multiple-register write: the range's first zone's register and one word per zone of the
+// range, the action's value up to the zone count and 0 above it. The copied number becomes
+// value x 10^decimals, rounded, held to 0..65535. Empty (write nothing) for a grid, column or
+// action that has no block.
+struct CopyPlan {
+    int firstRegister = 0;
+    std::vector<uint16_t> values;
+    bool empty() const { return values.empty(); }
+};
+CopyPlan PlanCopy(int tag, CopyGrid grid, int column, int zoneCount, double value, int decimals,
+                  bool threePhase = false);
+
+// ---- calibration ----
+// Entries of the channel-selection combo for a channel-group radio button (Tag 1..3): "--ALL--"
+// then the group's eight channels ("Ch09".."Ch16"; on the 2/3PH page "Ch01 L2".."Ch08 L2").
+std::vector<std::string> ChannelItems(int group, bool threePhase = false);
+// Entry of register 2013's value list ("--ALL--", then channels 1..24) for an entry of the group's
+// combo: the combo lists only the group's channels, the register counts all 24.
+int ChannelListIndex(int group, int comboIndex);
+// The calibration command registers (a 1 starts that calibration in the unit).
+inline constexpr int CalibrationCommands[] = {RegCalVoltStored, RegCalLow1_8, RegCalHigh1_8, RegCalLow9_16,
+                                              RegCalHigh9_16, RegCalLow17_24, RegCalHigh17_24};
 
 } // namespace VKTalixPC

@@ -253,3 +253,25 @@ TEST(LngData, ToolRefusesABadLineAndKeepsTheOldTable)
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.stdErr.contains("csv2lng"));
 }
+
+TEST(LngData, DataLoggerTextsExistInItalianAndEnglish)
+{
+    TLNGLang2System main = generated("MAIN");
+    for (const char *k : {"LOG_DownloadEnd", "LOG_FileNotFound", "LOG_NotEnabled", "LOG_FileOverwite", "LOG_DeleteFile",
+                          "LOG_ModbusNotActive", "LOG_DownloadFailed", "LOG_ReplyCut", "LOG_ReplySilent",
+                          "LOG_ReplyBadSize", "LOG_ReplyNotClosed", "LOG_PortOpenFailed", "LOG_ConfigReadFailed",
+                          "LOG_ConfTooMany"})
+        expectText(main, "MSG", k);
+    for (const char *k : {"Caption", "UnitTime", "SetTime", "LogEnabled", "LogDisabled", "LogTimeField", "Config", "R",
+                          "FileList", "Connect", "Disconnect", "Download", "DeleteFile", "Close", "DataExplorer",
+                          "Commands", "CmdSendM", "CmdSendG", "CmdSendR", "CmdSet141", "CmdCloseModbus",
+                          "CmdOpenModbus", "CmdStopPolling", "CmdClosePort", "CmdOpenPort", "CmdTest",
+                          "LoadConfiguration", "Refresh", "WriteConfiguration", "ColPar", "ColName", "ColTabName",
+                          "SelectAValue", "Num", "Day", "Month", "Year", "Hour", "Minute", "Second", "SendCustomTime",
+                          "SendPCTime"})
+        expectText(main, "DATALOG", k);
+    main.ChangeLang(2);
+    EXPECT_EQ(main.GetString("DATALOG", "Connect"), "Connect");
+    EXPECT_EQ(main.GetString("DATALOG", "LogDisabled"), "Log Diabled");
+    EXPECT_EQ(main.GetString("DATALOG", "SendPCTime"), "Send - PC System time");
+}

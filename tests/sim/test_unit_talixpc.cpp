@@ -6,6 +6,7 @@
 #include "VKUnitWordsTalixPC.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 TEST(UnitTalixPC, StartsWithItsZonesFirmwareAndModules)
 {
@@ -111,4 +112,45 @@ TEST(UnitTalixPC, HarnessWords)
     EXPECT_EQ(m.reg(288), 0);
     EXPECT_EQ(m.reg(289), 1);
     EXPECT_EQ(m.reg(290), 0);
+}
+
+TEST(UnitTalixPC, SetPointSourceCalibrationAndDefaultCommands)
+{
+    UnitModel m;
+    TalixPCUnit u(m);
+    ASSERT_TRUE(u.apply("TALIXPC"));
+    LoopbackMaster master(m);
+    master.openProtocol("COM1", 19200, 8, 1, 0);
+    const auto write = [&](int reg, uint16_t v) { master.writeSingleRegister(1, reg + 1, v); };
+    const auto flags = [&] { return std::vector<int>{m.reg(287), m.reg(288), m.reg(289), m.reg(290)}; };
+
+    // Set points from one PC connection at a time; with none the unit's own source (365).
+    EXPECT_EQ(flags(), (std::vector<int>{0, 0, 0, 1}));
+    write(287, 1);
+    EXPECT_EQ(flags(), (std::vector<int>{1, 0, 0, 0}));
+    write(288, 1);
+    EXPECT_EQ(flags(), (std::vector<int>{0, 1, 0, 0}));
+    write(365, 3);
+    write(288, 0);
+    EXPECT_EQ(flags(), (std::vector<int>{0, 0, 1, 0}));
+
+    // A calibration command stores the present raw measure as its point.
+    m.setReg(504, 1999);
+    write(913, 1);
+    EXPECT_EQ(m.reg(913), 1999);
+    write(907, 100);   // 10.0 A applied to channels 9-16
+    write(905, 1);
+    EXPECT_EQ(m.reg(905), 505);
+    write(908, 1);
+    EXPECT_EQ(m.reg(908), 122);
+    // Default commands are taken and read 0 again.
+    for (int reg : {357, 358, 926}) {
+        write(reg, 1);
+        EXPECT_EQ(m.reg(reg), 0) << reg;
+    }
+    // A block write reaches every register of the block.
+    const uint16_t block[] = {11, 12, 13};
+    master.writeMultipleRegisters(1, 197 + 1, block, 3);
+    EXPECT_EQ(m.reg(197), 11);
+    EXPECT_EQ(m.reg(199), 13);
 }

@@ -1,0 +1,580 @@
+#include "TVKDataLog.h"
+
+#include "MbusMaster.h"
+#include "TVKRecipes.h"
+#include "TVKSerPortMBus.h"
+#include "TVKStrumMBus.h"
+#include "TVKValue.h"
+#include "VKFileDialog.h"
+#include "VKFuncLang.h"
+#include "VKIni.h"
+#include "VKMsgBox.h"
+#include "VKTestSession.h"
+#include "VKTestSessionTalixZel.h"
+#include "VKWait.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSerialPort>
+
+const QString VKDataLogSection = QStringLiteral("DATALOG");
+
+namespace {
+
+QString Msg(const char *key) { return LNG_GetString(QStringLiteral("MSG"), QString::fromLatin1(key)); }
+
+constexpr int RegLogPeriod = 70;
+constexpr int RegClock1 = 91, RegClock2 = 92, RegClock3 = 93;
+constexpr int RegLogEnable = 139;
+constexpr int RegMode = 141;
+constexpr uint16_t ModeFileBit = 1u << 1;
+
+TVKStrumMBus *ActiveStrum()
+{
+    return PortaSeriale ? PortaSeriale->VKStrum(PortaSeriale->ActiveStrumIndex) : nullptr;
+}
+
+uint16_t Cached(int reg)
+{
+    const TVKStrumMBus *s = ActiveStrum();
+    return s && reg < s->ParVal.Size() ? s->Par[reg].AsWord() : 0;
+}
+
+uint16_t Live(int par)
+{
+    const TVKValue *v = PActiveRec ? PActiveRec->Par(par) : nullptr;
+    return v ? v->BinVal() : 0;
+}
+
+} // namespace
+
+// ---- the serial line ----
+
+TVKDataLogSerialLine::TVKDataLogSerialLine(QObject *parent) : QObject(parent), m_port(new QSerialPort(this))
+{
+    connect(m_port, &QSerialPort::readyRead, this, [this] { emit received(m_port->readAll()); });
+    connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+        switch (e) {
+        case QSerialPort::NoError:
+        case QSerialPort::UnsupportedOperationError:   // modem lines on a pseudo-terminal
+        case QSerialPort::TimeoutError:
+            return;
+        default:
+            break;
+        }
+        const QString text = m_port->portName().toHtmlEscaped() + QStringLiteral(": ") + m_port->errorString().toHtmlEscaped();
+        m_port->clearError();
+        emit lineError(text, e == QSerialPort::ResourceError);
+    });
+}
+
+TVKDataLogSerialLine::~TVKDataLogSerialLine() { Close(); }
+
+bool TVKDataLogSerialLine::IsOpen() const { return m_port->isOpen(); }
+
+bool TVKDataLogSerialLine::Open(const QString &device, QString *error)
+{
+    if (m_port->isOpen())
+        return true;
+    m_port->setPortName(device);
+    m_port->setBaudRate(256000);
+    m_port->setDataBits(QSerialPort::Data8);
+    m_port->setParity(QSerialPort::NoParity);
+    m_port->setStopBits(QSerialPort::OneStop);
+    m_port->setFlowControl(QSerialPort::NoFlowControl);
+    if (!m_port->open(QIODevice::ReadWrite)) {
+        if (error)
+            *error = m_port->errorString();
+        m_port->clearError();
+        return false;
+    }
+    return true;
+}
+
+void TVKDataLogSerialLine::Close()
+{
+    if (!m_port->isOpen())
+        return;
+    m_port->clear();
+    m_port->close();
+}
+
+void TVKDataLogSerialLine::Write(const QByteArray &bytes)
+{
+    if (!m_port->isOpen())
+        return;
+    m_port->write(bytes);
+    m_port->waitForBytesWritten(1000);
+}
+
+// ---- the window's behaviour ----
+
+TVKDataLog::TVKDataLog(IVKDataLogLine *line, IVKTestPoller *poller, QObject *parent)
+    : QObject(parent), m_table([] { return PActiveRec; })
+{
+    if (!line) {
+        m_serial = new TVKDataLogSerialLine(this);
+        line = m_serial;
+    }
+    m_line = line;
+    m_poller = poller ? poller : &VKTalixZelPollerInstance();
+    m_proto = std::make_unique<TVKDataLogProtocol>(*m_line, this);
+    m_proto->FileLogConfig = VKApplicationPath + QStringLiteral("rec/INIT000.ini");
+    if (m_serial) {
+        connect(m_serial, &TVKDataLogSerialLine::received, m_proto.get(), &TVKDataLogProtocol::VaComm1RxChar);
+        connect(m_serial, &TVKDataLogSerialLine::lineError, this, [this](const QString &text, bool lost) {
+            VKDataLogShowNonModal(text, VKclAlarm);
+            if (lost && m_line->IsOpen()) {
+                m_proto->StopAll();
+                m_proto->bUploadMode = false;
+                UploadModeOff();
+                RestorePolling(true);
+                emit stateChanged();
+            }
+        });
+    }
+    connect(m_proto.get(), &TVKDataLogProtocol::fileListChanged, this, [this](const QStringList &names) {
+        Files = names;
+        VKWaitHide();
+        emit stateChanged();
+    });
+    connect(m_proto.get(), &TVKDataLogProtocol::progress, this, [this](bool shown, int max, int pos, const QString &text) {
+        ProgressShown = shown;
+        ProgressMax = max;
+        ProgressPos = pos;
+        if (!text.isEmpty())
+            ProgressText = text;
+        emit stateChanged();
+    });
+    connect(m_proto.get(), &TVKDataLogProtocol::configLoaded, this, [this] {
+        Refresh();
+        RefreshVisible = WriteConfVisible = true;
+        emit stateChanged();
+    });
+    connect(m_proto.get(), &TVKDataLogProtocol::configReadFailed, this, [this](const QString &reason) {
+        VKDataLogShowNonModal(Msg("LOG_ConfigReadFailed") + QStringLiteral("<br>") + reason.toHtmlEscaped(), VKclAlarm);
+    });
+    connect(m_proto.get(), &TVKDataLogProtocol::configRecordSent, this, [this](int index, int) {
+        WriteProgressPos = index;
+        emit stateChanged();
+    });
+    connect(m_proto.get(), &TVKDataLogProtocol::configWritten, this, [this] {
+        WriteProgressShown = false;
+        VKDataLogShowNonModal(Msg("LOG_DownloadEnd"), VKclInfo);
+        m_proto->GetFileList();
+        WriteConfEnabled = true;
+        emit stateChanged();
+    });
+    connect(m_proto.get(), &TVKDataLogProtocol::exitWatchdogExpired, this, &TVKDataLog::OnExitWatchdog);
+
+    // Creation: Connect and Set Time follow the polling thread; the rest waits for a connection.
+    ConnectEnabled = SetTimeEnabled = m_poller->Exists();
+    VKTestSetDataLogConnectHook([this](bool enabled) { DataLogConnectHook(enabled); });
+    Timer1.setInterval(1000);
+    connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Tick(); });
+    Timer1.start();
+}
+
+TVKDataLog::~TVKDataLog()
+{
+    VKTestSetDataLogConnectHook(nullptr);
+    Timer1.stop();
+}
+
+void TVKDataLog::DataLogConnectHook(bool enabled)
+{
+    // During a logger connection the button stays as the connection left it.
+    if (m_line->IsOpen() || LogInConnection)
+        return;
+    ConnectEnabled = enabled;
+    emit stateChanged();
+}
+
+bool TVKDataLog::CheckOnline()
+{
+    if (m_poller->Exists())
+        return true;
+    VKShowMsg(LNG_GetString(PActiveRec ? PActiveRec->TabName : QString(), QStringLiteral("BeOnLine")), VKclInfo, VKbtOk);
+    return false;
+}
+
+TVKDataLog::Clock TVKDataLog::UnitClock() const
+{
+    Clock c;
+    const uint16_t a = Live(RegClock1), b = Live(RegClock2), d = Live(RegClock3);
+    c.day = a >> 8;
+    c.month = a & 0xFF;
+    c.year = (b >> 8) + 2000;
+    c.hour = b & 0xFF;
+    c.minute = d >> 8;
+    c.second = d & 0xFF;
+    return c;
+}
+
+void TVKDataLog::Timer1Tick(bool sliderFocused, bool logTimeFocused)
+{
+    if (!m_poller->Exists())
+        return;
+    Timer1.stop();
+    const Clock c = UnitClock();
+    ClockText = QString::asprintf("%d/%d/%d  %d:%d:%d", c.day, c.month, c.year, c.hour, c.minute, c.second);
+    if (!sliderFocused)
+        SliderOn = Cached(RegLogEnable) != 0;
+    if (const TVKValue *p = PActiveRec ? PActiveRec->Par(RegLogPeriod) : nullptr) {
+        LogTimeDecimals = p->UMDecRead();
+        if (!logTimeFocused)
+            LogTimeValue = static_cast<double>(p->UMReadValue());
+    }
+    LogTimeEnabled = !m_proto->WDRunning();
+    Timer1.start();
+    emit stateChanged();
+}
+
+void TVKDataLog::SliderChanged(bool on)
+{
+    if (!CheckOnline())
+        return;
+    m_poller->PollWrite(RegLogEnable, on ? 1 : 0);
+}
+
+void TVKDataLog::LogTimeCommit(double value)
+{
+    if (!CheckOnline())
+        return;
+    TVKValue *p = PActiveRec ? PActiveRec->Par(RegLogPeriod) : nullptr;
+    if (!p)
+        return;
+    // Refused outside the parameter's engineering range.
+    if (p->UMWriteValue(static_cast<long double>(value)) != 1)
+        return;
+    m_poller->PollWrite(RegLogPeriod, p->BinVal());
+}
+
+bool TVKDataLog::SendCustomTime(const Clock &c)
+{
+    if (!m_poller->Exists())
+        return false;
+    m_poller->ForceWrite(RegClock1, static_cast<uint16_t>(c.day * 256 + c.month));
+    VKCommDelayMs(ClockWritePauseMs);
+    if (!m_poller->Exists())
+        return false;
+    m_poller->ForceWrite(RegClock2, static_cast<uint16_t>((c.year - 2000) * 256 + c.hour));
+    VKCommDelayMs(ClockWritePauseMs);
+    if (!m_poller->Exists())
+        return false;
+    m_poller->ForceWrite(RegClock3, static_cast<uint16_t>(c.minute * 256 + c.second));
+    return true;
+}
+
+bool TVKDataLog::SendPCTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    Clock c;
+    c.day = now.date().day();
+    c.month = now.date().month();
+    c.year = now.date().year();
+    c.hour = now.time().hour();
+    c.minute = now.time().minute();
+    c.second = now.time().second();
+    return SendCustomTime(c);
+}
+
+QString TVKDataLog::LoggerDevice() const
+{
+    if (!PortaSeriale)
+        return QString();
+    QString name = PortaSeriale->LastOpenedPort();
+    if (name.isEmpty())
+        name = PortaSeriale->VKComSetting.Ser_PortNumber;
+    return MbusResolveDevice(name);
+}
+
+void TVKDataLog::UploadModeOn()
+{
+    if (!PortaSeriale || !PortaSeriale->Connected)
+        return;
+    Status(QStringLiteral("Send switch command"));
+    if (TVKStrumMBus *s = ActiveStrum())
+        s->VKWriteID(RegMode, static_cast<uint16_t>(Cached(RegMode) | ModeFileBit));
+    Status(QStringLiteral("switch command Sended"));
+    ConfigEnabled = true;
+    m_proto->bUploadMode = true;
+}
+
+void TVKDataLog::Connect()
+{
+    if (LogInConnection || !CheckOnline())
+        return;
+    if (Cached(RegLogEnable) == 0) {
+        VKShowMsg(Msg("LOG_NotEnabled"), VKclInfo, VKbtOk);
+        return;
+    }
+    LogInConnection = true;
+    bPollEnadbled = false;
+    VKWaitShow(QStringLiteral("Loading..."));
+    QCoreApplication::processEvents();
+    if (m_poller->Exists()) {
+        Blue(QStringLiteral("Stop communication tread"));
+        m_poller->Free();
+        Blue(QStringLiteral("communication tread stopped :0ms"));
+        bPollEnadbled = true;
+    }
+    UploadModeOn();
+    VKCommDelayMs(100);
+    const QString device = LoggerDevice();
+    Status(QStringLiteral("Configurated COM port : Com") + device.toHtmlEscaped());
+    if (PortaSeriale && PortaSeriale->Connected) {
+        Status(QStringLiteral("<font color=\"clblue\">Port Disconnecting MBP"));
+        PortaSeriale->Disconnect();
+        if (PortaSeriale->Connected) {
+            Blue(QStringLiteral("communication tread stopped <b>Time out</b>"));
+            LogInConnection = false;
+            VKWaitHide();
+            emit closeRequested();
+            return;
+        }
+        Blue(QStringLiteral("Disconnected MBP :0ms"));
+    }
+    if (!m_line->IsOpen()) {
+        Status(QStringLiteral("Opening port : ") + device.toHtmlEscaped());
+        QString error;
+        if (!m_line->Open(device, &error)) {
+            // Nothing to talk to: Modbus and polling come back as they were.
+            VKWaitHide();
+            m_proto->bUploadMode = false;
+            ConfigEnabled = false;
+            LogInConnection = false;
+            RestorePolling(true);
+            ConnectEnabled = SetTimeEnabled = m_poller->Exists();
+            emit stateChanged();
+            VKShowMsg(Msg("LOG_PortOpenFailed") + QStringLiteral("<br>") + device.toHtmlEscaped() + QStringLiteral(": ")
+                          + error.toHtmlEscaped(),
+                      VKclAlarm, VKbtOk);
+            return;
+        }
+    }
+    VKCommDelayMs(100);
+    m_proto->WD_Start();
+    m_proto->WDExitLog_Start();
+    m_proto->GetFileList();
+    m_proto->bUploadMode = true;
+    ConnectEnabled = SetTimeEnabled = LogTimeEnabled = SliderEnabled = false;
+    DisconnectEnabled = true;
+    LogInConnection = false;
+    emit stateChanged();
+}
+
+void TVKDataLog::UploadModeOff()
+{
+    if (!m_line->IsOpen())
+        return;
+    if (m_proto->SendBackToModbus()) {
+        Status(QStringLiteral("start wait"));
+        VKCommDelayMs(100);
+    }
+    Status(QStringLiteral("Closing"));
+    m_proto->StopAll();
+    m_line->Close();
+    ConfigEnabled = DownloadEnabled = DeleteEnabled = DisconnectEnabled = false;
+    Files.clear();
+    ProgressShown = false;
+    LogTimeEnabled = SliderEnabled = ConnectEnabled = SetTimeEnabled = true;
+    VKWaitHide();
+    emit stateChanged();
+}
+
+void TVKDataLog::RestorePolling(bool log)
+{
+    if (!bPollEnadbled || m_poller->Exists() || !PortaSeriale)
+        return;
+    if (!PortaSeriale->Connected) {
+        if (log)
+            Blue(QStringLiteral("Port Connecting MBP"));
+        PortaSeriale->Connect();
+        if (log)
+            Blue(PortaSeriale->Connected ? QStringLiteral("Connect MBP :0ms") : QStringLiteral("Connect MBP <b>Time out</b>"));
+    }
+    // The thread is made for the active model, as a TEST page makes it, so the page's writes
+    // reach the unit again.
+    m_poller->Create(PActiveRec ? PActiveRec->Model : QString());
+}
+
+void TVKDataLog::Disconnect()
+{
+    if (LogInConnection)
+        return;
+    UploadModeOff();
+    RestorePolling(false);
+    emit stateChanged();
+}
+
+void TVKDataLog::Close()
+{
+    UploadModeOff();
+    RestorePolling(true);
+}
+
+void TVKDataLog::OnExitWatchdog()
+{
+    ConnectEnabled = SetTimeEnabled = true;
+    ConfigEnabled = false;
+    m_proto->WD_Stop();
+    emit stateChanged();
+    m_proto->VKWaitProcess(m_proto->GetIntervals().exitSettle);
+    if (m_line->IsOpen()) {
+        m_proto->bUploadMode = false;
+        m_proto->StopAll();
+        m_line->Close();
+    }
+    VKWaitHide();
+    RestorePolling(true);
+    emit stateChanged();
+}
+
+void TVKDataLog::ListClicked()
+{
+    if (!ConnectEnabled && m_line->IsOpen()) {
+        DownloadEnabled = DeleteEnabled = true;
+        emit stateChanged();
+    }
+}
+
+void TVKDataLog::Download(const QString &selected)
+{
+    const QString name = selected.trimmed();
+    if (name.isEmpty() || !TVKDataLogProtocol::AcceptableName(name))
+        return;
+    VKFileRequest req;
+    req.mode = VKFileRequest::Save;
+    req.filter = QStringLiteral("csv (*.csv)");
+    req.defaultSuffix = QStringLiteral("csv");
+    req.dir = QDir(OptRecDir).filePath(QFileInfo(name).fileName());
+    const VKFileAnswer a = VKAskFile(req);
+    if (a.fileName.isEmpty())
+        return;
+    m_proto->WDExitLog_Stop();
+    if (QFileInfo::exists(a.fileName)
+        && VKShowMsg(Msg("LOG_FileOverwite"), VKclAlarm, VKbtYesNo) != VKResYes)
+        return;
+    m_proto->DWN_DisabDwnMsg = false;
+    ProgressText = QStringLiteral("-");
+    m_proto->RequestFile(name, a.fileName);
+}
+
+void TVKDataLog::Delete(const QString &selected)
+{
+    const QString name = selected.trimmed();
+    if (name.isEmpty() || !TVKDataLogProtocol::AcceptableName(name))
+        return;
+    if (VKShowMsg(Msg("LOG_DeleteFile"), VKclAlarm, VKbtYesNo) != VKResYes)
+        return;
+    m_proto->DeleteFile(name);
+    Files.removeAll(name);
+    emit stateChanged();
+}
+
+void TVKDataLog::ConfigClick()
+{
+    m_proto->LoadConfigRetry = 0;
+    m_proto->DWN_DisabDwnMsg = true;
+    m_proto->LogConfigLoad();
+}
+
+void TVKDataLog::Refresh()
+{
+    QString error;
+    switch (m_table.ReadFileConfigLog(m_proto->FileLogConfig, &error)) {
+    case TVKLogConfTable::ReadResult::Missing:
+        VKShowMsg(Msg("LOG_FileNotFound"), VKclAlarm, VKbtOk);
+        return;
+    case TVKLogConfTable::ReadResult::Failed:
+        VKShowMsg(Msg("LOG_FileNotFound") + QStringLiteral("<br>") + m_proto->FileLogConfig.toHtmlEscaped()
+                      + QStringLiteral(": ") + error.toHtmlEscaped(),
+                  VKclAlarm, VKbtOk);
+        return;
+    case TVKLogConfTable::ReadResult::TooMany:
+        VKDataLogShowNonModal(Msg("LOG_ConfTooMany"), VKclInfo);
+        break;
+    case TVKLogConfTable::ReadResult::Ok:
+        break;
+    }
+    emit tableChanged();
+}
+
+void TVKDataLog::WriteConfiguration()
+{
+    if (!m_table.AllRowsFilled()) {
+        VKShowMsg(QStringLiteral("Fill in all the data pls."), VKclAlarm, VKbtOk);
+        return;
+    }
+    WriteConfEnabled = false;
+    WriteProgressShown = true;
+    WriteProgressPos = 0;
+    emit stateChanged();
+    m_proto->WriteConfiguration(m_table.Records());
+}
+
+void TVKDataLog::AddRow()
+{
+    if (m_table.AddRow())
+        emit tableChanged();
+}
+
+void TVKDataLog::DelRow()
+{
+    if (m_table.DelRow())
+        emit tableChanged();
+}
+
+void TVKDataLog::ServiceGesture()
+{
+    CommandsVisible = true;
+    emit stateChanged();
+}
+
+void TVKDataLog::CmdSendM() { m_proto->SendLogMessage("m\r"); }
+void TVKDataLog::CmdSendG() { m_proto->SendLogMessage("g\r"); }
+void TVKDataLog::CmdSendR() { m_proto->SendLogMessage("r\r"); }
+
+void TVKDataLog::CmdSet141()
+{
+    if (!PortaSeriale || !PortaSeriale->Connected) {
+        VKShowMsg(Msg("LOG_ModbusNotActive"), VKclInfo, VKbtOk);
+        return;
+    }
+    if (TVKStrumMBus *s = ActiveStrum())
+        s->VKWriteID(RegMode, static_cast<uint16_t>(Cached(RegMode) | ModeFileBit));
+}
+
+void TVKDataLog::CmdCloseModbus()
+{
+    if (PortaSeriale && PortaSeriale->Connected)
+        PortaSeriale->Disconnect();
+}
+
+void TVKDataLog::CmdOpenModbus()
+{
+    if (PortaSeriale && !PortaSeriale->Connected)
+        PortaSeriale->Connect();
+}
+
+void TVKDataLog::CmdStopPolling()
+{
+    if (m_poller->Exists()) {
+        m_poller->Free();
+        bPollEnadbled = true;
+    }
+}
+
+void TVKDataLog::CmdClosePort() { m_line->Close(); }
+
+void TVKDataLog::CmdOpenPort()
+{
+    if (m_line->IsOpen())
+        return;
+    QString error;
+    if (!m_line->Open(LoggerDevice(), &error))
+        VKDataLogShowNonModal(LoggerDevice().toHtmlEscaped() + QStringLiteral(": ") + error.toHtmlEscaped(), VKclAlarm);
+}

@@ -1,0 +1,240 @@
+// The data-logger window's behaviour against a simulated TALIX C on a pseudo-terminal: the hand-over
+// from Modbus to the logger line and back, files, configuration, keep-alive and watchdog, logging
+// on/off and the clock.
+#include "DataLoggerPeer.h"
+#include "LiveRig.h"
+#include "TVKDataLog.h"
+#include "VKFileDialog.h"
+#include "VKTestSessionTalixZel.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DataLogPty : ::testing::Test {
+    LiveRig rig{"TALIXC"};
+    DataLoggerPeer peer;
+    QTemporaryDir out;
+    std::unique_ptr<TVKDataLog> dl;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(rig.ptyOk);
+        peer.loadDemo();
+        rig.sim.pty()->setDataLogger(&peer);
+        rig.port.Connect();
+        ASSERT_TRUE(rig.port.Connected);
+        VKTalixZelPollerInstance().Create(QStringLiteral("TALIXC"));
+        ASSERT_TRUE(rig.waitFor([] { return PollingTalixZelx && PollingTalixZelx->FirstPollDone; }));
+        OptRecDir = out.path();
+        dl = std::make_unique<TVKDataLog>();
+        TVKDataLogProtocol::Intervals iv;
+        iv.wd = 100;
+        iv.exitLog = 1500;
+        iv.readFile = 400;
+        iv.sendConf = 60;
+        iv.downloadSilence = 1000;
+        iv.exitSettle = 5;
+        dl->Proto().SetIntervals(iv);
+        dl->Proto().FileLogConfig = out.filePath(QStringLiteral("INIT000.ini"));
+        dl->ClockWritePauseMs = 20;
+    }
+    void TearDown() override
+    {
+        dl.reset();
+        VKSetFileResponder(nullptr);
+    }
+    bool hasCommand(const std::string &c) const
+    {
+        for (const auto &x : peer.commands())
+            if (x.text == c)
+                return true;
+        return false;
+    }
+    void connectLogger()
+    {
+        dl->Connect();
+        ASSERT_TRUE(rig.waitFor([&] { return dl->Files.size() == 2; }, 3000));
+    }
+};
+
+} // namespace
+
+TEST_F(DataLogPty, ConnectHandsTheLineOverAndDisconnectGivesItBackToPolling)
+{
+    connectLogger();
+    // 141 written with bit 1 over Modbus, then the logger line at 256000, first command "g".
+    const auto w141 = rig.writesTo(141);
+    ASSERT_FALSE(w141.empty());
+    EXPECT_TRUE(w141.back() & 0x02);
+    EXPECT_EQ(rig.sim.pty()->lineBaud(), 256000);
+    ASSERT_FALSE(peer.commands().empty());
+    EXPECT_EQ(peer.commands().front().text, "g");
+    EXPECT_EQ(dl->Files, (QStringList{"LOG00001.CSV", "LOG00002.CSV"}));
+    EXPECT_EQ(PollingTalixZelx, nullptr);
+    EXPECT_FALSE(rig.port.Connected);
+    EXPECT_FALSE(dl->ConnectEnabled);
+    EXPECT_TRUE(dl->DisconnectEnabled);
+    // Keep-alive goes out and is answered; the watchdog does not end the link meanwhile.
+    ASSERT_TRUE(rig.waitFor([&] {
+        const auto c = peer.commands();
+        return std::count_if(c.begin(), c.end(), [](const auto &x) { return x.text == "w"; }) >= 3;
+    }));
+    EXPECT_TRUE(dl->Line().IsOpen());
+
+    dl->Disconnect();
+    EXPECT_TRUE(hasCommand("m"));
+    EXPECT_FALSE(dl->Line().IsOpen());
+    ASSERT_NE(PollingTalixZelx, nullptr);
+    EXPECT_EQ(PollingTalixZelx->Model, QStringLiteral("TALIXC"));
+    EXPECT_TRUE(rig.port.Connected);
+    EXPECT_TRUE(dl->ConnectEnabled);
+    // A page's write reaches the unit again.
+    ASSERT_TRUE(VKTalixZelPollerInstance().PollWrite(15, 77));
+    ASSERT_TRUE(rig.waitFor([&] { auto w = rig.writesTo(15); return !w.empty() && w.back() == 77; }));
+}
+
+TEST_F(DataLogPty, DownloadDeleteAndConfigurationOverTheLine)
+{
+    connectLogger();
+    const QString target = out.filePath(QStringLiteral("fetched.csv"));
+    VKSetFileResponder([&](const VKFileRequest &r) {
+        EXPECT_TRUE(r.dir.endsWith(QStringLiteral("LOG00002.CSV")));
+        return VKFileAnswer{target, QString()};
+    });
+    int done = 0;
+    QObject::connect(&dl->Proto(), &TVKDataLogProtocol::downloadDone, [&] { ++done; });
+    dl->Download(QStringLiteral("LOG00002.CSV"));
+    ASSERT_TRUE(rig.waitFor([&] { return done == 1; }, 5000));
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toStdString(), peer.file("LOG00002.csv"));
+
+    rig.answer = VKResYes;
+    dl->Delete(QStringLiteral("LOG00001.CSV"));
+    ASSERT_TRUE(rig.waitFor([&] { return !peer.hasFile("LOG00001.csv"); }));
+    EXPECT_EQ(dl->Files, QStringList{"LOG00002.CSV"});
+
+    // Configuration read: the three demo records fill the table.
+    dl->ConfigClick();
+    ASSERT_TRUE(rig.waitFor([&] { return dl->Table().RowCount() == 3 && dl->Table().SaveLogConfTab[2].Par == 12; }, 3000));
+    EXPECT_EQ(dl->Table().SaveLogConfTab[1].MaxVal, 1000);
+
+    // Configuration write: records 60 ms apart, no keep-alive in between, stored with its "#".
+    ASSERT_TRUE(dl->Table().ChooseItem(1, 8));   // parameter 46
+    peer.clearCommands();
+    int written = 0;
+    QObject::connect(&dl->Proto(), &TVKDataLogProtocol::configWritten, [&] { ++written; });
+    dl->WriteConfiguration();
+    ASSERT_TRUE(rig.waitFor([&] { return written == 1; }, 3000));
+    ASSERT_TRUE(rig.waitFor([&] {
+        const auto c = peer.commands();
+        return !c.empty() && c.back().text == "g";
+    }));
+    QByteArray expect;
+    for (const QByteArray &r : dl->Table().Records())
+        expect += r;
+    EXPECT_EQ(peer.file("INIT000.ini"), (expect + "#").toStdString());
+    const auto cmds = peer.commands();
+    ASSERT_GE(cmds.size(), 5u);
+    EXPECT_EQ(cmds[0].text, "fINIT000.ini");
+    for (size_t i = 1; i <= 3; ++i)
+        EXPECT_EQ(cmds[i].text, "<record " + std::to_string(i) + ">");
+    EXPECT_EQ(cmds[4].text, "<end of records>");
+    const auto writes = peer.recordWrites();
+    ASSERT_EQ(writes.size(), 3u);
+    for (size_t i = 1; i < writes.size(); ++i)
+        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(writes[i].time - writes[i - 1].time).count(), 45);
+}
+
+TEST_F(DataLogPty, WatchdogReturnsToModbusWithoutMWhenTheUnitFallsSilent)
+{
+    connectLogger();
+    peer.noReply = true;
+    peer.silenceReturnMs = 150;
+    ASSERT_TRUE(rig.waitFor([&] { return PollingTalixZelx != nullptr; }, 5000));
+    EXPECT_FALSE(dl->Line().IsOpen());
+    EXPECT_FALSE(hasCommand("m"));
+    EXPECT_TRUE(dl->ConnectEnabled);
+    EXPECT_FALSE(dl->ConfigEnabled);
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.sim.pty()->fileMode(); }, 2000));
+    ASSERT_TRUE(VKTalixZelPollerInstance().PollWrite(15, 55));
+    ASSERT_TRUE(rig.waitFor([&] { auto w = rig.writesTo(15); return !w.empty() && w.back() == 55; }, 3000));
+}
+
+TEST_F(DataLogPty, LoggingOffRefusesConnectAndPollingGoesOn)
+{
+    rig.sim.model.setReg(139, 0);
+    ASSERT_TRUE(rig.waitFor([&] { return rig.strum()->Par[139].AsWord() == 0; }));
+    rig.messages.clear();
+    dl->Connect();
+    ASSERT_EQ(rig.messages.size(), 1u);
+    EXPECT_EQ(rig.messages[0].colour, VKclInfo);
+    EXPECT_TRUE(rig.writesTo(141).empty());
+    EXPECT_NE(PollingTalixZelx, nullptr);
+    EXPECT_TRUE(rig.port.Connected);
+    EXPECT_EQ(rig.sim.pty()->fileModeEntries(), 0);
+    EXPECT_FALSE(dl->LogInConnection);
+}
+
+TEST_F(DataLogPty, ClockIsShownAndSentInOrder)
+{
+    rig.sim.model.setReg(91, 14 << 8 | 12);
+    rig.sim.model.setReg(92, 26 << 8 | 16);
+    rig.sim.model.setReg(93, 5 << 8 | 7);
+    ASSERT_TRUE(rig.waitFor([&] {
+        dl->Timer1Tick();
+        return dl->ClockText.startsWith(QStringLiteral("14/12/2026  16:5:"));
+    }));
+    TVKDataLog::Clock c;
+    c.day = 3;
+    c.month = 4;
+    c.year = 2027;
+    c.hour = 5;
+    c.minute = 6;
+    c.second = 7;
+    ASSERT_TRUE(dl->SendCustomTime(c));
+    std::vector<std::pair<int, uint16_t>> clockWrites;
+    for (const SimRequest &r : rig.trace())
+        if (r.function == 6 && r.address >= 91 && r.address <= 93)
+            clockWrites.emplace_back(r.address, r.values[0]);
+    ASSERT_EQ(clockWrites.size(), 3u);
+    EXPECT_EQ(clockWrites[0], (std::pair<int, uint16_t>{91, 3 * 256 + 4}));
+    EXPECT_EQ(clockWrites[1], (std::pair<int, uint16_t>{92, 27 * 256 + 5}));
+    EXPECT_EQ(clockWrites[2], (std::pair<int, uint16_t>{93, 6 * 256 + 7}));
+}
+
+namespace {
+struct DeadLine : IVKDataLogLine {
+    bool IsOpen() const override { return false; }
+    bool Open(const QString &, QString *e) override
+    {
+        *e = QStringLiteral("Permission denied");
+        return false;
+    }
+    void Close() override {}
+    void Write(const QByteArray &) override {}
+};
+} // namespace
+
+TEST_F(DataLogPty, ALoggerPortThatWillNotOpenIsReportedAndPollingComesBack)
+{
+    DeadLine dead;
+    dl = std::make_unique<TVKDataLog>(&dead);
+    peer.silenceReturnMs = 100;   // the unit gives up file mode by itself
+    rig.messages.clear();
+    dl->Connect();
+    ASSERT_EQ(rig.messages.size(), 1u);
+    EXPECT_EQ(rig.messages[0].colour, VKclAlarm);
+    EXPECT_TRUE(rig.messages[0].text.contains(QStringLiteral("Permission denied")));
+    EXPECT_FALSE(dl->LogInConnection);
+    EXPECT_TRUE(dl->ConnectEnabled);
+    EXPECT_TRUE(rig.port.Connected);
+    ASSERT_NE(PollingTalixZelx, nullptr);
+    EXPECT_EQ(PollingTalixZelx->Model, QStringLiteral("TALIXC"));
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.sim.pty()->fileMode(); }, 2000));
+    ASSERT_TRUE(VKTalixZelPollerInstance().PollWrite(15, 66));
+    ASSERT_TRUE(rig.waitFor([&] { auto w = rig.writesTo(15); return !w.empty() && w.back() == 66; }, 3000));
+}
