@@ -22,7 +22,7 @@ namespace {
 
 int kindOrder(VKNameBinder::Kind k) { return static_cast<int>(k); }
 
-VKNameBinder::Writer writerOf(const QWidget *w, VKNameBinder::Kind kind)
+VKNameBinder::Writer writerOf(const QWidget *w, VKNameBinder::Kind kind, bool hp)
 {
     using W = VKNameBinder::Writer;
     const QString s = w->property("vkWriter").toString().trimmed().toLower();
@@ -43,7 +43,7 @@ VKNameBinder::Writer writerOf(const QWidget *w, VKNameBinder::Kind kind)
             return W::Secure;
         if (s == u"force")
             return W::Force;
-        return W::Change;
+        return hp ? W::Force : W::Change;
     case VKNameBinder::Kind::ChkB:
         return s == u"none" ? W::None : W::Bit;
     default:
@@ -108,29 +108,61 @@ VKNameBinder::~VKNameBinder() = default;
 
 bool VKNameBinder::ParseName(const QString &name, Kind *kind, int *n, QString *suffix, const QString &checkSuffixes)
 {
+    Config c;
+    c.checkSuffixes = checkSuffixes;
+    return ParseName(name, kind, n, suffix, c);
+}
+
+bool VKNameBinder::ParseName(const QString &name, Kind *kind, int *n, QString *suffix, const Config &config)
+{
     static const QRegularExpression re(QStringLiteral("^(SE|CBPar|ATxtPar|lblValPar|ChkBPar)([1-9][0-9]*|0)([a-z]?)$"));
-    const auto m = re.match(name);
+    static const QRegularExpression reHp(
+        QStringLiteral("^(SE|CBPar|ATxtParVal|ATxtPar|lbltxtPar|lblValPar|ChkBPar)([1-9][0-9]*|0)(b|_Bit0)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const bool hp = config.hpForms;
+    QRegularExpression caseSensitiveHp;
+    const QRegularExpression *rx = &re;
+    if (hp) {
+        if (config.ignoreCase) {
+            rx = &reHp;
+        } else {
+            caseSensitiveHp = QRegularExpression(reHp.pattern());
+            rx = &caseSensitiveHp;
+        }
+    }
+    const auto m = rx->match(name);
     if (!m.hasMatch())
         return false;
-    const QString prefix = m.captured(1);
-    const QString sfx = m.captured(3);
+    const QString prefix = m.captured(1).toLower();
+    const QString sfx = hp ? m.captured(3).toLower() : m.captured(3);
     Kind k;
-    if (prefix == u"SE") {
+    if (prefix == u"se") {
         if (sfx.isEmpty())
             k = Kind::SE;
         else if (sfx == u"b")
             k = Kind::SEb;
         else
             return false;
-    } else if (prefix == u"ChkBPar") {
-        if (!sfx.isEmpty() && !checkSuffixes.contains(sfx))
+    } else if (prefix == u"chkbpar") {
+        if (hp) {
+            if (sfx != u"_bit0")
+                return false;
+        } else if (!sfx.isEmpty() && !config.checkSuffixes.contains(sfx)) {
             return false;
+        }
         k = Kind::ChkB;
+    } else if (prefix == u"cbpar") {
+        if (!sfx.isEmpty() && !(hp && sfx == u"b"))
+            return false;
+        k = Kind::CBPar;
     } else {
         // A second read-only edit of the same parameter ends in "b".
-        if (!sfx.isEmpty() && !(prefix == u"ATxtPar" && sfx == u"b"))
+        if (!sfx.isEmpty() && !(prefix == u"atxtpar" && sfx == u"b"))
             return false;
-        k = prefix == u"CBPar" ? Kind::CBPar : prefix == u"ATxtPar" ? Kind::ATxt : Kind::LblVal;
+        k = prefix == u"atxtpar"      ? Kind::ATxt
+            : prefix == u"atxtparval" ? Kind::ATxtVal
+            : prefix == u"lbltxtpar"  ? Kind::LblTxt
+                                      : Kind::LblVal;
     }
     bool ok = false;
     const int num = m.captured(2).toInt(&ok);
@@ -143,6 +175,29 @@ bool VKNameBinder::ParseName(const QString &name, Kind *kind, int *n, QString *s
     if (suffix)
         *suffix = sfx;
     return true;
+}
+
+bool VKNameBinder::EditFlag(const QWidget *w) { return w && w->property("vkEditing").toBool(); }
+
+QString VKNameBinder::labelText(int n) const
+{
+    const QString tab = m_host.BinderTabName();
+    return m_config.hpForms ? LNG_GetStringName(tab, static_cast<uint16_t>(n)) : CaptionFor(tab, n, m_host.BinderParam(n));
+}
+
+bool VKNameBinder::spinEditing(const VKBoundSpinEdit *sp) const
+{
+    return m_config.editFlag ? EditFlag(sp) : m_host.IsEditing(sp);
+}
+
+QString VKNameBinder::withUnit(const TVKValue &p) const
+{
+    const QString t = p.UMReadText();
+    const QString um = p.UM.trimmed();
+    // Units that are no units ("-", "Sw", ".") are not shown.
+    if (um.isEmpty() || um == u"-" || um == u"Sw" || um == u".")
+        return t;
+    return t + u' ' + um;
 }
 
 QString VKNameBinder::CaptionFor(const QString &tabName, int n, const TVKValue *p)
@@ -169,26 +224,27 @@ void VKNameBinder::Bind(QWidget *root)
 
     for (QWidget *w : root->findChildren<QWidget *>()) {
         Entry e;
-        if (!ParseName(w->objectName(), &e.kind, &e.n, &e.suffix, m_config.checkSuffixes))
+        if (!ParseName(w->objectName(), &e.kind, &e.n, &e.suffix, m_config))
             continue;
         if (e.n > m_config.maxNumPar)
             continue;
         // The widget must be of the kind its name promises; anything else is left alone.
         const bool fits = (e.kind == Kind::SE || e.kind == Kind::SEb) ? qobject_cast<VKBoundSpinEdit *>(w) != nullptr
             : e.kind == Kind::CBPar                                    ? qobject_cast<VKBoundCombo *>(w) != nullptr
-            : e.kind == Kind::ATxt                                     ? qobject_cast<QLineEdit *>(w) != nullptr
-            : e.kind == Kind::LblVal                                   ? qobject_cast<QLabel *>(w) != nullptr
+            : (e.kind == Kind::ATxt || e.kind == Kind::ATxtVal)        ? qobject_cast<QLineEdit *>(w) != nullptr
+            : (e.kind == Kind::LblVal || e.kind == Kind::LblTxt)       ? qobject_cast<QLabel *>(w) != nullptr
                                                                        : qobject_cast<QCheckBox *>(w) != nullptr;
         if (!fits)
             continue;
         const QVariant tag = w->property("vkTag");
-        if (e.kind == Kind::ChkB && !tag.isValid())
+        const bool bit0 = e.kind == Kind::ChkB && m_config.hpForms;   // ChkBPar<n>_Bit0
+        if (e.kind == Kind::ChkB && !tag.isValid() && !bit0)
             continue;   // a check box without its bit binds nothing
-        e.tag = tag.isValid() ? tag.toInt() : e.n;
+        e.tag = bit0 ? 0 : tag.isValid() ? tag.toInt() : e.n;
         e.name = w->objectName();
         e.widget = w;
         e.label = labels.value(w, nullptr);
-        e.writer = writerOf(w, e.kind);
+        e.writer = writerOf(w, e.kind, m_config.hpForms);
         e.noExit = w->property("vkNoExit").toBool();
         m_entries.append(e);
     }
@@ -200,7 +256,7 @@ void VKNameBinder::Bind(QWidget *root)
         return a.suffix < b.suffix;
     });
     for (int i = 0; i < m_entries.size(); ++i) {
-        m_byName.insert(m_entries[i].name, i);
+        m_byName.insert(m_config.ignoreCase ? m_entries[i].name.toLower() : m_entries[i].name, i);
         bindAtCreation(m_entries[i]);
         connectWriters(m_entries[i]);
     }
@@ -211,10 +267,26 @@ void VKNameBinder::bindAtCreation(Entry &e)
     const QString tab = m_host.BinderTabName();
     switch (e.kind) {
     case Kind::SE:
-    case Kind::SEb:
+    case Kind::SEb: {
+        auto *sp = static_cast<VKBoundSpinEdit *>(e.widget.data());
+        TVKValue *p = m_host.BinderParam(e.n);
+        if (m_config.spinLimits && e.kind == Kind::SE && p) {
+            // The range the writer accepts: an editor offering more would take values it never writes.
+            const int d = p->UMDecRead();
+            const double scale = static_cast<double>(TVKValue::Pow10(d));
+            QSignalBlocker b(sp);
+            sp->setPrecision(d);
+            sp->setRange(static_cast<double>(p->UMMin) / scale, static_cast<double>(p->UMMax) / scale);
+            sp->setSingleStep(1.0 / scale);
+        }
         if (e.label && !e.label->text().isEmpty())
-            e.label->setText(CaptionFor(tab, e.n, m_host.BinderParam(e.n)));
+            e.label->setText(labelText(e.n));
+        if (m_config.hpForms && p && !spinEditing(sp)) {
+            const double v = static_cast<double>(p->UMReadValue());
+            sp->setValueQuiet(sp->isFloat() ? v : static_cast<double>(TVKValue::RoundHalfEven(v)));
+        }
         break;
+    }
     case Kind::CBPar: {
         auto *cb = static_cast<VKBoundCombo *>(e.widget.data());
         QSignalBlocker b(cb);
@@ -222,9 +294,13 @@ void VKNameBinder::bindAtCreation(Entry &e)
         if (TVKValue *p = m_host.BinderParam(e.tag))
             cb->addItems(LNG_GetStringItems(tab, p->NumPar));
         if (e.label && !e.label->text().isEmpty())
-            e.label->setText(CaptionFor(tab, e.n, m_host.BinderParam(e.n)));
+            e.label->setText(labelText(e.n));
         break;
     }
+    case Kind::ATxt:
+        if (m_config.hpForms && e.label && !e.label->text().isEmpty())
+            e.label->setText(labelText(e.n));
+        break;
     default:
         break;
     }
@@ -240,6 +316,17 @@ void VKNameBinder::connectWriters(const Entry &e)
         if (e.writer == Writer::None)
             break;
         auto *sp = static_cast<VKBoundSpinEdit *>(e.widget.data());
+        if (m_config.editFlag) {
+            QObject::connect(sp, &VKBoundSpinEdit::editEnter, m_context.get(), [sp] { sp->setProperty("vkEditing", true); });
+            // Leaving always ends the edit, on line or not: else the editor would never be refreshed again.
+            QObject::connect(sp, &VKBoundSpinEdit::editExit, m_context.get(), [sp] { sp->setProperty("vkEditing", false); });
+        }
+        if (m_config.hpForms)
+            QObject::connect(sp, &VKBoundSpinEdit::keyPressed, m_context.get(), [this](int key) {
+                // Arrow keys step the value: the arrow writer tells the user itself.
+                if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_PageUp && key != Qt::Key_PageDown)
+                    m_host.CheckOnline(1);
+            });
         QObject::connect(sp, &VKBoundSpinEdit::enterPressed, m_context.get(), [this, entry] {
             if (const Entry *x = entry())
                 SpinEnter(*x);
@@ -279,7 +366,7 @@ void VKNameBinder::connectWriters(const Entry &e)
 
 const VKNameBinder::Entry *VKNameBinder::Find(const QString &name) const
 {
-    const auto it = m_byName.constFind(name);
+    const auto it = m_byName.constFind(m_config.ignoreCase ? name.toLower() : name);
     return it == m_byName.cend() ? nullptr : &m_entries[*it];
 }
 
@@ -308,7 +395,7 @@ void VKNameBinder::Refresh()
             // The page's override comes last so that its decimals stand.
             if (e.kind == Kind::SE)
                 m_host.OverrideSpin(e.name, sp);
-            if (m_host.IsEditing(sp))
+            if (spinEditing(sp))
                 break;
             const double v = static_cast<double>(p->UMReadValue());
             sp->setValueQuiet(sp->isFloat() ? v : static_cast<double>(TVKValue::RoundHalfEven(v)));
@@ -321,19 +408,24 @@ void VKNameBinder::Refresh()
             static_cast<VKBoundCombo *>(w)->setShownText(text);
             break;
         }
-        case Kind::ATxt: {
+        case Kind::ATxt:
+        case Kind::ATxtVal: {
             auto *ed = static_cast<QLineEdit *>(w);
-            const QString t = p->UMReadText();
+            const bool unitInText = m_config.hpForms && e.kind == Kind::ATxt;
+            const QString t = unitInText ? withUnit(*p) : p->UMReadText();
             if (ed->text() != t)
                 ed->setText(t);
             const QString um = p->UM.trimmed();
-            if (e.label && e.label->text() != um)
+            if (!unitInText && e.label && e.label->text() != um)
                 e.label->setText(um);
             break;
         }
-        case Kind::LblVal: {
+        case Kind::LblVal:
+        case Kind::LblTxt: {
             auto *l = static_cast<QLabel *>(w);
-            const QString t = m_texts.ValueText(p, p->BinVal(), m_host.BinderTabName());
+            const QString t = (m_config.hpForms && e.kind == Kind::LblVal)
+                ? withUnit(*p)
+                : m_texts.ValueText(p, p->BinVal(), m_host.BinderTabName());
             if (l->text() != t)
                 l->setText(t);
             break;
@@ -386,6 +478,8 @@ bool VKNameBinder::SpinWord(VKBoundSpinEdit *sp, TVKValue &p, uint16_t *raw)
 {
     if (SpinRaw(p, sp->value(), raw))
         return true;
+    if (m_config.hpForms)
+        return false;   // kept as typed until left; the next tick shows the unit's value again
     const int d = p.UMDecRead();
     const long double scale = TVKValue::Pow10(d);
     RefuseSpin(sp, p, QString::number(double(p.UMMin / scale), 'f', d), QString::number(double(p.UMMax / scale), 'f', d));
@@ -410,7 +504,8 @@ void VKNameBinder::SpinEnter(const Entry &e)
     uint16_t raw = 0;
     switch (e.writer) {
     case Writer::Xxx:
-        if (m_host.CheckOnline(1) && SpinWord(sp, *p, &raw))
+        // HP: the key press has told the user already when off line.
+        if (m_host.CheckOnline(m_config.hpForms ? 0 : 1) && SpinWord(sp, *p, &raw))
             m_host.PollWrite(e.n, raw);
         break;
     case Writer::Zero0x:
@@ -473,6 +568,12 @@ void VKNameBinder::SpinExit(const Entry &e)
     uint16_t raw = 0;
     switch (e.writer) {
     case Writer::Xxx:
+        if (m_config.hpForms) {
+            // HP: silent off line; the edited value is written whether or not it differs from the unit's.
+            if (m_host.CheckOnline(0) && SpinWord(sp, *p, &raw))
+                m_host.PollWrite(e.n, raw);
+            break;
+        }
         if (m_host.CheckOnline(0) && SpinWord(sp, *p, &raw) && m_host.BinderImageWord(e.n) != raw
             && m_host.CheckOnline(1))
             m_host.PollWriteAndDelay(e.n, raw, 100);
@@ -493,6 +594,16 @@ void VKNameBinder::SpinExit(const Entry &e)
 
 void VKNameBinder::ComboActivated(const Entry &e, int index)
 {
+    if (e.writer == Writer::Force) {
+        // No level asked, the write waited for; off line silent on the HP page, told elsewhere.
+        TVKValue *p = m_host.BinderParam(e.tag);
+        if (!m_host.CheckOnline(m_config.hpForms ? 0 : 1) || !p || index < 0)
+            return;
+        const uint16_t word = static_cast<uint16_t>(LNG_GetStringItemValue(m_host.BinderTabName(), p->NumPar, index));
+        p->SetBinVal(word);
+        m_host.ForceWrite(e.tag, word);
+        return;
+    }
     if (e.writer == Writer::Secure) {
         if (!m_host.TestLevel(1))
             return;
@@ -519,7 +630,7 @@ void VKNameBinder::CheckClicked(const Entry &e, bool checked)
     auto *cb = qobject_cast<QCheckBox *>(e.widget.data());
     if (!cb)
         return;
-    if (!m_host.CheckOnline(1)) {
+    if (!m_host.CheckOnline(m_config.hpForms ? 0 : 1)) {
         // Nothing was written: the box shows the unit's bit again.
         QSignalBlocker b(cb);
         cb->setChecked((m_host.BinderImageWord(e.n) >> e.tag) & 1u);

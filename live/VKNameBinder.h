@@ -11,6 +11,17 @@
 //   ChkBPar<n>[a-g]  check box                             bit "vkTag" of parameter n
 // Names that do not match exactly ("ChkBPar34xxxxx") are not bound.
 //
+// The TALIX HP scheme (Config::TalixHP) differs: names compare without regard to case and also
+//   CBPar<n>b        a second combo of parameter n
+//   ATxtParVal<n>    read-only line edit: the value text, its label the unit
+//   lbltxtPar<n>     label: text of the live list value
+//   ChkBPar<n>_Bit0  check box of bit 0 of parameter n
+// bind; ATxtPar<n> and lblValPar<n> show the value text followed by the unit, captions carry no
+// unit; SE<n> gets its limits (UMMin..UMMax over 10^decimals) and step when bound; a spin edit
+// counts as edited from entering it until leaving it; off line its writers are silent (a key in
+// it tells the user), an out-of-range value is not written and not announced; combos and boxes
+// force their write without asking for a level.
+//
 // Dynamic properties of a control set its behaviour (nothing is keyed on a name in code):
 //   vkTag     int     parameter of a combo, bit of a check box (required on check boxes)
 //   vkWriter  string  spin edits: "xxx" (default), "00x", "rescale", "none";
@@ -93,8 +104,8 @@ public:
 class VKNameBinder
 {
 public:
-    enum class Kind { SE, SEb, CBPar, ATxt, LblVal, ChkB };
-    enum class Writer { None, Xxx, Zero0x, Rescale, Change, Secure, Force, Bit };
+    enum class Kind { SE, SEb, CBPar, ATxt, LblVal, ChkB, ATxtVal, LblTxt };
+    enum class Writer { None, Xxx, Zero0x, Rescale, Change, Secure, Bit, Force };
 
     struct Entry {
         Kind kind;
@@ -111,6 +122,20 @@ public:
     struct Config {
         int maxNumPar = 200;
         QString checkSuffixes = QStringLiteral("abcdefg");
+        // TALIX HP scheme (see above).
+        bool ignoreCase = false;
+        bool hpForms = false;      // the extra name forms, texts with units, silent writers
+        bool spinLimits = false;   // limits and step of SE<n> set when bound
+        bool editFlag = false;     // edited from entering to leaving, not by the focus
+
+        static Config TalixHP(int maxNumPar)
+        {
+            Config c;
+            c.maxNumPar = maxNumPar;
+            c.checkSuffixes.clear();
+            c.ignoreCase = c.hpForms = c.spinLimits = c.editFlag = true;
+            return c;
+        }
     };
 
     VKNameBinder(IVKBinderHost &host, Config config);
@@ -135,6 +160,9 @@ public:
     // Parses a control name; false when it is not a bound name.
     static bool ParseName(const QString &name, Kind *kind, int *n, QString *suffix,
                           const QString &checkSuffixes = QStringLiteral("abcdefg"));
+    static bool ParseName(const QString &name, Kind *kind, int *n, QString *suffix, const Config &config);
+    // A spin edit of the HP scheme being edited (entered and not yet left).
+    static bool EditFlag(const QWidget *w);
     // Long name of n plus "(UM)" unless the unit is "-", "Sw" or ".".
     static QString CaptionFor(const QString &tabName, int n, const TVKValue *p);
 
@@ -156,6 +184,9 @@ private:
     bool RescalePercent(VKBoundSpinEdit *sp, TVKValue &p, int *pct);
     void RefuseSpin(VKBoundSpinEdit *sp, const TVKValue &p, const QString &lo, const QString &hi);
     void bindAtCreation(Entry &e);
+    QString labelText(int n) const;
+    bool spinEditing(const VKBoundSpinEdit *sp) const;
+    QString withUnit(const TVKValue &p) const;
     void connectWriters(const Entry &e);
 
     IVKBinderHost &m_host;

@@ -50,6 +50,7 @@ void VKBoundSpinEdit::stepBy(int steps)
 
 void VKBoundSpinEdit::keyPressEvent(QKeyEvent *e)
 {
+    emit keyPressed(e->key());
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         interpretText();
         m_pending = false;
@@ -58,6 +59,12 @@ void VKBoundSpinEdit::keyPressEvent(QKeyEvent *e)
         return;
     }
     QDoubleSpinBox::keyPressEvent(e);
+}
+
+void VKBoundSpinEdit::focusInEvent(QFocusEvent *e)
+{
+    QDoubleSpinBox::focusInEvent(e);
+    emit editEnter();
 }
 
 void VKBoundSpinEdit::focusOutEvent(QFocusEvent *e)

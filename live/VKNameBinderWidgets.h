@@ -30,12 +30,15 @@ public:
     void stepBy(int steps) override;
 
 signals:
+    void editEnter();      // the editor took the focus
+    void keyPressed(int key);   // any key, before it is handled
     void enterPressed();   // Return / Enter
     void arrowStep();      // an arrow (button, key or wheel) changed the value
     void editExit();       // the editor lost the focus
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
 
 private:

@@ -41,6 +41,10 @@ bool TalixHPUnit::apply(const std::string &key)
         {67, 50},  {68, 0},   {71, 1},   {72, 2},   {81, 1},   {84, 1},    {95, 1},   {96, 2},
         {100, 400}, {101, 230}, {105, 500}, {114, 0}, {115, kStsOutputOff}, {119, 250},
         {125, 80}, {126, 80}, {127, 80},  {149, 0},
+        // settings with value lists: values the lists know
+        {4, 1}, {5, 0}, {6, 0}, {7, 2}, {8, 1}, {9, 0}, {52, 0}, {55, 50}, {56, 50}, {57, 0}, {69, 1},
+        {74, 1}, {78, 0}, {79, 0}, {80, 0}, {83, 0}, {121, 0}, {122, 0}, {131, 1}, {132, 1}, {133, 1},
+        {134, 1}, {135, 1}, {136, 1}, {138, 1}, {139, 1}, {140, 1}, {141, 1},
     };
     for (auto [reg, v] : start)
         m.setReg(reg, v);
@@ -90,6 +94,9 @@ void TalixHPUnit::recomputeLocked(UnitModel &m)
     for (int r = 102; r <= 104; ++r)
         put(r, f * 100);    // 10.0 kW a phase
     put(112, f * 300);
+    put(117, ref > 1000 ? 1000 : ref);   // set points of the operator, output and regulator
+    put(118, f * 1000);
+    put(120, f * 1000);
     put(124, f * 400);
     put(123, f * 230);
     const uint16_t w = m.reg(115);

@@ -3,6 +3,7 @@
 #include "VKTalixHPRegs.h"
 #include "VKTestPollers.h"
 
+#include "TFormSecurity.h"
 #include "TPollingTalixHPx.h"
 #include "TVKRecipes.h"
 #include "TVKSerPortMBus.h"
@@ -12,14 +13,23 @@
 #include "VKGauge.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
+#include "VKNameBinderWidgets.h"
 #include "VKSignalLed.h"
+#include "VKToolOpeners.h"
+#include "VKUtils.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolBox>
+#include <QToolButton>
 #include <QSlider>
 #include <QSpinBox>
 
@@ -53,13 +63,67 @@ QLabel *named(QLabel *l, const char *name)
 
 QString decimalText(double v) { return QString::number(v, 'g', 10); }
 
+// Rows of the options panels: a bound control by its name, optionally followed by "|" and the
+// calibration button or light that sits beside it.
+const char *const kMeasures[] = {
+    "ATxtPar100", "ATxtPar101", "ATxtPar124", "ATxtPar123", "ATxtPar105", "ATxtPar40", "ATxtPar43",
+    "SE46",       "ATxtPar119", "ATxtPar118", "ATxtPar117", "ATxtPar120", "ATxtPar121", "ATxtPar122",
+    "ATxtPar102", "ATxtPar103", "ATxtPar104", "ATxtPar112",
+};
+const char *const kMBSlave[] = {
+    "ChkBPar2_Bit0", "SE3", "CBPar4", "CBPar5", "CBPar79", "ChkBPar6_Bit0", "SE7", "CBPar8", "CBPar9", "CBPar80",
+};
+const char *const kUnitCalibration[] = {
+    "ATxtPar27|TBLowVrms", "ATxtPar28|TBHighVrms", "SE29", "ATxtPar30",
+    "ATxtPar15|TBLowL1", "ATxtPar16|TBHighL1", "SE17", "ATxtPar18", "lblValPar85", "lblValPar86",
+    "ATxtPar19|AdvToolButton1", "ATxtPar20|AdvToolButton2", "SE21", "ATxtPar22", "lblValPar87", "lblValPar88",
+    "ATxtPar23|AdvToolButton3", "ATxtPar24|AdvToolButton4", "SE25", "ATxtPar26", "lblValPar89", "lblValPar90",
+    "CBPar42", "SE45", "SE1", "CBPar141",
+};
+const char *const kInputCalibration[] = {
+    "ATxtPar33|AdvToolButton5", "ATxtPar34|AdvToolButton6", "SE35", "CBPar78",
+    "ATxtPar36|AdvToolButton7", "ATxtPar37|AdvToolButton8", "SE38", "ATxtPar39|AdvToolButton9", "ATxtPar111",
+};
+const char *const kSetup[] = {
+    "CBPar78b", "SE65", "SE66", "ATxtPar67", "ATxtPar68", "CBPar69", "CBPar74", "SE75", "CBPar52", "SE47",
+    "SE70",     "Se55", "Se56", "SE53",      "SE54",      "CBPar149",
+};
+const char *const kDiDo[] = {
+    "CBPar95|ldSts1_3b", "CBPar96|ldSts1_4b", "CBPar71|ldSts1_5b", "CBPar72|ldSts1_6b", "SE73", "SE77", "SE76",
+};
+const char *const kAlarmEnable[] = {
+    "ChkBPar131_Bit0", "ChkBPar132_Bit0", "ChkBPar133_Bit0", "ChkBPar134_Bit0", "ChkBPar135_Bit0",
+    "ChkBPar136_Bit0", "ChkBPar138_Bit0", "ChkBPar139_Bit0", "ChkBPar140_Bit0",
+};
+const char *const kOther[] = {"CBPar83", "CBPar57", "CBPar81", "Se82"};
+
+int numberIn(const QString &name)
+{
+    QString digits;
+    for (QChar c : name) {
+        if (c.isDigit())
+            digits += c;
+        else if (!digits.isEmpty())
+            break;
+    }
+    return digits.toInt();
+}
+
 } // namespace
 
-TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent) : TVKTestPageForm(parent)
+TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
+    : TVKTestPageForm(parent), m_binder(*this, VKNameBinder::Config::TalixHP(157))
 {
-    auto *body = new QWidget(PanBody);
+    auto *rowBox = new QWidget(PanBody);
+    auto *rowLayout = new QHBoxLayout(rowBox);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    BodyLayout->insertWidget(1, rowBox);
+    auto *body = new QWidget(rowBox);
+    SPStrum = body;
+    body->setObjectName(QStringLiteral("SPStrum"));
     auto *grid = new QGridLayout(body);
-    BodyLayout->insertWidget(1, body);
+    rowLayout->addWidget(body, 1);
+    rowLayout->addWidget(buildOptions());
 
     auto gauge = [this](const char *name, QLabel *&led, const char *ledName) {
         auto *g = new VKGauge(PanBody);
@@ -107,11 +171,31 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent) : TVKTestPageForm(parent)
         pics->addWidget(ingScr[k]);
         pics->addWidget(ingScrLine[k]);
         static_cast<QVBoxLayout *>(w->layout())->addLayout(pics);
+        // Current, power and resistance of the phase, bound by name.
+        auto *ro = new QGridLayout;
+        const int regs[3] = {RegCurrentR + k, 102 + k, 125 + k};
+        for (int i = 0; i < 3; ++i) {
+            auto *cap = new QLabel(w);
+            auto *ed = new QLineEdit(w);
+            ed->setReadOnly(true);
+            ed->setObjectName(QStringLiteral("ATxtParVal%1").arg(regs[i]));
+            ed->setMaximumWidth(90);
+            auto *unit = new QLabel(w);
+            unit->setBuddy(ed);
+            m_parCaptions.push_back({cap, regs[i]});
+            ro->addWidget(cap, i, 0);
+            ro->addWidget(ed, i, 1);
+            ro->addWidget(unit, i, 2);
+        }
+        static_cast<QVBoxLayout *>(w->layout())->addLayout(ro);
         return std::make_pair(g, w);
     };
     auto [r, wr] = phase("DMMisR", lblMisR, "lblMisR", 0);
+    wr->setObjectName(QStringLiteral("GBAmpR"));
     auto [s, ws] = phase("DMMisS", lblMisS, "lblMisS", 1);
     auto [t, wt] = phase("DMMisT", lblMisT, "lblMisT", 2);
+    ws->setObjectName(QStringLiteral("GBAmpS"));
+    wt->setObjectName(QStringLiteral("GBAmpT"));
     DMMisR = r;
     DMMisS = s;
     DMMisT = t;
@@ -152,6 +236,8 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent) : TVKTestPageForm(parent)
 
     // commands and address
     auto *cmd = new QWidget(body);
+    pnlTreminal1 = cmd;
+    cmd->setObjectName(QStringLiteral("pnlTreminal1"));
     auto *ch = new QHBoxLayout(cmd);
     GBEnable = new QPushButton(cmd);
     GBEnable->setObjectName(QStringLiteral("GBEnable"));
@@ -163,9 +249,12 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent) : TVKTestPageForm(parent)
         b->setCheckable(true);
         ch->addWidget(b);
     }
-    CBBumpless = new QCheckBox(cmd);
-    CBBumpless->setObjectName(QStringLiteral("CBBumpless"));
-    ch->addWidget(CBBumpless);
+    GBScope = new QPushButton(cmd);
+    GBScope->setObjectName(QStringLiteral("GBScope"));
+    GBSaveImg = new QPushButton(cmd);
+    GBSaveImg->setObjectName(QStringLiteral("GBSaveImg"));
+    ch->addWidget(GBScope);
+    ch->addWidget(GBSaveImg);
     lblCommsAddress = named(new QLabel(cmd), "lblCommsAddress");
     SEIndirizzo = new QSpinBox(cmd);
     SEIndirizzo->setObjectName(QStringLiteral("SEIndirizzo"));
@@ -211,7 +300,7 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent) : TVKTestPageForm(parent)
     grid->addWidget(leds, 3, 0, 1, 4);
 
     connect(GBEnable, &QPushButton::clicked, this, [this] { GBEnableClick(); });
-    connect(GBCal, &QPushButton::clicked, this, [this] { GBCalModeClick(); });
+    connect(GBCal, &QPushButton::clicked, this, [this] { GBCalClick(); });
     connect(GBInpSel, &QPushButton::clicked, this, [this] { GBInpSelClick(); });
     connect(GBPW0, &QPushButton::clicked, this, [this] { GBPWClick(0); });
     connect(GBPW50, &QPushButton::clicked, this, [this] { GBPWClick(500); });
@@ -222,12 +311,23 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent) : TVKTestPageForm(parent)
         SBPwChange(SBPw->value());
     });
     connect(CBBumpless, &QCheckBox::clicked, this, &TFormTALIXHPTest1::CBBumplessClick);
+    connect(GBScope, &QPushButton::clicked, this, &TFormTALIXHPTest1::GBScopeClick);
+    connect(GBSaveImg, &QPushButton::clicked, this, &TFormTALIXHPTest1::GBSaveImgClick);
+    connect(PTOptionsLock, &QToolButton::toggled, this, &TFormTALIXHPTest1::TPPanelxxLock);
+    for (auto [coil, b] : m_calButtons)
+        connect(b, &QToolButton::clicked, this, [this, c = coil] { TBSetBitxxSetClick(c); });
+    lblSecurity->installEventFilter(this);
+    lblSecurity->setCursor(Qt::PointingHandCursor);
+    connect(&VKFormSecurity(), &TFormSecurity::LevelChanged, this, [this] { RefreshComponentAccessLevel(false); });
     connect(SEIndirizzo, &QSpinBox::valueChanged, this, &TFormTALIXHPTest1::SEIndirizzoChange);
     connect(&Session(), &TVKTestSession::tick, this, &TFormTALIXHPTest1::VKRefreshTestValue);
     connect(&Session(), &TVKTestSession::searchStarted, this, [this] { lblSerch->setText(QStringLiteral("Searching...")); });
     connect(&Session(), &TVKTestSession::searchFinished, this, [this](bool found) {
         lblSerch->setText(found ? QStringLiteral("...Found...") : QStringLiteral("-- NOT Found --"));
     });
+    // FormCreate: the level label, the binding (once: the set of controls never changes), the captions.
+    lblSecurity->setText(VKFormSecurity().GetStringLevel());
+    m_binder.Bind(this);
     VKLanguage();
 }
 
@@ -288,6 +388,25 @@ void TFormTALIXHPTest1::VKLanguage()
         ldSts0[d.bit]->setCaption(text(d.key));
     for (const LedDef &d : kStatusLeds)
         ldSts1[d.bit]->setCaption(text(d.key));
+    for (auto &[p, key] : m_panels) {
+        const int at = PTOptions->indexOf(p);
+        if (at >= 0)
+            PTOptions->setItemText(at, text(key));
+    }
+    for (auto [coil, b] : m_calButtons)
+        b->setText(text("Calibrate"));
+    const QString tab = BinderTabName();
+    for (auto [w, n] : m_parCaptions) {
+        const QString name = LNG_GetStringName(tab, static_cast<uint16_t>(n));
+        if (auto *l = qobject_cast<QLabel *>(w))
+            l->setText(name);
+        else if (auto *c = qobject_cast<QCheckBox *>(w))
+            c->setText(name);
+    }
+    PTOptionsLock->setText(text("LockPanel"));
+    GBScope->setText(text("Scope"));
+    GBSaveImg->setText(text("SaveImg"));
+    lblSecurity->setText(VKFormSecurity().GetStringLevel());
     GBEnable->setText(text("Enable"));
     GBCal->setText(text("CalMode"));
     GBInpSel->setText(text("InputRS485"));
@@ -304,6 +423,9 @@ void TFormTALIXHPTest1::GoOnLine()
         SEIndirizzo->setValue(strum->ID);
     SEIndirizzo->blockSignals(false);
     RefreshDynLabel();
+    // The start set point lies outside the polled blocks: read it once now (a write reads it back).
+    if (Session().OnLine())
+        Session().ForcedRead(RegStartSetPoint);
 }
 
 void TFormTALIXHPTest1::GoOffLine()
@@ -341,8 +463,9 @@ void TFormTALIXHPTest1::RefreshDynLabel()
 void TFormTALIXHPTest1::VKRefreshTestValue()
 {
     TVKTestSession &ses = Session();
-    if (!ses.OnLine())
-        return;
+    // A tick that started on line ends when a wait inside it took the page off line.
+    const bool startedOnLine = ses.OnLine();
+    m_binder.Refresh();
     TVKStrumMBus *strum = ActiveStrum();
     auto par = [&ses](int n) { return ses.Par(n); };
     auto valueText = [&](int n) { return par(n) ? par(n)->UMReadText() : QString(); };
@@ -359,6 +482,8 @@ void TFormTALIXHPTest1::VKRefreshTestValue()
         ldSts0[d.bit]->setOn(AlarmLit(w114, d.bit));
     for (const LedDef &d : kStatusLeds)
         ldSts1[d.bit]->setOn(StatusLit(w115, d.bit));
+    for (int i = 0; i < 4; ++i)
+        ldSts1b[i]->setOn(StatusLit(w115, 3 + i));
 
     const uint16_t w84 = ses.Word(RegInputSel);
     GBInpSel->setChecked(w84 == 1);
@@ -388,7 +513,7 @@ void TFormTALIXHPTest1::VKRefreshTestValue()
 
     // Register 81 is outside the polled blocks: read it on every tick.
     ses.ForcedRead(RegNeutral);
-    if (!ses.OnLine())
+    if (startedOnLine && !ses.OnLine())
         return;
     const LoadVoltage lv = LoadVoltageRule(ses.Word(RegNeutral));
     DMLoadVoltageFN->parentWidget()->setVisible(lv.fnVisible);
@@ -491,3 +616,281 @@ void TFormTALIXHPTest1::SEIndirizzoChange(int address)
     if (running)
         Session().Timer().start();
 }
+
+// ---------------------------------------------------------------------------------------------
+// Options tab
+
+QWidget *TFormTALIXHPTest1::buildOptions()
+{
+    auto *side = new QWidget(this);
+    side->setObjectName(QStringLiteral("SPOptions"));
+    auto *v = new QVBoxLayout(side);
+    v->setContentsMargins(0, 0, 0, 0);
+    PTOptionsLock = new QToolButton(side);
+    PTOptionsLock->setObjectName(QStringLiteral("PTOptionsLock"));
+    PTOptionsLock->setCheckable(true);
+    v->addWidget(PTOptionsLock, 0, Qt::AlignRight);
+    PTOptions = new QToolBox(side);
+    PTOptions->setObjectName(QStringLiteral("PTOptions"));
+    PTOptions->setMinimumWidth(380);
+    v->addWidget(PTOptions, 1);
+
+    auto addRows = [this](QWidget *panel, QGridLayout *g, const char *const *rows, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            const QStringList parts = QString::fromLatin1(rows[i]).split(u'|');
+            const QString name = parts[0];
+            const int r = g->rowCount();
+            auto *cap = new QLabel(panel);
+            QWidget *w = nullptr;
+            if (name.startsWith(QLatin1String("SE"), Qt::CaseInsensitive)) {
+                auto *sp = new VKBoundSpinEdit(panel, true);
+                sp->setObjectName(name);
+                cap->setText(name);   // design caption: the binding replaces it with the parameter's name
+                cap->setBuddy(sp);
+                w = sp;
+            } else if (name.startsWith(QLatin1String("CBPar"))) {
+                auto *cb = new VKBoundCombo(panel);
+                cb->setObjectName(name);
+                cap->setText(name);
+                cap->setBuddy(cb);
+                w = cb;
+            } else if (name.startsWith(QLatin1String("ATxtPar"))) {
+                auto *ed = new QLineEdit(panel);
+                ed->setReadOnly(true);
+                ed->setObjectName(name);
+                cap->setText(name);
+                cap->setBuddy(ed);
+                w = ed;
+            } else if (name.startsWith(QLatin1String("lblValPar"))) {
+                auto *l = new QLabel(panel);
+                l->setObjectName(name);
+                m_parCaptions.push_back({cap, numberIn(name)});
+                w = l;
+            } else {   // ChkBPar<n>_Bit0: the box carries its caption
+                auto *cb = new QCheckBox(panel);
+                cb->setObjectName(name);
+                m_parCaptions.push_back({cb, numberIn(name)});
+                delete cap;
+                cap = nullptr;
+                w = cb;
+            }
+            if (cap)
+                g->addWidget(cap, r, 0);
+            g->addWidget(w, r, cap ? 1 : 0, 1, cap ? 1 : 2);
+            if (parts.size() < 2)
+                continue;
+            const QString extra = parts[1];
+            if (extra.startsWith(QLatin1String("ldSts1_"))) {
+                auto *led = new VKSignalLed(panel);
+                led->setObjectName(extra);
+                ldSts1b[extra.mid(7, 1).toInt() - 3] = led;
+                g->addWidget(led, r, 2);
+                continue;
+            }
+            for (const VKTalixHP::CalButton &cb : CalibrationButtons) {
+                if (extra != QLatin1String(cb.name))
+                    continue;
+                auto *b = new QToolButton(panel);
+                b->setObjectName(extra);
+                b->setProperty("coil", cb.coil);   // the Tag of the button
+                m_calButtons[cb.coil] = b;
+                g->addWidget(b, r, 2);
+            }
+        }
+    };
+    auto panel = [&](QWidget *&p, const char *name, const char *key, const char *const *rows, size_t count) {
+        p = new QWidget(PTOptions);
+        p->setObjectName(QString::fromLatin1(name));
+        auto *g = new QGridLayout(p);
+        g->setColumnStretch(1, 1);
+        addRows(p, g, rows, count);
+        m_panels.push_back({p, key});
+        return g;
+    };
+#define HP_ROWS(a) a, sizeof(a) / sizeof(a[0])
+    panel(TPmeasures, "TPmeasures", "PanMeasures", HP_ROWS(kMeasures));
+    panel(TPMBSlave, "TPMBSlave", "PanMBSlave", HP_ROWS(kMBSlave));
+    panel(TPUnitCalibration, "TPUnitCalibration", "PanUnitCalibration", HP_ROWS(kUnitCalibration));
+    panel(TPInputCalibration, "TPInputCalibration", "PanInputCalibration", HP_ROWS(kInputCalibration));
+    panel(TPSetup, "TPSetup", "PanSetup", HP_ROWS(kSetup));
+    QGridLayout *dido = panel(TPDiDo, "TPDiDo", "PanDiDo", HP_ROWS(kDiDo));
+    pmlAlarmEnable = new QWidget(TPDiDo);
+    pmlAlarmEnable->setObjectName(QStringLiteral("pmlAlarmEnable"));
+    auto *ag = new QGridLayout(pmlAlarmEnable);
+    ag->setContentsMargins(0, 0, 0, 0);
+    addRows(pmlAlarmEnable, ag, HP_ROWS(kAlarmEnable));
+    dido->addWidget(pmlAlarmEnable, dido->rowCount(), 0, 1, 3);
+    QGridLayout *other = panel(TPOther, "TPOther", "PanOther", HP_ROWS(kOther));
+#undef HP_ROWS
+    CBBumpless = new QCheckBox(TPOther);
+    CBBumpless->setObjectName(QStringLiteral("CBBumpless"));
+    other->addWidget(CBBumpless, other->rowCount(), 0, 1, 3);
+    for (auto &[p, key] : m_panels) {
+        static_cast<QGridLayout *>(p->layout())->setRowStretch(static_cast<QGridLayout *>(p->layout())->rowCount(), 1);
+        PTOptions->addItem(p, QString::fromLatin1(key));
+    }
+    return side;
+}
+
+void TFormTALIXHPTest1::setPanelShown(QWidget *panel, bool shown)
+{
+    const int at = PTOptions->indexOf(panel);
+    if (!shown) {
+        if (at >= 0) {
+            PTOptions->removeItem(at);
+            panel->hide();
+            panel->setParent(this);   // kept, out of sight, for the next log-in
+            panel->hide();
+        }
+        return;
+    }
+    if (at >= 0)
+        return;   // present: stays present once
+    // Back in its design place: after the shown panels that come before it.
+    int index = 0;
+    for (auto &[p, key] : m_panels) {
+        if (p == panel)
+            break;
+        if (PTOptions->indexOf(p) >= 0)
+            ++index;
+    }
+    for (auto &[p, key] : m_panels)
+        if (p == panel)
+            PTOptions->insertItem(index, panel, text(key));
+}
+
+bool TFormTALIXHPTest1::PanelShown(const QString &name) const
+{
+    for (int i = 0; i < PTOptions->count(); ++i)
+        if (PTOptions->widget(i)->objectName() == name)
+            return true;
+    return false;
+}
+
+QStringList TFormTALIXHPTest1::ShownPanels() const
+{
+    QStringList out;
+    for (int i = 0; i < PTOptions->count(); ++i)
+        out << PTOptions->widget(i)->objectName();
+    return out;
+}
+
+QToolButton *TFormTALIXHPTest1::CalButton(int coil) const
+{
+    const auto it = m_calButtons.find(coil);
+    return it == m_calButtons.end() ? nullptr : it->second;
+}
+
+void TFormTALIXHPTest1::RefreshComponentAccessLevel(bool iRefresh)
+{
+    TFormSecurity &sec = VKFormSecurity();
+    const int seen = sec.Recipe().SecurityActualLevel();
+    if (seen == OldSecurityLevel && !iRefresh)
+        return;
+    OldSecurityLevel = seen;
+    lblSecurity->setText(sec.GetStringLevel());   // reloads iLevel
+    const int level = sec.iLevel;
+    unsigned shown = 0;
+    if (PanelShown(QStringLiteral("TPUnitCalibration")))
+        shown |= PanelUnitCalibration;
+    if (PanelShown(QStringLiteral("TPInputCalibration")))
+        shown |= PanelInputCalibration;
+    if (PanelShown(QStringLiteral("TPMBSlave")))
+        shown |= PanelMBSlave;
+    if (PanelShown(QStringLiteral("TPOther")))
+        shown |= PanelOther;
+    const unsigned next = AccessPanels(shown, level);
+    setPanelShown(TPUnitCalibration, next & PanelUnitCalibration);
+    setPanelShown(TPInputCalibration, next & PanelInputCalibration);
+    setPanelShown(TPMBSlave, next & PanelMBSlave);
+    setPanelShown(TPOther, next & PanelOther);
+    pmlAlarmEnable->setVisible(AlarmEnableVisible(level));
+}
+
+void TFormTALIXHPTest1::lblSecurityClick()
+{
+    VKFormSecurity().Execute();
+    RefreshComponentAccessLevel(false);
+}
+
+void TFormTALIXHPTest1::TBSetBitxxSetClick(int coil)
+{
+    if (!OnLine)
+        return;
+    if (VKShowMsg(text("StartCalibration"), VKclAlarm, VKbtYesNo) != VKResYes)
+        return;
+    Session().Poller().PollWriteBit(coil, true);
+}
+
+void TFormTALIXHPTest1::TPPanelxxLock(bool locked)
+{
+    if (!locked)
+        return;
+    for (QWidget *w : {SPStrum, SPOnline, SPReference, static_cast<QWidget *>(GBSaveImg), static_cast<QWidget *>(GBScope),
+                       static_cast<QWidget *>(GBEnable), static_cast<QWidget *>(GBCal), pnlTreminal1,
+                       static_cast<QWidget *>(GBInpSel)})
+        if (w)
+            w->lower();
+    PTOptions->parentWidget()->raise();
+}
+
+void TFormTALIXHPTest1::GBScopeClick() { VKOpenTool(TVKTool::Scope); }
+
+void TFormTALIXHPTest1::GBSaveImgClick() { VKSaveFormImg(window()); }
+
+void TFormTALIXHPTest1::showEvent(QShowEvent *e)
+{
+    TVKTestPageForm::showEvent(e);
+    RefreshComponentAccessLevel(true);
+    if (TVKValue *p = Session().Par(RegReference)) {
+        QSignalBlocker b(SBPw);
+        SBPw->setRange(static_cast<int>(p->UMMin), static_cast<int>(p->UMMax));
+    }
+}
+
+bool TFormTALIXHPTest1::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == lblSecurity && e->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+        lblSecurityClick();
+        return true;
+    }
+    return TVKTestPageForm::eventFilter(o, e);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Binder host
+
+TVKValue *TFormTALIXHPTest1::BinderParam(int n) const
+{
+    return const_cast<TFormTALIXHPTest1 *>(this)->Session().Par(n);
+}
+uint16_t TFormTALIXHPTest1::BinderImageWord(int n) const
+{
+    return const_cast<TFormTALIXHPTest1 *>(this)->Session().Word(n);
+}
+QString TFormTALIXHPTest1::BinderTabName() const
+{
+    TVKRecipes *rec = ActiveRecipe();
+    return rec ? rec->TabName : QStringLiteral("TALIXHP");
+}
+// Unlike the other pages the thread's model is not compared: the thread is this page's.
+bool TFormTALIXHPTest1::CheckOnline(int opt1)
+{
+    if (PollingTalixHP)
+        return true;
+    if (opt1 == 1)
+        Session().ShowNotOnline();
+    return false;
+}
+bool TFormTALIXHPTest1::ThreadExists() const { return PollingTalixHP != nullptr; }
+void TFormTALIXHPTest1::PollWrite(int par, uint16_t value) { Session().PollWrite(par, value); }
+void TFormTALIXHPTest1::PollWriteAndDelay(int par, uint16_t value, uint16_t delayMs)
+{
+    Session().PollWriteAndDelay(par, value, delayMs);
+}
+void TFormTALIXHPTest1::ForceWrite(int par, uint16_t value)
+{
+    Session().ForceWrite(par, value);
+}
+bool TFormTALIXHPTest1::TestLevel(uint16_t need) { return VKFormSecurity().TestLevel(need); }

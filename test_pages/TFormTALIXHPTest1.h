@@ -1,21 +1,28 @@
 #pragma once
 // TEST page of the TALIX HP, on line through PollingTalixHP: voltage, power, phase-current and
 // reference gauges, alarm and status lights, enable / calibration-mode / input-selection commands
-// and the reference presets and slider. What the words mean sits in VKTalixHPRegs.
+// and the reference presets and slider; the options tab PTOptions with its seven panels of
+// controls bound by name (the HP scheme of VKNameBinder), the calibration buttons and the panels
+// that follow the access level. What the words mean sits in VKTalixHPRegs.
 #include "TVKTestPageForm.h"
+#include "VKNameBinder.h"
 
 #include <array>
+#include <map>
+#include <vector>
 
 class QLabel;
 class QPushButton;
 class QSlider;
 class QSpinBox;
 class QCheckBox;
+class QToolBox;
+class QToolButton;
 class QWidget;
 class VKGauge;
 class VKSignalLed;
 
-class TFormTALIXHPTest1 : public TVKTestPageForm
+class TFormTALIXHPTest1 : public TVKTestPageForm, public IVKBinderHost
 {
     Q_OBJECT
 public:
@@ -40,6 +47,38 @@ public:
     void SBPwChange(int position);
     void CBBumplessClick(bool checked);
     void SEIndirizzoChange(int address);
+    void GBScopeClick();
+    void GBSaveImgClick();
+
+    // ---- options tab and access levels ----
+    // Applies the access level to the panels (iRefresh: even when the level is the one seen last).
+    void RefreshComponentAccessLevel(bool iRefresh);
+    // Log-in from the level label, then the access rules.
+    void lblSecurityClick();
+    // A calibration button: asks "Start Calibration?", on Yes coil `coil` := 1.
+    void TBSetBitxxSetClick(int coil);
+    // The calibration-mode button of the page face.
+    void GBCalClick() { GBCalModeClick(); }
+    // A panel locked open stays in front of the page face.
+    void TPPanelxxLock(bool locked);
+    // Whether a panel of the options tab is shown now (by its name, e.g. "TPOther").
+    bool PanelShown(const QString &name) const;
+    QStringList ShownPanels() const;
+    QToolButton *CalButton(int coil) const;
+    VKNameBinder &Binder() { return m_binder; }
+    int OldSecurityLevel = -1;
+
+    // ---- IVKBinderHost ----
+    TVKValue *BinderParam(int n) const override;
+    uint16_t BinderImageWord(int n) const override;
+    QString BinderTabName() const override;
+    bool CheckOnline(int opt1) override;
+    bool ThreadExists() const override;
+    void PollWrite(int par, uint16_t value) override;
+    void PollWriteAndDelay(int par, uint16_t value, uint16_t delayMs) override;
+    void ForceWrite(int par, uint16_t value) override;
+    bool ChekWriteFromFieldBus() override { return false; }
+    bool TestLevel(uint16_t need) override;
 
     VKGauge *DMLineVoltage = nullptr, *DMLoadVoltageFF = nullptr, *DMLoadVoltageFN = nullptr, *DMMis = nullptr,
             *DMMisR = nullptr, *DMMisS = nullptr, *DMMisT = nullptr, *DMPw = nullptr;
@@ -58,8 +97,18 @@ public:
     QSlider *SBPw = nullptr;
     QCheckBox *CBBumpless = nullptr;
     QSpinBox *SEIndirizzo = nullptr;
+    QPushButton *GBScope = nullptr, *GBSaveImg = nullptr;
+    std::array<VKSignalLed *, 4> ldSts1b{};   // copies of the input and output lights (bits 3..6)
+    QToolBox *PTOptions = nullptr;
+    QToolButton *PTOptionsLock = nullptr;
+    QWidget *pmlAlarmEnable = nullptr;
+    QWidget *TPmeasures = nullptr, *TPMBSlave = nullptr, *TPUnitCalibration = nullptr, *TPInputCalibration = nullptr,
+            *TPSetup = nullptr, *TPDiDo = nullptr, *TPOther = nullptr;
+    QWidget *SPStrum = nullptr, *SPOnline = nullptr, *pnlTreminal1 = nullptr;
 
 protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
     IVKTestPoller &Poller() override;
     bool ClosesPortOffLine() const override { return true; }
     TVKTestSession::Profile MakeProfile() override;
@@ -67,5 +116,14 @@ protected:
 private:
     bool checkModel();
     QString text(const char *key) const;
+    QWidget *buildOptions();
+    void setPanelShown(QWidget *panel, bool shown);
     bool m_sliderFocused = false;
+    bool m_inTick = false;
+    VKNameBinder m_binder;
+    // Panels of the options tab in design order with their caption keys.
+    std::vector<std::pair<QWidget *, const char *>> m_panels;
+    std::map<int, QToolButton *> m_calButtons;
+    // Captions the page fills itself (bound controls whose binding sets no caption).
+    std::vector<std::pair<QWidget *, int>> m_parCaptions;
 };

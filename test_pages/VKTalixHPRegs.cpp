@@ -52,4 +52,15 @@ std::optional<std::array<bool, 3>> ScrLines(uint16_t w42)
     return lines;
 }
 
+unsigned AccessPanels(unsigned shown, int level)
+{
+    if (level <= 0)
+        return 0;
+    if (level == 1)
+        return PanelsLevel1;
+    if (level >= 6)
+        return PanelsAll;
+    return shown & PanelsLevel1;
+}
+
 } // namespace VKTalixHP

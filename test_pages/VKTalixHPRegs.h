@@ -59,4 +59,34 @@ std::optional<std::array<bool, 3>> ScrLines(uint16_t w42);
 // Calibration coils of the options panels (low, high and 4 mA points).
 constexpr std::array<int, 13> CalibrationCoils = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13};
 
+// Calibration buttons of the options panels and the coil each one writes.
+struct CalButton {
+    const char *name;
+    int coil;
+};
+constexpr std::array<CalButton, 13> CalibrationButtons = {{
+    {"TBLowL1", 0}, {"TBHighL1", 1}, {"AdvToolButton1", 2}, {"AdvToolButton2", 3},
+    {"AdvToolButton3", 4}, {"AdvToolButton4", 5}, {"TBLowVrms", 6}, {"TBHighVrms", 7},
+    {"AdvToolButton5", 9}, {"AdvToolButton6", 10}, {"AdvToolButton7", 11}, {"AdvToolButton8", 12},
+    {"AdvToolButton9", 13},
+}};
+
+// Options panels that come and go with the access level (a set of these bits); "Measures",
+// "Setup" and "DI / DO + Alarms" are always there.
+enum Panel : unsigned {
+    PanelUnitCalibration = 1u << 0,
+    PanelInputCalibration = 1u << 1,
+    PanelMBSlave = 1u << 2,
+    PanelOther = 1u << 3,
+};
+constexpr unsigned PanelsLevel1 = PanelUnitCalibration | PanelInputCalibration;
+constexpr unsigned PanelsAll = PanelsLevel1 | PanelMBSlave | PanelOther;
+
+// The panels after applying access level `level` to those shown: none at 0, the two calibration
+// panels at 1, all four at 6. Levels 2 to 5 add nothing and keep the calibration panels shown; the
+// factory panels ("MODBUS Salve", "Other") go at once at any level below 6.
+unsigned AccessPanels(unsigned shown, int level);
+// The alarm-enable sub-panel is for the factory level only.
+inline bool AlarmEnableVisible(int level) { return level == 6; }
+
 } // namespace VKTalixHP

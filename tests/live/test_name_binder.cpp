@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -421,4 +422,245 @@ TEST_F(Binder, CombosAndCheckBoxes)
     chk34->click();
     EXPECT_EQ(host.writes.size(), n);
     EXPECT_TRUE(chk34->isChecked()) << "the box shows the unit's bit again";
+}
+
+// ---- the TALIX HP scheme ----
+
+TEST(BinderNames, TalixHPFormsAndLetterCase)
+{
+    using K = VKNameBinder::Kind;
+    struct Case {
+        const char *name;
+        bool binds;
+        K kind;
+        int n;
+        const char *suffix;
+    } cases[] = {
+        {"SE46", true, K::SE, 46, ""},
+        {"Se55", true, K::SE, 55, ""},
+        {"se82", true, K::SE, 82, ""},
+        {"SE46b", true, K::SEb, 46, "b"},
+        {"CBPar78", true, K::CBPar, 78, ""},
+        {"CBPar78b", true, K::CBPar, 78, "b"},
+        {"cbpar149", true, K::CBPar, 149, ""},
+        {"ATxtPar100", true, K::ATxt, 100, ""},
+        {"ATxtParVal97", true, K::ATxtVal, 97, ""},
+        {"lbltxtPar42", true, K::LblTxt, 42, ""},
+        {"lblValPar85", true, K::LblVal, 85, ""},
+        {"ChkBPar131_Bit0", true, K::ChkB, 131, "_bit0"},
+        {"chkbpar2_bit0", true, K::ChkB, 2, "_bit0"},
+        {"ChkBPar2", false, K::SE, 0, ""},          // a bit box needs its bit
+        {"ChkBPar2_Bit1", false, K::SE, 0, ""},
+        {"ChkBPar2a", false, K::SE, 0, ""},
+        {"ATxtPar15b", false, K::SE, 0, ""},
+        {"SEIndirizzo", false, K::SE, 0, ""},
+        {"SE046", false, K::SE, 0, ""},
+    };
+    const VKNameBinder::Config hp = VKNameBinder::Config::TalixHP(157);
+    for (const Case &c : cases) {
+        VKNameBinder::Kind kind{};
+        int n = -1;
+        QString suffix;
+        EXPECT_EQ(VKNameBinder::ParseName(QString::fromLatin1(c.name), &kind, &n, &suffix, hp), c.binds) << c.name;
+        if (c.binds) {
+            EXPECT_EQ(kind, c.kind) << c.name;
+            EXPECT_EQ(n, c.n) << c.name;
+            EXPECT_EQ(suffix, QString::fromLatin1(c.suffix)) << c.name;
+        }
+    }
+    // The C scheme keeps its exact, case-sensitive names.
+    EXPECT_FALSE(VKNameBinder::ParseName(QStringLiteral("Se55"), nullptr, nullptr, nullptr));
+    EXPECT_FALSE(VKNameBinder::ParseName(QStringLiteral("ATxtParVal97"), nullptr, nullptr, nullptr));
+}
+
+namespace {
+
+class BinderHP : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        table.SetRows({row("TAB", "023", "txt", 0, QStringLiteral("Soft start     Soft start time")),
+                       row("TAB", "010", "txt", 0, QStringLiteral("Voltage        Line voltage")),
+                       row("TAB", "030", "txt", 0, QStringLiteral("COM1 baud      COM1 baud rate")),
+                       row("TAB", "030", "item", 0, QStringLiteral("9600")),
+                       row("TAB", "030", "item", 1, QStringLiteral("19200")),
+                       row("TAB", "030", "item", 3, QStringLiteral("57600"))});
+        table.ChangeLang(2);
+        LNG_SetModelTable(&table, 15);
+        TVKMsg::setResponder([this](const VKMsgShown &) {
+            ++messages;
+            return VKResOk;
+        });
+        auto *l = new QVBoxLayout(&root);
+        auto withLabel = [&](QWidget *w, const char *name) {
+            w->setObjectName(QString::fromLatin1(name));
+            auto *cap = new QLabel(QStringLiteral("design"), &root);
+            cap->setBuddy(w);
+            l->addWidget(cap);
+            l->addWidget(w);
+            return cap;
+        };
+        se23 = new VKBoundSpinEdit(&root, true);
+        cap23 = withLabel(se23, "SE23");
+        se10 = new VKBoundSpinEdit(&root, true);
+        withLabel(se10, "se10");   // another letter case
+        se23b = new VKBoundSpinEdit(&root, true);
+        withLabel(se23b, "SE23b");
+        cb30 = new VKBoundCombo(&root);
+        cap30 = withLabel(cb30, "CBPar30");
+        cb30b = new VKBoundCombo(&root);
+        withLabel(cb30b, "CBPar30b");
+        atxt10 = new QLineEdit(&root);
+        cap10 = withLabel(atxt10, "ATxtPar10");
+        val10 = new QLineEdit(&root);
+        unit10 = withLabel(val10, "ATxtParVal10");
+        unit10->clear();
+        txt30 = new QLabel(&root);
+        txt30->setObjectName(QStringLiteral("lbltxtPar30"));
+        l->addWidget(txt30);
+        lv23 = new QLabel(&root);
+        lv23->setObjectName(QStringLiteral("lblValPar23"));
+        l->addWidget(lv23);
+        chk34 = new QCheckBox(&root);
+        chk34->setObjectName(QStringLiteral("ChkBPar34_Bit0"));
+        l->addWidget(chk34);
+        other = new QLineEdit(&root);
+        l->addWidget(other);
+        binder.Bind(&root);
+        root.show();
+        root.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+        other->setFocus();
+    }
+    void TearDown() override
+    {
+        LNG_SetModelTable(nullptr, 0);
+        TVKMsg::setResponder(nullptr);
+    }
+
+    TLNGLang2System table{QStringLiteral("TEST")};
+    FakeHost host;
+    QWidget root;
+    VKNameBinder binder{host, VKNameBinder::Config::TalixHP(157)};
+    VKBoundSpinEdit *se23 = nullptr, *se10 = nullptr, *se23b = nullptr;
+    VKBoundCombo *cb30 = nullptr, *cb30b = nullptr;
+    QLineEdit *atxt10 = nullptr, *val10 = nullptr, *other = nullptr;
+    QLabel *cap23 = nullptr, *cap30 = nullptr, *cap10 = nullptr, *unit10 = nullptr, *txt30 = nullptr, *lv23 = nullptr;
+    QCheckBox *chk34 = nullptr;
+    int messages = 0;
+};
+
+} // namespace
+
+TEST_F(BinderHP, CreationSetsLimitsStepCaptionsWithoutUnitAndLists)
+{
+    EXPECT_EQ(binder.Entries().size(), 10u);
+    EXPECT_NE(binder.Find(QStringLiteral("SE10")), nullptr) << "names are found whatever their case";
+    // Parameter 23: 0..255 with one decimal; parameter 10: 0..65535, no decimals.
+    struct Limits {
+        VKBoundSpinEdit *sp;
+        double min, max, step;
+        int decimals;
+    } cases[] = {{se23, 0, 25.5, 0.1, 1}, {se10, 0, 65535, 1, 0}};
+    for (const Limits &c : cases) {
+        EXPECT_DOUBLE_EQ(c.sp->minimum(), c.min) << c.sp->objectName().toStdString();
+        EXPECT_DOUBLE_EQ(c.sp->maximum(), c.max) << c.sp->objectName().toStdString();
+        EXPECT_DOUBLE_EQ(c.sp->singleStep(), c.step) << c.sp->objectName().toStdString();
+        EXPECT_EQ(c.sp->decimals(), c.decimals) << c.sp->objectName().toStdString();
+    }
+    EXPECT_GT(se23b->maximum(), 1000) << "the b editor gets no limits";
+    EXPECT_DOUBLE_EQ(se23->value(), 1.0) << "the value is filled at creation";
+    EXPECT_EQ(cap23->text(), "Soft start time");
+    EXPECT_EQ(cap30->text(), "COM1 baud rate");
+    EXPECT_EQ(cap10->text(), "Line voltage");
+    EXPECT_EQ(cb30->count(), 3);
+    EXPECT_EQ(cb30b->count(), 3);
+}
+
+TEST_F(BinderHP, TickTextsWithUnitsAndTheEditGuard)
+{
+    host.params[10]->SetBinVal(230);
+    host.params[23]->SetBinVal(125);
+    host.params[30]->SetBinVal(3);
+    host.params[34]->SetBinVal(0x0003);
+    binder.Refresh();
+    EXPECT_EQ(atxt10->text(), "230 V");
+    EXPECT_EQ(cap10->text(), "Line voltage") << "the caption keeps its text";
+    EXPECT_EQ(val10->text(), "230");
+    EXPECT_EQ(unit10->text(), "V");
+    EXPECT_EQ(txt30->text(), "57600");
+    EXPECT_EQ(lv23->text(), "12.5 s");
+    EXPECT_EQ(cb30b->shownText(), "57600");
+    EXPECT_TRUE(chk34->isChecked());
+    EXPECT_DOUBLE_EQ(se23->value(), 12.5);
+
+    // Entered: not refreshed, typing or not; left: refreshed again.
+    se23->setFocus();
+    ASSERT_TRUE(VKNameBinder::EditFlag(se23));
+    host.params[23]->SetBinVal(40);
+    binder.Refresh();
+    EXPECT_DOUBLE_EQ(se23->value(), 12.5);
+    other->setFocus();
+    EXPECT_FALSE(VKNameBinder::EditFlag(se23));
+    binder.Refresh();
+    EXPECT_DOUBLE_EQ(se23->value(), 4.0);
+    EXPECT_TRUE(host.writes.empty()) << "a refresh or a pass through wrote " << host.writes.front();
+}
+
+TEST_F(BinderHP, SpinWritersComboAndBitWritesAndOffLine)
+{
+    struct Step {
+        const char *what;
+        bool online;
+        std::function<void()> act;
+        std::vector<Write> writes;   // new writes
+        int messages;                // new messages
+    };
+    // Keys go to the spin edit, which hands them to its text field, as with a user's keyboard.
+    auto typeAndLeave = [this](VKBoundSpinEdit *sp, const char *text) {
+        sp->setFocus();
+        sp->editor()->selectAll();
+        QTest::keyClicks(sp, QString::fromLatin1(text));
+        other->setFocus();
+    };
+    auto typeAndEnter = [this](VKBoundSpinEdit *sp, const char *text) {
+        sp->setFocus();
+        sp->editor()->selectAll();
+        QTest::keyClicks(sp, QString::fromLatin1(text));
+        QTest::keyClick(sp, Qt::Key_Return);
+        other->setFocus();
+    };
+    const Step steps[] = {
+        {"pass through", true, [&] { se23->setFocus(); other->setFocus(); }, {}, 0},
+        {"exit after an edit", true, [&] { typeAndLeave(se23, "2.5"); }, {{'P', 23, 25}}, 0},
+        {"enter", true, [&] { typeAndEnter(se10, "400"); }, {{'P', 10, 400}}, 0},
+        {"arrow", true, [&] { se10->setFocus(); QTest::keyClick(se10, Qt::Key_Up); other->setFocus(); },
+         {{'P', 10, 401}}, 0},
+        {"out of range: silent, nothing", true, [&] { typeAndLeave(se23b, "99"); }, {}, 0},
+        {"combo: forced, no level", true, [&] { binder.ComboActivated(*binder.Find(QStringLiteral("CBPar30")), 2); },
+         {{'F', 30, 3}}, 0},
+        {"second combo", true, [&] { binder.ComboActivated(*binder.Find(QStringLiteral("cbpar30b")), 1); },
+         {{'F', 30, 1}}, 0},
+        {"bit 0 box", true, [&] { host.image[34] = 0x0003; chk34->setChecked(true); chk34->click(); },
+         {{'F', 34, 0x0002}}, 0},
+        {"off line: the key tells, leaving writes nothing and says nothing", false, [&] { typeAndLeave(se23, "3"); }, {}, 1},
+        {"off line: combo silent", false, [&] { binder.ComboActivated(*binder.Find(QStringLiteral("CBPar30")), 0); }, {}, 0},
+        {"off line: box silent", false, [&] { chk34->click(); }, {}, 0},
+        {"off line: each key tells", false, [&] {
+             se10->setFocus();
+             QTest::keyClicks(se10, QStringLiteral("12"));
+             other->setFocus();
+         }, {}, 2},
+    };
+    for (const Step &s : steps) {
+        host.online = s.online;
+        const size_t w0 = host.writes.size();
+        const int m0 = messages + host.notOnlineShown;   // boxes and "BeOnLine"
+        s.act();
+        const std::vector<Write> added(host.writes.begin() + static_cast<long>(w0), host.writes.end());
+        EXPECT_EQ(added, s.writes) << s.what;
+        EXPECT_EQ(messages + host.notOnlineShown - m0, s.messages) << s.what;
+    }
+    EXPECT_EQ(host.levelAsked, 0);
 }

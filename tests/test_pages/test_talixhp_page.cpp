@@ -7,9 +7,17 @@
 #include "VKSignalLed.h"
 #include "VKTalixHPRegs.h"
 
+#include "VKNameBinderWidgets.h"
+#include "VKToolOpeners.h"
+
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace VKTalixHP;
 
@@ -173,4 +181,150 @@ TEST(TalixHPPage, AUnitThatDoesNotAnswerStopsEvenWithNotFoundIgnored)
     page.GoOnLine();
     EXPECT_FALSE(page.IsOnLine());
     EXPECT_EQ(PollingTalixHP, nullptr);
+}
+
+TEST(TalixHPRegs, AccessPanelsFollowTheLevelSequence)
+{
+    // Each step applies a log-in at `level` to the panels the previous step left.
+    struct Step {
+        int level;
+        unsigned panels;
+    } steps[] = {
+        {0, 0u},
+        {1, PanelUnitCalibration | PanelInputCalibration},
+        {6, PanelUnitCalibration | PanelInputCalibration | PanelMBSlave | PanelOther},
+        {3, PanelUnitCalibration | PanelInputCalibration},   // lower: the factory panels go at once
+        {6, PanelUnitCalibration | PanelInputCalibration | PanelMBSlave | PanelOther},
+        {1, PanelUnitCalibration | PanelInputCalibration},
+        {0, 0u},
+        {3, 0u},   // a middle level adds nothing
+        {5, 0u},
+    };
+    unsigned shown = 0;
+    for (const Step &s : steps) {
+        shown = AccessPanels(shown, s.level);
+        EXPECT_EQ(shown, s.panels) << "level " << s.level;
+    }
+    EXPECT_TRUE(AlarmEnableVisible(6));
+    EXPECT_FALSE(AlarmEnableVisible(5));
+    EXPECT_FALSE(AlarmEnableVisible(1));
+    // Coil 8 has no button; each button writes its own coil.
+    std::set<int> coils;
+    for (const VKTalixHP::CalButton &b : CalibrationButtons)
+        coils.insert(b.coil);
+    EXPECT_EQ(coils, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13}));
+}
+
+TEST(TalixHPPage, OptionPanelsFollowTheLogInFromTheLevelLabel)
+{
+    LiveRig rig("TALIXHP");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    int next = 0;
+    TFormSecurity::setRunner([&](TFormSecurity &s) { s.Recipe().SetSecurityActualLevel(next); });
+    TFormTALIXHPTest1 page;
+    page.show();   // first showing at level 0
+    const QStringList always = {"TPmeasures", "TPSetup", "TPDiDo"};
+    EXPECT_EQ(page.ShownPanels(), always);
+    EXPECT_TRUE(page.pmlAlarmEnable->isHidden());
+    struct Step {
+        int level;
+        QStringList panels;
+        bool alarmEnable;
+    } steps[] = {
+        {1, {"TPmeasures", "TPUnitCalibration", "TPInputCalibration", "TPSetup", "TPDiDo"}, false},
+        {6, {"TPmeasures", "TPMBSlave", "TPUnitCalibration", "TPInputCalibration", "TPSetup", "TPDiDo", "TPOther"}, true},
+        {1, {"TPmeasures", "TPUnitCalibration", "TPInputCalibration", "TPSetup", "TPDiDo"}, false},
+        {0, always, false},
+        {3, always, false},
+    };
+    for (const Step &s : steps) {
+        next = s.level;
+        page.lblSecurityClick();
+        EXPECT_EQ(page.ShownPanels(), s.panels) << "level " << s.level;
+        EXPECT_EQ(!page.pmlAlarmEnable->isHidden(), s.alarmEnable) << "level " << s.level;
+        const QString suffix = s.level == 6 ? QStringLiteral(" Fact") : QStringLiteral(" %1").arg(s.level);
+        EXPECT_TRUE(page.lblSecurity->text().endsWith(suffix)) << page.lblSecurity->text().toStdString();
+    }
+    // The panel texts come from the tables: no design names left.
+    for (QLabel *l : page.findChildren<QLabel *>()) {
+        EXPECT_NE(l->text(), QStringLiteral("-")) << l->objectName().toStdString();
+        EXPECT_FALSE(l->text().startsWith(QStringLiteral("SE")) || l->text().startsWith(QStringLiteral("CBPar"))
+                     || l->text().startsWith(QStringLiteral("ATxtPar")))
+            << l->text().toStdString();
+    }
+}
+
+TEST(TalixHPPage, CalibrationOnlyAfterYesAndBoundControlsWriteThroughTheThread)
+{
+    LiveRig rig("TALIXHP");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TFormTALIXHPTest1 page;
+    page.resize(1400, 900);
+    page.show();
+
+    // Off line a calibration button neither asks nor writes.
+    page.CalButton(6)->click();
+    EXPECT_TRUE(rig.messages.empty());
+
+    page.GoOnLine();
+    ASSERT_TRUE(page.IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    // The panels fill from the unit.
+    auto *v100 = page.findChild<QLineEdit *>(QStringLiteral("ATxtPar100"));
+    ASSERT_TRUE(rig.waitFor([&] { return v100->text() == QStringLiteral("400 V"); })) << v100->text().toStdString();
+
+    // No: nothing written. Yes: coil 6 once, and the unit takes the point.
+    rig.answer = VKResNo;
+    page.CalButton(6)->click();
+    ASSERT_EQ(rig.messages.size(), 1u);
+    EXPECT_EQ(rig.messages.back().text, QStringLiteral("Start Calibration?"));
+    EXPECT_EQ(rig.messages.back().colour, VKclAlarm);
+    rig.answer = VKResYes;
+    rig.sim.model.setReg(29, 395);
+    page.CalButton(7)->click();
+    ASSERT_TRUE(rig.waitFor([&] { return !hpUnit(rig).calibrations().empty(); }));
+    EXPECT_EQ(hpUnit(rig).calibrations(), std::vector<int>{7});
+    EXPECT_TRUE(coilWrites(rig, 6).empty());
+    EXPECT_EQ(coilWrites(rig, 7), (std::vector<std::pair<int, uint16_t>>{{7, 1}}));
+    EXPECT_EQ(rig.sim.model.reg(28), 395);
+
+    // A spin edit: Enter writes the typed value.
+    auto *se45 = page.findChild<VKBoundSpinEdit *>(QStringLiteral("SE45"));
+    ASSERT_TRUE(se45);
+    page.activateWindow();
+    se45->setFocus();
+    se45->editor()->selectAll();
+    QTest::keyClicks(se45->editor(), QStringLiteral("470"));
+    QTest::keyClick(se45->editor(), Qt::Key_Return);
+    ASSERT_TRUE(rig.waitFor([&] { return rig.writesTo(45) == std::vector<uint16_t>{470}; }));
+    // A combo: forced write of the item's value; the neutral register follows.
+    page.Binder().ComboActivated(*page.Binder().Find(QStringLiteral("CBPar81")), 0);
+    EXPECT_EQ(rig.writesTo(81), std::vector<uint16_t>{0});
+    EXPECT_EQ(rig.sim.model.reg(81), 0);
+    // The start set point, outside the polled blocks, is read back after its write.
+    page.Binder().ComboActivated(*page.Binder().Find(QStringLiteral("CBPar149")), 1);
+    EXPECT_EQ(rig.writesTo(149), std::vector<uint16_t>{1});
+    auto *cb149 = page.findChild<VKBoundCombo *>(QStringLiteral("CBPar149"));
+    ASSERT_TRUE(cb149);
+    const QString lastSetPoint = LNG_GetStringItem(QStringLiteral("TALIXHP"), QStringLiteral("149"), 1);
+    ASSERT_TRUE(rig.waitFor([&] { return cb149->shownText() == lastSetPoint; })) << cb149->shownText().toStdString();
+    // A bit box: the unit's word with bit 0 cleared.
+    auto *chk2 = page.findChild<QCheckBox *>(QStringLiteral("ChkBPar2_Bit0"));
+    ASSERT_TRUE(rig.waitFor([&] { return chk2->isChecked(); }));
+    chk2->click();
+    EXPECT_EQ(rig.writesTo(2), std::vector<uint16_t>{0});
+
+    // Phase read-outs: current, power and resistance.
+    page.GBEnableClick();
+    ASSERT_TRUE(rig.waitFor([&] { return page.ldSts1[0]->isOn(); }));
+    page.GBPWClick(1000);
+    auto *i97 = page.findChild<QLineEdit *>(QStringLiteral("ATxtParVal97"));
+    ASSERT_TRUE(rig.waitFor([&] { return i97->text() == QStringLiteral("45.0"); })) << i97->text().toStdString();
+
+    // Scope through the opener registry.
+    int opened = 0;
+    VKSetToolOpener(TVKTool::Scope, [&] { ++opened; });
+    page.GBScope->click();
+    VKSetToolOpener(TVKTool::Scope, nullptr);
+    EXPECT_EQ(opened, 1);
+    page.GoOffLine();
 }
