@@ -156,8 +156,8 @@ bool VKNameBinder::ParseName(const QString &name, Kind *kind, int *n, QString *s
             return false;
         k = Kind::CBPar;
     } else {
-        // A second read-only edit of the same parameter ends in "b".
-        if (!sfx.isEmpty() && !(prefix == u"atxtpar" && sfx == u"b"))
+        // A second read-only edit of the same parameter ends in "b" (not in the HP scheme).
+        if (!sfx.isEmpty() && !(!hp && prefix == u"atxtpar" && sfx == u"b"))
             return false;
         k = prefix == u"atxtpar"      ? Kind::ATxt
             : prefix == u"atxtparval" ? Kind::ATxtVal
