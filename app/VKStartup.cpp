@@ -14,6 +14,7 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKUtils.h"
+#include "TFormTalixZelTune.h"
 #include "TFormWitzFastSet.h"
 #include "VKToolOpeners.h"
 #include "VKWait.h"
@@ -136,6 +137,9 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
     });
     VKSetToolOpener(TVKTool::WaveViewer, &VKOpenWaveViewer);
 
+    // The service pages of the TALIX C family and of the TALIX S.
+    VKSetToolOpener(TVKTool::Tune, &VKOpenTalixZelTune);
+    VKSetToolOpener(TVKTool::STune, &VKOpenTalixSTune);
     // The data-logger window is made on first use and after each close.
     VKSetToolOpener(TVKTool::DataLog, [] {
         if (!FormDataLog)
@@ -233,6 +237,10 @@ void VKEndApplication()
     delete formTALIXZelScope;   // nulls the global
     VKSetToolOpener(TVKTool::Gatrel, nullptr);
     FormVKScope = nullptr;
+    VKSetToolOpener(TVKTool::Tune, nullptr);
+    VKSetToolOpener(TVKTool::STune, nullptr);
+    delete FormTalixZelTune;   // each clears its global
+    delete FormTalixSTune;
     FormSVSelectModel3 = nullptr;
     frmMBTestComm = nullptr;
     FormCallFunction = nullptr;

@@ -41,6 +41,8 @@ VKNameBinder::Writer writerOf(const QWidget *w, VKNameBinder::Kind kind, bool hp
             return W::None;
         if (s == u"secure")
             return W::Secure;
+        if (s == u"force")
+            return W::Force;
         return hp ? W::Force : W::Change;
     case VKNameBinder::Kind::ChkB:
         return s == u"none" ? W::None : W::Bit;
@@ -154,7 +156,8 @@ bool VKNameBinder::ParseName(const QString &name, Kind *kind, int *n, QString *s
             return false;
         k = Kind::CBPar;
     } else {
-        if (!sfx.isEmpty())
+        // A second read-only edit of the same parameter ends in "b" (not in the HP scheme).
+        if (!sfx.isEmpty() && !(!hp && prefix == u"atxtpar" && sfx == u"b"))
             return false;
         k = prefix == u"atxtpar"      ? Kind::ATxt
             : prefix == u"atxtparval" ? Kind::ATxtVal
@@ -592,9 +595,9 @@ void VKNameBinder::SpinExit(const Entry &e)
 void VKNameBinder::ComboActivated(const Entry &e, int index)
 {
     if (e.writer == Writer::Force) {
-        // HP: silent off line, no level asked, the write waited for.
+        // No level asked, the write waited for; off line silent on the HP page, told elsewhere.
         TVKValue *p = m_host.BinderParam(e.tag);
-        if (!m_host.CheckOnline(0) || !p || index < 0)
+        if (!m_host.CheckOnline(m_config.hpForms ? 0 : 1) || !p || index < 0)
             return;
         const uint16_t word = static_cast<uint16_t>(LNG_GetStringItemValue(m_host.BinderTabName(), p->NumPar, index));
         p->SetBinVal(word);
@@ -616,7 +619,7 @@ void VKNameBinder::ComboActivated(const Entry &e, int index)
     p->SetBinVal(word);
     if (!m_host.ThreadExists())
         return;
-    if (e.writer == Writer::Secure)
+    if (e.writer == Writer::Secure || e.writer == Writer::Force)
         m_host.ForceWrite(e.tag, word);
     else
         m_host.PollWrite(e.tag, word);

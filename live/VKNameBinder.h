@@ -6,7 +6,7 @@
 // optional lower-case suffix:
 //   SE<n>, SE<n>b    spin edit (VKBoundSpinEdit)          value of parameter n
 //   CBPar<n>         combo (VKBoundCombo)                  list of parameter "vkTag" (default n)
-//   ATxtPar<n>       read-only line edit                   engineering text, its label the unit
+//   ATxtPar<n>[b]    read-only line edit                   engineering text, its label the unit
 //   lblValPar<n>     label                                 text of the live list value
 //   ChkBPar<n>[a-g]  check box                             bit "vkTag" of parameter n
 // Names that do not match exactly ("ChkBPar34xxxxx") are not bound.
@@ -26,9 +26,10 @@
 //   vkTag     int     parameter of a combo, bit of a check box (required on check boxes)
 //   vkWriter  string  spin edits: "xxx" (default), "00x", "rescale", "none";
 //                     combos: "change" (default), "secure" (asks access level 1, then a forced
-//                     write), "none"; check boxes: "bit" (default, forced write of the image word
+//                     write), "force" (a forced write, no level asked), "none"; check boxes: "bit" (default, forced write of the image word
 //                     with that bit), "none"
 //   vkNoExit  bool    a "00x" spin edit that does not write when it loses the focus
+//   vkArrowUpEdits bool  a spin edit whose up arrow only changes the field (written when left)
 // The label of a control is the QLabel whose buddy() it is.
 //
 // Refresh never writes and never overwrites a control being edited (IsEditing, by default the

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QVariant>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -39,6 +40,10 @@ void VKBoundSpinEdit::setValueQuiet(double v)
 void VKBoundSpinEdit::stepBy(int steps)
 {
     QDoubleSpinBox::stepBy(steps);
+    if (steps > 0 && property("vkArrowUpEdits").toBool()) {
+        m_pending = true;   // an edit like typing: written when the editor is left
+        return;
+    }
     m_pending = false;
     emit arrowStep();
 }

@@ -85,6 +85,11 @@ bool TalixCUnit::apply(const std::string &key, const Options &o)
     if (!Serves(key) || !m_model.applyPreset(key))
         return false;
     m_key = key;
+    m_calDueMs = 0;
+    {
+        std::lock_guard g(m_journalLock);
+        m_journal.clear();
+    }
     {
         std::lock_guard g(m_energyLock);
         m_energyFraction = 0;
@@ -176,8 +181,40 @@ bool TalixCUnit::apply(const std::string &key, const Options &o)
     return true;
 }
 
+namespace {
+int64_t steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+constexpr int RegCalibration = 35;
+constexpr int SaveBit = 6, RestoreBit = 7;
+} // namespace
+
+std::vector<std::string> TalixCUnit::serviceJournal() const
+{
+    std::lock_guard g(m_journalLock);
+    return m_journal;
+}
+
 void TalixCUnit::onWrite(UnitModel &m, int address, uint16_t value)
 {
+    if (address == RegCalibration && value >= 1 && value <= 4)
+        m_calDueMs = steadyMs() + std::max(0, m_calDelayMs.load());
+    if (address == VKTalixC_RegConfGuard && (value == VKTalixC_SaveGuardWord || value == VKTalixC_RestoreGuardWord)) {
+        const bool save = value == VKTalixC_SaveGuardWord;
+        const int bit = save ? SaveBit : RestoreBit;
+        const uint16_t cmd = m.reg(14);
+        const bool armed = (cmd >> bit) & 1u;
+        if (armed)
+            m.setReg(14, static_cast<uint16_t>(cmd & ~(1u << bit)));
+        std::lock_guard g(m_journalLock);
+        m_journal.push_back(std::string(save ? "save" : "restore") + (armed ? "" : " refused"));
+    }
+    if (address == VKTalixC_RegFactoryCmd) {
+        std::lock_guard g(m_journalLock);
+        m_journal.push_back(value == VKTalixC_FactoryDefaultWord ? "factory default" : "factory default refused");
+    }
     if (address == 123 && value == 0) {
         // Called under the model's lock: the clock's own lock is not taken here (lock order).
         m_energyReset = true;
@@ -294,6 +331,9 @@ void TalixCUnit::step(int ms)
 {
     if (ms <= 0)
         return;
+    int64_t due = m_calDueMs.load();
+    if (due && steadyMs() >= due && m_calDueMs.compare_exchange_strong(due, 0))
+        m_model.setReg(RegCalibration, m_calAnswer.load());
     const double kw = m_model.reg(123) / 10.0;
     uint32_t add = 0;
     {

@@ -23,7 +23,13 @@
 // - a write of 0 to register 123 clears the energy count (125 low, 126 high, in 0.1 kWh);
 // - registers 91..93 are the unit's clock (UTC at start, ticking each second, settable), 139 turns
 //   logging on (1 at start) and 70 is the logging period; all three stay writable on a locked unit;
-// - the clock adds energy while power flows and moves the temperature towards its working value.
+// - the clock adds energy while power flows and moves the temperature towards its working value;
+// - an input calibration command (1..4) in register 35 is answered there after a short time (run by
+//   the clock) with 10 (done), or with the answer the harness chose (11 low above high, 12 high
+//   above low);
+// - a save or restore of the configuration: bit 6 (save) or 7 (restore) of register 14 is cleared
+//   and the command journalled once the matching guard word reaches register 8; the factory-default
+//   word in register 7 is journalled too.
 #include "UnitModel.h"
 #include "SimClock.h"
 
@@ -31,6 +37,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class TalixCUnit
 {
@@ -89,6 +96,13 @@ public:
     // Energy count in 0.1 kWh (registers 126:125).
     uint32_t energyCount() const;
 
+    // Calibration: the answer to the next commands (10, 11 or 12) and how long the unit takes.
+    void setCalibrationAnswer(uint16_t answer) { m_calAnswer = answer; }
+    void setCalibrationDelay(int ms) { m_calDelayMs = ms; }
+    // Configuration commands the unit saw, in order: "save", "restore", "factory default", or the
+    // same followed by " refused" (a guard word without its command bit, a wrong factory word).
+    std::vector<std::string> serviceJournal() const;
+
     static constexpr uint16_t StatusOn = 1u << 2;
     static constexpr uint16_t StatusCurrentLimit = 1u << 4;
 
@@ -106,4 +120,11 @@ private:
     std::atomic<bool> m_energyReset{false};
     std::atomic<int> m_captureClears{0};
     SimClock m_clock;
+    // Calibration in progress: due time on the steady clock (ms), 0 for none.
+    std::atomic<int64_t> m_calDueMs{0};
+    std::atomic<uint16_t> m_calAnswer{10};
+    std::atomic<int> m_calDelayMs{200};
+    // Taken only innermost (the write hook runs under the model's lock).
+    mutable std::mutex m_journalLock;
+    std::vector<std::string> m_journal;
 };

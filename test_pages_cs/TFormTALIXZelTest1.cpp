@@ -14,6 +14,10 @@
 #include "VKNameBinderWidgets.h"
 #include "VKScanner.h"
 #include "VKTestSessionTalixZel.h"
+#include "VKOpenUrl.h"
+#include "VKRichText.h"
+#include "VKTalixCLinks.h"
+#include "VKTalixCSExOverride.h"
 #include "VKToolOpeners.h"
 #include "VKUnitWordsTalixC.h"
 #include "VKUtils.h"
@@ -962,11 +966,28 @@ void TFormTALIXZelTest1::buildPopups()
     pnl->addWidget(txtPrifinetName);
     pnlCom2ModbusTCP = named(new QWidget, QStringLiteral("pnlCom2ModbusTCP"));
     auto *tcl = new QVBoxLayout(pnlCom2ModbusTCP);
-    for (const char *n : {"txtModbusTCP_IP", "txtModbusTCP_SM", "txtModbusTCP_GTW"})
-        tcl->addWidget(makeLabel(QString::fromLatin1(n), QString()));
+    // Every label of the panel is a link to the module's web page.
+    auto linkLabel = [this](const char *n) {
+        QLabel *l = makeLabel(QString::fromLatin1(n), QString());
+        l->setTextFormat(Qt::RichText);
+        l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        connect(l, &QLabel::linkActivated, this, [this] { txtModbusTCPClick(); });
+        return l;
+    };
+    HTMLabel1 = linkLabel("HTMLabel1");
+    tcl->addWidget(HTMLabel1);
+    txtModbusTCP_IP = linkLabel("txtModbusTCP_IP");
+    txtModbusTCP_SM = linkLabel("txtModbusTCP_SM");
+    txtModbusTCP_GTW = linkLabel("txtModbusTCP_GTW");
+    for (QLabel *l : {txtModbusTCP_IP, txtModbusTCP_SM, txtModbusTCP_GTW})
+        tcl->addWidget(l);
+    HTMLabel2 = linkLabel("HTMLabel2");
+    tcl->addWidget(HTMLabel2);
     int r2 = 1;
     for (QWidget *w : {pnlCom2MODBUS, pnlCom2Profibus, pnlCom2ProfNet, pnlCom2ModbusTCP})
         c2->addWidget(w, r2++, 0, 1, 2);
+    HTMLabel3 = linkLabel("HTMLabel3");
+    c2->addWidget(HTMLabel3, r2, 0, 1, 2);
     OPComm->addTab(com2, QStringLiteral("COM2"));
 
     auto *wifi = named(new QWidget, QStringLiteral("OPCommWiFi"));
@@ -974,10 +995,16 @@ void TFormTALIXZelTest1::buildPopups()
     comboIn(wl, 0, 120);
     txtHostName = named(new QLineEdit, QStringLiteral("txtHostName"));
     txtHostName->setMaxLength(15);
+    txtHostNameBtn = named(new QToolButton, QStringLiteral("txtHostNameBtn"));
+    txtHostNameBtn->setText(QStringLiteral("Send"));
+    auto *hostRow = new QHBoxLayout;
+    hostRow->setContentsMargins(0, 0, 0, 0);
+    hostRow->addWidget(txtHostName, 1);
+    hostRow->addWidget(txtHostNameBtn);
     AEWiFiAddress = named(new QLineEdit, QStringLiteral("AEWiFiAddress"));
     AEWiFiAddress->setReadOnly(true);
     wl->addWidget(makeLabel(QStringLiteral("lblHostName"), QStringLiteral("Host name")), 1, 0);
-    wl->addWidget(txtHostName, 1, 1);
+    wl->addLayout(hostRow, 1, 1);
     wl->addWidget(makeLabel(QStringLiteral("lblWiFiAddress"), QStringLiteral("IP")), 2, 0);
     wl->addWidget(AEWiFiAddress, 2, 1);
     OPComm->addTab(wifi, QStringLiteral("WiFi"));
@@ -1010,16 +1037,61 @@ void TFormTALIXZelTest1::buildPopups()
         p119->SetBinVal(Com2Function(p119->BinVal(), BinderImageWord(RegOptions), c));
         PollWrite(RegCom2Function, p119->BinVal());
     });
-    auto sendHost = [this] {
-        if (!CheckOnline(1))
-            return;
-        const std::vector<uint16_t> words = HostNameToWords(txtHostName->text());
-        std::vector<VKTestTabEntry> tab;
-        for (int k = 0; k < 8; ++k)
-            tab.push_back({true, RegHostName + k, words[k]});
-        m_session->PollWriteTab(tab, 30, true);
+    connect(txtHostName, &QLineEdit::returnPressed, this, [this] { SendHostName(txtHostName->text()); });
+    connect(txtHostName, &QLineEdit::textEdited, this, [this] { txtHostNameKeyPress(); });
+    connect(txtHostNameBtn, &QToolButton::clicked, this, &TFormTALIXZelTest1::txtHostNameClickBtn);
+    connect(OPComm->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) { OPCommTabClick(index); });
+}
+
+void TFormTALIXZelTest1::SendHostName(const QString &text)
+{
+    if (!CheckOnline(1))
+        return;
+    const std::vector<uint16_t> words = HostNameToWords(text);
+    std::vector<VKTestTabEntry> tab;
+    for (int k = 0; k < 8; ++k)
+        tab.push_back({true, RegHostName + k, words[k]});
+    m_session->PollWriteTab(tab, 30, true);
+}
+
+void TFormTALIXZelTest1::txtHostNameKeyPress()
+{
+    // The unit keeps 16 characters; the field stops at 15, pasted text too.
+    if (txtHostName->text().size() > HostNameFieldLength) {
+        txtHostName->setText(txtHostName->text().left(HostNameFieldLength));
+        txtHostName->setCursorPosition(HostNameFieldLength);
+    }
+}
+
+void TFormTALIXZelTest1::txtHostNameClickBtn() { SendHostName(txtHostName->text()); }
+
+VKTalixC::RegText TFormTALIXZelTest1::regText() const
+{
+    return [this](int n) {
+        const TVKValue *p = BinderParam(n);
+        return p ? p->UMReadText() : QString();
     };
-    connect(txtHostName, &QLineEdit::returnPressed, this, sendHost);
+}
+
+void TFormTALIXZelTest1::OPCommTabClick(int index)
+{
+    if (index != 1)
+        return;
+    const VKTalixC::ModbusTcpLines lines = VKTalixC::ModbusTcpAddressLines(regText());
+    const std::pair<QLabel *, QString> set[] = {
+        {txtModbusTCP_IP, lines.ip}, {txtModbusTCP_SM, lines.mask}, {txtModbusTCP_GTW, lines.gateway}};
+    for (const auto &[label, markup] : set) {
+        label->clear();
+        label->setText(VKRichText::toQtHtml(markup));
+    }
+}
+
+void TFormTALIXZelTest1::txtModbusTCPClick()
+{
+    const QUrl url = VKTalixC::ModbusTcpUrl(regText());
+    if (url.isEmpty())
+        return;   // an address that is not four octets 0..255 opens nothing
+    VKOpenUrl(url);
 }
 
 void TFormTALIXZelTest1::connectCommands()
@@ -1769,28 +1841,8 @@ bool TFormTALIXZelTest1::TestLevel(uint16_t need) { return VKFormSecurity().Test
 
 void TFormTALIXZelTest1::OverrideSpin(const QString &name, VKBoundSpinEdit *spin)
 {
-    if (name != u"SE124" || !m_variant.retransmissionScale)
-        return;
-    TVKValue *p68 = BinderParam(RegRetransmissionType);
-    if (!p68)
-        return;
-    int dec;
-    double max, step;
-    switch (p68->BinVal()) {
-    case 0: dec = 0; max = 999.9; step = 0.1; break;
-    case 10:
-    case 11: dec = 1; max = 999.9; step = 0.1; break;
-    case 12: dec = 0; max = 100; step = 1; break;
-    case 15: dec = 1; max = 100; step = 0.1; break;
-    default: return;
-    }
-    QSignalBlocker b(spin);
-    if (spin->decimals() != dec)
-        spin->setDecimals(dec);
-    if (spin->maximum() != max)
-        spin->setMaximum(max);
-    if (spin->singleStep() != step)
-        spin->setSingleStep(step);
+    if (m_variant.retransmissionScale)
+        VKTalixCSExOverride(name, spin, m_session->Recipe());
 }
 
 bool TFormTALIXZelTest1::ComboShownText(int n, QString *text)
@@ -1868,6 +1920,11 @@ void TFormTALIXZelTest1::VKLanguage()
             setText(l, t(f.second));
     if (!m_variant.languageKeysNotSet.contains(QStringLiteral("LedANEM_HP")))
         setText(lblLedAnem, t("LedANEM_HP"));
+    setText(txtHostNameBtn, t("txtHostNameBtn"));
+    // The module's link texts (what a click opens comes from the registers, not from here).
+    for (QLabel *l : {HTMLabel1, HTMLabel2, HTMLabel3})
+        setText(l, QStringLiteral("<a href=\"module\">") + t(l->objectName().toLatin1().constData()).toHtmlEscaped()
+                       + QStringLiteral("</a>"));
 }
 
 // ---------------------------------------------------------------------------------------------

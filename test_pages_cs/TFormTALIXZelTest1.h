@@ -8,6 +8,7 @@
 #include "TVKTalixZelTest.h"
 #include "TVKTalixZelVariant.h"
 #include "VKNameBinder.h"
+#include "VKTalixCLinks.h"
 #include "VKTestSession.h"
 
 #include <QDialog>
@@ -111,6 +112,17 @@ public:
     // Status bit of the active instrument (no page state: the service pages call it).
     static bool VKStsTH();
 
+    // ---- communication pop-up ----
+    // The COM2 tab (index 1) builds its address links from registers 71..82.
+    void OPCommTabClick(int index);
+    // Opens the module's web page (registers 71..74) when the address is four octets 0..255.
+    void txtModbusTCPClick();
+    void txtHostNameKeyPress();
+    void txtHostNameClickBtn();
+    // Sends a host name to registers 83..90 (cut or padded to 16 characters).
+    void SendHostName(const QString &text);
+    static constexpr int HostNameFieldLength = 15;
+
     // ---- tool buttons ----
     virtual void TBFastTuneClick();
     void TBFastTune2Click();
@@ -212,6 +224,9 @@ public:
     QCheckBox *CBCom2Enable = nullptr;
     QWidget *pnlCom2MODBUS = nullptr, *pnlCom2Profibus = nullptr, *pnlCom2ProfNet = nullptr, *pnlCom2ModbusTCP = nullptr;
     QLineEdit *txtPrifinetName = nullptr, *txtHostName = nullptr, *AEWiFiAddress = nullptr;
+    QToolButton *txtHostNameBtn = nullptr;
+    QLabel *txtModbusTCP_IP = nullptr, *txtModbusTCP_SM = nullptr, *txtModbusTCP_GTW = nullptr, *HTMLabel1 = nullptr,
+           *HTMLabel2 = nullptr, *HTMLabel3 = nullptr;
 
     // Pages of the firing / control-mode pagers, in their order.
     static const char *const FiringPageNames[8];
@@ -252,6 +267,7 @@ private:
     void addEnergyPoint(double value);
 
     void applyVariantControls();
+    VKTalixC::RegText regText() const;
 
     const TVKTalixZelVariant &m_variant;
     std::unique_ptr<TVKTestSession> m_session;

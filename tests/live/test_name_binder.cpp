@@ -213,6 +213,8 @@ TEST(BinderNames, OnlyExactNamesBind)
         {"SE25c", false, VKNameBinder::Kind::SE, 0, ""},
         {"CBPar116", true, VKNameBinder::Kind::CBPar, 116, ""},
         {"ATxtPar10", true, VKNameBinder::Kind::ATxt, 10, ""},
+        {"ATxtPar11b", true, VKNameBinder::Kind::ATxt, 11, "b"},
+        {"ATxtPar11c", false, VKNameBinder::Kind::ATxt, 0, ""},
         {"lblValPar32", true, VKNameBinder::Kind::LblVal, 32, ""},
         {"ChkBPar34", true, VKNameBinder::Kind::ChkB, 34, ""},
         {"ChkBPar34g", true, VKNameBinder::Kind::ChkB, 34, "g"},

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+
 namespace {
 
 struct Unit : ::testing::Test
@@ -123,4 +124,35 @@ TEST_F(Unit, EnergyCountsWhilePowerFlowsAndResets)
     write(14, 0x0002);
     unit.step(3600 * 1000);
     EXPECT_EQ(unit.energyCount(), 0u);
+}
+
+TEST_F(Unit, ServiceCommandsCalibrationAndConfigurationGuards)
+{
+    write(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord);
+    // A calibration command is answered after the unit's time, with the answer the harness chose.
+    unit.setCalibrationDelay(0);   // answered at the next step of its clock
+    write(35, 3);
+    EXPECT_EQ(read(35), 3);
+    unit.step(10);
+    EXPECT_EQ(read(35), 10);
+    unit.setCalibrationAnswer(12);
+    write(35, 2);
+    unit.step(10);
+    EXPECT_EQ(read(35), 12);
+    write(35, 7);   // not a command: stays as written
+    unit.step(10);
+    EXPECT_EQ(read(35), 7);
+
+    // Save: bit 6 of 14, then its guard; a guard without its bit is refused; restore with bit 7.
+    write(14, read(14) | (1u << 6));
+    write(VKTalixC_RegConfGuard, VKTalixC_SaveGuardWord);
+    EXPECT_FALSE((read(14) >> 6) & 1u);
+    write(VKTalixC_RegConfGuard, VKTalixC_RestoreGuardWord);
+    write(14, read(14) | (1u << 7));
+    write(VKTalixC_RegConfGuard, VKTalixC_RestoreGuardWord);
+    EXPECT_FALSE((read(14) >> 7) & 1u);
+    write(VKTalixC_RegFactoryCmd, 1234);
+    write(VKTalixC_RegFactoryCmd, VKTalixC_FactoryDefaultWord);
+    EXPECT_EQ(unit.serviceJournal(), std::vector<std::string>({"save", "restore refused", "restore",
+                                                               "factory default refused", "factory default"}));
 }

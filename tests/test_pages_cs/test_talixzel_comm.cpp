@@ -1,0 +1,152 @@
+// The communication pop-up of the C-family TEST page: the Modbus TCP address links, the address a
+// click opens, the host-name button, and the service page that "Fast Tune" opens.
+#include "TestPageRig.h"
+
+#include "TFormTalixZelTune.h"
+#include "VKOpenUrl.h"
+#include "VKTalixCLinks.h"
+#include "VKToolOpeners.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTabWidget>
+#include <QLineEdit>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records what would have opened.
+struct UrlRecorder {
+    UrlRecorder()
+    {
+        VKSetUrlOpener([this](const QUrl &u) {
+            opened << u.toString();
+            return true;
+        });
+    }
+    ~UrlRecorder() { VKSetUrlOpener(nullptr); }
+    QStringList opened;
+};
+
+} // namespace
+
+TEST(TalixZelComm, OctetsDecideWhetherTheLinkOpens)
+{
+    struct Case {
+        const char *a, *b, *c, *d;
+        const char *url;   // "" for none
+    } cases[] = {
+        {"192", "168", "0", "100", "http://192.168.0.100"},
+        {"0", "0", "0", "0", "http://0.0.0.0"},
+        {"255", "255", "255", "255", "http://255.255.255.255"},
+        {"256", "1", "1", "1", ""},
+        {"1", "2", "3", "65535", ""},
+        {"1", "a", "3", "4", ""},
+        {"1", "2", "", "4", ""},
+        {"1", "2", "3", "-4", ""},
+        {"1", "2", "3", "4/x", ""},
+        {"1.5", "2", "3", "4", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(VKHttpUrlForOctets(c.a, c.b, c.c, c.d).toString().toStdString(), c.url)
+            << c.a << "." << c.b << "." << c.c << "." << c.d;
+}
+
+TEST(TalixZelComm, AddressLinesComeFromTheUnitAndAClickOpensTheIp)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    UrlRecorder urls;
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    const uint16_t addr[] = {1, 2, 3, 4, 255, 255, 0, 0, 1, 2, 3, 254};
+    for (int i = 0; i < 12; ++i)
+        rig.sim.model.setReg(71 + i, addr[i]);
+    ASSERT_TRUE(rig.waitFor([&] { return rig.recipe()->Par(82)->BinVal() == 254; }));
+    rig.page->OPCommTabClick(1);
+    struct Line {
+        QLabel *label;
+        const char *caption, *shown;
+    } lines[] = {{rig.page->txtModbusTCP_IP, "IP", "1.2.3.4"},
+                 {rig.page->txtModbusTCP_SM, "S/N Mask", "255.255.0.0"},
+                 {rig.page->txtModbusTCP_GTW, "Gateway", "1.2.3.254"}};
+    for (const Line &l : lines) {
+        const QString html = l.label->text();
+        EXPECT_TRUE(html.startsWith(l.caption)) << html.toStdString();
+        EXPECT_TRUE(html.contains("href=\"1.2.3.4\"", Qt::CaseInsensitive)) << html.toStdString();
+        EXPECT_TRUE(html.contains(QStringLiteral("> %1</A>").arg(l.shown), Qt::CaseInsensitive)) << html.toStdString();
+        // A click on the link opens the module's address.
+        emit l.label->linkActivated(QStringLiteral("1.2.3.4"));
+    }
+    emit rig.page->HTMLabel3->linkActivated(QStringLiteral("module"));
+    EXPECT_EQ(urls.opened, QStringList(4, QStringLiteral("http://1.2.3.4")));
+
+    // Another tab builds nothing; an address the unit holds out of range opens nothing.
+    rig.sim.model.setReg(74, 256);
+    ASSERT_TRUE(rig.waitFor([&] { return rig.recipe()->Par(74)->BinVal() == 256; }));
+    rig.page->OPCommTabClick(0);
+    EXPECT_TRUE(rig.page->txtModbusTCP_IP->text().contains("1.2.3.4\""));
+    rig.page->txtModbusTCPClick();
+    EXPECT_EQ(urls.opened.size(), 4);
+}
+
+TEST(TalixZelComm, HostNameButtonSendsTheCutText)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    QLineEdit *host = rig.page->txtHostName;
+    host->setFocus();
+    host->selectAll();
+    QTest::keyClicks(host, "abcdefghijklmnopq");
+    EXPECT_EQ(host->text(), "abcdefghijklmno");
+    rig.page->txtHostNameBtn->click();
+    // "ab" "cd" ... "mn" "o\0": high byte first, padded with 0.
+    const uint16_t expected[8] = {0x6162, 0x6364, 0x6566, 0x6768, 0x696A, 0x6B6C, 0x6D6E, 0x6F00};
+    EXPECT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(90) == 0x6F00; }));
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(rig.sim.model.reg(83 + k), expected[k]) << k;
+
+    // Off line the button only says so.
+    rig.clickOnLine();
+    rig.messages.clear();
+    const size_t before = rig.sim.requests();
+    rig.page->txtHostNameBtn->click();
+    ASSERT_EQ(rig.messages.size(), 1u);
+    EXPECT_EQ(rig.sim.requests(), before);
+}
+
+TEST(TalixZelComm, FastTuneRaisesOneServicePageThatCloseReleases)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    VKSetToolOpener(TVKTool::Tune, &VKOpenTalixZelTune);
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(1);
+    rig.page->TBFastTuneClick();
+    TFormTalixZelTune *first = FormTalixZelTune;
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(first->isModal());
+    EXPECT_EQ(first->lblTitle->text(), "TALIX C Tune");
+    // Level 1 opens on the first input's page.
+    EXPECT_EQ(first->OPOptions->currentIndex(), TunePageInput1);
+    rig.page->TBFastTuneClick();
+    EXPECT_EQ(FormTalixZelTune, first);
+    int pages = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        pages += qobject_cast<TFormTalixZelTune *>(w) != nullptr;
+    EXPECT_EQ(pages, 1);
+    QPointer<TFormTalixZelTune> guard(first);
+    first->btnOK->click();
+    EXPECT_EQ(FormTalixZelTune, nullptr);
+    EXPECT_TRUE(rig.waitFor([&] { return guard.isNull(); }, 1000)) << "released when closed";
+    // The next opening builds it afresh.
+    rig.page->TBFastTuneClick();
+    EXPECT_TRUE(FormTalixZelTune);
+    delete FormTalixZelTune;
+    VKSetToolOpener(TVKTool::Tune, nullptr);
+}
