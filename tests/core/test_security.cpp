@@ -218,7 +218,9 @@ TEST_F(Security, ClearPasswordsOfAnOldFileBecomeHashes)
     EXPECT_EQ(mem.writes, 2);
     for (const char *k : {"PW2", "PW6"}) {
         EXPECT_TRUE(VKPassword::IsHash(mem.values[k])) << k;
-        EXPECT_FALSE(mem.values[k].contains("oldpass2") || mem.values[k].contains("9999")) << k;
+        // No field of the stored hash is the clear password (a hex digest may well contain "9999").
+        for (const QString &field : mem.values[k].split(u'$'))
+            EXPECT_FALSE(field == u"oldpass2" || field == u"9999") << k;
     }
     EXPECT_FALSE(mem.values.contains("PW1")) << "defaults are not written";
 
