@@ -99,7 +99,8 @@ TEST(SolvaraPage, OnLineTheGaugesFollowTheUnitAndItsRatings)
     ASSERT_TRUE(rig.waitFor([&] { return p.ldAL1_01->isOn() && p.ldAL1_10->isOn(); }));
     ASSERT_TRUE(rig.waitFor([&] { return !p.pnlStarN->isHidden() && p.pnlStar->isHidden(); }));
     EXPECT_TRUE(p.SBPw->isHidden());
-    EXPECT_EQ(p._DMMisR->position(), 24);
+    // The current follows in the same or the next poll of its block.
+    EXPECT_TRUE(rig.waitFor([&] { return p._DMMisR->position() == 24; })) << p._DMMisR->position();
 
     // The limit from RS485 at 20 % caps the current at 20 A and the unit reports it.
     rig.set(3, 1);
