@@ -1,4 +1,5 @@
 #include "TFormVK64Test1.h"
+#include "VKDipAddress.h"
 
 #include "VKByteRegs.h"
 #include "VKTestPollers.h"
@@ -674,28 +675,9 @@ void TFormVK64Test1::GBResetClick()
 
 // ---- address ----
 
-void TFormVK64Test1::VKRefreshDip1()
-{
-    TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(StrumSlot) : nullptr;
-    const int a = s ? int(s->ID.load()) : 1;
-    ImgDip->setValue(a);
-    const QSignalBlocker b(SEIndirizzo);
-    SEIndirizzo->setValue(a);
-}
+void TFormVK64Test1::VKRefreshDip1() { VKShowDipAddress(StrumSlot, ImgDip, SEIndirizzo); }
 
-bool TFormVK64Test1::SetAddressChecked(int a)
-{
-    TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(StrumSlot) : nullptr;
-    if (!AddressValid(a)) {
-        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_AddressRange")), VKclAlarm, VKbtOk);
-        VKRefreshDip1();
-        return false;
-    }
-    if (s)
-        s->SetAddress(uint16_t(a));
-    VKRefreshDip1();
-    return true;
-}
+bool TFormVK64Test1::SetAddressChecked(int a) { return VKSetDipAddress(StrumSlot, a, ImgDip, SEIndirizzo); }
 
 void TFormVK64Test1::SEIndirizzoKeyPress(QObject *, int Key)
 {
