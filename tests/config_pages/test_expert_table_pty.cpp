@@ -61,8 +61,8 @@ TEST_P(ExpertTablePty, EditsReachTheUnitThroughTheFamilysThreadOnlyOnLine)
     const int row = numberRow(t, &value);
     ASSERT_GE(row, 0);
     const int n = t.ParNumOfRow(row);
-    const TVKExpertTable::EditorSpec spec = t.EditorFor(row);
-    const QString typed = QString::number(value, 'f', spec.decimals);
+    const TVKExpertTable::EditorSpec editor = t.EditorFor(row);
+    const QString typed = QString::number(value, 'f', editor.decimals);
     ASSERT_TRUE(t.CellValidate(row, typed)) << n << " " << typed.toStdString();
     const uint16_t raw = rig.recipe()->Par(n)->BinVal();
     ASSERT_TRUE(rig.waitFor([&] {
