@@ -731,17 +731,7 @@ TVKTestSession::Profile TFormVK47Test1::MakeProfile()
 {
     TVKTestSession::Profile p = TVKTestPageForm::MakeProfile();
     p.notFoundStops = [] { return true; };
-    p.checkModel = [this] {
-        TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(StrumSlot) : nullptr;
-        if (s && s->Check121(0x00FF))
-            return true;
-        TVKRecipes *rec = VKConfigurator ? VKConfigurator->RecipeByKey(ModelKey) : nullptr;
-        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_No_Valid_UnitType")) +
-                      QStringLiteral(" ") + (rec ? rec->ModelDisplay : QString()) + QStringLiteral("- Type:") +
-                      (rec ? rec->ActiveRev : QString()) + QStringLiteral(" (P121)"),
-                  VKclInfo, VKbtOk);
-        return false;
-    };
+    p.checkModel = [this] { return CheckByteUnitModel(StrumSlot); };
     return p;
 }
 

@@ -5,6 +5,7 @@
 #include "TVKConfigurator.h"
 #include "TVKRecipes.h"
 #include "TVKSerPortMBus.h"
+#include "TVKStrumMBus.h"
 #include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
@@ -128,6 +129,19 @@ bool TVKTestPageForm::CheckUnitModel()
     TVKRecipes *rec = ActiveRecipe();
     VKShowMsg(LNG_GetString("MSG", "TST_No_Valid_UnitType") + (rec ? rec->ModelDisplay : QString()), VKclAlarm,
               VKbtOk);
+    return false;
+}
+
+bool TVKTestPageForm::CheckByteUnitModel(int slot)
+{
+    TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(slot) : nullptr;
+    if (s && s->Check121(0x00FF))
+        return true;
+    TVKRecipes *rec = VKConfigurator ? VKConfigurator->RecipeByKey(ModelKey) : nullptr;
+    VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_No_Valid_UnitType")) + QStringLiteral(" ")
+                  + (rec ? rec->ModelDisplay : QString()) + QStringLiteral("- Type:")
+                  + (rec ? rec->ActiveRev : QString()) + QStringLiteral(" (P121)"),
+              VKclInfo, VKbtOk);
     return false;
 }
 

@@ -77,6 +77,9 @@ protected:
     void SessionOffLine() { Session().GoOffLine(); }
     // The model check: the unit's type register against the page's model.
     bool CheckUnitModel();
+    // The VK47/VK64 check: the low byte of the type register of the instrument in slot, with the
+    // message naming the model and table revision the page expected.
+    bool CheckByteUnitModel(int slot);
     // Button down, scanner running (on) / button up, scanner stopped (off).
     void ShowOnLine(bool on);
 
