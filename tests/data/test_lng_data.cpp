@@ -61,6 +61,32 @@ TLNGLang2System generated(const QString &table)
     return t;
 }
 
+// A German text may repeat its English one only when every word of it is a number, a unit,
+// a code, a product or protocol name, or a word German spells the same way.
+bool germanMayEqualEnglish(const QString &english)
+{
+    static const QRegularExpression parCode("^(P\\d{3}|\\d{4})(?=[A-Za-z])");
+    static const QRegularExpression separators("[\\s/,:;()+!.\\-]+");
+    static const QRegularExpression numberOrUnit("^(x?\\d+(x\\d+)?(A|V|Vac|mA|ms|s|Hz|kW|W|PH)?|A|V|Vac|mA|ms|s|Hz|kW|W|%)$");
+    static const QRegularExpression code("^([A-Z]{1,3}|[A-Z]{1,4}\\d+|v\\d+)$");
+    static const QSet<QString> englishAbbreviations = {"ON", "OFF", "YES", "NO", "ALL", "NEW", "RUN", "SET", "END", "OUT", "ADD"};
+    static const QSet<QString> names = {"TALIX", "TALEX", "SOLVARA", "ORLA", "Gatrel", "Modbus", "MODBUS",
+                                        "Profibus", "Profinet", "ProfiNet", "WiFi"};
+    static const QSet<QString> sameInGerman = {"Alarm", "Analog", "Filter", "Gateway", "Hex", "Information", "Integral",
+                                               "Master", "Max", "Min", "Minute", "Name", "Option", "Par", "Phase",
+                                               "Potentiometer", "Proportional", "Reset", "Slave", "Standard", "Start",
+                                               "STOP", "System", "Test", "TEST"};
+    QString text = english;
+    text.remove(parCode);
+    for (const QString &word : text.split(separators, Qt::SkipEmptyParts)) {
+        const bool isCode = code.match(word).hasMatch() && !englishAbbreviations.contains(word);
+        if (!numberOrUnit.match(word).hasMatch() && !isCode && !word.startsWith(u"VK") && !names.contains(word)
+            && !sameInGerman.contains(word))
+            return false;
+    }
+    return true;
+}
+
 // Expects a real text in Italian and English (German and 4..6 may repeat English).
 void expectText(TLNGLang2System &t, const QString &section, const QString &key)
 {
@@ -224,6 +250,33 @@ TEST(LngData, SourcesComeBackUnchangedFromTheirTables)
     const ToolRun r = runTool({"lng2csv", buildDir() + "/doc/LNG_MAIN.lng", "-o", csv});
     ASSERT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
     EXPECT_EQ(readAll(csv), mainText);
+}
+
+TEST(LngData, GermanTextsAreGermanWhereTheyDifferFromEnglish)
+{
+    const auto tables = sourceTables();
+    QStringList english;
+    for (const QStringList &parts : tables) {
+        for (const QString &part : parts) {
+            QVector<TLNGRecord> rows;
+            QString error;
+            ASSERT_TRUE(lngcsv::ReadFile(part, &rows, &error)) << error.toStdString();
+            for (const TLNGRecord &row : rows)
+                if (row.Ln[2] == row.Ln[1] && !germanMayEqualEnglish(row.Ln[1]))
+                    english << QFileInfo(part).fileName() + ": " + row.Section + "/" + row.Key + " \"" + row.Ln[1] + "\"";
+        }
+    }
+    EXPECT_TRUE(english.isEmpty()) << english.size() << " German texts left in English, first:\n"
+                                   << english.mid(0, 20).join(u'\n').toStdString();
+
+    // The exemptions stay narrow: names, codes and numbers pass, a real English word does not.
+    for (const char *same : {"TALIX PC 2/3PH", "VK58E/TALIX E 2PH", "P003", "SE143", "DO1", "RS485", "4-20 mA",
+                             "110-120Vac", "L1-L3-L2", "BF+DT", "x50 ms", "Profinet IO", "TALIX M - Test", "",
+                             "P040Information 1", "Name:"})
+        EXPECT_TRUE(germanMayEqualEnglish(QString::fromUtf8(same))) << same;
+    for (const char *word : {"Load voltage", "ON", "Off", "Set point zone 1", "P001Minimum voltage", "HOME", "Live!",
+                             "TALIX CL - Send"})
+        EXPECT_FALSE(germanMayEqualEnglish(QString::fromUtf8(word))) << word;
 }
 
 TEST(LngData, ToolRefusesABadLineAndKeepsTheOldTable)
