@@ -130,6 +130,9 @@ TFormVKScope::TFormVKScope(QWidget *parent, TVKScope::Clock clock)
     buildUi();
     FormCreate();
     VKPollSetTrendScope(this);
+    // The window sees its keys before any of its controls (a focused button would take the arrows
+    // for focus moves, the chart would take Page Up/Down for its own scrolling).
+    qApp->installEventFilter(this);
 }
 
 TFormVKScope::~TFormVKScope()
@@ -556,33 +559,29 @@ void TFormVKScope::closeEvent(QCloseEvent *e)
 
 void TFormVKScope::keyPressEvent(QKeyEvent *e)
 {
-    // A spin box with the focus keeps its keys: typing a window length or a maximum must work.
-    if (qobject_cast<QSpinBox *>(focusWidget())) {
+    if (!scopeKey(e))
         QDialog::keyPressEvent(e);
-        return;
+}
+
+bool TFormVKScope::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress && o->isWidgetType() && o != this) {
+        auto *w = static_cast<QWidget *>(o);
+        if (w->window() == this && scopeKey(static_cast<QKeyEvent *>(e)))
+            return true;
     }
-    const bool shift = e->modifiers() & Qt::ShiftModifier;
-    const double xr = Scope.XMax - Scope.XMin, yr = Scope.YMax - Scope.YMin;
-    double dx = 0, dy = 0;
-    switch (e->key()) {
-    case Qt::Key_Left: case Qt::Key_Up:
-        if (shift) { Chart->zoom(1.1); return; }
-        if (e->key() == Qt::Key_Left) dx = -xr / 100; else dy = yr / 100;
-        break;
-    case Qt::Key_Right: case Qt::Key_Down:
-        if (shift) { Chart->zoom(0.9); return; }
-        if (e->key() == Qt::Key_Right) dx = xr / 100; else dy = -yr / 100;
-        break;
-    case Qt::Key_PageUp: if (!shift) dy = yr / 10; break;
-    case Qt::Key_PageDown: if (!shift) dy = -yr / 10; break;
-    case Qt::Key_Space: if (!shift) Chart->zoomReset(); return;
-    case Qt::Key_Escape: QDialog::keyPressEvent(e); return;
-    default: break;
-    }
-    if (shift)
-        return;
-    Scope.XMin += dx; Scope.XMax += dx;
-    Scope.YMin += dy; Scope.YMax += dy;
+    return QDialog::eventFilter(o, e);
+}
+
+bool TFormVKScope::scopeKey(QKeyEvent *e)
+{
+    // A spin box with the focus keeps its keys: typing a window length or a maximum must work.
+    if (qobject_cast<QSpinBox *>(focusWidget()))
+        return false;
+    if (!Scope.Key(e->key(), e->modifiers() & Qt::ShiftModifier))
+        return false;
     UpdateChart();
-    Monitor->setFocus();
+    if (e->key() != Qt::Key_Space && !(e->modifiers() & Qt::ShiftModifier))
+        Monitor->setFocus();
+    return true;
 }
