@@ -143,7 +143,7 @@ TFormVKScope::~TFormVKScope()
 
 void TFormVKScope::buildUi()
 {
-    setWindowTitle(QStringLiteral("VK Scope"));
+    setWindowTitle(T(QStringLiteral("WindowTitle")));
     resize(951, 602);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xDA, 0xEA, 0xFD));
@@ -161,6 +161,9 @@ void TFormVKScope::buildUi()
     m_ay = new QValueAxis;
     m_ay->setLabelFormat(QStringLiteral("%.0f%%"));
     m_ay->setRange(-1, 120);
+    m_ay->setTickType(QValueAxis::TicksDynamic);
+    m_ay->setTickAnchor(0);
+    m_ay->setTickInterval(20);
     Chart->addAxis(m_ax, Qt::AlignBottom);
     Chart->addAxis(m_ay, Qt::AlignLeft);
     for (int i = 0; i < 4; ++i) {
@@ -490,6 +493,8 @@ void TFormVKScope::applyAxes()
     if (Scope.XMax > Scope.XMin)
         m_ax->setRange(Scope.XMin, Scope.XMax);
     m_ay->setRange(Scope.YMin, Scope.YMax);
+    // Labels on round values (0, 20, 40 ... for the default -1..120), never rounded odd ticks.
+    m_ay->setTickInterval(VKScopeNiceStep((Scope.YMax - Scope.YMin) / 8));
 }
 
 void TFormVKScope::UpdateChart()

@@ -1,6 +1,18 @@
 #include "TVKScope.h"
 
 #include <Qt>
+#include <cmath>
+
+double VKScopeNiceStep(double raw)
+{
+    if (!(raw > 0) || !std::isfinite(raw))
+        return 1;
+    const double p = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * p >= raw * (1 - 1e-9))
+            return m * p;
+    return 10 * p;
+}
 
 TVKScope::TVKScope(Clock clock) : m_clock(std::move(clock))
 {

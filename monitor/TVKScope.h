@@ -9,6 +9,9 @@
 #include <array>
 #include <functional>
 
+// A round step (1, 2 or 5 times a power of ten) not below `raw`, for axis labels.
+double VKScopeNiceStep(double raw);
+
 class TVKScope
 {
 public:

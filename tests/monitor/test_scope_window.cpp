@@ -5,6 +5,7 @@
 #include "VKScopeCatalogue.h"
 #include "VKUtils.h"
 
+#include <QChart>
 #include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QValueAxis>
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,6 +128,12 @@ TEST_F(ScopeWindow, KeysReachTheWindowFromAnyControlAndAZoomOutlivesTheTick)
     w.RefreshGraph();
     ASSERT_DOUBLE_EQ(w.Scope.YMin, -1);
     ASSERT_DOUBLE_EQ(w.Scope.YMax, 120);
+    // The value labels sit on round values: 0, 20 ... 120 for the default -1..120 axis.
+    auto *ay = qobject_cast<QValueAxis *>(w.Chart->axes(Qt::Vertical).value(0));
+    ASSERT_NE(ay, nullptr);
+    EXPECT_EQ(ay->tickType(), QValueAxis::TicksDynamic);
+    EXPECT_DOUBLE_EQ(ay->tickAnchor(), 0);
+    EXPECT_DOUBLE_EQ(ay->tickInterval(), 20);
     const double x0 = w.Scope.XMin;
 
     // Right on a focused button scrolls the time axis by a hundredth of its range.
