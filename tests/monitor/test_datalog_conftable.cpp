@@ -119,8 +119,18 @@ TEST(LogConfTable, LocalCopyReadsWholeRecordsUpToTen)
     EXPECT_EQ(t.Cell(3, TVKLogConfTable::_COL_MaxVal), "513");
     EXPECT_EQ(t.Records().size(), 3);
 
-    write(12);
-    EXPECT_EQ(t.ReadFileConfigLog(path), TVKLogConfTable::ReadResult::TooMany);
-    EXPECT_EQ(t.RowCount(), 10);
-    EXPECT_EQ(t.SaveLogConfTab[9].Par, 10);
+    // Ten records are a full table; from eleven on the rest is "too many".
+    const struct {
+        int records;
+        TVKLogConfTable::ReadResult result;
+    } counts[] = {{10, TVKLogConfTable::ReadResult::Ok},
+                  {11, TVKLogConfTable::ReadResult::TooMany},
+                  {12, TVKLogConfTable::ReadResult::TooMany}};
+    for (const auto &c : counts) {
+        SCOPED_TRACE(c.records);
+        write(c.records);
+        EXPECT_EQ(t.ReadFileConfigLog(path), c.result);
+        EXPECT_EQ(t.RowCount(), 10);
+        EXPECT_EQ(t.SaveLogConfTab[9].Par, 10);
+    }
 }

@@ -200,6 +200,29 @@ TEST(ScaleFile, DamagedFiles)
     // The same rule read against a larger recipe names a parameter and is accepted.
     ASSERT_TRUE(ScaleFile::read(path, -1, &c, &error, 127));
     EXPECT_TRUE(c.records[2].Enabled);
+
+    // A single allowed value (minimum = maximum) is a whole record; one above is not.
+    const struct {
+        uint16_t min, max;
+        bool enabled;
+    } limits[] = {{5, 5, true}, {6, 5, false}};
+    for (const auto &l : limits) {
+        SCOPED_TRACE(l.min);
+        ScaleRecord r = sampleRecord(1);
+        r.Min = l.min;
+        r.Max = l.max;
+        r.Def = 5;
+        writeRaw(path, encodeScaleRecord(sampleRecord(0)) + encodeScaleRecord(r));
+        ASSERT_TRUE(ScaleFile::read(path, -1, &c, &error));
+        ASSERT_EQ(c.records.size(), 2);
+        EXPECT_EQ(c.records[1].Enabled, l.enabled);
+        if (l.enabled) {
+            EXPECT_TRUE(c.problems.isEmpty()) << c.problems.join(' ').toStdString();
+        } else {
+            ASSERT_EQ(c.problems.size(), 1);
+            EXPECT_TRUE(c.problems[0].contains(QStringLiteral("record 1: minimum 6 above maximum 5")));
+        }
+    }
 }
 
 TEST(ScaleFile, FailedWriteLeavesTheOldTable)

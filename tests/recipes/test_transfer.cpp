@@ -181,9 +181,23 @@ TEST_F(Transfer, DownloadWritesTheAllowedGroupsInOrderBetweenUnlockAndLock)
 // number up to the end of the table, and the same transactions on the line.
 TEST_F(Transfer, DownloadEndsAtTheLastWritableParameter)
 {
-    for (const char *key : {"TALIXC", "SOLVARA3PH", "TALIXPC"}) {
+    // The last case's table ends on a writable parameter, which the download must still send.
+    const struct {
+        const char *key;
+        bool lastWritable;
+    } cases[] = {{"TALIXC", false}, {"SOLVARA3PH", false}, {"TALIXPC", false}, {"TALIXHP", true}};
+    for (const auto &c : cases) {
+        const char *key = c.key;
         SCOPED_TRACE(key);
         start(key);
+        if (c.lastWritable) {
+            TVKValue *p = rec->Par(rec->MaxNumPar);
+            p->Enabled = true;
+            p->ReadOnly = false;
+            p->Grp = 10;
+            p->Min = 0;
+            p->Max = 100;
+        }
         distinctRecipeValues();
         int writable = 0, last = -1;
         for (int i = 0; i <= rec->MaxNumPar; ++i)
@@ -193,6 +207,8 @@ TEST_F(Transfer, DownloadEndsAtTheLastWritableParameter)
             }
         if (QLatin1String(key) == QLatin1String("TALIXC"))
             ASSERT_LT(last, rec->MaxNumPar - 20);   // a tail of read-only and unused numbers to skip
+        if (c.lastWritable)
+            ASSERT_EQ(last, rec->MaxNumPar);
         unit->trace().clear();
         ASSERT_TRUE(engine.BeginDownload(*rec, strum(), 2, false));
         int ticks = 0;
