@@ -5,6 +5,7 @@
 #include "TFormTransferDownUpload.h"
 #include "TVKSerPortMBus.h"
 #include "UnitTalixPC.h"
+#include "UnitWords.h"
 #include "VKIni.h"
 #include "VKInstrumentTable.h"
 #include "VKTransferEngine.h"
@@ -34,7 +35,7 @@ protected:
         // The units lock their configuration or have a device mode, as the real ones do (TALIX S
         // and TaleX 1x3 follow their TEST page's access level instead: no download unlock).
         if (QStringList{"TALIXC", "TALIXC2PH", "TALIXC3PH", "TALEX", "TALEX3PH"}.contains(key))
-            unit->model.setWriteGuard(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord, 3, 299);
+            unit->model.setWriteGuard(unitwords::TalixCLockRegister, unitwords::TalixCUnlockWord, 3, 299);
         if (TalixPCUnit::Serves(key.toStdString())) {
             zoneUnit = std::make_unique<TalixPCUnit>(unit->model);
             ASSERT_TRUE(zoneUnit->apply(key.toStdString()));
@@ -133,7 +134,8 @@ protected:
     std::vector<std::pair<int, bool>> delays;
 };
 
-const Write Unlock{VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord};
+// The unlock the unit itself expects: a wrong word in the program fails the download here.
+const Write Unlock{unitwords::TalixCLockRegister, unitwords::TalixCUnlockWord};
 const Write Lock{VKTalixC_RegWriteLock, 0};
 
 } // namespace
