@@ -171,8 +171,9 @@ TEST_F(MbusWire, BadRepliesFailOnlyTheirOwnTransaction)
     unit.model.garbage = false;
     EXPECT_EQ(read1(30), 1234);
 
-    // The same faults on the raw custom-function path, which frames replies itself: each fails,
-    // and the next echo returns exactly its own bytes.
+    // The same faults on the raw custom-function path, which frames replies itself (here told the
+    // echo's length, as without it a longer well-formed frame is a valid reply of another code):
+    // each fails, and the next echo returns exactly its own bytes.
     const struct {
         const char *name;
         std::function<void()> arm;
@@ -190,11 +191,12 @@ TEST_F(MbusWire, BadRepliesFailOnlyTheirOwnTransaction)
         const uint8_t req[] = {0, 0, 0x5A, 0xA5, tag};
         uint8_t resp[64] = {};
         f.arm();
+        const int length = int(sizeof req) + 4;
         if (f.badFrame)
-            EXPECT_EQ(failureKind([&] { master.customFunction(1, 8, req, sizeof req, resp, sizeof resp); }),
+            EXPECT_EQ(failureKind([&] { master.customFunction(1, 8, req, sizeof req, resp, sizeof resp, length); }),
                       MbusError::BadFrame);
         else
-            EXPECT_ANY_THROW(master.customFunction(1, 8, req, sizeof req, resp, sizeof resp));
+            EXPECT_ANY_THROW(master.customFunction(1, 8, req, sizeof req, resp, sizeof resp, length));
         unit.model.garbage = false;
         const uint8_t echo[] = {0, 0, 0x33, ++tag};
         uint8_t back[64] = {};
