@@ -11,18 +11,6 @@ const char *const kInitial = "vkInitial";   // value shown when the editor opene
 const char *const kChosen = "vkChosen";     // a list item was picked
 }
 
-void TVKStepSpinBox::stepBy(int steps)
-{
-    QSpinBox::stepBy(steps);
-    emit stepped(value());
-}
-
-void TVKStepDoubleSpinBox::stepBy(int steps)
-{
-    QDoubleSpinBox::stepBy(steps);
-    emit stepped(value());
-}
-
 namespace {
 // Parameter row of a grid cell: the grid may show the list through a grouping proxy.
 QModelIndex sourceOf(const QModelIndex &index)
@@ -63,24 +51,13 @@ QWidget *TVKParamListDelegate::createEditor(QWidget *parent, const QStyleOptionV
         return cb;
     }
     case TVKParamListModel::EditorKind::IntSpin: {
-        auto *sb = new TVKStepSpinBox(parent);
-        sb->setRange(int(ed.min), int(ed.max));
-        sb->setSingleStep(int(ed.step));
-        sb->setKeyboardTracking(false);
-        sb->setToolTip(ed.hint);
+        auto *sb = VKCreateIntSpin(parent, ed);
         TVKParamListModel *model = m_model;
         connect(sb, &TVKStepSpinBox::stepped, self, [model, row](int v) { model->SpinClick(row, v); });
         return sb;
     }
-    case TVKParamListModel::EditorKind::DecSpin: {
-        auto *sb = new TVKStepDoubleSpinBox(parent);
-        sb->setDecimals(ed.decimals);
-        sb->setRange(ed.min, ed.max);
-        sb->setSingleStep(ed.step);
-        sb->setKeyboardTracking(false);
-        sb->setToolTip(ed.hint);
-        return sb;
-    }
+    case TVKParamListModel::EditorKind::DecSpin:
+        return VKCreateDecSpin(parent, ed);
     case TVKParamListModel::EditorKind::None:
     case TVKParamListModel::EditorKind::Text: break;
     }

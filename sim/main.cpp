@@ -7,8 +7,8 @@
 #include "UnitPresetsPolling.h"
 #include "UnitClasses.h"
 #include "UnitTalixC.h"
+#include "UnitWords.h"
 #include "ScaleFile.h"
-#include "VKInstrumentTable.h"
 #include "VKTransferEngine.h"
 
 #include <cerrno>
@@ -145,13 +145,12 @@ void seedSettings(UnitModel &model, const std::string &key, const std::filesyste
         std::cerr << "ampora-unitsim: " << error.toStdString() << '\n';
         return;
     }
-    const int index = VKInstrumentIndex(key.c_str());
-    const VKInstrumentRow *row = index >= 0 ? &VKInstrumentTable[index] : nullptr;
+    const unitwords::ModelRow *row = unitwords::findModel(key.c_str());
     for (int p = 0; p < content.records.size(); ++p) {
         const ScaleRecord &r = content.records[p];
         if (!r.Enabled || p == 36)
             continue;
-        if (row && (p == row->Par121 || p == row->ParCheck))
+        if (row && (p == row->codeRegister || p == row->probeRegister))
             continue;
         if (TVKTransferEngine::GroupDownloadable(r.Grp, 2)) {
             model.setReg(p, r.Def);

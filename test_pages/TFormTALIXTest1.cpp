@@ -668,16 +668,16 @@ void TFormTALIXTest1::VKRefreshTestValue()
 
 void TFormTALIXTest1::applyView(const TVKTalixMView &v)
 {
-    // 1-2.
+    // A link error reddens the scanner and shows nothing else
     if (v.linkError) {
         scanner->setActiveColour(bgr(clRed));
         return;
     }
     scanner->setActiveColour(bgr(clScannerNormal));
-    // 3.
+    // A new unit type lays the page out again
     if (v.typeChanged)
         CheckCLorM(0);
-    // 4. firing-page fields
+    // Firing-page fields
     for (VKBoundSpinEdit *e : {txtNumBurst_BF, txtNumBurst_BFS, txtNumBurst_BFDT})
         setIdle(e, v.burst);
     setIdle(txtZC_TC, v.zcCycle);
@@ -686,7 +686,7 @@ void TFormTALIXTest1::applyView(const TVKTalixMView &v)
     setIdle(txtBurstDT, v.burstDelay);
     setIdle(txtProp, v.prop);
     setIdle(txtInt, v.integral);
-    // 5-7.
+    // Limit, load voltage and power
     setIdle(txtPACurrentLimit, v.limitField);
     setVis(txtPACurrentLimit, v.limitFieldVisible && v.limitFromSerial);
     setIdle(txtLoadVoltage, v.loadVoltage);
@@ -695,32 +695,32 @@ void TFormTALIXTest1::applyView(const TVKTalixMView &v)
         txtLoadCurrent->setSingleStep(*v.loadCurrentStep);
     }
     setIdle(txtLoadCurrent, v.loadCurrent);
-    // 8. voltage
+    // Voltage
     setText(LEDVoltage, v.voltageText);
     _DMVoltage->setMaximum(v.voltageMax);
     _DMVoltage->setPosition(v.voltage);
     _DMVoltage->setToolTip(v.voltageHint);
     _DMVoltage->setMaxText(v.voltageMaxText);
-    // 9. current
+    // Current
     setText(_LEDCurrent, v.currentText);
     _DMCurrent->setMaximum(v.currentMax);
     _DMCurrent->setPosition(v.current);
     _DMCurrent->setToolTip(v.currentHint);
     _DMCurrent->setMaxText(v.currentMaxText);
     _DMCurrent->setSplitPosition(v.currentSplit);
-    // 10. power
+    // Power
     setText(_LEDReadPower, v.powerText);
     _DMReadPower->setPosition(v.power);
     _DMReadPower->setToolTip(v.powerHint);
-    // 11-12.
+    // Reference and rescaling
     setText(_LEDPower, v.referenceText);
     setIdle(SBPw, v.reference);
     setIdle(SERescaling, v.rescaling);
-    // 13. current limit
+    // Current limit
     setText(_LEDCurrenttLimit, v.limitText);
     setText(_LEDCurrenttLimitReal, v.limitRealText);
     setIdle(TBCurrentLimit, v.limitSlider);
-    // 14-16. command buttons
+    // Command buttons
     GBEnable->setEnabled(v.enableEnabled);
     setImage(GBEnable, v.enableOn);
     GBInpSel->setEnabled(v.inpSelEnabled);
@@ -734,7 +734,7 @@ void TFormTALIXTest1::applyView(const TVKTalixMView &v)
         setImage(GBCurLimSel, v.limitFromSerial);
         setVis(TBCurrentLimit, v.limitFromSerial);
     }
-    // 17. pagers
+    // Pagers
     if (v.firingPage) {
         OPFiring->showMode(*v.firingPage);
         setText(lblMonFiring, *v.firingLabel);
@@ -748,14 +748,14 @@ void TFormTALIXTest1::applyView(const TVKTalixMView &v)
     } else {
         OPFeedback->clearMarks();
     }
-    // 18. digital inputs
+    // Digital inputs
     VKSignalLed *di[2] = {LEDDi1, LEDDi2};
     for (int i = 0; i < 2; ++i) {
         if (v.diCaption[size_t(i)])
             di[i]->setCaption(*v.diCaption[size_t(i)]);
         di[i]->setOn(v.diActive[size_t(i)]);
     }
-    // 19. status
+    // Status
     LedON->setOn(v.ledOn);
     LedSC->setOn(v.ledSC);
     LedHB->setOn(v.ledHB);

@@ -807,20 +807,20 @@ void TFormTalixPCTest1::buildForm()
 
 void TFormTalixPCTest1::formCreate()
 {
-    // 1
+    // Access level
     if (m_config.accessLevels)
         lblSecurity->setText(VKFormSecurity().GetStringLevel());
-    // 2
+    // Picture of the page, from the settings
     const QString image = VKGetIniValue(QStringLiteral("CUSTOMER"), QStringLiteral("TalixPCTestImage"));
     if (!image.isEmpty())
         HotSpotImage->LoadPicture(VKApplicationPath + image);
-    // 3, 4
+    // Log settings; the set point starts from the programming port
     m_logic.ReadLogSettings();
     m_logic.SP_Source = 0;
-    // 5: the grids start with every zone row
+    // The grids start with every zone row
     m_logic.SGTabel().SetZoneRows(m_config.zones);
     m_logic.SGMBMaster().SetZoneRows(m_config.zones);
-    // 6
+    // Combos filled from their value lists
     TVKRecipes *rec = m_session->Recipe();
     const QString tab = rec ? rec->TabName : QString();
     const auto fill = [&](QComboBox *c) {
@@ -836,7 +836,7 @@ void TFormTalixPCTest1::formCreate()
                          SEMbMasterBaud, SEMbMasterParity, CBCompType, CBDemoCompType, CBCtrlType, CBCtrlSyncMode,
                          CBCOmpDistr, CBDemoType, CBCtrlPhase, CBLoadConn})
         fill(c);
-    // 7
+    // The expert and demo panels are not offered here
     for (QWidget *p : {TPExpert, TPDemo}) {
         const int i = PTOptions->indexOf(p);
         if (i >= 0) {
@@ -844,7 +844,7 @@ void TFormTalixPCTest1::formCreate()
             p->hide();
         }
     }
-    // 8: the panels open as wide as their contents
+    // The panels open as wide as their contents
     int width = 0;
     for (QWidget *p : {TPSetup, TPMBSlave, TPModbusMastar, TPExpert, TPCalibration, TPDemo})
         width = std::max(width, p->sizeHint().width() + 20);
@@ -1131,7 +1131,7 @@ void TFormTalixPCTest1::applyView(const TVKTalixPCView &v)
     setIndex(CBCtrlPhase, v.phase);
     setIndex(CBLoadConn, v.loadConnection);
     setIndex(CBCOmpDistr, v.compDistribution);
-    // 29
+    // Buttons and marks of the device mode
     enableIf(btnOptr, v.optrEnabled);
     enableIf(btnConfig, v.configEnabled);
     enableIf(btnCalib, v.calibEnabled);
@@ -1143,7 +1143,7 @@ void TFormTalixPCTest1::applyView(const TVKTalixPCView &v)
     enableIf(TBCalibDone, v.calibDoneEnabled);
     SetupSts(v.setupSts);
     CalibSts(v.calibSts);
-    // 30
+    // Demo panel
     setIndex(CBDemoCompType, v.compType);
     enableIf(SEDemoKComp, v.kCompEnabled);
     setSpin(SEDemoKComp, v.kComp);
@@ -1152,7 +1152,7 @@ void TFormTalixPCTest1::applyView(const TVKTalixPCView &v)
     setIndex(CBDemoType, v.controlType);
     setSpin(SEDemoCty1, v.cycleTime);
     setCheck(CBDEMOEnabComp, v.compType != 0);
-    // 31, 32, 33
+    // Calibration values, decimal points and the line voltage
     if (v.calVoltLive)
         setEdit(txtCalVoltLive, *v.calVoltLive);
     setText(lblCalVoltLiveHex, v.calVoltLiveHex);
@@ -1171,7 +1171,7 @@ void TFormTalixPCTest1::applyView(const TVKTalixPCView &v)
     setEdit(AEDpGrp2, QString::number(v.dpGroup2));
     setEdit(AEDpGrp3, QString::number(v.dpGroup3));
     setEdit(txtMisVoltage, QString::number(v.lineVoltage));
-    // 34, 35, 36
+    // Set-point source lights and buttons
     ldStsSpOnTheFly_KB->setOn(v.spLeds[0]);
     ldStsSpOnTheFly_USB->setOn(v.spLeds[1]);
     ldStsSpOnTheFly_SLV->setOn(v.spLeds[2]);
@@ -1182,7 +1182,7 @@ void TFormTalixPCTest1::applyView(const TVKTalixPCView &v)
         MBtnRemote->setText(*v.remoteCaption);
     if (v.redrawGrid)
         SGTabel->viewport()->update();
-    // 37
+    // Redraws asked for by the tick
     if (v.redrawMaster && TPModbusMastar->isVisible())
         SGMBMaster->viewport()->update();
 }

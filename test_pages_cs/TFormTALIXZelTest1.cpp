@@ -1365,7 +1365,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
 {
     using V = TVKTalixZelVariant;
     const V &var = m_variant;
-    // 1. write-enable slider
+    // Write-enable slider
     if (var.writeEnableSlider) {
         setVis(SS_WriteEnabled, v.writeEnableVisible);
         if (SS_WriteEnabled->isChecked() != v.writeEnableOn) {
@@ -1373,7 +1373,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
             SS_WriteEnabled->setChecked(v.writeEnableOn);
         }
     }
-    // 3. communication panels
+    // Communication panels
     if (!CBCom2Enable->hasFocus() && CBCom2Enable->isChecked() != v.com2Checked) {
         QSignalBlocker b(CBCom2Enable);
         CBCom2Enable->setChecked(v.com2Checked);
@@ -1392,7 +1392,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
     if (!txtHostName->hasFocus())
         setText(txtHostName, v.hostName);
 
-    // 4-5. editors of the firing pages and the load
+    // Editors of the firing pages and the load
     auto spinTo = [](QAbstractSpinBox *s, double value) {
         if (s->hasFocus())
             return;
@@ -1417,7 +1417,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
     if (!txtLoadCurrent->hasFocus() && txtLoadCurrent->value() != v.loadCurrent)
         txtLoadCurrent->setValueQuiet(v.loadCurrent);
 
-    // 6-9. gauges
+    // Gauges
     if (var.voltageGauge != V::VoltageGauge::None) {
         _DMVoltage->setPosition(v.voltage);
         if (v.voltageScaled) {
@@ -1439,7 +1439,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
     }
     if (var.outputGauge != V::OutputGauge::None)
         _DMReadPower->setPosition(v.output);
-    // 10-12. reference, rescaling, current limit
+    // Reference, rescaling, current limit
     if (var.singleReference && !SBPw->hasFocus() && !SBPw->isSliderDown() && SBPw->value() != v.setPoint) {
         QSignalBlocker b(SBPw);
         SBPw->setValue(v.setPoint);
@@ -1461,7 +1461,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
         QSignalBlocker b(TBCurrentLimit);
         TBCurrentLimit->setValue(v.currentLimitPercent);
     }
-    // 13. command buttons
+    // Command buttons
     setButtonState(GBDI1, v.di1, false);
     setButtonState(GBDI2, v.di2, false);
     if (var.singleReference) {
@@ -1479,11 +1479,11 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
         setButtonState(GBCurLimSel, v.currentLimitFromPage, false);
         setVis(TBCurrentLimit, v.currentLimitFromPage);
     }
-    // 14-15.
+    // Input 2 and a repaint when its function or input 1 changed
     RefreshInput2();
     if (v.repaint)
         SBTalixZEL->widget()->update();
-    // 16. firing monitor
+    // Firing monitor
     if (v.firingWordChanged)
         clearTabMarks(OPFiring, v.firingPage ? *v.firingPage : -1);
     if (v.firingLabel)
@@ -1511,7 +1511,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
         if (v.requestText)
             setText(lblInputRequest, *v.requestText);
     }
-    // 17-18. captions and monitor labels
+    // Captions and monitor labels
     LEDDi1->setCaption(v.di1Caption);
     LEDDi2->setCaption(v.di2Caption);
     setText(lblMonSize, v.monSize);
@@ -1522,7 +1522,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
     setText(lblDtaLog, v.monDataLog);
     if (var.lineVoltageLabel)
         setText(lblMonVLine, v.monVLine);
-    // 19-21. lights
+    // Lights
     LEDDi1->setOn(v.lights.di1);
     LEDDi2->setOn(v.lights.di2);
     LedON->setOn(v.lights.on);
@@ -1551,7 +1551,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
             TBCurrentLimit->setStyleSheet(sliderStyle);
         LedILim->setOn(v.currentLimitActive);
     }
-    // 22.
+    // A new current-limit option reloads the input 2 list
     if (var.input2 && v.reloadInput2List)
         reloadCombo116();
 }

@@ -74,7 +74,11 @@ TEST_F(SetValueTest, NumberPanelScaleLabelsAndWheel)
     EXPECT_EQ(m.txtVal(), "100.0");
     EXPECT_EQ(m.VKGetBunValue(), 1000);
     EXPECT_DOUBLE_EQ(static_cast<double>(m.VKGetValue()), 100.0);
-    // The spinner stops at the raw maximum and minimum.
+    // The spinner reaches the raw maximum from one below and stops there.
+    m.WheelChanged(999);
+    m.SpinUp();
+    EXPECT_EQ(m.VKGetBunValue(), 1000);
+    EXPECT_EQ(m.txtVal(), "100.0");
     m.SpinUp();
     EXPECT_EQ(m.VKGetBunValue(), 1000);
     m.WheelChanged(0);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -169,6 +170,40 @@ TEST_F(MbusWire, BadRepliesFailOnlyTheirOwnTransaction)
     EXPECT_ANY_THROW(read1(30));
     unit.model.garbage = false;
     EXPECT_EQ(read1(30), 1234);
+
+    // The same faults on the raw custom-function path, which frames replies itself (here told the
+    // echo's length, as without it a longer well-formed frame is a valid reply of another code):
+    // each fails, and the next echo returns exactly its own bytes.
+    const struct {
+        const char *name;
+        std::function<void()> arm;
+        bool badFrame;   // must fail as a bad frame (not merely fail)
+    } faults[] = {
+        {"short", [&] { unit.model.nextFault = F::Short; }, false},
+        {"long", [&] { unit.model.nextFault = F::Long; }, false},
+        {"other address", [&] { unit.model.nextFault = F::OtherAddress; }, true},
+        {"bad CRC", [&] { unit.model.corruptNextCrc = true; }, true},
+        {"garbage", [&] { unit.model.garbage = true; }, false},
+    };
+    uint8_t tag = 0x40;
+    for (const auto &f : faults) {
+        SCOPED_TRACE(f.name);
+        const uint8_t req[] = {0, 0, 0x5A, 0xA5, tag};
+        uint8_t resp[64] = {};
+        f.arm();
+        const int length = int(sizeof req) + 4;
+        if (f.badFrame)
+            EXPECT_EQ(failureKind([&] { master.customFunction(1, 8, req, sizeof req, resp, sizeof resp, length); }),
+                      MbusError::BadFrame);
+        else
+            EXPECT_ANY_THROW(master.customFunction(1, 8, req, sizeof req, resp, sizeof resp, length));
+        unit.model.garbage = false;
+        const uint8_t echo[] = {0, 0, 0x33, ++tag};
+        uint8_t back[64] = {};
+        ASSERT_EQ(master.customFunction(1, 8, echo, sizeof echo, back, sizeof back), int(sizeof echo) + 4);
+        EXPECT_TRUE(std::equal(std::begin(echo), std::end(echo), back));
+        ++tag;
+    }
 }
 
 TEST_F(MbusWire, LateReplyIsNeverTakenForTheNextAnswer)
@@ -232,10 +267,19 @@ TEST_F(MbusWire, RequestsTheLayerRefusesSendNothing)
     EXPECT_EQ(failureKind([&] { master.readMultipleRegisters(1, 1, v, 126); }), MbusError::BadRequest);
     EXPECT_EQ(failureKind([&] { master.readMultipleRegisters(1, 0, v, 1); }), MbusError::BadRequest);
     EXPECT_EQ(failureKind([&] { master.readMultipleRegisters(1, 65536, v, 2); }), MbusError::BadRequest);
+    EXPECT_EQ(failureKind([&] { master.readMultipleRegisters(1, 65535, v, 3); }), MbusError::BadRequest);
     EXPECT_EQ(failureKind([&] { master.writeMultipleRegisters(1, 1, v, 124); }), MbusError::BadRequest);
     EXPECT_EQ(failureKind([&] { master.readCoils(1, 1, b, 0); }), MbusError::BadRequest);
     EXPECT_EQ(failureKind([&] { master.openProtocol(unit.device(), 12345, 8, 1, 0); }), MbusError::BadRequest);
     EXPECT_EQ(unit.requests(), before);
+
+    // The highest reference alone is sent: the unit sees data address 0xFFFF (and refuses it).
+    EXPECT_ANY_THROW(master.readMultipleRegisters(1, 65536, v, 1));
+    ASSERT_EQ(unit.requests(), before + 1);
+    const SimRequest last = unit.trace().entries().back();
+    EXPECT_EQ(last.function, 3);
+    EXPECT_EQ(last.address, 0xFFFF);
+    EXPECT_EQ(last.count, 1);
 }
 
 TEST_F(MbusWire, PollDelaySpacesTransactions)

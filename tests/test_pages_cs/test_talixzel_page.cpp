@@ -116,8 +116,9 @@ TEST(TalixZelPage, ACommittedEditWritesItsRegisterOnce)
     QTest::keyClick(se23, Qt::Key_Return);
     rig.page->GBOnLine->setFocus();   // leaving the editor after Enter
     ASSERT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(23) == 120; }));
-    // A few more ticks: the editor shows the unit's value and nothing more was written.
-    QTest::qWait(400);
+    // A few more polls: the editor shows the unit's value and nothing more was written.
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4));
+    ASSERT_TRUE(rig.waitFor([&] { return se23->value() == 12; }));
     EXPECT_EQ(rig.writesTo(23), std::vector<uint16_t>({120}));
     EXPECT_EQ(se23->value(), 12);
 }
@@ -189,6 +190,25 @@ TEST(TalixZelPage, CommandsOffLineShowTheMessageAndWriteNothing)
     ASSERT_EQ(rig.messages.size(), 2u);
     EXPECT_EQ(rig.messages[0].text, "Take the page on line first");
     EXPECT_EQ(rig.sim.requests(), 0u);
+}
+
+TEST(TalixZelPage, UnitTypeCheck)
+{
+    struct Case {
+        const char *model;
+        bool skip, model121;
+        uint16_t r36;
+        bool passes;
+    } cases[] = {
+        {"TALIXC", false, true, 7, true},     {"TALIXC", false, true, 8, false},  {"TALIXC", false, false, 7, false},
+        {"TALIXC", true, false, 3, true},     {"TALIXC2PH", false, true, 8, true}, {"TALIXC2PH", false, true, 7, false},
+        {"TALIXC3PH", false, true, 9, true},  {"TALIXC3PH", false, true, 10, true}, {"TALIXC3PH", false, true, 8, false},
+        {"TALEX", false, true, 7, true},      {"TALEX3PH", false, true, 8, true},  {"TALEX3PH", false, true, 9, true},
+        {"TALEX3PH", false, true, 10, false}, {"TALIXS", false, false, 0, true},   // not one of this page's models
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TVKTalixZelTest::UnitPasses(QString::fromLatin1(c.model), c.skip, c.model121, c.r36), c.passes)
+            << c.model << " " << c.r36;
 }
 
 TEST(TalixZelPage, UnitCheckAcceptsOrRefusesWithTheMessage)

@@ -1,0 +1,57 @@
+#pragma once
+// The editor of one parameter's value, as every grid and dialog that edits parameters offers it:
+// a list for a parameter chosen by name ("Sw"), otherwise an integer or a decimal spin whose
+// limits, step, precision and hint follow from the parameter's scale. Built here once so that
+// the grids cannot drift apart.
+#include <QDoubleSpinBox>
+#include <QSpinBox>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+class TVKValue;
+
+enum class TVKEditorKind { None, List, IntSpin, DecSpin, Text };   // Text: two upper-case characters
+
+struct TVKEditorSpec
+{
+    TVKEditorKind kind = TVKEditorKind::None;
+    QStringList items;   // List: the item texts
+    int current = -1;    // List: index of the value's item
+    double min = 0, max = 0, step = 1;
+    int decimals = 0;
+    double value = 0;    // spins: the value the editor opens with
+    QString hint;        // "Range=0-100-Inc=1-Dec=0"
+};
+
+// Spin editor of a number parameter shown with `decimals` decimals, opening at the engineering
+// value `value`. An integer spin steps by as many engineering units as one raw count covers (1
+// when the scale has none); a decimal spin steps by one raw count's worth when the scale has raw
+// counts coarser than its units, otherwise by `plainStep`.
+TVKEditorSpec VKNumberEditor(const TVKValue &p, int decimals, long double value, double plainStep = 0.1);
+
+// Spin boxes that report their arrow steps (buttons, arrow keys, wheel).
+class TVKStepSpinBox : public QSpinBox
+{
+    Q_OBJECT
+public:
+    using QSpinBox::QSpinBox;
+    void stepBy(int steps) override;
+signals:
+    void stepped(int value);
+};
+
+class TVKStepDoubleSpinBox : public QDoubleSpinBox
+{
+    Q_OBJECT
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+    void stepBy(int steps) override;
+signals:
+    void stepped(double value);
+};
+
+// The spin box of an IntSpin or DecSpin spec, with its limits, step, precision and hint; the
+// caller connects its `stepped` signal. Values are typed in full: nothing is taken on a keystroke.
+TVKStepSpinBox *VKCreateIntSpin(QWidget *parent, const TVKEditorSpec &spec);
+TVKStepDoubleSpinBox *VKCreateDecSpin(QWidget *parent, const TVKEditorSpec &spec);
