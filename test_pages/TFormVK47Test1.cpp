@@ -1,4 +1,5 @@
 #include "TFormVK47Test1.h"
+#include "VKScanner.h"
 #include "VKDipAddress.h"
 
 #include "VKByteRegs.h"
@@ -703,19 +704,9 @@ void TFormVK47Test1::ASDip1(int, bool)
 
 // ---- on and off line ----
 
-void TFormVK47Test1::GoOnLine()
+void TFormVK47Test1::AfterOffLine()
 {
-    VKRefreshDip1();
-    TVKTestPageForm::GoOnLine();
-}
-
-void TFormVK47Test1::GoOffLine()
-{
-    VKRefreshDip1();
-    SessionOffLine();
     Simulation = false;
-    OnLine = false;
-    ShowOnLine(false);
     if (m_calWait) {
         m_calWait = false;
         VKWaitHide();

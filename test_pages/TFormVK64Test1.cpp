@@ -1,4 +1,5 @@
 #include "TFormVK64Test1.h"
+#include "VKScanner.h"
 #include "VKDipAddress.h"
 
 #include "VKByteRegs.h"
@@ -698,14 +699,7 @@ void TFormVK64Test1::ASDip1(int, bool)
 
 // ---- on and off line ----
 
-void TFormVK64Test1::GoOnLine()
-{
-    TVKTestPageForm::GoOnLine();
-    if (OnLine)
-        tmrMedie.start();
-}
-
-void TFormVK64Test1::GoOffLine()
+void TFormVK64Test1::BeforeOffLine()
 {
     if (m_calWait) {
         m_calWait = false;
@@ -716,10 +710,11 @@ void TFormVK64Test1::GoOffLine()
             const QSignalBlocker b(SEIndirizzo);
             SEIndirizzo->setValue(s->ID);
         }
-    SessionOffLine();
+}
+
+void TFormVK64Test1::AfterOffLine()
+{
     Simulation = false;
-    OnLine = false;
-    ShowOnLine(false);
     tmrMedie.stop();
 }
 

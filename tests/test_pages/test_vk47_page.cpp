@@ -10,7 +10,7 @@
 #include "VKSignalLed.h"
 #include "VKTestPollers.h"
 
-#include "BusyIndicator.h"
+#include "VKScanner.h"
 
 #include <QApplication>
 #include <QCheckBox>
