@@ -16,6 +16,7 @@
 #include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
+#include "VK64SimpleTopics.h"
 #include "VKSimplePageHost.h"
 #include "frmMBTestCom.h"
 
@@ -121,6 +122,9 @@ void VKMainCommands::actOpenExecute()
             page->VKClearSummary();
         return;
     }
+    // The file names no sizes: they follow from its scales, so page and report show the file's.
+    if (auto *vk64 = dynamic_cast<TVKRecipesVK64 *>(rec))
+        VK64Topics::SizesFromScale(*vk64);
     rec->VKChange(false);
     if (page) {
         page->VKSetNotes(rec->Notes);
