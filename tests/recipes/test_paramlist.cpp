@@ -20,6 +20,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QDeadlineTimer>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -286,6 +288,48 @@ TEST_F(ParamListTest, GridCommitsOnEnterNotOnKeystrokesAndKeepsTheEditorThroughR
     QApplication::processEvents();
     EXPECT_FALSE(rec.Change);
     EXPECT_TRUE(rec.Par(84)->Show);
+}
+
+// A number typed over the range in the grid (9999 into 0.0..10.0 ms, 999 into 0..255 cycles) is
+// kept as typed, refused in words on Enter, and the recipe keeps its value.
+TEST_F(ParamListTest, GridRefusesATypedNumberOverTheRangeInWords)
+{
+    QList<VKMsgShown> shown;
+    TVKMsg::setResponder([&shown](const VKMsgShown &m) {
+        shown << m;
+        return VKResOk;
+    });
+    TFormSV3PHList form(&rec);
+    form.resize(900, 600);
+    form.VKReadLabel(0);
+    form.VKHideNotUse(1, 100);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTableView *view = form.TabellaStrum;
+    struct Case { int par; const char *typed; uint16_t stays; const char *range; };
+    for (const Case &c : {Case{85, "9999", 30, "Deve essere conpreso tra 0 e 10"},
+                          Case{83, "999", 4, "Deve essere conpreso tra 1 e 255"}}) {
+        SCOPED_TRACE(c.par);
+        shown.clear();
+        rec.Change = false;
+        openEditor(view, form.GridIndex(c.par, TVKParamListModel::ColValue));
+        auto *edit = view->focusWidget() ? qobject_cast<QAbstractSpinBox *>(view->focusWidget()) : nullptr;
+        if (!edit)
+            edit = view->findChild<QAbstractSpinBox *>();
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed)) << "nothing cut while typing";
+        QTest::keyClick(edit, Qt::Key_Return);
+        QDeadlineTimer deadline(2000);
+        while (shown.isEmpty() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].text, QString::fromLatin1(c.range));
+        EXPECT_EQ(rec.Par(c.par)->RecBinVal, c.stays);
+        EXPECT_FALSE(rec.Change);
+    }
+    TVKMsg::setResponder([](const VKMsgShown &) { return VKResOk; });
 }
 
 TEST_F(ParamListTest, ListChoiceInTheGridRefiltersAtOnce)

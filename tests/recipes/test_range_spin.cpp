@@ -57,7 +57,7 @@ void run(const TypedCase &c, Box &box, QList<VKMsgShown> &shown, const std::func
     box.show();
     box.activateWindow();
     box.setFocus();
-    edit->selectAll();
+    box.selectAll();
     QTest::keyClicks(&box, QString::fromLatin1(c.typed));
     // Every digit typed is kept: nothing is cut while typing.
     EXPECT_EQ(edit->text(), box.prefix() + QString::fromLatin1(c.typed) + box.suffix());
