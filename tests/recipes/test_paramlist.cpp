@@ -101,6 +101,16 @@ struct ViewState : QTableView
     // Reaches the protected state through a member pointer: v is no ViewState, so no cast.
     static bool editing(QTableView *v) { return (v->*(&ViewState::state))() == EditingState; }
 };
+// The list of groups 1..99 on screen.
+bool showGroups1To99(TFormSV3PHList &form)
+{
+    form.resize(900, 600);
+    form.VKReadLabel(0);
+    form.VKHideNotUse(1, 100);
+    form.show();
+    return QTest::qWaitForWindowExposed(&form);
+}
+
 void openEditor(QTableView *view, const QModelIndex &idx)
 {
     view->setCurrentIndex(idx);
@@ -234,11 +244,7 @@ TEST_F(ParamListTest, CommittedValuesAreRangeCheckedAndRunTheRules)
 TEST_F(ParamListTest, GridCommitsOnEnterNotOnKeystrokesAndKeepsTheEditorThroughRefresh)
 {
     TFormSV3PHList form(&rec);
-    form.resize(900, 600);
-    form.VKReadLabel(0);
-    form.VKHideNotUse(1, 100);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(showGroups1To99(form));
     QTableView *view = form.TabellaStrum;
     EXPECT_TRUE(view->isRowHidden(119));
     EXPECT_FALSE(view->isRowHidden(85));
@@ -300,11 +306,7 @@ TEST_F(ParamListTest, GridRefusesATypedNumberOverTheRangeInWords)
         return VKResOk;
     });
     TFormSV3PHList form(&rec);
-    form.resize(900, 600);
-    form.VKReadLabel(0);
-    form.VKHideNotUse(1, 100);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(showGroups1To99(form));
     QTableView *view = form.TabellaStrum;
     struct Case { int par; const char *typed; uint16_t stays; const char *range; };
     for (const Case &c : {Case{85, "9999", 30, "Deve essere conpreso tra 0 e 10"},
@@ -379,11 +381,7 @@ TEST_F(ParamListTest, HeaderRightClickChoosesTheGroupColumn)
 TEST_F(ParamListTest, GridGroupsByTheRightClickedColumn)
 {
     TFormSV3PHList form(&rec);
-    form.resize(900, 600);
-    form.VKReadLabel(0);
-    form.VKHideNotUse(1, 100);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(showGroups1To99(form));
     QTableView *view = form.TabellaStrum;
     QHeaderView *header = view->horizontalHeader();
     auto rightClick = [&](int logical) {
