@@ -7,6 +7,7 @@
 #include "TFormMain.h"
 #include "TVKConfigurator.h"
 #include "TVKListSimplePage.h"
+#include "TVKRecipeFile.h"
 #include "TVKRecipes.h"
 #include "VKEditHelp.h"
 #include "VKEditLang.h"

@@ -363,7 +363,10 @@ TEST_F(FastSetWizard, RefusedUnitTypeShowsTheErrorAndKeepsTheStepBlocked)
         link.words[36] = c.type;
         link.modelOk = c.modelOk;
         open(false);
-        // A refused unit changes nothing in the recipe, not even its unit type.
+        // A refused unit changes nothing in the recipe, not even its unit type. (The recipe's
+        // load differs from the unit's, so a unit taken changes it.)
+        rec.Par(37)->RecBinVal = 400;
+        rec.Par(38)->RecBinVal = 100;
         std::vector<uint16_t> before;
         for (int n = 0; n <= rec.MaxNumPar; ++n)
             before.push_back(rec.Par(n)->RecBinVal);

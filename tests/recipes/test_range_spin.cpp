@@ -50,9 +50,10 @@ void run(const TypedCase &c, Box &box, QList<VKMsgShown> &shown, const std::func
 {
     SCOPED_TRACE(c.typed);
     shown.clear();
+    box.setKeyboardTracking(false);   // as every parameter editor: the value is taken on commit
     box.setRange(c.min, c.max);
     box.setValue(c.before);
-    QLineEdit *edit = box.findChild<QLineEdit *>();
+    QLineEdit *edit = box.template findChild<QLineEdit *>();
     ASSERT_NE(edit, nullptr);
     box.show();
     box.activateWindow();
@@ -73,7 +74,8 @@ void run(const TypedCase &c, Box &box, QList<VKMsgShown> &shown, const std::func
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown[0].text, QString::fromUtf8(c.range));
         EXPECT_EQ(shown[0].colour, VKclAlarm);
-        EXPECT_EQ(edit->text(), box.textFromValue(box.value()) + box.suffix());
+        // The box shows the old value again.
+        EXPECT_DOUBLE_EQ(box.locale().toDouble(box.cleanText()), c.before);
     } else {
         QCoreApplication::processEvents();
         EXPECT_TRUE(shown.isEmpty());

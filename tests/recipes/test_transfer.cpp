@@ -197,7 +197,7 @@ TEST_F(Transfer, DownloadEndsAtTheLastWritableParameter)
         // The bar is full when its label says 100 %, though the scan stopped short of the end.
         int fullAt = -1;
         const auto conn = QObject::connect(&engine, &TVKTransferEngine::progressChanged, [&fullAt](int pos, const QString &text) {
-            if (text == QLatin1String("100%"))
+            if (text == QLatin1String("100%") && fullAt < 0)
                 fullAt = pos;
         });
         ASSERT_TRUE(engine.BeginDownload(*rec, strum(), 2, false));
