@@ -1,7 +1,10 @@
 #include "VKParamEditor.h"
 
 #include "TVKValue.h"
+#include "VKMsgBox.h"
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <cmath>
 
 namespace {
@@ -45,6 +48,116 @@ void TVKStepDoubleSpinBox::stepBy(int steps)
 {
     QDoubleSpinBox::stepBy(steps);
     emit stepped(value());
+}
+
+namespace {
+// The text without the box's prefix and suffix.
+QString bareText(const QString &text, const QString &prefix, const QString &suffix)
+{
+    QString t = text;
+    if (!prefix.isEmpty() && t.startsWith(prefix))
+        t.remove(0, prefix.size());
+    if (!suffix.isEmpty() && t.endsWith(suffix))
+        t.chop(suffix.size());
+    return t.trimmed();
+}
+} // namespace
+
+bool VKSpinTypedNumber(const QAbstractSpinBox &box, const QString &text, const QString &prefix, const QString &suffix,
+                       double *value, int *decimals)
+{
+    QString t = bareText(text, prefix, suffix);
+    if (t.isEmpty())
+        return false;
+    const QLocale loc = box.locale();
+    bool ok = false;
+    double v = loc.toDouble(t, &ok);
+    if (!ok) {
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        v = t.toDouble(&ok);
+    } else {
+        t.replace(loc.decimalPoint(), QStringLiteral("."));
+    }
+    if (!ok)
+        return false;
+    const int dot = t.indexOf(QLatin1Char('.'));
+    *value = v;
+    *decimals = dot < 0 ? 0 : int(t.size() - dot - 1);
+    return true;
+}
+
+namespace {
+bool g_refusalPending = false;
+
+// A number out of range is worth finishing: the commit refuses it in words.
+QValidator::State relaxed(QValidator::State base, const QAbstractSpinBox &box, const QString &text,
+                          const QString &prefix, const QString &suffix, double lo, double hi, int maxDecimals)
+{
+    if (base != QValidator::Invalid)
+        return base;
+    // A sign may start a number the range does not hold (-5 on 0..100): refused on commit, not
+    // dropped while typing.
+    const QString bare = bareText(text, prefix, suffix);
+    if (bare == QLatin1String("-") || bare == QLatin1String("+"))
+        return QValidator::Intermediate;
+    double v = 0;
+    int d = 0;
+    if (VKSpinTypedNumber(box, text, prefix, suffix, &v, &d) && d <= maxDecimals && (v < lo || v > hi))
+        return QValidator::Intermediate;
+    return base;
+}
+
+// On commit: a number out of range is refused (the old value's text back) and reported.
+bool refuseOutOfRange(const QAbstractSpinBox &box, QString &text, const QString &prefix, const QString &suffix,
+                      double lo, double hi, const QString &oldText)
+{
+    double v = 0;
+    int d = 0;
+    if (!VKSpinTypedNumber(box, text, prefix, suffix, &v, &d) || (v >= lo && v <= hi))
+        return false;
+    text = oldText;
+    VKShowRangeRefusal(lo, hi);
+    return true;
+}
+} // namespace
+
+void VKShowRangeRefusal(double lo, double hi)
+{
+    if (g_refusalPending)
+        return;
+    g_refusalPending = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [lo, hi] {
+            g_refusalPending = false;
+            VKShowMsg(TVKValue::RangeMessage(lo, hi), VKclAlarm, VKbtOk);
+        },
+        Qt::QueuedConnection);
+}
+
+QValidator::State TVKStepSpinBox::validate(QString &text, int &pos) const
+{
+    return relaxed(QSpinBox::validate(text, pos), *this, text, prefix(), suffix(), minimum(), maximum(), 0);
+}
+
+void TVKStepSpinBox::fixup(QString &text) const
+{
+    if (!refuseOutOfRange(*this, text, prefix(), suffix(), minimum(), maximum(),
+                          prefix() + textFromValue(value()) + suffix()))
+        QSpinBox::fixup(text);
+}
+
+QValidator::State TVKStepDoubleSpinBox::validate(QString &text, int &pos) const
+{
+    return relaxed(QDoubleSpinBox::validate(text, pos), *this, text, prefix(), suffix(), minimum(), maximum(),
+                   decimals());
+}
+
+void TVKStepDoubleSpinBox::fixup(QString &text) const
+{
+    if (!refuseOutOfRange(*this, text, prefix(), suffix(), minimum(), maximum(),
+                          prefix() + textFromValue(value()) + suffix()))
+        QDoubleSpinBox::fixup(text);
 }
 
 TVKStepSpinBox *VKCreateIntSpin(QWidget *parent, const TVKEditorSpec &spec)

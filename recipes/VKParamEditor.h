@@ -30,13 +30,19 @@ struct TVKEditorSpec
 // counts coarser than its units, otherwise by `plainStep`.
 TVKEditorSpec VKNumberEditor(const TVKValue &p, int decimals, long double value, double plainStep = 0.1);
 
-// Spin boxes that report their arrow steps (buttons, arrow keys, wheel).
+// Spin boxes that report their arrow steps (buttons, arrow keys, wheel) and refuse a typed number
+// outside their range in words: a plain spin box would drop the keystroke that leaves the range
+// (500 becomes 50) or clamp on commit, changing the number without a word. Here the number can be
+// typed; committing it (Enter, leaving the box) puts the old value back and shows the range
+// message naming the range.
 class TVKStepSpinBox : public QSpinBox
 {
     Q_OBJECT
 public:
     using QSpinBox::QSpinBox;
     void stepBy(int steps) override;
+    QValidator::State validate(QString &text, int &pos) const override;
+    void fixup(QString &text) const override;
 signals:
     void stepped(int value);
 };
@@ -47,9 +53,19 @@ class TVKStepDoubleSpinBox : public QDoubleSpinBox
 public:
     using QDoubleSpinBox::QDoubleSpinBox;
     void stepBy(int steps) override;
+    QValidator::State validate(QString &text, int &pos) const override;
+    void fixup(QString &text) const override;
 signals:
     void stepped(double value);
 };
+
+// The typed number of a spin box's text (prefix and suffix taken off; the locale's separator or
+// '.'), with its count of decimals; false when the text is no number.
+bool VKSpinTypedNumber(const QAbstractSpinBox &box, const QString &text, const QString &prefix, const QString &suffix,
+                       double *value, int *decimals);
+// Shows the range message for lo..hi once the current event is over (a box must not open inside
+// the commit of an editor); several refusals in one turn show one box.
+void VKShowRangeRefusal(double lo, double hi);
 
 // The spin box of an IntSpin or DecSpin spec, with its limits, step, precision and hint; the
 // caller connects its `stepped` signal. Values are typed in full: nothing is taken on a keystroke.

@@ -1,6 +1,11 @@
 #include "VKParamListDelegate.h"
 #include "VKParamList.h"
+#include "TVKValue.h"
+#include "VKMsgBox.h"
+
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QLocale>
 #include <QAbstractProxyModel>
 #include <QComboBox>
 #include <QLineEdit>

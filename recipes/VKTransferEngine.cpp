@@ -267,7 +267,7 @@ void TVKTransferEngine::commitUpload()
             VKSetDefForModify(rec, static_cast<uint16_t>(i));
     rec.Syncronized = m_rejected.empty();
     rec.Uploated = true;
-    setProgress(m_position, QStringLiteral("100%"));
+    setProgress(m_maximum, QStringLiteral("100%"));
     if (m_rejected.empty()) {
         VKShowMsg(msg("REC_Uploaded"), VKclInfo, VKbtOk);
     } else {
@@ -416,8 +416,9 @@ int TVKTransferEngine::nextDownloadable(int from) const
 void TVKTransferEngine::downloadEnd()
 {
     // A download with failed writes did not reach 100 %: the bar is not shown full under the error.
+    // One that ended at the last writable parameter, before the last number, is full all the same.
     if (m_failedWrites == 0)
-        setProgress(m_position, QStringLiteral("100%"));
+        setProgress(m_maximum, QStringLiteral("100%"));
     // Locked before the report, so a lock that did not reach the unit is reported too.
     relock();
     if (m_failedWrites == 0) {

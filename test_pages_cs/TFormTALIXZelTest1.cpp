@@ -437,7 +437,8 @@ QWidget *TFormTALIXZelTest1::buildMonitor()
     l->addWidget(se16, row, 1);
     l->addWidget(lblSE16, row, 2);
 
-    auto *se23 = named(new VKBoundSpinEdit(nullptr, false), QStringLiteral("SE23"));
+    // Soft start and ramps have tenths of a second: float editors show them (0.1 s is not "0").
+    auto *se23 = named(new VKBoundSpinEdit(nullptr, true), QStringLiteral("SE23"));
     auto *lbl23 = makeLabel(QStringLiteral("lblCapSE23"), QStringLiteral("-"));
     lbl23->setBuddy(se23);
     l->addWidget(lbl23, ++row, 0);
@@ -832,7 +833,7 @@ void TFormTALIXZelTest1::buildPopups()
     txtZC_TC = spin(QStringLiteral("txtZC_TC"));
     txtZC_TC->setRange(1, 255);
     pageGrid(PageZC)->addWidget(txtZC_TC, 1, 0);
-    auto *se25b = named(new VKBoundSpinEdit(nullptr, false), QStringLiteral("SE25b"));
+    auto *se25b = named(new VKBoundSpinEdit(nullptr, true), QStringLiteral("SE25b"));
     auto *cap25b = makeLabel(QStringLiteral("lblCapSE25b"), QStringLiteral("-"));
     cap25b->setBuddy(se25b);
     pageGrid(PageZC)->addWidget(cap25b, 2, 0);
@@ -843,7 +844,7 @@ void TFormTALIXZelTest1::buildPopups()
     txtNumBurst_BFS = spin(QStringLiteral("txtNumBurst_BFS"));
     txtNumBurst_BFS->setRange(1, 255);
     pageGrid(PageBF_S)->addWidget(txtNumBurst_BFS, 1, 0);
-    auto *se25 = named(new VKBoundSpinEdit(nullptr, false), QStringLiteral("SE25"));
+    auto *se25 = named(new VKBoundSpinEdit(nullptr, true), QStringLiteral("SE25"));
     auto *cap25 = makeLabel(QStringLiteral("lblCapSE25"), QStringLiteral("-"));
     cap25->setBuddy(se25);
     pageGrid(PageBF_S)->addWidget(cap25, 2, 0);

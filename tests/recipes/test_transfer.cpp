@@ -212,6 +212,12 @@ TEST_F(Transfer, DownloadEndsAtTheLastWritableParameter)
         if (c.lastWritable)
             ASSERT_EQ(last, rec->MaxNumPar);
         unit->trace().clear();
+        // The bar is full when its label says 100 %, though the scan stopped short of the end.
+        int fullAt = -1;
+        const auto conn = QObject::connect(&engine, &TVKTransferEngine::progressChanged, [&fullAt](int pos, const QString &text) {
+            if (text == QLatin1String("100%") && fullAt < 0)
+                fullAt = pos;
+        });
         ASSERT_TRUE(engine.BeginDownload(*rec, strum(), 2, false));
         int ticks = 0;
         while (engine.Running() && ticks < 10000) {
@@ -221,6 +227,8 @@ TEST_F(Transfer, DownloadEndsAtTheLastWritableParameter)
         EXPECT_EQ(ticks, writable);
         EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::Done);
         EXPECT_EQ(engine.LoadPer(), QStringLiteral("100%"));
+        QObject::disconnect(conn);
+        EXPECT_EQ(fullAt, rec->MaxNumPar);
         EXPECT_EQ(log.last(), MessageLog::text("REC_Sended"));
         std::vector<Write> expected = expectedWrites(2);
         const bool locks = QLatin1String(key) == QLatin1String("TALIXC");

@@ -325,3 +325,21 @@ TEST(TalixZelPage, AThreadLeftForAnotherModelIsReplaced)
     EXPECT_EQ(PollingTalixZelx->Model, "TALIXC");
     EXPECT_TRUE(rig.page->CheckOnline(0));
 }
+
+// Soft start and ramp have tenths of a second: 0.1 s from the unit shows as 0.1, not 0.
+TEST(TalixZelPage, SoftStartAndRampShowTheirTenths)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.sim.model.setReg(23, 1);
+    rig.sim.model.setReg(25, 25);
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    for (const auto &[name, shown] : {std::pair{"SE23", 0.1}, std::pair{"SE25", 2.5}, std::pair{"SE25b", 2.5}}) {
+        SCOPED_TRACE(name);
+        auto *se = rig.page->findChild<VKBoundSpinEdit *>(name);
+        ASSERT_TRUE(se);
+        EXPECT_TRUE(rig.waitFor([&] { return se->text() == QLocale().toString(shown, 'f', 1); }))
+            << se->text().toStdString();
+    }
+}
