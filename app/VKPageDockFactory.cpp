@@ -1,6 +1,6 @@
 #include "VKPageDockFactory.h"
 
-#include "StartupPlaceholders.h"
+#include "TFormSVSelectModel3.h"
 #include "TVKRecipes.h"
 
 // Simple pages
@@ -88,8 +88,8 @@ bool TVKPageFactory::Has(const QString &modelKey, TVKPageKind kind) const
     return m_makers.contains(slotKey(modelKey, kind));
 }
 
-// The page classes of every model. A page that becomes real replaces its placeholder here, on
-// its own line; the maker gets the model's row, recipe, instance name and parent.
+// The page classes of every model, one line each; the maker gets the model's row, recipe, instance
+// name and parent.
 void TVKPageFactory::InstallDefaultsOnce()
 {
     if (!m_installed)
@@ -145,13 +145,10 @@ void TVKPageFactory::InstallDefaults()
             Register(key, K::Expert, [](C c) { return VKPage(new TFormExpertSV3PH(c.Recipe, c.Parent)); });
         Register(key, K::Scale, [](C c) { return VKPage(new TFormEditScale(c.Recipe, c.Parent)); });
 
-        // New-recipe wizards: SOLVARA/VK58E and TALIX M/CL/HP. A wizard without its pages would
-        // be an empty modal box in the way of New, which goes on without a wizard it cannot find;
-        // each family's wizard is registered here once its pages exist.
-#ifndef AMPORA_PLACEHOLDER_TFormSVSelectModel3
+        // New-recipe wizards: SOLVARA/VK58E and TALIX M/CL/HP. New goes on without a wizard for
+        // the families that have none.
         if (m.Wizard && i <= 6)
             Register(key, K::Wizard, [](C c) { return VKPage(new TFormSVSelectModel3(c.Parent)); });
-#endif
         if (m.Wizard && i >= 7 && i <= 10)
             Register(key, K::Wizard, [](C c) { return VKPage(new TFormWitzTalixM(c.Recipe, c.Parent)); });
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Which class each model's page forms are: one maker per model key and page kind. The main
-// window creates every page through this table, so a real page replaces its placeholder by
-// changing the one line that registers it (VKPageDockFactory.cpp), or a test registers a fake.
+// window creates every page through this table, so a page's class is changed on the one line that
+// registers it (VKPageDockFactory.cpp), or a test registers a fake.
 //
 // VKPage(form) wraps any form: it picks up what the class offers (ITestPage, VKLanguage,
 // GoOnLine, VKInitEmpityTree, MenuLevel, SEIndirizzo with SEIndirizzoKeyPress, the tool panels

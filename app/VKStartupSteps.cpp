@@ -6,7 +6,7 @@
 #include "ScaleRecipe.h"
 #include "TFormSV3PHList.h"
 #include "TVKConfigurator.h"
-#include "StartupPlaceholders.h"
+#include "FormMSG.h"
 #include "TVKSerPortMBus.h"
 #include "VKPolling.h"
 #include "VKHelp.h"
@@ -86,13 +86,11 @@ void VKSetupPort(const VKPortStartSettings &s)
     PortaSeriale->VKComSetting.Ser_PollDelay = s.pollDelay;
     PortaSeriale->VKComSetting.Ser_TimeOut = s.timeOut;
     PortaSeriale->VKComSetting.Ser_GuardTime = s.guardTime;
-#ifndef AMPORA_PLACEHOLDER_TFormMSG
     if (FormMSG) {
         PortaSeriale->SetMemoPort(&FormMSG->Log().MemoMsgDev);
         PortaSeriale->SetMemoLog(&FormMSG->Log().MemoMsgLog);
         PortaSeriale->SetMemoWriteLog(&FormMSG->Log().MemoMsgWriteLog);
     }
-#endif
     PortaSeriale->VKAddInstruments();
 }
 

@@ -131,7 +131,7 @@ void setTextIfIdle(QLineEdit *e, const QString &t)
 
 TFormSV3PHTest1::TFormSV3PHTest1(QWidget *parent) : TVKTestPageForm(parent)
 {
-    m_logic = std::make_unique<TVKSolvaraTest>(Session());
+    m_logic = std::make_unique<TVKSolvaraPage>(Session());
     m_logic->AskValue = [this](const QString &title, const TVKValue &v, TVKRecipes *r) -> std::optional<uint16_t> {
         TFormVK47SimpleSetValue *dlg = VKFormVK47SimpleSetValue();
         if (!dlg || dlg->VKInit(title, v, r) != QDialog::Accepted)
@@ -154,7 +154,7 @@ TVKTestSession::Profile TFormSV3PHTest1::MakeProfile()
     // A unit that does not answer always keeps this page off line.
     p.notFoundStops = [] { return true; };
     p.checkModel = [this] {
-        const TVKSolvaraTest::UnitCheck c = m_logic->CheckUnit();
+        const TVKSolvaraPage::UnitCheck c = m_logic->CheckUnit();
         if (!c.passed) {
             GoOffLine();
             VKShowMsg(c.message, VKclInfo, VKbtOk);

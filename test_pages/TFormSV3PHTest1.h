@@ -1,8 +1,8 @@
 #pragma once
 // TEST page shared by the SOLVARA 1PH, 2PH, 3PH and VK58E 2PH, 3PH models (one instance per
-// model), on line through PollingSV. The form lays out the controls, applies what TVKSolvaraTest
+// model), on line through PollingSV. The form lays out the controls, applies what TVKSolvaraPage
 // computes and forwards the user's actions to it.
-#include "TVKSolvaraTest.h"
+#include "TVKSolvaraPage.h"
 #include "TVKTestPageForm.h"
 
 #include <QTimer>
@@ -49,7 +49,7 @@ public:
     // Parameters whose live values are averaged over 10 samples for the SOLVARA and VK58E models.
     static constexpr int AveragedParams[6] = {31, 32, 33, 34, 35, 8};
 
-    TVKSolvaraTest &Logic() { return *m_logic; }
+    TVKSolvaraPage &Logic() { return *m_logic; }
 
     // The refresh tick and its parts (tests call them too).
     void tmrPollingTimer();
@@ -118,7 +118,7 @@ private:
     void showLoadPicture(int index);
     void setLimitLook(bool active);
 
-    std::unique_ptr<TVKSolvaraTest> m_logic;
+    std::unique_ptr<TVKSolvaraPage> m_logic;
     QTimer m_blink;
     bool m_blinkOn = false;
     int m_limitLook = -1;   // last look applied: 0 normal, 1 in current limit

@@ -471,16 +471,16 @@ void TFormTALIXTest1::connectCommands()
         if (TBCurrentLimit->hasFocus())
             m_logic.TBCurrentLimitChange(v);
     });
-    auto toggle = [this](QToolButton *b, int bit, void (TVKTalixMTest::*click)(int)) {
+    auto toggle = [this](QToolButton *b, int bit, void (TVKTalixMPage::*click)(int)) {
         connect(b, &QToolButton::clicked, this, [this, b, bit, click] {
             (m_logic.*click)(imageOf(b));
             if (Session().ThreadExists())
                 setImage(b, Bit(Session().Word(RegCommand), bit));
         });
     };
-    toggle(GBInpSel, CmdReferenceSerial, &TVKTalixMTest::GBInpSelClick);
-    toggle(GBEnable, CmdEnable, &TVKTalixMTest::GBEnableClick);
-    toggle(GBCurLimSel, CmdLimitSerial, &TVKTalixMTest::GBCurLimSelClick);
+    toggle(GBInpSel, CmdReferenceSerial, &TVKTalixMPage::GBInpSelClick);
+    toggle(GBEnable, CmdEnable, &TVKTalixMPage::GBEnableClick);
+    toggle(GBCurLimSel, CmdLimitSerial, &TVKTalixMPage::GBCurLimSelClick);
     onCommit(SERescaling, [this](std::optional<double> v) {
         m_logic.SERescalingCommit(v ? std::optional<int>(int(*v)) : std::nullopt);
     });
@@ -491,19 +491,19 @@ void TFormTALIXTest1::connectCommands()
         m_logic.txtLoadVoltageCommit(v ? std::optional<int>(int(*v)) : std::nullopt);
     });
     onCommit(txtLoadCurrent, [this](std::optional<double> v) { m_logic.txtLoadCurrentCommit(v); });
-    auto field = [this](VKBoundSpinEdit *e, void (TVKTalixMTest::*commit)(int)) {
+    auto field = [this](VKBoundSpinEdit *e, void (TVKTalixMPage::*commit)(int)) {
         onCommit(e, [this, commit](std::optional<double> v) {
             if (v)
                 (m_logic.*commit)(int(*v));
         });
     };
-    field(txtNumBurst_BF, &TVKTalixMTest::txtNumBurstCommit);
-    field(txtNumBurst_BFS, &TVKTalixMTest::txtNumBurstCommit);
-    field(txtNumBurst_BFDT, &TVKTalixMTest::txtNumBurstCommit);
-    field(txtNumBurst_BFr, &TVKTalixMTest::txtRampCommit);
-    field(txtPASoftStart, &TVKTalixMTest::txtRampCommit);
-    field(txtBurstDT, &TVKTalixMTest::txtBurstDTCommit);
-    field(txtZC_TC, &TVKTalixMTest::txtZC_TCCommit);
+    field(txtNumBurst_BF, &TVKTalixMPage::txtNumBurstCommit);
+    field(txtNumBurst_BFS, &TVKTalixMPage::txtNumBurstCommit);
+    field(txtNumBurst_BFDT, &TVKTalixMPage::txtNumBurstCommit);
+    field(txtNumBurst_BFr, &TVKTalixMPage::txtRampCommit);
+    field(txtPASoftStart, &TVKTalixMPage::txtRampCommit);
+    field(txtBurstDT, &TVKTalixMPage::txtBurstDTCommit);
+    field(txtZC_TC, &TVKTalixMPage::txtZC_TCCommit);
 
     OPFiring->allowChange = [this](int from, int) { return m_logic.FiringChangeAllowed(from); };
     connect(OPFiring, &VKMarkedPager::tabClicked, this, [this](int index, int) {

@@ -1,11 +1,11 @@
 #pragma once
 // TEST page of the TALIX M, M 3PH and CL units (one instance per model, always working on the
-// active recipe and instrument). The form lays out the controls, applies what TVKTalixMTest
+// active recipe and instrument). The form lays out the controls, applies what TVKTalixMPage
 // computes each tick and forwards the user's actions; the session carries the page on and off
 // line through PollingTalixx (the skeleton's session). Its layout follows the unit type in parameter 36: the firing pages
 // the unit offers and, for the TALIX CL, the current-limit panels.
 #include "ITalixTestPage.h"
-#include "TVKTalixMTest.h"
+#include "TVKTalixMPage.h"
 #include "TVKTestPageForm.h"
 #include "VKNameBinder.h"
 
@@ -61,7 +61,7 @@ public:
     void VrRefreshTimer();
     void VKRefreshTestValue();
 
-    TVKTalixMTest &Logic() { return m_logic; }
+    TVKTalixMPage &Logic() { return m_logic; }
 
     // Read by the TALIX Expert page as the maximum of its progress; stays 0.
     uint16_t IDPolNumber = 0;
@@ -135,6 +135,6 @@ private:
     void resizeCurrentLimit(bool expand);
 
     IVKTestPoller &m_poller;
-    TVKTalixMTest m_logic;
+    TVKTalixMPage m_logic;
     VKPageTexts m_texts;
 };

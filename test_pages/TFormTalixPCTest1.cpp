@@ -875,7 +875,7 @@ void TFormTalixPCTest1::RefreshComponentAccessLevel(bool iRefresh)
     const auto change = m_logic.RefreshComponentAccessLevel(level, iRefresh);
     if (level != old || iRefresh)
         lblSecurity->setText(VKFormSecurity().GetStringLevel());
-    if (change == TVKTalixPCTest::PanelChange::Remove) {
+    if (change == TVKTalixPCPage::PanelChange::Remove) {
         for (QWidget *p : {TPExpert, TPDemo}) {
             const int i = PTOptions->indexOf(p);
             if (i >= 0) {
@@ -883,7 +883,7 @@ void TFormTalixPCTest1::RefreshComponentAccessLevel(bool iRefresh)
                 p->hide();
             }
         }
-    } else if (change == TVKTalixPCTest::PanelChange::Insert) {
+    } else if (change == TVKTalixPCPage::PanelChange::Insert) {
         // Back at their design places: Expert after MODBUS Master, DEMO last.
         if (PTOptions->indexOf(TPExpert) < 0)
             PTOptions->insertItem(std::min(3, PTOptions->count()), TPExpert, TPExpert->windowTitle());
@@ -930,7 +930,7 @@ void TFormTalixPCTest1::PTOptionsTabSlideIn(int index)
 bool TFormTalixPCTest1::checkModel()
 {
     if (!OptTALIXUnChkModel) {
-        const TVKTalixPCTest::UnitCheck c = m_logic.CheckUnit();
+        const TVKTalixPCPage::UnitCheck c = m_logic.CheckUnit();
         if (!c.passed) {
             GoOffLine();
             VKShowMsg(c.message, VKclInfo, VKbtOk);

@@ -3,9 +3,9 @@
 // PollingTalixPC) and PN2 (the subclasses). The zones are shown in a grid refreshed one zone per
 // 15 ms tick, around it the unit's status and six slide-in option panels. The pages keep their
 // design captions (VKLanguage does nothing). The form lays out the controls, applies what
-// TVKTalixPCTest computes and forwards the user's actions; the skeleton's session carries it on
+// TVKTalixPCPage computes and forwards the user's actions; the skeleton's session carries it on
 // and off line.
-#include "TVKTalixPCTest.h"
+#include "TVKTalixPCPage.h"
 #include "TVKTestPageForm.h"
 
 #include <QLabel>
@@ -82,7 +82,7 @@ public:
     // timer's tick is this with the page's thread.
     void Refresh(bool threadExists, bool firstPollDone);
 
-    TVKTalixPCTest &Logic() { return m_logic; }
+    TVKTalixPCPage &Logic() { return m_logic; }
 
     // ---- controls (design names; the Tag property holds the register) ----
     QWidget *pnlTop = nullptr;
@@ -231,14 +231,14 @@ private:
     bool checkModel();
     int currentRow(QTableView *grid) const;
     void connectCommands();
-    void modeClick(TVKTalixPCTest::ModeButton b);
+    void modeClick(TVKTalixPCPage::ModeButton b);
     void updateCopyActions(QTableView *grid);
 
     VKTalixPC::CopyGrid m_focusedGrid = VKTalixPC::CopyGrid::None;
 
     TVKZonePageConfig m_config;
     IVKTestPoller &m_poller;
-    TVKTalixPCTest m_logic;
+    TVKTalixPCPage m_logic;
     bool m_hadThread = false;
     std::function<bool()> m_firstPollDone;
 };

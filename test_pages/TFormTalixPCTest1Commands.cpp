@@ -275,7 +275,7 @@ void TFormTalixPCTest1::MBtnSPManCloseClick() { SP_SPMan->hide(); }
 
 // ---- modes and defaults -----------------------------------------------------------------------
 
-void TFormTalixPCTest1::modeClick(TVKTalixPCTest::ModeButton b)
+void TFormTalixPCTest1::modeClick(TVKTalixPCPage::ModeButton b)
 {
     if (const auto a = m_logic.ModeClick(b)) {
         if (a->setupSts)
@@ -285,13 +285,13 @@ void TFormTalixPCTest1::modeClick(TVKTalixPCTest::ModeButton b)
     }
 }
 
-void TFormTalixPCTest1::TBSetupEditClick() { modeClick(TVKTalixPCTest::ModeButton::SetupEdit); }
-void TFormTalixPCTest1::TBSetupDoneClick() { modeClick(TVKTalixPCTest::ModeButton::SetupDone); }
-void TFormTalixPCTest1::TBCalibEditClick() { modeClick(TVKTalixPCTest::ModeButton::CalibEdit); }
-void TFormTalixPCTest1::TBCalibDoneClick() { modeClick(TVKTalixPCTest::ModeButton::CalibDone); }
-void TFormTalixPCTest1::btnOptrClick() { modeClick(TVKTalixPCTest::ModeButton::Optr); }
-void TFormTalixPCTest1::btnConfigClick() { modeClick(TVKTalixPCTest::ModeButton::Config); }
-void TFormTalixPCTest1::btnCalibClick() { modeClick(TVKTalixPCTest::ModeButton::Calib); }
+void TFormTalixPCTest1::TBSetupEditClick() { modeClick(TVKTalixPCPage::ModeButton::SetupEdit); }
+void TFormTalixPCTest1::TBSetupDoneClick() { modeClick(TVKTalixPCPage::ModeButton::SetupDone); }
+void TFormTalixPCTest1::TBCalibEditClick() { modeClick(TVKTalixPCPage::ModeButton::CalibEdit); }
+void TFormTalixPCTest1::TBCalibDoneClick() { modeClick(TVKTalixPCPage::ModeButton::CalibDone); }
+void TFormTalixPCTest1::btnOptrClick() { modeClick(TVKTalixPCPage::ModeButton::Optr); }
+void TFormTalixPCTest1::btnConfigClick() { modeClick(TVKTalixPCPage::ModeButton::Config); }
+void TFormTalixPCTest1::btnCalibClick() { modeClick(TVKTalixPCPage::ModeButton::Calib); }
 
 void TFormTalixPCTest1::btnDefRTClick() { m_logic.DefaultClick(RegDefaultRT); }
 void TFormTalixPCTest1::btnDefConfClick() { m_logic.DefaultClick(RegDefaultConfig); }

@@ -1,7 +1,7 @@
 // The zone pages' writers: spin edits, combos, grid entries, copy actions, set-point source,
 // mode buttons, defaults and calibration. Everything that asks the user goes through the
 // program's message box (its responder answers in tests).
-#include "TVKTalixPCTest.h"
+#include "TVKTalixPCPage.h"
 
 #include "TVKRecipes.h"
 #include "TVKStrumMBus.h"
@@ -27,7 +27,7 @@ void showWrongValue()
 
 } // namespace
 
-bool TVKTalixPCTest::WriteAllowed(bool tell)
+bool TVKTalixPCPage::WriteAllowed(bool tell)
 {
     // The thread must also be this model's: PC and PN share a thread global, and a thread made
     // for the other model is bound to the other instrument.
@@ -38,14 +38,14 @@ bool TVKTalixPCTest::WriteAllowed(bool tell)
     return false;
 }
 
-bool TVKTalixPCTest::SpinWrite(int tag, double value, int precision)
+bool TVKTalixPCPage::SpinWrite(int tag, double value, int precision)
 {
     if (!WriteAllowed(true))
         return false;
     return m_session.PollWrite(tag, word(SpinRaw(value, precision)));
 }
 
-bool TVKTalixPCTest::SlaveAddressWrite(double value)
+bool TVKTalixPCPage::SlaveAddressWrite(double value)
 {
     if (!WriteAllowed(true))
         return false;
@@ -57,7 +57,7 @@ bool TVKTalixPCTest::SlaveAddressWrite(double value)
     return m_session.PollWrite(RegSlaveAddress, static_cast<uint16_t>(a));
 }
 
-bool TVKTalixPCTest::ComboWrite(int tag, int itemIndex)
+bool TVKTalixPCPage::ComboWrite(int tag, int itemIndex)
 {
     if (!WriteAllowed(true))
         return false;
@@ -70,7 +70,7 @@ bool TVKTalixPCTest::ComboWrite(int tag, int itemIndex)
     return m_session.PollWrite(tag, word(v));
 }
 
-bool TVKTalixPCTest::SESendBoolClick(int tag, bool checked)
+bool TVKTalixPCPage::SESendBoolClick(int tag, bool checked)
 {
     if (!WriteAllowed(true))
         return false;
@@ -79,7 +79,7 @@ bool TVKTalixPCTest::SESendBoolClick(int tag, bool checked)
 
 // ---- grids ----
 
-std::optional<double> TVKTalixPCTest::ParseNumber(const QString &text)
+std::optional<double> TVKTalixPCPage::ParseNumber(const QString &text)
 {
     QString t = text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -90,13 +90,13 @@ std::optional<double> TVKTalixPCTest::ParseNumber(const QString &text)
     return v;
 }
 
-int TVKTalixPCTest::Decimals(int reg) const
+int TVKTalixPCPage::Decimals(int reg) const
 {
     const TVKValue *p = par(reg);
     return p ? p->UMDecRead() : 0;
 }
 
-TVKTalixPCTest::EditResult TVKTalixPCTest::SGTabelCellValidate(int row, int column, const QString &text)
+TVKTalixPCPage::EditResult TVKTalixPCPage::SGTabelCellValidate(int row, int column, const QString &text)
 {
     const int reg = ZoneEditRegister(column, row, m_config.threePhase);
     if (reg == 0 || !CanEditCell(row, column))
@@ -111,12 +111,12 @@ TVKTalixPCTest::EditResult TVKTalixPCTest::SGTabelCellValidate(int row, int colu
     return m_session.PollWrite(reg, word(GridRaw(*v, Decimals(reg)))) ? EditResult::Written : EditResult::OffLine;
 }
 
-bool TVKTalixPCTest::CanEditLimitCell(int row, int column) const
+bool TVKTalixPCPage::CanEditLimitCell(int row, int column) const
 {
     return m_limits && row >= 1 && row <= m_config.zones && column >= 1 && column <= 6;
 }
 
-TVKTalixPCTest::EditResult TVKTalixPCTest::SGTabelAlmCellValidate(int row, int column, const QString &text)
+TVKTalixPCPage::EditResult TVKTalixPCPage::SGTabelAlmCellValidate(int row, int column, const QString &text)
 {
     if (!CanEditLimitCell(row, column))
         return EditResult::NotEditable;
@@ -131,12 +131,12 @@ TVKTalixPCTest::EditResult TVKTalixPCTest::SGTabelAlmCellValidate(int row, int c
     return m_session.PollWrite(reg, word(GridRaw(*v, Decimals(reg)))) ? EditResult::Written : EditResult::OffLine;
 }
 
-bool TVKTalixPCTest::CanEditMasterCell(int row, int column) const
+bool TVKTalixPCPage::CanEditMasterCell(int row, int column) const
 {
     return row >= 1 && row <= m_config.zones && (column == 1 || column == 2);
 }
 
-TVKTalixPCTest::EditResult TVKTalixPCTest::SGMBMasterCellValidate(int row, int column, const QString &text)
+TVKTalixPCPage::EditResult TVKTalixPCPage::SGMBMasterCellValidate(int row, int column, const QString &text)
 {
     if (!CanEditMasterCell(row, column))
         return EditResult::NotEditable;
@@ -154,7 +154,7 @@ TVKTalixPCTest::EditResult TVKTalixPCTest::SGMBMasterCellValidate(int row, int c
 
 // ---- copy actions ----
 
-bool TVKTalixPCTest::actCopyExecute(int tag, CopyGrid grid, int column, double cellValue)
+bool TVKTalixPCPage::actCopyExecute(int tag, CopyGrid grid, int column, double cellValue)
 {
     if (!WriteAllowed(false))
         return false;
@@ -184,20 +184,20 @@ bool TVKTalixPCTest::actCopyExecute(int tag, CopyGrid grid, int column, double c
 
 // ---- set-point source ----
 
-void TVKTalixPCTest::CBSpSourceChange(int index)
+void TVKTalixPCPage::CBSpSourceChange(int index)
 {
     SP_Source = index == 1 ? 1 : 0;
     m_grid.Redraw();
 }
 
-bool TVKTalixPCTest::MBtnUSBClick()
+bool TVKTalixPCPage::MBtnUSBClick()
 {
     if (!WriteAllowed(false))
         return false;
     return m_session.PollWriteAndDelay(SP_Source == 0 ? RegSpFromProgPort : RegSpFromSlave, 1, 30);
 }
 
-bool TVKTalixPCTest::MBtnRemoteClick()
+bool TVKTalixPCPage::MBtnRemoteClick()
 {
     if (!WriteAllowed(false))
         return false;
@@ -206,7 +206,7 @@ bool TVKTalixPCTest::MBtnRemoteClick()
 
 // ---- modes ----
 
-TVKTalixPCTest::ModeAction TVKTalixPCTest::ModeFor(ModeButton b)
+TVKTalixPCPage::ModeAction TVKTalixPCPage::ModeFor(ModeButton b)
 {
     ModeAction a;
     switch (b) {
@@ -221,7 +221,7 @@ TVKTalixPCTest::ModeAction TVKTalixPCTest::ModeFor(ModeButton b)
     return a;
 }
 
-std::optional<TVKTalixPCTest::ModeAction> TVKTalixPCTest::ModeClick(ModeButton b)
+std::optional<TVKTalixPCPage::ModeAction> TVKTalixPCPage::ModeClick(ModeButton b)
 {
     if (!WriteAllowed(false))
         return std::nullopt;
@@ -235,7 +235,7 @@ std::optional<TVKTalixPCTest::ModeAction> TVKTalixPCTest::ModeClick(ModeButton b
 
 // ---- defaults ----
 
-bool TVKTalixPCTest::DefaultClick(int reg)
+bool TVKTalixPCPage::DefaultClick(int reg)
 {
     const TVKRecipes *rec = m_session.Recipe();
     const QString text = LNG_GetString(rec ? rec->TabTestName : QString(), QStringLiteral("DoDefault"));
@@ -248,7 +248,7 @@ bool TVKTalixPCTest::DefaultClick(int reg)
 
 // ---- calibration ----
 
-bool TVKTalixPCTest::btnCalCurrentClick(int tag, bool realValueHasText, double realValue, int precision)
+bool TVKTalixPCPage::btnCalCurrentClick(int tag, bool realValueHasText, double realValue, int precision)
 {
     if (!WriteAllowed(false))
         return false;
@@ -271,12 +271,12 @@ bool TVKTalixPCTest::btnCalCurrentClick(int tag, bool realValueHasText, double r
     return ok;
 }
 
-bool TVKTalixPCTest::ChannelWrite(int comboIndex)
+bool TVKTalixPCPage::ChannelWrite(int comboIndex)
 {
     return ComboWrite(RegChannelSelection, ChannelListIndex(CalGroup, comboIndex));
 }
 
-QStringList TVKTalixPCTest::RBCalGrpClick(int group)
+QStringList TVKTalixPCPage::RBCalGrpClick(int group)
 {
     if (group >= 1 && group <= 3)
         CalGroup = group;
@@ -286,14 +286,14 @@ QStringList TVKTalixPCTest::RBCalGrpClick(int group)
     return out;
 }
 
-bool TVKTalixPCTest::TBConfFielbusClick()
+bool TVKTalixPCPage::TBConfFielbusClick()
 {
     return VKOpenTool(TVKTool::Gatrel);
 }
 
 // ---- going on line ----
 
-bool TVKTalixPCTest::ReadModeDirect()
+bool TVKTalixPCPage::ReadModeDirect()
 {
     if (m_config.modePolled)
         return true;

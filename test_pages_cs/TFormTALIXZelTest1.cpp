@@ -1194,7 +1194,7 @@ bool TFormTALIXZelTest1::CheckInitialValue()
         if ((r18 & FiringModeMask) == 35)
             cbFirDT_SR->setChecked(Bit(r18, FiringSafetyRampBit));
     }
-    const TVKTalixZelTest::UnitCheck c = m_logic.CheckUnit(m_variant.unitCheck);
+    const TVKTalixZelPage::UnitCheck c = m_logic.CheckUnit(m_variant.unitCheck);
     if (!Session().OnLine())
         return false;
     CheckModel(-1);

@@ -1,10 +1,10 @@
 #pragma once
 // TEST page of the TALIX C, C 2PH, C 3PH, TaleX and TaleX 3PH units: one instance per model,
 // always working on the active recipe and the active instrument. The form lays out the controls,
-// applies what TVKTalixZelTest computes and forwards the user's actions; the skeleton's session
+// applies what TVKTalixZelPage computes and forwards the user's actions; the skeleton's session
 // carries the page on and off line (relocking the unit's configuration, closing the port), the binder (VKNameBinder) the controls named
 // after parameters.
-#include "TVKTalixZelTest.h"
+#include "TVKTalixZelPage.h"
 #include "TVKTalixZelVariant.h"
 #include "TVKTestPageForm.h"
 #include "VKNameBinder.h"
@@ -121,7 +121,7 @@ public:
     void TBFastTune2Click();
     void TBLoadAnalyzeClick();
 
-    TVKTalixZelTest &Logic() { return m_logic; }
+    TVKTalixZelPage &Logic() { return m_logic; }
     VKNameBinder &Binder() { return m_binder; }
     TVKTalixZelView LastView() const { return m_view; }
 
@@ -262,7 +262,7 @@ private:
 
     const TVKTalixZelVariant &m_variant;
     IVKTestPoller &m_poller;
-    TVKTalixZelTest m_logic;
+    TVKTalixZelPage m_logic;
     VKNameBinder m_binder;
     TVKTalixZelView m_view;
     QElapsedTimer T1;

@@ -7,7 +7,7 @@
 #include "TFormTalixPCTest1.h"
 #include "TFormTalixPN2Test1.h"
 #include "TFormTalixPNTest1.h"
-#include "TVKTalixPCTest.h"
+#include "TVKTalixPCPage.h"
 #include "TVKValue.h"
 #include "UnitTalixPC.h"
 
@@ -75,7 +75,7 @@ public:
         TVKConfigurator &cfg = TestPageConfigurator();
         VKSetActiveRecipe(cfg.RecipeByKey(QString::fromLatin1(key)));
         session = std::make_unique<TVKTestSession>(poller, TVKTestSession::Profile{});
-        logic = std::make_unique<TVKTalixPCTest>(*session, TVKZonePageConfig::For(QString::fromLatin1(key)));
+        logic = std::make_unique<TVKTalixPCPage>(*session, TVKZonePageConfig::For(QString::fromLatin1(key)));
         set(VKTalixPC_RegZoneCount, logic->Config().zones);
         set(VKTalixPC_RegDeviceMode, 0);
         settle();
@@ -118,5 +118,5 @@ public:
     QTemporaryDir dir;
     NoPoller poller;
     std::unique_ptr<TVKTestSession> session;
-    std::unique_ptr<TVKTalixPCTest> logic;
+    std::unique_ptr<TVKTalixPCPage> logic;
 };

@@ -187,7 +187,7 @@ TEST(SolvaraPage, CommandsThroughTheThread)
     SolvaraRig rig;
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
     ASSERT_TRUE(rig.onLine());
-    TVKSolvaraTest &l = rig.page->Logic();
+    TVKSolvaraPage &l = rig.page->Logic();
     l.GBPWClick(100);
     ASSERT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(4) == 1000; }));
     l.SBPwChange(255);   // tenths: 25.5 %
@@ -340,7 +340,7 @@ TEST(SolvaraPage, AddressRangeAndOffLineCommandsSendNothing)
 {
     SolvaraRig rig;
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
-    TVKSolvaraTest &l = rig.page->Logic();
+    TVKSolvaraPage &l = rig.page->Logic();
     const QString range = LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_AddressRange"));
     for (double a : {0.0, 248.0, 255.0}) {
         EXPECT_FALSE(l.AddressCommit(a)) << a;

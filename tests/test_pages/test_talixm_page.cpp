@@ -151,7 +151,7 @@ TEST(TalixMPage, CommandsPostTheirRegisterAndWordOnLineAndNothingOffLine)
     TalixMRig rig("TALIXCL");
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
     rig.sim.model.setReg(14, (1u << 1) | (1u << 4));   // reference and limit from the serial line
-    TVKTalixMTest &l = rig.page->Logic();
+    TVKTalixMPage &l = rig.page->Logic();
     struct Case {
         const char *what;
         std::function<void()> act;
@@ -420,7 +420,7 @@ TEST(TalixMPage, TheAddressTakesOneTo247)
 {
     TalixMRig rig;
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
-    TVKTalixMTest &l = rig.page->Logic();
+    TVKTalixMPage &l = rig.page->Logic();
     EXPECT_TRUE(l.SEIndirizzoCommit(12));
     EXPECT_EQ(rig.strum()->ID, 12);
     EXPECT_FALSE(l.SEIndirizzoCommit(248));

@@ -310,7 +310,7 @@ TEST(TalixPCTick, PNPagesShowTheirModelTexts)
 TEST(TalixPCTick, AccessLevelsInsertOrRemoveTheExpertPanels)
 {
     ZoneLogicRig r;
-    using P = TVKTalixPCTest::PanelChange;
+    using P = TVKTalixPCPage::PanelChange;
     EXPECT_EQ(r.logic->RefreshComponentAccessLevel(0, true), P::Remove);
     EXPECT_EQ(r.logic->RefreshComponentAccessLevel(0, false), P::None) << "same level, no refresh";
     EXPECT_EQ(r.logic->RefreshComponentAccessLevel(1, false), P::Insert);

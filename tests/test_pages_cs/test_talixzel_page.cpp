@@ -207,7 +207,7 @@ TEST(TalixZelPage, UnitTypeCheck)
         {"TALEX3PH", false, true, 10, false}, {"TALIXS", false, false, 0, true},   // not one of this page's models
     };
     for (const Case &c : cases)
-        EXPECT_EQ(TVKTalixZelTest::UnitPasses(QString::fromLatin1(c.model), c.skip, c.model121, c.r36), c.passes)
+        EXPECT_EQ(TVKTalixZelPage::UnitPasses(QString::fromLatin1(c.model), c.skip, c.model121, c.r36), c.passes)
             << c.model << " " << c.r36;
 }
 

@@ -1,4 +1,4 @@
-#include "TVKTalixMTest.h"
+#include "TVKTalixMPage.h"
 
 #include "IExpertComStatus.h"
 #include "TVKRecipes.h"
@@ -25,23 +25,23 @@ QString hex4(uint16_t w) { return QString::fromStdString(Hex4(w)); }
 
 } // namespace
 
-TVKTalixMTest::TVKTalixMTest(TVKTestSession &session) : m_session(session) {}
+TVKTalixMPage::TVKTalixMPage(TVKTestSession &session) : m_session(session) {}
 
-QString TVKTalixMTest::ModelKey() const
+QString TVKTalixMPage::ModelKey() const
 {
     const TVKRecipes *r = m_session.Recipe();
     return r ? r->Model : QString();
 }
 
-QString TVKTalixMTest::TabTestName() const
+QString TVKTalixMPage::TabTestName() const
 {
     const TVKRecipes *r = m_session.Recipe();
     return r ? r->TabTestName : QString();
 }
 
-QString TVKTalixMTest::Text(const QString &key) const { return LNG_GetString(TabTestName(), key); }
+QString TVKTalixMPage::Text(const QString &key) const { return LNG_GetString(TabTestName(), key); }
 
-bool TVKTalixMTest::BuildView(TVKTalixMView &v, VKPageTexts &texts)
+bool TVKTalixMPage::BuildView(TVKTalixMView &v, VKPageTexts &texts)
 {
     if (!m_session.ThreadExists())
         return false;
@@ -170,14 +170,14 @@ bool TVKTalixMTest::BuildView(TVKTalixMView &v, VKPageTexts &texts)
     return true;
 }
 
-bool TVKTalixMTest::UnitPasses(const QString &modelKey, bool skipCheck, bool readsOk, bool model121Ok, uint16_t r36)
+bool TVKTalixMPage::UnitPasses(const QString &modelKey, bool skipCheck, bool readsOk, bool model121Ok, uint16_t r36)
 {
     if (skipCheck)
         return true;
     return readsOk && model121Ok && TypeAccepted(modelKey.toStdString(), r36);
 }
 
-bool TVKTalixMTest::CheckUnitType()
+bool TVKTalixMPage::CheckUnitType()
 {
     TVKStrumMBus *s = m_session.Strum();
     TVKRecipes *rec = m_session.Recipe();
@@ -204,7 +204,7 @@ bool TVKTalixMTest::CheckUnitType()
     return false;
 }
 
-void TVKTalixMTest::CheckInitialValue()
+void TVKTalixMPage::CheckInitialValue()
 {
     TVKStrumMBus *s = m_session.Strum();
     TVKRecipes *rec = m_session.Recipe();
@@ -219,42 +219,42 @@ void TVKTalixMTest::CheckInitialValue()
 
 // ---- commands ----
 
-void TVKTalixMTest::GBPWClick(int percent)
+void TVKTalixMPage::GBPWClick(int percent)
 {
     if (m_session.ThreadExists())
         m_session.PollWrite(RegReference, ReferencePreset(percent));
 }
 
-void TVKTalixMTest::SBPwChange(int position)
+void TVKTalixMPage::SBPwChange(int position)
 {
     if (m_session.ThreadExists() && Bit(m_session.Word(RegCommand), CmdReferenceSerial))
         m_session.PollWrite(RegReference, static_cast<uint16_t>(position));
 }
 
-void TVKTalixMTest::SERescalingCommit(std::optional<int> value)
+void TVKTalixMPage::SERescalingCommit(std::optional<int> value)
 {
     if (m_session.ThreadExists() && value)
         m_session.PollWrite(RegRescaling, RescalingRaw(*value));
 }
 
-void TVKTalixMTest::commandBit(int bit, int imageIndex)
+void TVKTalixMPage::commandBit(int bit, int imageIndex)
 {
     if (!m_session.ThreadExists())
         return;
     m_session.PollWrite(RegCommand, WithBit(m_session.Word(RegCommand), bit, imageIndex != 1));
 }
 
-void TVKTalixMTest::GBInpSelClick(int imageIndex) { commandBit(CmdReferenceSerial, imageIndex); }
-void TVKTalixMTest::GBEnableClick(int imageIndex) { commandBit(CmdEnable, imageIndex); }
-void TVKTalixMTest::GBCurLimSelClick(int imageIndex) { commandBit(CmdLimitSerial, imageIndex); }
+void TVKTalixMPage::GBInpSelClick(int imageIndex) { commandBit(CmdReferenceSerial, imageIndex); }
+void TVKTalixMPage::GBEnableClick(int imageIndex) { commandBit(CmdEnable, imageIndex); }
+void TVKTalixMPage::GBCurLimSelClick(int imageIndex) { commandBit(CmdLimitSerial, imageIndex); }
 
-void TVKTalixMTest::TBCurrentLimitChange(int position)
+void TVKTalixMPage::TBCurrentLimitChange(int position)
 {
     if (m_session.ThreadExists() && Bit(m_session.Word(RegCommand), CmdLimitSerial))
         m_session.PollWrite(RegCurrentLimit, LimitRaw(position));
 }
 
-void TVKTalixMTest::txtPACurrentLimitCommit(std::optional<int> value)
+void TVKTalixMPage::txtPACurrentLimitCommit(std::optional<int> value)
 {
     if (!m_session.ThreadExists())
         return;
@@ -267,13 +267,13 @@ void TVKTalixMTest::txtPACurrentLimitCommit(std::optional<int> value)
     m_session.PollWrite(RegCurrentLimit, p17->BinVal());
 }
 
-void TVKTalixMTest::txtLoadVoltageCommit(std::optional<int> value)
+void TVKTalixMPage::txtLoadVoltageCommit(std::optional<int> value)
 {
     if (m_session.ThreadExists() && value)
         m_session.PollWrite(RegLoadVoltage, static_cast<uint16_t>(*value));
 }
 
-void TVKTalixMTest::txtLoadCurrentCommit(std::optional<double> value)
+void TVKTalixMPage::txtLoadCurrentCommit(std::optional<double> value)
 {
     if (!m_session.ThreadExists())
         return;
@@ -285,31 +285,31 @@ void TVKTalixMTest::txtLoadCurrentCommit(std::optional<double> value)
     m_session.PollWrite(RegLoadCurrent, p38->BinVal());
 }
 
-void TVKTalixMTest::txtNumBurstCommit(int value)
+void TVKTalixMPage::txtNumBurstCommit(int value)
 {
     if (m_session.ThreadExists())
         m_session.PollWrite(RegBurst, static_cast<uint16_t>(value));
 }
 
-void TVKTalixMTest::txtRampCommit(int value)
+void TVKTalixMPage::txtRampCommit(int value)
 {
     if (m_session.ThreadExists())
         m_session.PollWrite(RegRamp, static_cast<uint16_t>(value));
 }
 
-void TVKTalixMTest::txtBurstDTCommit(int value)
+void TVKTalixMPage::txtBurstDTCommit(int value)
 {
     if (m_session.ThreadExists())
         m_session.PollWrite(RegBurstDelay, static_cast<uint16_t>(value));
 }
 
-void TVKTalixMTest::txtZC_TCCommit(int value)
+void TVKTalixMPage::txtZC_TCCommit(int value)
 {
     if (m_session.ThreadExists())
         m_session.PollWrite(RegZcCycle, static_cast<uint16_t>(value));
 }
 
-bool TVKTalixMTest::SEIndirizzoCommit(int address)
+bool TVKTalixMPage::SEIndirizzoCommit(int address)
 {
     if (address < 1 || address > 247) {
         VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_AddressRange")), VKclAlarm, VKbtOk);
@@ -322,7 +322,7 @@ bool TVKTalixMTest::SEIndirizzoCommit(int address)
 
 // ---- pagers ----
 
-bool TVKTalixMTest::pagerClick(int reg, int function, uint16_t code)
+bool TVKTalixMPage::pagerClick(int reg, int function, uint16_t code)
 {
     if (!m_session.ThreadExists())
         return false;
@@ -340,17 +340,17 @@ bool TVKTalixMTest::pagerClick(int reg, int function, uint16_t code)
     return true;
 }
 
-bool TVKTalixMTest::OPFiringTabClick(int page)
+bool TVKTalixMPage::OPFiringTabClick(int page)
 {
     return pagerClick(RegFiring, DIForcePhaseAngle, FiringPageCode(page));
 }
 
-bool TVKTalixMTest::OPFeedTabClick(int page)
+bool TVKTalixMPage::OPFeedTabClick(int page)
 {
     return pagerClick(RegFeedback, DIForceVoltage, FeedbackPageCode(page));
 }
 
-bool TVKTalixMTest::FiringChangeAllowed(int activePage) const
+bool TVKTalixMPage::FiringChangeAllowed(int activePage) const
 {
     return VKTalixM::FiringChangeAllowed(m_session.Word(RegDI1Function), m_session.Word(RegDI2Function),
                                           m_session.Word(RegStatus), activePage == PagePA_S);

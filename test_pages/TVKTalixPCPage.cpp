@@ -1,4 +1,4 @@
-#include "TVKTalixPCTest.h"
+#include "TVKTalixPCPage.h"
 
 #include "TVKCommLog.h"
 #include "TVKRecipes.h"
@@ -284,7 +284,7 @@ QStringList masterHeaders(bool threePhase)
 
 } // namespace
 
-TVKTalixPCTest::TVKTalixPCTest(TVKTestSession &session, TVKZonePageConfig config)
+TVKTalixPCPage::TVKTalixPCPage(TVKTestSession &session, TVKZonePageConfig config)
     : m_session(session), m_config(std::move(config)), m_grid(zoneHeaders(m_config.threePhase), m_config.zones),
       m_master(masterHeaders(m_config.threePhase), m_config.zones)
 {
@@ -301,7 +301,7 @@ TVKTalixPCTest::TVKTalixPCTest(TVKTestSession &session, TVKZonePageConfig config
     applyGridLooks();
 }
 
-void TVKTalixPCTest::applyGridLooks()
+void TVKTalixPCPage::applyGridLooks()
 {
     m_grid.SetProgressColumn(2);
     for (int c = 1; c <= 7; ++c)
@@ -345,29 +345,29 @@ void TVKTalixPCTest::applyGridLooks()
     }
 }
 
-TVKValue *TVKTalixPCTest::par(int n) const { return m_session.Par(n); }
+TVKValue *TVKTalixPCPage::par(int n) const { return m_session.Par(n); }
 
-uint16_t TVKTalixPCTest::raw(int n) const
+uint16_t TVKTalixPCPage::raw(int n) const
 {
     const TVKValue *p = par(n);
     return p ? p->BinVal() : 0;
 }
 
-bool TVKTalixPCTest::changed(int n) const
+bool TVKTalixPCPage::changed(int n) const
 {
     const TVKValue *p = par(n);
     return p && p->IsChanged();
 }
 
-double TVKTalixPCTest::eng(int n) const
+double TVKTalixPCPage::eng(int n) const
 {
     const TVKValue *p = par(n);
     return p ? static_cast<double>(p->UMReadValue()) : 0.0;
 }
 
-int TVKTalixPCTest::zoneCount() const { return ZoneCount(raw(VKTalixPC_RegZoneCount), m_config.zones); }
+int TVKTalixPCPage::zoneCount() const { return ZoneCount(raw(VKTalixPC_RegZoneCount), m_config.zones); }
 
-void TVKTalixPCTest::ReadLogSettings()
+void TVKTalixPCPage::ReadLogSettings()
 {
     if (!m_config.masterLog)
         return;
@@ -375,13 +375,13 @@ void TVKTalixPCTest::ReadLogSettings()
     LogsMasterEanb = VKGetIniBool(QStringLiteral("LOGS"), QStringLiteral("TPC_LogMasterError_Enable"));
 }
 
-void TVKTalixPCTest::RestartCycle()
+void TVKTalixPCPage::RestartCycle()
 {
     IdxScan = 0;
     FirstScan = true;
 }
 
-bool TVKTalixPCTest::CanEditCell(int row, int column) const
+bool TVKTalixPCPage::CanEditCell(int row, int column) const
 {
     if (row < 1 || row > m_config.zones)
         return false;
@@ -404,7 +404,7 @@ bool TVKTalixPCTest::CanEditCell(int row, int column) const
 
 // ---- refresh ----------------------------------------------------------------------------------
 
-void TVKTalixPCTest::masterWatch()
+void TVKTalixPCPage::masterWatch()
 {
     const uint16_t w652 = raw(RegMasterError1);
     const uint16_t w653 = raw(RegMasterError2);
@@ -422,7 +422,7 @@ void TVKTalixPCTest::masterWatch()
     }
 }
 
-void TVKTalixPCTest::zoneAlarms(int i)
+void TVKTalixPCPage::zoneAlarms(int i)
 {
     const AlarmBits a = ZoneAlarm(i);
     const uint16_t w = raw(a.word);
@@ -432,7 +432,7 @@ void TVKTalixPCTest::zoneAlarms(int i)
     m_grid.SetMarker(row, 6, Bit(w, a.highBit) ? M::Alarm : M::None);
 }
 
-void TVKTalixPCTest::zoneAlarms3PH(int i)
+void TVKTalixPCPage::zoneAlarms3PH(int i)
 {
     if (!m_limits)
         return;
@@ -446,7 +446,7 @@ void TVKTalixPCTest::zoneAlarms3PH(int i)
     }
 }
 
-void TVKTalixPCTest::zoneValues(TVKZoneGridModel &grid, int row, int column, int reg, int currentRow,
+void TVKTalixPCPage::zoneValues(TVKZoneGridModel &grid, int row, int column, int reg, int currentRow,
                                 bool alwaysCompare)
 {
     const double v = eng(reg);
@@ -462,7 +462,7 @@ void TVKTalixPCTest::zoneValues(TVKZoneGridModel &grid, int row, int column, int
         grid.SetValue(row, column, v);
 }
 
-TVKTalixPCView TVKTalixPCTest::Tick(bool threadExists, bool firstPollDone, int currentRow, int limitRow)
+TVKTalixPCView TVKTalixPCPage::Tick(bool threadExists, bool firstPollDone, int currentRow, int limitRow)
 {
     TVKTalixPCView v;
     // Nothing to show without a thread, nor before its first full read
@@ -659,7 +659,7 @@ TVKTalixPCView TVKTalixPCTest::Tick(bool threadExists, bool firstPollDone, int c
 
 // ---- going on line ------------------------------------------------------------------------------
 
-QString TVKTalixPCTest::UnitTypeMessage(uint16_t code) const
+QString TVKTalixPCPage::UnitTypeMessage(uint16_t code) const
 {
     const TVKRecipes *rec = m_session.Recipe();
     return LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_No_Valid_UnitType")) + QStringLiteral(" ")
@@ -669,7 +669,7 @@ QString TVKTalixPCTest::UnitTypeMessage(uint16_t code) const
         + (rec ? rec->ActiveRev.toHtmlEscaped() : QString()) + QStringLiteral("</B>Hex") + QStringLiteral("<BR>");
 }
 
-TVKTalixPCTest::UnitCheck TVKTalixPCTest::CheckUnit()
+TVKTalixPCPage::UnitCheck TVKTalixPCPage::CheckUnit()
 {
     UnitCheck c;
     TVKStrumMBus *strum = m_session.Strum();
@@ -686,7 +686,7 @@ TVKTalixPCTest::UnitCheck TVKTalixPCTest::CheckUnit()
 
 // ---- access level -------------------------------------------------------------------------------
 
-TVKTalixPCTest::PanelChange TVKTalixPCTest::RefreshComponentAccessLevel(int level, bool refresh)
+TVKTalixPCPage::PanelChange TVKTalixPCPage::RefreshComponentAccessLevel(int level, bool refresh)
 {
     if (level == OldSecurityLevel && !refresh)
         return PanelChange::None;

@@ -83,10 +83,10 @@ struct TVKTalixZelView {
     std::array<int, 3> channelSetPoint{};     // raw set points of the three channels
 };
 
-class TVKTalixZelTest
+class TVKTalixZelPage
 {
 public:
-    explicit TVKTalixZelTest(TVKTestSession &session);
+    explicit TVKTalixZelPage(TVKTestSession &session);
 
     TVKTestSession &Session() { return m_session; }
     // Model key of the active recipe ("TALIXC" ...; empty when none).

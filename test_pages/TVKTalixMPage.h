@@ -66,10 +66,10 @@ struct TVKTalixMView {
     std::optional<bool> inCurrentLimit;
 };
 
-class TVKTalixMTest
+class TVKTalixMPage
 {
 public:
-    explicit TVKTalixMTest(TVKTestSession &session);
+    explicit TVKTalixMPage(TVKTestSession &session);
 
     TVKTestSession &Session() { return m_session; }
     QString ModelKey() const;

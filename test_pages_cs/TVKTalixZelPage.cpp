@@ -1,4 +1,4 @@
-#include "TVKTalixZelTest.h"
+#include "TVKTalixZelPage.h"
 
 #include "TVKRecipes.h"
 #include "TVKStrumMBus.h"
@@ -28,34 +28,34 @@ uint16_t raw(const TVKValue *p) { return p ? p->BinVal() : 0; }
 
 } // namespace
 
-TVKTalixZelTest::TVKTalixZelTest(TVKTestSession &session) : m_session(session) {}
+TVKTalixZelPage::TVKTalixZelPage(TVKTestSession &session) : m_session(session) {}
 
-QString TVKTalixZelTest::ModelKey() const
+QString TVKTalixZelPage::ModelKey() const
 {
     const TVKRecipes *r = m_session.Recipe();
     return r ? r->Model : QString();
 }
 
-QString TVKTalixZelTest::TabName() const
+QString TVKTalixZelPage::TabName() const
 {
     const TVKRecipes *r = m_session.Recipe();
     return r ? r->TabName : QString();
 }
 
-QString TVKTalixZelTest::TabTestName() const
+QString TVKTalixZelPage::TabTestName() const
 {
     const TVKRecipes *r = m_session.Recipe();
     return r ? r->TabTestName : QString();
 }
 
-QString TVKTalixZelTest::Text(const QString &key) const { return LNG_GetString(TabTestName(), key); }
+QString TVKTalixZelPage::Text(const QString &key) const { return LNG_GetString(TabTestName(), key); }
 
-TVKTalixZelView TVKTalixZelTest::BuildView(bool blinkPhase, VKPageTexts &texts, const TVKTalixZelVariant &variant) const
+TVKTalixZelView TVKTalixZelPage::BuildView(bool blinkPhase, VKPageTexts &texts, const TVKTalixZelVariant &variant) const
 {
     return BuildView(m_session, ModelKey(), TabName(), TabTestName(), blinkPhase, texts, variant);
 }
 
-TVKTalixZelView TVKTalixZelTest::BuildView(const IVKPageData &d, const QString &model, const QString &tabName,
+TVKTalixZelView TVKTalixZelPage::BuildView(const IVKPageData &d, const QString &model, const QString &tabName,
                                            const QString &tabTest, bool blinkPhase, VKPageTexts &texts,
                                            const TVKTalixZelVariant &variant)
 {
@@ -229,7 +229,7 @@ TVKTalixZelView TVKTalixZelTest::BuildView(const IVKPageData &d, const QString &
     return v;
 }
 
-bool TVKTalixZelTest::UnitPasses(const QString &model, bool skipCheck, bool model121Ok, uint16_t r36)
+bool TVKTalixZelPage::UnitPasses(const QString &model, bool skipCheck, bool model121Ok, uint16_t r36)
 {
     if (skipCheck)
         return true;
@@ -239,7 +239,7 @@ bool TVKTalixZelTest::UnitPasses(const QString &model, bool skipCheck, bool mode
     return model121Ok && std::find(accepted.begin(), accepted.end(), r36) != accepted.end();
 }
 
-TVKTalixZelTest::UnitCheck TVKTalixZelTest::CheckUnit(TVKTalixZelVariant::UnitCheck check)
+TVKTalixZelPage::UnitCheck TVKTalixZelPage::CheckUnit(TVKTalixZelVariant::UnitCheck check)
 {
     using C = TVKTalixZelVariant::UnitCheck;
     UnitCheck c;
@@ -290,7 +290,7 @@ TVKTalixZelTest::UnitCheck TVKTalixZelTest::CheckUnit(TVKTalixZelVariant::UnitCh
     return c;
 }
 
-bool TVKTalixZelTest::ChekWriteFromFieldBus()
+bool TVKTalixZelPage::ChekWriteFromFieldBus()
 {
     const bool blocked = Bit(raw(m_session.Par(RegFieldbus)), 1) && !Bit(raw(m_session.Par(RegSerialWriteEnable)), 0);
     if (blocked)
@@ -298,25 +298,25 @@ bool TVKTalixZelTest::ChekWriteFromFieldBus()
     return blocked;
 }
 
-bool TVKTalixZelTest::PhaseAngleForced() const
+bool TVKTalixZelPage::PhaseAngleForced() const
 {
     return DigitalInputForces(m_session.Word(RegDI1Function), m_session.Word(RegDI2Function),
                               m_session.Word(RegStatus), DIFunctionPhaseAngle);
 }
 
-bool TVKTalixZelTest::VoltageControlForced() const
+bool TVKTalixZelPage::VoltageControlForced() const
 {
     return DigitalInputForces(m_session.Word(RegDI1Function), m_session.Word(RegDI2Function),
                               m_session.Word(RegStatus), DIFunctionVoltage);
 }
 
-void TVKTalixZelTest::pause(int ms)
+void TVKTalixZelPage::pause(int ms)
 {
     if (ms > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void TVKTalixZelTest::OPFiringTabClick(int index, bool dtSR, bool hcSR, int activePage)
+void TVKTalixZelPage::OPFiringTabClick(int index, bool dtSR, bool hcSR, int activePage)
 {
     if (!m_session.CheckOnline(1))
         return;
@@ -327,19 +327,19 @@ void TVKTalixZelTest::OPFiringTabClick(int index, bool dtSR, bool hcSR, int acti
     pause(PagerPauseMs);
 }
 
-void TVKTalixZelTest::cbFirDT_SRClick(bool checked)
+void TVKTalixZelPage::cbFirDT_SRClick(bool checked)
 {
     if (m_session.CheckOnline(1))
         m_session.PollWrite(RegFiring, WithBit(m_session.Word(RegFiring), FiringSafetyRampBit, checked));
 }
 
-void TVKTalixZelTest::cbFirHC_SRClick(bool checked)
+void TVKTalixZelPage::cbFirHC_SRClick(bool checked)
 {
     if (m_session.CheckOnline(1))
         m_session.PollWriteAndDelay(RegFiring, WithBit(m_session.Word(RegFiring), FiringSafetyRampBit, checked), 100);
 }
 
-void TVKTalixZelTest::OPFeedbackTabClick(int index)
+void TVKTalixZelPage::OPFeedbackTabClick(int index)
 {
     if (!m_session.CheckOnline(1))
         return;
@@ -353,33 +353,33 @@ void TVKTalixZelTest::OPFeedbackTabClick(int index)
     pause(PagerPauseMs);
 }
 
-void TVKTalixZelTest::TBEnableClick(bool down)
+void TVKTalixZelPage::TBEnableClick(bool down)
 {
     if (m_session.CheckOnline(1))
         m_session.PollWrite(RegCommand, WithBit(m_session.Word(RegCommand), CmdEnable, down));
 }
 
-void TVKTalixZelTest::GBInpSelClick(int imageIndex)
+void TVKTalixZelPage::GBInpSelClick(int imageIndex)
 {
     if (!m_session.CheckOnline(1) || ChekWriteFromFieldBus())
         return;
     m_session.PollWrite(RegCommand, WithBit(m_session.Word(RegCommand), CmdReferenceFromPage, imageIndex == 0));
 }
 
-void TVKTalixZelTest::GBCurLimSelClick(int imageIndex)
+void TVKTalixZelPage::GBCurLimSelClick(int imageIndex)
 {
     if (!m_session.CheckOnline(1) || ChekWriteFromFieldBus())
         return;
     m_session.PollWrite(RegCommand, WithBit(m_session.Word(RegCommand), CmdCurrentLimitFromPage, imageIndex == 0));
 }
 
-void TVKTalixZelTest::GBInp1_2_SelectionClick(int imageIndex)
+void TVKTalixZelPage::GBInp1_2_SelectionClick(int imageIndex)
 {
     if (m_session.CheckOnline(1) && m_session.ThreadExists())
         m_session.PollWrite(RegInputSelection, imageIndex != 0 ? 1 : 0);
 }
 
-void TVKTalixZelTest::SBPwChange(int position)
+void TVKTalixZelPage::SBPwChange(int position)
 {
     if (!m_session.CheckOnline(1) || ChekWriteFromFieldBus())
         return;
@@ -387,9 +387,9 @@ void TVKTalixZelTest::SBPwChange(int position)
         m_session.PollWrite(RegSetPoint, static_cast<uint16_t>(std::clamp(position, 0, 1023)));
 }
 
-void TVKTalixZelTest::GBPWClick(int percent) { ChannelPercentClick(RegSetPoint, percent); }
+void TVKTalixZelPage::GBPWClick(int percent) { ChannelPercentClick(RegSetPoint, percent); }
 
-void TVKTalixZelTest::ChannelPercentClick(int reg, int percent)
+void TVKTalixZelPage::ChannelPercentClick(int reg, int percent)
 {
     const uint16_t value = VKTalixZelVariant::PercentWord(percent);
     // "0%" asks as every command does; the other two write silently only on line.
@@ -397,20 +397,20 @@ void TVKTalixZelTest::ChannelPercentClick(int reg, int percent)
         m_session.PollWrite(reg, value);
 }
 
-void TVKTalixZelTest::ChannelEnableClick(int bit, bool down)
+void TVKTalixZelPage::ChannelEnableClick(int bit, bool down)
 {
     if (m_session.CheckOnline(1))
         m_session.PollWrite(RegCommand, WithBit(m_session.Word(RegCommand), bit, down));
 }
 
-void TVKTalixZelTest::ChannelSetPointChange(int reg, int position)
+void TVKTalixZelPage::ChannelSetPointChange(int reg, int position)
 {
     if (!m_session.CheckOnline(1) || ChekWriteFromFieldBus())
         return;
     m_session.PollWrite(reg, static_cast<uint16_t>(std::clamp(position, 0, 1023)));
 }
 
-void TVKTalixZelTest::TBCurrentLimitChange(int position)
+void TVKTalixZelPage::TBCurrentLimitChange(int position)
 {
     if (!m_session.CheckOnline(1))
         return;
@@ -418,31 +418,31 @@ void TVKTalixZelTest::TBCurrentLimitChange(int position)
         m_session.PollWrite(RegCurrentLimit, static_cast<uint16_t>(std::clamp(position, 0, 100) * 1023 / 100));
 }
 
-void TVKTalixZelTest::txtNumBurstChange(int value)
+void TVKTalixZelPage::txtNumBurstChange(int value)
 {
     if (m_session.CheckOnline(1))
         m_session.PollWrite(RegBurst, static_cast<uint16_t>(value));
 }
 
-void TVKTalixZelTest::txtZC_TCChange(int value)
+void TVKTalixZelPage::txtZC_TCChange(int value)
 {
     if (m_session.CheckOnline(1))
         m_session.PollWrite(RegZcCycle, static_cast<uint16_t>(value));
 }
 
-void TVKTalixZelTest::txtBurstDTChange(int value)
+void TVKTalixZelPage::txtBurstDTChange(int value)
 {
     if (m_session.CheckOnline(1))
         m_session.PollWrite(RegDelayTrigger, static_cast<uint16_t>(value));
 }
 
-void TVKTalixZelTest::txtLoadVoltageCommit(int value)
+void TVKTalixZelPage::txtLoadVoltageCommit(int value)
 {
     if (m_session.CheckOnline(1))
         m_session.PollWrite(RegLoadVoltage, static_cast<uint16_t>(value));
 }
 
-void TVKTalixZelTest::txtLoadCurrentCommit(std::optional<double> value)
+void TVKTalixZelPage::txtLoadCurrentCommit(std::optional<double> value)
 {
     if (!m_session.CheckOnline(1))
         return;
@@ -454,13 +454,13 @@ void TVKTalixZelTest::txtLoadCurrentCommit(std::optional<double> value)
     m_session.PollWrite(RegLoadCurrent, p->BinVal());
 }
 
-void TVKTalixZelTest::CBLoadNeutralConnectedClick(bool checked)
+void TVKTalixZelPage::CBLoadNeutralConnectedClick(bool checked)
 {
     if (m_session.CheckOnline(1))
         m_session.PollWrite(RegNeutral, checked ? 1 : 0);
 }
 
-void TVKTalixZelTest::ResetEnergyClick()
+void TVKTalixZelPage::ResetEnergyClick()
 {
     if (!m_session.CheckOnline(0))
         return;
@@ -469,13 +469,13 @@ void TVKTalixZelTest::ResetEnergyClick()
     m_session.PollWrite(RegPower, 0);
 }
 
-void TVKTalixZelTest::SS_WriteEnabledChanged(bool on)
+void TVKTalixZelPage::SS_WriteEnabledChanged(bool on)
 {
     if (m_session.CheckOnline(0))
         m_session.PollWrite(RegSerialWriteEnable, on ? 1 : 0);
 }
 
-void TVKTalixZelTest::CBClEnableClick(bool checked)
+void TVKTalixZelPage::CBClEnableClick(bool checked)
 {
     if (m_session.CheckOnline(1))
         m_session.ForceWrite(RegCurrentLimitOption, WithBit(m_session.Word(RegCurrentLimitOption), 0, checked));

@@ -175,10 +175,10 @@ struct TVKTalixPCView {
     bool redrawMaster = false;
 };
 
-class TVKTalixPCTest
+class TVKTalixPCPage
 {
 public:
-    TVKTalixPCTest(TVKTestSession &session, TVKZonePageConfig config);
+    TVKTalixPCPage(TVKTestSession &session, TVKZonePageConfig config);
 
     const TVKZonePageConfig &Config() const { return m_config; }
     TVKTestSession &Session() { return m_session; }

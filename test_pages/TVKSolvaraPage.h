@@ -56,10 +56,10 @@ struct TVKSolvaraScales {
     std::optional<int> current;
 };
 
-class TVKSolvaraTest
+class TVKSolvaraPage
 {
 public:
-    explicit TVKSolvaraTest(TVKTestSession &session);
+    explicit TVKSolvaraPage(TVKTestSession &session);
 
     TVKTestSession &Session() { return m_session; }
     // Text of the active recipe's TabTestName section ("-" when missing).

@@ -1,4 +1,4 @@
-#include "TVKSolvaraTest.h"
+#include "TVKSolvaraPage.h"
 
 #include "TPollingSV.h"
 #include "TVKRecipes.h"
@@ -48,9 +48,9 @@ QString section(const char *s) { return QString::fromLatin1(s); }
 
 } // namespace
 
-TVKSolvaraTest::TVKSolvaraTest(TVKTestSession &session) : m_session(session) {}
+TVKSolvaraPage::TVKSolvaraPage(TVKTestSession &session) : m_session(session) {}
 
-QString TVKSolvaraTest::Text(const QString &key) const
+QString TVKSolvaraPage::Text(const QString &key) const
 {
     const TVKRecipes *r = m_session.Recipe();
     return LNG_GetString(r ? r->TabTestName : QString(), key);
@@ -59,9 +59,9 @@ QString TVKSolvaraTest::Text(const QString &key) const
 // ---------------------------------------------------------------------------------------------
 // Refresh
 
-TVKSolvaraView TVKSolvaraTest::BuildView() const { return BuildView(m_session); }
+TVKSolvaraView TVKSolvaraPage::BuildView() const { return BuildView(m_session); }
 
-TVKSolvaraView TVKSolvaraTest::BuildView(const IVKPageData &d)
+TVKSolvaraView TVKSolvaraPage::BuildView(const IVKPageData &d)
 {
     TVKSolvaraView v;
     auto w = [&](int n) { return d.Word(n); };
@@ -130,9 +130,9 @@ TVKSolvaraView TVKSolvaraTest::BuildView(const IVKPageData &d)
     return v;
 }
 
-TVKSolvaraScales TVKSolvaraTest::Scales() const { return Scales(m_session); }
+TVKSolvaraScales TVKSolvaraPage::Scales() const { return Scales(m_session); }
 
-TVKSolvaraScales TVKSolvaraTest::Scales(const IVKPageData &d)
+TVKSolvaraScales TVKSolvaraPage::Scales(const IVKPageData &d)
 {
     TVKSolvaraScales s;
     s.voltage = VoltageScaleFor(eng(d.Par(RegRatedLineVoltage)));
@@ -145,7 +145,7 @@ TVKSolvaraScales TVKSolvaraTest::Scales(const IVKPageData &d)
 // ---------------------------------------------------------------------------------------------
 // Unit check
 
-QString TVKSolvaraTest::UnitTypeMessage(const TVKRecipes *rec, uint16_t r121)
+QString TVKSolvaraPage::UnitTypeMessage(const TVKRecipes *rec, uint16_t r121)
 {
     return LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_No_Valid_UnitType")) + QStringLiteral(" ")
         + QStringLiteral("<B>") + (rec ? rec->ModelDisplay.toHtmlEscaped() : QString())
@@ -155,7 +155,7 @@ QString TVKSolvaraTest::UnitTypeMessage(const TVKRecipes *rec, uint16_t r121)
         + QStringLiteral("</B>Hex") + QStringLiteral("<BR>");
 }
 
-TVKSolvaraTest::UnitCheck TVKSolvaraTest::CheckUnit()
+TVKSolvaraPage::UnitCheck TVKSolvaraPage::CheckUnit()
 {
     UnitCheck c;
     if (OptTALIXUnChkModel) {
@@ -181,14 +181,14 @@ TVKSolvaraTest::UnitCheck TVKSolvaraTest::CheckUnit()
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-bool TVKSolvaraTest::onLine() const { return m_session.CheckOnline(0); }
+bool TVKSolvaraPage::onLine() const { return m_session.CheckOnline(0); }
 
-void TVKSolvaraTest::showNotOnLine() const
+void TVKSolvaraPage::showNotOnLine() const
 {
     VKShowMsg(LNG_GetString(section("EXPERTSV3PH"), QStringLiteral("BeOnLine")), VKclInfo, VKbtOk);
 }
 
-bool TVKSolvaraTest::pause(int ms) const
+bool TVKSolvaraPage::pause(int ms) const
 {
     QElapsedTimer t;
     t.start();
@@ -197,7 +197,7 @@ bool TVKSolvaraTest::pause(int ms) const
     return m_session.OnLine();
 }
 
-void TVKSolvaraTest::GBPWClick(int percent)
+void TVKSolvaraPage::GBPWClick(int percent)
 {
     TVKValue *p4 = m_session.Par(RegInternalPower);
     if (!onLine() || !p4)
@@ -206,7 +206,7 @@ void TVKSolvaraTest::GBPWClick(int percent)
     m_session.PollWrite(RegInternalPower, p4->BinVal());
 }
 
-void TVKSolvaraTest::SBPwChange(int position)
+void TVKSolvaraPage::SBPwChange(int position)
 {
     TVKValue *p4 = m_session.Par(RegInternalPower);
     if (!onLine() || !p4)
@@ -215,7 +215,7 @@ void TVKSolvaraTest::SBPwChange(int position)
     m_session.PollWrite(RegInternalPower, p4->BinVal());
 }
 
-void TVKSolvaraTest::GBInpSelClick()
+void TVKSolvaraPage::GBInpSelClick()
 {
     const TVKValue *p3 = m_session.Par(RegReferenceSource);
     if (!onLine() || !p3)
@@ -226,7 +226,7 @@ void TVKSolvaraTest::GBInpSelClick()
         m_session.PollWrite(RegReferenceSource, 0);
 }
 
-void TVKSolvaraTest::GBCurLimSelClick()
+void TVKSolvaraPage::GBCurLimSelClick()
 {
     const TVKValue *p90 = m_session.Par(RegLimitSource);
     if (!onLine() || !p90)
@@ -237,7 +237,7 @@ void TVKSolvaraTest::GBCurLimSelClick()
         m_session.PollWriteAndDelay(RegLimitSource, 0, LimitWriteDelayMs);
 }
 
-void TVKSolvaraTest::postLimit(double value)
+void TVKSolvaraPage::postLimit(double value)
 {
     TVKValue *p91 = m_session.Par(RegSerialLimit);
     if (!onLine() || !p91)
@@ -246,11 +246,11 @@ void TVKSolvaraTest::postLimit(double value)
     m_session.PollWriteAndDelay(RegSerialLimit, p91->BinVal(), LimitWriteDelayMs);
 }
 
-void TVKSolvaraTest::SBCurrentLimitChange(int position) { postLimit(position / 10.0); }
+void TVKSolvaraPage::SBCurrentLimitChange(int position) { postLimit(position / 10.0); }
 
-void TVKSolvaraTest::SECurrentLimitCommit(double value) { postLimit(value); }
+void TVKSolvaraPage::SECurrentLimitCommit(double value) { postLimit(value); }
 
-void TVKSolvaraTest::ResetClick()
+void TVKSolvaraPage::ResetClick()
 {
     if (m_busy)
         return;
@@ -279,7 +279,7 @@ void TVKSolvaraTest::ResetClick()
         VKShowMsg(LNG_GetString(section("TESTSV3PH"), QStringLiteral("ResetFailed")), VKclAlarm, VKbtOk);
 }
 
-void TVKSolvaraTest::StartStopClick()
+void TVKSolvaraPage::StartStopClick()
 {
     if (m_busy)
         return;
@@ -319,7 +319,7 @@ void TVKSolvaraTest::StartStopClick()
         VKShowMsg(LNG_GetString(section("TESTSV3PH"), failure), VKclAlarm, VKbtOk);
 }
 
-bool TVKSolvaraTest::SpecialClick(int tag, const QString &title)
+bool TVKSolvaraPage::SpecialClick(int tag, const QString &title)
 {
     if (m_busy)
         return false;
@@ -364,7 +364,7 @@ bool TVKSolvaraTest::SpecialClick(int tag, const QString &title)
     return ok;
 }
 
-bool TVKSolvaraTest::AddressCommit(double value)
+bool TVKSolvaraPage::AddressCommit(double value)
 {
     TVKStrumMBus *s = m_session.Strum();
     if (!s)
