@@ -536,3 +536,77 @@ TEST_F(MbusWire, CustomFunctionFramedToTheExpectedLength)
               MbusError::ExceptionReply);
     EXPECT_EQ(read1(121), 7);
 }
+
+TEST_F(MbusWire, ACustomReplyLongerThanAnRtuFrameIsAnError)
+{
+    // The echo of 252 data bytes is a whole 256-byte frame; one byte more is no RTU frame.
+    std::vector<uint8_t> req{0x00, 0x00};
+    for (int i = 0; i < 250; ++i)
+        req.push_back(static_cast<uint8_t>(i));
+    std::vector<uint8_t> resp(300);
+    EXPECT_EQ(master.customFunction(1, 8, req.data(), static_cast<int>(req.size()), resp.data(), 300), 256);
+    unit.model.nextFault = UnitModel::Fault::Long;
+    EXPECT_EQ(failureKind([&] { master.customFunction(1, 8, req.data(), static_cast<int>(req.size()), resp.data(), 300); }),
+              MbusError::BadFrame);
+    EXPECT_EQ(read1(121), 7);
+}
+
+// ---- noise after a time-out: the wait for a quiet line is bounded and a close ends it ----
+
+TEST_F(MbusWire, ABabblingLineFailsTheRequestWithinItsBoundAndACloseEndsTheWait)
+{
+    // A guard well above the babble's spacing, so the line is never quiet for it.
+    constexpr int guardMs = 400;
+    master.setGuardTime(guardMs);
+    unit.model.silent = true;
+    EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::Timeout);
+    unit.model.silent = false;
+    unit.model.babbleMs = 200;
+    ASSERT_TRUE(unit.pty() != nullptr);
+    const long b0 = unit.pty()->babbled();
+    // The first read goes out at once and meets the noise; the next waits for a quiet line.
+    const auto t0 = std::chrono::steady_clock::now();
+    std::string text;
+    for (int i = 0; i < 3 && text != "Line not quiet"; ++i) {
+        try {
+            read1(121);
+        } catch (const MbusError &e) {
+            text = e.what();
+        }
+    }
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(text, "Line not quiet");
+    EXPECT_GT(unit.pty()->babbled(), b0);
+    // Bounded: the refused read's own time-out and guard, then three guard periods of noise.
+    EXPECT_LT(ms, kTimeoutMs + (LibModbusMaster::QuietGuardPeriods + 2) * guardMs + 500);
+
+    // A close from another thread while a request waits for the quiet line returns at once and
+    // the waiting request fails with a port error.
+    std::atomic<bool> started{false};
+    std::atomic<int> kind{-1};
+    std::thread worker([&] {
+        started = true;
+        try {
+            read1(121);
+        } catch (const MbusError &e) {
+            kind = e.kind();
+        }
+    });
+    while (!started)
+        std::this_thread::yield();
+    // Two more noise bytes: the request is well inside its wait by then.
+    const long b1 = unit.pty()->babbled();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (unit.pty()->babbled() < b1 + 2 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(unit.pty()->babbled(), b1 + 2);
+    const auto c0 = std::chrono::steady_clock::now();
+    master.closeProtocol();
+    const auto closeMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - c0).count();
+    worker.join();
+    EXPECT_LT(closeMs, 100);
+    EXPECT_EQ(kind, MbusError::PortError);
+    EXPECT_FALSE(master.isOpen());
+    unit.model.babbleMs = 0;
+}
