@@ -68,12 +68,12 @@ TVKDataLogSerialLine::TVKDataLogSerialLine(QObject *parent) : QObject(parent), m
             return;
         const QString text = m_port->portName().toHtmlEscaped() + QStringLiteral(": ") + m_port->errorString().toHtmlEscaped();
         m_port->clearError();
-        const bool lost = e == QSerialPort::ResourceError;
-        // A device that went away is closed here, once: closing it raises the error again, and
-        // every later write would too.
-        if (lost)
-            Close();
-        emit lineError(text, lost);
+        // A port error ends the link: the port is closed here, once (closing a device that went
+        // away raises the error again, and every later write would too), and reported once.
+        if (!m_port->isOpen())
+            return;
+        Close();
+        emit lineError(text, true);
     });
 }
 

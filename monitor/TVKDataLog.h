@@ -29,7 +29,7 @@ public:
 
 signals:
     void received(const QByteArray &block);
-    // A line error (text for the user); lost: the device went away and the link is over.
+    // A line error (text for the user); lost: the link is over (the port has closed itself).
     void lineError(const QString &text, bool lost);
 
 private:
