@@ -216,7 +216,9 @@ void TVKTransferEngine::tmrUploadSVTimer()
     }
     failed = failed || strum.InError;
 
-    if (IndiceScansione < max) {
+    // As the download does: once no enabled parameter follows, end now instead of ticking
+    // through the remaining numbers, which read nothing anyway.
+    if (IndiceScansione < max && nextUploadable(IndiceScansione + 1) <= max) {
         ++IndiceScansione;
         if (failed) {
             uploadFailed();
@@ -227,7 +229,7 @@ void TVKTransferEngine::tmrUploadSVTimer()
         return;
     }
     if (failed) {
-        IndiceScansione = static_cast<uint16_t>(max + 1);
+        IndiceScansione = static_cast<uint16_t>(IndiceScansione + 1);
         uploadFailed();
         return;
     }
@@ -402,6 +404,15 @@ void TVKTransferEngine::tmrDownLoadSVTimer()
     }
     IndiceScansione = static_cast<uint16_t>(max);
     downloadEnd();
+}
+
+int TVKTransferEngine::nextUploadable(int from) const
+{
+    const int max = m_rec->MaxNumPar;
+    for (int i = from; i <= max; ++i)
+        if (const TVKValue *p = m_rec->Par(i); p && p->Enabled)
+            return i;
+    return max + 1;
 }
 
 int TVKTransferEngine::nextDownloadable(int from) const

@@ -394,6 +394,35 @@ TEST_F(Transfer, UploadFillsTheRecipeAndAppliesTheRules)
     EXPECT_EQ(engine.IndiceScansione, 0);
 }
 
+TEST_F(Transfer, UploadEndsAtTheLastEnabledParameter)
+{
+    for (const char *key : {"TALIXC", "SOLVARA3PH"}) {
+        SCOPED_TRACE(key);
+        start(key);
+        int enabled = 0, last = -1;
+        for (int i = 0; i <= rec->MaxNumPar; ++i)
+            if (rec->Par(i)->Enabled) {
+                ++enabled;
+                last = i;
+            }
+        if (QLatin1String(key) == QLatin1String("TALIXC"))
+            ASSERT_LT(last, rec->MaxNumPar - 20);   // a tail of unused numbers to skip
+        unit->trace().clear();
+        ASSERT_TRUE(engine.BeginUpload(*rec, strum(), false));
+        int ticks = 0;
+        while (engine.Running() && ticks < 10000) {
+            engine.Tick();
+            ++ticks;
+        }
+        // One tick a parameter, none for the numbers after the last one.
+        EXPECT_EQ(ticks, enabled);
+        EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::Done);
+        ASSERT_FALSE(reads().empty());
+        EXPECT_EQ(reads().back(), last);
+        port.reset();
+    }
+}
+
 TEST_F(Transfer, AFailedUploadLeavesTheRecipeAsItWas)
 {
     start("SOLVARA3PH");
