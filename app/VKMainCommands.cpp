@@ -6,6 +6,7 @@
 #include "IVKSimpleMainPage.h"
 #include "NUXFormAbout.h"
 #include "TFormSimpleDownLoad.h"
+#include "TFormMain.h"
 #include "TFormSimpleUpLoad.h"
 #include "TFormTransferAddress.h"
 #include "TVKConfigurator.h"
@@ -16,6 +17,7 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKSimplePageHost.h"
+#include "VKStartup.h"
 #include "frmMBTestCom.h"
 
 #include <QAction>
@@ -249,8 +251,11 @@ void VKMainCommands::actUpLoadExecute()
 namespace {
 void showOption(QWidget *TFormOption::*page, QWidget *parent)
 {
-    if (!FormOption)
+    if (!FormOption) {
         FormOption = new TFormOption(parent);
+        // Built on first use: it acts on the running program from its first showing.
+        VKWireOptions(qobject_cast<TFormMain *>(parent));
+    }
     FormOption->VKShowPage(FormOption->*page);
 }
 } // namespace

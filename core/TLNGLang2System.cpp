@@ -71,7 +71,7 @@ bool matches(const QString &field, const QString &asked)
 
 enum class RowType { Txt, Variant, Item, Other };
 
-RowType rowType(const QString &tpy)
+RowType rowType(QStringView tpy)
 {
     QStringView t = trimmed(tpy);
     auto is = [&](QStringView word, qsizetype n) {
@@ -93,7 +93,7 @@ RowType rowType(const QString &tpy)
 
 // The parameter number of a "txt_NNN" row: up to three characters after "txt_", 0 when they
 // are not a number.
-int variantParameter(const QString &tpy)
+int variantParameter(QStringView tpy)
 {
     QStringView digits = trimmed(tpy).mid(4, 3);
     if (digits.isEmpty())
@@ -208,16 +208,36 @@ TLNGRecord TLNGLang2System::DecodeRecord(const char *data)
     return r;
 }
 
-bool TLNGLang2System::SetRows(const QVector<TLNGRecord> &rows)
+namespace {
+
+// How many whole records a file of `size` bytes offers, and what is wrong with it. Shared by the
+// read and the start-up check, so both say the same.
+bool recordsOf(const QString &path, qint64 size, qint64 *records, QString *error, QString *warning)
 {
-    if (rows.size() > LNG_MAX_ROWS)
+    *records = size / LNG_RECORD_SIZE;
+    // Nothing whole to load: the table keeps its rows, as with a missing file.
+    if (*records == 0) {
+        if (error)
+            *error = size == 0 ? path + QStringLiteral(": the file is empty")
+                               : path + QStringLiteral(": %1 bytes, shorter than one record of %2 bytes")
+                                            .arg(size).arg(LNG_RECORD_SIZE);
         return false;
-    Rows = rows;
-    Count = uint16_t(rows.size());
+    }
+    QString note;
+    if (*records > LNG_MAX_ROWS) {
+        note = QStringLiteral("%1: %2 rows, only the first %3 are used").arg(path).arg(*records).arg(LNG_MAX_ROWS);
+        *records = LNG_MAX_ROWS;
+    } else if (size % LNG_RECORD_SIZE) {
+        note = QStringLiteral("%1: the last record is cut short (%2 bytes) and was ignored")
+                   .arg(path).arg(size % LNG_RECORD_SIZE);
+    }
+    if (warning)
+        *warning = note;
     return true;
 }
 
-bool TLNGLang2System::LoadFile(const QString &path, QString *error, QString *warning)
+// The whole records of the file, as bytes.
+bool readRecords(const QString &path, QByteArray *data, QString *error, QString *warning)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -225,40 +245,115 @@ bool TLNGLang2System::LoadFile(const QString &path, QString *error, QString *war
             *error = path + QStringLiteral(": ") + f.errorString();
         return false;
     }
-    const qint64 size = f.size();
-    qint64 records = size / LNG_RECORD_SIZE;
-    // Nothing whole to load: the table keeps its rows, as with a missing file.
-    if (records == 0) {
-        if (error)
-            *error = size == 0 ? path + QStringLiteral(": the file is empty")
-                               : path + QStringLiteral(": %1 bytes, shorter than one record of %2 bytes")
-                                            .arg(size).arg(LNG_RECORD_SIZE);
+    qint64 records = 0;
+    if (!recordsOf(path, f.size(), &records, error, warning))
         return false;
-    }
-    QStringList notes;
-    if (records > LNG_MAX_ROWS) {
-        notes << QStringLiteral("%1: %2 rows, only the first %3 are used")
-                     .arg(path).arg(records).arg(LNG_MAX_ROWS);
-        records = LNG_MAX_ROWS;
-    } else if (size % LNG_RECORD_SIZE) {
-        notes << QStringLiteral("%1: the last record is cut short (%2 bytes) and was ignored")
-                     .arg(path).arg(size % LNG_RECORD_SIZE);
-    }
-    const QByteArray data = f.read(records * LNG_RECORD_SIZE);
-    if (data.size() != records * LNG_RECORD_SIZE) {
+    *data = f.read(records * LNG_RECORD_SIZE);
+    if (data->size() != records * LNG_RECORD_SIZE) {
         if (error)
             *error = path + QStringLiteral(": ") +
                      (f.error() != QFile::NoError ? f.errorString() : QStringLiteral("read ended early"));
         return false;
     }
-    QVector<TLNGRecord> rows;
-    rows.reserve(int(records));
-    for (qint64 i = 0; i < records; ++i)
-        rows.append(DecodeRecord(data.constData() + i * LNG_RECORD_SIZE));
-    SetRows(rows);
-    if (warning)
-        *warning = notes.join(u'\n');
     return true;
+}
+
+QVector<TLNGRecord> decodeAll(const QByteArray &data)
+{
+    const qsizetype n = data.size() / LNG_RECORD_SIZE;
+    QVector<TLNGRecord> rows;
+    rows.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        rows.append(TLNGLang2System::DecodeRecord(data.constData() + i * LNG_RECORD_SIZE));
+    return rows;
+}
+
+void showRed(const QString &text) { VKShowMsg(text.toHtmlEscaped(), VKclAlarm, VKbtOk); }
+
+} // namespace
+
+bool TLNGLang2System::LoadFile(const QString &path, QString *error, QString *warning)
+{
+    QByteArray data;
+    if (!readRecords(path, &data, error, warning))
+        return false;
+    SetRows(decodeAll(data));
+    return true;
+}
+
+bool TLNGLang2System::loadCompact(const QString &path, QString *error, QString *warning)
+{
+    QByteArray data;
+    if (!readRecords(path, &data, error, warning))
+        return false;
+    Rows.clear();
+    buildIndex(data);
+    // Blank-padded UTF-16 packs to a few per cent of its size.
+    m_packed = qCompress(data, 1);
+    m_compact = true;
+    Count = uint16_t(m_index.size());
+    return true;
+}
+
+void TLNGLang2System::buildIndex(const QByteArray &data)
+{
+    const qsizetype n = data.size() / LNG_RECORD_SIZE;
+    m_index.clear();
+    m_index.reserve(n);
+    m_pool.clear();
+    char16_t field[LNG_MAXCHAR_Ln1];
+    auto unitsOf = [&](const char *record, int offset, int width) {
+        qFromLittleEndian<quint16>(record + offset, width, field);
+        return QStringView(field, width);
+    };
+    auto store = [&](QStringView text, quint32 *offset, quint16 *length) {
+        *offset = quint32(m_pool.size());
+        *length = quint16(text.size());
+        m_pool.append(text);
+    };
+    auto storeNormalized = [&](QStringView raw, quint32 *offset, quint16 *length) {
+        QString t = normalized(raw);
+        store(t, offset, length);
+    };
+    const bool languageOk = ActiveLang >= 1 && ActiveLang <= LNG_LANGUAGES;
+    CompactRow previous;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char *rec = data.constData() + i * LNG_RECORD_SIZE;
+        CompactRow r;
+        // Rows of one section follow each other: their section is stored once.
+        const QString section = normalized(unitsOf(rec, OffSection, LNG_MAXCHAR_Section));
+        if (i > 0 && QStringView(m_pool).mid(previous.section, previous.sectionLen) == section) {
+            r.section = previous.section;
+            r.sectionLen = previous.sectionLen;
+        } else {
+            store(section, &r.section, &r.sectionLen);
+        }
+        storeNormalized(unitsOf(rec, OffKey, LNG_MAXCHAR_Key), &r.key, &r.keyLen);
+        const QStringView tpy = unitsOf(rec, OffTpy, LNG_MAXCHAR_Tpy);
+        r.type = quint8(rowType(tpy));
+        r.variantPar = quint16(variantParameter(tpy));
+        r.value = qFromLittleEndian<quint16>(reinterpret_cast<const uchar *>(rec) + OffValue);
+        if (languageOk) {
+            QStringView text = unitsOf(rec, OffLn1 + (ActiveLang - 1) * 2 * LNG_MAXCHAR_Ln1, LNG_MAXCHAR_Ln1);
+            qsizetype e = text.size();
+            while (e > 0 && isBlank(text[e - 1]))
+                --e;
+            store(text.left(e), &r.text, &r.textLen);
+        }
+        m_index.append(r);
+        previous = r;
+    }
+    m_pool.squeeze();
+    m_index.squeeze();
+}
+
+void TLNGLang2System::dropCompact()
+{
+    m_compact = false;
+    m_pending = false;
+    m_packed.clear();
+    m_index.clear();
+    m_pool.clear();
 }
 
 bool TLNGLang2System::SaveFile(const QString &path, QString *error) const
@@ -269,9 +364,9 @@ bool TLNGLang2System::SaveFile(const QString &path, QString *error) const
             *error = path + QStringLiteral(": ") + f.errorString();
         return false;
     }
-    const int n = rowCount();
-    for (int i = 0; i < n; ++i) {
-        if (f.write(EncodeRecord(Rows[i])) != LNG_RECORD_SIZE)
+    const QVector<TLNGRecord> rows = AllRows();
+    for (const TLNGRecord &r : rows) {
+        if (f.write(EncodeRecord(r)) != LNG_RECORD_SIZE)
             break;
     }
     if (!f.commit()) {
@@ -283,6 +378,12 @@ bool TLNGLang2System::SaveFile(const QString &path, QString *error) const
 }
 
 int TLNGLang2System::Read()
+{
+    m_pending = false;
+    return readNow(QString());
+}
+
+int TLNGLang2System::readNow(const QString &alreadyShown)
 {
     const QString path = filePath();
     FullFileName = path;
@@ -297,14 +398,91 @@ int TLNGLang2System::Read()
         return 0;
     }
     QString error, warning;
-    if (!LoadFile(path, &error, &warning)) {
-        VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);
+    if (!(m_compactReads ? loadCompact(path, &error, &warning) : LoadFile(path, &error, &warning))) {
+        showRed(error);
         return 0;
     }
     // What was cut away is said where the user sees it, not only on standard error.
-    if (!warning.isEmpty())
-        VKShowMsg(warning.toHtmlEscaped(), VKclAlarm, VKbtOk);
+    if (!warning.isEmpty() && warning != alreadyShown)
+        showRed(warning);
     return Count;
+}
+
+bool TLNGLang2System::CheckForFirstUse()
+{
+    const QString path = filePath();
+    FullFileName = path;
+    if (!isPlainTableName(TabName)) {
+        VKShowMsg(QStringLiteral("Language table name \"%1\" is not a plain file name").arg(TabName.toHtmlEscaped()),
+                  VKclAlarm, VKbtOk);
+        return false;
+    }
+    if (!QFileInfo::exists(path)) {
+        VKShowMsg(QStringLiteral("FIle ") + path.toHtmlEscaped() + QStringLiteral(" Not Found"), VKclAlarm,
+                  VKbtOk);
+        return false;
+    }
+    QFile f(path);
+    QString error, warning;
+    qint64 records = 0;
+    if (!f.open(QIODevice::ReadOnly)) {
+        showRed(path + QStringLiteral(": ") + f.errorString());
+        return false;
+    }
+    if (!recordsOf(path, f.size(), &records, &error, &warning)) {
+        showRed(error);
+        return false;
+    }
+    if (!warning.isEmpty())
+        showRed(warning);
+    Rows.clear();
+    dropCompact();
+    m_pending = true;
+    m_checkWarning = warning;
+    Count = uint16_t(records);
+    return true;
+}
+
+void TLNGLang2System::ensureRead() const
+{
+    if (!m_pending)
+        return;
+    // Reading on first use changes no answer the table gives, only when the file is read.
+    auto *self = const_cast<TLNGLang2System *>(this);
+    self->m_pending = false;
+    self->Count = 0;
+    self->readNow(m_checkWarning);
+}
+
+void TLNGLang2System::ChangeLang(int language)
+{
+    ActiveLang = uint16_t(language);
+    if (m_compact && !m_pending)
+        buildIndex(qUncompress(m_packed));
+}
+
+int TLNGLang2System::rowCount() const
+{
+    ensureRead();
+    return m_compact ? int(m_index.size()) : qMin<int>(Count, Rows.size());
+}
+
+QVector<TLNGRecord> TLNGLang2System::AllRows() const
+{
+    ensureRead();
+    if (m_compact)
+        return decodeAll(qUncompress(m_packed));
+    return Rows.mid(0, rowCount());
+}
+
+bool TLNGLang2System::SetRows(const QVector<TLNGRecord> &rows)
+{
+    if (rows.size() > LNG_MAX_ROWS)
+        return false;
+    dropCompact();
+    Rows = rows;
+    Count = uint16_t(rows.size());
+    return true;
 }
 
 bool TLNGLang2System::Save()
@@ -345,116 +523,169 @@ void TLNGLang2System::CopyTableToMemory(const QAbstractItemModel &grid)
 
 // ---------------------------------------------------------------- lookups
 
+// The two forms of the rows seen alike by the lookups.
+struct TLNGLang2System::FullView
+{
+    const TLNGLang2System &t;
+    int n;
+    int size() const { return n; }
+    RowType type(int i) const { return rowType(t.Rows[i].Tpy); }
+    int variantPar(int i) const { return variantParameter(t.Rows[i].Tpy); }
+    uint16_t value(int i) const { return t.Rows[i].Value; }
+    bool matches(int i, const QString &s, const QString &k) const
+    {
+        return ::matches(t.Rows[i].Section, s) && ::matches(t.Rows[i].Key, k);
+    }
+    QString text(int i) const
+    {
+        if (t.ActiveLang < 1 || t.ActiveLang > LNG_LANGUAGES)
+            return QString();
+        return rightTrimmed(t.Rows[i].Ln[t.ActiveLang - 1]);
+    }
+};
+
+struct TLNGLang2System::CompactView
+{
+    const TLNGLang2System &t;
+    int size() const { return int(t.m_index.size()); }
+    RowType type(int i) const { return RowType(t.m_index[i].type); }
+    int variantPar(int i) const { return t.m_index[i].variantPar; }
+    uint16_t value(int i) const { return t.m_index[i].value; }
+    bool matches(int i, const QString &s, const QString &k) const
+    {
+        const CompactRow &r = t.m_index[i];
+        const QStringView pool(t.m_pool);
+        return pool.mid(r.key, r.keyLen) == k && pool.mid(r.section, r.sectionLen) == s;
+    }
+    QString text(int i) const
+    {
+        const CompactRow &r = t.m_index[i];
+        return QStringView(t.m_pool).mid(r.text, r.textLen).toString();
+    }
+};
+
+template <class F> auto TLNGLang2System::withRows(F &&f) const
+{
+    ensureRead();
+    if (m_compact)
+        return f(CompactView{*this});
+    return f(FullView{*this, rowCount()});
+}
+
 QString TLNGLang2System::iGetRightString(int row) const
 {
-    if (ActiveLang < 1 || ActiveLang > LNG_LANGUAGES || row < 0 || row >= Rows.size())
-        return QString();
-    return rightTrimmed(Rows[row].Ln[ActiveLang - 1]);
+    return withRows([&](const auto &v) {
+        if (ActiveLang < 1 || ActiveLang > LNG_LANGUAGES || row < 0 || row >= v.size())
+            return QString();
+        return v.text(row);
+    });
 }
 
 QString TLNGLang2System::GetString(const QString &section, const QString &key) const
 {
-    const int n = rowCount();
-    if (n == 0)
-        return QString();
-    const QString s = normalized(section), k = normalized(key);
-    for (int i = 0; i < n; ++i) {
-        const TLNGRecord &r = Rows[i];
-        const RowType t = rowType(r.Tpy);
-        if (t != RowType::Txt && t != RowType::Variant)
-            continue;
-        if (!matches(r.Section, s) || !matches(r.Key, k))
-            continue;
-        if (t == RowType::Txt)
-            return iGetRightString(i);
-        // The first variant row decides which parameter chooses the text.
-        const auto &source = recipeValueSource();
-        const std::optional<uint16_t> v = source ? source(variantParameter(r.Tpy)) : std::nullopt;
-        if (!v)
-            return QStringLiteral("-");
-        return GetStringVariant(section, key, *v);
-    }
-    return QStringLiteral("-");
+    return withRows([&](const auto &v) {
+        const int n = v.size();
+        if (n == 0)
+            return QString();
+        const QString s = normalized(section), k = normalized(key);
+        for (int i = 0; i < n; ++i) {
+            const RowType t = v.type(i);
+            if (t != RowType::Txt && t != RowType::Variant)
+                continue;
+            if (!v.matches(i, s, k))
+                continue;
+            if (t == RowType::Txt)
+                return v.text(i);
+            // The first variant row decides which parameter chooses the text.
+            const auto &source = recipeValueSource();
+            const std::optional<uint16_t> value = source ? source(v.variantPar(i)) : std::nullopt;
+            if (!value)
+                return QStringLiteral("-");
+            return GetStringVariant(section, key, *value);
+        }
+        return QStringLiteral("-");
+    });
 }
 
 QString TLNGLang2System::GetStringVariant(const QString &section, const QString &key, int value) const
 {
-    const int n = rowCount();
-    if (n == 0)
-        return QString();
-    const QString s = normalized(section), k = normalized(key);
-    for (int i = 0; i < n; ++i) {
-        const TLNGRecord &r = Rows[i];
-        if (r.Value == value && rowType(r.Tpy) == RowType::Variant && matches(r.Section, s) &&
-            matches(r.Key, k))
-            return iGetRightString(i);
-    }
-    return QStringLiteral("-");
+    return withRows([&](const auto &v) {
+        const int n = v.size();
+        if (n == 0)
+            return QString();
+        const QString s = normalized(section), k = normalized(key);
+        for (int i = 0; i < n; ++i)
+            if (v.value(i) == value && v.type(i) == RowType::Variant && v.matches(i, s, k))
+                return v.text(i);
+        return QStringLiteral("-");
+    });
 }
 
 QString TLNGLang2System::GetStringItem(const QString &section, const QString &key, int value) const
 {
-    const int n = rowCount();
-    if (n == 0)
-        return QString();
-    const QString s = normalized(section), k = normalized(key);
-    for (int i = 0; i < n; ++i) {
-        const TLNGRecord &r = Rows[i];
-        if (r.Value == value && rowType(r.Tpy) == RowType::Item && matches(r.Section, s) &&
-            matches(r.Key, k))
-            return iGetRightString(i);
-    }
-    return QStringLiteral("-");
+    return withRows([&](const auto &v) {
+        const int n = v.size();
+        if (n == 0)
+            return QString();
+        const QString s = normalized(section), k = normalized(key);
+        for (int i = 0; i < n; ++i)
+            if (v.value(i) == value && v.type(i) == RowType::Item && v.matches(i, s, k))
+                return v.text(i);
+        return QStringLiteral("-");
+    });
 }
 
 int TLNGLang2System::GetIndexItem(const QString &section, const QString &key, int value) const
 {
-    const int n = rowCount();
-    if (n == 0)
-        return 0;
-    const QString s = normalized(section), k = normalized(key);
-    int position = 0;
-    for (int i = 0; i < n; ++i) {
-        const TLNGRecord &r = Rows[i];
-        if (rowType(r.Tpy) != RowType::Item || !matches(r.Section, s) || !matches(r.Key, k))
-            continue;
-        if (r.Value == value)
-            return position;
-        ++position;
-    }
-    return -1;
+    return withRows([&](const auto &v) {
+        const int n = v.size();
+        if (n == 0)
+            return 0;
+        const QString s = normalized(section), k = normalized(key);
+        int position = 0;
+        for (int i = 0; i < n; ++i) {
+            if (v.type(i) != RowType::Item || !v.matches(i, s, k))
+                continue;
+            if (v.value(i) == value)
+                return position;
+            ++position;
+        }
+        return -1;
+    });
 }
 
 int TLNGLang2System::GetValueItemIndex(const QString &section, const QString &key, int index) const
 {
-    const int n = rowCount();
-    const QString s = normalized(section), k = normalized(key);
-    int position = 0;
-    for (int i = 0; i < n; ++i) {
-        const TLNGRecord &r = Rows[i];
-        if (rowType(r.Tpy) != RowType::Item || !matches(r.Section, s) || !matches(r.Key, k))
-            continue;
-        if (position == index)
-            return r.Value;
-        ++position;
-    }
-    return 0;
+    return withRows([&](const auto &v) {
+        const int n = v.size();
+        const QString s = normalized(section), k = normalized(key);
+        int position = 0;
+        for (int i = 0; i < n; ++i) {
+            if (v.type(i) != RowType::Item || !v.matches(i, s, k))
+                continue;
+            if (position == index)
+                return int(v.value(i));
+            ++position;
+        }
+        return 0;
+    });
 }
 
 QStringList TLNGLang2System::GetStringItems(const QString &section, const QString &key) const
 {
-    QStringList list;
-    const int n = rowCount();
-    const QString s = normalized(section), k = normalized(key);
-    for (int i = 0; i < n; ++i) {
-        const TLNGRecord &r = Rows[i];
-        if (rowType(r.Tpy) != RowType::Item || !matches(r.Section, s) || !matches(r.Key, k))
-            continue;
-        list << iGetRightString(i);
-        if (i + 1 >= n || rowType(Rows[i + 1].Tpy) != RowType::Item)
-            break;
-    }
-    return list;
+    return withRows([&](const auto &v) {
+        QStringList list;
+        const int n = v.size();
+        const QString s = normalized(section), k = normalized(key);
+        for (int i = 0; i < n; ++i) {
+            if (v.type(i) != RowType::Item || !v.matches(i, s, k))
+                continue;
+            list << v.text(i);
+            if (i + 1 >= n || v.type(i + 1) != RowType::Item)
+                break;
+        }
+        return list;
+    });
 }
 
 // ---------------------------------------------------------------- CSV

@@ -207,21 +207,39 @@ QString ScaleFile::notFoundText(const QString &path)
     return QStringLiteral("FIle ") + path + QStringLiteral(" Not Found");
 }
 
+namespace {
+bool openTable(QFile &f, QString *error)
+{
+    if (!QFileInfo(f.fileName()).isFile()) {
+        if (error)
+            *error = ScaleFile::notFoundText(f.fileName());
+        return false;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("File %1 cannot be read: %2").arg(f.fileName(), f.errorString());
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool ScaleFile::probe(const QString &path, qint64 *size, QString *error)
+{
+    QFile f(path);
+    if (!openTable(f, error))
+        return false;
+    *size = f.size();
+    return true;
+}
+
 bool ScaleFile::read(const QString &path, int maxRecords, ScaleFileContent *out, QString *error,
                      int maxNumPar)
 {
     *out = ScaleFileContent();
-    if (!QFileInfo(path).isFile()) {
-        if (error)
-            *error = notFoundText(path);
-        return false;
-    }
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("File %1 cannot be read: %2").arg(path, f.errorString());
+    if (!openTable(f, error))
         return false;
-    }
     const QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         if (error)

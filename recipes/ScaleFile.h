@@ -82,4 +82,7 @@ bool read(const QString &path, int maxRecords, ScaleFileContent *out, QString *e
 // Writes all records through a temporary file, so an old table survives a failed write.
 bool write(const QString &path, const QVector<ScaleRecord> &records, QString *error);
 QString notFoundText(const QString &path);
+// Without reading the records: the file is there and opens. *size is its length in bytes; false
+// with *error (the texts read gives) otherwise.
+bool probe(const QString &path, qint64 *size, QString *error);
 }

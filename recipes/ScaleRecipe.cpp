@@ -8,6 +8,7 @@
 #include "VKUtils.h"
 
 #include <QDebug>
+#include <utility>
 
 namespace {
 
@@ -64,9 +65,55 @@ void VKApplyScaleRecord(TVKValue &p, const ScaleRecord &r)
     p.Grp = r.Grp;
 }
 
+namespace {
+// What the size of a table of `whole` records and `trailing` bytes beyond them is worth: false
+// when nothing can be loaded; *said is what to tell the user (empty: nothing). The load and the
+// start-up check both judge by it, so they say the same.
+bool judgeSize(const QString &path, qint64 whole, int trailing, int expected, QString *said)
+{
+    if (whole == 0) {
+        // Nothing whole to apply: the parameters keep what they hold.
+        *said = trailing ? QStringLiteral("%1: %2 bytes, shorter than one record of %3 bytes; nothing loaded")
+                               .arg(path).arg(trailing).arg(scl::RecordSize)
+                         : QStringLiteral("%1: the file is empty; nothing loaded").arg(path);
+        return false;
+    }
+    // A short or cut table loads what it holds, and says so: the parameters without a record
+    // keep their previous content.
+    QStringList shortfall;
+    if (whole < expected)
+        shortfall << QStringLiteral("%1: %2 whole records for %3 parameters; parameters %2 to %4 keep their values")
+                         .arg(path).arg(whole).arg(expected).arg(expected - 1);
+    if (trailing)
+        shortfall << QStringLiteral("%1: a partial record of %2 bytes at the end was ignored").arg(path).arg(trailing);
+    *said = shortfall.join(QLatin1Char('\n'));
+    return true;
+}
+} // namespace
+
+bool CheckScaleBin(TVKRecipesSV3PH &rec)
+{
+    const QString path = rec.ScaleFileName + QStringLiteral(".scl");
+    qint64 size = 0;
+    QString error;
+    if (!ScaleFile::probe(path, &size, &error)) {
+        VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);
+        return false;
+    }
+    QString said;
+    const bool loadable =
+        judgeSize(path, size / scl::RecordSize, int(size % scl::RecordSize), rec.MaxNumPar + 1, &said);
+    if (!said.isEmpty())
+        showRed(said);
+    rec.ScaleSizeSaid = !said.isEmpty();
+    return loadable;
+}
+
 bool LoadScaleBin(TVKRecipesSV3PH &rec)
 {
     const QString path = rec.ScaleFileName + QStringLiteral(".scl");
+    // What the start-up check told about this table is not told again.
+    const bool sizeSaid = std::exchange(rec.ScaleSizeSaid, false);
     CircSet(0, progressMax(), false, QStringLiteral("%Load ") + rec.Model);
     ScaleFileContent content;
     QString error;
@@ -75,33 +122,21 @@ bool LoadScaleBin(TVKRecipesSV3PH &rec)
         VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);
         return false;
     }
-    const int expected = rec.MaxNumPar + 1;
-    const int read = int(content.records.size());
-    if (read == 0) {
-        // Nothing whole to apply: the parameters keep what they hold.
+    QString said;
+    if (!judgeSize(path, content.records.size(), content.trailingBytes, rec.MaxNumPar + 1, &said)) {
         CircClose();
-        showRed(content.trailingBytes ? QStringLiteral("%1: %2 bytes, shorter than one record of %3 bytes; nothing loaded")
-                                            .arg(path).arg(content.trailingBytes).arg(scl::RecordSize)
-                                      : QStringLiteral("%1: the file is empty; nothing loaded").arg(path));
+        if (!sizeSaid)
+            showRed(said);
         return false;
     }
-    // A short or cut table loads what it holds, and says so: the parameters without a record
-    // keep their previous content.
-    QStringList shortfall;
-    if (read < expected)
-        shortfall << QStringLiteral("%1: %2 whole records for %3 parameters; parameters %2 to %4 keep their values")
-                         .arg(path).arg(read).arg(expected).arg(expected - 1);
-    if (content.trailingBytes)
-        shortfall << QStringLiteral("%1: a partial record of %2 bytes at the end was ignored")
-                         .arg(path).arg(content.trailingBytes);
     for (int k = 0; k < content.records.size(); ++k) {
         CircInc();
         if (TVKValue *p = rec.Par(k))
             VKApplyScaleRecord(*p, content.records[k]);
     }
     CircClose();
-    if (!shortfall.isEmpty())
-        showRed(shortfall.join(QLatin1Char('\n')));
+    if (!said.isEmpty() && !sizeSaid)
+        showRed(said);
     if (!content.problems.isEmpty())
         showRed(QStringLiteral("Parameters disabled:\n") + content.problems.join(QLatin1Char('\n')));
     return true;
@@ -197,6 +232,7 @@ bool VKExportScale(const TVKRecipesSV3PH &rec, const QString &iniPath)
 void VKInstallScaleTables()
 {
     VKSetScaleLoader([](TVKRecipesSV3PH &rec) { return LoadScaleBin(rec); });
+    VKSetScaleChecker([](TVKRecipesSV3PH &rec) { return CheckScaleBin(rec); });
     VKSetBuiltInLoader([](TVKRecipes &rec) {
         if (auto *vk47 = dynamic_cast<TVKRecipesVK47 *>(&rec))
             VKLoadBuiltInVK47(*vk47);

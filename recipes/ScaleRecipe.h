@@ -22,6 +22,11 @@ void VKApplyScaleRecord(TVKValue &p, const ScaleRecord &r);
 // Records that cannot describe a parameter are loaded disabled and named (file and record) in
 // one red message. False when nothing was loaded.
 bool LoadScaleBin(TVKRecipesSV3PH &rec);
+// The start-up check of a table loaded on first use: that the file is there, opens and holds
+// whole records, judged by its size without reading it. Says what LoadScaleBin would say about
+// a missing, empty, short or cut table (and marks the recipe so that the load does not say it
+// again); false when there is nothing to load.
+bool CheckScaleBin(TVKRecipesSV3PH &rec);
 // Writes records 0 .. MaxNumPar + wExtend (growing Params first, see ExtendRecipe). An empty
 // NumPar becomes the three-digit parameter number. The old file stays until the new one is
 // complete; a failure is shown in red and gives false.

@@ -6,6 +6,15 @@
 #include "TFormVKScope.h"
 #include "SimUnit.h"
 #include "TVKSerPortMBus.h"
+#include "FormCallFunction.h"
+#include "frmMBTestCom.h"
+#include "FormOption.h"
+#include "FormMSG.h"
+#include "TVKRecipes.h"
+#include "VKNavigatorWidget.h"
+#include "VKMainCommands.h"
+#include "VKToolOpeners.h"
+#include "TVKCommLog.h"
 #include "VKPolling.h"
 #include "VKBallon.h"
 #include "VKIni.h"
@@ -92,16 +101,15 @@ TEST_F(StartupTest, StartsWithoutSettingsInTheFixedOrder)
     ASSERT_EQ(m, FormMain);
     EXPECT_EQ(QApplication::applicationName(), "Ampora");
     EXPECT_EQ(m->windowTitle(), "");   // no [CUSTOMER] ApplicationName
-    EXPECT_EQ(VKStartupWindowOrder(),
-              QStringList({"TFormMain", "TFormSecurity", "TVKMsg", "TFormVK47SimpleSetValue", "TFormMSG",
-                           "TFormOption", "TFormScopeExport", "TFormTalReport", "TFormVKScope",
-                           "TFormSVSelectModel3", "TfrmMBTestComm", "TFormWait2", "TFormCallFunction"}));
-    for (QWidget *w : std::initializer_list<QWidget *>{VKMsg, FormVK47SimpleSetValue, FormMSG, FormOption,
-                                                       FormScopeExport, FormTalReport, FormVKScope,
-                                                       FormSVSelectModel3, frmMBTestComm, FormWait2, FormCallFunction})
+    // Only what anything may need at any time is built at start; the other long-lived windows
+    // wait for their first use.
+    EXPECT_EQ(VKStartupWindowOrder(), QStringList({"TFormMain", "TFormSecurity", "TVKMsg", "TFormWait2"}));
+    for (QWidget *w : std::initializer_list<QWidget *>{VKMsg, FormWait2})
         EXPECT_TRUE(w && !w->isVisible()) << (w ? w->metaObject()->className() : "missing");
-    EXPECT_EQ(FormVKScope->CBChannel[3]->currentIndex(), 3);
-    EXPECT_EQ(FormVKScope->WavesShown, 3);
+    for (QWidget *w : std::initializer_list<QWidget *>{FormVK47SimpleSetValue, FormMSG, FormOption, FormScopeExport,
+                                                       FormTalReport, FormVKScope, FormSVSelectModel3,
+                                                       frmMBTestComm, FormCallFunction})
+        EXPECT_EQ(w, nullptr) << w->metaObject()->className();
 
     // Status bar: shown, 35 high, port panel, progress panel, clock.
     EXPECT_TRUE(m->StatusBar->isVisibleTo(m));
@@ -151,6 +159,56 @@ TEST_F(StartupTest, StartsWithoutSettingsInTheFixedOrder)
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(OPT_File, nullptr);
     EXPECT_FALSE(QFile::exists(ini()));
+}
+
+// The long-lived windows left out of the start are built by their first use, each as the user
+// reaches it, and work as if they had been there from the start.
+TEST_F(StartupTest, LongLivedWindowsAreBuiltOnFirstUse)
+{
+    writeDefaultIni();
+    TFormMain *m = VKStartApplication(options());
+    m->show();
+    QCoreApplication::processEvents();
+    // The port writes into the communication log before its window exists.
+    ASSERT_NE(PortaSeriale, nullptr);
+    EXPECT_EQ(PortaSeriale->VKMemoPort, &VKCommLog().MemoMsgDev);
+    EXPECT_EQ(PortaSeriale->VKMemoLog, &VKCommLog().MemoMsgLog);
+    EXPECT_EQ(PortaSeriale->VKMemoWriteLog, &VKCommLog().MemoMsgWriteLog);
+
+    ASSERT_EQ(FormVKScope, nullptr);
+    ASSERT_TRUE(VKOpenTool(TVKTool::Scope));
+    ASSERT_NE(FormVKScope, nullptr);
+    EXPECT_TRUE(FormVKScope->isVisible());
+    EXPECT_EQ(FormVKScope->CBChannel[3]->currentIndex(), 3);
+    EXPECT_EQ(FormVKScope->WavesShown, 3);
+    TFormVKScope *scope = FormVKScope;
+    ASSERT_TRUE(VKOpenTool(TVKTool::Scope));
+    EXPECT_EQ(FormVKScope, scope);   // one window for the whole run
+    ASSERT_EQ(FormScopeExport, nullptr);
+    FormVKScope->actExportExecute();
+    ASSERT_NE(FormScopeExport, nullptr);
+    EXPECT_TRUE(FormScopeExport->isVisible());
+
+    ASSERT_EQ(FormMSG, nullptr);
+    m->Navigator->SelectItem("ITSystemMessage");
+    ASSERT_NE(FormMSG, nullptr);
+    EXPECT_EQ(FormMSG->parentWidget(), m->Navigator->MessagePage());
+    EXPECT_TRUE(FormMSG->isVisible());
+
+    ASSERT_NE(VKMainCmds, nullptr);
+    ASSERT_EQ(frmMBTestComm, nullptr);
+    VKMainCmds->actMBTestExecute();
+    ASSERT_NE(frmMBTestComm, nullptr);
+    EXPECT_TRUE(frmMBTestComm->isVisible());
+    ASSERT_EQ(FormCallFunction, nullptr);
+    VKMainCmds->actCallFunctionExecute();
+    ASSERT_NE(FormCallFunction, nullptr);
+    EXPECT_TRUE(FormCallFunction->isVisible());
+    ASSERT_EQ(FormOption, nullptr);
+    VKMainCmds->actOptionsExecute();
+    ASSERT_NE(FormOption, nullptr);
+    EXPECT_TRUE(FormOption->isVisible());
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(StartupTest, ClosingAsksAndOnlyYesCloses)
@@ -233,7 +291,7 @@ TEST_F(StartupTest, SecondCopySaysSoAndCarriesOn)
     EXPECT_EQ(m->RunOnceMessage, LNG_GetString("MSG", "SYS_Already_running"));
     EXPECT_NE(m->RunOnceMessage, "-");
     EXPECT_EQ(messages[0].kind, VKbtOk);
-    EXPECT_EQ(VKStartupWindowOrder().size(), 13);   // start-up went on as usual
+    EXPECT_EQ(VKStartupWindowOrder().size(), 4);   // start-up went on as usual
 }
 
 // A model whose tables are missing: the message box itself comes up on screen after the main
@@ -283,6 +341,13 @@ TEST_F(StartupTest, MissingTablesAreShownInTheBoxOnceTheWindowIsUp)
         messages << msg;
         return msg.kind == VKbtOk ? VKResOk : exitAnswer;
     });
+
+    // Using the model later says nothing more: its parameters are there, blank.
+    messages.clear();
+    m->Navigator->SelectItem("ITTalixC");
+    EXPECT_EQ(PActiveRec, VKRecipeTalixP);
+    EXPECT_EQ(VKRecipeTalixP->ParamsSize(), 201);
+    EXPECT_TRUE(messages.isEmpty()) << (messages.isEmpty() ? "" : messages[0].text.toStdString());
 }
 
 TEST(PortSetting, NumbersAreComPortsOtherValuesDeviceNames)

@@ -23,11 +23,24 @@ TLNGRecord row(const QString &section, const QString &key, const QString &type, 
     return r;
 }
 
-TLNGLang2System tableOf(const QVector<TLNGRecord> &rows)
+// The rows as a table holds them whole, or (compact) as the model registry keeps them: written
+// to a file and read back compact. Every lookup must answer the same either way.
+TLNGLang2System tableOf(const QVector<TLNGRecord> &rows, bool compact = false)
 {
     TLNGLang2System t("T");
     t.SetRows(rows);
-    return t;
+    if (!compact)
+        return t;
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("doc");
+    QString error;
+    EXPECT_TRUE(t.SaveFile(dir.path() + "/doc/LNG_T.lng", &error)) << error.toStdString();
+    TLNGLang2System c("T");
+    c.ProgramFolder = dir.path() + "/";
+    c.SetCompact(true);
+    EXPECT_EQ(c.Read(), rows.size());
+    EXPECT_TRUE(c.Rows.isEmpty());
+    return c;   // the file is gone from here on: the table needs it no more
 }
 
 // Collects every message box instead of showing it.
@@ -254,24 +267,32 @@ TEST(LngFile, RowsPastTheLimitAreDroppedAndReported)
 
 TEST(LngLookup, MatchingTrimsAndIgnoresAsciiCase)
 {
+    for (bool compact : {false, true}) {
+    SCOPED_TRACE(compact ? "compact" : "whole rows");
     const TLNGLang2System t = tableOf({
         row("  Msg", " Sys_Exit ", " TXT ", 0, "Start" + QString(123, ' '), "  Lead"),
         row("Caffè", "KEY", "txt", 0, "accented section"),
-    });
+    }, compact);
     EXPECT_EQ(t.GetString("MSG", "sys_exit"), "Start");
     EXPECT_EQ(t.GetString("CAFFÈ", "key"), "-");   // only ASCII letters fold
     EXPECT_EQ(t.GetString("caffè", "key"), "accented section");
+    EXPECT_EQ(t.iGetRightString(1), "accented section");
 
-    TLNGLang2System english = tableOf(t.Rows);
+    TLNGLang2System english = tableOf(t.AllRows(), compact);
     english.ChangeLang(2);
     EXPECT_EQ(english.GetString("msg", "SYS_EXIT"), "  Lead");   // leading blanks stay
     english.ChangeLang(7);
     EXPECT_EQ(english.GetString("msg", "SYS_EXIT"), "");
     EXPECT_EQ(english.GetString("msg", "nothing"), "-");
+    english.ChangeLang(1);
+    EXPECT_EQ(english.GetString("msg", "SYS_EXIT"), "Start");
+    }
 }
 
 TEST(LngLookup, ItemListsFollowTheRunRule)
 {
+    for (bool compact : {false, true}) {
+    SCOPED_TRACE(compact ? "compact" : "whole rows");
     const TLNGLang2System t = tableOf({
         row("P", "010", "item", 0, "off"),
         row("P", "010", "item", 1, "on"),
@@ -282,7 +303,7 @@ TEST(LngLookup, ItemListsFollowTheRunRule)
         row("Q", "001", "item", 10, "ten"),
         row("Q", "001", "item", 20, "twenty"),
         row("Q", "001", "item", 30, "thirty"),
-    });
+    }, compact);
     EXPECT_EQ(t.GetStringItems("p", "010"), QStringList({"off", "on", "auto"}));
     EXPECT_EQ(t.GetStringItems("Q", "001"), QStringList({"ten", "twenty", "thirty"}));   // ends with the table
     EXPECT_EQ(t.GetIndexItem("P", "010", 2), 2);
@@ -293,15 +314,18 @@ TEST(LngLookup, ItemListsFollowTheRunRule)
     EXPECT_EQ(t.GetStringItem("Q", "001", 30), "thirty");
     EXPECT_EQ(t.GetStringItem("Q", "001", 31), "-");
     EXPECT_EQ(t.GetString("P", "020"), "-");   // items do not answer plain lookups
+    }
 }
 
 TEST(LngLookup, VariantRowsFollowTheRecipeValue)
 {
+    for (bool compact : {false, true}) {
+    SCOPED_TRACE(compact ? "compact" : "whole rows");
     const TLNGLang2System t = tableOf({
         row("TAB", "Mode", "txt_042", 0, "zero"),
         row("TAB", "Mode", "txt_042", 1, "one"),
         row("TAB", "Other", "txt_7", 1, "by seven"),
-    });
+    }, compact);
     int asked = -1;
     uint16_t value = 0;
     bool recipeActive = true;
@@ -326,4 +350,109 @@ TEST(LngLookup, VariantRowsFollowTheRecipeValue)
 
     TLNGLang2System::SetRecipeValueSource({});
     EXPECT_EQ(t.GetString("tab", "mode"), "-");
+    }
+}
+
+// A compact table gives back every language and every field as the file holds them: a language
+// switch answers in the new language, the editor gets the whole rows, and a save writes the very
+// bytes that were read.
+TEST(LngCompact, EveryLanguageAndEveryFieldComeBackFromThePackedRecords)
+{
+    ProgramFolder folder;
+    TLNGRecord six = row(" Menu", "File ", "txt", 7, "File it", "File en");
+    for (int l = 2; l < 6; ++l)
+        six.Ln[l] = QStringLiteral("lang %1").arg(l + 1);
+    const QVector<TLNGRecord> rows = {six, row("P", "010", "item", 3, "tre", "three"),
+                                      row("P", "011", "odd type", 9, "kept", "as is")};
+    TLNGLang2System whole("SIX");
+    whole.SetRows(rows);
+    QString error;
+    ASSERT_TRUE(whole.SaveFile(folder.path() + "doc/LNG_SIX.lng", &error));
+    QFile file(folder.path() + "doc/LNG_SIX.lng");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    TLNGLang2System t("SIX");
+    t.ProgramFolder = folder.path();
+    t.SetCompact(true);
+    ASSERT_EQ(t.Read(), 3);
+    EXPECT_EQ(t.rowCount(), 3);
+    const char *expected[6] = {"File it", "File en", "lang 3", "lang 4", "lang 5", "lang 6"};
+    for (int l = 1; l <= 6; ++l) {
+        t.ChangeLang(l);
+        EXPECT_EQ(t.GetString("menu", "file"), expected[l - 1]) << l;
+    }
+    t.ChangeLang(2);
+    EXPECT_EQ(t.GetStringItem("p", "010", 3), "three");
+
+    QVector<TLNGRecord> back = t.AllRows();
+    ASSERT_EQ(back.size(), 3);
+    EXPECT_EQ(back[0].Section, " Menu" + QString(45, ' '));   // as stored, blanks and all
+    EXPECT_EQ(back[0].Value, 7);
+    EXPECT_EQ(back[2].Tpy.trimmed(), "odd type");
+    EXPECT_EQ(back[1].Ln[1].trimmed(), "three");
+
+    ASSERT_TRUE(QFile::remove(folder.path() + "doc/LNG_SIX.lng"));
+    EXPECT_TRUE(t.Save());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    file.close();
+
+    // The editor's rows replace the compact form; lookups follow them.
+    back[1].Ln[1] = "THREE";
+    ASSERT_TRUE(t.SetRows(back));
+    EXPECT_EQ(t.GetStringItem("P", "010", 3), "THREE");
+}
+
+// The registry's start-up check of a table read on first use: a fault is told once, at the check,
+// and a sound table is read at its first lookup, not before.
+TEST(LngFirstUse, TheCheckTellsFaultsOnceAndTheFirstLookupReads)
+{
+    const QByteArray one = TLNGLang2System::EncodeRecord(row("A", "one", "txt", 0, "uno"));
+    const QByteArray two = TLNGLang2System::EncodeRecord(row("A", "two", "txt", 0, "due"));
+    struct Case {
+        const char *name;
+        bool present;
+        QByteArray bytes;
+        bool pending;
+        int count;
+        const char *said;   // what the check says, empty: nothing
+    } cases[] = {
+        {"sound", true, one + two, true, 2, ""},
+        {"cut last record", true, one + two + one.left(10), true, 2, "the last record is cut short (10 bytes)"},
+        {"missing", false, {}, false, 0, "Not Found"},
+        {"empty", true, {}, false, 0, "the file is empty"},
+        {"shorter than a record", true, one.left(1837), false, 0, "shorter than one record"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder folder;
+        if (c.present)
+            folder.write("LNG_FU.lng", c.bytes);
+        MessageCatcher messages;
+        TLNGLang2System t("FU");
+        t.ProgramFolder = folder.path();
+        t.SetCompact(true);
+        EXPECT_EQ(t.CheckForFirstUse(), c.pending);
+        EXPECT_EQ(t.IsPending(), c.pending);
+        EXPECT_EQ(t.Count, c.count);
+        if (QLatin1String(c.said).isEmpty()) {
+            EXPECT_TRUE(messages.shown.isEmpty());
+        } else {
+            ASSERT_EQ(messages.shown.size(), 1);
+            EXPECT_EQ(messages.shown[0].colour, VKclAlarm);
+            EXPECT_TRUE(messages.shown[0].text.contains(c.said)) << messages.shown[0].text.toStdString();
+        }
+        // The file changes after the check: what the first lookup answers shows when it was read.
+        if (c.present)
+            folder.write("LNG_FU.lng", c.bytes.size() >= 2 * LNG_RECORD_SIZE
+                                           ? c.bytes.left(LNG_RECORD_SIZE) +
+                                                 TLNGLang2System::EncodeRecord(row("A", "two", "txt", 0, "DUE")) +
+                                                 c.bytes.mid(2 * LNG_RECORD_SIZE)
+                                           : c.bytes);
+        EXPECT_EQ(t.GetString("a", "two"), c.pending ? "DUE" : "");
+        EXPECT_FALSE(t.IsPending());
+        EXPECT_EQ(messages.shown.size(), QLatin1String(c.said).isEmpty() ? 0 : 1);   // nothing said twice
+    }
 }

@@ -166,6 +166,64 @@ TEST_F(ScaleRecipeTest, BadTablesAreNeverAppliedSilently)
     }
 }
 
+// A table read on first use is checked at start-up by its size alone: the check says what the load
+// would say about a missing, empty, short or cut table, and the load at first use then applies
+// the records without saying it a second time (a later load, New, says it again).
+TEST_F(ScaleRecipeTest, TheStartUpCheckSaysWhatTheLoadWouldSayAndOnlyOnce)
+{
+    struct Case {
+        const char *name;
+        bool present;
+        int wholeRecords;
+        int tailBytes;
+        bool loadable;
+        int lastApplied;      // last parameter taken from the file at first use (-1: none)
+        const char *message;  // part of what is said; empty: nothing
+    } cases[] = {
+        {"whole table", true, 128, 0, true, 127, ""},
+        {"missing", false, 0, 0, false, -1, " Not Found"},
+        {"empty", true, 0, 0, false, -1, ": the file is empty; nothing loaded"},
+        {"shorter than a record", true, 0, 110, false, -1, ": 110 bytes, shorter than one record of 111 bytes"},
+        {"truncated", true, 100, 0, true, 99, ": 100 whole records for 128 parameters"},
+        {"whole table with a partial tail", true, 128, 1, true, 127, ": a partial record of 1 bytes at the end"},
+    };
+    const QString path = rec.ScaleFileName + QStringLiteral(".scl");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        if (c.present)
+            writeTable(c.wholeRecords, QByteArray(c.tailBytes, '\x01'));
+        const bool says = !QLatin1String(c.message).isEmpty();
+        // What a plain load says about this table.
+        shown.clear();
+        LoadScaleBin(rec);
+        ASSERT_EQ(shown.size(), says ? 1 : 0);
+        const QString loadSaid = says ? shown[0].text : QString();
+
+        for (int k = 0; k < 128; ++k)
+            rec.Par(k)->VKInit(QStringLiteral("old"), 7, 0, 9, 0, 9, QStringLiteral("-"), 0, false, true, 3, false);
+        shown.clear();
+        EXPECT_EQ(CheckScaleBin(rec), c.loadable);
+        ASSERT_EQ(shown.size(), says ? 1 : 0);
+        if (says) {
+            EXPECT_EQ(shown[0].text, loadSaid);
+            EXPECT_EQ(shown[0].colour, VKclAlarm);
+            EXPECT_TRUE(shown[0].text.contains(QLatin1String(c.message))) << shown[0].text.toStdString();
+        }
+        EXPECT_EQ(rec.Par(0)->Def, 7);   // nothing read yet
+
+        if (!c.loadable)
+            continue;
+        shown.clear();
+        EXPECT_TRUE(LoadScaleBin(rec));
+        EXPECT_TRUE(shown.isEmpty()) << (shown.isEmpty() ? "" : shown[0].text.toStdString());
+        for (int k = 0; k < 128; ++k)
+            EXPECT_EQ(rec.Par(k)->Def, k <= c.lastApplied ? 20 : 7) << "parameter " << k;
+        EXPECT_TRUE(LoadScaleBin(rec));
+        EXPECT_EQ(shown.size(), says ? 1 : 0);
+    }
+}
+
 TEST_F(ScaleRecipeTest, SaveWithExtensionWritesTheExtraRecordsButLoadsOnlyTheTable)
 {
     writeTable(128);
