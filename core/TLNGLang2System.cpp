@@ -290,6 +290,7 @@ bool TLNGLang2System::loadCompact(const QString &path, QString *error, QString *
     buildIndex(data);
     // Blank-padded UTF-16 packs to a few per cent of its size.
     m_packed = qCompress(data, 1);
+    m_packed.squeeze();   // compressing reserved room for the whole input
     m_compact = true;
     Count = uint16_t(m_index.size());
     return true;
