@@ -608,32 +608,30 @@ QString TLNGLang2System::GetString(const QString &section, const QString &key) c
     });
 }
 
+namespace {
+// The text of the first row of that type, section and key whose value is `value`.
+template <class View>
+QString textWithValue(const View &v, RowType type, const QString &section, const QString &key, int value)
+{
+    const int n = v.size();
+    if (n == 0)
+        return QString();
+    const QString s = normalized(section), k = normalized(key);
+    for (int i = 0; i < n; ++i)
+        if (v.value(i) == value && v.type(i) == type && v.matches(i, s, k))
+            return v.text(i);
+    return QStringLiteral("-");
+}
+} // namespace
+
 QString TLNGLang2System::GetStringVariant(const QString &section, const QString &key, int value) const
 {
-    return withRows([&](const auto &v) {
-        const int n = v.size();
-        if (n == 0)
-            return QString();
-        const QString s = normalized(section), k = normalized(key);
-        for (int i = 0; i < n; ++i)
-            if (v.value(i) == value && v.type(i) == RowType::Variant && v.matches(i, s, k))
-                return v.text(i);
-        return QStringLiteral("-");
-    });
+    return withRows([&](const auto &v) { return textWithValue(v, RowType::Variant, section, key, value); });
 }
 
 QString TLNGLang2System::GetStringItem(const QString &section, const QString &key, int value) const
 {
-    return withRows([&](const auto &v) {
-        const int n = v.size();
-        if (n == 0)
-            return QString();
-        const QString s = normalized(section), k = normalized(key);
-        for (int i = 0; i < n; ++i)
-            if (v.value(i) == value && v.type(i) == RowType::Item && v.matches(i, s, k))
-                return v.text(i);
-        return QStringLiteral("-");
-    });
+    return withRows([&](const auto &v) { return textWithValue(v, RowType::Item, section, key, value); });
 }
 
 int TLNGLang2System::GetIndexItem(const QString &section, const QString &key, int value) const
