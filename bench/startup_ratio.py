@@ -47,13 +47,16 @@ def run_once(cmd, env, cwd, mode, timeout):
     """One probed run: (start seconds, cpu ms, rss kB at "shown", rss kB at "done")."""
     env = dict(env, AMPORA_STARTUP_PROBE=mode)
     t0 = time.monotonic()
-    p = subprocess.Popen(cmd, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+    err = tempfile.TemporaryFile()
+    p = subprocess.Popen(cmd, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=err,
                          stdin=subprocess.DEVNULL, text=True)
     try:
         shown = p.stdout.readline()
         start = time.monotonic() - t0
         if shown.strip() != "shown":
-            raise RuntimeError(f"{cmd[0]}: no start-up probe line (got {shown!r})")
+            p.wait(timeout)
+            err.seek(0)
+            raise RuntimeError(f"{cmd[0]}: no start-up probe line; it said:\n" + err.read().decode(errors="replace"))
         rss, cpu = proc_figures(p.pid)
         done = p.stdout.readline()
         if done.strip() != "done":
