@@ -105,7 +105,8 @@ bool CheckScaleBin(TVKRecipesSV3PH &rec)
         judgeSize(path, size / scl::RecordSize, int(size % scl::RecordSize), rec.MaxNumPar + 1, &said);
     if (!said.isEmpty())
         showRed(said);
-    rec.ScaleSizeSaid = !said.isEmpty();
+    // Only a table that is loaded at first use has a load that must not say it again.
+    rec.ScaleSizeSaid = loadable && !said.isEmpty();
     return loadable;
 }
 
