@@ -208,51 +208,61 @@ TLNGRecord TLNGLang2System::DecodeRecord(const char *data)
     return r;
 }
 
-namespace {
-
-// How many whole records a file of `size` bytes offers, and what is wrong with it. Shared by the
-// read and the start-up check, so both say the same.
-bool recordsOf(const QString &path, qint64 size, qint64 *records, QString *error, QString *warning)
+QString TLNGLang2System::SizeFault(qint64 size)
 {
-    *records = size / LNG_RECORD_SIZE;
-    // Nothing whole to load: the table keeps its rows, as with a missing file.
-    if (*records == 0) {
-        if (error)
-            *error = size == 0 ? path + QStringLiteral(": the file is empty")
-                               : path + QStringLiteral(": %1 bytes, shorter than one record of %2 bytes")
-                                            .arg(size).arg(LNG_RECORD_SIZE);
-        return false;
-    }
-    QString note;
-    if (*records > LNG_MAX_ROWS) {
-        note = QStringLiteral("%1: %2 rows, only the first %3 are used").arg(path).arg(*records).arg(LNG_MAX_ROWS);
-        *records = LNG_MAX_ROWS;
-    } else if (size % LNG_RECORD_SIZE) {
-        note = QStringLiteral("%1: the last record is cut short (%2 bytes) and was ignored")
-                   .arg(path).arg(size % LNG_RECORD_SIZE);
-    }
-    if (warning)
-        *warning = note;
-    return true;
+    if (size == 0)
+        return QStringLiteral("the file is empty");
+    if (size < LNG_RECORD_SIZE)
+        return QStringLiteral("%1 bytes, shorter than one record of %2 bytes").arg(size).arg(LNG_RECORD_SIZE);
+    // Tables are written as whole records only: a part of one at the end means the file was cut.
+    if (const qint64 tail = size % LNG_RECORD_SIZE)
+        return QStringLiteral("the file is cut: %1 whole records and %2 bytes of one more")
+            .arg(size / LNG_RECORD_SIZE)
+            .arg(tail);
+    if (size / LNG_RECORD_SIZE > LNG_MAX_ROWS)
+        return QStringLiteral("%1 rows, a table holds at most %2").arg(size / LNG_RECORD_SIZE).arg(LNG_MAX_ROWS);
+    return QString();
 }
 
-// The whole records of the file, as bytes.
-bool readRecords(const QString &path, QByteArray *data, QString *error, QString *warning)
+bool TLNGLang2System::CheckFile(const QString &path, QString *error)
 {
+    const QFileInfo info(path);
+    QString fault;
+    if (!info.exists())
+        fault = QStringLiteral("FIle ") + path + QStringLiteral(" Not Found");
+    else if (!info.isFile() || !info.isReadable())
+        fault = path + QStringLiteral(": not a readable file");
+    else if (const QString why = SizeFault(info.size()); !why.isEmpty())
+        fault = path + QStringLiteral(": ") + why;
+    if (error)
+        *error = fault;
+    return fault.isEmpty();
+}
+
+namespace {
+
+// The file's records as bytes, or false with *error naming the file and the fault: the table is
+// taken whole or not at all.
+bool readRecords(const QString &path, QByteArray *data, QString *error)
+{
+    if (!TLNGLang2System::CheckFile(path, error))
+        return false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
             *error = path + QStringLiteral(": ") + f.errorString();
         return false;
     }
-    qint64 records = 0;
-    if (!recordsOf(path, f.size(), &records, error, warning))
-        return false;
-    *data = f.read(records * LNG_RECORD_SIZE);
-    if (data->size() != records * LNG_RECORD_SIZE) {
+    *data = f.readAll();
+    if (f.error() != QFile::NoError) {
         if (error)
-            *error = path + QStringLiteral(": ") +
-                     (f.error() != QFile::NoError ? f.errorString() : QStringLiteral("read ended early"));
+            *error = path + QStringLiteral(": ") + f.errorString();
+        return false;
+    }
+    // The file may have changed since the check: judge the bytes actually read.
+    if (const QString why = TLNGLang2System::SizeFault(data->size()); !why.isEmpty()) {
+        if (error)
+            *error = path + QStringLiteral(": ") + why;
         return false;
     }
     return true;
@@ -272,19 +282,19 @@ void showRed(const QString &text) { VKShowMsg(text.toHtmlEscaped(), VKclAlarm, V
 
 } // namespace
 
-bool TLNGLang2System::LoadFile(const QString &path, QString *error, QString *warning)
+bool TLNGLang2System::LoadFile(const QString &path, QString *error)
 {
     QByteArray data;
-    if (!readRecords(path, &data, error, warning))
+    if (!readRecords(path, &data, error))
         return false;
     SetRows(decodeAll(data));
     return true;
 }
 
-bool TLNGLang2System::loadCompact(const QString &path, QString *error, QString *warning)
+bool TLNGLang2System::loadCompact(const QString &path, QString *error)
 {
     QByteArray data;
-    if (!readRecords(path, &data, error, warning))
+    if (!readRecords(path, &data, error))
         return false;
     Rows.clear();
     buildIndex(data);
@@ -381,10 +391,10 @@ bool TLNGLang2System::SaveFile(const QString &path, QString *error) const
 int TLNGLang2System::Read()
 {
     m_pending = false;
-    return readNow(QString());
+    return readNow();
 }
 
-int TLNGLang2System::readNow(const QString &alreadyShown)
+int TLNGLang2System::readNow()
 {
     const QString path = filePath();
     FullFileName = path;
@@ -393,19 +403,11 @@ int TLNGLang2System::readNow(const QString &alreadyShown)
                   VKclAlarm, VKbtOk);
         return 0;
     }
-    if (!QFileInfo::exists(path)) {
-        VKShowMsg(QStringLiteral("FIle ") + path.toHtmlEscaped() + QStringLiteral(" Not Found"), VKclAlarm,
-                  VKbtOk);
-        return 0;
-    }
-    QString error, warning;
-    if (!(m_compactReads ? loadCompact(path, &error, &warning) : LoadFile(path, &error, &warning))) {
+    QString error;
+    if (!(m_compactReads ? loadCompact(path, &error) : LoadFile(path, &error))) {
         showRed(error);
         return 0;
     }
-    // What was cut away is said where the user sees it, not only on standard error.
-    if (!warning.isEmpty() && warning != alreadyShown)
-        showRed(warning);
     return Count;
 }
 
@@ -418,29 +420,17 @@ bool TLNGLang2System::CheckForFirstUse()
                   VKclAlarm, VKbtOk);
         return false;
     }
-    if (!QFileInfo::exists(path)) {
-        VKShowMsg(QStringLiteral("FIle ") + path.toHtmlEscaped() + QStringLiteral(" Not Found"), VKclAlarm,
-                  VKbtOk);
-        return false;
-    }
-    QFile f(path);
-    QString error, warning;
-    qint64 records = 0;
-    if (!f.open(QIODevice::ReadOnly)) {
-        showRed(path + QStringLiteral(": ") + f.errorString());
-        return false;
-    }
-    if (!recordsOf(path, f.size(), &records, &error, &warning)) {
+    // The same check the read makes, so a table is refused at start-up for what its read would
+    // refuse it for.
+    QString error;
+    if (!CheckFile(path, &error)) {
         showRed(error);
         return false;
     }
-    if (!warning.isEmpty())
-        showRed(warning);
     Rows.clear();
     dropCompact();
     m_pending = true;
-    m_checkWarning = warning;
-    Count = uint16_t(records);
+    Count = uint16_t(QFileInfo(path).size() / LNG_RECORD_SIZE);
     return true;
 }
 
@@ -452,7 +442,7 @@ void TLNGLang2System::ensureRead() const
     auto *self = const_cast<TLNGLang2System *>(this);
     self->m_pending = false;
     self->Count = 0;
-    self->readNow(m_checkWarning);
+    self->readNow();
 }
 
 void TLNGLang2System::ChangeLang(int language)

@@ -11,7 +11,8 @@
 // File layout of one record, little-endian, texts as UTF-16 code units padded with U+0020 and
 // no terminator:
 //   @0 Section 50 units | @100 Key 50 | @200 Tpy 50 | @300 Value u16 | @302 Ln1..Ln6 128 units each
-// A file is a plain run of records; a trailing part shorter than a record is ignored.
+// A file is a plain run of records. An empty or cut file (a part of a record at the end) or one
+// with more rows than a table holds is refused whole; the rows loaded before stay.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -67,17 +68,16 @@ public:
     QString filePath() const;   // program folder + PathLang + FileName + ".lng"
 
     // Loads the file at filePath(). A table name that is not a plain file name (letters, digits,
-    // '.', '_', '-', no "..") is refused with a red message. A missing file shows "FIle <path> Not Found" and returns 0,
-    // a file that cannot be read shows a red message and returns 0; the rows then stay as they
-    // were. Returns the number of rows read.
+    // '.', '_', '-', no "..") is refused with a red message. A missing file shows "FIle <path> Not Found" and returns 0;
+    // a file that cannot be read, or that CheckFile refuses, shows a red message naming the file
+    // and the fault and returns 0; the rows then stay as they were. Returns the number of rows read.
     int Read();
     // Read keeps the compact form instead of whole rows (see the top of this file).
     void SetCompact(bool compact) { m_compactReads = compact; }
-    // The start-up check of a table read on first use: the name, the file's presence, that it
-    // opens and that it holds whole records, without reading them. A fault is shown as Read
-    // shows it, the table stays empty and is not read later; otherwise Count is the number of
-    // records and the first lookup (or rowCount, AllRows, Save) reads the file. What the check
-    // said about a cut last record is not said again then.
+    // The start-up check of a table read on first use: the name, then CheckFile (present,
+    // readable, a size Read would take), without reading the records. A fault is shown as Read
+    // shows it, the table keeps its rows and is not read later; otherwise Count is the number of
+    // records and the first lookup (or rowCount, AllRows, Save) reads the file.
     bool CheckForFirstUse();
     bool IsPending() const { return m_pending; }
     // Every row whole, decoded from the packed records when the table is compact.
@@ -110,9 +110,15 @@ public:
     // language is not 1..6 or the row does not exist.
     QString iGetRightString(int row) const;
 
-    // Message-free layer (tools and tests). On failure *error names the file and the reason and
-    // nothing changes. *warning (optional) reports a cut-short last record or rows past the limit.
-    bool LoadFile(const QString &path, QString *error, QString *warning = nullptr);
+    // Why a table file of `size` bytes is refused whole (empty, cut, more than LNG_MAX_ROWS rows);
+    // empty when the size is fine.
+    static QString SizeFault(qint64 size);
+    // The cheap check, from the file's size alone (nothing is decoded): present, readable and
+    // SizeFault() empty. *error names the file ("FIle <path> Not Found" when missing).
+    static bool CheckFile(const QString &path, QString *error);
+    // Message-free layer (tools and tests): CheckFile, then the rows. On failure *error names the
+    // file and the reason and nothing changes.
+    bool LoadFile(const QString &path, QString *error);
     bool SaveFile(const QString &path, QString *error) const;
     // Replaces the rows (at most LNG_MAX_ROWS; false and nothing changed when there are more).
     bool SetRows(const QVector<TLNGRecord> &rows);
@@ -135,15 +141,14 @@ private:
     struct CompactView;
     template <class F> auto withRows(F &&f) const;
     void ensureRead() const;
-    int readNow(const QString &alreadyShown);
-    bool loadCompact(const QString &path, QString *error, QString *warning);
+    int readNow();
+    bool loadCompact(const QString &path, QString *error);
     void buildIndex(const QByteArray &records);
     void dropCompact();
 
     bool m_compactReads = false;
     bool m_compact = false;          // the rows live in m_index / m_packed, not in Rows
     bool m_pending = false;          // checked, read at first use
-    QString m_checkWarning;          // said by the check, not to be said again by the read
     QByteArray m_packed;             // the file's records, compressed
     QVector<CompactRow> m_index;     // one per record, active language
     QString m_pool;                  // the normalized sections and keys and the texts

@@ -78,7 +78,7 @@ QVariant TVKScopeExportModel::data(const QModelIndex &i, int role) const
 TFormScopeExport::TFormScopeExport(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormScopeExport"));
-    setWindowTitle(QStringLiteral("FormScopeDataExport"));
+    setWindowTitle(T(QStringLiteral("ExportWindowTitle")));
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     resize(854, 602);
     RowGroupColor = {QColor(Qt::yellow), QColor(Qt::cyan), QColor(Qt::white)};

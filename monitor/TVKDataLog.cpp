@@ -490,13 +490,10 @@ void TVKDataLog::Refresh()
         VKShowMsg(Msg("LOG_FileNotFound"), VKclAlarm, VKbtOk);
         return;
     case TVKLogConfTable::ReadResult::Failed:
-        VKShowMsg(Msg("LOG_FileNotFound") + QStringLiteral("<br>") + m_proto->FileLogConfig.toHtmlEscaped()
+        VKShowMsg(Msg("LOG_ConfigRefused") + QStringLiteral("<br>") + m_proto->FileLogConfig.toHtmlEscaped()
                       + QStringLiteral(": ") + error.toHtmlEscaped(),
                   VKclAlarm, VKbtOk);
         return;
-    case TVKLogConfTable::ReadResult::TooMany:
-        VKDataLogShowNonModal(Msg("LOG_ConfTooMany"), VKclInfo);
-        break;
     case TVKLogConfTable::ReadResult::Ok:
         break;
     }

@@ -8,7 +8,6 @@
 #include "VKUtils.h"
 
 #include <QDebug>
-#include <utility>
 
 namespace {
 
@@ -66,68 +65,38 @@ void VKApplyScaleRecord(TVKValue &p, const ScaleRecord &r)
 }
 
 namespace {
-// What the size of a table of `whole` records and `trailing` bytes beyond them is worth: false
-// when nothing can be loaded; *said is what to tell the user (empty: nothing). The load and the
-// start-up check both judge by it, so they say the same.
-bool judgeSize(const QString &path, qint64 whole, int trailing, int expected, QString *said)
+// A refused table is told the same way by the start-up check and by the load.
+void tellRefused(const QString &path, const QString &error)
 {
-    if (whole == 0) {
-        // Nothing whole to apply: the parameters keep what they hold.
-        *said = trailing ? QStringLiteral("%1: %2 bytes, shorter than one record of %3 bytes; nothing loaded")
-                               .arg(path).arg(trailing).arg(scl::RecordSize)
-                         : QStringLiteral("%1: the file is empty; nothing loaded").arg(path);
-        return false;
-    }
-    // A short or cut table loads what it holds, and says so: the parameters without a record
-    // keep their previous content.
-    QStringList shortfall;
-    if (whole < expected)
-        shortfall << QStringLiteral("%1: %2 whole records for %3 parameters; parameters %2 to %4 keep their values")
-                         .arg(path).arg(whole).arg(expected).arg(expected - 1);
-    if (trailing)
-        shortfall << QStringLiteral("%1: a partial record of %2 bytes at the end was ignored").arg(path).arg(trailing);
-    *said = shortfall.join(QLatin1Char('\n'));
-    return true;
+    if (error == ScaleFile::notFoundText(path))
+        VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);
+    else
+        showRed(error + QStringLiteral("\nThe table was not loaded."));
 }
 } // namespace
 
 bool CheckScaleBin(TVKRecipesSV3PH &rec)
 {
     const QString path = rec.ScaleFileName + QStringLiteral(".scl");
-    qint64 size = 0;
     QString error;
-    if (!ScaleFile::probe(path, &size, &error)) {
-        VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);
+    if (!ScaleFile::check(path, rec.MaxNumPar + 1, &error)) {
+        tellRefused(path, error);
         return false;
     }
-    QString said;
-    const bool loadable =
-        judgeSize(path, size / scl::RecordSize, int(size % scl::RecordSize), rec.MaxNumPar + 1, &said);
-    if (!said.isEmpty())
-        showRed(said);
-    // Only a table that is loaded at first use has a load that must not say it again.
-    rec.ScaleSizeSaid = loadable && !said.isEmpty();
-    return loadable;
+    return true;
 }
 
 bool LoadScaleBin(TVKRecipesSV3PH &rec)
 {
     const QString path = rec.ScaleFileName + QStringLiteral(".scl");
-    // What the start-up check told about this table is not told again.
-    const bool sizeSaid = std::exchange(rec.ScaleSizeSaid, false);
     CircSet(0, progressMax(), false, QStringLiteral("%Load ") + rec.Model);
     ScaleFileContent content;
     QString error;
+    // The whole table is checked before any parameter changes: a cut, short or damaged table is
+    // refused whole and the parameters keep what they hold.
     if (!ScaleFile::read(path, rec.MaxNumPar + 1, &content, &error, rec.MaxNumPar)) {
         CircClose();
-        VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);
-        return false;
-    }
-    QString said;
-    if (!judgeSize(path, content.records.size(), content.trailingBytes, rec.MaxNumPar + 1, &said)) {
-        CircClose();
-        if (!sizeSaid)
-            showRed(said);
+        tellRefused(path, error);
         return false;
     }
     for (int k = 0; k < content.records.size(); ++k) {
@@ -136,10 +105,6 @@ bool LoadScaleBin(TVKRecipesSV3PH &rec)
             VKApplyScaleRecord(*p, content.records[k]);
     }
     CircClose();
-    if (!said.isEmpty() && !sizeSaid)
-        showRed(said);
-    if (!content.problems.isEmpty())
-        showRed(QStringLiteral("Parameters disabled:\n") + content.problems.join(QLatin1Char('\n')));
     return true;
 }
 

@@ -204,7 +204,6 @@ QString TVKRecipesSV3PH::ComposeScaleFileName() const
 void TVKRecipesSV3PH::VKLoadDefault()
 {
     m_tablesPending = false;
-    ScaleSizeSaid = false;
     growParams(MaxNumPar + 1);
     resetToDefaultHeader();
     ScaleFileName = ComposeScaleFileName();
@@ -216,7 +215,6 @@ void TVKRecipesSV3PH::VKDeferDefault()
 {
     resetToDefaultHeader();
     ScaleFileName = ComposeScaleFileName();
-    ScaleSizeSaid = false;
     const auto &check = scaleChecker();
     m_scaleLoadable = !check || check(*this);
     m_tablesPending = true;
@@ -225,11 +223,10 @@ void TVKRecipesSV3PH::VKDeferDefault()
 void TVKRecipesSV3PH::loadDeferred()
 {
     growParams(MaxNumPar + 1);
-    // A table the check found missing or empty was reported then and would only be reported again.
+    // A table the check refused was reported then and would only be refused again.
     if (m_scaleLoadable)
         if (const auto &load = scaleLoader())
             load(*this);
-    ScaleSizeSaid = false;
 }
 
 void TVKRecipesSV3PH::VKSetSTD()

@@ -197,9 +197,6 @@ public:
     QString ScaleFileName;
     bool Uploated = false;
     QWidget *PFormSimple = nullptr;
-    // Set by the start-up check when it told the user about the table's size (short, or a cut
-    // last record), so that the load at first use does not say it again; that load clears it.
-    bool ScaleSizeSaid = false;
 
 protected:
     void loadDeferred() override;
@@ -214,7 +211,7 @@ private:
 using TVKScaleLoader = std::function<bool(TVKRecipesSV3PH &)>;
 using TVKBuiltInLoader = std::function<void(TVKRecipes &)>;
 void VKSetScaleLoader(TVKScaleLoader loader);
-// The start-up check of a deferred scale table (present, whole records): reports a fault as the
+// The start-up check of a deferred scale table (ScaleFile::check): reports a fault as the
 // load would and returns false when there is nothing to load. Unset, every table is loadable.
 void VKSetScaleChecker(TVKScaleLoader checker);
 void VKSetBuiltInLoader(TVKBuiltInLoader loader);

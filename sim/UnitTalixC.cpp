@@ -124,7 +124,9 @@ bool TalixCUnit::apply(const std::string &key, const Options &o)
     put(m, 39, o.currentScale);
     put(m, 41, 480);
     put(m, 42, 230);
-    put(m, 43, 24);
+    // The TALIX S keeps its nominal voltage here (its page scales the voltage gauge from it); the
+    // other units an auxiliary supply voltage.
+    put(m, 43, key == "TALIXS" ? 400 : 24);
     put(m, 44, 1);
     put(m, 45, 1);
     put(m, 47, o.lineVoltage);

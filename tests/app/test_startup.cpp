@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -83,6 +84,20 @@ protected:
         QFile f(ini());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
+    }
+    // The shipped settings with the TALIX C model on revision `rev`.
+    void writeIniWithTalixCRevision(const char *rev)
+    {
+        QFile def(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini"));
+        ASSERT_TRUE(def.open(QIODevice::ReadOnly));
+        QByteArray text = def.readAll();
+        const qsizetype section = text.indexOf("[REVISIONS_TALIXC]");
+        ASSERT_GE(section, 0);
+        const qsizetype active = text.indexOf("Active=", section);
+        ASSERT_GT(active, section);
+        const qsizetype end = text.indexOf('\n', active);
+        text.replace(active, end - active, "Active=" + QByteArray(rev));
+        writeIni(text);
     }
     // The program folder's default settings (revisions of the shipped tables) plus extra lines.
     void writeDefaultIni(const QByteArray &extra = QByteArray())
@@ -299,16 +314,7 @@ TEST_F(StartupTest, SecondCopySaysSoAndCarriesOn)
 TEST_F(StartupTest, MissingTablesAreShownInTheBoxOnceTheWindowIsUp)
 {
     // The shipped settings with the TALIX C model on a revision that has no tables.
-    QFile def(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini"));
-    ASSERT_TRUE(def.open(QIODevice::ReadOnly));
-    QByteArray text = def.readAll();
-    const qsizetype section = text.indexOf("[REVISIONS_TALIXC]");
-    ASSERT_GE(section, 0);
-    const qsizetype active = text.indexOf("Active=", section);
-    ASSERT_GT(active, section);
-    const qsizetype end = text.indexOf('\n', active);
-    text.replace(active, end - active, "Active=9999");
-    writeIni(text);
+    writeIniWithTalixCRevision("9999");
     TVKMsg::setResponder({});   // the real box
     TFormMain *m = VKStartApplication(options());
     ASSERT_NE(VKMsg, nullptr);
@@ -347,6 +353,64 @@ TEST_F(StartupTest, MissingTablesAreShownInTheBoxOnceTheWindowIsUp)
     m->Navigator->SelectItem("ITTalixC");
     EXPECT_EQ(PActiveRec, VKRecipeTalixP);
     EXPECT_EQ(VKRecipeTalixP->ParamsSize(), 201);
+    EXPECT_TRUE(messages.isEmpty()) << (messages.isEmpty() ? "" : messages[0].text.toStdString());
+}
+
+// A model whose tables are cut (a part of a record at the end): each is refused whole at
+// start-up, named with its fault in the messages held for the window, and the model's later use
+// reads nothing of them and says nothing more.
+TEST_F(StartupTest, CutTablesAreRefusedWholeAndToldOnceTheWindowIsUp)
+{
+    // doc/ and scl/ of their own, holding the shipped tables plus cut copies of TALIX C's under
+    // a revision of their own.
+    struct Cut {
+        const char *sub, *shipped, *cut;
+        int dropped;
+    } cuts[] = {{"scl", "TALIXCScale_0107.scl", "TALIXCScale_0998.scl", 50},
+                {"doc", "LNG_TALIXC_0107.lng", "LNG_TALIXC_0998.lng", 100}};
+    for (const Cut &c : cuts) {
+        const QString sub = QString::fromLatin1(c.sub);
+        ASSERT_TRUE(QFile::remove(dir.filePath(sub)));
+        ASSERT_TRUE(QDir(dir.path()).mkdir(sub));
+        const QDir shipped(QStringLiteral(AMPORA_BUILD_DIR "/") + sub);
+        for (const QString &name : shipped.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::link(shipped.filePath(name), dir.filePath(sub + "/" + name)));
+        QFile in(shipped.filePath(c.shipped));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray whole = in.readAll();
+        QFile out(dir.filePath(sub + "/" + c.cut));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(whole.left(whole.size() - c.dropped));
+    }
+    writeIniWithTalixCRevision("0998");
+    TFormMain *m = VKStartApplication(options());
+    ASSERT_NE(m, nullptr);
+    const QList<VKMsgShown> held = VKHeldMessages();
+    ASSERT_EQ(held.size(), 2);
+    for (const char *file : {"scl/TALIXCScale_0998.scl", "doc/LNG_TALIXC_0998.lng"}) {
+        const QString path = dir.filePath(QString::fromLatin1(file));
+        int naming = 0;
+        for (const VKMsgShown &msg : held) {
+            if (!msg.text.contains(path))
+                continue;
+            ++naming;
+            EXPECT_EQ(msg.colour, VKclAlarm);
+            EXPECT_TRUE(msg.text.contains(path + ": the file is cut: ")) << msg.text.toStdString();
+        }
+        EXPECT_EQ(naming, 1) << file;
+    }
+    messages.clear();
+    m->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return VKHeldMessages().isEmpty(); }, 5000));
+    EXPECT_EQ(messages.size(), 2);
+
+    // Using the model later reads nothing of them and says nothing more: its parameters are blank.
+    messages.clear();
+    m->Navigator->SelectItem("ITTalixC");
+    EXPECT_EQ(PActiveRec, VKRecipeTalixP);
+    EXPECT_EQ(VKRecipeTalixP->ParamsSize(), 201);
+    EXPECT_TRUE(VKRecipeTalixP->Par(0)->Name.trimmed().isEmpty()) << VKRecipeTalixP->Par(0)->Name.toStdString();
+    EXPECT_EQ(VKRecipeTalixP->Lang2->rowCount(), 0);
     EXPECT_TRUE(messages.isEmpty()) << (messages.isEmpty() ? "" : messages[0].text.toStdString());
 }
 

@@ -3,6 +3,7 @@
 #include "VKMsgBox.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -142,57 +143,74 @@ TEST(LngFile, SaveCutsLongTextsWithoutSplittingACharacterAndKeepsUnicode)
     EXPECT_EQ(back.GetString("S", "K"), "English");
 }
 
-TEST(LngFile, ACutShortLastRecordIsIgnoredAndSaidAndTheWholeOnesStay)
+// A table file that is empty, cut (a part of a record at the end) or larger than a table can
+// hold is refused whole: the rows loaded before stay, the file on disk is not touched, and the
+// message names the file and the fault. CheckFile, the start-up check, refuses the same files.
+TEST(LngFile, EmptyCutOrOversizedFilesAreRefusedWholeAndTheTableStays)
 {
-    ProgramFolder folder;
-    QByteArray bytes = TLNGLang2System::EncodeRecord(row("A", "one", "txt", 0, "uno")) +
-                       TLNGLang2System::EncodeRecord(row("A", "two", "txt", 0, "due"));
-    bytes += TLNGLang2System::EncodeRecord(row("A", "three", "txt", 0, "tre")).left(100);
-    folder.write("LNG_CUT.lng", bytes);
+    const QByteArray one = TLNGLang2System::EncodeRecord(row("A", "one", "txt", 0, "uno"));
+    const QByteArray two = one + TLNGLang2System::EncodeRecord(row("A", "two", "txt", 0, "due"));
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        qint64 sparseSize;    // > 0: a file of that many zero bytes instead
+        const char *reason;
+    } cases[] = {
+        {"empty", QByteArray(), 0, "the file is empty"},
+        {"one byte", one.left(1), 0, "1 bytes, shorter than one record of 1838 bytes"},
+        {"one unit short", one.left(1836), 0, "1836 bytes, shorter than one record of 1838 bytes"},
+        {"cut in the third record", two + one.left(100), 0, "the file is cut: 2 whole records and 100 bytes of one more"},
+        {"cut one byte before the end", two + one.left(1837), 0, "the file is cut: 2 whole records and 1837 bytes of one more"},
+        {"more rows than a table holds", QByteArray(), qint64(65536) * 1838, "65536 rows, a table holds at most 65535"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder folder;
+        const QString path = folder.path() + "doc/LNG_BAD.lng";
+        if (c.sparseSize > 0) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(f.resize(c.sparseSize));
+        } else {
+            folder.write("LNG_BAD.lng", c.bytes);
+        }
+        const qint64 sizeBefore = QFileInfo(path).size();
+        // The registry's tables read compact: they are refused alike.
+        for (bool compact : {false, true}) {
+            SCOPED_TRACE(compact ? "compact" : "whole rows");
+            MessageCatcher messages;
+            TLNGLang2System t("BAD");
+            t.ProgramFolder = folder.path();
+            t.SetCompact(compact);
+            t.SetRows({row("MSG", "X", "txt", 0, "ciao"), row("MSG", "Y", "txt", 0, "ancora")});
+            EXPECT_EQ(t.Read(), 0);
+            EXPECT_EQ(t.Count, 2);
+            EXPECT_EQ(t.GetString("MSG", "Y"), "ancora");
+            EXPECT_EQ(t.GetString("A", "one"), "-");
+            ASSERT_EQ(messages.shown.size(), 1);
+            EXPECT_EQ(messages.shown[0].colour, VKclAlarm);
+            EXPECT_EQ(messages.shown[0].text, path + ": " + c.reason);
+        }
+        EXPECT_EQ(QFileInfo(path).size(), sizeBefore);
+        TLNGLang2System t("BAD");
+        t.SetRows({row("MSG", "X", "txt", 0, "ciao"), row("MSG", "Y", "txt", 0, "ancora")});
 
-    MessageCatcher messages;
-    TLNGLang2System t("CUT");
+        QString error;
+        EXPECT_FALSE(TLNGLang2System::CheckFile(path, &error));
+        EXPECT_EQ(error, path + ": " + c.reason);
+        EXPECT_FALSE(t.LoadFile(path, &error));
+        EXPECT_EQ(t.Count, 2);
+    }
+
+    // Whole records pass the check and load.
+    ProgramFolder folder;
+    folder.write("LNG_OK.lng", two);
+    QString error;
+    EXPECT_TRUE(TLNGLang2System::CheckFile(folder.path() + "doc/LNG_OK.lng", &error)) << error.toStdString();
+    TLNGLang2System t("OK");
     t.ProgramFolder = folder.path();
     EXPECT_EQ(t.Read(), 2);
     EXPECT_EQ(t.GetString("a", "two"), "due");
-    EXPECT_EQ(t.GetString("a", "three"), "-");
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].colour, VKclAlarm);
-    EXPECT_TRUE(messages.shown[0].text.contains("LNG_CUT.lng")) << messages.shown[0].text.toStdString();
-    EXPECT_TRUE(messages.shown[0].text.contains("cut short (100 bytes)")) << messages.shown[0].text.toStdString();
-
-    QString error, warning;
-    EXPECT_TRUE(t.LoadFile(folder.path() + "doc/LNG_CUT.lng", &error, &warning));
-    EXPECT_TRUE(warning.contains("cut short")) << warning.toStdString();
-}
-
-// Files with no whole record: the table keeps what it held and the file and reason are shown,
-// as for a missing file.
-TEST(LngFile, EmptyOrShorterThanARecordKeepsTheTableAndSaysWhy)
-{
-    struct Case {
-        const char *name;
-        int bytes;
-        const char *reason;
-    } cases[] = {
-        {"empty", 0, "the file is empty"},
-        {"one byte", 1, "1 bytes, shorter than one record of 1838 bytes"},
-        {"one unit short", 1836, "1836 bytes, shorter than one record of 1838 bytes"},
-    };
-    for (const Case &c : cases) {
-        ProgramFolder folder;
-        MessageCatcher messages;
-        folder.write("LNG_BAD.lng", TLNGLang2System::EncodeRecord(row("A", "one", "txt", 0, "uno")).left(c.bytes));
-        TLNGLang2System t("BAD");
-        t.ProgramFolder = folder.path();
-        t.SetRows({row("MSG", "X", "txt", 0, "ciao"), row("MSG", "Y", "txt", 0, "ancora")});
-        EXPECT_EQ(t.Read(), 0) << c.name;
-        EXPECT_EQ(t.Count, 2) << c.name;
-        EXPECT_EQ(t.GetString("MSG", "Y"), "ancora") << c.name;
-        ASSERT_EQ(messages.shown.size(), 1) << c.name;
-        EXPECT_EQ(messages.shown[0].colour, VKclAlarm);
-        EXPECT_EQ(messages.shown[0].text, folder.path() + "doc/LNG_BAD.lng: " + c.reason) << c.name;
-    }
 }
 
 TEST(LngFile, MissingOrUnreadableFileReportsAndKeepsTheRows)
@@ -246,23 +264,6 @@ TEST(LngFile, FailedOrUnsafeSaveIsReported)
     ASSERT_EQ(messages.shown.size(), 3);
     EXPECT_TRUE(messages.shown[2].text.contains("not a plain file name"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"doc"});
-}
-
-TEST(LngFile, RowsPastTheLimitAreDroppedAndReported)
-{
-    ProgramFolder folder;
-    {
-        QFile f(folder.path() + "doc/LNG_BIG.lng");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(f.resize(qint64(LNG_MAX_ROWS + 1) * LNG_RECORD_SIZE));   // sparse, all zero
-    }
-    MessageCatcher messages;
-    TLNGLang2System t("BIG");
-    t.ProgramFolder = folder.path();
-    EXPECT_EQ(t.Read(), LNG_MAX_ROWS);
-    EXPECT_EQ(t.Count, LNG_MAX_ROWS);
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown[0].text.contains("65535"));
 }
 
 TEST(LngLookup, MatchingTrimsAndIgnoresAsciiCase)
@@ -405,9 +406,10 @@ TEST(LngCompact, EveryLanguageAndEveryFieldComeBackFromThePackedRecords)
     EXPECT_EQ(t.GetStringItem("P", "010", 3), "THREE");
 }
 
-// The registry's start-up check of a table read on first use: a fault is told once, at the check,
-// and a sound table is read at its first lookup, not before.
-TEST(LngFirstUse, TheCheckTellsFaultsOnceAndTheFirstLookupReads)
+// The registry's start-up check of a table read on first use is the read's own check: a table
+// the read would refuse (missing, empty, cut) is refused at the check, told once, keeps what it
+// held and is not read later; a sound table is read at its first lookup, not before.
+TEST(LngFirstUse, TheCheckRefusesWhatTheReadWouldAndTheFirstLookupReads)
 {
     const QByteArray one = TLNGLang2System::EncodeRecord(row("A", "one", "txt", 0, "uno"));
     const QByteArray two = TLNGLang2System::EncodeRecord(row("A", "two", "txt", 0, "due"));
@@ -416,43 +418,60 @@ TEST(LngFirstUse, TheCheckTellsFaultsOnceAndTheFirstLookupReads)
         bool present;
         QByteArray bytes;
         bool pending;
-        int count;
-        const char *said;   // what the check says, empty: nothing
+        const char *said;   // what the check says after "<file>: " (missing: the whole text); empty: nothing
     } cases[] = {
-        {"sound", true, one + two, true, 2, ""},
-        {"cut last record", true, one + two + one.left(10), true, 2, "the last record is cut short (10 bytes)"},
-        {"missing", false, {}, false, 0, "Not Found"},
-        {"empty", true, {}, false, 0, "the file is empty"},
-        {"shorter than a record", true, one.left(1837), false, 0, "shorter than one record"},
+        {"sound", true, one + two, true, ""},
+        {"cut last record", true, one + two + one.left(10), false,
+         "the file is cut: 2 whole records and 10 bytes of one more"},
+        {"missing", false, {}, false, ""},
+        {"empty", true, {}, false, "the file is empty"},
+        {"shorter than a record", true, one.left(1837), false, "1837 bytes, shorter than one record of 1838 bytes"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ProgramFolder folder;
+        const QString path = folder.path() + "doc/LNG_FU.lng";
         if (c.present)
             folder.write("LNG_FU.lng", c.bytes);
         MessageCatcher messages;
         TLNGLang2System t("FU");
         t.ProgramFolder = folder.path();
         t.SetCompact(true);
+        t.SetRows({row("A", "one", "txt", 0, "prima")});   // what was there before the check
         EXPECT_EQ(t.CheckForFirstUse(), c.pending);
         EXPECT_EQ(t.IsPending(), c.pending);
-        EXPECT_EQ(t.Count, c.count);
-        if (QLatin1String(c.said).isEmpty()) {
+        EXPECT_EQ(t.Count, c.pending ? 2 : 1);
+        if (c.pending) {
             EXPECT_TRUE(messages.shown.isEmpty());
         } else {
             ASSERT_EQ(messages.shown.size(), 1);
             EXPECT_EQ(messages.shown[0].colour, VKclAlarm);
-            EXPECT_TRUE(messages.shown[0].text.contains(c.said)) << messages.shown[0].text.toStdString();
+            EXPECT_EQ(messages.shown[0].text,
+                      c.present ? path + ": " + c.said : "FIle " + path + " Not Found");
         }
         // The file changes after the check: what the first lookup answers shows when it was read.
         if (c.present)
-            folder.write("LNG_FU.lng", c.bytes.size() >= 2 * LNG_RECORD_SIZE
-                                           ? c.bytes.left(LNG_RECORD_SIZE) +
-                                                 TLNGLang2System::EncodeRecord(row("A", "two", "txt", 0, "DUE")) +
-                                                 c.bytes.mid(2 * LNG_RECORD_SIZE)
-                                           : c.bytes);
-        EXPECT_EQ(t.GetString("a", "two"), c.pending ? "DUE" : "");
+            folder.write("LNG_FU.lng", c.bytes.left(LNG_RECORD_SIZE) +
+                                           TLNGLang2System::EncodeRecord(row("A", "two", "txt", 0, "DUE")) +
+                                           c.bytes.mid(2 * LNG_RECORD_SIZE));
+        EXPECT_EQ(t.GetString("a", "two"), c.pending ? "DUE" : "-");
+        EXPECT_EQ(t.GetString("a", "one"), c.pending ? "uno" : "prima");
         EXPECT_FALSE(t.IsPending());
-        EXPECT_EQ(messages.shown.size(), QLatin1String(c.said).isEmpty() ? 0 : 1);   // nothing said twice
+        EXPECT_EQ(messages.shown.size(), c.pending ? 0 : 1);   // nothing said twice
     }
+
+    // Cut between the check and the first lookup: the read refuses it whole and says so.
+    ProgramFolder folder;
+    const QString path = folder.path() + "doc/LNG_FU.lng";
+    folder.write("LNG_FU.lng", one + two);
+    MessageCatcher messages;
+    TLNGLang2System t("FU");
+    t.ProgramFolder = folder.path();
+    t.SetCompact(true);
+    ASSERT_TRUE(t.CheckForFirstUse());
+    folder.write("LNG_FU.lng", one + two.left(900));
+    EXPECT_EQ(t.GetString("a", "one"), "");
+    EXPECT_EQ(t.rowCount(), 0);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, path + ": the file is cut: 1 whole records and 900 bytes of one more");
 }

@@ -283,7 +283,7 @@ TEST(LngData, DataLoggerTextsExistInItalianAndEnglish)
     for (const char *k : {"LOG_DownloadEnd", "LOG_FileNotFound", "LOG_NotEnabled", "LOG_FileOverwite", "LOG_DeleteFile",
                           "LOG_ModbusNotActive", "LOG_DownloadFailed", "LOG_ReplyCut", "LOG_ReplySilent",
                           "LOG_ReplyBadSize", "LOG_ReplyNotClosed", "LOG_PortOpenFailed", "LOG_ConfigReadFailed",
-                          "LOG_ConfTooMany"})
+                          "LOG_ConfigRefused"})
         expectText(main, "MSG", k);
     for (const char *k : {"Caption", "UnitTime", "SetTime", "LogEnabled", "LogDisabled", "LogTimeField", "Config", "R",
                           "FileList", "Connect", "Disconnect", "Download", "DeleteFile", "Close", "DataExplorer",

@@ -5,13 +5,18 @@
 #include "VKScopeCatalogue.h"
 #include "VKUtils.h"
 
+#include <QChart>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QValueAxis>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,3 +116,52 @@ TEST_F(ScopeWindow, ExportTableAndCsvKeepRowsAndSkipHiddenAndFourthChannels)
 }
 
 } // namespace
+
+// The window's keys reach it whichever control has the focus, work more than once, and a zoom of the
+// value axis survives the sampling ticks until Space undoes it.
+TEST_F(ScopeWindow, KeysReachTheWindowFromAnyControlAndAZoomOutlivesTheTick)
+{
+    TFormVKScope w(nullptr, [this] { return now; });
+    w.SetSource(&src);
+    w.show();
+    w.sooCh[0]->click();
+    w.RefreshGraph();
+    ASSERT_DOUBLE_EQ(w.Scope.YMin, -1);
+    ASSERT_DOUBLE_EQ(w.Scope.YMax, 120);
+    // The value labels sit on round values: 0, 20 ... 120 for the default -1..120 axis.
+    auto *ay = qobject_cast<QValueAxis *>(w.Chart->axes(Qt::Vertical).value(0));
+    ASSERT_NE(ay, nullptr);
+    EXPECT_EQ(ay->tickType(), QValueAxis::TicksDynamic);
+    EXPECT_DOUBLE_EQ(ay->tickAnchor(), 0);
+    EXPECT_DOUBLE_EQ(ay->tickInterval(), 20);
+    const double x0 = w.Scope.XMin;
+
+    // Right on a focused button scrolls the time axis by a hundredth of its range.
+    QTest::keyClick(w.sooCh[1], Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(w.Scope.XMin, x0 + 20000.0 / 100);
+    // Page Up twice, the second one with the focus wherever the first left it: +range/10 each time.
+    QTest::keyClick(w.sooCh[1], Qt::Key_PageUp);
+    QWidget *focus = w.focusWidget() ? w.focusWidget() : &w;
+    QTest::keyClick(focus, Qt::Key_PageUp);
+    EXPECT_NEAR(w.Scope.YMin, -1 + 2 * 12.1, 1e-9);
+    EXPECT_NEAR(w.Scope.YMax, 120 + 2 * 12.1, 1e-9);
+
+    // Shift+Up zooms in to 1/1.1 of the value range; the next ticks keep it.
+    const double yr = w.Scope.YMax - w.Scope.YMin;
+    QTest::keyClick(w.sooCh[2], Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_NEAR(w.Scope.YMax - w.Scope.YMin, yr / 1.1, 1e-9);
+    for (int i = 0; i < 3; ++i) {
+        now += 50;
+        w.RefreshGraph();
+    }
+    EXPECT_NEAR(w.Scope.YMax - w.Scope.YMin, yr / 1.1, 1e-9);
+
+    // Space undoes the zoom: the value axis is back where it was before the zoom.
+    QTest::keyClick(w.sooCh[2], Qt::Key_Space);
+    EXPECT_NEAR(w.Scope.YMin, -1 + 2 * 12.1, 1e-9);
+    EXPECT_NEAR(w.Scope.YMax, 120 + 2 * 12.1, 1e-9);
+    // A spin box with the focus keeps its arrows: the window length is typed or stepped there.
+    w.SEWinSec->setFocus();
+    QTest::keyClick(w.SEWinSec, Qt::Key_Up);
+    EXPECT_EQ(w.SEWinSec->value(), 21);
+}
