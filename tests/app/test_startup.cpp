@@ -11,6 +11,7 @@
 #include "FormOption.h"
 #include "FormMSG.h"
 #include "TVKRecipes.h"
+#include "TLNGLang2System.h"
 #include "VKNavigatorWidget.h"
 #include "VKMainCommands.h"
 #include "VKToolOpeners.h"
