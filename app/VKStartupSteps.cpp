@@ -6,7 +6,7 @@
 #include "ScaleRecipe.h"
 #include "TFormSV3PHList.h"
 #include "TVKConfigurator.h"
-#include "FormMSG.h"
+#include "TVKCommLog.h"
 #include "TVKSerPortMBus.h"
 #include "VKPolling.h"
 #include "VKHelp.h"
@@ -32,6 +32,7 @@ void VKCreateConfigurator()
     VKInstallPollRecipeProvider();
     if (!VKConfigurator)
         VKConfigurator = new TVKConfigurator();
+    VKConfigurator->ReadOnFirstUse = true;
     VKConfigurator->Init();
 }
 
@@ -76,7 +77,7 @@ void VKCreatePort(TFormMain *main)
 }
 
 // WaitAfterCall, port name, poll delay and time-out into the port; the three lists of the
-// communication log window (once that window exists); the 22 instruments (slot = model index).
+// communication log; the 22 instruments (slot = model index).
 void VKSetupPort(const VKPortStartSettings &s)
 {
     if (!PortaSeriale)
@@ -86,11 +87,10 @@ void VKSetupPort(const VKPortStartSettings &s)
     PortaSeriale->VKComSetting.Ser_PollDelay = s.pollDelay;
     PortaSeriale->VKComSetting.Ser_TimeOut = s.timeOut;
     PortaSeriale->VKComSetting.Ser_GuardTime = s.guardTime;
-    if (FormMSG) {
-        PortaSeriale->SetMemoPort(&FormMSG->Log().MemoMsgDev);
-        PortaSeriale->SetMemoLog(&FormMSG->Log().MemoMsgLog);
-        PortaSeriale->SetMemoWriteLog(&FormMSG->Log().MemoMsgWriteLog);
-    }
+    // The log's lists outlive the window that shows them, which is built on first use.
+    PortaSeriale->SetMemoPort(&VKCommLog().MemoMsgDev);
+    PortaSeriale->SetMemoLog(&VKCommLog().MemoMsgLog);
+    PortaSeriale->SetMemoWriteLog(&VKCommLog().MemoMsgWriteLog);
     PortaSeriale->VKAddInstruments();
 }
 
