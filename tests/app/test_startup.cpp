@@ -16,7 +16,6 @@
 #include "FormCallFunction.h"
 #include "frmMBTestCom.h"
 #include "FormOption.h"
-#include "FormMSG.h"
 #include "TVKRecipes.h"
 #include "TLNGLang2System.h"
 #include "VKNavigatorWidget.h"
