@@ -1,5 +1,7 @@
 #include "TFormTALIXTest1.h"
 
+#include "VKLinkView.h"
+
 #include "BusyIndicator.h"
 #include "TVKRecipes.h"
 #include "TVKSerPortMBus.h"
@@ -166,6 +168,9 @@ TFormTALIXTest1::TFormTALIXTest1(QWidget *parent, IVKTestPoller *poller)
         CPSearch->hide();
     });
     connect(m_session.get(), &TVKTestSession::onlineChanged, this, &TFormTALIXTest1::setOnlineState);
+    // The head (address, search, on line) stays usable while the values are stale.
+    m_linkView = new VKLinkView(*m_session, AdvScrollBox1->widget(), lblLink, this);
+    m_linkView->KeepUsable(SPStrum);
 
     // FormCreate
     IDPolNumber = 0;
@@ -208,6 +213,7 @@ void TFormTALIXTest1::buildPage()
     lblCommsAddress = label("lblCommsAddress");
     SEIndirizzo = spin("SEIndirizzo", 1, 255);
     lblSerch = label("lblSerch");
+    lblLink = label("lblLink");
     CPSearch = named(new BusyIndicator, "CPSearch");
     CPSearch->setEnabled(false);
     CPSearch->hide();
@@ -218,7 +224,7 @@ void TFormTALIXTest1::buildPage()
     GBOnLine = named(new QPushButton, "GBOnLine");
     GBOnLine->setCheckable(true);
     GBOnLine->setMinimumSize(110, 34);
-    for (QWidget *w : std::initializer_list<QWidget *>{ImgTalixTest1, lblCommsAddress, SEIndirizzo, lblSerch, CPSearch})
+    for (QWidget *w : std::initializer_list<QWidget *>{ImgTalixTest1, lblCommsAddress, SEIndirizzo, lblSerch, CPSearch, lblLink})
         hl->addWidget(w);
     hl->addStretch(1);
     for (QWidget *w : std::initializer_list<QWidget *>{GBScope, GBSaveImg, scanner, GBOnLine})

@@ -83,6 +83,7 @@ public:
     QPushButton *GBOnLine = nullptr;
     VKScanner *scanner = nullptr;
     QLabel *lblSerch = nullptr;
+    QLabel *lblLink = nullptr;   // "the unit does not answer" while the link is down
     BusyIndicator *CPSearch = nullptr;
     QLabel *lblCommsAddress = nullptr;
     VKBoundSpinEdit *SEIndirizzo = nullptr;
@@ -146,5 +147,6 @@ private:
 
     std::unique_ptr<TVKTestSession> m_session;
     TVKTalixMTest m_logic;
+    class VKLinkView *m_linkView = nullptr;
     VKPageTexts m_texts;
 };

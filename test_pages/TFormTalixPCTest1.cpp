@@ -1,5 +1,7 @@
 #include "TFormTalixPCTest1.h"
 
+#include "VKLinkView.h"
+
 #include "TFormSecurity.h"
 #include "TPollingTalixPC.h"
 #include "TVKRecipes.h"
@@ -30,6 +32,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -338,6 +341,18 @@ TFormTalixPCTest1::TFormTalixPCTest1(QWidget *parent, const TVKZonePageConfig &c
     });
     formCreate();
     connectCommands();
+    connect(SEIndirizzo, &QSpinBox::valueChanged, this, [this](int address) {
+        if (TVKStrumMBus *s = m_session->Strum())
+            s->SetAddress(static_cast<uint16_t>(address));
+    });
+    // Taken off line by the session itself (the shared thread went with the other page).
+    connect(m_session.get(), &TVKTestSession::onlineChanged, this, [this](bool on) {
+        if (!on)
+            GoOffLine();
+    });
+    m_linkView = new VKLinkView(*m_session, this, lblLink, this);
+    for (QWidget *w : std::initializer_list<QWidget *>{GBOnLine, scanner, CBSpSource, SEIndirizzo, lblSecurity})
+        m_linkView->KeepUsable(w);
 }
 
 TFormTalixPCTest1::~TFormTalixPCTest1()
@@ -380,6 +395,17 @@ void TFormTalixPCTest1::buildForm()
     CBSpSource->addItems({QStringLiteral("Prog. Port."), QStringLiteral("MB Slave")});
     CBSpSource->setCurrentIndex(0);
     left->addWidget(CBSpSource);
+    // The unit's slave address the search and the thread use, as on the other families' pages.
+    auto *addressRow = new QHBoxLayout;
+    addressRow->addWidget(new QLabel(QStringLiteral("Address:"), pnlTop));
+    SEIndirizzo = named(new QSpinBox(pnlTop), "SEIndirizzo");
+    SEIndirizzo->setRange(1, 247);
+    if (TVKStrumMBus *s = m_session->Strum())
+        SEIndirizzo->setValue(s->ID);
+    addressRow->addWidget(SEIndirizzo);
+    left->addLayout(addressRow);
+    lblLink = named(new QLabel(pnlTop), "lblLink");
+    left->addWidget(lblLink);
     if (m_config.modelTexts == ModelTexts::PN) {
         lblTalixPN = named(new QLabel(QStringLiteral("TALIX PN"), pnlTop), "lblTalixPN");
         QFont f = lblTalixPN->font();
@@ -932,7 +958,11 @@ void TFormTalixPCTest1::PTOptionsTabSlideIn(int index)
 
 void TFormTalixPCTest1::FocusOnLine() { GBOnLine->setFocus(Qt::OtherFocusReason); }
 
-bool TFormTalixPCTest1::IsOnLine() const { return m_session->ThreadExists(); }
+// On line while the thread runs, or while the port is being opened again after it failed.
+bool TFormTalixPCTest1::IsOnLine() const
+{
+    return m_session->OnLine() && (m_session->ThreadExists() || m_session->Link() == TVKLinkState::PortLost);
+}
 
 void TFormTalixPCTest1::GBOnLineClick(bool down)
 {
@@ -961,6 +991,8 @@ void TFormTalixPCTest1::GoOnLine()
 {
     if (!PortaSeriale || PortaSeriale->VKSetSerialPortSV_InExecution)
         return;
+    if (TVKStrumMBus *s = m_session->Strum())
+        s->SetAddress(static_cast<uint16_t>(SEIndirizzo->value()));
     if (m_session->GoOnLine())
         setOnlineState(true);
 }
@@ -978,11 +1010,10 @@ void TFormTalixPCTest1::setOnlineState(bool on)
 
 void TFormTalixPCTest1::GoOffLine()
 {
-    const bool had = m_session->ThreadExists();
-    if (had || m_session->OnLine())
+    if (m_session->ThreadExists() || m_session->OnLine())
         m_session->GoOffLine();
-    if (!had)
-        return;
+    // Shown off line whatever freed the thread: the PC and PN pages share one, so the other page
+    // going off line may have freed it already.
     scanner->setRunning(false);
     scanner->setEnabled(false);
     TBSetupEdit->setEnabled(false);

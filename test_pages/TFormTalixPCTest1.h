@@ -31,6 +31,7 @@ class VKBoundSpinEdit;
 class VKGauge;
 class VKScanner;
 class VKSignalLed;
+class QSpinBox;
 
 // Draws a zone-grid cell: its colour, the progress bar of the output column, the number, the
 // alarm or error marker (rounded, silver pen) and the thick borders between groups.
@@ -97,6 +98,8 @@ public:
     QPushButton *GBOnLine = nullptr;
     VKScanner *scanner = nullptr;
     QComboBox *CBSpSource = nullptr;
+    QSpinBox *SEIndirizzo = nullptr;   // the unit's slave address for the search and the thread
+    QLabel *lblLink = nullptr;         // "the unit does not answer" while the link is down
     QLabel *lblInfo = nullptr, *lblModel = nullptr, *lblVersion = nullptr;
     QLabel *lblModOut1 = nullptr, *lblModOut2 = nullptr, *lblModOut3 = nullptr;
     VKSignalLed *ldSSSts_1 = nullptr, *ldSSSts_2 = nullptr, *ldSSSts_3 = nullptr;
@@ -239,6 +242,7 @@ private:
     TVKZonePageConfig m_config;
     std::unique_ptr<TVKTestSession> m_session;
     TVKTalixPCTest m_logic;
+    class VKLinkView *m_linkView = nullptr;
     std::function<bool()> m_firstPollDone;
 };
 

@@ -6,6 +6,7 @@
 #include "TVKRecipes.h"
 #include "TVKSerPortMBus.h"
 #include "TVKStrumMBus.h"
+#include "VKLinkView.h"
 #include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
@@ -45,7 +46,11 @@ TVKTestPageForm::TVKTestPageForm(QWidget *parent) : QWidget(parent), ModelKey(VK
     scanner->setObjectName(QStringLiteral("scanner"));
     lblSecurity = new QLabel(PanBody);
     lblSecurity->setObjectName(QStringLiteral("lblSecurity"));
+    lblLink = new QLabel(PanBody);
+    lblLink->setObjectName(QStringLiteral("lblLink"));
+    lblLink->hide();
     head->addWidget(lblTitle, 1);
+    head->addWidget(lblLink);
     head->addWidget(lblSecurity);
     head->addWidget(scanner);
     head->addWidget(GBOnLine);
@@ -106,9 +111,43 @@ bool TVKTestPageForm::SearchUnit()
 
 TVKTestSession &TVKTestPageForm::Session()
 {
-    if (!m_session)
+    if (!m_session) {
         m_session = std::make_unique<TVKTestSession>(Poller(), MakeProfile(), this);
+        m_linkView = new VKLinkView(*m_session, PanBody, lblLink, this);
+        for (QWidget *w : {static_cast<QWidget *>(GBOnLine), static_cast<QWidget *>(scanner), static_cast<QWidget *>(lblTitle),
+                           static_cast<QWidget *>(lblSecurity)})
+            m_linkView->KeepUsable(w);
+        for (QWidget *w : m_keepUsable)
+            m_linkView->KeepUsable(w);
+        // A link error shows in the scanner as on every page.
+        connect(m_session.get(), &TVKTestSession::linkChanged, this, [this](TVKLinkState state) {
+            scanner->setActiveColour(state == TVKLinkState::Live ? QColor() : QColor(Qt::red));
+        });
+        // The session may go off line by itself (a unit of another model took the place of the
+        // one that stopped answering): the page follows with its own going off line.
+        connect(m_session.get(), &TVKTestSession::onlineChanged, this, [this](bool on) {
+            if (on || !OnLine || m_followingSession || m_inGoOnLine)
+                return;
+            m_followingSession = true;
+            GoOffLine();
+            OnLine = false;
+            ShowOnLine(false);
+            m_followingSession = false;
+        });
+    }
     return *m_session;
+}
+
+bool TVKTestPageForm::IsStale() const
+{
+    return m_linkView && m_linkView->Stale();
+}
+
+void TVKTestPageForm::KeepUsableWhenStale(QWidget *w)
+{
+    m_keepUsable.push_back(w);
+    if (m_linkView)
+        m_linkView->KeepUsable(w);
 }
 
 TVKTestSession::Profile TVKTestPageForm::MakeProfile()

@@ -10,8 +10,10 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class BusyIndicator;
+class VKLinkView;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -39,6 +41,8 @@ public:
 
     // The page's life on line (created at first use, over the family's adapter and profile).
     TVKTestSession &Session();
+    // What the page shows from the unit is not current (link lost, or off line after being on).
+    bool IsStale() const;
 
     // The user pressed (down) or released the on-line button.
     void GBOnLineClick(bool down);
@@ -53,6 +57,7 @@ public:
     QPushButton *GBOnLine = nullptr;     // on-line toggle
     BusyIndicator *scanner = nullptr;
     QLabel *lblSecurity = nullptr;
+    QLabel *lblLink = nullptr;           // "the unit does not answer" while the link is down
     QTimer tmrPolling;
 
 protected:
@@ -82,8 +87,13 @@ protected:
     bool CheckByteUnitModel(int slot);
     // Button down, scanner running (on) / button up, scanner stopped (off).
     void ShowOnLine(bool on);
+    // A control the user needs while the values are stale (the unit's address): never greyed.
+    void KeepUsableWhenStale(QWidget *w);
 
 private:
     bool m_inGoOnLine = false;
+    bool m_followingSession = false;
     std::unique_ptr<TVKTestSession> m_session;
+    VKLinkView *m_linkView = nullptr;
+    std::vector<QWidget *> m_keepUsable;
 };

@@ -8,6 +8,8 @@
 #include "TVKValue.h"
 #include "VKFuncLang.h"
 #include "VKGauge.h"
+#include "VKLinkView.h"
+#include "VKLiveStepGuard.h"
 #include "VKIni.h"
 #include "VKSignalLed.h"
 #include "VKMsgBox.h"
@@ -218,6 +220,13 @@ TFormTALIXZelTest1::TFormTALIXZelTest1(QWidget *parent, IVKTestPoller *poller, c
     });
     connect(m_session.get(), &TVKTestSession::onlineChanged, this, &TFormTALIXZelTest1::setOnlineState);
     connect(&VKFormSecurity(), &TFormSecurity::LevelChanged, this, [this] { RefreshComponentAccessLevel(); });
+    // The on-line row (address, search, tools) and the log-in stay usable while values are stale.
+    m_linkView = new VKLinkView(*m_session, SBTalixZEL->widget(), lblLink, this);
+    m_linkView->KeepUsable(m_onlineGroup);
+    m_linkView->KeepUsable(lblSecurity);
+    connect(m_session.get(), &TVKTestSession::linkChanged, this, [this](TVKLinkState state) {
+        scanner->setActiveColour(VKBgr(state == TVKLinkState::Live ? clGreen : clRed));
+    });
 
     // FormCreate
     lblSecurity->setText(VKFormSecurity().GetStringLevel());
@@ -328,6 +337,8 @@ void TFormTALIXZelTest1::buildForm()
     ol->addWidget(scanner);
     ol->addWidget(CPSearch);
     ol->addWidget(lblSerch);
+    lblLink = makeLabel(QStringLiteral("lblLink"), QString());
+    ol->addWidget(lblLink);
     ol->addSpacing(12);
     ol->addWidget(lblCommsAddress);
     ol->addWidget(SEIndirizzo);
@@ -346,6 +357,7 @@ void TFormTALIXZelTest1::buildForm()
     TBSaveImg = tool(QStringLiteral("TBSaveImg"));
     TBFastTune2 = tool(QStringLiteral("TBFastTune2"));
     grid->addWidget(onlineGroup, 0, 0, 1, 3);
+    m_onlineGroup = onlineGroup;
 
     grid->addWidget(buildMonitor(), 1, 0, 2, 1);
     grid->addWidget(buildStatus(), 1, 1);
@@ -1108,8 +1120,17 @@ void TFormTALIXZelTest1::connectCommands()
     connect(GBInp1_2_Selection, &QToolButton::clicked, this,
             [this] { m_logic.GBInp1_2_SelectionClick(buttonImage(GBInp1_2_Selection)); });
     // The refresh moves the sliders with their signals blocked: a change that arrives is the user's.
-    connect(SBPw, &QSlider::valueChanged, this, [this](int v) { m_logic.SBPwChange(v); });
-    connect(TBCurrentLimit, &QSlider::valueChanged, this, [this](int v) { m_logic.TBCurrentLimitChange(v); });
+    // A step is the user's only while the slider has the focus and no message is open.
+    VKLiveStepGuard *pwGuard = GuardLiveStep(SBPw);
+    VKLiveStepGuard *limitGuard = GuardLiveStep(TBCurrentLimit);
+    connect(SBPw, &QSlider::valueChanged, this, [this, pwGuard](int v) {
+        if (pwGuard->Allowed())
+            m_logic.SBPwChange(v);
+    });
+    connect(TBCurrentLimit, &QSlider::valueChanged, this, [this, limitGuard](int v) {
+        if (limitGuard->Allowed())
+            m_logic.TBCurrentLimitChange(v);
+    });
     auto pw = [this](int pct) {
         m_logic.GBPWClick(pct);
         GBInpSelVK64N->setFocus();
@@ -1251,6 +1272,11 @@ bool TFormTALIXZelTest1::CheckInitialValue()
 }
 
 bool TFormTALIXZelTest1::CheckOnline(int opt1) { return m_session->CheckOnline(opt1); }
+
+VKLiveStepGuard *TFormTALIXZelTest1::GuardLiveStep(QAbstractSlider *slider)
+{
+    return new VKLiveStepGuard(slider, [this] { return m_session->OnLine(); }, [this] { m_session->ShowNotOnline(); });
+}
 
 void TFormTALIXZelTest1::SEIndirizzoCommit()
 {

@@ -38,6 +38,8 @@ class QDateTimeAxis;
 class BusyIndicator;
 class VKGauge;
 class VKSignalLed;
+class VKLiveStepGuard;
+class QAbstractSlider;
 class VKScanner;
 class VKBoundCombo;
 class VKBoundSpinEdit;
@@ -130,6 +132,9 @@ public:
 
     TVKTestSession &Session() { return *m_session; }
     TVKTalixZelTest &Logic() { return m_logic; }
+    // A slider whose steps write to the unit: no step off line (one message), without the focus
+    // or while a message is open.
+    VKLiveStepGuard *GuardLiveStep(QAbstractSlider *slider);
     VKNameBinder &Binder() { return m_binder; }
     TVKTalixZelView LastView() const { return m_view; }
 
@@ -157,6 +162,7 @@ public:
     VKScanner *scanner = nullptr;
     BusyIndicator *CPSearch = nullptr;
     QLabel *lblSerch = nullptr;
+    QLabel *lblLink = nullptr;   // "the unit does not answer" while the link is down
     VKBoundSpinEdit *SEIndirizzo = nullptr;
     QLabel *lblCommsAddress = nullptr;
     QGroupBox *SPStrum = nullptr;
@@ -277,6 +283,8 @@ private:
     QElapsedTimer T1;
     int m_baseCLHeight = 0;
     bool m_refCompact = false;
+    QWidget *m_onlineGroup = nullptr;
+    class VKLinkView *m_linkView = nullptr;
     int m_shownLevel = -1;
     QString m_shownLevelModel;
     // energy chart
