@@ -347,8 +347,10 @@ TFormTalixPCTest1::TFormTalixPCTest1(QWidget *parent, const TVKZonePageConfig &c
     });
     // Taken off line by the session itself (the shared thread went with the other page).
     connect(m_session.get(), &TVKTestSession::onlineChanged, this, [this](bool on) {
+        // Shown off line whatever freed the thread: the PC and PN pages share one, so the other
+        // page going off line may have freed it already.
         if (!on)
-            GoOffLine();
+            showOffLine();
     });
     m_linkView = new VKLinkView(*m_session, this, lblLink, this);
     for (QWidget *w : std::initializer_list<QWidget *>{GBOnLine, scanner, CBSpSource, SEIndirizzo, lblSecurity})
@@ -1010,10 +1012,15 @@ void TFormTalixPCTest1::setOnlineState(bool on)
 
 void TFormTalixPCTest1::GoOffLine()
 {
-    if (m_session->ThreadExists() || m_session->OnLine())
-        m_session->GoOffLine();
-    // Shown off line whatever freed the thread: the PC and PN pages share one, so the other page
-    // going off line may have freed it already.
+    // A page that was neither on line nor held a thread leaves everything as it is.
+    if (!m_session->ThreadExists() && !m_session->OnLine())
+        return;
+    m_session->GoOffLine();
+    showOffLine();
+}
+
+void TFormTalixPCTest1::showOffLine()
+{
     scanner->setRunning(false);
     scanner->setEnabled(false);
     TBSetupEdit->setEnabled(false);

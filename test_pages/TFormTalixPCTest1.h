@@ -243,6 +243,7 @@ private:
     std::unique_ptr<TVKTestSession> m_session;
     TVKTalixPCTest m_logic;
     class VKLinkView *m_linkView = nullptr;
+    void showOffLine();
     std::function<bool()> m_firstPollDone;
 };
 
