@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "VKFuncLang.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -49,13 +50,62 @@ bool VKGatrelConf::IsAddress(const QString &text)
     return true;
 }
 
-bool VKGatrelConf::Open(const QString &fileName, QString *error)
+QString VKGatrelConf::ContentFault(const QByteArray &bytes)
 {
-    if (!QFileInfo(fileName).isFile()) {
+    if (bytes.isEmpty())
+        return T("ErrEmpty");
+    if (bytes.size() > MaxFileSize)
+        return T("ErrTooLarge").arg(bytes.size()).arg(MaxFileSize);
+    // The module writes plain text: a control byte other than a line end or a tab means the file
+    // is something else (or the disk returned garbage).
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if ((b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b == 0x7F)
+            return T("ErrBinary").arg(QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper()).arg(i);
+    }
+    // Without any of the module's sections every field would show its default and a save would
+    // append sections to a file that is no module's settings.
+    static const char *const sections[] = {"INFO", "ETH", "PROFIBUS", "FIELDB"};
+    for (const QByteArray &raw : bytes.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (!line.startsWith('[') || !line.contains(']'))
+            continue;
+        const QByteArray name = line.mid(1, line.indexOf(']') - 1).trimmed().toUpper();
+        for (const char *s : sections)
+            if (name == s)
+                return QString();
+    }
+    return T("ErrNoSection");
+}
+
+bool VKGatrelConf::CheckFile(const QString &fileName, QString *error)
+{
+    QFile f(fileName);
+    if (!QFileInfo(fileName).isFile() || !f.open(QIODevice::ReadOnly)) {
         if (error)
             *error = T("ErrOpen").arg(fileName);
         return false;
     }
+    // Checked before reading: a large file is no module's settings and is not loaded whole.
+    QString why;
+    if (f.size() > MaxFileSize)
+        why = T("ErrTooLarge").arg(f.size()).arg(MaxFileSize);
+    else
+        why = ContentFault(f.readAll());
+    if (!why.isEmpty()) {
+        if (error)
+            *error = fileName + QStringLiteral(": ") + why;
+        return false;
+    }
+    return true;
+}
+
+bool VKGatrelConf::Open(const QString &fileName, QString *error)
+{
+    // The whole file is checked before anything is shown: an empty, binary or foreign file is
+    // refused and the file open before stays the open one.
+    if (!CheckFile(fileName, error))
+        return false;
     auto ini = std::make_unique<IniFile>(fileName);
     VKGatrelValues v;
     v.Desc = ini->readString(QStringLiteral("INFO"), QStringLiteral("Desc"), VKGatrelUnknown);
@@ -129,6 +179,13 @@ bool VKGatrelConf::Save(const QString &ip, const QString &mask, const QString &g
     if (!QFileInfo(path).isFile()) {
         if (error)
             *error = T("ErrSave").arg(path);
+        return false;
+    }
+    // The disk may have changed under the page (the module rewrote or lost the file): a file the
+    // open would refuse is not written into.
+    if (QString why; !CheckFile(path, &why)) {
+        if (error)
+            *error = T("ErrSave").arg(path) + QStringLiteral(" - ") + why;
         return false;
     }
     m_ini->setAutoSave(false);

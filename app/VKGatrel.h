@@ -1,6 +1,7 @@
 #pragma once
 // The fieldbus module's settings file (CONFIG.INI on the module's USB disk): what the page shows of
 // it and what it writes back. No widgets, so tests drive it directly.
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -38,8 +39,17 @@ public:
     VKGatrelConf();
     ~VKGatrelConf();
 
-    // Reads the whole file first; on an error nothing changes (the file open before stays the open
-    // one) and *error says which file, section and key.
+    // A module settings file is a few lines of text.
+    static constexpr qint64 MaxFileSize = 64 * 1024;
+    // Why these bytes are no module settings file: empty, larger than MaxFileSize, a control byte
+    // (binary), or none of the sections [INFO], [ETH], [PROFIBUS], [FIELDB]. Empty when fine.
+    static QString ContentFault(const QByteArray &bytes);
+    // ContentFault of the file on disk; *error names the file and the fault.
+    static bool CheckFile(const QString &fileName, QString *error);
+
+    // Checks and reads the whole file first; on an error nothing changes (the file open before
+    // stays the open one) and *error says which file and what is wrong (section and key for a
+    // bad number).
     bool Open(const QString &fileName, QString *error);
     bool IsOpen() const { return m_ini != nullptr; }
     QString FileName() const;
@@ -50,8 +60,8 @@ public:
     // Writes the three addresses and the Profibus address into the open file, leaving every other
     // line as it is. An address field still showing the placeholder of a missing key is left out.
     // Any other text that is not four numbers 0..255 refuses the whole save with the field named.
-    // False with *error set when refused or when the file could not be written. No file: true,
-    // nothing done.
+    // A file that has gone, or that CheckFile now refuses, is not written. False with *error set
+    // when refused or when the file could not be written. No file: true, nothing done.
     bool Save(const QString &ip, const QString &mask, const QString &gateway, int fbAddr, QString *error);
 
     // The text of pnlDescription for the open file (description and version escaped).

@@ -5,7 +5,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <QThread>
@@ -66,15 +69,39 @@ void TVKSerPortMBus::VKAddInstruments()
         AddID(row.Adr, row.NumPar, row.NumBit, row.Tp, row.Tp2, row.Par121, row.ParCheck, row.Mask);
 }
 
+QStringList VKSerialPortNames(const QStringList &devices, const QString &stableLinkFolder)
+{
+    // A USB adapter's ttyUSBn changes with the order of plugging; its link under by-id does not,
+    // so that is the name offered (and stored) where one exists.
+    QHash<QString, QString> stable;
+    const QFileInfoList links = QDir(stableLinkFolder).entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &link : links)
+        if (link.isSymLink() && !stable.contains(link.canonicalFilePath()))
+            stable.insert(link.canonicalFilePath(), link.absoluteFilePath());
+    static const QRegularExpression ttyS(QStringLiteral("^ttyS(\\d+)$"));
+    QStringList names;
+    for (const QString &location : devices) {
+        const QString name = QFileInfo(location).fileName();
+        const QString device = QFileInfo(location).canonicalFilePath();
+        QString shown;
+        if (!device.isEmpty() && stable.contains(device))
+            shown = stable.value(device);
+        else if (const auto m = ttyS.match(name); m.hasMatch())
+            shown = QStringLiteral("COM%1").arg(m.captured(1).toInt() + 1);
+        else
+            shown = name;
+        if (!names.contains(shown))
+            names.append(shown);
+    }
+    return names;
+}
+
 QStringList TVKSerPortMBus::VKGetAvailablePort()
 {
-    VKAvailablePort.clear();
-    static const QRegularExpression ttyS(QStringLiteral("^ttyS(\\d+)$"));
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
-        const QString name = info.portName();
-        const auto m = ttyS.match(name);
-        VKAvailablePort.append(m.hasMatch() ? QStringLiteral("COM%1").arg(m.captured(1).toInt() + 1) : name);
-    }
+    QStringList devices;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        devices.append(info.systemLocation());
+    VKAvailablePort = VKSerialPortNames(devices, QStringLiteral("/dev/serial/by-id"));
     return VKAvailablePort;
 }
 

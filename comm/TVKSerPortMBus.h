@@ -16,6 +16,10 @@
 
 class MbusMaster;
 
+// Names the port list offers for the system's serial devices (their paths): the stable link in
+// stableLinkFolder where a device has one, "COMn" for the on-board ttyS(n-1), else the device name.
+QStringList VKSerialPortNames(const QStringList &devices, const QString &stableLinkFolder);
+
 class TVKSerPortMBus : public QObject
 {
     Q_OBJECT

@@ -125,6 +125,11 @@ TVKWizardFrame::TVKWizardFrame(TVKWizardLogic &logic, QWidget *parent) : QWidget
         b->setObjectName(QLatin1String(name));
         b->setMinimumWidth(100);
         b->setAutoDefault(false);
+        // A hidden button keeps its place, so the one beside it never slides under the cursor
+        // between two clicks.
+        QSizePolicy policy = b->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        b->setSizePolicy(policy);
         row->addWidget(b);
         return b;
     };

@@ -129,6 +129,8 @@ void TFormOption::BuildSerialPage()
     g->addWidget(new QLabel(QStringLiteral("Parity = None"), serial), 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Stop bit = 1bit"), serial), 3, 1);
     g->addWidget(new QLabel(QStringLiteral("Baud rate"), serial), 4, 1);
+    lblBaudRate = named(new QLabel(serial), "lblBaudRate");
+    g->addWidget(lblBaudRate, 4, 2);
     v->addWidget(serial);
 
     GBTestConn = named(new QGroupBox(QStringLiteral("Connection test"), OPSerialPort), "GBTestConn");
@@ -148,6 +150,8 @@ void TFormOption::BuildSerialPage()
             FillPortList(Model.Host().Port->AvailablePorts(), CBCom->currentText());
     });
     connect(CBCom, &QComboBox::textActivated, this, &TFormOption::CBComSelect);
+    // A typed device counts when the user leaves the field (Tab, a click on Test) as with Enter.
+    connect(CBCom->lineEdit(), &QLineEdit::editingFinished, this, &TFormOption::CommitTypedPort);
     connect(CBBaud, &QComboBox::activated, this, &TFormOption::CBBaudSelect);
     connect(CBAutoBaud, &QCheckBox::clicked, this, [this](bool on) {
         Model.SetAutoBaud(on);
@@ -352,6 +356,8 @@ void TFormOption::LoadControls()
     FillPortList(s.Ports, s.Port);
     if (s.BaudIndex >= 0)
         CBBaud->setCurrentIndex(s.BaudIndex);
+    lblBaudRate->setText(s.Baud ? QString::number(s.Baud) : QString());
+    lblAddTest->setText(s.AddText);
     CBAutoBaud->setChecked(s.AutoBaud);
     CBBaud->setEnabled(!s.AutoBaud);
     RBRS232->setChecked(s.RS232);
@@ -435,9 +441,17 @@ void TFormOption::CBComSelect(const QString &text)
     Model.ChoosePort(text);
 }
 
+void TFormOption::CommitTypedPort()
+{
+    const QString typed = CBCom->currentText().trimmed();
+    if (!typed.isEmpty() && typed != Model.Current().Port)
+        CBComSelect(typed);
+}
+
 void TFormOption::CBBaudSelect(int index)
 {
     Model.ChooseBaud(index);
+    lblBaudRate->setText(Model.Current().Baud ? QString::number(Model.Current().Baud) : QString());
 }
 
 void TFormOption::Button6Click()
@@ -452,6 +466,7 @@ void TFormOption::Button6Click()
 
 void TFormOption::GBScopeClick()
 {
+    CommitTypedPort();
     Model.Ok(RecDirectory->text(), ImgDirectory->text(), txtIPAddr->text(), txtIPPort->text());
     close();
 }

@@ -73,6 +73,7 @@ public:
     QPushButton *Button6 = nullptr;   // "Test"
     QLabel *lblStsCom = nullptr;
     QLabel *lblAddTest = nullptr;
+    QLabel *lblBaudRate = nullptr;   // the rate in use, beside "Baud rate"
 
     QCheckBox *CBVK47EddEnab = nullptr;
     QCheckBox *CBVK64EddEnab = nullptr;
@@ -98,6 +99,7 @@ public:
 
     // Handlers (public so that the main window and tests can drive them as the user would).
     void CBComSelect(const QString &text);
+    void CommitTypedPort();
     void CBBaudSelect(int index);
     void Button6Click();
     void GBScopeClick();

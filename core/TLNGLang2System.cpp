@@ -217,47 +217,65 @@ bool TLNGLang2System::SetRows(const QVector<TLNGRecord> &rows)
     return true;
 }
 
-bool TLNGLang2System::LoadFile(const QString &path, QString *error, QString *warning)
+QString TLNGLang2System::SizeFault(qint64 size)
 {
+    if (size == 0)
+        return QStringLiteral("the file is empty");
+    if (size < LNG_RECORD_SIZE)
+        return QStringLiteral("%1 bytes, shorter than one record of %2 bytes").arg(size).arg(LNG_RECORD_SIZE);
+    // Tables are written as whole records only: a part of one at the end means the file was cut.
+    if (const qint64 tail = size % LNG_RECORD_SIZE)
+        return QStringLiteral("the file is cut: %1 whole records and %2 bytes of one more")
+            .arg(size / LNG_RECORD_SIZE)
+            .arg(tail);
+    if (size / LNG_RECORD_SIZE > LNG_MAX_ROWS)
+        return QStringLiteral("%1 rows, a table holds at most %2").arg(size / LNG_RECORD_SIZE).arg(LNG_MAX_ROWS);
+    return QString();
+}
+
+bool TLNGLang2System::CheckFile(const QString &path, QString *error)
+{
+    const QFileInfo info(path);
+    QString fault;
+    if (!info.exists())
+        fault = QStringLiteral("FIle ") + path + QStringLiteral(" Not Found");
+    else if (!info.isFile() || !info.isReadable())
+        fault = path + QStringLiteral(": not a readable file");
+    else if (const QString why = SizeFault(info.size()); !why.isEmpty())
+        fault = path + QStringLiteral(": ") + why;
+    if (error)
+        *error = fault;
+    return fault.isEmpty();
+}
+
+bool TLNGLang2System::LoadFile(const QString &path, QString *error)
+{
+    if (!CheckFile(path, error))
+        return false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
             *error = path + QStringLiteral(": ") + f.errorString();
         return false;
     }
-    const qint64 size = f.size();
-    qint64 records = size / LNG_RECORD_SIZE;
-    // Nothing whole to load: the table keeps its rows, as with a missing file.
-    if (records == 0) {
+    const QByteArray data = f.readAll();
+    if (f.error() != QFile::NoError) {
         if (error)
-            *error = size == 0 ? path + QStringLiteral(": the file is empty")
-                               : path + QStringLiteral(": %1 bytes, shorter than one record of %2 bytes")
-                                            .arg(size).arg(LNG_RECORD_SIZE);
+            *error = path + QStringLiteral(": ") + f.errorString();
         return false;
     }
-    QStringList notes;
-    if (records > LNG_MAX_ROWS) {
-        notes << QStringLiteral("%1: %2 rows, only the first %3 are used")
-                     .arg(path).arg(records).arg(LNG_MAX_ROWS);
-        records = LNG_MAX_ROWS;
-    } else if (size % LNG_RECORD_SIZE) {
-        notes << QStringLiteral("%1: the last record is cut short (%2 bytes) and was ignored")
-                     .arg(path).arg(size % LNG_RECORD_SIZE);
-    }
-    const QByteArray data = f.read(records * LNG_RECORD_SIZE);
-    if (data.size() != records * LNG_RECORD_SIZE) {
+    // The file may have changed since the check: judge the bytes actually read.
+    if (const QString why = SizeFault(data.size()); !why.isEmpty()) {
         if (error)
-            *error = path + QStringLiteral(": ") +
-                     (f.error() != QFile::NoError ? f.errorString() : QStringLiteral("read ended early"));
+            *error = path + QStringLiteral(": ") + why;
         return false;
     }
+    const qsizetype records = data.size() / LNG_RECORD_SIZE;
     QVector<TLNGRecord> rows;
     rows.reserve(int(records));
-    for (qint64 i = 0; i < records; ++i)
+    for (qsizetype i = 0; i < records; ++i)
         rows.append(DecodeRecord(data.constData() + i * LNG_RECORD_SIZE));
     SetRows(rows);
-    if (warning)
-        *warning = notes.join(u'\n');
     return true;
 }
 
@@ -291,19 +309,11 @@ int TLNGLang2System::Read()
                   VKclAlarm, VKbtOk);
         return 0;
     }
-    if (!QFileInfo::exists(path)) {
-        VKShowMsg(QStringLiteral("FIle ") + path.toHtmlEscaped() + QStringLiteral(" Not Found"), VKclAlarm,
-                  VKbtOk);
-        return 0;
-    }
-    QString error, warning;
-    if (!LoadFile(path, &error, &warning)) {
+    QString error;
+    if (!LoadFile(path, &error)) {
         VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);
         return 0;
     }
-    // What was cut away is said where the user sees it, not only on standard error.
-    if (!warning.isEmpty())
-        VKShowMsg(warning.toHtmlEscaped(), VKclAlarm, VKbtOk);
     return Count;
 }
 

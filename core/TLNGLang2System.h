@@ -5,7 +5,8 @@
 // File layout of one record, little-endian, texts as UTF-16 code units padded with U+0020 and
 // no terminator:
 //   @0 Section 50 units | @100 Key 50 | @200 Tpy 50 | @300 Value u16 | @302 Ln1..Ln6 128 units each
-// A file is a plain run of records; a trailing part shorter than a record is ignored.
+// A file is a plain run of records. An empty or cut file (a part of a record at the end) or one
+// with more rows than a table holds is refused whole; the rows loaded before stay.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -61,9 +62,9 @@ public:
     QString filePath() const;   // program folder + PathLang + FileName + ".lng"
 
     // Loads the file at filePath(). A table name that is not a plain file name (letters, digits,
-    // '.', '_', '-', no "..") is refused with a red message. A missing file shows "FIle <path> Not Found" and returns 0,
-    // a file that cannot be read shows a red message and returns 0; the rows then stay as they
-    // were. Returns the number of rows read.
+    // '.', '_', '-', no "..") is refused with a red message. A missing file shows "FIle <path> Not Found" and returns 0;
+    // a file that cannot be read, or that CheckFile refuses, shows a red message naming the file
+    // and the fault and returns 0; the rows then stay as they were. Returns the number of rows read.
     int Read();
     // Writes the first Count rows to filePath(), atomically. A failure shows a red message
     // naming the file and returns false; the file on disk is then untouched.
@@ -93,9 +94,15 @@ public:
     // language is not 1..6 or the row does not exist.
     QString iGetRightString(int row) const;
 
-    // Message-free layer (tools and tests). On failure *error names the file and the reason and
-    // nothing changes. *warning (optional) reports a cut-short last record or rows past the limit.
-    bool LoadFile(const QString &path, QString *error, QString *warning = nullptr);
+    // Why a table file of `size` bytes is refused whole (empty, cut, more than LNG_MAX_ROWS rows);
+    // empty when the size is fine.
+    static QString SizeFault(qint64 size);
+    // The cheap check, from the file's size alone (nothing is decoded): present, readable and
+    // SizeFault() empty. *error names the file ("FIle <path> Not Found" when missing).
+    static bool CheckFile(const QString &path, QString *error);
+    // Message-free layer (tools and tests): CheckFile, then the rows. On failure *error names the
+    // file and the reason and nothing changes.
+    bool LoadFile(const QString &path, QString *error);
     bool SaveFile(const QString &path, QString *error) const;
     // Replaces the rows (at most LNG_MAX_ROWS; false and nothing changed when there are more).
     bool SetRows(const QVector<TLNGRecord> &rows);

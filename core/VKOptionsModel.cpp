@@ -94,6 +94,18 @@ const VKOptionsModel::State &VKOptionsModel::Load()
         s.RS232 = OPT_ReadInteger(Dev1, QStringLiteral("CommType"), 0) == 0;
     }
     s.BaudIndex = BaudRates.indexOf(OPT_ReadString(Dev1, QStringLiteral("NUX_BaudRate"), QStringLiteral("9600")));
+    s.Baud = s.BaudIndex >= 0 ? BaudRates[s.BaudIndex].toUInt() : 0;
+    s.AddText = QStringLiteral("Add:");
+    if (IVKOptionsPort *p = m_host.Port) {
+        // Beside "Baud rate" the rate the port runs at, the one the status bar shows (the box
+        // holds the setting, which the next search starts from).
+        if (p->BaudRate() > 0)
+            s.Baud = p->BaudRate();
+        const QString model = m_host.ActiveModel ? m_host.ActiveModel() : QString();
+        const int slot = model == QLatin1String("VK47") ? 0 : model == QLatin1String("VK64") ? 1 : p->ActiveStrumIndex();
+        if (const int id = p->StrumID(slot); id > 0)
+            s.AddText = QStringLiteral("Add: ") + QString::number(id);
+    }
     s.AutoBaud = VKGetIniBool(Dev1, QStringLiteral("AutoBaud"));
 
     s.VK47Enab = VKGetIniBool(Instrum, QStringLiteral("47_Enab"));
@@ -181,6 +193,7 @@ void VKOptionsModel::ChooseBaud(int index)
         p->Disconnect();
     VKPutIniValue(Dev1, QStringLiteral("NUX_BaudRate"), BaudRates[index]);
     m_state.BaudIndex = index;
+    m_state.Baud = BaudRates[index].toUInt();
     if (p) {
         p->SetBaudRate(BaudRates[index].toUInt());
         p->Connect();

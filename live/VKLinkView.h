@@ -26,6 +26,8 @@ public:
     // (hidden while the link is good). Both belong to the page.
     VKLinkView(TVKTestSession &session, QWidget *valueArea, QLabel *status, QObject *parent = nullptr);
 
+    // The value area, where the page builds it after the view was made.
+    void SetValueArea(QWidget *valueArea) { m_area = valueArea; }
     // Controls that stay usable while the values are stale.
     void KeepUsable(QWidget *w);
     // What the page shows is not current.

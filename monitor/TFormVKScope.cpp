@@ -130,6 +130,9 @@ TFormVKScope::TFormVKScope(QWidget *parent, TVKScope::Clock clock)
     buildUi();
     FormCreate();
     VKPollSetTrendScope(this);
+    // The window sees its keys before any of its controls (a focused button would take the arrows
+    // for focus moves, the chart would take Page Up/Down for its own scrolling).
+    qApp->installEventFilter(this);
 }
 
 TFormVKScope::~TFormVKScope()
@@ -140,7 +143,7 @@ TFormVKScope::~TFormVKScope()
 
 void TFormVKScope::buildUi()
 {
-    setWindowTitle(QStringLiteral("VK Scope"));
+    setWindowTitle(T(QStringLiteral("WindowTitle")));
     resize(951, 602);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xDA, 0xEA, 0xFD));
@@ -158,6 +161,9 @@ void TFormVKScope::buildUi()
     m_ay = new QValueAxis;
     m_ay->setLabelFormat(QStringLiteral("%.0f%%"));
     m_ay->setRange(-1, 120);
+    m_ay->setTickType(QValueAxis::TicksDynamic);
+    m_ay->setTickAnchor(0);
+    m_ay->setTickInterval(20);
     Chart->addAxis(m_ax, Qt::AlignBottom);
     Chart->addAxis(m_ay, Qt::AlignLeft);
     for (int i = 0; i < 4; ++i) {
@@ -487,6 +493,8 @@ void TFormVKScope::applyAxes()
     if (Scope.XMax > Scope.XMin)
         m_ax->setRange(Scope.XMin, Scope.XMax);
     m_ay->setRange(Scope.YMin, Scope.YMax);
+    // Labels on round values (0, 20, 40 ... for the default -1..120), never rounded odd ticks.
+    m_ay->setTickInterval(VKScopeNiceStep((Scope.YMax - Scope.YMin) / 8));
 }
 
 void TFormVKScope::UpdateChart()
@@ -556,33 +564,29 @@ void TFormVKScope::closeEvent(QCloseEvent *e)
 
 void TFormVKScope::keyPressEvent(QKeyEvent *e)
 {
-    // A spin box with the focus keeps its keys: typing a window length or a maximum must work.
-    if (qobject_cast<QSpinBox *>(focusWidget())) {
+    if (!scopeKey(e))
         QDialog::keyPressEvent(e);
-        return;
+}
+
+bool TFormVKScope::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress && o->isWidgetType() && o != this) {
+        auto *w = static_cast<QWidget *>(o);
+        if (w->window() == this && scopeKey(static_cast<QKeyEvent *>(e)))
+            return true;
     }
-    const bool shift = e->modifiers() & Qt::ShiftModifier;
-    const double xr = Scope.XMax - Scope.XMin, yr = Scope.YMax - Scope.YMin;
-    double dx = 0, dy = 0;
-    switch (e->key()) {
-    case Qt::Key_Left: case Qt::Key_Up:
-        if (shift) { Chart->zoom(1.1); return; }
-        if (e->key() == Qt::Key_Left) dx = -xr / 100; else dy = yr / 100;
-        break;
-    case Qt::Key_Right: case Qt::Key_Down:
-        if (shift) { Chart->zoom(0.9); return; }
-        if (e->key() == Qt::Key_Right) dx = xr / 100; else dy = -yr / 100;
-        break;
-    case Qt::Key_PageUp: if (!shift) dy = yr / 10; break;
-    case Qt::Key_PageDown: if (!shift) dy = -yr / 10; break;
-    case Qt::Key_Space: if (!shift) Chart->zoomReset(); return;
-    case Qt::Key_Escape: QDialog::keyPressEvent(e); return;
-    default: break;
-    }
-    if (shift)
-        return;
-    Scope.XMin += dx; Scope.XMax += dx;
-    Scope.YMin += dy; Scope.YMax += dy;
+    return QDialog::eventFilter(o, e);
+}
+
+bool TFormVKScope::scopeKey(QKeyEvent *e)
+{
+    // A spin box with the focus keeps its keys: typing a window length or a maximum must work.
+    if (qobject_cast<QSpinBox *>(focusWidget()))
+        return false;
+    if (!Scope.Key(e->key(), e->modifiers() & Qt::ShiftModifier))
+        return false;
     UpdateChart();
-    Monitor->setFocus();
+    if (e->key() != Qt::Key_Space && !(e->modifiers() & Qt::ShiftModifier))
+        Monitor->setFocus();
+    return true;
 }

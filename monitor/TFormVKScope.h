@@ -66,6 +66,7 @@ protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void FormCreate();
@@ -76,6 +77,7 @@ private:
     void syncControls();
     void tick();
     void applyAxes();
+    bool scopeKey(QKeyEvent *e);
     std::unique_ptr<IScopeSource> m_live;
     const IScopeSource *m_src = nullptr;
     QValueAxis *m_ax = nullptr, *m_ay = nullptr;

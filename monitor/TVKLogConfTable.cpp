@@ -5,7 +5,9 @@
 #include "VKFuncLang.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 QString SelectAValue() { return LNG_GetString(QStringLiteral("DATALOG"), QStringLiteral("SelectAValue")); }
@@ -150,6 +152,69 @@ bool TVKLogConfTable::TypePar(int row, const QString &text)
     return ok && Fill(row, par, true);
 }
 
+QString TVKLogConfTable::RecordFault(const TSaveLogConfRecord &r) const
+{
+    // The checks a typed entry gets: a parameter 1..255 of the active model, and what the table
+    // would derive from it: known decimals, the Dim code of those decimals, a maximum the
+    // parameter can reach in either derivation, and a printable short name.
+    const TVKRecipes *rec = m_recipe ? m_recipe() : nullptr;
+    const TVKValue *v = rec && r.Par >= 1 ? rec->Par(r.Par) : nullptr;
+    if (!v)
+        return QStringLiteral("parameter %1 is not a parameter of the model").arg(r.Par);
+    if (r.DP > 3)
+        return QStringLiteral("parameter %1: %2 decimals (0 to 3)").arg(r.Par).arg(r.DP);
+    if (r.Dim != VKLogDimFromDP(r.DP))
+        return QStringLiteral("parameter %1: Dim %2 does not belong to %3 decimals (%4)")
+            .arg(r.Par)
+            .arg(r.Dim)
+            .arg(r.DP)
+            .arg(VKLogDimFromDP(r.DP));
+    const long double reach = std::trunc(std::max(v->UMMax, v->UMMax * std::pow(10.0L, int(v->UMDecRead()))));
+    const long double bound = std::min<long double>(65535, std::max<long double>(0, reach));
+    if (r.MaxVal > bound)
+        return QStringLiteral("parameter %1: maximum %2 above the parameter's %3")
+            .arg(r.Par)
+            .arg(r.MaxVal)
+            .arg(static_cast<qint64>(bound));
+    for (char c : r.Name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F)
+            return QStringLiteral("parameter %1: the name holds the control byte 0x%2")
+                .arg(r.Par)
+                .arg(u, 2, 16, QLatin1Char('0'));
+    }
+    return QString();
+}
+
+QString TVKLogConfTable::CheckConfig(const QByteArray &data, QVector<TSaveLogConfRecord> *records) const
+{
+    // The unit's file is its records and the "#" that closed their write; a copy saved the
+    // way the reply frames it adds a second "#" and a line end. Anything else after the whole
+    // records is part of a record: the file was cut.
+    static const QByteArray closings[] = {QByteArray(), "#", "##", "#\r\n", "##\r\n"};
+    const qsizetype tail = data.size() % TSaveLogConfRecord::Size;
+    const QByteArray end = data.right(tail);
+    if (std::find(std::begin(closings), std::end(closings), end) == std::end(closings))
+        return QStringLiteral("the file is cut: %1 whole records and %2 bytes of one more")
+            .arg(data.size() / TSaveLogConfRecord::Size)
+            .arg(tail);
+    const qsizetype count = data.size() / TSaveLogConfRecord::Size;
+    if (count == 0)
+        return QStringLiteral("the file holds no record");
+    if (count > MaxRecords)
+        return QStringLiteral("%1 records, the logger takes at most %2").arg(count).arg(MaxRecords);
+    QVector<TSaveLogConfRecord> out;
+    for (qsizetype i = 0; i < count; ++i) {
+        const TSaveLogConfRecord r = TSaveLogConfRecord::Decode(data.constData() + i * TSaveLogConfRecord::Size);
+        if (const QString why = RecordFault(r); !why.isEmpty())
+            return QStringLiteral("record %1: %2").arg(i + 1).arg(why);
+        out << r;
+    }
+    if (records)
+        *records = out;
+    return QString();
+}
+
 TVKLogConfTable::ReadResult TVKLogConfTable::ReadFileConfigLog(const QString &path, QString *error)
 {
     QFile f(path);
@@ -160,16 +225,28 @@ TVKLogConfTable::ReadResult TVKLogConfTable::ReadFileConfigLog(const QString &pa
             *error = f.errorString();
         return ReadResult::Failed;
     }
-    QByteArray data = f.readAll();
-    // Whole records only; the "#" that closed the file (and anything after it) is no record.
-    int whole = static_cast<int>(data.size() / TSaveLogConfRecord::Size);
-    if (data.size() % TSaveLogConfRecord::Size != 0 && data.endsWith('#'))
-        whole = static_cast<int>((data.size() - 1) / TSaveLogConfRecord::Size);
-    const bool tooMany = whole > MaxRecords;
-    const int count = std::min(whole, static_cast<int>(MaxRecords));
-    Resize(std::max(count, 1));
+    // Ten records and their closing are 134 bytes: a larger file is refused before it is read.
+    constexpr qint64 Largest = MaxRecords * TSaveLogConfRecord::Size + 4;
+    if (f.size() > Largest) {
+        if (error)
+            *error = QStringLiteral("%1 bytes, a configuration of %2 records has at most %3")
+                         .arg(f.size())
+                         .arg(MaxRecords)
+                         .arg(Largest);
+        return ReadResult::Failed;
+    }
+    const QByteArray data = f.read(Largest + 1);
+    QVector<TSaveLogConfRecord> records;
+    if (const QString why = CheckConfig(data, &records); !why.isEmpty()) {
+        if (error)
+            *error = why;
+        return ReadResult::Failed;
+    }
+    // Checked whole: only now does the table change.
+    const int count = static_cast<int>(records.size());
+    Resize(count);
     for (int i = 0; i < count; ++i) {
-        const TSaveLogConfRecord r = TSaveLogConfRecord::Decode(data.constData() + i * TSaveLogConfRecord::Size);
+        const TSaveLogConfRecord &r = records[i];
         SaveLogConfTab[i] = r;
         Row &row = m_rows[i];
         row.cell[_COL_Par] = QString::number(r.Par);
@@ -179,9 +256,7 @@ TVKLogConfTable::ReadResult TVKLogConfTable::ReadFileConfigLog(const QString &pa
         row.cell[_COL_Dim] = QString::number(r.Dim);
         row.cell[_COL_Name] = r.NameText();
     }
-    if (count == 0)
-        SaveLogConfTab[0] = TSaveLogConfRecord{};
-    return tooMany ? ReadResult::TooMany : ReadResult::Ok;
+    return ReadResult::Ok;
 }
 
 bool TVKLogConfTable::AllRowsFilled() const

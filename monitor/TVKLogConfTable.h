@@ -65,10 +65,18 @@ public:
     // unless it names a parameter of the active model within 1..255 whose maximum fits 16 bits.
     bool TypePar(int row, const QString &text);
 
-    enum class ReadResult { Ok, Missing, TooMany, Failed };
-    // Fills the table from the local copy: its whole records before the closing "#", at most 10
-    // (TooMany: the first 10 were taken). Missing and Failed change nothing.
+    enum class ReadResult { Ok, Missing, Failed };
+    // Fills the table from the local copy after checking it whole (CheckConfig). Missing and
+    // Failed change nothing; Failed sets *error to what is wrong with the file.
     ReadResult ReadFileConfigLog(const QString &path, QString *error = nullptr);
+    // Why a configuration file's bytes are refused: cut (a part of a record after the whole
+    // ones, other than the closing "#"), no record, more than 10, or a record that fails
+    // RecordFault. Empty when fine; the records are then in *records.
+    QString CheckConfig(const QByteArray &data, QVector<TSaveLogConfRecord> *records = nullptr) const;
+    // The checks a typed entry gets, applied to a record from a file: a parameter 1..255 of the
+    // active model, decimals 0..3 with their Dim code, a maximum the parameter can reach (its
+    // maximum, with the decimals multiplied in at most, and 65535), a name without control bytes.
+    QString RecordFault(const TSaveLogConfRecord &r) const;
 
     // Every record row has a parameter number.
     bool AllRowsFilled() const;

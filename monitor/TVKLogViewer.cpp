@@ -133,6 +133,11 @@ bool TVKLogViewer::ReadFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return refuse(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("LOG_ViewOpenFailed")) + QStringLiteral(" (") +
                       f.errorString().toHtmlEscaped() + QStringLiteral(")"));
+    // Checked before anything is read: a file no unit can have written is not loaded into memory.
+    if (f.size() > VKLogMaxFileSize)
+        return refuse(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("LOG_ViewTooLarge")) + QStringLiteral(" (")
+                      + QString::number(f.size()) + QStringLiteral(" &gt; ") + QString::number(VKLogMaxFileSize)
+                      + QStringLiteral(")"));
     const QString text = VKLogDecode(f.readAll());
     f.close();
 
@@ -148,6 +153,10 @@ bool TVKLogViewer::ReadFile(const QString &path)
         return refuse(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("LOG_ViewTooShort")));
     case VKLogError::NoPeriod:
         return refuse(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("LOG_ViewNoPeriod")));
+    case VKLogError::TooManyFields:
+        return refuse(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("LOG_ViewTooManyFields"))
+                      + QStringLiteral(" (%1 %2)").arg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("LOG_ViewLine")))
+                            .arg(file.badLine + 1));
     case VKLogError::None:
         break;
     }

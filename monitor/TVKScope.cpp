@@ -1,5 +1,19 @@
 #include "TVKScope.h"
 
+#include <Qt>
+#include <cmath>
+
+double VKScopeNiceStep(double raw)
+{
+    if (!(raw > 0) || !std::isfinite(raw))
+        return 1;
+    const double p = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * p >= raw * (1 - 1e-9))
+            return m * p;
+    return 10 * p;
+}
+
 TVKScope::TVKScope(Clock clock) : m_clock(std::move(clock))
 {
     SeriesColour = {qRgb(98, 102, 163), qRgb(255, 255, 0), qRgb(255, 255, 0), qRgb(68, 102, 163)};
@@ -84,6 +98,60 @@ void TVKScope::MoveEarlier()
         XMax -= 1000;
         XMin -= 1000;
     }
+}
+
+void TVKScope::ZoomPercent(double percent)
+{
+    if (percent <= 0)
+        return;
+    if (!m_zoomed) {
+        m_unzoomed[0] = XMin; m_unzoomed[1] = XMax;
+        m_unzoomed[2] = YMin; m_unzoomed[3] = YMax;
+        m_zoomed = true;
+    }
+    const double f = 100.0 / percent;
+    const double xc = (XMin + XMax) / 2, xh = (XMax - XMin) / 2 * f;
+    const double yc = (YMin + YMax) / 2, yh = (YMax - YMin) / 2 * f;
+    XMin = xc - xh; XMax = xc + xh;
+    YMin = yc - yh; YMax = yc + yh;
+}
+
+void TVKScope::UndoZoom()
+{
+    if (!m_zoomed)
+        return;
+    XMin = m_unzoomed[0]; XMax = m_unzoomed[1];
+    YMin = m_unzoomed[2]; YMax = m_unzoomed[3];
+    m_zoomed = false;
+}
+
+bool TVKScope::Key(int qtKey, bool shift)
+{
+    const double xr = XMax - XMin, yr = YMax - YMin;
+    double dx = 0, dy = 0;
+    switch (qtKey) {
+    case Qt::Key_Left: case Qt::Key_Up:
+        if (shift) { ZoomPercent(110); return true; }
+        if (qtKey == Qt::Key_Left) dx = -xr / 100; else dy = yr / 100;
+        break;
+    case Qt::Key_Right: case Qt::Key_Down:
+        if (shift) { ZoomPercent(90); return true; }
+        if (qtKey == Qt::Key_Right) dx = xr / 100; else dy = -yr / 100;
+        break;
+    case Qt::Key_PageUp: case Qt::Key_PageDown:
+        if (!shift)
+            dy = qtKey == Qt::Key_PageUp ? yr / 10 : -yr / 10;
+        break;
+    case Qt::Key_Space:
+        if (!shift)
+            UndoZoom();
+        return true;
+    default:
+        return false;
+    }
+    XMin += dx; XMax += dx;
+    YMin += dy; YMax += dy;
+    return true;
 }
 
 bool TVKScope::SetWindow(int minutes, int seconds)

@@ -9,6 +9,9 @@
 #include <array>
 #include <functional>
 
+// A round step (1, 2 or 5 times a power of ten) not below `raw`, for axis labels.
+double VKScopeNiceStep(double raw);
+
 class TVKScope
 {
 public:
@@ -56,6 +59,14 @@ public:
     void Clear() { Store.Clear(); }
     // "Show" clicked to the new state; false when refused (the last shown curve stays shown).
     bool ShowWave(int ch, bool checked);
+    // The window's keys (arrows, Page Up/Down, Space; Shift+arrows zoom). False for a key the scope
+    // does not use, so it can go on to the control that has the focus.
+    bool Key(int qtKey, bool shift);
+    // Zoom around the middle of both axes: 110 shows 1/1.1 of each range, 90 shows 1/0.9.
+    void ZoomPercent(double percent);
+    // Back to the ranges before the first zoom; nothing when not zoomed.
+    void UndoZoom();
+    bool Zoomed() const { return m_zoomed; }
     // Close: timer stopped, channels off; points and everything else stay.
     void Close();
     // Display decimals a channel uses (TALIX C family: the entry's; others at least 1).
@@ -65,4 +76,6 @@ public:
 private:
     void followNow(int64_t now);
     Clock m_clock;
+    bool m_zoomed = false;
+    double m_unzoomed[4] = {};   // XMin, XMax, YMin, YMax before the first zoom
 };

@@ -149,7 +149,7 @@ void TformTALIXZelScope::buildUi()
     tb->addWidget(TBSave);
     tb->addWidget(TBShowData);
 
-    auto *gy = new QGroupBox(QStringLiteral("Y Axix"), pnlToolbar);
+    auto *gy = new QGroupBox(QStringLiteral("Y Axis"), pnlToolbar);
     auto *ly = new QHBoxLayout(gy);
     ly->setContentsMargins(6, 2, 6, 2);
     CBChartAutoScl = new QCheckBox(QStringLiteral("Auto Scale"), gy);

@@ -63,6 +63,37 @@ double VKLogNumber(const QString &field)
     return v;
 }
 
+bool VKLogIsWholeNumber(const QString &field)
+{
+    const QString t = field.trimmed();
+    int i = 0;
+    const int n = t.size();
+    auto digits = [&] {
+        const int from = i;
+        while (i < n && t[i].unicode() >= '0' && t[i].unicode() <= '9')
+            ++i;
+        return i > from;
+    };
+    if (i < n && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    const bool whole = digits();
+    if (i < n && (t[i] == u'.' || t[i] == u',')) {
+        ++i;
+        if (!digits())
+            return false;
+    } else if (!whole) {
+        return false;
+    }
+    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+        ++i;
+        if (i < n && (t[i] == u'+' || t[i] == u'-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == n;
+}
+
 QStringList VKLogSplitLines(const QString &text)
 {
     QStringList lines;
@@ -99,17 +130,26 @@ VKLogError VKReadLogText(const QString &text, VKLogFile &out, const VKLogProgres
     if (count < 2)
         return VKLogError::TooFewLines;
 
+    const bool lastEnded = text.endsWith(u'\n') || text.endsWith(u'\r');
     for (int i = 0; i < count; ++i) {
         if (progress && i % 100 == 0)
             progress(i, count);
-        const QStringList fields = lines[i].split(u';');
         if (i == 0) {
-            const double period = std::trunc(VKLogNumber(fields[0]));
+            // Only the period is read: the rest of the line is never split.
+            const double period = std::trunc(VKLogNumber(lines[0].section(u';', 0, 0)));
             if (period < 1 || period > MaxPeriod)
                 return VKLogError::NoPeriod;
             out.iTimeLog = int(period);
             continue;
         }
+        // Counted before splitting, so a line of separators costs no memory.
+        if (lines[i].count(u';') >= VKLogMaxFields) {
+            const int line = i;
+            out = VKLogFile();
+            out.badLine = line;
+            return VKLogError::TooManyFields;
+        }
+        const QStringList fields = lines[i].split(u';');
         if (i == 1) {
             out.titles = fields;
             out.columns.resize(fields.size() - 1);
@@ -118,8 +158,10 @@ VKLogError VKReadLogText(const QString &text, VKLogFile &out, const VKLogProgres
             continue;
         }
         // The logger may be cut off while writing its last line: a last line that is empty or
-        // shorter than the title line is not a sample.
-        if (i == count - 1 && (lines[i].isEmpty() || fields.size() < out.titles.size()))
+        // shorter than the title line is not a sample, nor is one without a line end whose last
+        // field stops inside a number.
+        if (i == count - 1 && (lines[i].isEmpty() || fields.size() < out.titles.size()
+                               || (!lastEnded && !VKLogIsWholeNumber(fields.back()))))
             break;
         out.rows << fields;
         const double x = VKLogNumber(fields[0]) * out.iTimeLog;

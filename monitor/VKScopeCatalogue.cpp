@@ -191,8 +191,8 @@ QVector<TScopeEntry> VKScopeEntries(TScopeFamily f, const IScopeSource &s)
     QVector<TScopeEntry> e;
     switch (f) {
     case TScopeFamily::VK64: {
-        const char *t[10] = {"Set-Point %", "Power %", "Voltage V", "Curren A", "Ramp %", "Set-Point % Row",
-                             "Power % Row", "Voltage V Row", "Curren A Row", "Ramp % Row"};
+        const char *t[10] = {"Set-Point %", "Power %", "Voltage V", "Current A", "Ramp %", "Set-Point % Row",
+                             "Power % Row", "Voltage V Row", "Current A Row", "Ramp % Row"};
         for (int i = 0; i < 10; ++i) e.push_back({i, QString::fromLatin1(t[i])});
         break;
     }

@@ -207,15 +207,43 @@ QString ScaleFile::notFoundText(const QString &path)
     return QStringLiteral("FIle ") + path + QStringLiteral(" Not Found");
 }
 
-bool ScaleFile::read(const QString &path, int maxRecords, ScaleFileContent *out, QString *error,
-                     int maxNumPar)
+QString ScaleFile::sizeFault(qint64 size, int needed)
+{
+    if (size == 0)
+        return QStringLiteral("the file is empty");
+    if (size < scl::RecordSize)
+        return QStringLiteral("%1 bytes, shorter than one record of %2 bytes").arg(size).arg(scl::RecordSize);
+    // Every table this program writes is whole records: a part of one at the end means the file
+    // was cut, and what comes before it is no more trustworthy than what is missing.
+    if (const qint64 tail = size % scl::RecordSize)
+        return QStringLiteral("the file is cut: %1 whole records and %2 bytes of one more")
+            .arg(size / scl::RecordSize)
+            .arg(tail);
+    if (needed > 0 && size / scl::RecordSize < needed)
+        return QStringLiteral("%1 records for %2 parameters").arg(size / scl::RecordSize).arg(needed);
+    return QString();
+}
+
+bool ScaleFile::check(const QString &path, int needed, QString *error)
+{
+    const QFileInfo info(path);
+    QString fault;
+    if (!info.isFile())
+        fault = notFoundText(path);
+    else if (!info.isReadable())
+        fault = QStringLiteral("File %1 cannot be read").arg(path);
+    else if (const QString why = sizeFault(info.size(), needed); !why.isEmpty())
+        fault = path + QStringLiteral(": ") + why;
+    if (error)
+        *error = fault;
+    return fault.isEmpty();
+}
+
+bool ScaleFile::read(const QString &path, int needed, ScaleFileContent *out, QString *error, int maxNumPar)
 {
     *out = ScaleFileContent();
-    if (!QFileInfo(path).isFile()) {
-        if (error)
-            *error = notFoundText(path);
+    if (!check(path, needed, error))
         return false;
-    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
@@ -228,31 +256,45 @@ bool ScaleFile::read(const QString &path, int maxRecords, ScaleFileContent *out,
             *error = QStringLiteral("File %1 cannot be read: %2").arg(path, f.errorString());
         return false;
     }
+    // The file may have changed since the check: judge the bytes actually read.
+    if (const QString why = sizeFault(data.size(), needed); !why.isEmpty()) {
+        if (error)
+            *error = path + QStringLiteral(": ") + why;
+        return false;
+    }
     qsizetype whole = data.size() / scl::RecordSize;
-    out->trailingBytes = int(data.size() % scl::RecordSize);
-    if (maxRecords >= 0 && whole > maxRecords)
-        whole = maxRecords;
+    if (needed >= 0 && whole > needed)
+        whole = needed;
     if (maxNumPar < 0)
         maxNumPar = int(data.size() / scl::RecordSize) - 1;
-    out->records.reserve(whole);
+    QVector<ScaleRecord> records;
+    records.reserve(whole);
+    QStringList problems;
     for (qsizetype k = 0; k < whole; ++k) {
         QString problem;
-        ScaleRecord r = decodeScaleRecord(data.constData() + k * scl::RecordSize, &problem);
-        QString fault = scaleRecordFault(r, maxNumPar);
+        const ScaleRecord r = decodeScaleRecord(data.constData() + k * scl::RecordSize, &problem);
+        const QString fault = scaleRecordFault(r, maxNumPar);
         if (!problem.isEmpty() || !fault.isEmpty()) {
             QStringList why;
             if (!problem.isEmpty())
                 why << problem;
             if (!fault.isEmpty())
                 why << fault;
-            out->problems << QStringLiteral("%1: record %2: %3")
-                                 .arg(path)
-                                 .arg(k)
-                                 .arg(why.join(QStringLiteral(", ")));
-            r.Enabled = false;
+            problems << QStringLiteral("record %1: %2").arg(k).arg(why.join(QStringLiteral(", ")));
         }
-        out->records.append(r);
+        records.append(r);
     }
+    if (!problems.isEmpty()) {
+        // A table with an impossible record is as untrustworthy as a cut one: nothing of it is used.
+        constexpr int Shown = 10;
+        QString list = problems.mid(0, Shown).join(QLatin1Char('\n'));
+        if (problems.size() > Shown)
+            list += QStringLiteral("\n... and %1 more").arg(problems.size() - Shown);
+        if (error)
+            *error = path + QStringLiteral(": ") + list;
+        return false;
+    }
+    out->records = std::move(records);
     return true;
 }
 

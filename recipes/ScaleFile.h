@@ -67,18 +67,22 @@ QString scaleRecordFault(const ScaleRecord &r, int maxNumPar);
 
 struct ScaleFileContent
 {
-    QVector<ScaleRecord> records;   // whole records only
-    QStringList problems;           // "<file>: record <k>: <reason>"; those records are disabled
-    int trailingBytes = 0;          // a partial record at the end, ignored
+    QVector<ScaleRecord> records;   // whole records, every one able to describe its parameter
 };
 
 namespace ScaleFile {
-// Reads at most maxRecords whole records (all when maxRecords < 0). Records with impossible
-// values come back disabled and are listed in problems; maxNumPar bounds the decimals rule
-// (records count - 1 when negative). False with *error when the file is missing or unreadable:
-// the text for a missing file is "FIle <path> Not Found".
-bool read(const QString &path, int maxRecords, ScaleFileContent *out, QString *error,
-          int maxNumPar = -1);
+// Why a table of `size` bytes cannot be loaded when it must hold at least `needed` records
+// (needed < 1: any number of them): empty, a partial record at the end (the file was cut), or
+// fewer records than parameters. Empty when the size is fine.
+QString sizeFault(qint64 size, int needed);
+// The cheap check, from the file's size alone (nothing is decoded): present, readable and
+// sizeFault() empty. The error names the file; for a missing file it is "FIle <path> Not Found".
+bool check(const QString &path, int needed, QString *error);
+// Reads the first `needed` records of a table that must hold at least that many (needed < 0:
+// all records, at least one). The table is refused whole (false, *error naming the file and
+// what is wrong, *out empty) when check() refuses it or when a record cannot describe a
+// parameter; maxNumPar bounds the decimals rule (records count - 1 when negative).
+bool read(const QString &path, int needed, ScaleFileContent *out, QString *error, int maxNumPar = -1);
 // Writes all records through a temporary file, so an old table survives a failed write.
 bool write(const QString &path, const QVector<ScaleRecord> &records, QString *error);
 QString notFoundText(const QString &path);

@@ -330,6 +330,12 @@ bool ScaleIni::readFile(const QString &path, ScaleIniContent *out, QString *erro
 
 bool ScaleIni::check(const ScaleIniContent &c, int recordCount, QString *error)
 {
+    // An empty file (or one of comments only) would disable every parameter: it is no scale table.
+    if (c.entries.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the file holds no parameter section [P<n>]");
+        return false;
+    }
     for (auto it = c.entries.cbegin(); it != c.entries.cend(); ++it) {
         const int line = c.sectionLine.value(it.key());
         QString why;

@@ -43,8 +43,9 @@ namespace ScaleIni {
 bool parse(const QByteArray &text, ScaleIniContent *out, QString *error);
 // As parse, from a file; the error names the file. A missing file is an error.
 bool readFile(const QString &path, ScaleIniContent *out, QString *error);
-// Checks what a table of recordCount records can hold: no section beyond it, no impossible
-// values (minimum above maximum, decimals rule naming no parameter). Errors carry the line.
+// Checks what a table of recordCount records can hold: at least one section, none beyond the
+// table, no impossible values (minimum above maximum, decimals rule naming no parameter).
+// Errors carry the line.
 bool check(const ScaleIniContent &c, int recordCount, QString *error);
 
 QByteArray format(const QMap<int, ScaleIniEntry> &entries);

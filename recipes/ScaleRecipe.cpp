@@ -70,40 +70,22 @@ bool LoadScaleBin(TVKRecipesSV3PH &rec)
     CircSet(0, progressMax(), false, QStringLiteral("%Load ") + rec.Model);
     ScaleFileContent content;
     QString error;
+    // The whole table is checked before any parameter changes: a cut, short or damaged table is
+    // refused whole and the parameters keep what they hold.
     if (!ScaleFile::read(path, rec.MaxNumPar + 1, &content, &error, rec.MaxNumPar)) {
         CircClose();
-        VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);
+        if (error == ScaleFile::notFoundText(path))
+            VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);
+        else
+            showRed(error + QStringLiteral("\nThe table was not loaded."));
         return false;
     }
-    const int expected = rec.MaxNumPar + 1;
-    const int read = int(content.records.size());
-    if (read == 0) {
-        // Nothing whole to apply: the parameters keep what they hold.
-        CircClose();
-        showRed(content.trailingBytes ? QStringLiteral("%1: %2 bytes, shorter than one record of %3 bytes; nothing loaded")
-                                            .arg(path).arg(content.trailingBytes).arg(scl::RecordSize)
-                                      : QStringLiteral("%1: the file is empty; nothing loaded").arg(path));
-        return false;
-    }
-    // A short or cut table loads what it holds, and says so: the parameters without a record
-    // keep their previous content.
-    QStringList shortfall;
-    if (read < expected)
-        shortfall << QStringLiteral("%1: %2 whole records for %3 parameters; parameters %2 to %4 keep their values")
-                         .arg(path).arg(read).arg(expected).arg(expected - 1);
-    if (content.trailingBytes)
-        shortfall << QStringLiteral("%1: a partial record of %2 bytes at the end was ignored")
-                         .arg(path).arg(content.trailingBytes);
     for (int k = 0; k < content.records.size(); ++k) {
         CircInc();
         if (TVKValue *p = rec.Par(k))
             VKApplyScaleRecord(*p, content.records[k]);
     }
     CircClose();
-    if (!shortfall.isEmpty())
-        showRed(shortfall.join(QLatin1Char('\n')));
-    if (!content.problems.isEmpty())
-        showRed(QStringLiteral("Parameters disabled:\n") + content.problems.join(QLatin1Char('\n')));
     return true;
 }
 

@@ -15,12 +15,11 @@ class TVKValue;
 ScaleRecord VKScaleRecordOf(const TVKValue &p);
 void VKApplyScaleRecord(TVKValue &p, const ScaleRecord &r);
 
-// Loads ScaleFileName + ".scl" (at most MaxNumPar + 1 records). A missing file shows
-// "FIle <path> Not Found" and changes nothing; an empty file or one shorter than a record loads
-// nothing and says so in red. A table with fewer whole records than parameters, or a partial
-// record at the end, loads its whole records and names the file and the record count in red.
-// Records that cannot describe a parameter are loaded disabled and named (file and record) in
-// one red message. False when nothing was loaded.
+// Loads ScaleFileName + ".scl" (the first MaxNumPar + 1 records). A missing file shows
+// "FIle <path> Not Found"; an empty or cut table (a partial record at the end), one with fewer
+// records than parameters, or one with a record that cannot describe a parameter is refused
+// whole with a red message naming the file and the fault. Either way no parameter changes and
+// the answer is false. The check is ScaleFile::read's (its cheap part is ScaleFile::check).
 bool LoadScaleBin(TVKRecipesSV3PH &rec);
 // Writes records 0 .. MaxNumPar + wExtend (growing Params first, see ExtendRecipe). An empty
 // NumPar becomes the three-digit parameter number. The old file stays until the new one is

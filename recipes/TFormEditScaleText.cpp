@@ -277,6 +277,7 @@ void TFormEditScale::buildHelpPage()
         if (!MemoTag->property("loading").toBool())
             HelpEditor->MemoChanged();
     });
+    HelpEditor->MemoText = [this] { return MemoTag->toPlainText(); };
     connect(actLangSave, &QAction::triggered, this, [this] { HelpEditor->Save(MemoTag->toPlainText()); });
     connect(actHelpOpen, &QAction::triggered, this, &TFormEditScale::openHelp);
     connect(actOpenHelp, &QAction::triggered, this, &TFormEditScale::openHelp);

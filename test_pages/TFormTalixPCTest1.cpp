@@ -1,7 +1,5 @@
 #include "TFormTalixPCTest1.h"
 
-#include "VKLinkView.h"
-
 #include "TFormSecurity.h"
 #include "TPollingTalixPC.h"
 #include "TVKRecipes.h"
@@ -316,45 +314,41 @@ TFormTalixPCTest1::TFormTalixPCTest1(QWidget *parent)
 
 TFormTalixPCTest1::TFormTalixPCTest1(QWidget *parent, const TVKZonePageConfig &config, IVKTestPoller &poller,
                                      std::function<bool()> firstPollDone)
-    : QWidget(parent), m_config(config), m_session([&] {
-          TVKTestSession::Profile p;
-          p.tickMs = 15;
-          p.search = [] { return PortaSeriale && PortaSeriale->VKSetSerialPortSV(); };
-          p.notFoundStops = [] { return true; };
-          p.relockRegister = -1;
-          p.disconnectOnOffline = false;
-          p.notOnlineKey = QStringLiteral("ClickOnline");
-          p.checkModel = [this] { return checkModel(); };
-          return std::make_unique<TVKTestSession>(poller, p);
-      }()),
-      m_logic(*m_session, config), m_firstPollDone(std::move(firstPollDone))
+    : TVKTestPageForm(parent, Frame::Own), m_config(config), m_poller(poller), m_logic(Session(), config),
+      m_firstPollDone(std::move(firstPollDone))
 {
     setObjectName(QStringLiteral("FormTalixPCTest1"));
     buildForm();
-    connect(m_session.get(), &TVKTestSession::tick, this, &TFormTalixPCTest1::tmrRefreshTimer);
-    connect(m_session.get(), &TVKTestSession::searchStarted, this, [this] {
-        lblVersion->clear();
-        lblModel->setText(VKTestSearchingText());
-    });
-    connect(m_session.get(), &TVKTestSession::searchFinished, this, [this](bool found) {
-        lblModel->setText(found ? QStringLiteral("...Found...") : QStringLiteral("-- NOT Found --"));
-    });
     formCreate();
     connectCommands();
     connect(SEIndirizzo, &QSpinBox::valueChanged, this, [this](int address) {
-        if (TVKStrumMBus *s = m_session->Strum())
+        if (TVKStrumMBus *s = Session().Strum())
             s->SetAddress(static_cast<uint16_t>(address));
     });
-    // Taken off line by the session itself (the shared thread went with the other page).
-    connect(m_session.get(), &TVKTestSession::onlineChanged, this, [this](bool on) {
-        // Shown off line whatever freed the thread: the PC and PN pages share one, so the other
-        // page going off line may have freed it already.
-        if (!on)
-            showOffLine();
-    });
-    m_linkView = new VKLinkView(*m_session, this, lblLink, this);
-    for (QWidget *w : std::initializer_list<QWidget *>{GBOnLine, scanner, CBSpSource, SEIndirizzo, lblSecurity})
-        m_linkView->KeepUsable(w);
+    KeepUsableWhenStale(CBSpSource);
+    KeepUsableWhenStale(SEIndirizzo);
+}
+
+TVKTestSession::Profile TFormTalixPCTest1::MakeProfile()
+{
+    TVKTestSession::Profile p = TVKTestPageForm::MakeProfile();
+    p.tickMs = 15;
+    p.notFoundStops = [] { return true; };
+    p.disconnectOnOffline = false;
+    p.notOnlineKey = QStringLiteral("ClickOnline");
+    p.checkModel = [this] { return checkModel(); };
+    return p;
+}
+
+void TFormTalixPCTest1::SearchStarted()
+{
+    lblVersion->clear();
+    lblModel->setText(VKTestSearchingText());
+}
+
+void TFormTalixPCTest1::SearchFinished(bool found)
+{
+    lblModel->setText(found ? QStringLiteral("...Found...") : QStringLiteral("-- NOT Found --"));
 }
 
 TFormTalixPCTest1::~TFormTalixPCTest1()
@@ -362,7 +356,7 @@ TFormTalixPCTest1::~TFormTalixPCTest1()
     GoOffLine();
     for (QObject *c : findChildren<QObject *>())
         QObject::disconnect(c, nullptr, this, nullptr);
-    QObject::disconnect(m_session.get(), nullptr, this, nullptr);
+    QObject::disconnect(&Session(), nullptr, this, nullptr);
     // The focus watch of the copy actions: children go before QObject would drop it.
     if (qApp)
         QObject::disconnect(qApp, nullptr, this, nullptr);
@@ -383,12 +377,9 @@ void TFormTalixPCTest1::buildForm()
     auto *top = new QHBoxLayout(pnlTop);
     auto *left = new QVBoxLayout;
     auto *onRow = new QHBoxLayout;
-    GBOnLine = named(new QPushButton(QStringLiteral("OnLine"), pnlTop), "GBOnLine");
-    GBOnLine->setCheckable(true);
+    GBOnLine->setText(QStringLiteral("OnLine"));
     GBOnLine->setMinimumSize(90, 34);
-    scanner = named(new VKScanner(pnlTop), "scanner");
     scanner->setInterval(100);
-    scanner->setEnabled(false);
     onRow->addWidget(GBOnLine);
     onRow->addWidget(scanner);
     left->addLayout(onRow);
@@ -402,11 +393,10 @@ void TFormTalixPCTest1::buildForm()
     addressRow->addWidget(new QLabel(QStringLiteral("Address:"), pnlTop));
     SEIndirizzo = named(new QSpinBox(pnlTop), "SEIndirizzo");
     SEIndirizzo->setRange(1, 247);
-    if (TVKStrumMBus *s = m_session->Strum())
+    if (TVKStrumMBus *s = Session().Strum())
         SEIndirizzo->setValue(s->ID);
     addressRow->addWidget(SEIndirizzo);
     left->addLayout(addressRow);
-    lblLink = named(new QLabel(pnlTop), "lblLink");
     left->addWidget(lblLink);
     if (m_config.modelTexts == ModelTexts::PN) {
         lblTalixPN = named(new QLabel(QStringLiteral("TALIX PN"), pnlTop), "lblTalixPN");
@@ -433,9 +423,8 @@ void TFormTalixPCTest1::buildForm()
     idBox->addWidget(lblInfo);
     idBox->addWidget(lblModel);
     idBox->addWidget(lblVersion);
-    lblSecurity = named(new QLabel(QStringLiteral("Security Level:"), pnlTop), "lblSecurity");
+    lblSecurity->setText(QStringLiteral("Security Level:"));
     lblSecurity->setCursor(Qt::PointingHandCursor);
-    lblSecurity->installEventFilter(this);
     lblSecurity->setVisible(m_config.accessLevels);
     idBox->addWidget(lblSecurity);
     idBox->addStretch(1);
@@ -829,33 +818,32 @@ void TFormTalixPCTest1::buildForm()
     SPSetupMode->hide();
     outer->insertWidget(1, SPSetupMode);
 
-    connect(GBOnLine, &QPushButton::clicked, this, &TFormTalixPCTest1::GBOnLineClick);
     connect(CBSetup, &QCheckBox::toggled, this, &TFormTalixPCTest1::CBSetupClick);
 }
 
 void TFormTalixPCTest1::formCreate()
 {
-    // 1
+    // Access level
     if (m_config.accessLevels)
         lblSecurity->setText(VKFormSecurity().GetStringLevel());
-    // 2
+    // Picture of the page, from the settings
     const QString image = VKGetIniValue(QStringLiteral("CUSTOMER"), QStringLiteral("TalixPCTestImage"));
     if (!image.isEmpty())
         HotSpotImage->LoadPicture(VKApplicationPath + image);
-    // 3, 4
+    // Log settings; the set point starts from the programming port
     m_logic.ReadLogSettings();
     m_logic.SP_Source = 0;
-    // 5: the grids start with every zone row
+    // The grids start with every zone row
     m_logic.SGTabel().SetZoneRows(m_config.zones);
     m_logic.SGMBMaster().SetZoneRows(m_config.zones);
-    // 6
-    TVKRecipes *rec = m_session->Recipe();
+    // Combos filled from their value lists
+    TVKRecipes *rec = Session().Recipe();
     const QString tab = rec ? rec->TabName : QString();
     const auto fill = [&](QComboBox *c) {
         if (!c)
             return;
         const int tag = c->property("Tag").toInt();
-        const TVKValue *p = m_session->Par(tag);
+        const TVKValue *p = Session().Par(tag);
         QSignalBlocker b(c);
         c->clear();
         c->addItems(LNG_GetStringItems(tab, p ? p->NumPar : QString::number(tag)));
@@ -864,7 +852,7 @@ void TFormTalixPCTest1::formCreate()
                          SEMbMasterBaud, SEMbMasterParity, CBCompType, CBDemoCompType, CBCtrlType, CBCtrlSyncMode,
                          CBCOmpDistr, CBDemoType, CBCtrlPhase, CBLoadConn})
         fill(c);
-    // 7
+    // The expert and demo panels are not offered here
     for (QWidget *p : {TPExpert, TPDemo}) {
         const int i = PTOptions->indexOf(p);
         if (i >= 0) {
@@ -872,7 +860,7 @@ void TFormTalixPCTest1::formCreate()
             p->hide();
         }
     }
-    // 8: the panels open as wide as their contents
+    // The panels open as wide as their contents
     int width = 0;
     for (QWidget *p : {TPSetup, TPMBSlave, TPModbusMastar, TPExpert, TPCalibration, TPDemo})
         width = std::max(width, p->sizeHint().width() + 20);
@@ -923,8 +911,6 @@ void TFormTalixPCTest1::RefreshComponentAccessLevel(bool iRefresh)
 
 bool TFormTalixPCTest1::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == lblSecurity && e->type() == QEvent::MouseButtonRelease)
-        lblSecurityClick();
     if (e->type() == QEvent::KeyPress && o->property("zoneSpin").toBool()) {
         const auto *k = static_cast<QKeyEvent *>(e);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
@@ -934,7 +920,7 @@ bool TFormTalixPCTest1::eventFilter(QObject *o, QEvent *e)
     if (e->type() == QEvent::MouseButtonRelease
         && (o == ldStsSpOnTheFly_KB || o == ldStsSpOnTheFly_USB || o == ldStsSpOnTheFly_SLV || o == ldStsSpOnTheFly_SRV))
         ldStsSpSelectClick();
-    return QWidget::eventFilter(o, e);
+    return TVKTestPageForm::eventFilter(o, e);
 }
 
 void TFormTalixPCTest1::lblSecurityClick()
@@ -958,22 +944,6 @@ void TFormTalixPCTest1::PTOptionsTabSlideIn(int index)
     }
 }
 
-void TFormTalixPCTest1::FocusOnLine() { GBOnLine->setFocus(Qt::OtherFocusReason); }
-
-// On line while the thread runs, or while the port is being opened again after it failed.
-bool TFormTalixPCTest1::IsOnLine() const
-{
-    return m_session->OnLine() && (m_session->ThreadExists() || m_session->Link() == TVKLinkState::PortLost);
-}
-
-void TFormTalixPCTest1::GBOnLineClick(bool down)
-{
-    if (down)
-        GoOnLine();
-    else
-        GoOffLine();
-}
-
 bool TFormTalixPCTest1::checkModel()
 {
     if (!OptTALIXUnChkModel) {
@@ -989,40 +959,36 @@ bool TFormTalixPCTest1::checkModel()
     return true;
 }
 
-void TFormTalixPCTest1::GoOnLine()
+void TFormTalixPCTest1::PrepareOnLine()
 {
-    if (!PortaSeriale || PortaSeriale->VKSetSerialPortSV_InExecution)
-        return;
-    if (TVKStrumMBus *s = m_session->Strum())
+    if (TVKStrumMBus *s = Session().Strum())
         s->SetAddress(static_cast<uint16_t>(SEIndirizzo->value()));
-    if (m_session->GoOnLine())
-        setOnlineState(true);
 }
 
-void TFormTalixPCTest1::setOnlineState(bool on)
+void TFormTalixPCTest1::OnLineChanged(bool on)
 {
-    scanner->setEnabled(on);
-    scanner->setRunning(on);
-    if (!on)
+    // Off line whatever freed the thread: the PC and PN pages share one, so the other page going
+    // off line may have freed it already.
+    const bool was = m_shownOnLine;
+    m_shownOnLine = on;
+    if (!on) {
+        if (was) {
+            TBSetupEdit->setEnabled(false);
+            TBSetupDone->setEnabled(false);
+        }
         return;
+    }
     m_logic.RestartCycle();
-    if (const TVKValue *p = m_session->Par(VKTalixPC_RegZoneCount))
+    if (const TVKValue *p = Session().Par(VKTalixPC_RegZoneCount))
         SENumOfZone->setMaximum(p->Max);
 }
 
-void TFormTalixPCTest1::GoOffLine()
-{
-    // A page that was neither on line nor held a thread leaves everything as it is.
-    if (!m_session->ThreadExists() && !m_session->OnLine())
-        return;
-    m_session->GoOffLine();
-    showOffLine();
-}
+void TFormTalixPCTest1::BeforeOffLine() { m_hadThread = Session().ThreadExists(); }
 
-void TFormTalixPCTest1::showOffLine()
+void TFormTalixPCTest1::AfterOffLine()
 {
-    scanner->setRunning(false);
-    scanner->setEnabled(false);
+    if (!m_hadThread)
+        return;
     TBSetupEdit->setEnabled(false);
     TBSetupDone->setEnabled(false);
 }
@@ -1040,7 +1006,7 @@ int TFormTalixPCTest1::currentRow(QTableView *grid) const
 
 void TFormTalixPCTest1::tmrRefreshTimer()
 {
-    Refresh(m_session->ThreadExists(), m_firstPollDone && m_firstPollDone());
+    Refresh(Session().ThreadExists(), m_firstPollDone && m_firstPollDone());
 }
 
 void TFormTalixPCTest1::Refresh(bool threadExists, bool firstPollDone)
@@ -1169,7 +1135,7 @@ void TFormTalixPCTest1::applyView(const TVKTalixPCView &v)
     setIndex(CBCtrlPhase, v.phase);
     setIndex(CBLoadConn, v.loadConnection);
     setIndex(CBCOmpDistr, v.compDistribution);
-    // 29
+    // Buttons and marks of the device mode
     enableIf(btnOptr, v.optrEnabled);
     enableIf(btnConfig, v.configEnabled);
     enableIf(btnCalib, v.calibEnabled);
@@ -1181,7 +1147,7 @@ void TFormTalixPCTest1::applyView(const TVKTalixPCView &v)
     enableIf(TBCalibDone, v.calibDoneEnabled);
     SetupSts(v.setupSts);
     CalibSts(v.calibSts);
-    // 30
+    // Demo panel
     setIndex(CBDemoCompType, v.compType);
     enableIf(SEDemoKComp, v.kCompEnabled);
     setSpin(SEDemoKComp, v.kComp);
@@ -1190,7 +1156,7 @@ void TFormTalixPCTest1::applyView(const TVKTalixPCView &v)
     setIndex(CBDemoType, v.controlType);
     setSpin(SEDemoCty1, v.cycleTime);
     setCheck(CBDEMOEnabComp, v.compType != 0);
-    // 31, 32, 33
+    // Calibration values, decimal points and the line voltage
     if (v.calVoltLive)
         setEdit(txtCalVoltLive, *v.calVoltLive);
     setText(lblCalVoltLiveHex, v.calVoltLiveHex);
@@ -1209,7 +1175,7 @@ void TFormTalixPCTest1::applyView(const TVKTalixPCView &v)
     setEdit(AEDpGrp2, QString::number(v.dpGroup2));
     setEdit(AEDpGrp3, QString::number(v.dpGroup3));
     setEdit(txtMisVoltage, QString::number(v.lineVoltage));
-    // 34, 35, 36
+    // Set-point source lights and buttons
     ldStsSpOnTheFly_KB->setOn(v.spLeds[0]);
     ldStsSpOnTheFly_USB->setOn(v.spLeds[1]);
     ldStsSpOnTheFly_SLV->setOn(v.spLeds[2]);
@@ -1220,7 +1186,7 @@ void TFormTalixPCTest1::applyView(const TVKTalixPCView &v)
         MBtnRemote->setText(*v.remoteCaption);
     if (v.redrawGrid)
         SGTabel->viewport()->update();
-    // 37
+    // Redraws asked for by the tick
     if (v.redrawMaster && TPModbusMastar->isVisible())
         SGMBMaster->viewport()->update();
 }

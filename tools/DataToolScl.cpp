@@ -70,16 +70,11 @@ int scl2ini(const QStringList &arguments)
     }
     ScaleFileContent content;
     QString error;
+    // An empty, cut or damaged table is refused: the output would not be the table.
     if (!ScaleFile::read(args.front(), -1, &content, &error)) {
         datatool::printError(error);
         return 1;
     }
-    if (content.trailingBytes)
-        datatool::printWarning(QStringLiteral("%1: %2 bytes after the last whole record ignored")
-                                   .arg(args.front())
-                                   .arg(content.trailingBytes));
-    for (const QString &p : content.problems)
-        datatool::printWarning(p + QStringLiteral(" (written disabled)"));
     if (!ScaleIni::writeFile(output, ScaleIni::fromRecords(content.records), &error)) {
         datatool::printError(error);
         return 1;

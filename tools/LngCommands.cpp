@@ -25,6 +25,11 @@ int csv2lng(const QStringList &arguments)
         }
         rows += part;
     }
+    // A table without rows is refused by the program: building one is a mistake in the sources.
+    if (rows.isEmpty()) {
+        datatool::printError(QStringLiteral("%1: no rows in %2").arg(output, args.join(QStringLiteral(", "))));
+        return 1;
+    }
     TLNGLang2System table(QStringLiteral("out"));
     if (!table.SetRows(rows)) {
         datatool::printError(QStringLiteral("%1: %2 rows in all, a table holds at most %3")
@@ -50,13 +55,11 @@ int lng2csv(const QStringList &arguments)
         return 2;
     }
     TLNGLang2System table(QStringLiteral("in"));
-    QString error, warning;
-    if (!table.LoadFile(args.front(), &error, &warning)) {
+    QString error;
+    if (!table.LoadFile(args.front(), &error)) {
         datatool::printError(error);
         return 1;
     }
-    if (!warning.isEmpty())
-        datatool::printWarning(warning);
     // Rows that csv2lng would refuse are still exported (a maker's table may carry its own
     // types), but said so, so that the way back does not come as a surprise.
     for (int i = 0; i < table.rowCount(); ++i) {

@@ -120,7 +120,6 @@ void IniFile::loadLocked() const
     m_lines.clear();
     m_eol = QStringLiteral("\r\n");
     m_finalEol = true;
-    m_latin1 = false;
     m_bom = false;
     m_dirty = false;
     m_loaded = true;
@@ -131,12 +130,19 @@ void IniFile::loadLocked() const
         m_bom = bytes.startsWith("\xEF\xBB\xBF");
         if (m_bom)
             bytes.remove(0, 3);
-        QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = dec(bytes);
-        if (dec.hasError()) {
-            text = QString::fromLatin1(bytes);
-            m_latin1 = true;
+        // The encoding is decided by the first read and kept by every later one: a file that
+        // was Latin-1 stays Latin-1 even when a write removed its last byte that UTF-8 cannot
+        // hold, so one write never changes how another key reads. Only bytes that cannot be
+        // UTF-8 at all (another program replaced the file) turn a UTF-8 file into Latin-1.
+        QString text;
+        if (!m_latin1) {
+            QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            text = dec(bytes);
+            if (dec.hasError())
+                m_latin1 = true;
         }
+        if (m_latin1)
+            text = QString::fromLatin1(bytes);
         if (text.contains(QLatin1String("\r\n")))
             m_eol = QStringLiteral("\r\n");
         else if (text.contains(QLatin1Char('\n')))

@@ -7,8 +7,9 @@
 //    a missing section is appended at the end;
 //  - values are trimmed, and one matching pair of surrounding quotes is removed on reading;
 //  - the file keeps the line ending it was found with (CRLF or LF; new files use CRLF) and its
-//    encoding (UTF-8, or Latin-1 when the bytes are not valid UTF-8), decided when it is read:
-//    a value a Latin-1 file cannot hold is refused, never a reason to re-encode the file;
+//    encoding (UTF-8, or Latin-1 when the bytes are not valid UTF-8), decided by the first read
+//    and kept by every later read and write of this object: a value a Latin-1 file cannot hold
+//    is refused, never a reason to re-encode the file;
 //  - every save replaces the file atomically (temporary file + rename), so a crash or a full disk
 //    never leaves a half-written file;
 //  - reads notice when another program or copy replaced the file and reload it;

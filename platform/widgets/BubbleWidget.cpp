@@ -2,6 +2,7 @@
 #include "VKRichText.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -60,9 +61,18 @@ void BubbleWidget::resizeEvent(QResizeEvent *)
     layoutChildren();
 }
 
-void BubbleWidget::mousePressEvent(QMouseEvent *)
+// The bubble closes on the release, not the press: closing on the press let the release fall
+// through to the control under the bubble, which then took the click as its own.
+void BubbleWidget::mousePressEvent(QMouseEvent *e)
 {
-    close();
+    e->accept();
+}
+
+void BubbleWidget::mouseReleaseEvent(QMouseEvent *e)
+{
+    e->accept();
+    if (rect().contains(e->position().toPoint()))
+        close();
 }
 
 void BubbleWidget::paintEvent(QPaintEvent *)

@@ -105,7 +105,6 @@ TEST_F(GatrelTest, ReadsEveryKeyWithCommentsDefaultsClampAndBusType)
         {"profinet LF", "[ETH]\nIP_ADDR=10.0.0.9\n[PROFIBUS]\nFBADDR=7\n[FIELDB]\nTYPE=21\n", 7, "10.0.0.9", true, false, true},
         {"none", "[FIELDB]\nTYPE=0 #none\n[PROFIBUS]\nFBADDR=2000\n", 1000, "Unkow", false, false, true},
         {"below", "[PROFIBUS]\nFBADDR=-4\n[FIELDB]\nTYPE=7\n", 0, "Unkow", false, false, false},
-        {"empty", "", 1, "Unkow", false, false, false},
     };
     for (const FileCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +155,84 @@ TEST_F(GatrelTest, ANonIntegerNumberIsReportedAndChangesNothing)
         EXPECT_TRUE(messages[0].text.contains(bad.contains("FBADDR") ? "FBADDR" : "TYPE"));
         EXPECT_EQ(p->EditAddress->text(), QStringLiteral("192.168.1.20"));
         EXPECT_EQ(p->Conf().FileName(), good);
+    }
+}
+
+// Files that are no module settings are refused whole: a red message naming the file and the
+// fault, the file open before stays open with its fields, the refused file is never written, and
+// a Save afterwards goes to the file that was open.
+TEST_F(GatrelTest, EmptyBinaryOrForeignFilesAreRefusedAndNeverWritten)
+{
+    const struct {
+        const char *name;
+        QByteArray content;
+        const char *reason;
+    } cases[] = {
+        {"empty", QByteArray(""), "the file is empty"},
+        {"binary", QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00[ETH]\n", 15), "not a text file (byte 0x7F at offset 0)"},
+        {"NUL inside", QByteArray("[ETH]\nIP_ADDR=1.2.3.4\x00\n", 23), "not a text file (byte 0x00 at offset 21)"},
+        {"no module section", QByteArray("[DEV1]\nNUX_Com=3\n"), "none of the module's sections"},
+        {"comments only", QByteArray("; nothing here\r\n\r\n"), "none of the module's sections"},
+        {"too large", "[ETH]\n" + QByteArray(70000, ';') + "\n", "70007 bytes: a module settings file has at most 65536"},
+    };
+    TFormGatrel *p = page();
+    const QString good = write(QStringLiteral("good.ini"), kModule);
+    ASSERT_TRUE(p->OpenFile(good));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const QString path = write(QStringLiteral("bad.ini"), c.content);
+        EXPECT_FALSE(p->OpenFile(path));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].colour, VKclAlarm);
+        EXPECT_TRUE(messages[0].text.startsWith(path + ": ")) << messages[0].text.toStdString();
+        EXPECT_TRUE(messages[0].text.contains(QLatin1String(c.reason))) << messages[0].text.toStdString();
+        EXPECT_EQ(p->Conf().FileName(), good);
+        EXPECT_EQ(p->EditAddress->text(), QStringLiteral("192.168.1.20"));
+        EXPECT_EQ(p->SEProfibusAddress->value(), 5);
+        // Save writes the file that stayed open, never the refused one.
+        messages.clear();
+        p->EditSNMask->setText(QStringLiteral("255.255.0.0"));
+        p->SaveConf();
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_FALSE(p->actSave->isEnabled());
+        EXPECT_EQ(read(path), c.content);
+        EXPECT_TRUE(read(good).contains("NETMASK=255.255.0.0\r\n"));
+        p->EditSNMask->setText(QStringLiteral("255.255.255.0"));
+        p->SaveConf();
+    }
+
+    // Refused on a fresh page: nothing is open, and Save has nothing to write into.
+    closePage();
+    p = page();
+    const QString empty = write(QStringLiteral("CONFIG.INI"), QByteArray());
+    messages.clear();
+    EXPECT_FALSE(p->OpenFile(empty));
+    EXPECT_FALSE(p->Conf().IsOpen());
+    EXPECT_FALSE(p->actSave->isEnabled());
+    p->SaveConf();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(read(empty), QByteArray());
+}
+
+// The file was fine when opened and emptied since (the module rewrote its disk): Save reports
+// the failure and appends nothing.
+TEST_F(GatrelTest, SaveIntoAFileThatNoLongerChecksIsRefused)
+{
+    TFormGatrel *p = page();
+    const QString path = write(QStringLiteral("CONFIG.INI"), kModule);
+    ASSERT_TRUE(p->OpenFile(path));
+    for (const QByteArray &now : {QByteArray(""), QByteArray("\x00\x01\x02", 3)}) {
+        messages.clear();
+        write(QStringLiteral("CONFIG.INI"), now);
+        p->EditAddress->setText(QStringLiteral("10.0.0.1"));
+        p->EditSNMask->setText(QStringLiteral("255.255.255.0"));
+        p->SaveConf();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].colour, VKclAlarm);
+        EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Cannot save the file"))) << messages[0].text.toStdString();
+        EXPECT_TRUE(p->actSave->isEnabled());
+        EXPECT_EQ(read(path), now);
     }
 }
 

@@ -8,8 +8,11 @@
 #include "VKOptionsPortLink.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -119,4 +122,55 @@ TEST_F(OptionsOnPort, BaudChangeReopensAtTheNewRate)
     EXPECT_EQ(port.VKStrum(14)->VKReadID(121), 0xAAAA);
     EXPECT_EQ(unitA.pty()->lineBaud(), 38400);
     EXPECT_EQ(VKGetIniValue("Dev1", "NUX_BaudRate"), "38400");
+}
+
+// What a user types counts when the field is left (Tab to "Test", or OK) just as with Enter; the
+// serial group shows the rate the port runs at and the address the test uses.
+TEST_F(OptionsOnPort, TypedDeviceCountsOnLeavingTheFieldAndTheGroupShowsThePortInUse)
+{
+    TVKOptionsPortLink link(port);
+    VKOptionsHost host;
+    host.Port = &link;
+    host.ActiveModel = [] { return QStringLiteral("TALIXC"); };
+    port.VKComSetting.Ser_Baudrate = 4800;   // the port runs at 4800; the setting says 19200
+    TFormOption form;
+    form.SetHost(host);
+    form.VKShowPage(form.OPSerialPort);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(form.CBBaud->currentText(), "19200");
+    EXPECT_EQ(form.lblBaudRate->text(), "4800");
+    EXPECT_EQ(form.lblAddTest->text(), "Add: 1");
+
+    form.CBCom->setFocus();
+    form.CBCom->lineEdit()->selectAll();
+    QTest::keyClicks(form.CBCom, unitB.device());
+    form.Button6->setFocus();   // leaving the field, as Tab does
+    EXPECT_EQ(port.LastOpenedPort(), unitB.device());
+    EXPECT_EQ(VKGetIniValue("Dev1", "NUX_Com"), unitB.device());
+
+    // Typed and straight to OK: taken as well.
+    form.CBCom->lineEdit()->selectAll();
+    QTest::keyClicks(form.CBCom, unitA.device());
+    form.GBScopeClick();
+    EXPECT_EQ(VKGetIniValue("Dev1", "NUX_Com"), unitA.device());
+    EXPECT_EQ(port.LastOpenedPort(), unitA.device());
+}
+
+TEST(PortList, OffersStableNamesComNumbersAndOtherDevicesOnce)
+{
+    QTemporaryDir dev;
+    ASSERT_TRUE(dev.isValid());
+    for (const char *n : {"ttyUSB0", "ttyUSB1", "ttyS0", "ttyACM0"}) {
+        QFile f(dev.filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QDir(dev.path()).mkdir("by-id");
+    ASSERT_TRUE(QFile::link(dev.filePath("ttyUSB1"), dev.filePath("by-id/usb-Adapter_1234-if00-port0")));
+    const QStringList devices = {dev.filePath("ttyS0"), dev.filePath("ttyUSB0"), dev.filePath("ttyUSB1"),
+                                 dev.filePath("ttyACM0"), dev.filePath("ttyUSB1")};
+    const QStringList names = VKSerialPortNames(devices, dev.filePath("by-id"));
+    EXPECT_EQ(names, (QStringList{"COM1", "ttyUSB0", dev.filePath("by-id/usb-Adapter_1234-if00-port0"), "ttyACM0"}));
+    // No link folder (no USB adapter plugged): plain names.
+    EXPECT_EQ(VKSerialPortNames({dev.filePath("ttyUSB0")}, dev.filePath("none")), QStringList{"ttyUSB0"});
 }

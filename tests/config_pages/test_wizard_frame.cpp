@@ -150,9 +150,16 @@ TEST(WizardFrame, BarShowsFiveStepsAroundTheActiveOneAndButtonsFollowThePage)
     EXPECT_TRUE(frame.BtnFinish->isHidden());
     EXPECT_FALSE(frame.BtnCancel->isHidden());
 
-    for (int i = 0; i < 6; ++i)
+    // A button that comes and goes leaves its place empty: the others never move under the cursor.
+    const int nextX = frame.BtnNext->x();
+    QTest::mouseClick(frame.BtnNext, Qt::LeftButton);
+    ASSERT_FALSE(frame.BtnBack->isHidden());
+    EXPECT_EQ(frame.BtnNext->x(), nextX);
+    const int backX = frame.BtnBack->x();
+    for (int i = 1; i < 6; ++i)
         QTest::mouseClick(frame.BtnNext, Qt::LeftButton);
     EXPECT_EQ(frame.OPMain->currentIndex(), 6);
+    EXPECT_EQ(frame.BtnBack->x(), backX);
     EXPECT_EQ(shown(), 5);
     EXPECT_TRUE(bar->StepShown(6));
     EXPECT_FALSE(bar->StepShown(0));

@@ -3,6 +3,7 @@
 #include "VKMsgBox.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -129,57 +130,67 @@ TEST(LngFile, SaveCutsLongTextsWithoutSplittingACharacterAndKeepsUnicode)
     EXPECT_EQ(back.GetString("S", "K"), "English");
 }
 
-TEST(LngFile, ACutShortLastRecordIsIgnoredAndSaidAndTheWholeOnesStay)
+// A table file that is empty, cut (a part of a record at the end) or larger than a table can
+// hold is refused whole: the rows loaded before stay, the file on disk is not touched, and the
+// message names the file and the fault. CheckFile, the start-up check, refuses the same files.
+TEST(LngFile, EmptyCutOrOversizedFilesAreRefusedWholeAndTheTableStays)
 {
-    ProgramFolder folder;
-    QByteArray bytes = TLNGLang2System::EncodeRecord(row("A", "one", "txt", 0, "uno")) +
-                       TLNGLang2System::EncodeRecord(row("A", "two", "txt", 0, "due"));
-    bytes += TLNGLang2System::EncodeRecord(row("A", "three", "txt", 0, "tre")).left(100);
-    folder.write("LNG_CUT.lng", bytes);
-
-    MessageCatcher messages;
-    TLNGLang2System t("CUT");
-    t.ProgramFolder = folder.path();
-    EXPECT_EQ(t.Read(), 2);
-    EXPECT_EQ(t.GetString("a", "two"), "due");
-    EXPECT_EQ(t.GetString("a", "three"), "-");
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].colour, VKclAlarm);
-    EXPECT_TRUE(messages.shown[0].text.contains("LNG_CUT.lng")) << messages.shown[0].text.toStdString();
-    EXPECT_TRUE(messages.shown[0].text.contains("cut short (100 bytes)")) << messages.shown[0].text.toStdString();
-
-    QString error, warning;
-    EXPECT_TRUE(t.LoadFile(folder.path() + "doc/LNG_CUT.lng", &error, &warning));
-    EXPECT_TRUE(warning.contains("cut short")) << warning.toStdString();
-}
-
-// Files with no whole record: the table keeps what it held and the file and reason are shown,
-// as for a missing file.
-TEST(LngFile, EmptyOrShorterThanARecordKeepsTheTableAndSaysWhy)
-{
+    const QByteArray one = TLNGLang2System::EncodeRecord(row("A", "one", "txt", 0, "uno"));
+    const QByteArray two = one + TLNGLang2System::EncodeRecord(row("A", "two", "txt", 0, "due"));
     struct Case {
         const char *name;
-        int bytes;
+        QByteArray bytes;
+        qint64 sparseSize;    // > 0: a file of that many zero bytes instead
         const char *reason;
     } cases[] = {
-        {"empty", 0, "the file is empty"},
-        {"one byte", 1, "1 bytes, shorter than one record of 1838 bytes"},
-        {"one unit short", 1836, "1836 bytes, shorter than one record of 1838 bytes"},
+        {"empty", QByteArray(), 0, "the file is empty"},
+        {"one byte", one.left(1), 0, "1 bytes, shorter than one record of 1838 bytes"},
+        {"one unit short", one.left(1836), 0, "1836 bytes, shorter than one record of 1838 bytes"},
+        {"cut in the third record", two + one.left(100), 0, "the file is cut: 2 whole records and 100 bytes of one more"},
+        {"cut one byte before the end", two + one.left(1837), 0, "the file is cut: 2 whole records and 1837 bytes of one more"},
+        {"more rows than a table holds", QByteArray(), qint64(65536) * 1838, "65536 rows, a table holds at most 65535"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         ProgramFolder folder;
+        const QString path = folder.path() + "doc/LNG_BAD.lng";
+        if (c.sparseSize > 0) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(f.resize(c.sparseSize));
+        } else {
+            folder.write("LNG_BAD.lng", c.bytes);
+        }
+        const qint64 sizeBefore = QFileInfo(path).size();
         MessageCatcher messages;
-        folder.write("LNG_BAD.lng", TLNGLang2System::EncodeRecord(row("A", "one", "txt", 0, "uno")).left(c.bytes));
         TLNGLang2System t("BAD");
         t.ProgramFolder = folder.path();
         t.SetRows({row("MSG", "X", "txt", 0, "ciao"), row("MSG", "Y", "txt", 0, "ancora")});
-        EXPECT_EQ(t.Read(), 0) << c.name;
-        EXPECT_EQ(t.Count, 2) << c.name;
-        EXPECT_EQ(t.GetString("MSG", "Y"), "ancora") << c.name;
-        ASSERT_EQ(messages.shown.size(), 1) << c.name;
+        EXPECT_EQ(t.Read(), 0);
+        EXPECT_EQ(t.Count, 2);
+        EXPECT_EQ(t.GetString("MSG", "Y"), "ancora");
+        EXPECT_EQ(t.GetString("A", "one"), "-");
+        ASSERT_EQ(messages.shown.size(), 1);
         EXPECT_EQ(messages.shown[0].colour, VKclAlarm);
-        EXPECT_EQ(messages.shown[0].text, folder.path() + "doc/LNG_BAD.lng: " + c.reason) << c.name;
+        EXPECT_EQ(messages.shown[0].text, path + ": " + c.reason);
+        EXPECT_EQ(QFileInfo(path).size(), sizeBefore);
+
+        QString error;
+        EXPECT_FALSE(TLNGLang2System::CheckFile(path, &error));
+        EXPECT_EQ(error, path + ": " + c.reason);
+        EXPECT_FALSE(t.LoadFile(path, &error));
+        EXPECT_EQ(t.Count, 2);
     }
+
+    // Whole records pass the check and load.
+    ProgramFolder folder;
+    folder.write("LNG_OK.lng", two);
+    QString error;
+    EXPECT_TRUE(TLNGLang2System::CheckFile(folder.path() + "doc/LNG_OK.lng", &error)) << error.toStdString();
+    TLNGLang2System t("OK");
+    t.ProgramFolder = folder.path();
+    EXPECT_EQ(t.Read(), 2);
+    EXPECT_EQ(t.GetString("a", "two"), "due");
 }
 
 TEST(LngFile, MissingOrUnreadableFileReportsAndKeepsTheRows)
@@ -235,23 +246,6 @@ TEST(LngFile, FailedOrUnsafeSaveIsReported)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"doc"});
 }
 
-TEST(LngFile, RowsPastTheLimitAreDroppedAndReported)
-{
-    ProgramFolder folder;
-    {
-        QFile f(folder.path() + "doc/LNG_BIG.lng");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(f.resize(qint64(LNG_MAX_ROWS + 1) * LNG_RECORD_SIZE));   // sparse, all zero
-    }
-    MessageCatcher messages;
-    TLNGLang2System t("BIG");
-    t.ProgramFolder = folder.path();
-    EXPECT_EQ(t.Read(), LNG_MAX_ROWS);
-    EXPECT_EQ(t.Count, LNG_MAX_ROWS);
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown[0].text.contains("65535"));
-}
-
 TEST(LngLookup, MatchingTrimsAndIgnoresAsciiCase)
 {
     const TLNGLang2System t = tableOf({
@@ -268,6 +262,41 @@ TEST(LngLookup, MatchingTrimsAndIgnoresAsciiCase)
     english.ChangeLang(7);
     EXPECT_EQ(english.GetString("msg", "SYS_EXIT"), "");
     EXPECT_EQ(english.GetString("msg", "nothing"), "-");
+}
+
+TEST(LngLookup, EachOfTheSixLanguagesGivesItsOwnTextAndNoOtherGivesAny)
+{
+    TLNGRecord plain = row("MSG", "Hello", "txt", 0, "");
+    TLNGRecord variant = row("MSG", "Mode", "txt_2", 2, "");
+    TLNGRecord item = row("LST", "010", "item", 7, "");
+    for (int l = 0; l < LNG_LANGUAGES; ++l) {
+        plain.Ln[l] = QStringLiteral("hello %1").arg(l + 1);
+        variant.Ln[l] = QStringLiteral("mode %1").arg(l + 1);
+        item.Ln[l] = QStringLiteral("seven %1").arg(l + 1);
+    }
+    TLNGLang2System t = tableOf({plain, variant, item});
+    const struct {
+        int language;
+        const char *hello, *mode, *seven;
+    } cases[] = {
+        {0, "", "", ""},
+        {1, "hello 1", "mode 1", "seven 1"},
+        {2, "hello 2", "mode 2", "seven 2"},
+        {3, "hello 3", "mode 3", "seven 3"},
+        {4, "hello 4", "mode 4", "seven 4"},
+        {5, "hello 5", "mode 5", "seven 5"},
+        {6, "hello 6", "mode 6", "seven 6"},
+        {7, "", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        t.ChangeLang(c.language);
+        EXPECT_EQ(t.GetString("MSG", "Hello"), c.hello);
+        EXPECT_EQ(t.GetStringVariant("MSG", "Mode", 2), c.mode);
+        EXPECT_EQ(t.GetStringItem("LST", "010", 7), c.seven);
+        EXPECT_EQ(t.GetStringItems("LST", "010"), QStringList{c.seven});
+        EXPECT_EQ(t.iGetRightString(0), c.hello);
+    }
 }
 
 TEST(LngLookup, ItemListsFollowTheRunRule)

@@ -173,7 +173,6 @@ TEST_F(SclData, EveryModelLoadsItsWholeTable)
         ScaleFileContent c;
         QString error;
         ASSERT_TRUE(ScaleFile::read(path, -1, &c, &error, rec->MaxNumPar)) << error.toStdString();
-        EXPECT_TRUE(c.problems.isEmpty()) << c.problems.join(u'\n').toStdString();
         for (int k = 0; k <= rec->MaxNumPar; ++k)
             EXPECT_EQ(rec->Par(k)->Enabled, c.records[k].Enabled) << k;
     }
@@ -306,6 +305,69 @@ TEST(SclTool, BadSourcesAreRefusedWithTheirLine)
         EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QLatin1String(c.inError)))
             << c.text.toStdString();
         EXPECT_EQ(readAll(out), QByteArray("old table"));
+    }
+}
+
+// Every mode of the data tool on input it cannot convert: a non-zero exit, a message naming the
+// input and the fault, and an existing output file left byte for byte as it was.
+TEST(DataTool, EveryModeRefusesInputItCannotConvertAndKeepsItsOutput)
+{
+    ScaleRecord good;
+    good.NumPar = "000";
+    good.Max = 100;
+    good.UMMax = 10;
+    ScaleRecord minAboveMax = good;
+    minAboveMax.Min = 200;
+    const QByteArray sclRecord = encodeScaleRecord(good);
+    const QByteArray lngRecord = TLNGLang2System::EncodeRecord(TLNGRecord{});
+    const QByteArray binary("\x00\xff\xfe\x01[\x80\x00=\x9f\n\x00", 11);
+    struct Case {
+        const char *name;
+        const char *mode;
+        QByteArray input;     // written to the input file; null: no input file at all
+        QStringList extra;
+        const char *inError;
+    } cases[] = {
+        {"scl2ini, empty table", "scl2ini", QByteArray(""), {}, "the file is empty"},
+        {"scl2ini, cut table", "scl2ini", sclRecord + sclRecord.left(50), {}, "the file is cut: 1 whole records and 50 bytes"},
+        {"scl2ini, impossible record", "scl2ini", sclRecord + encodeScaleRecord(minAboveMax), {}, "record 1: minimum 200 above maximum 100"},
+        {"scl2ini, missing input", "scl2ini", QByteArray(), {}, "Not Found"},
+        {"ini2scl, empty source", "ini2scl", QByteArray(""), {"--records", "10"}, "no parameter section"},
+        {"ini2scl, comments only", "ini2scl", QByteArray("; nothing\n\n"), {"--records", "10"}, "no parameter section"},
+        {"ini2scl, binary", "ini2scl", binary, {"--records", "10"}, "line 1"},
+        {"ini2scl, missing input", "ini2scl", QByteArray(), {"--records", "10"}, "Not Found"},
+        {"lng2csv, empty table", "lng2csv", QByteArray(""), {}, "the file is empty"},
+        {"lng2csv, cut table", "lng2csv", lngRecord + lngRecord.left(1837), {}, "the file is cut: 1 whole records and 1837 bytes"},
+        {"lng2csv, missing input", "lng2csv", QByteArray(), {}, "Not Found"},
+        {"csv2lng, empty source", "csv2lng", QByteArray(""), {}, "no header line"},
+        {"csv2lng, header only", "csv2lng", LNG_CsvHeader.join(u',').toUtf8() + "\n", {}, "no rows"},
+        {"csv2lng, binary", "csv2lng", binary, {}, "not UTF-8"},
+        {"csv2lng, missing input", "csv2lng", QByteArray(), {}, "T.in"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString in = dir.filePath("T.in"), out = dir.filePath("T.out");
+        {
+            QFile f(out);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("old output");
+        }
+        if (!c.input.isNull()) {
+            QFile f(in);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.input);
+        }
+        QProcess p;
+        p.start(buildDir() + "/ampora-datatool", QStringList{QString::fromLatin1(c.mode), in} + c.extra + QStringList{"-o", out});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(err.contains(QLatin1String(c.inError))) << err.toStdString();
+        EXPECT_TRUE(err.contains(in)) << err.toStdString();
+        EXPECT_EQ(readAll(out), QByteArray("old output"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), c.input.isNull() ? 1 : 2);
     }
 }
 

@@ -1,5 +1,5 @@
 // Logger configuration records and their table: byte layout, the two derivations of the maximum,
-// the row limits, refused entries and the 10-record cap of the local copy.
+// the row limits, refused entries and the checks of the local copy.
 #include "TVKLogConfTable.h"
 #include "TVKRecipes.h"
 #include "TVKValue.h"
@@ -91,7 +91,21 @@ TEST(LogConfTable, RowsStayBetweenOneAndTen)
     EXPECT_EQ(t.CountLogConfTabItems, 9);
 }
 
-TEST(LogConfTable, LocalCopyReadsWholeRecordsUpToTen)
+namespace {
+QByteArray record(int par, int maxVal, int dp, int dim, const char *name = "Name    ")
+{
+    QByteArray b;
+    b += char(par);
+    b += char(maxVal >> 8);
+    b += char(maxVal & 0xFF);
+    b += char(dp);
+    b += char(dim);
+    b += QByteArray(name, 8);
+    return b;
+}
+} // namespace
+
+TEST(LogConfTable, LocalCopyReadsWholeRecordsWithTheirClosing)
 {
     Rec rec;
     QTemporaryDir dir;
@@ -100,27 +114,85 @@ TEST(LogConfTable, LocalCopyReadsWholeRecordsUpToTen)
     EXPECT_EQ(t.ReadFileConfigLog(path), TVKLogConfTable::ReadResult::Missing);
     EXPECT_EQ(t.RowCount(), 1);
 
-    auto write = [&](int records) {
+    // 513 is stored 0x02 0x01; parameter 12 (100.0, two decimals) reaches 10000 typed.
+    const QByteArray three = record(10, 480, 0, 3) + record(46, 1000, 1, 6) + record(12, 513, 2, 8);
+    for (const char *closing : {"#", "##\r\n", ""}) {
+        SCOPED_TRACE(closing);
         QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        for (int i = 0; i < records; ++i) {
-            TSaveLogConfRecord r;
-            r.Par = static_cast<uint8_t>(i + 1);
-            r.MaxVal = 513;
-            f.write(r.Encode());
-        }
-        f.write("#");
-    };
-    write(3);
-    ASSERT_EQ(t.ReadFileConfigLog(path), TVKLogConfTable::ReadResult::Ok);
-    EXPECT_EQ(t.RowCount(), 3);
-    EXPECT_EQ(t.SaveLogConfTab[2].Par, 3);
-    EXPECT_EQ(t.SaveLogConfTab[2].MaxVal, 513);
-    EXPECT_EQ(t.Cell(3, TVKLogConfTable::_COL_MaxVal), "513");
-    EXPECT_EQ(t.Records().size(), 3);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(three + closing);
+        f.close();
+        QString error;
+        ASSERT_EQ(t.ReadFileConfigLog(path, &error), TVKLogConfTable::ReadResult::Ok) << error.toStdString();
+        EXPECT_EQ(t.RowCount(), 3);
+        EXPECT_EQ(t.SaveLogConfTab[2].Par, 12);
+        EXPECT_EQ(t.SaveLogConfTab[2].MaxVal, 513);
+        EXPECT_EQ(t.Cell(3, TVKLogConfTable::_COL_MaxVal), "513");
+        EXPECT_EQ(t.Records().size(), 3);
+        EXPECT_EQ(t.Records()[0], record(10, 480, 0, 3));
+    }
+}
 
-    write(12);
-    EXPECT_EQ(t.ReadFileConfigLog(path), TVKLogConfTable::ReadResult::TooMany);
+// A configuration file is checked whole as typed entries are: any fault refuses it, the table
+// keeps its rows and records, and the file is left as it was.
+TEST(LogConfTable, BadLocalCopiesAreRefusedWholeAndTheTableStays)
+{
+    Rec rec;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("INIT000.ini");
+    const QByteArray good = record(10, 480, 0, 3, "Voltage ");
+    QByteArray ten;
+    for (int i = 0; i < 10; ++i)
+        ten += good;
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        {"empty", QByteArray(""), "the file holds no record"},
+        {"closing only", QByteArray("#"), "the file holds no record"},
+        {"cut in the second record", good + good.left(5), "the file is cut: 1 whole records and 5 bytes of one more"},
+        {"cut before the closing", good + good.left(12), "the file is cut: 1 whole records and 12 bytes of one more"},
+        {"all 0xFF", QByteArray(13, '\xFF') + "#", "record 1: parameter 255 is not a parameter of the model"},
+        {"parameter 0", record(0, 480, 0, 3) + "#", "record 1: parameter 0 is not a parameter of the model"},
+        {"parameter beyond the model", good + record(61, 1, 0, 3) + "#", "record 2: parameter 61 is not"},
+        {"decimals 4", record(10, 480, 4, 3) + "#", "record 1: parameter 10: 4 decimals (0 to 3)"},
+        {"Dim of other decimals", record(46, 1000, 1, 3) + "#", "record 1: parameter 46: Dim 3 does not belong to 1 decimals (6)"},
+        {"maximum above the parameter's", record(10, 481, 0, 3) + "#", "record 1: parameter 10: maximum 481 above the parameter's 480"},
+        {"maximum above the typed one", record(46, 10001, 1, 6) + "#", "maximum 10001 above the parameter's 10000"},
+        {"control byte in the name", record(10, 480, 0, 3, "Volt\x01ge ") + "#", "the name holds the control byte 0x01"},
+        {"eleven records", ten + good + "#", "144 bytes, a configuration of 10 records has at most 134"},
+        {"larger than ten records can be", ten + QByteArray(40, '#'), "170 bytes, a configuration of 10 records has at most 134"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TVKLogConfTable t([&] { return &rec; });
+        ASSERT_TRUE(t.AddRow());
+        ASSERT_TRUE(t.ChooseItem(1, 8));
+        ASSERT_TRUE(t.TypePar(2, "12"));
+        const QList<QByteArray> before = t.Records();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        QString error;
+        EXPECT_EQ(t.ReadFileConfigLog(path, &error), TVKLogConfTable::ReadResult::Failed);
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+        EXPECT_EQ(t.RowCount(), 2);
+        EXPECT_EQ(t.Records(), before);
+        EXPECT_EQ(t.Cell(1, TVKLogConfTable::_COL_Par), "46");
+        EXPECT_EQ(t.Cell(2, TVKLogConfTable::_COL_Par), "12");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.bytes);
+    }
+    // Ten good records are the most a file may hold; the bytes' check says so too.
+    TVKLogConfTable t([&] { return &rec; });
+    EXPECT_EQ(t.CheckConfig(ten + good + "#"), QStringLiteral("11 records, the logger takes at most 10"));
+    EXPECT_EQ(t.CheckConfig(ten + "#"), QString());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ten + "##\r\n");
+    f.close();
+    EXPECT_EQ(t.ReadFileConfigLog(path), TVKLogConfTable::ReadResult::Ok);
     EXPECT_EQ(t.RowCount(), 10);
-    EXPECT_EQ(t.SaveLogConfTab[9].Par, 10);
 }

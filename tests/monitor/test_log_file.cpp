@@ -30,9 +30,15 @@ TEST(LogFile, LineEndsAndTheLastLine)
         {"CR, ended", "2;x\rTime;A;B\r0;1;2\r1;3;4\r", 2, both},
         {"mixed", "2\r\nTime;A;B\n0;1;2\r1;3;4", 2, both},
         {"short last line", "2\nTime;A;B\n0;1;2\n1;3;4\n2;5", 2, both},
+        {"last line cut inside its last number", "2\nTime;A;B\n0;1;2\n1;3;4\n2;5;6.", 2, both},
+        {"last line cut after its last separator", "2\nTime;A;B\n0;1;2\n1;3;4\n2;5;", 2, both},
+        {"last line cut inside an exponent", "2\nTime;A;B\n0;1;2\n1;3;4\n2;5;1e", 2, both},
+        {"last line cut after a sign", "2\nTime;A;B\n0;1;2\n1;3;4\n2;5;-", 2, both},
+        {"ended last line with an empty last field", "2\nTime;A;B\n0;1;2\n1;3;;\n", 2, {{0, 1}, {2, 3}}},
         {"empty last line", "2\nTime;A;B\n0;1;2\n1;3;4\n\n", 2, both},
         {"one sample line, ended", "2\nTime;A;B\n5;7;8\n", 1, {{10, 7}}},
         {"one sample line, not ended", "2\nTime;A;B\n5;7;8", 1, {{10, 7}}},
+        {"not ended, whole decimal and exponent", "2\nTime;A;B\n5;7;8.25e-1", 1, {{10, 7}}},
         {"titles only", "2\nTime;A;B\n", 0, {}},
         {"blank line between samples stays a row", "2\nTime;A;B\n0;1;2\n\n1;3;4\n", 3, both},
     };
@@ -100,22 +106,49 @@ TEST(LogFile, DecimalPointUnderADecimalCommaLocale)
     EXPECT_EQ(f.columns[0].points, QList<QPointF>({{0.5, 1.25}})) << "C locale Italian: " << cItalian;
 }
 
-TEST(LogFile, MoreThanTenValueColumnsAreAllRead)
+// A unit logs at most 10 values: a line with more fields refuses the file, named by its line,
+// and is never split (8 MB of separators must not become millions of fields).
+TEST(LogFile, MoreThanTenValuesInALineRefuseTheFile)
 {
-    QString text = "1\nTime";
-    for (int k = 1; k <= 12; ++k)
-        text += QString(";V%1").arg(k);
-    text += "\n0";
-    for (int k = 1; k <= 12; ++k)
-        text += QString(";%1").arg(k * 10);
-    text += "\n";
-    VKLogFile f;
-    ASSERT_EQ(VKReadLogText(text, f), VKLogError::None);
-    EXPECT_EQ(f.titles.size(), 13);
-    ASSERT_EQ(f.columns.size(), 12);
-    EXPECT_EQ(f.columns[11].title, "V12");
-    EXPECT_EQ(f.columns[11].points, QList<QPointF>({{0, 120}}));
-    EXPECT_EQ(f.rows[0].size(), 13);
+    auto line = [](const char *first, int values) {
+        QString t = QString::fromLatin1(first);
+        for (int k = 1; k <= values; ++k)
+            t += QString(";%1").arg(k);
+        return t;
+    };
+    const struct {
+        const char *name;
+        QString text;
+        int badLine;   // -1: read
+    } cases[] = {
+        {"ten values", "1\n" + line("Time", 10) + "\n" + line("0", 10) + "\n", -1},
+        {"eleven titles", "1\n" + line("Time", 11) + "\n" + line("0", 10) + "\n", 1},
+        {"eleven values in a sample", "1\n" + line("Time", 10) + "\n" + line("0", 10) + "\n" + line("1", 11) + "\n", 3},
+        {"separators only", "1\n" + QString(8 * 1024 * 1024, u';'), 1},
+        {"period line is never split", "1" + QString(100000, u';') + "\nT;A\n0;1\n", -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        VKLogFile f;
+        const VKLogError e = VKReadLogText(c.text, f);
+        if (c.badLine < 0) {
+            EXPECT_EQ(e, VKLogError::None);
+            EXPECT_EQ(f.badLine, -1);
+        } else {
+            EXPECT_EQ(e, VKLogError::TooManyFields);
+            EXPECT_EQ(f.badLine, c.badLine);
+            EXPECT_TRUE(f.rows.isEmpty());
+            EXPECT_TRUE(f.columns.isEmpty());
+        }
+    }
+}
+
+TEST(LogFile, WholeNumbers)
+{
+    for (const char *yes : {"0", "26.8", "-3", "+4.5", ".5", "2,5", "1e5", "1.5E-3", " 7 "})
+        EXPECT_TRUE(VKLogIsWholeNumber(QString::fromLatin1(yes))) << yes;
+    for (const char *no : {"", "26.", "-", "+", "1e", "1e+", ".", "abc", "12abc", "1.2.3", "0x10"})
+        EXPECT_FALSE(VKLogIsWholeNumber(QString::fromLatin1(no))) << no;
 }
 
 TEST(LogFile, RefusedFiles)

@@ -172,19 +172,20 @@ TEST_F(LogViewerTest, ASecondFileReplacesOnlyItsColumns)
     EXPECT_EQ(v.AxisX()->max(), 250);
 }
 
-TEST_F(LogViewerTest, MoreThanTenColumnsFillTheTableAndTenSeries)
+// A unit logs at most 10 values: the widest log it writes fills the table and all ten series.
+TEST_F(LogViewerTest, TenValueColumnsFillTheTableAndTenSeries)
 {
     QByteArray text = "1\nTime";
-    for (int k = 1; k <= 12; ++k)
+    for (int k = 1; k <= 10; ++k)
         text += ";V" + QByteArray::number(k);
     text += "\n3";
-    for (int k = 1; k <= 12; ++k)
+    for (int k = 1; k <= 10; ++k)
         text += ";" + QByteArray::number(k);
     TFrameLogViewer v;
     open(v, write("wide.csv", text));
     ASSERT_TRUE(messages.isEmpty());
-    EXPECT_EQ(v.SGData->model()->columnCount(), 13);
-    EXPECT_EQ(v.SGData->model()->index(0, 12).data().toString(), "12");
+    EXPECT_EQ(v.SGData->model()->columnCount(), 11);
+    EXPECT_EQ(v.SGData->model()->index(0, 10).data().toString(), "10");
     EXPECT_EQ(v.CBSerieVisivle[9]->text(), "V10");
     EXPECT_EQ(points(v, 9), QList<QPointF>({{3, 10}}));
 }
@@ -202,6 +203,10 @@ TEST_F(LogViewerTest, RefusedFileChangesNothing)
         {"one line.csv", "2\n", "fewer than two lines"},
         {"empty.csv", "", "fewer than two lines"},
         {"no period.csv", "x\nT;A\n0;1\n", "no logging period"},
+        {"eleven values.csv", "1\nT;1;2;3;4;5;6;7;8;9;10;11\n0;1;2;3;4;5;6;7;8;9;10;11\n",
+         "a unit logs at most 10 (line 2)"},
+        {"wide sample.csv", "1\nT;A\n0;1\n1;1;2;3;4;5;6;7;8;9;10;11\n", "a unit logs at most 10 (line 4)"},
+        {"separators.csv", "1\n" + QByteArray(8 * 1024 * 1024, ';'), "a unit logs at most 10 (line 2)"},
     };
     TFormWait2 wait;
     FormWait2 = &wait;
@@ -220,6 +225,22 @@ TEST_F(LogViewerTest, RefusedFileChangesNothing)
         EXPECT_TRUE(v.CBSerieVisivle[2]->isChecked());
         EXPECT_TRUE(v.Serie(2)->isVisible());
         EXPECT_EQ(v.AxisX()->max(), 100);
+    }
+    // Larger than the nine-digit size a unit announces: refused before it is read (a sparse file).
+    {
+        messages.clear();
+        QFile big(dir.filePath("too large.csv"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(1000000000));
+        big.close();
+        open(v, big.fileName());
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].text.contains("too large.csv"));
+        EXPECT_TRUE(messages[0].text.contains("larger than any unit can store (1000000000 &gt; 999999999)"))
+            << messages[0].text.toStdString();
+        EXPECT_FALSE(wait.isVisible());
+        EXPECT_EQ(v.SGData->model()->rowCount(), 3);
+        EXPECT_EQ(points(v, 0).size(), 3);
     }
     FormWait2 = nullptr;
     messages.clear();
@@ -345,7 +366,8 @@ TEST_F(LogViewerTest, TextsInItalianAndEnglish)
             EXPECT_FALSE(t.isEmpty());
             EXPECT_FALSE(t.contains(u'-')) << t.toStdString();
         }
-        for (const char *key : {"LOG_ViewOpenFailed", "LOG_ViewTooShort", "LOG_ViewNoPeriod"})
+        for (const char *key : {"LOG_ViewOpenFailed", "LOG_ViewTooShort", "LOG_ViewNoPeriod", "LOG_ViewTooLarge",
+                                "LOG_ViewTooManyFields", "LOG_ViewLine"})
             EXPECT_NE(LNG_GetString("MSG", key), "-") << key;
     }
     table.ChangeLang(2);

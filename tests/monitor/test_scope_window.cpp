@@ -1,17 +1,24 @@
 // The trend scope window offscreen with a fake clock and a fake unit: lists built on show, a
-// channel switched on draws its curve, closing keeps the points, and the export table and CSV.
+// channel switched on draws its curve, closing keeps the points, and the export table and CSV
+// (channel 4 only while it is on, after the first three column groups).
 #include "TFormScopeExport.h"
 #include "TFormVKScope.h"
 #include "VKScopeCatalogue.h"
 #include "VKUtils.h"
 
+#include <QChart>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QValueAxis>
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,4 +117,94 @@ TEST_F(ScopeWindow, ExportTableAndCsvKeepRowsAndSkipHiddenAndFourthChannels)
     EXPECT_TRUE(all.endsWith("\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"));
 }
 
+TEST_F(ScopeWindow, ChannelFourOnIsExportedAfterTheFirstThreeColumnGroups)
+{
+    TFormScopeExport ex;
+    TVKScope s([this] { return now; });
+    for (int i = 0; i < 2; ++i) {
+        s.Store.Add(0, now + i * 50, 45 + i, 0);
+        s.Store.Add(3, now + i * 50, 7 + i, 0);
+    }
+    struct Case { bool on; int columns; };
+    for (const Case c : {Case{false, 9}, Case{true, 12}}) {
+        SCOPED_TRACE(c.on);
+        s.Ch[3].On = c.on;
+        ex.Fill(s, QPixmap(10, 10));
+        ASSERT_EQ(ex.Model->columnCount(), c.columns);
+        // The three-channel columns keep their places and contents.
+        EXPECT_EQ(ex.Model->Cell(0, 8), QStringLiteral("CH3 Value"));
+        EXPECT_EQ(ex.Model->Cell(2, 2), QLocale().toString(46.0, 'f', 2));
+        EXPECT_TRUE(ex.Model->Cell(1, 6).isEmpty());
+
+        QTemporaryDir dir;
+        QString err;
+        ASSERT_TRUE(ex.SaveCsv(dir.filePath(QStringLiteral("x.csv")), &err));
+        QFile f(dir.filePath(QStringLiteral("x.csv")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        const QByteArray head = "\xEF\xBB\xBFNum,CH1 Time,CH1 Value,Num,CH2 Time,CH2 Value,Num,CH3 Time,CH3 Value";
+        if (!c.on) {
+            EXPECT_EQ(lines[0], head + "\r");
+            EXPECT_EQ(lines[2].count(','), 8);
+            continue;
+        }
+        EXPECT_EQ(lines[0], head + ",Num,CH4 Time,CH4 Value\r");
+        const QList<QByteArray> second = lines[2].trimmed().split(',');
+        ASSERT_EQ(second.size(), 12);
+        EXPECT_EQ(second[0], "1");
+        EXPECT_EQ(second[9], "1");
+        EXPECT_EQ(second[10], QDateTime::fromMSecsSinceEpoch(now + 50).time().toString("hh:mm:ss:zzz").toLatin1());
+        EXPECT_EQ(QString::fromLatin1(second[11]), QLocale().toString(8.0, 'f', 2));
+    }
+}
+
 } // namespace
+
+// The window's keys reach it whichever control has the focus, work more than once, and a zoom of the
+// value axis survives the sampling ticks until Space undoes it.
+TEST_F(ScopeWindow, KeysReachTheWindowFromAnyControlAndAZoomOutlivesTheTick)
+{
+    TFormVKScope w(nullptr, [this] { return now; });
+    w.SetSource(&src);
+    w.show();
+    w.sooCh[0]->click();
+    w.RefreshGraph();
+    ASSERT_DOUBLE_EQ(w.Scope.YMin, -1);
+    ASSERT_DOUBLE_EQ(w.Scope.YMax, 120);
+    // The value labels sit on round values: 0, 20 ... 120 for the default -1..120 axis.
+    auto *ay = qobject_cast<QValueAxis *>(w.Chart->axes(Qt::Vertical).value(0));
+    ASSERT_NE(ay, nullptr);
+    EXPECT_EQ(ay->tickType(), QValueAxis::TicksDynamic);
+    EXPECT_DOUBLE_EQ(ay->tickAnchor(), 0);
+    EXPECT_DOUBLE_EQ(ay->tickInterval(), 20);
+    const double x0 = w.Scope.XMin;
+
+    // Right on a focused button scrolls the time axis by a hundredth of its range.
+    QTest::keyClick(w.sooCh[1], Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(w.Scope.XMin, x0 + 20000.0 / 100);
+    // Page Up twice, the second one with the focus wherever the first left it: +range/10 each time.
+    QTest::keyClick(w.sooCh[1], Qt::Key_PageUp);
+    QWidget *focus = w.focusWidget() ? w.focusWidget() : &w;
+    QTest::keyClick(focus, Qt::Key_PageUp);
+    EXPECT_NEAR(w.Scope.YMin, -1 + 2 * 12.1, 1e-9);
+    EXPECT_NEAR(w.Scope.YMax, 120 + 2 * 12.1, 1e-9);
+
+    // Shift+Up zooms in to 1/1.1 of the value range; the next ticks keep it.
+    const double yr = w.Scope.YMax - w.Scope.YMin;
+    QTest::keyClick(w.sooCh[2], Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_NEAR(w.Scope.YMax - w.Scope.YMin, yr / 1.1, 1e-9);
+    for (int i = 0; i < 3; ++i) {
+        now += 50;
+        w.RefreshGraph();
+    }
+    EXPECT_NEAR(w.Scope.YMax - w.Scope.YMin, yr / 1.1, 1e-9);
+
+    // Space undoes the zoom: the value axis is back where it was before the zoom.
+    QTest::keyClick(w.sooCh[2], Qt::Key_Space);
+    EXPECT_NEAR(w.Scope.YMin, -1 + 2 * 12.1, 1e-9);
+    EXPECT_NEAR(w.Scope.YMax, 120 + 2 * 12.1, 1e-9);
+    // A spin box with the focus keeps its arrows: the window length is typed or stepped there.
+    w.SEWinSec->setFocus();
+    QTest::keyClick(w.SEWinSec, Qt::Key_Up);
+    EXPECT_EQ(w.SEWinSec->value(), 21);
+}

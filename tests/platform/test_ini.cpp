@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include "QtPrinters.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <thread>
 #include <sys/stat.h>
 #include <vector>
@@ -229,6 +230,48 @@ TEST_F(IniFileTest, FailedWritesLeaveMemoryAsTheDiskAndTheEncodingStays)
     EXPECT_FALSE(lost.writeString("A", "k", "2"));
     EXPECT_FALSE(lost.lastError().isEmpty());
     EXPECT_EQ(lost.readString("A", "k", "default"), "default");
+}
+
+// The encoding is decided by the first read. A write that takes away the last byte UTF-8 cannot
+// hold leaves bytes that would also read as UTF-8; reading the file again, after our own reload
+// or after another writer touched it, must still read every other key as before.
+TEST_F(IniFileTest, EncodingIsDecidedOnceAtTheFirstRead)
+{
+    writeAll(path(), "[T]\nA=Caf\xC3\xA9\nB=caf\xE9\n");
+    IniFile ini(path());
+    const QString a = QString::fromUtf8("Caf\xC3\x83\xC2\xA9");   // the two bytes as Latin-1
+    EXPECT_EQ(ini.readString("T", "A"), a);
+    ASSERT_TRUE(ini.writeString("T", "B", "plain"));
+    EXPECT_EQ(readAll(path()), QByteArray("[T]\nA=Caf\xC3\xA9\nB=plain\n"));
+    struct Reread {
+        const char *name;
+        std::function<void()> how;
+    };
+    const Reread rereads[] = {
+        {"reload", [&] { ini.reload(); }},
+        {"another writer rewrote it", [&] {
+             const QByteArray bytes = readAll(path());
+             QFile::remove(path());
+             writeAll(path(), bytes);
+         }},
+    };
+    for (const Reread &r : rereads) {
+        SCOPED_TRACE(r.name);
+        r.how();
+        EXPECT_EQ(ini.readString("T", "A"), a);
+        ASSERT_TRUE(ini.writeString("T", "C", QString::fromUtf8("\xC3\xA8")));
+        EXPECT_TRUE(readAll(path()).contains("C=\xE8")) << readAll(path()).toStdString();
+    }
+
+    // A UTF-8 file replaced by bytes UTF-8 cannot hold is read as Latin-1, losing nothing.
+    writeAll(path("u.ini"), "[T]\nA=Caf\xC3\xA9\n");
+    IniFile utf(path("u.ini"));
+    EXPECT_EQ(utf.readString("T", "A"), QString::fromUtf8("Caf\xC3\xA9"));
+    QFile::remove(path("u.ini"));
+    writeAll(path("u.ini"), "[T]\nA=caf\xE9\n");
+    EXPECT_EQ(utf.readString("T", "A"), QString::fromUtf8("caf\xC3\xA9"));
+    ASSERT_TRUE(utf.writeString("T", "B", "1"));
+    EXPECT_EQ(readAll(path("u.ini")), QByteArray("[T]\nA=caf\xE9\nB=1\n"));
 }
 
 TEST_F(IniFileTest, BatchWritesReachTheDiskOnSave)

@@ -2,6 +2,7 @@
 #include "VKRichText.h"
 
 #include <QLabel>
+#include <QTest>
 #include <QToolButton>
 #include "QtPrinters.h"
 #include <gtest/gtest.h>
@@ -55,5 +56,18 @@ TEST(Bubble, ShowsConvertedTextAndClosesOnClick)
     b.show();
     ASSERT_TRUE(b.isVisible());
     b.closeButton()->click();
+    EXPECT_FALSE(b.isVisible());
+}
+
+TEST(Bubble, StaysUpUntilTheReleaseSoTheClickEndsOnTheBubble)
+{
+    BubbleWidget b;
+    b.setHtml("Select the model");
+    b.resize(200, 120);
+    b.show();
+    const QPoint inside(40, 60);
+    QTest::mousePress(&b, Qt::LeftButton, {}, inside);
+    EXPECT_TRUE(b.isVisible()) << "closed on the press: the release would reach the control under it";
+    QTest::mouseRelease(&b, Qt::LeftButton, {}, inside);
     EXPECT_FALSE(b.isVisible());
 }

@@ -156,7 +156,6 @@ TEST(ScaleFile, WriteThenReadGivesTheSameRecords)
     // A bounded read (a table saved with extra records) stops at the bound.
     ASSERT_TRUE(ScaleFile::read(path, 128, &c, &error));
     EXPECT_EQ(c.records.size(), 128);
-    EXPECT_TRUE(c.problems.isEmpty());
 }
 
 TEST(ScaleFile, DamagedFiles)
@@ -169,15 +168,21 @@ TEST(ScaleFile, DamagedFiles)
     EXPECT_FALSE(ScaleFile::read(path, -1, &c, &error));
     EXPECT_EQ(error, QStringLiteral("FIle ") + path + QStringLiteral(" Not Found"));
 
-    // A partial last record is ignored; the whole ones load.
+    // A partial last record means the file was cut: refused whole, the check says the same.
     QByteArray data = encodeScaleRecord(sampleRecord(0)) + encodeScaleRecord(sampleRecord(1));
     writeRaw(path, data + QByteArray(50, 'x'));
-    ASSERT_TRUE(ScaleFile::read(path, -1, &c, &error));
-    EXPECT_EQ(c.records.size(), 2);
-    EXPECT_EQ(c.trailingBytes, 50);
-    EXPECT_TRUE(c.problems.isEmpty());
+    EXPECT_FALSE(ScaleFile::read(path, -1, &c, &error));
+    EXPECT_EQ(error, path + QStringLiteral(": the file is cut: 2 whole records and 50 bytes of one more"));
+    EXPECT_TRUE(c.records.isEmpty());
+    EXPECT_FALSE(ScaleFile::check(path, -1, &error));
+    EXPECT_EQ(error, path + QStringLiteral(": the file is cut: 2 whole records and 50 bytes of one more"));
+    // Fewer records than the table needs.
+    writeRaw(path, data);
+    EXPECT_FALSE(ScaleFile::read(path, 3, &c, &error));
+    EXPECT_EQ(error, path + QStringLiteral(": 2 records for 3 parameters"));
+    EXPECT_TRUE(ScaleFile::check(path, 2, &error)) << error.toStdString();
 
-    // Impossible records are disabled and named with the file and record number.
+    // Impossible records refuse the table; each is named with its record number.
     ScaleRecord minAboveMax = sampleRecord(1);
     minAboveMax.Min = 300;
     ScaleRecord decimalsNowhere = sampleRecord(2);
@@ -186,20 +191,40 @@ TEST(ScaleFile, DamagedFiles)
     nanLimit.replace(67, 10, bytes({1, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x7F}));
     writeRaw(path, encodeScaleRecord(sampleRecord(0)) + encodeScaleRecord(minAboveMax)
                        + encodeScaleRecord(decimalsNowhere) + nanLimit);
-    ASSERT_TRUE(ScaleFile::read(path, -1, &c, &error));
-    ASSERT_EQ(c.records.size(), 4);
-    EXPECT_TRUE(c.records[0].Enabled);
-    EXPECT_FALSE(c.records[1].Enabled);
-    EXPECT_FALSE(c.records[2].Enabled);
-    EXPECT_FALSE(c.records[3].Enabled);
-    ASSERT_EQ(c.problems.size(), 3);
-    EXPECT_TRUE(c.problems[0].startsWith(path + QStringLiteral(": record 1: minimum 300 above maximum 255")))
-        << c.problems[0].toStdString();
-    EXPECT_TRUE(c.problems[1].contains(QStringLiteral("record 2: decimals rule 40")));
-    EXPECT_TRUE(c.problems[2].contains(QStringLiteral("record 3: UMMax is not a number")));
-    // The same rule read against a larger recipe names a parameter and is accepted.
-    ASSERT_TRUE(ScaleFile::read(path, -1, &c, &error, 127));
-    EXPECT_TRUE(c.records[2].Enabled);
+    EXPECT_FALSE(ScaleFile::read(path, -1, &c, &error));
+    EXPECT_TRUE(c.records.isEmpty());
+    EXPECT_TRUE(error.startsWith(path + QStringLiteral(": record 1: minimum 300 above maximum 255"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("record 2: decimals rule 40"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("record 3: UMMax is not a number"))) << error.toStdString();
+    // The size alone is fine: the cheap check does not decode records.
+    EXPECT_TRUE(ScaleFile::check(path, 4, &error)) << error.toStdString();
+    // The same decimals rule read against a larger recipe names a parameter; the other two stay.
+    EXPECT_FALSE(ScaleFile::read(path, -1, &c, &error, 127));
+    EXPECT_FALSE(error.contains(QStringLiteral("decimals rule"))) << error.toStdString();
+    writeRaw(path, encodeScaleRecord(sampleRecord(0)) + encodeScaleRecord(decimalsNowhere));
+    ASSERT_TRUE(ScaleFile::read(path, -1, &c, &error, 127)) << error.toStdString();
+    EXPECT_EQ(c.records.size(), 2);
+
+    // A single allowed value (minimum = maximum) is a whole record; one above is not.
+    const struct {
+        uint16_t min, max;
+        bool accepted;
+    } limits[] = {{5, 5, true}, {6, 5, false}};
+    for (const auto &l : limits) {
+        SCOPED_TRACE(l.min);
+        ScaleRecord r = sampleRecord(1);
+        r.Min = l.min;
+        r.Max = l.max;
+        r.Def = 5;
+        writeRaw(path, encodeScaleRecord(sampleRecord(0)) + encodeScaleRecord(r));
+        EXPECT_EQ(ScaleFile::read(path, -1, &c, &error), l.accepted) << error.toStdString();
+        if (l.accepted) {
+            ASSERT_EQ(c.records.size(), 2);
+            EXPECT_TRUE(c.records[1].Enabled);
+        } else {
+            EXPECT_TRUE(error.contains(QStringLiteral("record 1: minimum 6 above maximum 5"))) << error.toStdString();
+        }
+    }
 }
 
 TEST(ScaleFile, FailedWriteLeavesTheOldTable)

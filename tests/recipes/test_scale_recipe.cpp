@@ -83,64 +83,36 @@ TEST_F(ScaleRecipeTest, LoadAppliesEveryRecordUpToTheLastParameter)
     EXPECT_EQ(p.UMReadText(), QStringLiteral("20.0"));
 }
 
-TEST_F(ScaleRecipeTest, MissingShortAndDamagedTables)
+TEST_F(ScaleRecipeTest, MissingTableShowsTheFixedTextAndChangesNothing)
 {
-    // Missing: the fixed message, nothing changes.
     rec.Par(3)->VKInit(QStringLiteral("003"), 9, 0, 10, 0, 10, QStringLiteral("-"), 0, false, true, 1, true);
     EXPECT_FALSE(LoadScaleBin(rec));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].text, QStringLiteral("FIle ") + rec.ScaleFileName + QStringLiteral(".scl Not Found"));
     EXPECT_EQ(rec.Par(3)->Def, 9);
-
-    // Short table with a partial record: whole records load, the others keep what they held,
-    // and the file and the record count are named in red.
-    shown.clear();
-    writeTable(3, QByteArray(40, '\x7f'));
-    ASSERT_TRUE(LoadScaleBin(rec));
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].colour, VKclAlarm);
-    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("TESTScale_0101.scl: 3 whole records for 128 parameters")))
-        << shown[0].text.toStdString();
-    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("partial record of 40 bytes"))) << shown[0].text.toStdString();
-    EXPECT_EQ(rec.Par(2)->Def, 20);
-    EXPECT_EQ(rec.Par(3)->Def, 9);
-    EXPECT_TRUE(rec.Par(3)->Enabled);
-
-    // An impossible record: named with the file and record, loaded disabled.
-    shown.clear();
-    ScaleRecord bad = record(1);
-    bad.Min = 200;
-    QFile f(rec.ScaleFileName + QStringLiteral(".scl"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(encodeScaleRecord(record(0)) + encodeScaleRecord(bad));
-    for (int k = 2; k < 128; ++k)
-        f.write(encodeScaleRecord(record(k)));
-    f.close();
-    ASSERT_TRUE(LoadScaleBin(rec));
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].colour, VKclAlarm);
-    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("TESTScale_0101.scl: record 1: minimum 200 above maximum 100")))
-        << shown[0].text.toStdString();
-    EXPECT_TRUE(rec.Par(0)->Enabled);
-    EXPECT_FALSE(rec.Par(1)->Enabled);
 }
 
-// Bad tables as fixtures: what each leaves in memory and what it says.
-TEST_F(ScaleRecipeTest, BadTablesAreNeverAppliedSilently)
+// Bad tables as fixtures: each is refused whole with a red message naming the file and the
+// fault; no parameter changes and the file stays as it was.
+TEST_F(ScaleRecipeTest, BadTablesAreRefusedWhole)
 {
+    ScaleRecord minAboveMax = record(1);
+    minAboveMax.Min = 200;
     struct Case {
         const char *name;
         int wholeRecords;
         int tailBytes;
-        bool loaded;          // LoadScaleBin's answer
-        int lastApplied;      // last parameter taken from the file (-1: none)
-        const char *message;  // part of the red message after the file name
+        const char *message;  // after "<file>: "
+        int badRecord = -1;   // a record written as minAboveMax
     } cases[] = {
-        {"empty", 0, 0, false, -1, ": the file is empty; nothing loaded"},
-        {"shorter than a record", 0, 110, false, -1, ": 110 bytes, shorter than one record of 111 bytes; nothing loaded"},
-        {"truncated", 100, 0, true, 99, ": 100 whole records for 128 parameters; parameters 100 to 127 keep their values"},
-        {"partial last record", 127, 55, true, 126, ": 127 whole records for 128 parameters"},
-        {"whole table with a partial tail", 128, 1, true, 127, ": a partial record of 1 bytes at the end was ignored"},
+        {"empty", 0, 0, "the file is empty"},
+        {"shorter than a record", 0, 110, "110 bytes, shorter than one record of 111 bytes"},
+        {"truncated", 100, 0, "100 records for 128 parameters"},
+        {"partial last record", 127, 55, "the file is cut: 127 whole records and 55 bytes of one more"},
+        {"whole table with a partial tail", 128, 1, "the file is cut: 128 whole records and 1 bytes of one more"},
+        {"extended table cut in an extra record", 130, 20, "the file is cut: 130 whole records and 20 bytes of one more"},
+        {"impossible record", 128, 0, "record 1: minimum 200 above maximum 100", 1},
+        {"impossible last record", 128, 0, "record 127: minimum 200 above maximum 100", 127},
     };
     const QString path = rec.ScaleFileName + QStringLiteral(".scl");
     for (const Case &c : cases) {
@@ -148,21 +120,26 @@ TEST_F(ScaleRecipeTest, BadTablesAreNeverAppliedSilently)
         // Memory before the load: every parameter at a recognisable value.
         for (int k = 0; k < 128; ++k)
             rec.Par(k)->VKInit(QStringLiteral("old"), 7, 0, 9, 0, 9, QStringLiteral("-"), 0, false, true, 3, false);
-        writeTable(c.wholeRecords, QByteArray(c.tailBytes, '\x01'));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            for (int k = 0; k < c.wholeRecords; ++k)
+                f.write(encodeScaleRecord(k == c.badRecord ? minAboveMax : record(k)));
+            f.write(QByteArray(c.tailBytes, '\x01'));
+        }
+        const qint64 sizeBefore = QFileInfo(path).size();
         shown.clear();
-        EXPECT_EQ(LoadScaleBin(rec), c.loaded);
+        EXPECT_FALSE(LoadScaleBin(rec));
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown[0].colour, VKclAlarm);
-        EXPECT_TRUE(shown[0].text.startsWith(path.toHtmlEscaped())) << shown[0].text.toStdString();
-        EXPECT_TRUE(shown[0].text.contains(QLatin1String(c.message))) << shown[0].text.toStdString();
+        EXPECT_TRUE(shown[0].text.startsWith(path.toHtmlEscaped() + QStringLiteral(": ") + QLatin1String(c.message)))
+            << shown[0].text.toStdString();
         for (int k = 0; k < 128; ++k) {
-            const bool fromFile = k <= c.lastApplied;
-            EXPECT_EQ(rec.Par(k)->Def, fromFile ? 20 : 7) << "parameter " << k;
-            EXPECT_EQ(rec.Par(k)->Enabled, fromFile) << "parameter " << k;
-            EXPECT_EQ(rec.Par(k)->NumPar.trimmed(), fromFile ? QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'))
-                                                             : QStringLiteral("old"))
-                << "parameter " << k;
+            EXPECT_EQ(rec.Par(k)->Def, 7) << "parameter " << k;
+            EXPECT_FALSE(rec.Par(k)->Enabled) << "parameter " << k;
+            EXPECT_EQ(rec.Par(k)->NumPar.trimmed(), QStringLiteral("old")) << "parameter " << k;
         }
+        EXPECT_EQ(QFileInfo(path).size(), sizeBefore);
     }
 }
 

@@ -101,7 +101,8 @@ public:
         page->resize(1200, 900);
         page->show();
         page->activateWindow();
-        QTest::qWaitForWindowActive(page.get());
+        if (!QTest::qWaitForWindowActive(page.get()))
+            ADD_FAILURE() << "the page never became the active window";
     }
     ~VariantRig() { page.reset(); }
 
@@ -243,16 +244,17 @@ TEST(TalixSPage, AHiddenPageWritesNothingOnLogInWhileAnotherCFamilyPageIsOnLine)
 TEST(TalixSPage, GaugesAndReducedControls)
 {
     struct Case {
-        uint16_t r43, r47;
+        uint16_t r43, r47;   // r43 0: what the simulated unit holds (its nominal 400 V)
         const char *maxText;
-    } cases[] = {{400, 400, "480V"}, {400, 0, "1V"}};
+    } cases[] = {{400, 400, "480V"}, {400, 0, "1V"}, {0, 400, "480V"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.maxText);
         TalixCUnit::Options o;
         o.lineVoltage = c.r47;
         VariantRig<TFormTalixSTest1> rig("TALIXS", "", o);
         ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
-        rig.sim.model.setReg(43, c.r43);
+        if (c.r43)
+            rig.sim.model.setReg(43, c.r43);
         rig.clickOnLine();
         ASSERT_TRUE(rig.page->IsOnLine());
         ASSERT_TRUE(rig.waitFor([&] { return rig.page->_DMVoltage->maxText() == c.maxText; }))
