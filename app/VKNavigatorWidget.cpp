@@ -130,8 +130,10 @@ void TVKNavigatorView::build()
     m_message = new QWidget(m_pages);
     m_message->setObjectName(QStringLiteral("APPMainMessage"));
     m_pages->addWidget(m_message);
-    connect(m_pages, &QStackedWidget::currentChanged, this,
-            [this](int index) { m_dock->PagerChanged(m_pages->widget(index) == m_message); });
+    connect(m_pages, &QStackedWidget::currentChanged, this, [this](int index) {
+        if (!m_offlineDone)
+            m_dock->PagerChanged(m_pages->widget(index) == m_message);
+    });
 }
 
 void TVKNavigatorView::sync()
@@ -174,8 +176,17 @@ void TVKNavigatorView::SelectItem(const QString &name)
         m_dock->SelectMessage();
         dockMessageLog();
     } else if (e->Model >= 0) {
-        showPage(m_modelPage[e->Model]);
+        // The pages read their captions and layout from the active recipe and language table when
+        // they show: the model becomes active before its page is shown. The pages of the model
+        // left go off line first, while the instrument they talk to is still the active one.
+        QWidget *page = m_modelPage[e->Model];
+        const bool change = m_pages->currentWidget() != page;
+        if (change)
+            m_dock->SetAllOffline();
         m_dock->SelectModel(e->Model);
+        m_offlineDone = change;
+        showPage(page);
+        m_offlineDone = false;
     }
 }
 

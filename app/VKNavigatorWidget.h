@@ -84,6 +84,7 @@ private:
     QHash<QString, QTreeWidgetItem *> m_items;   // by lower-case name
     QHash<QString, QAction *> m_actions;
     bool m_syncing = false;
+    bool m_offlineDone = false;   // a model switch took the pages off line before its page change
 };
 
 // The main window's navigator (null before the main window exists).

@@ -39,7 +39,7 @@ public:
     ~TVKPageDock() override;
 
     // ---- navigator ----
-    // A model item was chosen (the page change, and with it SetAllOffline, comes first).
+    // A model item was chosen (SetAllOffline on a page change comes first, the page change after).
     void SelectModel(int model);
     // HOME: no model predicate holds; the recipe commands are disabled; PActiveRec and the
     // instrument slot stay.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <pthread.h>
 
@@ -41,17 +42,40 @@ struct TPollShared
     std::mutex m;
     std::condition_variable cv;
 
-    // Mailbox slots (under m).
-    TPollingBase::WriteReq write;
-    TPollingBase::ReadReq read;
+    // Mailbox (under m). Writes, reads and coil writes wait in order; a plain post replaces the
+    // last waiting request of its kind unless that one was posted in turn.
+    std::deque<TPollingBase::WriteReq> writes;
+    std::deque<TPollingBase::ReadReq> reads;
+    std::deque<TPollingBase::BitReq> bits;
     TPollingBase::TabReq table;
     TPollingBase::TabReq direct;
-    TPollingBase::BitReq bit;
     uint64_t profName = 0;
     uint64_t nextSeq = 1;
     uint64_t posted[TPollKindCount] = {};
     uint64_t done[TPollKindCount] = {};
-    bool ok[TPollKindCount] = {};
+    // Requests are served in the order of their numbers within a kind, so a completion covers
+    // every number of its kind since the previous one (itself and what it replaced). Failed
+    // completions keep those ranges, the newest few, merged when they follow each other.
+    std::deque<std::pair<uint64_t, uint64_t>> failed[TPollKindCount];   // (after, upTo]
+    static constexpr size_t FailedKept = 64;
+
+    bool servedOk(int k, uint64_t seq) const
+    {
+        for (const auto &[after, upTo] : failed[k])
+            if (seq > after && seq <= upTo)
+                return false;
+        return true;
+    }
+    void recordFailure(int k, uint64_t after, uint64_t upTo)
+    {
+        auto &f = failed[k];
+        if (!f.empty() && f.back().second == after)
+            f.back().second = upTo;
+        else
+            f.emplace_back(after, upTo);
+        while (f.size() > FailedKept)
+            f.pop_front();
+    }
 
     std::atomic<bool> stop{false};    // freeing has begun
     std::atomic<bool> ended{false};   // the thread body has returned
@@ -120,8 +144,8 @@ bool ticketResult(TPollShared &st, const TPollTicket &t, TPollWaitResult &out)
 {
     const int k = kindIndex(t.Kind);
     if (st.done[k] >= t.Seq) {
-        // A later request of the same kind replaced this one: its outcome stands for both.
-        out = st.ok[k] ? TPollWaitResult::Done : TPollWaitResult::Failed;
+        // A later request of the same kind that replaced this one: its outcome stands for both.
+        out = st.servedOk(k, t.Seq) ? TPollWaitResult::Done : TPollWaitResult::Failed;
         return true;
     }
     if (st.stop || st.ended) {
@@ -290,14 +314,47 @@ TPollTicket TPollingBase::post(TPollKind kind, const std::function<void(TPollSha
 
 TPollTicket TPollingBase::PollWrite(int Par, uint16_t Val) { return PollWriteAndDelay(Par, Val, 0); }
 
+namespace {
+// A plain request replaces the last one waiting unless that one was posted in turn.
+template <class Req> void enqueue(std::deque<Req> &q, const Req &r)
+{
+    if (!r.InTurn && !q.empty() && !q.back().InTurn)
+        q.back() = r;
+    else
+        q.push_back(r);
+}
+
+template <class Req> bool takeFront(std::mutex &m, std::deque<Req> &q, Req &r)
+{
+    std::lock_guard g(m);
+    if (q.empty())
+        return false;
+    r = q.front();
+    q.pop_front();
+    return true;
+}
+} // namespace
+
 TPollTicket TPollingBase::PollWriteAndDelay(int Par, uint16_t Val, uint16_t Delay)
 {
-    return post(TPollKind::Write, [&](TPollShared &s, uint64_t seq) { s.write = {seq, Par, Val, Delay}; });
+    return post(TPollKind::Write,
+                [&](TPollShared &s, uint64_t seq) { enqueue(s.writes, WriteReq{seq, Par, Val, Delay, false}); });
+}
+
+TPollTicket TPollingBase::PollWriteInTurn(int Par, uint16_t Val, uint16_t Delay)
+{
+    return post(TPollKind::Write,
+                [&](TPollShared &s, uint64_t seq) { enqueue(s.writes, WriteReq{seq, Par, Val, Delay, true}); });
 }
 
 TPollTicket TPollingBase::PollRead(int Par)
 {
-    return post(TPollKind::Read, [&](TPollShared &s, uint64_t seq) { s.read = {seq, Par}; });
+    return post(TPollKind::Read, [&](TPollShared &s, uint64_t seq) { enqueue(s.reads, ReadReq{seq, Par, false}); });
+}
+
+TPollTicket TPollingBase::PollReadInTurn(int Par)
+{
+    return post(TPollKind::Read, [&](TPollShared &s, uint64_t seq) { enqueue(s.reads, ReadReq{seq, Par, true}); });
 }
 
 TPollTicket TPollingBase::PollWriteTab(const TTabToWiteRecord *SendTab, int NumItem, uint16_t Delay)
@@ -330,7 +387,7 @@ TPollTicket TPollingBase::PollWriteTab(const std::vector<TTabToWiteRecord> &Send
 
 TPollTicket TPollingBase::PollWriteBit(int Bit, bool Value)
 {
-    return post(TPollKind::Bit, [&](TPollShared &s, uint64_t seq) { s.bit = {seq, Bit, Value}; });
+    return post(TPollKind::Bit, [&](TPollShared &s, uint64_t seq) { enqueue(s.bits, BitReq{seq, Bit, Value, false}); });
 }
 
 TPollTicket TPollingBase::ReadProfinetName()
@@ -341,7 +398,7 @@ TPollTicket TPollingBase::ReadProfinetName()
 void TPollingBase::ForceWrite(int Par, uint16_t Val)
 {
     startTime = nowMs();
-    const TPollTicket t = PollWriteAndDelay(Par, Val, ForceWriteDelayMs);
+    const TPollTicket t = PollWriteInTurn(Par, Val, ForceWriteDelayMs);
     const int64_t start = startTime;
     const TPollWaitResult r = VKPollWait(t, ForceWriteLimitMs);
     // Freed during the wait: the object is gone, touch nothing of it.
@@ -352,7 +409,7 @@ void TPollingBase::ForceWrite(int Par, uint16_t Val)
 uint16_t TPollingBase::ForcerRead(int Par)
 {
     TVKStrumMBus *strum = m_strum;   // the instrument outlives any thread
-    const TPollTicket t = PollRead(Par);
+    const TPollTicket t = PollReadInTurn(Par);
     VKPollWait(t, ReadWaitLimitMs());
     return strum ? strum->Par[Par].AsWord() : 0;
 }
@@ -374,25 +431,9 @@ bool TPollingBase::EndWriteTab() const
 
 bool TPollingBase::ActReadProfinetName() const { return PendingProfinetName() != 0; }
 
-bool TPollingBase::TakeWrite(WriteReq &r)
-{
-    std::lock_guard g(m_shared->m);
-    if (!m_shared->write.Seq)
-        return false;
-    r = m_shared->write;
-    m_shared->write = {};
-    return true;
-}
+bool TPollingBase::TakeWrite(WriteReq &r) { return takeFront(m_shared->m, m_shared->writes, r); }
 
-bool TPollingBase::TakeRead(ReadReq &r)
-{
-    std::lock_guard g(m_shared->m);
-    if (!m_shared->read.Seq)
-        return false;
-    r = m_shared->read;
-    m_shared->read = {};
-    return true;
-}
+bool TPollingBase::TakeRead(ReadReq &r) { return takeFront(m_shared->m, m_shared->reads, r); }
 
 bool TPollingBase::TakeTable(TabReq &r)
 {
@@ -414,15 +455,7 @@ bool TPollingBase::TakeDirectTable(TabReq &r)
     return true;
 }
 
-bool TPollingBase::TakeBit(BitReq &r)
-{
-    std::lock_guard g(m_shared->m);
-    if (!m_shared->bit.Seq)
-        return false;
-    r = m_shared->bit;
-    m_shared->bit = {};
-    return true;
-}
+bool TPollingBase::TakeBit(BitReq &r) { return takeFront(m_shared->m, m_shared->bits, r); }
 
 uint64_t TPollingBase::PendingProfinetName() const
 {
@@ -436,8 +469,9 @@ void TPollingBase::Complete(TPollKind kind, uint64_t seq, bool ok)
     {
         std::lock_guard g(m_shared->m);
         if (seq > m_shared->done[k]) {
+            if (!ok)
+                m_shared->recordFailure(k, m_shared->done[k], seq);
             m_shared->done[k] = seq;
-            m_shared->ok[k] = ok;
         }
         if (kind == TPollKind::ProfinetName && m_shared->profName == seq)
             m_shared->profName = 0;

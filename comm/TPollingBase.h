@@ -9,8 +9,12 @@
 // - The mailbox has one slot per kind of request, guarded by a mutex; a request is taken whole, so
 //   a register is never paired with another request's value. Posting again before the thread took
 //   the slot replaces the earlier request.
+// - A request posted in turn (the forced ones: a page waits for them and uses what they read) is
+//   never replaced: it queues behind the requests of its kind already waiting and reaches the
+//   wire, or its waiter learns that it failed. A plain request posted after it waits behind it.
 // - Every request gets a sequence number; a waiter waits for its own completion (or a later
-//   request of the same kind that replaced it), never for an earlier one.
+//   request of the same kind that replaced it), never for an earlier one, and learns the outcome
+//   of the transfer that served it.
 // - Every wait is bounded and ends at once when the thread is freed. GUI-thread waits keep
 //   processing events.
 // - Calls into windows are queued to the GUI thread and dropped once the thread is being freed.
@@ -57,8 +61,8 @@ struct TPollTicket
 };
 
 enum class TPollWaitResult {
-    Done,       // served (a failed transfer inside still counts: the image keeps its value)
-    Failed,     // served but dropped part way (a direct table whose write failed)
+    Done,       // served, and the transfer worked
+    Failed,     // served, but the transfer failed or was dropped part way (the image keeps its value)
     TimedOut,
     Gone,       // the thread was freed or has ended before serving it
     Invalid     // nothing was posted
@@ -151,6 +155,9 @@ protected:
     TPollTicket PollWriteTab(const std::vector<TTabToWiteRecord> &SendTab, uint16_t Delay);
     TPollTicket PollWriteTab(const std::vector<TTabToWiteRecord> &SendTab, uint16_t Delay, bool Direct);
     TPollTicket PollWriteBit(int Bit, bool Value);
+    // In turn: queued behind the pending requests of the kind, never replaced by a later post.
+    TPollTicket PollWriteInTurn(int Par, uint16_t Val, uint16_t Delay);
+    TPollTicket PollReadInTurn(int Par);
     // Posts the write (10 ms before its read-back) and waits for it at most 300 ms.
     void ForceWrite(int Par, uint16_t Val);
     // Posts the read and waits for it at most ReadWaitLimitMs(); the image word either way.
@@ -158,23 +165,25 @@ protected:
     TPollTicket ReadProfinetName();
 
     // ---- for the passes ----
-    struct WriteReq { uint64_t Seq = 0; int Par = 0; uint16_t Val = 0; uint16_t Delay = 0; };
-    struct ReadReq { uint64_t Seq = 0; int Par = 0; };
+    // InTurn: posted in turn, so a later plain post queues behind it instead of replacing it.
+    struct WriteReq { uint64_t Seq = 0; int Par = 0; uint16_t Val = 0; uint16_t Delay = 0; bool InTurn = false; };
+    struct ReadReq { uint64_t Seq = 0; int Par = 0; bool InTurn = false; };
     struct TabReq { uint64_t Seq = 0; std::vector<TTabToWiteRecord> Tab; uint16_t Delay = 0; };
-    struct BitReq { uint64_t Seq = 0; int Bit = 0; bool Val = false; };
+    struct BitReq { uint64_t Seq = 0; int Bit = 0; bool Val = false; bool InTurn = false; };
 
     bool Stopping() const;
     // Sleeps ms unless freeing begins; false when the thread must stop.
     bool Sleep(int ms);
     int PollDelay() const;   // the port's Ser_PollDelay
 
-    // Takes a pending request out of its slot (false when none).
+    // Takes the next pending request of the kind, oldest first (false when none).
     bool TakeWrite(WriteReq &r);
     bool TakeRead(ReadReq &r);
     bool TakeTable(TabReq &r);
     bool TakeDirectTable(TabReq &r);
     bool TakeBit(BitReq &r);
     uint64_t PendingProfinetName() const;   // sequence of the pending name request, 0 none
+    // The request seq (and those it replaced) was served; ok tells its waiters whether it worked.
     void Complete(TPollKind kind, uint64_t seq, bool ok);
 
     // Standard parts of a pass. Each returns false when the pass must end.

@@ -13,6 +13,8 @@ public:
     using TPollingBase::PollRead;
     using TPollingBase::PollWrite;
     using TPollingBase::PollWriteAndDelay;
+    using TPollingBase::PollReadInTurn;
+    using TPollingBase::PollWriteInTurn;
 
     // Step 0 runs on the first pass only; the cycle is steps 1-9, then a wrap pass.
     static constexpr TPollBlock Steps[] = {{121, 6}, {1, 15},  {16, 15}, {31, 15}, {46, 15},

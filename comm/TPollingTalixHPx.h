@@ -14,6 +14,8 @@ public:
     using TPollingBase::PollRead;
     using TPollingBase::PollWrite;
     using TPollingBase::PollWriteAndDelay;
+    using TPollingBase::PollReadInTurn;
+    using TPollingBase::PollWriteInTurn;
     using TPollingBase::PollWriteBit;
     using TPollingBase::PollWriteTab;
 

@@ -11,6 +11,7 @@ class TPollingTalixPCFamily : public TPollingBase
 public:
     using TPollingBase::PollWrite;
     using TPollingBase::PollWriteAndDelay;
+    using TPollingBase::PollWriteInTurn;
 
     std::span<const TPollBlock> StepTable() const { return m_steps; }
 

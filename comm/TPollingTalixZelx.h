@@ -25,6 +25,8 @@ public:
     using TPollingBase::PollRead;
     using TPollingBase::PollWrite;
     using TPollingBase::PollWriteAndDelay;
+    using TPollingBase::PollReadInTurn;
+    using TPollingBase::PollWriteInTurn;
     using TPollingBase::PollWriteTab;
     using TPollingBase::ReadProfinetName;
 

@@ -12,6 +12,8 @@ public:
     using TPollingBase::PollRead;
     using TPollingBase::PollWrite;
     using TPollingBase::PollWriteAndDelay;
+    using TPollingBase::PollReadInTurn;
+    using TPollingBase::PollWriteInTurn;
     TPollTicket PollWriteTab(const TTabToWiteRecord *SendTab, int NumItem, uint16_t Delay)
     {
         return TPollingBase::PollWriteTab(SendTab, NumItem, Delay);

@@ -35,16 +35,38 @@ bool TVKStrumMBus::Transact(const std::function<void(MbusMaster &)> &op)
     MbusMaster *m = Ref ? Ref->MBMaster() : nullptr;
     if (!m) {
         InError = true;
+        noteNoAnswer(true);
         return false;
     }
     try {
         op(*m);
         InError = false;
+        noteAnswer();
         return true;
+    } catch (const MbusError &e) {
+        InError = true;
+        if (e.kind() == MbusError::ExceptionReply)
+            noteAnswer();
+        else if (e.kind() != MbusError::BadRequest)
+            noteNoAnswer(e.kind() == MbusError::PortError);
+        return false;
     } catch (const std::exception &) {
         InError = true;
         return false;
     }
+}
+
+void TVKStrumMBus::noteAnswer()
+{
+    NoAnswerCount = 0;
+    PortFailed = false;
+    ++AnswerCount;
+}
+
+void TVKStrumMBus::noteNoAnswer(bool portFailed)
+{
+    ++NoAnswerCount;
+    PortFailed = portFailed;
 }
 
 // ---- reads ----

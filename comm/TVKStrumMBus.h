@@ -52,6 +52,13 @@ public:
     bool Enabled = false;
     std::atomic<uint16_t> ID{1};
     std::atomic<bool> InError{false};
+    // Link evidence from every transaction of this instrument, on any thread: transactions in a
+    // row that got no valid reply (time-out, bad frame, port failure; an exception reply is an
+    // answer), whether the last of them failed on the port itself (device gone, port closed), and
+    // the number of answers so far.
+    std::atomic<uint32_t> NoAnswerCount{0};
+    std::atomic<bool> PortFailed{false};
+    std::atomic<uint64_t> AnswerCount{0};
     int16_t ErrorLevel = 0;
     int16_t Retray = 3;
     std::atomic<bool> Ready{true};
@@ -90,6 +97,8 @@ public:
     void VKFree() {}
 
 private:
+    void noteAnswer();
+    void noteNoAnswer(bool portFailed);
     bool Transact(const std::function<void(MbusMaster &)> &op);
     // One write: IsWritig around the transaction, InError on failure (or when out of range).
     bool WriteTransact(bool inRange, const std::function<void(MbusMaster &)> &op);

@@ -86,7 +86,11 @@ TFormTalixZelTune::TFormTalixZelTune(QWidget *parent) : TFormTalixZelTune(parent
 TFormTalixZelTune::TFormTalixZelTune(QWidget *parent, TVKTuneKind kind)
     : QWidget(parent, Qt::Window),
       m_kind(kind),
-      m_session(std::make_unique<TVKTestSession>(VKTalixZelPollerInstance(), TVKTestSession::Profile{})),
+      m_session(std::make_unique<TVKTestSession>(VKTalixZelPollerInstance(), [] {
+          TVKTestSession::Profile p;
+          p.borrowsThread = true;   // the thread of the TEST page that opened it
+          return p;
+      }())),
       m_logic(std::make_unique<TVKTalixZelTune>(kind, *m_session, VKTalixZelPollerInstance())),
       m_binder(*this, VKNameBinder::Config{})
 {

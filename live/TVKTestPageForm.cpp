@@ -8,6 +8,8 @@
 #include "TVKStrumMBus.h"
 #include "VKFuncLang.h"
 #include "VKIni.h"
+#include "VKLinkView.h"
+#include "VKLiveStepGuard.h"
 #include "VKMsgBox.h"
 #include "VKScanner.h"
 #include "VKWait.h"
@@ -66,10 +68,15 @@ TVKTestPageForm::TVKTestPageForm(QWidget *parent, Frame frame) : QWidget(parent)
     lblSecurity = new QLabel(holder);
     lblSecurity->setObjectName(QStringLiteral("lblSecurity"));
     lblSecurity->installEventFilter(this);
+    lblLink = new QLabel(holder);
+    lblLink->setObjectName(QStringLiteral("lblLink"));
+    lblLink->hide();
+    m_valueArea = frame == Frame::Standard ? PanBody : this;
 
     if (frame == Frame::Standard) {
         auto *head = new QHBoxLayout;
         head->addWidget(lblTitle, 1);
+        head->addWidget(lblLink);
         head->addWidget(lblSecurity);
         head->addWidget(lblSerch);
         head->addWidget(CPSearch);
@@ -180,8 +187,42 @@ TVKTestSession &TVKTestPageForm::Session()
         connect(s, &TVKTestSession::tick, this, &TVKTestPageForm::OnTick);
         connect(s, &TVKTestSession::searchStarted, this, [this] { SearchStarted(); });
         connect(s, &TVKTestSession::searchFinished, this, [this](bool found) { SearchFinished(found); });
+        // Link state and stale values show the same on every page; the head stays usable.
+        m_linkView = new VKLinkView(*s, m_valueArea, lblLink, this);
+        for (QWidget *w : std::initializer_list<QWidget *>{GBOnLine, scanner, lblTitle, lblSecurity, lblSerch, CPSearch})
+            m_linkView->KeepUsable(w);
+        for (QWidget *w : m_keepUsable)
+            m_linkView->KeepUsable(w);
+        // A link error shows in the scanner's colour.
+        connect(s, &TVKTestSession::linkChanged, this, [this, live = scanner->activeColour()](TVKLinkState state) {
+            scanner->setActiveColour(state == TVKLinkState::Live ? live : QColor(Qt::red));
+        });
     }
     return *m_session;
+}
+
+bool TVKTestPageForm::IsStale() const
+{
+    return m_linkView && m_linkView->Stale();
+}
+
+void TVKTestPageForm::KeepUsableWhenStale(QWidget *w)
+{
+    m_keepUsable.push_back(w);
+    if (m_linkView)
+        m_linkView->KeepUsable(w);
+}
+
+void TVKTestPageForm::SetLinkValueArea(QWidget *w)
+{
+    m_valueArea = w;
+    if (m_linkView)
+        m_linkView->SetValueArea(w);
+}
+
+VKLiveStepGuard *TVKTestPageForm::GuardLiveStep(QAbstractSlider *slider)
+{
+    return new VKLiveStepGuard(slider, [this] { return OnLine; }, [this] { Session().ShowNotOnline(); });
 }
 
 std::unique_ptr<TVKTestSession> TVKTestPageForm::MakeSession()

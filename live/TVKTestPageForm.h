@@ -23,14 +23,18 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class BusyIndicator;
+class QAbstractSlider;
 class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class TVKRecipes;
 class TVKStrumMBus;
+class VKLinkView;
+class VKLiveStepGuard;
 class VKScanner;
 
 class TVKTestPageForm : public QWidget, public ITestPage
@@ -59,6 +63,11 @@ public:
     // The page's life on line (created at first use, over the family's adapter and profile).
     TVKTestSession &Session();
     TVKTestSession &Session() const { return const_cast<TVKTestPageForm *>(this)->Session(); }
+    // What the page shows from the unit is not current (link lost, or off line after being on).
+    bool IsStale() const;
+    // A slider whose steps write to the unit: no step off line (one message), without the focus
+    // or while a message is open.
+    VKLiveStepGuard *GuardLiveStep(QAbstractSlider *slider);
 
     // The user pressed (down) or released the on-line button.
     void GBOnLineClick(bool down);
@@ -76,6 +85,7 @@ public:
     QLabel *lblSerch = nullptr;          // search indicator: text and busy wheel
     BusyIndicator *CPSearch = nullptr;
     QLabel *lblSecurity = nullptr;       // access level; a click asks for a log-in where the page allows
+    QLabel *lblLink = nullptr;           // "the unit does not answer" while the link is down
 
 protected:
     // The active instrument and recipe (the page always works on the active model).
@@ -126,6 +136,12 @@ protected:
 
     bool eventFilter(QObject *o, QEvent *e) override;
 
+    // A control the user needs while the values are stale (the unit's address): never greyed.
+    void KeepUsableWhenStale(QWidget *w);
+    // The part of the page whose contents came from the unit, greyed while stale; by default the
+    // standard frame's body, or the whole page in a frame of its own.
+    void SetLinkValueArea(QWidget *w);
+
     bool ThreadExists() { return Session().ThreadExists(); }
     // The model check: the unit's type register against the page's model.
     bool CheckUnitModel();
@@ -141,4 +157,7 @@ private:
     bool m_inGoOnLine = false;
     QWidget *m_spare = nullptr;
     std::unique_ptr<TVKTestSession> m_session;
+    VKLinkView *m_linkView = nullptr;
+    QWidget *m_valueArea = nullptr;
+    std::vector<QWidget *> m_keepUsable;
 };

@@ -86,32 +86,22 @@ template <class T> bool VKFamilyPoller<T>::ForceWrite(int par, uint16_t value)
     if (!m_global)
         return false;
     // The wait processes events: the thread may be freed meanwhile, so only the ticket is kept.
-    TPollTicket t;
-    if constexpr (TakesForced<T>)
-        t = m_global->PollWriteAndDelay(par, value, static_cast<uint16_t>(TPollingBase::ForceWriteDelayMs));
-    else
-        t = m_global->PollWrite(par, value);
+    // In turn: a refresh posting its own write meanwhile must not replace this one.
+    const uint16_t delay = TakesForced<T> ? static_cast<uint16_t>(TPollingBase::ForceWriteDelayMs) : 0;
+    const TPollTicket t = m_global->PollWriteInTurn(par, value, delay);
     return VKPollWait(t, TPollingBase::ForceWriteLimitMs) == TPollWaitResult::Done;
 }
 
 template <class T> std::optional<uint16_t> VKFamilyPoller<T>::ForcedRead(int par)
 {
-    if constexpr (TakesForced<T>) {
+    if constexpr (TakesRead<T>) {
         if (!m_global)
             return std::nullopt;
         TVKStrumMBus *strum = m_global->Strum();   // the instrument outlives the thread
         const int limit = m_global->ReadWaitLimitMs();
-        const TPollTicket t = m_global->PollRead(par);
-        if (VKPollWait(t, limit) != TPollWaitResult::Done || !strum)
-            return std::nullopt;
-        return strum->Par[par].AsWord();
-    } else if constexpr (TakesRead<T>) {
-        if (!m_global)
-            return std::nullopt;
-        TVKStrumMBus *strum = m_global->Strum();
-        const int limit = m_global->ReadWaitLimitMs();
-        const TPollTicket t = m_global->PollRead(par);
-        // Done only when this read (or a later one of the same kind) succeeded.
+        // In turn: the read a refresh posts while this one waits queues behind it.
+        const TPollTicket t = m_global->PollReadInTurn(par);
+        // Done only when this very read succeeded.
         if (VKPollWait(t, limit) != TPollWaitResult::Done || !strum)
             return std::nullopt;
         return strum->Par[par].AsWord();

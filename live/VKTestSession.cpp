@@ -36,6 +36,9 @@ TVKTestSession::TVKTestSession(IVKTestPoller &poller, Profile profile, QObject *
     m_timer.setInterval(m_profile.tickMs);
     m_timer.setSingleShot(false);
     connect(&m_timer, &QTimer::timeout, this, &TVKTestSession::onTimer);
+    m_linkTimer.setInterval(std::max(10, m_profile.linkCheckMs));
+    connect(&m_linkTimer, &QTimer::timeout, this, &TVKTestSession::CheckLink);
+    m_clock.start();
 }
 
 TVKTestSession::~TVKTestSession() = default;
@@ -100,15 +103,10 @@ bool TVKTestSession::GoOnLine()
     }
 
     startTimer();
-    TVKRecipes *rec = Recipe();
-    const QString model = rec ? rec->Model : QString();
-    // A thread left running for another model is bound to that model's instrument and recipe:
-    // this page would look on line while every write of it is dropped. It is replaced.
-    if (m_poller.Exists() && m_poller.Model() != model)
-        m_poller.Free();
-    if (!m_poller.Exists())
-        m_poller.Create(model);
+    createThread();
     m_online = true;
+    setLink(TVKLinkState::Live);
+    m_linkTimer.start();
     emit onlineChanged(true);
 
     bool passed = true;
@@ -135,18 +133,132 @@ void TVKTestSession::GoOffLine()
             PortaSeriale->Disconnect();
     }
     m_online = false;
+    m_linkTimer.stop();
     stopTimer();
     VKTestDataLogConnect(false);
+    setLink(TVKLinkState::Live);
     emit onlineChanged(false);
+}
+
+void TVKTestSession::createThread()
+{
+    TVKRecipes *rec = Recipe();
+    const QString model = rec ? rec->Model : QString();
+    // A thread left running for another model is bound to that model's instrument and recipe:
+    // this page would look on line while every write of it is dropped. It is replaced.
+    if (m_poller.Exists() && m_poller.Model() != model)
+        m_poller.Free();
+    if (!m_poller.Exists())
+        m_poller.Create(model);
+}
+
+void TVKTestSession::setLink(TVKLinkState state)
+{
+    if (state == m_link)
+        return;
+    m_link = state;
+    // The main window's port panel says it too ("*Timeout Error*", "*Com open Error*").
+    if (PortaSeriale)
+        emit PortaSeriale->statusText(PortaSeriale->StringStatuBar_Com());
+    emit linkChanged(state);
+}
+
+void TVKTestSession::CheckLink()
+{
+    if (!m_online || m_searching || m_inLinkCheck)
+        return;
+    TVKStrumMBus *s = Strum();
+    if (!s || !PortaSeriale)
+        return;
+    m_inLinkCheck = true;
+    // The thread was freed by another page of the family (they share one) going off line: this
+    // page is off line too, and says so.
+    if (!m_poller.Exists() && m_link != TVKLinkState::PortLost && !m_inDirect) {
+        m_inLinkCheck = false;
+        GoOffLine();
+        return;
+    }
+    switch (m_link) {
+    case TVKLinkState::Live:
+    case TVKLinkState::NoAnswer:
+        if (s->NoAnswerCount.load() == 0) {
+            if (m_link == TVKLinkState::NoAnswer)
+                takeBack();
+        } else if (s->PortFailed.load()) {
+            losePort();
+        } else {
+            setLink(TVKLinkState::NoAnswer);
+        }
+        break;
+    case TVKLinkState::PortLost:
+        if (m_clock.elapsed() >= m_reopenAt) {
+            PortaSeriale->Connect();
+            if (PortaSeriale->Connected)
+                takeBack();
+            else
+                m_reopenAt = m_clock.elapsed() + m_profile.reopenMs;
+        }
+        break;
+    }
+    m_inLinkCheck = false;
+}
+
+void TVKTestSession::losePort()
+{
+    // The thread would only fail on the dead port; nothing may use it while it is reopened.
+    m_poller.Free();
+    if (PortaSeriale)
+        PortaSeriale->Disconnect();
+    m_reopenAt = m_clock.elapsed() + m_profile.reopenMs;
+    setLink(TVKLinkState::PortLost);
+}
+
+void TVKTestSession::takeBack()
+{
+    m_poller.Free();
+    TVKStrumMBus *s = Strum();
+    // A quiet probe first: a unit that still does not answer is no reason for a message.
+    const bool answers = s && !s->Par[s->Par121].ReadVal();
+    if (!m_online)
+        return;
+    if (!answers) {
+        if (s && s->PortFailed.load()) {
+            losePort();
+            return;
+        }
+        createThread();   // polling goes on until it answers
+        setLink(TVKLinkState::NoAnswer);
+        return;
+    }
+    // The same checks as going on line: another unit may have taken its place.
+    if (m_profile.checkModel && !m_profile.checkModel()) {
+        GoOffLine();
+        return;
+    }
+    if (!m_online)
+        return;
+    createThread();
+    if (CheckInitialValue && !CheckInitialValue()) {
+        if (m_online)
+            GoOffLine();
+        return;
+    }
+    if (m_online)
+        setLink(TVKLinkState::Live);
 }
 
 bool TVKTestSession::CheckOnline(int opt1)
 {
-    if (!m_poller.Exists()) {
+    // A thread that exists for another page of the family (the pages share one) does not make
+    // this page on line.
+    if (!mayTalk()) {
         if (opt1 == 1)
             ShowNotOnline();
         return false;
     }
+    // On line with the port lost: the page says so already.
+    if (!m_poller.Exists())
+        return false;
     const TVKRecipes *rec = Recipe();
     return rec && m_poller.Model() == rec->Model;
 }
@@ -158,32 +270,39 @@ void TVKTestSession::ShowNotOnline() const
     VKShowMsg(text, VKclInfo, VKbtOk);
 }
 
-bool TVKTestSession::PollWrite(int par, uint16_t value) { return m_poller.PollWrite(par, value); }
+// Only a page that is itself on line talks to the unit: the family's thread may be running for
+// another page (hidden or not current) connected to another unit.
+bool TVKTestSession::PollWrite(int par, uint16_t value) { return mayTalk() && m_poller.PollWrite(par, value); }
 
 bool TVKTestSession::PollWriteAndDelay(int par, uint16_t value, uint16_t delayMs)
 {
-    return m_poller.PollWriteAndDelay(par, value, delayMs);
+    return mayTalk() && m_poller.PollWriteAndDelay(par, value, delayMs);
 }
 
 bool TVKTestSession::PollWriteTab(const std::vector<VKTestTabEntry> &entries, uint16_t delayMs, bool direct)
 {
-    return m_poller.PollWriteTab(entries, delayMs, direct);
+    return mayTalk() && m_poller.PollWriteTab(entries, delayMs, direct);
 }
 
-bool TVKTestSession::ForceWrite(int par, uint16_t value) { return m_poller.ForceWrite(par, value); }
+bool TVKTestSession::ForceWrite(int par, uint16_t value) { return mayTalk() && m_poller.ForceWrite(par, value); }
 
-std::optional<uint16_t> TVKTestSession::ForcedRead(int par) { return m_poller.ForcedRead(par); }
+std::optional<uint16_t> TVKTestSession::ForcedRead(int par)
+{
+    if (!mayTalk())
+        return std::nullopt;
+    return m_poller.ForcedRead(par);
+}
 
 bool TVKTestSession::runDirect(const std::function<bool()> &op)
 {
     if (!m_online || !op)
         return false;
     m_poller.Free();
+    m_inDirect = true;
     const bool result = op();
-    if (m_online && !m_poller.Exists()) {
-        const TVKRecipes *rec = Recipe();
-        m_poller.Create(rec ? rec->Model : QString());
-    }
+    m_inDirect = false;
+    if (m_online && !m_poller.Exists())
+        createThread();
     return result;
 }
 

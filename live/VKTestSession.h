@@ -10,6 +10,14 @@
 // States: off line -> searching -> on line (checking inside) -> off line. GoOffLine is safe in
 // any state and may run inside a wait of the unit check or of a forced write (events are
 // processed while waiting): the check notices it (OnLine() is false afterwards) and stops.
+//
+// On line, the link is watched: after a transaction without an answer the link is NoAnswer
+// (what the page shows from the unit is stale) and polling goes on; when the port itself fails
+// (device removed) the link is PortLost: the thread is freed, the port closed and opened again
+// every few seconds while the page stays on line. A unit that answers again is taken back after
+// the same checks as going on line (a unit of another model takes the page off line with the
+// check's message); then the link is Live again.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -67,6 +75,8 @@ public:
     virtual TVKValue *Par(int n) const = 0;          // parameter n of the active recipe, or null
 };
 
+enum class TVKLinkState { Live, NoAnswer, PortLost };
+
 class TVKTestSession : public QObject, public IVKPageData
 {
     Q_OBJECT
@@ -86,6 +96,13 @@ public:
         // The unit check made before the thread is created (a unit found but of another model);
         // false keeps the page off line, the hook showing its own message. None: no check.
         std::function<bool()> checkModel;
+        // How often the link is looked at while on line, and how long a lost port waits between
+        // attempts to open it again.
+        int linkCheckMs = 100;
+        int reopenMs = 3000;
+        // A tool window (a service page) that never goes on line itself but works through the
+        // thread of the TEST page that opened it: it talks to the unit whenever that thread runs.
+        bool borrowsThread = false;
     };
 
     TVKTestSession(IVKTestPoller &poller, Profile profile, QObject *parent = nullptr);
@@ -132,6 +149,10 @@ public:
     bool WordChanged(int n) const override;
     TVKValue *Par(int n) const override;
     bool LinkError() const;
+    // The link while on line (Live off line).
+    TVKLinkState Link() const { return m_link; }
+    // Looks at the link now (the link timer does it on its own; tests call it to step).
+    void CheckLink();
 
     // ---- refresh timer ----
     QTimer &Timer() { return m_timer; }
@@ -147,11 +168,23 @@ signals:
     void searchFinished(bool found);
     // One refresh tick (the timer is stopped while it runs).
     void tick();
+    // The link changed while on line, or went back to Live on going off line.
+    void linkChanged(TVKLinkState state);
 
 private:
     void onTimer();
     void startTimer();
     void stopTimer();
+    void setLink(TVKLinkState state);
+    // This session may talk to the unit now: its page is on line, or it borrows a running thread.
+    bool mayTalk() const { return m_online || (m_profile.borrowsThread && m_poller.Exists()); }
+    // The port failed: thread freed, port closed, a new attempt to open it due later.
+    void losePort();
+    // The unit answers again (or the port was opened again): the checks of going on line, then
+    // the thread again.
+    void takeBack();
+    // The thread for the active model; false when no recipe is active.
+    void createThread();
 
     IVKTestPoller &m_poller;
     Profile m_profile;
@@ -161,6 +194,12 @@ private:
     bool m_lastSearchFound = false;
     bool m_timerWanted = false;
     bool m_inTick = false;
+    QTimer m_linkTimer;
+    TVKLinkState m_link = TVKLinkState::Live;
+    bool m_inLinkCheck = false;
+    bool m_inDirect = false;   // runDirect has freed the thread on purpose
+    qint64 m_reopenAt = 0;   // ms of m_clock
+    QElapsedTimer m_clock;
 };
 
 // The data-logger window enables its Connect button while a C-family page is on line with a

@@ -90,7 +90,7 @@ bool VKTalixZelPoller::ForceWrite(int par, uint16_t value)
         return false;
     // The wait processes events: the thread may be freed meanwhile, so only the ticket is kept.
     const TPollTicket t =
-        PollingTalixZelx->PollWriteAndDelay(par, value, static_cast<uint16_t>(TPollingBase::ForceWriteDelayMs));
+        PollingTalixZelx->PollWriteInTurn(par, value, static_cast<uint16_t>(TPollingBase::ForceWriteDelayMs));
     return VKPollWait(t, TPollingBase::ForceWriteLimitMs) == TPollWaitResult::Done;
 }
 
@@ -100,7 +100,7 @@ std::optional<uint16_t> VKTalixZelPoller::ForcedRead(int par)
         return std::nullopt;
     TVKStrumMBus *strum = PollingTalixZelx->Strum();   // the instrument outlives the thread
     const int limit = PollingTalixZelx->ReadWaitLimitMs();
-    const TPollTicket t = PollingTalixZelx->PollRead(par);
+    const TPollTicket t = PollingTalixZelx->PollReadInTurn(par);
     if (VKPollWait(t, limit) != TPollWaitResult::Done || !strum)
         return std::nullopt;
     return strum->Par[par].AsWord();

@@ -182,6 +182,7 @@ void TFormSV3PHTest1::buildControls()
     lblCommsAddress = new QLabel(body);
     lblCommsAddress->setObjectName(QStringLiteral("lblCommsAddress"));
     SEIndirizzo = new VKBoundSpinEdit(body, false);
+    KeepUsableWhenStale(SEIndirizzo);
     SEIndirizzo->setObjectName(QStringLiteral("SEIndirizzo"));
     SEIndirizzo->setRange(0, 255);
     lblCommsAddress->setBuddy(SEIndirizzo);

@@ -258,6 +258,7 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
     ch->addWidget(GBSaveImg);
     lblCommsAddress = named(new QLabel(cmd), "lblCommsAddress");
     SEIndirizzo = new QSpinBox(cmd);
+    KeepUsableWhenStale(SEIndirizzo);
     SEIndirizzo->setObjectName(QStringLiteral("SEIndirizzo"));
     SEIndirizzo->setRange(1, 247);
     ch->addWidget(lblCommsAddress);

@@ -142,6 +142,9 @@ TFormTALIXTest1::TFormTALIXTest1(QWidget *parent, IVKTestPoller *poller)
     setObjectName(QStringLiteral("FormTALIXTest1"));
     buildPage();
     connectCommands();
+    // The head (address, search, on line) stays usable while the values are stale.
+    SetLinkValueArea(AdvScrollBox1->widget());
+    KeepUsableWhenStale(SPStrum);
 
     // FormCreate
     IDPolNumber = 0;
@@ -197,7 +200,7 @@ void TFormTALIXTest1::buildPage()
     GBSaveImg = named(new QPushButton, "GBSaveImg");
     GBOnLine->setText(QString());
     GBOnLine->setMinimumSize(110, 34);
-    for (QWidget *w : std::initializer_list<QWidget *>{ImgTalixTest1, lblCommsAddress, SEIndirizzo, lblSerch, CPSearch})
+    for (QWidget *w : std::initializer_list<QWidget *>{ImgTalixTest1, lblCommsAddress, SEIndirizzo, lblSerch, CPSearch, lblLink})
         hl->addWidget(w);
     hl->addStretch(1);
     for (QWidget *w : std::initializer_list<QWidget *>{GBScope, GBSaveImg, scanner, GBOnLine})

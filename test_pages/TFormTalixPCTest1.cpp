@@ -30,6 +30,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -320,6 +321,12 @@ TFormTalixPCTest1::TFormTalixPCTest1(QWidget *parent, const TVKZonePageConfig &c
     buildForm();
     formCreate();
     connectCommands();
+    connect(SEIndirizzo, &QSpinBox::valueChanged, this, [this](int address) {
+        if (TVKStrumMBus *s = Session().Strum())
+            s->SetAddress(static_cast<uint16_t>(address));
+    });
+    KeepUsableWhenStale(CBSpSource);
+    KeepUsableWhenStale(SEIndirizzo);
 }
 
 TVKTestSession::Profile TFormTalixPCTest1::MakeProfile()
@@ -381,6 +388,16 @@ void TFormTalixPCTest1::buildForm()
     CBSpSource->addItems({QStringLiteral("Prog. Port."), QStringLiteral("MB Slave")});
     CBSpSource->setCurrentIndex(0);
     left->addWidget(CBSpSource);
+    // The unit's slave address the search and the thread use, as on the other families' pages.
+    auto *addressRow = new QHBoxLayout;
+    addressRow->addWidget(new QLabel(QStringLiteral("Address:"), pnlTop));
+    SEIndirizzo = named(new QSpinBox(pnlTop), "SEIndirizzo");
+    SEIndirizzo->setRange(1, 247);
+    if (TVKStrumMBus *s = Session().Strum())
+        SEIndirizzo->setValue(s->ID);
+    addressRow->addWidget(SEIndirizzo);
+    left->addLayout(addressRow);
+    left->addWidget(lblLink);
     if (m_config.modelTexts == ModelTexts::PN) {
         lblTalixPN = named(new QLabel(QStringLiteral("TALIX PN"), pnlTop), "lblTalixPN");
         QFont f = lblTalixPN->font();
@@ -942,10 +959,25 @@ bool TFormTalixPCTest1::checkModel()
     return true;
 }
 
+void TFormTalixPCTest1::PrepareOnLine()
+{
+    if (TVKStrumMBus *s = Session().Strum())
+        s->SetAddress(static_cast<uint16_t>(SEIndirizzo->value()));
+}
+
 void TFormTalixPCTest1::OnLineChanged(bool on)
 {
-    if (!on)
+    // Off line whatever freed the thread: the PC and PN pages share one, so the other page going
+    // off line may have freed it already.
+    const bool was = m_shownOnLine;
+    m_shownOnLine = on;
+    if (!on) {
+        if (was) {
+            TBSetupEdit->setEnabled(false);
+            TBSetupDone->setEnabled(false);
+        }
         return;
+    }
     m_logic.RestartCycle();
     if (const TVKValue *p = Session().Par(VKTalixPC_RegZoneCount))
         SENumOfZone->setMaximum(p->Max);

@@ -30,6 +30,7 @@ class VKBoundSpinEdit;
 class VKGauge;
 class VKScanner;
 class VKSignalLed;
+class QSpinBox;
 
 // Draws a zone-grid cell: its colour, the progress bar of the output column, the number, the
 // alarm or error marker (rounded, silver pen) and the thick borders between groups.
@@ -69,7 +70,11 @@ public:
     void VKLanguage() override {}
     void CheckModel(int) override {}
     // On line exactly while the family's polling thread exists (the PC and PN pages share it).
-    bool IsOnLine() const override { return Session().ThreadExists(); }
+    // On line while the thread runs, or while the port is being opened again after it failed.
+    bool IsOnLine() const override
+    {
+        return OnLine && (Session().ThreadExists() || Session().Link() == TVKLinkState::PortLost);
+    }
 
     // ---- life cycle ----
     void FormShow();
@@ -87,6 +92,7 @@ public:
     // ---- controls (design names; the Tag property holds the register) ----
     QWidget *pnlTop = nullptr;
     QComboBox *CBSpSource = nullptr;
+    QSpinBox *SEIndirizzo = nullptr;   // the unit's slave address for the search and the thread
     QLabel *lblInfo = nullptr, *lblModel = nullptr, *lblVersion = nullptr;
     QLabel *lblModOut1 = nullptr, *lblModOut2 = nullptr, *lblModOut3 = nullptr;
     VKSignalLed *ldSSSts_1 = nullptr, *ldSSSts_2 = nullptr, *ldSSSts_3 = nullptr;
@@ -214,6 +220,7 @@ protected:
     IVKTestPoller &Poller() override { return m_poller; }
     TVKTestSession::Profile MakeProfile() override;
     void OnLineChanged(bool on) override;
+    void PrepareOnLine() override;
     void BeforeOffLine() override;
     void AfterOffLine() override;
     void RefreshTick() override { tmrRefreshTimer(); }
@@ -240,6 +247,7 @@ private:
     IVKTestPoller &m_poller;
     TVKTalixPCPage m_logic;
     bool m_hadThread = false;
+    bool m_shownOnLine = false;
     std::function<bool()> m_firstPollDone;
 };
 

@@ -274,6 +274,8 @@ void TFormVK47Test1::BuildBody()
     lblAddress = label(p, "lblAddress");
     SEIndirizzo = spin(p, "SEIndirizzo", 0, 255);
     ImgDip = new DipSwitch8(p);
+    KeepUsableWhenStale(SEIndirizzo);
+    KeepUsableWhenStale(ImgDip);
     ImgDip->setObjectName(QStringLiteral("ImgDip"));
     set->addWidget(lblAddress, r, 0);
     set->addWidget(SEIndirizzo, r, 1);

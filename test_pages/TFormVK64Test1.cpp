@@ -285,6 +285,8 @@ void TFormVK64Test1::BuildBody()
     lblAddress = new QLabel(p);
     SEIndirizzo = spin(p, "SEIndirizzo", 0, 255);
     ImgDip = new DipSwitch8(p);
+    KeepUsableWhenStale(SEIndirizzo);
+    KeepUsableWhenStale(ImgDip);
     ImgDip->setObjectName(QStringLiteral("ImgDip"));
     set->addWidget(lblAddress, r, 0);
     set->addWidget(SEIndirizzo, r, 1);

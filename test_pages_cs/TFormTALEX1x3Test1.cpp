@@ -1,5 +1,6 @@
 #include "TFormTALEX1x3Test1.h"
 
+#include "VKLiveStepGuard.h"
 #include "VKNameBinderWidgets.h"
 #include "VKSignalLed.h"
 
@@ -90,8 +91,9 @@ void TFormTALEX1x3Test1::buildChannels()
         rl->addWidget(panel, row++, 0, 1, 4);
         // The refresh moves the track bars with their signals blocked; a change with the focus
         // on the bar is the user's.
-        connect(slider, &QSlider::valueChanged, this, [this, slider, reg = ch.setPointReg](int pos) {
-            if (slider->hasFocus())
+        VKLiveStepGuard *guard = GuardLiveStep(slider);
+        connect(slider, &QSlider::valueChanged, this, [this, guard, reg = ch.setPointReg](int pos) {
+            if (guard->Allowed())
                 Logic().ChannelSetPointChange(reg, pos);
         });
         connect(enable, &QToolButton::clicked, this,

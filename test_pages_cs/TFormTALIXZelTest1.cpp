@@ -9,6 +9,7 @@
 #include "VKFuncLang.h"
 #include "VKGauge.h"
 #include "VKIni.h"
+#include "VKLiveStepGuard.h"
 #include "VKSignalLed.h"
 #include "VKMsgBox.h"
 #include "VKNameBinderWidgets.h"
@@ -201,6 +202,9 @@ TFormTALIXZelTest1::TFormTALIXZelTest1(QWidget *parent, IVKTestPoller *poller, c
     applyVariantControls();
 
     connect(&VKFormSecurity(), &TFormSecurity::LevelChanged, this, [this] { RefreshComponentAccessLevel(); });
+    // The on-line row (address, search, tools) and the log-in stay usable while values are stale.
+    SetLinkValueArea(SBTalixZEL->widget());
+    KeepUsableWhenStale(m_onlineGroup);
 
     // FormCreate
     lblSecurity->setText(VKFormSecurity().GetStringLevel());
@@ -319,6 +323,7 @@ void TFormTALIXZelTest1::buildForm()
     ol->addWidget(scanner);
     ol->addWidget(CPSearch);
     ol->addWidget(lblSerch);
+    ol->addWidget(lblLink);
     ol->addSpacing(12);
     ol->addWidget(lblCommsAddress);
     ol->addWidget(SEIndirizzo);
@@ -337,6 +342,7 @@ void TFormTALIXZelTest1::buildForm()
     TBSaveImg = tool(QStringLiteral("TBSaveImg"));
     TBFastTune2 = tool(QStringLiteral("TBFastTune2"));
     grid->addWidget(onlineGroup, 0, 0, 1, 3);
+    m_onlineGroup = onlineGroup;
 
     grid->addWidget(buildMonitor(), 1, 0, 2, 1);
     grid->addWidget(buildStatus(), 1, 1);
@@ -1098,8 +1104,17 @@ void TFormTALIXZelTest1::connectCommands()
     connect(GBInp1_2_Selection, &QToolButton::clicked, this,
             [this] { m_logic.GBInp1_2_SelectionClick(buttonImage(GBInp1_2_Selection)); });
     // The refresh moves the sliders with their signals blocked: a change that arrives is the user's.
-    connect(SBPw, &QSlider::valueChanged, this, [this](int v) { m_logic.SBPwChange(v); });
-    connect(TBCurrentLimit, &QSlider::valueChanged, this, [this](int v) { m_logic.TBCurrentLimitChange(v); });
+    // A step is the user's only while the slider has the focus and no message is open.
+    VKLiveStepGuard *pwGuard = GuardLiveStep(SBPw);
+    VKLiveStepGuard *limitGuard = GuardLiveStep(TBCurrentLimit);
+    connect(SBPw, &QSlider::valueChanged, this, [this, pwGuard](int v) {
+        if (pwGuard->Allowed())
+            m_logic.SBPwChange(v);
+    });
+    connect(TBCurrentLimit, &QSlider::valueChanged, this, [this, limitGuard](int v) {
+        if (limitGuard->Allowed())
+            m_logic.TBCurrentLimitChange(v);
+    });
     auto pw = [this](int pct) {
         m_logic.GBPWClick(pct);
         GBInpSelVK64N->setFocus();
@@ -1221,6 +1236,7 @@ bool TFormTALIXZelTest1::CheckInitialValue()
 }
 
 bool TFormTALIXZelTest1::CheckOnline(int opt1) { return Session().CheckOnline(opt1); }
+
 
 void TFormTALIXZelTest1::SEIndirizzoCommit()
 {

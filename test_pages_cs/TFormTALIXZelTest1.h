@@ -268,6 +268,7 @@ private:
     QElapsedTimer T1;
     int m_baseCLHeight = 0;
     bool m_refCompact = false;
+    QWidget *m_onlineGroup = nullptr;
     int m_shownLevel = -1;
     QString m_shownLevelModel;
     // energy chart

@@ -46,8 +46,17 @@ void TFormTalixSTest1::RefreshComponentAccessLevel()
     lblSecurity->setText(sec.GetStringLevel());
     pnlPI->setVisible(sec.TestLevel(2, false));
     TBFastTune->setVisible(sec.TestLevel(5, false));
-    if (Session().ThreadExists())
+    // Only while this page is on line: the thread it shares with the C-family pages may be
+    // running for one of them, connected to another unit.
+    if (Session().OnLine())
         ForceWrite(VKTalixC_RegWriteLock, VKTalixZelVariant::TalixSLevelWord(static_cast<int>(level)));
+}
+
+bool TFormTalixSTest1::CheckInitialValue()
+{
+    // Taken before the check: a tick run during one of its waits must find nothing to act on.
+    OldSecurityLevel = static_cast<uint32_t>(VKFormSecurity().Recipe().SecurityActualLevel());
+    return TFormTALIXZelTest1::CheckInitialValue();
 }
 
 void TFormTalixSTest1::TBFastTuneClick()

@@ -109,7 +109,10 @@ void VKGauge::paintEvent(QPaintEvent *)
 
     p.setPen(QPen(palette().color(QPalette::Mid), 6, Qt::SolidLine, Qt::FlatCap));
     p.drawArc(dial, 0, 180 * 16);
-    if (m_split >= 0 && m_split < m_max) {
+    // Disabled: the needles are greyed, the reading is not known to be current.
+    const bool live = isEnabled();
+    const QColor grey = palette().color(QPalette::Mid).darker(130);
+    if (m_split >= 0 && m_split < m_max && live) {
         p.setPen(QPen(m_splitColour, 6, Qt::SolidLine, Qt::FlatCap));
         p.drawArc(dial, 0, int(angleOf(m_split) * 16));
     }
@@ -118,12 +121,12 @@ void VKGauge::paintEvent(QPaintEvent *)
         p.setPen(QPen(col, w, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(c, c + QPointF(std::cos(a) * radius * len, -std::sin(a) * radius * len));
     };
-    if (m_extraAlpha > 0) {
+    if (m_extraAlpha > 0 && live) {
         QColor e1(0, 0, 200, m_extraAlpha), e2(200, 0, 200, m_extraAlpha);
         needle(m_extra[0], e1, 0.8, 2);
         needle(m_extra[1], e2, 0.8, 2);
     }
-    needle(m_pos, m_needleColour, 0.9, 3);
+    needle(m_pos, live ? m_needleColour : grey, 0.9, 3);
     p.setPen(palette().color(QPalette::WindowText));
     const QRectF labels = ScaleLabelRect();
     p.drawText(QRectF(labels.left(), labels.top(), labels.width() / 2, labels.height()), Qt::AlignCenter, QStringLiteral("0"));

@@ -46,7 +46,8 @@ void VKSignalLed::paintEvent(QPaintEvent *)
     const int d = std::min(height() - 2, fontMetrics().height());
     const QRectF r(1, (height() - d) / 2.0, d, d);
     QRadialGradient g(r.center() - QPointF(d / 5.0, d / 5.0), d / 1.5);
-    const QColor base = m_on ? m_colour : QColor(70, 70, 70);
+    // Disabled: what it shows is not known to be current, so it shows no state at all.
+    const QColor base = !isEnabled() ? palette().color(QPalette::Mid) : m_on ? m_colour : QColor(70, 70, 70);
     g.setColorAt(0, base.lighter(170));
     g.setColorAt(1, base);
     p.setPen(QPen(QColor(40, 40, 40), 1));

@@ -185,6 +185,42 @@ TEST(PollingMailbox, SecondWritePostedBeforeTheThreadTookTheFirstReplacesIt)
     EXPECT_EQ(rig.sim.model.reg(20), SimPollingWord(20));
 }
 
+TEST(PollingMailbox, RequestsPostedInTurnAreNeverReplacedAndEachLearnsItsOwnOutcome)
+{
+    PollSettings settings(0);
+    settings.Set("PollDelayTalixx", 400);
+    PollRig rig("TALIXM");
+    TPollingTalixx t(rig.binding());
+    ASSERT_TRUE(rig.sim.waitRequests(1));   // the thread now sleeps 400 ms after its block
+    const size_t mark = rig.sim.requests();
+    rig.sim.model.setException(3, 24, 2);
+    // Reads waited on by a page, and a refresh's plain reads posted while they wait.
+    const TPollTicket kept1 = t.PollReadInTurn(24);
+    const TPollTicket plain1 = t.PollRead(25);
+    const TPollTicket kept2 = t.PollReadInTurn(26);
+    const TPollTicket plain2 = t.PollRead(27);
+    const TPollTicket plain3 = t.PollRead(28);   // replaces the plain read of 27 only
+    const TPollTicket write = t.PollWriteInTurn(30, 0x0505, 0);
+    const TPollTicket plainWrite = t.PollWrite(31, 0x0606);
+    ASSERT_EQ(VKPollWait(plain3, 5000), TPollWaitResult::Done);
+    EXPECT_EQ(VKPollWait(kept1, 0), TPollWaitResult::Failed);   // its own read failed
+    EXPECT_EQ(VKPollWait(plain1, 0), TPollWaitResult::Done);
+    EXPECT_EQ(VKPollWait(kept2, 0), TPollWaitResult::Done);
+    EXPECT_EQ(VKPollWait(plain2, 0), TPollWaitResult::Done);     // served by its replacement
+    ASSERT_EQ(VKPollWait(plainWrite, 5000), TPollWaitResult::Done);
+    EXPECT_EQ(VKPollWait(write, 0), TPollWaitResult::Done);
+
+    const auto seen = pollReqs(rig.sim.trace().entries());
+    std::vector<int> singleReads;
+    for (size_t i = mark; i < seen.size(); ++i)
+        if (seen[i].fc == 3 && seen[i].count == 1 && seen[i].addr >= 24 && seen[i].addr <= 28)
+            singleReads.push_back(seen[i].addr);
+    EXPECT_EQ(singleReads, (std::vector<int>{24, 25, 26, 28}));
+    EXPECT_GE(findReq(seen, {6, 30, 0x0505}, mark), 0);
+    EXPECT_GE(findReq(seen, {6, 31, 0x0606}, mark), 0);
+    rig.sim.model.clearExceptions();
+}
+
 TEST(PollingMailbox, QuickRequestsNeverPairARegisterWithAnotherRequestsValue)
 {
     PollSettings settings(0);

@@ -156,6 +156,31 @@ TEST(TalixHPPage, OnLineScalesLightsCommandsAndOffLineClosesThePort)
     EXPECT_EQ(rig.sim.requests(), before);
 }
 
+TEST(TalixHPPage, ReadsMadeOnGoingOnLineReachTheUnitWhileTheTickReadsItsOwn)
+{
+    LiveRig rig("TALIXHP");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.sim.model.setReg(149, 1);   // start set point: from the last value
+    rig.sim.model.setReg(11, 7);
+    TFormTALIXHPTest1 page;
+    const size_t mark = rig.sim.requests();
+    page.GoOnLine();
+    ASSERT_TRUE(page.IsOnLine()) << rig.messageTexts().join('|').toStdString();
+
+    // Single reads of the scales, register 11 and the start set point, each on the wire.
+    std::set<int> single;
+    const auto trace = rig.trace();
+    for (size_t i = mark; i < trace.size(); ++i)
+        if (trace[i].function == 3 && trace[i].count == 1 && trace[i].answered)
+            single.insert(trace[i].address);
+    for (int reg : {65, 66, 67, 11, 149, 81})
+        EXPECT_TRUE(single.count(reg)) << "no read of " << reg << " reached the unit";
+    ASSERT_NE(rig.recipe()->Par(149), nullptr);
+    EXPECT_EQ(rig.recipe()->Par(149)->BinVal(), 1);
+    EXPECT_EQ(page.Session().Word(11), 7);
+    page.GoOffLine();
+}
+
 TEST(TalixHPPage, WrongModelIsRefusedWithItsMessageAndNoThread)
 {
     LiveRig rig("TALIXHP");

@@ -2,6 +2,7 @@
 // the simulated unit over the pseudo-terminal.
 #include "LiveRig.h"
 #include "TFormTALEX1x3Test1.h"
+#include "TFormSecurity.h"
 #include "TFormTalixSTest1.h"
 #include "TVKTalixZelVariant.h"
 #include "UnitTalixC.h"
@@ -190,6 +191,54 @@ TEST(TalixSPage, RegisterOneFollowsTheAccessLevelOnLine)
     rig.setLevel(5);
     rig.page->RefreshComponentAccessLevel();
     EXPECT_EQ(rig.sim.requests(), before);
+}
+
+TEST(TalixSPage, GoingOnLineAtALevelOtherThanTheLastOneActedOnLeavesTheUnitUnlocked)
+{
+    VariantRig<TFormTalixSTest1> rig("TALIXS");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    // A level acted on off line (the page reacted to a log-in made there), then level 0.
+    rig.setLevel(3);
+    rig.page->RefreshComponentAccessLevel();
+    rig.setLevel(0);
+    int ticks = 0;
+    QObject::connect(&rig.page->Session(), &TVKTestSession::tick, [&] { ++ticks; });
+    rig.clickOnLine();
+    ASSERT_TRUE(rig.page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    ASSERT_TRUE(rig.waitFor([&] { return ticks >= 3; }));
+    // Unlocked by going on line, and left so until the level changes.
+    EXPECT_EQ(rig.writesTo(1), std::vector<uint16_t>({VKTalixC_WriteUnlockWord}));
+    EXPECT_EQ(rig.sim.model.reg(1), VKTalixC_WriteUnlockWord);
+}
+
+TEST(TalixSPage, AHiddenPageWritesNothingOnLogInWhileAnotherCFamilyPageIsOnLine)
+{
+    LiveRig rig("TALIXC", "", false);
+    TalixCUnit unit(rig.sim.model);
+    ASSERT_TRUE(unit.apply("TALIXC", TalixCUnit::Options{}));
+    ASSERT_TRUE(rig.ptyOk) << rig.sim.error();
+    auto hidden = std::make_unique<TFormTalixSTest1>();   // its tab opened once, now not shown
+    auto page = std::make_unique<TFormTALIXZelTest1>();
+    page->show();
+    page->GBOnLine->click();
+    ASSERT_TRUE(page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    const std::vector<uint16_t> atOnLine = rig.writesTo(1);
+
+    TFormSecurity &sec = VKFormSecurity();
+    for (int level : {5, 2, 6}) {
+        SCOPED_TRACE(level);
+        sec.BuiltInLevels().SetSecurityActualLevel(level);
+        emit sec.LevelChanged(level);
+        const size_t mark = rig.sim.requests();
+        ASSERT_TRUE(rig.sim.waitRequests(mark + 3));   // the thread polls on: a write would be out
+    }
+    sec.LogOut();
+    const size_t mark = rig.sim.requests();
+    ASSERT_TRUE(rig.sim.waitRequests(mark + 3));
+    EXPECT_EQ(rig.writesTo(1), atOnLine);
+    EXPECT_FALSE(hidden->IsOnLine());
+    page.reset();
+    hidden.reset();
 }
 
 TEST(TalixSPage, GaugesAndReducedControls)

@@ -7,10 +7,13 @@
 #include "VKTestSessionTalixZel.h"
 #include "VKUnitWordsTalixC.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QSlider>
 #include <QTabWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -324,6 +327,61 @@ TEST(TalixZelPage, AThreadLeftForAnotherModelIsReplaced)
     ASSERT_NE(PollingTalixZelx, nullptr);
     EXPECT_EQ(PollingTalixZelx->Model, "TALIXC");
     EXPECT_TRUE(rig.page->CheckOnline(0));
+}
+
+TEST(TalixZelPage, APressOnTheSetPointTrackRaisesAtMostOneMessageAndWritesNothing)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    QSlider *slider = rig.page->SBPw;
+    ASSERT_TRUE(slider->isVisible());
+    const QPoint track(slider->width() - 4, slider->height() / 2);
+    // The slider's own repeat while the mouse stays down.
+    const auto repeat = [slider] {
+        for (int i = 0; i < 3; ++i)
+            slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    };
+
+    // Off line: one message, and the slider does not move.
+    const int before = slider->value();
+    QTest::mousePress(slider, Qt::LeftButton, {}, track);
+    repeat();
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, track);
+    EXPECT_EQ(rig.messageTexts(), QStringList({"Take the page on line first"}));
+    EXPECT_EQ(slider->value(), before);
+    EXPECT_EQ(rig.sim.requests(), 0u);
+
+    // On line with writes from the page blocked by the fieldbus: the message box is modal and the
+    // slider goes on stepping behind it as long as it is open.
+    rig.sim.model.setReg(RegFieldbus, 0x0002);
+    rig.sim.model.setReg(RegSerialWriteEnable, 0);
+    rig.sim.model.setReg(RegCommand, rig.sim.model.reg(RegCommand) | (1u << CmdReferenceFromPage));
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    ASSERT_TRUE(rig.waitFor([&] {
+        TVKValue *fb = rig.page->Session().Par(RegFieldbus);
+        return fb && (fb->BinVal() & 2) && (rig.page->Session().Word(RegCommand) >> CmdReferenceFromPage & 1);
+    }));
+    rig.messages.clear();
+    TVKMsg::setResponder([&](const VKMsgShown &m) {
+        rig.messages.push_back(m);
+        QDialog box(rig.page.get());
+        QTimer::singleShot(0, &box, [&] {
+            repeat();
+            box.accept();
+        });
+        box.exec();
+        return VKResOk;
+    });
+    const size_t mark = rig.sim.requests();
+    slider->setFocus();
+    QTest::mousePress(slider, Qt::LeftButton, {}, track);
+    repeat();
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, track);
+    ASSERT_TRUE(rig.sim.waitRequests(mark + 3));   // the thread polls on: a write would be out
+    EXPECT_EQ(rig.messages.size(), 1u) << rig.messageTexts().join('|').toStdString();
+    EXPECT_TRUE(rig.writesTo(RegSetPoint).empty());
+    EXPECT_FALSE(slider->isSliderDown());
 }
 
 // Soft start and ramp have tenths of a second: 0.1 s from the unit shows as 0.1, not 0.

@@ -1,0 +1,55 @@
+#pragma once
+// What a TEST page shows of its link to the unit, the same on every page: a status line that
+// says when the unit does not answer or the port is gone, and every value that came from the
+// unit shown as stale (greyed; lights and gauges then show no state) while it is not current:
+// on line until the first good poll after a failure, off line after having been on line, and
+// after a failed search.
+//
+// Greying disables the parts of the page's value area that hold no control the user needs off
+// line (the on-line button, the address, the log-in label, the status line itself: KeepUsable).
+// A part the page itself had disabled is left as it was when the values are current again.
+#include "VKTestSession.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <vector>
+
+class QLabel;
+class QWidget;
+
+class VKLinkView : public QObject
+{
+    Q_OBJECT
+public:
+    // valueArea: the widget whose contents came from the unit; status: the page's status line
+    // (hidden while the link is good). Both belong to the page.
+    VKLinkView(TVKTestSession &session, QWidget *valueArea, QLabel *status, QObject *parent = nullptr);
+
+    // The value area, where the page builds it after the view was made.
+    void SetValueArea(QWidget *valueArea) { m_area = valueArea; }
+    // Controls that stay usable while the values are stale.
+    void KeepUsable(QWidget *w);
+    // What the page shows is not current.
+    bool Stale() const { return m_stale; }
+    TVKTestSession &Session() const { return m_session; }
+    // The status line's text for a link state ("" when the link is good).
+    static QString StatusText(TVKLinkState state);
+
+signals:
+    void staleChanged(bool stale);
+
+private:
+    void apply();
+    void setStale(bool stale);
+    bool keeps(QWidget *w) const;
+    void greyOut(QWidget *w);
+
+    TVKTestSession &m_session;
+    QPointer<QWidget> m_area;
+    QPointer<QLabel> m_status;
+    std::vector<QPointer<QWidget>> m_keep;
+    std::vector<QPointer<QWidget>> m_greyed;
+    bool m_fromUnit = false;   // the page has shown something that came from the unit
+    bool m_stale = false;
+};

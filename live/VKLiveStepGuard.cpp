@@ -1,0 +1,105 @@
+#include "VKLiveStepGuard.h"
+
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+namespace {
+
+bool isStepKey(const QEvent *e)
+{
+    switch (static_cast<const QKeyEvent *>(e)->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+VKLiveStepGuard::VKLiveStepGuard(QAbstractSlider *slider, std::function<bool()> onLine, std::function<void()> tellOffline)
+    : QObject(slider), m_control(slider), m_slider(slider), m_onLine(std::move(onLine)),
+      m_tellOffline(std::move(tellOffline)), m_last(slider->value())
+{
+    slider->installEventFilter(this);
+}
+
+VKLiveStepGuard::VKLiveStepGuard(QAbstractSpinBox *spin, std::function<bool()> onLine, std::function<void()> tellOffline)
+    : QObject(spin), m_control(spin), m_onLine(std::move(onLine)), m_tellOffline(std::move(tellOffline))
+{
+    spin->installEventFilter(this);
+}
+
+bool VKLiveStepGuard::CanStep() const
+{
+    return m_control && m_control->hasFocus() && !QApplication::activeModalWidget();
+}
+
+bool VKLiveStepGuard::Allowed()
+{
+    // Off line the press has had its one message already.
+    if (CanStep() && (!m_onLine || m_onLine())) {
+        if (m_slider)
+            m_last = m_slider->value();
+        return true;
+    }
+    stopStepping();
+    if (m_slider) {
+        const QSignalBlocker block(m_slider);
+        m_slider->setValue(m_last);
+    }
+    return false;
+}
+
+void VKLiveStepGuard::stopStepping()
+{
+    if (!m_control)
+        return;
+    // The release the message box took: the control ends its repeat (and a drag) on it.
+    const QPointF at(-1, -1);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, m_control->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(m_control, &release);
+    if (m_slider)
+        m_slider->setSliderDown(false);
+}
+
+bool VKLiveStepGuard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_control)
+        return false;
+    const QEvent::Type t = event->type();
+    const bool wheel = t == QEvent::Wheel;
+    // A press on a spin box may start an edit of its text; only its step keys and wheel count.
+    const bool press = m_slider && (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick);
+    const bool key = t == QEvent::KeyPress && isStepKey(event);
+    if (!wheel && !press && !key)
+        return false;
+    if (wheel && !m_control->hasFocus())
+        return true;
+    if (QApplication::activeModalWidget())
+        return true;
+    if (m_onLine && !m_onLine()) {
+        // One message for the action; a press repeated while it is shown adds none.
+        if (!m_telling && m_tellOffline) {
+            m_telling = true;
+            m_tellOffline();
+            m_telling = false;
+        }
+        return true;
+    }
+    if (m_slider)
+        m_last = m_slider->value();
+    return false;
+}

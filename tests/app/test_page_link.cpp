@@ -1,0 +1,148 @@
+// The TEST page of every family tells the truth about its link to the unit: a unit that stops
+// answering is shown as such and its values as stale while polling goes on; a unit that answers
+// again is live again with no user action; a device that goes away and comes back is taken back.
+#include "LiveRig.h"
+
+#include "TFormSV3PHTest1.h"
+#include "TFormTALIXHPTest1.h"
+#include "TFormTALIXTest1.h"
+#include "TFormTALIXZelTest1.h"
+#include "TFormTalixPCTest1.h"
+#include "TFormVK47Test1.h"
+#include "TFormVK64Test1.h"
+#include "ITestPage.h"
+#include "VKLinkView.h"
+#include "VKGauge.h"
+#include "VKSignalLed.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct FamilyCase {
+    const char *model;
+    std::function<QWidget *()> make;
+    bool autoBaud;   // the VK pages search at 9600 only with the automatic baud rate on
+};
+
+template <class P> std::function<QWidget *()> maker()
+{
+    return [] { return new P(); };
+}
+
+// What the test looks at on any family's page.
+struct PageView {
+    QWidget *widget;
+    ITestPage *page;
+    VKLinkView *link;
+    QLabel *status;
+    bool IsStale() const { return link->Stale(); }
+    bool IsOnLine() const { return page->IsOnLine(); }
+    TVKTestSession &Session() const { return link->Session(); }
+};
+
+// Lights and gauges of the page that show a value as current.
+QStringList shownLive(QWidget *page)
+{
+    QStringList out;
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(page) || !w->isEnabled())
+            continue;
+        if (qobject_cast<VKSignalLed *>(w) || qobject_cast<VKGauge *>(w))
+            out << w->objectName();
+    }
+    return out;
+}
+
+QString noAnswerText() { return LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_LinkNoAnswer")); }
+
+} // namespace
+
+TEST(PageLink, EveryFamilyShowsAUnitThatStopsAnsweringAndTakesItBackWhenItAnswersOrReturns)
+{
+    const FamilyCase cases[] = {
+        {"VK47", maker<TFormVK47Test1>(), true},
+        {"VK64", maker<TFormVK64Test1>(), true},
+        {"SOLVARA3PH", maker<TFormSV3PHTest1>(), false},
+        {"TALIXM", maker<TFormTALIXTest1>(), false},
+        {"TALIXHP", maker<TFormTALIXHPTest1>(), false},
+        {"TALIXPC", maker<TFormTalixPCTest1>(), false},
+        {"TALIXC", [] { return TVKTalixZelTestPage(QStringLiteral("TALIXC")); }, false},
+    };
+    for (const FamilyCase &c : cases) {
+        SCOPED_TRACE(c.model);
+        LiveRig rig(c.model);
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        if (c.autoBaud)
+            OPT_WriteInteger(QStringLiteral("Dev1"), QStringLiteral("AutoBaud"), 1);
+        // The port is opened through a path that can go away with the device.
+        const QString link = rig.dir.filePath(QStringLiteral("unit"));
+        ASSERT_TRUE(rig.sim.pty()->makeLink(link.toStdString()));
+        rig.port.VKComSetting.Ser_PortNumber = link;
+        QString status;
+        QObject::connect(&rig.port, &TVKSerPortMBus::statusText, [&](const QString &t) { status = t; });
+
+        std::unique_ptr<QWidget> form(c.make());
+        form->resize(1280, 800);
+        form->show();
+        // A page made its session at first use: going on line makes sure it exists.
+        ITestPage *itest = dynamic_cast<ITestPage *>(form.get());
+        ASSERT_NE(itest, nullptr);
+        itest->GoOnLine();
+        PageView pv{form.get(), itest, form->findChild<VKLinkView *>(), form->findChild<QLabel *>(QStringLiteral("lblLink"))};
+        ASSERT_NE(pv.link, nullptr);
+        ASSERT_NE(pv.status, nullptr);
+        PageView *page = &pv;
+        ASSERT_TRUE(page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
+        const size_t online = rig.sim.requests();
+        ASSERT_TRUE(rig.sim.waitRequests(online + 3));
+        ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); }));
+        EXPECT_FALSE(page->status->isVisible());
+        EXPECT_FALSE(shownLive(form.get()).isEmpty());
+
+        // The unit stops answering: stale at once, said in the page and in the status bar.
+        rig.sim.model.silent = true;
+        ASSERT_TRUE(rig.waitFor([&] { return page->IsStale(); }));
+        EXPECT_TRUE(page->IsOnLine());
+        EXPECT_TRUE(page->status->isVisible());
+        EXPECT_EQ(page->status->text(), noAnswerText());
+        EXPECT_TRUE(status.contains(QStringLiteral("Timeout Error"))) << status.toStdString();
+        EXPECT_EQ(shownLive(form.get()), QStringList());
+        // Polling goes on.
+        const size_t silent = rig.sim.requests();
+        ASSERT_TRUE(rig.sim.waitRequests(silent + 2));
+
+        // It answers again: live with no user action.
+        rig.sim.model.silent = false;
+        ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); }, 5000)) << rig.messageTexts().join('|').toStdString();
+        EXPECT_TRUE(page->IsOnLine());
+        EXPECT_FALSE(page->status->isVisible());
+        EXPECT_FALSE(status.contains(QStringLiteral("Error"))) << status.toStdString();
+        EXPECT_FALSE(shownLive(form.get()).isEmpty());
+
+        // The device goes away: the page stays on line, stale, and takes it back when it returns.
+        rig.sim.pty()->stop();
+        ASSERT_TRUE(rig.waitFor([&] { return page->Session().Link() == TVKLinkState::PortLost; }, 5000));
+        EXPECT_TRUE(page->IsOnLine());
+        EXPECT_TRUE(page->IsStale());
+        EXPECT_EQ(shownLive(form.get()), QStringList());
+        ASSERT_TRUE(rig.sim.startPty());
+        ASSERT_TRUE(rig.sim.pty()->makeLink(link.toStdString()));
+        const size_t back = rig.sim.requests();
+        ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); }, 10000)) << rig.messageTexts().join('|').toStdString();
+        EXPECT_EQ(page->Session().Link(), TVKLinkState::Live);
+        ASSERT_TRUE(rig.sim.waitRequests(back + 3));   // polled again on the new device
+        EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('|').toStdString();
+
+        // Off line, what came from the unit is no longer shown as current.
+        itest->GoOffLine();
+        EXPECT_FALSE(page->IsOnLine());
+        EXPECT_EQ(shownLive(form.get()), QStringList());
+        form.reset();
+        LiveRigFreeThreads();
+    }
+}
