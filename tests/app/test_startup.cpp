@@ -16,6 +16,7 @@
 #include "VKWait.h"
 #include "version.h"
 
+#include <QMenuBar>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -122,6 +123,13 @@ TEST_F(StartupTest, StartsWithoutSettingsInTheFixedOrder)
     EXPECT_EQ(PortaSeriale->VKComSetting.Ser_PortNumber, "COM");   // no NUX_Com
     EXPECT_EQ(PortaSeriale->VkCount, 22);
     EXPECT_TRUE(m->StatusPanel[1]->text().startsWith("Com:<b>COM</b>"));
+    // During a unit search the indicator runs and the menu, whose dialogs would hold the search, is off.
+    emit PortaSeriale->searchBusy(true);
+    EXPECT_TRUE(m->CPSearch->isVisibleTo(m));
+    EXPECT_FALSE(m->menuBar()->isEnabled());
+    emit PortaSeriale->searchBusy(false);
+    EXPECT_FALSE(m->CPSearch->isVisibleTo(m));
+    EXPECT_TRUE(m->menuBar()->isEnabled());
 
     // User initialisation.
     EXPECT_EQ(m->lblVersion->text(), QStringLiteral("Ver:" AMPORA_VERSION));
