@@ -250,7 +250,7 @@ QWidget *TFormWitzFastSet::buildLoad()
         auto *list = new QListWidget;
         list->setObjectName(QStringLiteral("LBGroup%1").arg(g));
         connect(list, &QListWidget::itemClicked, m_logic,
-                [this](QListWidgetItem *it) { m_logic->LoadTypeSelected(it->data(Qt::UserRole).toInt()); });
+                [this](QListWidgetItem *it) { m_logic->LoadTypeSelected(it->data(Qt::UserRole).toInt(), it->text()); });
         m_groupLists.push_back(list);
     }
     connect(APAppPager, &QToolBox::currentChanged, m_logic, [this](int i) {
@@ -332,10 +332,13 @@ QWidget *TFormWitzFastSet::buildSend()
     prow->addWidget(lblSending);
     prow->addWidget(PBSend);
     pnlProgress->hide();
-    col->addStretch(1);
+    LBSummary = new QTextBrowser(page);
+    LBSummary->setObjectName(QStringLiteral("LBSummary"));
+    col->addWidget(LBSummary, 3);
+    col->addSpacing(10);
     col->addWidget(BtnSend, 0, Qt::AlignCenter);
     col->addWidget(pnlProgress);
-    col->addStretch(2);
+    col->addStretch(1);
     return page;
 }
 
@@ -496,6 +499,7 @@ void TFormWitzFastSet::ShowState()
         const QSignalBlocker block(CBAccept);
         CBAccept->setChecked(w.DisclaimerAccepted);
     }
+    LBSummary->setHtml(rich(w.SendSummary()));
     BtnSend->setEnabled(w.SendEnabled());
     pnlProgress->setVisible(w.Sending());
     PBSend->setRange(0, w.SendMaximum());

@@ -277,7 +277,10 @@ void TFormEditScale::buildHelpPage()
         if (!MemoTag->property("loading").toBool())
             HelpEditor->MemoChanged();
     });
-    connect(actLangSave, &QAction::triggered, this, [this] { HelpEditor->Save(MemoTag->toPlainText()); });
+    connect(actLangSave, &QAction::triggered, this, [this] {
+        if (HelpEditor->Save(MemoTag->toPlainText(), SEHelpNumPar->value()))
+            openHelp();   // the memo shows what the file now holds
+    });
     connect(actHelpOpen, &QAction::triggered, this, &TFormEditScale::openHelp);
     connect(actOpenHelp, &QAction::triggered, this, &TFormEditScale::openHelp);
     // "Open Main" and "Open Instrument" do nothing.
@@ -292,6 +295,12 @@ void TFormEditScale::openHelp()
     MemoTag->setProperty("loading", true);
     MemoTag->setPlainText(t);
     MemoTag->setProperty("loading", false);
+    // An empty memo over a missing file says so, and where what is typed will go.
+    MemoTag->setPlaceholderText(HelpEditor->FileMissing()
+                                    ? text("HelpNoFile", "No help file exists yet (%1). What you type is saved under the section "
+                                                         "of the parameter chosen in the Test bar ([Help_nnn]).")
+                                          .arg(HelpEditor->HelpPath())
+                                    : QString());
     updateHelpActions();
 }
 
