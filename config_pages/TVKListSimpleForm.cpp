@@ -66,7 +66,11 @@ TVKListSimpleForm::TVKListSimpleForm(TVKRecipesSV3PH &rec, const TVKListSimplePa
     lblTitle->setFont(tf);
     lblTitle->setStyleSheet(QStringLiteral("color: #008080;"));
     lblTitle->installEventFilter(this);
+    // Room around the title: a long model name wraps instead of running into the list's frame.
+    lblTitle->setWordWrap(true);
+    lblTitle->setContentsMargins(4, 4, 4, 4);
     left->addWidget(lblTitle);
+    left->addSpacing(4);
 
     PLMenu = new QListWidget(PanSimpleSx);
     PLMenu->setObjectName(QStringLiteral("PLMenu"));

@@ -297,8 +297,8 @@ void TFormEditScale::openHelp()
     MemoTag->setProperty("loading", false);
     // An empty memo over a missing file says so, and where what is typed will go.
     MemoTag->setPlaceholderText(HelpEditor->FileMissing()
-                                    ? text("HelpNoFile", "No help file exists yet (%1). What you type is saved under the section "
-                                                         "of the parameter chosen in the Test bar ([Help_nnn]).")
+                                    ? text("HelpNoFile", "No help file yet (%1): what you type goes under the section of the "
+                                                         "parameter chosen in the Test bar.")
                                           .arg(HelpEditor->HelpPath())
                                     : QString());
     updateHelpActions();

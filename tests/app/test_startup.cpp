@@ -101,6 +101,13 @@ TEST_F(StartupTest, StartsWithoutSettingsInTheFixedOrder)
                                                        FormScopeExport, FormTalReport, FormVKScope,
                                                        FormSVSelectModel3, frmMBTestComm, FormWait2, FormCallFunction})
         EXPECT_TRUE(w && !w->isVisible()) << (w ? w->metaObject()->className() : "missing");
+    // No window is titled with a name of the code ("FormCallFunction").
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        const QString title = w->windowTitle();
+        const QString cls = QString::fromLatin1(w->metaObject()->className());
+        EXPECT_FALSE(!title.isEmpty() && (title == w->objectName() || title == cls || title == cls.mid(1)))
+            << cls.toStdString() << ": " << title.toStdString();
+    }
     EXPECT_EQ(FormVKScope->CBChannel[3]->currentIndex(), 3);
     EXPECT_EQ(FormVKScope->WavesShown, 3);
 
