@@ -3,6 +3,7 @@
 
 #include "VKFuncLang.h"
 #include "VKIni.h"
+#include "VKMessageHold.h"
 #include "VKMsgBox.h"
 #include "VKWait.h"
 

@@ -249,6 +249,10 @@ QWidget *TFormWitzFastSet::buildLoad()
     for (int g = 0; g < TVKWitzFastSet::GroupCount; ++g) {
         auto *list = new QListWidget;
         list->setObjectName(QStringLiteral("LBGroup%1").arg(g));
+        // Long load names wrap instead of being cut at the list's edge.
+        list->setWordWrap(true);
+        list->setTextElideMode(Qt::ElideNone);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         connect(list, &QListWidget::itemClicked, m_logic,
                 [this](QListWidgetItem *it) { m_logic->LoadTypeSelected(it->data(Qt::UserRole).toInt(), it->text()); });
         m_groupLists.push_back(list);
@@ -404,6 +408,7 @@ void TFormWitzFastSet::VKLanguage()
             auto *it = new QListWidgetItem(
                 textOr(w, QStringLiteral("AppGrp%1_Item%2").arg(g).arg(i), QString::fromLatin1(items[i].caption)), list);
             it->setData(Qt::UserRole, items[i].appType);
+            it->setToolTip(it->text());
             if (items[i].appType == 0) {
                 QFont f = it->font();
                 f.setBold(true);

@@ -1,4 +1,5 @@
 #include "VKMsgBox.h"
+#include "VKMessageHold.h"
 #include "VKRichText.h"
 
 #include <QDebug>

@@ -84,17 +84,6 @@ int VKShowMsg(const QString &text, const QColor &colour, int kind);
 void VKHoldMessages(bool hold);
 bool VKMessagesHeld();
 QList<VKMsgShown> VKHeldMessages();
-// Work that pumps window messages on the GUI thread (a unit search) would stop inside any modal box
-// opened from one of them until the user closes it. While one of these lives, OK messages are
-// queued like the start-up ones; the last one to go shows them (unless start-up still holds them).
-class VKMessageHoldWhileBusy
-{
-public:
-    VKMessageHoldWhileBusy();
-    ~VKMessageHoldWhileBusy();
-    VKMessageHoldWhileBusy(const VKMessageHoldWhileBusy &) = delete;
-    VKMessageHoldWhileBusy &operator=(const VKMessageHoldWhileBusy &) = delete;
-};
 // Shows the held messages one after the other and forgets them.
 void VKShowHeldMessages();
 void VKDropHeldMessages();

@@ -79,6 +79,8 @@ void TVKEditHelp::MemoChanged() { setSaveEnabled(true); }
 
 QString TVKEditHelp::HelpSectionText(const QString &text, int p) const
 {
+    if (text.trimmed().isEmpty())
+        return text;
     QStringList lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
     for (const QString &l : lines)
         if (l.trimmed().startsWith(QLatin1Char('[')))

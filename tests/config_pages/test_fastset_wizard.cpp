@@ -338,7 +338,7 @@ TEST_F(FastSetWizard, GridCaptionsBeforeALoadTypeAndTheSummaryOfWhatIsSent)
     TLNGLang2System *main = LNG_MainTable(), *model = LNG_ModelTable();
     const int dimension = LNG_ParNameDimension();
     LNG_SetMainTable(&texts);
-    LNG_SetModelTable(nullptr, 4);
+    LNG_SetModelTable(&texts, 4);
     rec.TabName = QStringLiteral("TALIXC");
 
     open(false);

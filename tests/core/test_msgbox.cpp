@@ -1,6 +1,7 @@
 #include "BusyIndicator.h"
 #include "VKBallon.h"
 #include "VKMsgBox.h"
+#include "VKMessageHold.h"
 #include "VKWait.h"
 
 #include <QApplication>
