@@ -63,7 +63,7 @@ TFormDownUpload::TFormDownUpload(QWidget *parent) : QDialog(parent)
     connect(&Engine, &TVKTransferEngine::progressChanged, this, [this](int position, const QString &text) {
         PBRead->setValue(position);
         // The bar shows the label's own percentage: two roundings of one step would disagree.
-        PBRead->setFormat(text.section(QLatin1Char(' '), 0, 0).replace(QLatin1String("%"), QLatin1String("%%")));
+        PBRead->setFormat(text.section(QLatin1Char(' '), 0, 0));
         lblLoadPer->setText(text);
     });
     connect(&Engine, &TVKTransferEngine::modelDetail, this, [this] { VKGetModelDetail(); });
