@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -40,6 +41,7 @@ TFormGatrel::TFormGatrel(QWidget *parent) : QWidget(parent, Qt::Window)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(T("Caption"));
     resize(720, 440);
+    VKRegisterUnsavedEdits(this);
 
     actOpenConf = new QAction(style()->standardIcon(QStyle::SP_DialogOpenButton), T("OpenConf"), this);
     actOpenConf->setObjectName(QStringLiteral("actOpenConf"));
@@ -136,8 +138,23 @@ TFormGatrel::TFormGatrel(QWidget *parent) : QWidget(parent, Qt::Window)
 
 TFormGatrel::~TFormGatrel()
 {
+    VKUnregisterUnsavedEdits(this);
     if (FormGatrel == this)
         FormGatrel = nullptr;
+}
+
+bool TFormGatrel::HasUnsavedEdits() const { return actSave->isEnabled() && m_conf.IsOpen(); }
+
+QString TFormGatrel::UnsavedEditsName() const
+{
+    return LNG_GetString(QStringLiteral("MSG"), QStringLiteral("EDIT_Name_Fieldbus")) + QStringLiteral(": ") +
+           QDir::toNativeSeparators(m_conf.FileName());
+}
+
+bool TFormGatrel::SaveUnsavedEdits()
+{
+    SaveConf();
+    return !HasUnsavedEdits();
 }
 
 QListWidgetItem *TFormGatrel::addEntry(const QString &text, QWidget *page, bool header)

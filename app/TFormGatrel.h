@@ -1,6 +1,7 @@
 #pragma once
 // Fieldbus-module settings page: opens the module's CONFIG.INI, shows its description, version and
 // addresses, and saves the edited addresses back into the same file. It talks to no unit.
+#include "IUnsavedEdits.h"
 #include "VKGatrel.h"
 
 #include <QWidget>
@@ -14,12 +15,17 @@ class QSpinBox;
 class QStackedWidget;
 class QToolButton;
 
-class TFormGatrel : public QWidget
+class TFormGatrel : public QWidget, public IUnsavedEdits
 {
     Q_OBJECT
 public:
     explicit TFormGatrel(QWidget *parent = nullptr);
     ~TFormGatrel() override;
+
+    // Edited addresses not yet saved into the open file.
+    bool HasUnsavedEdits() const override;
+    QString UnsavedEditsName() const override;
+    bool SaveUnsavedEdits() override;
 
     void OpenConf();
     void SaveConf();

@@ -228,8 +228,8 @@ void TFormMain::FormCreate()
 
 bool TFormMain::FormCloseQuery()
 {
-    // Unsaved recipe edits are never dropped without asking.
-    if (!VKMainCommands::AskSaveChangedRecipes())
+    // Unsaved edits, of recipes and of the editor windows, are never dropped without asking.
+    if (!VKMainCommands::AskSaveUnsavedEdits())
         return false;
     if (VKShowMsg(LNG_GetString("MSG", "SYS_Exit"), VKclInfo, VKbtYesNo) != VKResYes)
         return false;

@@ -3,6 +3,7 @@
 #include "FormCallFunction.h"
 #include "FormMSG.h"
 #include "FormOption.h"
+#include "IUnsavedEdits.h"
 #include "IVKSimpleMainPage.h"
 #include "NUXFormAbout.h"
 #include "TFormSimpleDownLoad.h"
@@ -15,13 +16,18 @@
 #include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
+#include "VK64SimpleTopics.h"
 #include "VKSimplePageHost.h"
 #include "frmMBTestCom.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <memory>
+#include <vector>
 
 VKMainCommands *VKMainCmds = nullptr;
 
@@ -116,6 +122,9 @@ void VKMainCommands::actOpenExecute()
             page->VKClearSummary();
         return;
     }
+    // The file names no sizes: they follow from its scales, so page and report show the file's.
+    if (auto *vk64 = dynamic_cast<TVKRecipesVK64 *>(rec))
+        VK64Topics::SizesFromScale(*vk64);
     rec->VKChange(false);
     if (page) {
         page->VKSetNotes(rec->Notes);
@@ -177,8 +186,12 @@ void VKMainCommands::actCloseExecute()
     }
     if (rec->Change &&
         VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_Save")), VKclInfo, VKbtYesNo) ==
-            VKResYes)
+            VKResYes) {
         actSaveExecute();
+        // The user wanted the edits kept: a save that did not happen closes nothing.
+        if (rec->Change)
+            return;
+    }
     if (IVKSimpleMainPage *page = VKSimpleMainOf(rec)) {
         page->VKInitEmpityTree();
         page->VKClearSummary();
@@ -315,7 +328,32 @@ void saveRecipe(TVKRecipes &rec)
 }
 } // namespace
 
-bool VKMainCommands::AskSaveChangedRecipes()
+namespace {
+// A recipe with unsaved edits as the exit question sees it.
+class RecipeEdits : public IUnsavedEdits
+{
+public:
+    explicit RecipeEdits(TVKRecipes *rec) : m_rec(rec) {}
+    bool HasUnsavedEdits() const override { return m_rec->Change; }
+    QString UnsavedEditsName() const override { return VKMainCommands::RecipeEditsName(*m_rec); }
+    bool SaveUnsavedEdits() override
+    {
+        saveRecipe(*m_rec);
+        return !m_rec->Change;
+    }
+
+private:
+    TVKRecipes *m_rec;
+};
+} // namespace
+
+QString VKMainCommands::RecipeEditsName(const TVKRecipes &rec)
+{
+    const QString file = rec.FileName.isEmpty() ? rec.Name : QFileInfo(rec.FileName).fileName();
+    return rec.ModelDisplay + QStringLiteral(" - ") + file;
+}
+
+bool VKMainCommands::AskSaveUnsavedEdits()
 {
     // Every recipe starts out as the default set marked changed: that one is offered only once it
     // is on its page (New or an open), where the user can have edited it.
@@ -332,21 +370,15 @@ bool VKMainCommands::AskSaveChangedRecipes()
     for (TVKRecipes *r : {static_cast<TVKRecipes *>(VKRecipeVK47), static_cast<TVKRecipes *>(VKRecipeVK64)})
         if (unsaved(r) && !changed.contains(r))
             changed << r;
+    std::vector<std::unique_ptr<RecipeEdits>> recipes;
+    QList<IUnsavedEdits *> asked;
     for (TVKRecipes *rec : changed) {
-        // The model is named when it is not the one on screen.
-        QString question = LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_Save"));
-        if (rec != ActiveRecipe())
-            question += QStringLiteral("<BR><B>") + rec->ModelDisplay.toHtmlEscaped() + QStringLiteral("</B>");
-        const int answer = VKShowMsg(question, VKclInfo, VKbtYesNoCancel);
-        if (answer == VKResCancel)
-            return false;
-        if (answer != VKResYes)
-            continue;
-        saveRecipe(*rec);
-        if (rec->Change)
-            return false;   // not saved (no file chosen, or the write failed and was reported)
+        recipes.push_back(std::make_unique<RecipeEdits>(rec));
+        asked << recipes.back().get();
     }
-    return true;
+    if (!VKAskSaveUnsavedEdits(asked, LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_Save"))))
+        return false;
+    return VKAskSaveUnsavedEdits(VKUnsavedEditors(), LNG_GetString(QStringLiteral("MSG"), QStringLiteral("EDIT_Ask_Save")));
 }
 
 // ---- actions and menus ----------------------------------------------------------------------------

@@ -47,10 +47,14 @@ public:
     void actCallFunctionExecute();
     void mnuHelpExecute();   // the about box, modal
     void actExitExecute();
-    // Before the program ends: every recipe with unsaved edits (the active one first) is offered
-    // for saving with the question New asks. Yes saves, No drops the edits, Cancel (or a save that
-    // did not happen) keeps the program running: returns false.
-    static bool AskSaveChangedRecipes();
+    // Before the program ends: every recipe with unsaved edits (the active one first, each named
+    // by model and file) is offered for saving with the question New asks, then every window that
+    // holds unsaved edits (scale, language and help editors, fieldbus settings), named. Yes saves,
+    // No drops the edits, Cancel (or a save that did not happen) keeps the program running:
+    // returns false.
+    static bool AskSaveUnsavedEdits();
+    // How the exit question names a recipe: "<model> - <file name>".
+    static QString RecipeEditsName(const TVKRecipes &rec);
 
     // The fieldbus-module page, once it exists; unset the command does nothing.
     std::function<void()> OpenGatrel;

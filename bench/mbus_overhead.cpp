@@ -1,6 +1,8 @@
 // Overhead of the Modbus layer: 10-register reads per second over a pseudo-terminal against the
-// simulated unit, through LibModbusMaster and through a bare libmodbus loop in the same run.
-// Batches of the two alternate, so drift of the machine hits both alike. Prints layer/bare.
+// simulated unit with line timing on (the unit paces its replies like a real line at the baud),
+// through LibModbusMaster and through a bare libmodbus loop in the same run, at 19200 and 115200.
+// Batches of the two alternate, so drift of the machine hits both alike. Prints layer/bare; the
+// goal is at least 0.97.
 #include "LibModbusMaster.h"
 #include "PtyUnit.h"
 #include "UnitModel.h"
@@ -15,9 +17,11 @@ namespace {
 
 void BM_TenRegisterReads(benchmark::State &state)
 {
+    const int baud = static_cast<int>(state.range(0));
     UnitModel model;
     model.applyPreset("TALIXC");
-    model.baud = 115200;
+    model.baud = baud;
+    model.lineTiming = true;
     PtyUnit unit(model);
     std::string error;
     if (!unit.start(&error)) {
@@ -26,9 +30,9 @@ void BM_TenRegisterReads(benchmark::State &state)
     }
     LibModbusMaster layer;
     layer.setTimeout(1000);
-    layer.openProtocol(QString::fromStdString(unit.slavePath()), 115200, 8, 1, 0);
+    layer.openProtocol(QString::fromStdString(unit.slavePath()), baud, 8, 1, 0);
 
-    modbus_t *bare = modbus_new_rtu(unit.slavePath().c_str(), 115200, 'N', 8, 1);
+    modbus_t *bare = modbus_new_rtu(unit.slavePath().c_str(), baud, 'N', 8, 1);
     modbus_set_response_timeout(bare, 1, 0);
     if (!bare || modbus_connect(bare) == -1) {
         state.SkipWithError("bare libmodbus cannot open the pty");
@@ -37,7 +41,7 @@ void BM_TenRegisterReads(benchmark::State &state)
     modbus_set_slave(bare, 1);
 
     using Clock = std::chrono::steady_clock;
-    constexpr int batch = 100;
+    constexpr int batch = 50;
     double layerSec = 0, bareSec = 0;
     long layerReads = 0, bareReads = 0, errors = 0;
     uint16_t regs[10];
@@ -68,10 +72,11 @@ void BM_TenRegisterReads(benchmark::State &state)
     state.counters["bare_reads_per_s"] = bareRate;
     state.counters["ratio"] = layerRate / bareRate;
     state.counters["errors"] = static_cast<double>(errors);
-    std::printf("10-register reads/s: layer %.0f, bare libmodbus %.0f, layer/bare = %.3f (aim >= 0.9)\n",
-                layerRate, bareRate, layerRate / bareRate);
+    std::printf("baud %6d, 10-register reads/s: layer %.1f, bare libmodbus %.1f, layer/bare = %.3f (aim >= 0.97), "
+                "%ld errors\n",
+                baud, layerRate, bareRate, layerRate / bareRate, errors);
 }
-BENCHMARK(BM_TenRegisterReads)->MinTime(3.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenRegisterReads)->Arg(19200)->Arg(115200)->MinTime(4.0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -162,7 +162,7 @@ void runCycles(benchmark::State &state, TPollingBase &t, double idealSeconds, co
     state.counters["ideal_ms"] = idealSeconds * 1000;
     state.counters["ratio"] = ratio;
     state.counters["gui_cpu_ms_per_s"] = guiMsPerS;
-    std::printf("%s: cycle %.1f ms, line time + sleeps %.1f ms, ratio %.3f (aim >= 0.9); GUI CPU %.3f ms/s%s\n",
+    std::printf("%s: cycle %.1f ms, line time + sleeps %.1f ms, ratio %.3f (aim >= 0.95); GUI CPU %.3f ms/s%s\n",
                 label, perCycle * 1000, idealSeconds * 1000, ratio, guiMsPerS,
                 scope ? QStringLiteral(" (%1 window calls)").arg(scope->calls).toLatin1().constData() : "");
 }

@@ -1,6 +1,7 @@
-// Worst-case unit search: no unit answers, default time-out (1000 ms). Prints the search time
-// against 6 x (time-out + open/close cost) and against what the search actually does: each of the
-// six tries probes twice (the first answer after a baud change is not trusted) and waits 10 ms.
+// Worst-case unit search: no unit answers, at the default time-out (1000 ms) and at 100 ms. Prints
+// the search time against 6 x (time-out + open/close cost) and against what the search actually
+// does: each of the six tries probes twice (the first answer after a baud change is not trusted)
+// and waits 10 ms. The goal: ratio_probes at most 1.1.
 #include "PtyUnit.h"
 #include "TVKSerPortMBus.h"
 #include "UnitModel.h"
@@ -80,12 +81,12 @@ void BM_SearchNoUnit(benchmark::State &state)
     state.counters["ratio_probes"] = mean / probeModel;
     std::printf("no unit, time-out %d ms: search %.3f s, open+close %.2f ms, %zu probes\n"
                 "  ratio to 6 x (time-out + open/close)                    = %.3f\n"
-                "  ratio to probes x time-out + 6 x (open/close + 10 ms)   = %.3f\n",
+                "  ratio to probes x time-out + 6 x (open/close + 10 ms)   = %.3f (aim <= 1.1)\n",
                 timeoutMs, mean, openClose * 1000, probes, mean / issueModel, mean / probeModel);
     TVKMsg::setResponder(nullptr);
     OPT_Free();
 }
-BENCHMARK(BM_SearchNoUnit)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SearchNoUnit)->Arg(1000)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -1,9 +1,11 @@
 // Whole recipe download and upload against the line-timed simulated unit at 19200 baud, with the
 // engine's own timers, compared with what the line and the prescribed pacing allow: the line time
-// of every transaction it made (request and reply characters plus a 3.5-character gap before each
-// frame) plus the waits the transfer must make (one timer interval before every tick, 70 ms for a
-// download and 10 ms for an upload, and the engine's own delays). Prints both figures and their
-// ratio; the aim is a ratio of at most 1.1.
+// of every transaction it made (request and reply characters of 11 bits, as the simulated line
+// sends them, plus a 3.5-character gap before each frame) plus the waits the transfer must make
+// (one timer interval before every tick that carries a parameter, 70 ms for a download and 10 ms
+// for an upload, and the engine's own delays). The VK47 and VK64 send and read likewise, at 9600
+// baud, with their prescribed 50 ms before each write. Prints both figures and their ratio; the
+// aim is a ratio of at most 1.1.
 //
 // Run from the build folder (it reads the program's scale tables there).
 #include "PtyUnit.h"
@@ -17,12 +19,17 @@
 #include "VKInstrumentTable.h"
 #include "VKMsgBox.h"
 #include "VKTransferEngine.h"
+#include "VK47VK64BuiltIn.h"
+#include "VKSimpleTransfer.h"
+#include "UnitVK.h"
 #include "VKUtils.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -33,9 +40,9 @@
 namespace {
 
 constexpr int Baud = 19200;
-constexpr double CharBits = 10.0;   // 8N1: start, eight data bits, stop
+constexpr double CharBits = 11.0;   // as the simulated line paces them (PtyUnit)
 
-double charSeconds() { return CharBits / Baud; }
+double charSeconds(int baud = Baud) { return CharBits / baud; }
 
 // Characters of the reply the unit sends to a request (0 when it stays silent).
 int replyChars(const SimRequest &r)
@@ -55,14 +62,14 @@ int replyChars(const SimRequest &r)
     }
 }
 
-double lineSeconds(const std::vector<SimRequest> &trace)
+double lineSeconds(const std::vector<SimRequest> &trace, int baud = Baud)
 {
-    const double gap = 3.5 * charSeconds();
+    const double gap = baud > 19200 ? 0.00175 : 3.5 * charSeconds(baud);
     double s = 0;
     for (const SimRequest &r : trace) {
-        s += gap + r.raw.size() * charSeconds();
+        s += gap + r.raw.size() * charSeconds(baud);
         if (const int n = replyChars(r))
-            s += gap + n * charSeconds();
+            s += gap + n * charSeconds(baud);
     }
     return s;
 }
@@ -121,12 +128,24 @@ void run(benchmark::State &state, const QString &key, bool download)
             else
                 QThread::msleep(static_cast<unsigned long>(ms));
         });
-        int ticksStarted = 1;   // the start arms the first tick's timer
+        // A tick runs from one progress step to the next (the first from the start, the last to
+        // the end); it carries a parameter when the unit saw a request meanwhile. Only those
+        // count their timer interval: a tick with nothing to send is no prescribed wait.
+        int ticksWithTraffic = 0;
+        size_t seenAtTick = 0;
+        auto tickEnded = [&] {
+            const size_t now = w.model.trace().size();
+            if (now > seenAtTick)
+                ++ticksWithTraffic;
+            seenAtTick = now;
+        };
         QObject::connect(&engine, &TVKTransferEngine::progressChanged, [&](int, const QString &text) {
             if (text.contains(QStringLiteral("Par->")))
-                ++ticksStarted;   // every further tick is armed right after its progress step
+                tickEnded();
         });
+        QObject::connect(&engine, &TVKTransferEngine::finished, [&] { tickEnded(); });
         w.model.trace().clear();
+        seenAtTick = 0;
         QEventLoop loop;
         QObject::connect(&engine, &TVKTransferEngine::finished, &loop, &QEventLoop::quit);
         QElapsedTimer t;
@@ -146,7 +165,7 @@ void run(benchmark::State &state, const QString &key, bool download)
         const int interval = download ? TVKTransferEngine::DownloadIntervalMs : TVKTransferEngine::UploadIntervalMs;
         wall += sec;
         line += lineSeconds(w.model.trace().entries());
-        prescribed += ticksStarted * interval / 1000.0 + delays;
+        prescribed += ticksWithTraffic * interval / 1000.0 + delays;
         state.SetIterationTime(sec);
     }
     const double n = static_cast<double>(state.iterations());
@@ -164,10 +183,95 @@ void BM_UploadTalixC(benchmark::State &s) { run(s, QStringLiteral("TALIXC"), fal
 void BM_DownloadSolvara3PH(benchmark::State &s) { run(s, QStringLiteral("SOLVARA3PH"), true); }
 void BM_UploadSolvara3PH(benchmark::State &s) { run(s, QStringLiteral("SOLVARA3PH"), false); }
 
+// VK47 / VK64: search at 9600, unit checks, then the register sequence; 50 ms before each write.
+void runVK(benchmark::State &state, bool vk47, bool send)
+{
+    const char *key = vk47 ? "VK47" : "VK64";
+    constexpr int VKBaud = 9600;
+    UnitModel model;
+    if (!VKUnit(model).apply(key)) {
+        state.SkipWithError("no VK unit");
+        return;
+    }
+    model.baud = VKBaud;
+    model.lineTiming = true;
+    PtyUnit pty(model);
+    std::string error;
+    if (!pty.start(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    QTemporaryDir dir;
+    // The search writes the baud it found: into a copy, not the program's default settings.
+    const QString settings = VKApplicationPath + QStringLiteral("NUXAPP.ini.default");
+    QFile::copy(settings, dir.filePath(QStringLiteral("NUXAPP.ini")));
+    OPT_InitFile(dir.filePath(QStringLiteral("NUXAPP.ini")));
+    VKPutIniBool(QStringLiteral("Dev1"), QStringLiteral("AutoBaud"), true);
+    TVKSerPortMBus port;
+    port.VKAddInstruments();
+    port.VKComSetting.Ser_PortNumber = QString::fromStdString(pty.slavePath());
+    port.VKComSetting.Ser_Baudrate = VKBaud;
+    port.VKComSetting.Ser_TimeOut = 200;
+    TVKRecipesVK47 rec47;
+    TVKRecipesVK64 rec64;
+    VKLoadBuiltInVK47(rec47);
+    VKLoadBuiltInVK64(rec64);
+    double wall = 0, prescribed = 0, line = 0;
+    for (auto _ : state) {
+        TVKSimpleTransfer engine;
+        model.trace().clear();
+        QEventLoop loop;
+        QObject::connect(&engine, &TVKSimpleTransfer::finished, &loop, &QEventLoop::quit);
+        std::vector<TVKSimpleTransfer::Step> steps;
+        if (send)
+            steps = vk47 ? TVKSimpleTransfer::SendSteps47(rec47) : TVKSimpleTransfer::SendSteps64(rec64);
+        QElapsedTimer t;
+        t.start();
+        const bool started = send ? (vk47 ? engine.BeginSend47(rec47, port, false) : engine.BeginSend64(rec64, port, false))
+                                  : (vk47 ? engine.BeginRead47(rec47, port, false) : engine.BeginRead64(rec64, port, false));
+        if (!started) {
+            state.SkipWithError("transfer did not start");
+            break;
+        }
+        loop.exec();
+        const double sec = t.nsecsElapsed() / 1e9;
+        if (engine.LastResult() != TVKSimpleTransfer::Result::Done) {
+            state.SkipWithError("transfer did not end well");
+            break;
+        }
+        wall += sec;
+        line += lineSeconds(model.trace().entries(), VKBaud);
+        for (const auto &st : steps)
+            prescribed += st.waitMs / 1000.0;
+        state.SetIterationTime(sec);
+    }
+    port.Disconnect();
+    OPT_Free();
+    OPT_InitFile(settings);
+    if (state.iterations() == 0 || wall == 0)
+        return;
+    const double n = static_cast<double>(state.iterations());
+    const double bound = (line + prescribed) / n;
+    state.counters["time_s"] = wall / n;
+    state.counters["bound_s"] = bound;
+    state.counters["ratio"] = wall / n / bound;
+    std::printf("%-10s %-8s: %.3f s, line %.3f s + prescribed waits %.3f s = %.3f s, ratio %.3f (aim <= 1.1)\n", key,
+                send ? "send" : "read", wall / n, line / n, prescribed / n, bound, wall / n / bound);
+}
+
+void BM_SendVK47(benchmark::State &s) { runVK(s, true, true); }
+void BM_ReadVK47(benchmark::State &s) { runVK(s, true, false); }
+void BM_SendVK64(benchmark::State &s) { runVK(s, false, true); }
+void BM_ReadVK64(benchmark::State &s) { runVK(s, false, false); }
+
 BENCHMARK(BM_DownloadTalixC)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UploadTalixC)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DownloadSolvara3PH)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UploadSolvara3PH)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SendVK47)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadVK47)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SendVK64)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadVK64)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

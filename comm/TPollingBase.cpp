@@ -505,6 +505,10 @@ bool TPollingBase::DoWrite(const WriteReq &r, bool changedFromWord, bool &ok)
     const bool readBack = !m_strum->InError;
     if (readBack)
         StoreToRecipe(r.Par, changedFromWord ? (m_strum->Par[r.Par].Changed() ? 1 : 0) : 1);
+    // A unit that refuses the write but answers the read-back has not taken the value: the
+    // instrument stays in error until the next transaction, as after any failed write.
+    if (!wrote)
+        m_strum->InError = true;
     ok = wrote && readBack;
     return true;
 }

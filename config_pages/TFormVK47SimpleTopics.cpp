@@ -324,6 +324,9 @@ TFormVK47SimpleHB::~TFormVK47SimpleHB()
 
 void TFormVK47SimpleHB::RefreshData()
 {
+    // The size shown and the set current's limit agree: the size is applied before the editors
+    // show the set current on its scale.
+    const int max = VK47Topics::ApplySize(*m_vk);
     TVK47ValueTopic::RefreshData();
     const int item = VK47Topics::SizeItem(*m_vk);
     {
@@ -331,8 +334,8 @@ void TFormVK47SimpleHB::RefreshData()
         VKSetRurspan->setCurrentIndex(item);
         CBSetCur->setChecked(m_vk->HBSet->Enabled);
     }
-    if (item >= 0)
-        m_sizeMax = VKGuidedRules::VK47HBSize(item).sizeA;
+    if (max >= 0)
+        m_sizeMax = max;
     Item1Nota2->setEnabled(m_vk->HBSet->Enabled);
 }
 

@@ -67,19 +67,12 @@ QWidget *TVKFastTuneDelegate::createEditor(QWidget *parent, const QStyleOptionVi
         return cb;
     }
     case TVKFastTuneGridModel::EditorKind::IntSpin: {
-        auto *sp = new TVKStepSpinBox(parent);
-        sp->setRange(int(ed.min), int(ed.max));
-        sp->setSingleStep(int(ed.step));
-        sp->setToolTip(ed.hint);
+        auto *sp = VKCreateIntSpin(parent, ed);
         connect(sp, &TVKStepSpinBox::stepped, sp, [model, row](int v) { model->SetProposedValue(row, v); });
         return sp;
     }
     case TVKFastTuneGridModel::EditorKind::DecSpin: {
-        auto *sp = new TVKStepDoubleSpinBox(parent);
-        sp->setDecimals(ed.decimals);
-        sp->setRange(ed.min, ed.max);
-        sp->setSingleStep(ed.step);
-        sp->setToolTip(ed.hint);
+        auto *sp = VKCreateDecSpin(parent, ed);
         connect(sp, &TVKStepDoubleSpinBox::stepped, sp, [model, row](double v) { model->SetProposedValue(row, v); });
         return sp;
     }

@@ -319,7 +319,12 @@ void TVKGuidedSimplePage::SelectTopic(int topic)
 
 void TVKGuidedSimplePage::storeNote(const QString &text)
 {
-    m_rec->Notes = m_model->noteFirstLine ? firstLine(text) : text;
+    const QString notes = m_model->noteFirstLine ? firstLine(text) : text;
+    // The notes are part of the recipe: an edit of them alone is worth saving too. Trailing
+    // blanks are not shown, so they are no edit.
+    if (shownNotes(notes) != shownNotes(m_rec->Notes))
+        m_rec->VKChange(true);
+    m_rec->Notes = notes;
 }
 
 void TVKGuidedSimplePage::NoteChanged(const QString &text)

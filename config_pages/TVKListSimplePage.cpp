@@ -258,8 +258,12 @@ void TVKListSimplePage::New()
     // A recipe never saved under a name of its own is dropped without asking.
     if (rec.Change && rec.Name != kDefaultRecipe &&
         VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_Save")), VKclInfo, VKbtYesNo) ==
-            VKResYes)
+            VKResYes) {
         h.actSave(rec);
+        // The user wanted the edits kept: a save that did not happen leaves everything as it was.
+        if (rec.Change)
+            return;
+    }
 
     VKInitEmpityTree();
     if (QWidget *l = list())
@@ -297,6 +301,9 @@ void TVKListSimplePage::Close()
 {
     activate();
     VKSimplePageHost().actClose(*m_rec);
+    // A close whose asked-for save did not happen left the recipe loaded: the page shows it still.
+    if (m_rec->MenuType == 2 && m_rec->Change)
+        return;
     m_note.clear();
     m_name.clear();
     VKClearSummary();
@@ -381,10 +388,19 @@ void TVKListSimplePage::SelectGroup(int i)
     changed();
 }
 
+void TVKListSimplePage::storeNote(const QString &text)
+{
+    // The notes are part of the recipe: an edit of them alone is worth saving too. Trailing
+    // blanks are not shown, so they are no edit.
+    if (shownNotes(text) != shownNotes(m_rec->Notes))
+        m_rec->VKChange(true);
+    m_rec->Notes = text;
+}
+
 void TVKListSimplePage::NoteChanged(const QString &text)
 {
     m_note = text;
-    m_rec->Notes = text;
+    storeNote(text);
 }
 
 void TVKListSimplePage::NoteClick()
@@ -392,7 +408,7 @@ void TVKListSimplePage::NoteClick()
     QString text = m_note;
     if (VKSimplePageHost().editNotes(text)) {
         m_note = text;
-        m_rec->Notes = text;
+        storeNote(text);
         changed();
     }
 }

@@ -135,6 +135,7 @@ private:
     void setGroupImages(int image);
     void applyState(bool loaded);
     void changed();
+    void storeNote(const QString &text);
     QWidget *list() const;
 
     TVKRecipesSV3PH *m_rec;

@@ -1,4 +1,5 @@
 #include "TVKNewRecipeWizardForm.h"
+#include "VKParamListDelegate.h"
 
 #include "TVKRecipes.h"
 #include "TVKWizardFrame.h"
@@ -133,7 +134,8 @@ QComboBox *TVKNewRecipeWizardForm::addCombo(int pageIndex, const QString &name)
 
 QDoubleSpinBox *TVKNewRecipeWizardForm::addSpin(const QString &name, QWidget *into)
 {
-    auto *s = new QDoubleSpinBox(into);
+    // A typed number out of range is refused in words, never cut to fit.
+    auto *s = new TVKStepDoubleSpinBox(into);
     s->setObjectName(name);
     s->setKeyboardTracking(false);
     s->setDecimals(0);

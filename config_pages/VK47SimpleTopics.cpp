@@ -208,14 +208,24 @@ void SetSend(TVKRecipesVK47 &rec, bool send)
     rec.VKChange(true);
 }
 
-int SetSize(TVKRecipesVK47 &rec, int index)
+namespace {
+int applySize(TVKRecipesVK47 &rec, int index)
 {
     const R::TVK47HBSize s = R::VK47HBSize(index);
     rec.HBSet->UMMax = s.umMax;
     rec.HBCT = static_cast<uint16_t>(index);
-    rec.VKChange(true);
     return s.listed ? s.sizeA : -1;
 }
+} // namespace
+
+int SetSize(TVKRecipesVK47 &rec, int index)
+{
+    const int max = applySize(rec, index);
+    rec.VKChange(true);
+    return max;
+}
+
+int ApplySize(TVKRecipesVK47 &rec) { return applySize(rec, rec.HBCT); }
 
 int SizeItem(const TVKRecipesVK47 &rec)
 {

@@ -64,9 +64,12 @@ bool Commit(Editor e, TVKRecipesVK47 &rec, double value);
 // ---- heater break ----
 // "Send" ticked or not: HBSet.Enabled follows, the recipe is marked changed.
 void SetSend(TVKRecipesVK47 &rec, bool send);
-// A size chosen (index of the list, or another index): HBSet.UMMax and HBCT follow. Returns the
-// set-current editor's new maximum, or -1 when it stays.
+// A size chosen (index of the list, or another index): HBSet.UMMax and HBCT follow, the recipe is
+// marked changed. Returns the set-current editor's new maximum, or -1 when it stays.
 int SetSize(TVKRecipesVK47 &rec, int index);
+// The size HBCT holds applied to HBSet's scale, as the page shows it (a recipe made new or read
+// keeps its size index while its scale went back to the default): no edit of the recipe.
+int ApplySize(TVKRecipesVK47 &rec);
 // Size item HBCT selects (-1: none).
 int SizeItem(const TVKRecipesVK47 &rec);
 

@@ -62,11 +62,7 @@ QWidget *TVKExpertDelegate::createEditor(QWidget *parent, const QStyleOptionView
         break;
     }
     case K::IntSpin: {
-        auto *sb = new TVKStepSpinBox(parent);
-        sb->setRange(int(ed.min), int(ed.max));
-        sb->setSingleStep(int(ed.step));
-        sb->setKeyboardTracking(false);
-        sb->setToolTip(ed.hint);
+        auto *sb = VKCreateIntSpin(parent, ed);
         connect(sb, &TVKStepSpinBox::stepped, self, [table, row, sb](int v) {
             table->SpinClick(row, v);
             sb->setProperty(kInitial, v);
@@ -75,12 +71,7 @@ QWidget *TVKExpertDelegate::createEditor(QWidget *parent, const QStyleOptionView
         break;
     }
     case K::DecSpin: {
-        auto *sb = new TVKStepDoubleSpinBox(parent);
-        sb->setDecimals(ed.decimals);
-        sb->setRange(ed.min, ed.max);
-        sb->setSingleStep(ed.step);
-        sb->setKeyboardTracking(false);
-        sb->setToolTip(ed.hint);
+        auto *sb = VKCreateDecSpin(parent, ed);
         connect(sb, &TVKStepDoubleSpinBox::stepped, self, [table, row, sb](double v) {
             table->FloatSpinClick(row, v);
             sb->setProperty(kInitial, v);

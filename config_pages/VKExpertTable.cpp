@@ -60,8 +60,6 @@ std::optional<uint16_t> charsToWord(const QString &t)
     return uint16_t(hi << 8 | lo);
 }
 
-QString plain(double x) { return QString::number(x, 'g', 15); }
-
 // The plain texts of one section of the model's table in one pass: the rows are rebuilt at every
 // showing of the page, and a lookup per parameter scans the whole table. A key whose first row
 // is of another kind (a variant text) is left to the ordinary lookup, as is a key the model's
@@ -417,31 +415,9 @@ TVKExpertTable::EditorSpec TVKExpertTable::EditorFor(int row) const
         s.kind = EditorKind::Text;
         return s;
     }
+    // The SV3PH page steps an unscaled decimal by its last digit, the TALIX page by a tenth.
     const int d = decimalsOf(*p);
-    const bool scaled = p->UMMax > p->Max && p->Max > 0;
-    if (d == 0) {
-        s.kind = EditorKind::IntSpin;
-        s.min = std::trunc(double(p->UMMin));
-        s.max = std::trunc(double(p->UMMax));
-        s.step = scaled ? std::floor(std::trunc(double(p->UMMax)) / p->Max) : 1;
-        if (s.step < 1)
-            s.step = 1;
-        s.value = std::round(double(p->UMReadValue()));
-    } else {
-        s.kind = EditorKind::DecSpin;
-        const double scale = double(TVKValue::Pow10(uint16_t(d)));
-        s.min = double(p->UMMin) / scale;
-        s.max = double(p->UMMax) / scale;
-        s.decimals = d;
-        if (scaled)
-            s.step = double(p->UMMax) / scale / p->Max;
-        else
-            s.step = m_page == Page::TALIX && p->Max > 0 ? 0.1 : 1.0 / scale;
-        s.value = double(p->UMReadValue());
-    }
-    s.hint = QStringLiteral("Range=") + plain(s.min) + QLatin1Char('-') + plain(s.max) + QStringLiteral("-Inc=") +
-             plain(s.step) + QStringLiteral("-Dec=") + QString::number(d);
-    return s;
+    return VKNumberEditor(*p, d, p->UMReadValue(), m_page == Page::TALIX ? 0.1 : 1.0 / double(TVKValue::Pow10(uint16_t(d))));
 }
 
 void TVKExpertTable::showNotOnline() const

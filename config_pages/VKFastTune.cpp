@@ -125,11 +125,6 @@ int decimalsOf(const TVKValue &p)
     return std::min<int>(p.UMDecRead(), 3);
 }
 
-QString plain(double x)
-{
-    return QString::number(x, 'g', 15);
-}
-
 } // namespace
 
 TVKFastTuneGridModel::TVKFastTuneGridModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -209,30 +204,8 @@ TVKFastTuneGridModel::EditorSpec TVKFastTuneGridModel::EditorFor(int row) const
         s.current = LNG_GetIndexItem(m_rec->TabName, p->NumPar.trimmed(), val);
         return s;
     }
-    const int d = decimalsOf(*p);
     Scratch sc(*p, val);
-    if (d == 0) {
-        s.kind = EditorKind::IntSpin;
-        s.min = std::trunc(double(p->UMMin));
-        s.max = std::trunc(double(p->UMMax));
-        // One raw count's worth of engineering units; 1 when the scale has no raw maximum.
-        double step = 1;
-        if (p->UMMax > p->Max && p->Max > 0)
-            step = std::floor(std::trunc(double(p->UMMax)) / p->Max);
-        s.step = step < 1 ? 1 : step;
-        s.value = double(TVKValue::RoundHalfEven(sc.v.UMReadValue()));
-    } else {
-        s.kind = EditorKind::DecSpin;
-        const double scale = double(TVKValue::Pow10(uint16_t(d)));
-        s.min = std::trunc(double(p->UMMin) / scale * scale) / scale;
-        s.max = std::trunc(double(p->UMMax) / scale * scale) / scale;
-        s.step = p->UMMax > p->Max && p->Max > 0 ? double(p->UMMax) / scale / p->Max : 1.0 / scale;
-        s.decimals = d;
-        s.value = double(sc.v.UMReadValue());
-    }
-    s.hint = QStringLiteral("Range=") + plain(s.min) + QLatin1Char('-') + plain(s.max) + QStringLiteral("-Inc=") +
-             plain(s.step) + QStringLiteral("-Dec=") + QString::number(d);
-    return s;
+    return VKNumberEditor(*p, decimalsOf(*p), sc.v.UMReadValue());
 }
 
 bool TVKFastTuneGridModel::SetProposedValue(int row, long double v)

@@ -3,6 +3,8 @@
 // (TFastTuneTab), the rule that fills it (FasttuneFillTable) and the grid model that shows the
 // proposal beside the unit's values and lets the user change it (TVKFastTuneGridModel). No
 // widgets; the wizard's form shows the model in a table view.
+#include "VKParamEditor.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
@@ -87,16 +89,8 @@ public:
     QString ValueText(const TVKValue &p, uint16_t raw) const;
 
     // ---- editing (changes the table only, never the recipe) ----
-    enum class EditorKind { None, List, IntSpin, DecSpin };
-    struct EditorSpec {
-        EditorKind kind = EditorKind::None;
-        QStringList items;
-        int current = -1;
-        double min = 0, max = 0, step = 1;
-        int decimals = 0;
-        double value = 0;
-        QString hint;
-    };
+    using EditorKind = TVKEditorKind;
+    using EditorSpec = TVKEditorSpec;
     EditorSpec EditorFor(int row) const;
     // An engineering value typed or spun; refused (false) outside the parameter's range.
     bool SetProposedValue(int row, long double v);

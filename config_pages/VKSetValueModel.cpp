@@ -96,10 +96,10 @@ void TVKSetValueModel::Init(const QString &title, const TVKValue &v, TVKRecipes 
                 break;
             m_options << t;
         }
-        if (!m_options.isEmpty()) {
-            const int last = static_cast<int>(m_options.size()) - 1;
-            OptionClicked(std::min<int>(v.BinVal(), last));
-        }
+        // A value no position names keeps its raw value and selects nothing, so OK changes nothing:
+        // taking the last position instead would change the unit's setting without a word.
+        if (v.BinVal() < m_options.size())
+            OptionClicked(v.BinVal());
     }
     refreshText();
 }

@@ -131,8 +131,12 @@ void actClose(TVKRecipesSV3PH &rec)
     const TVKSimplePageHost &h = VKSimplePageHost();
     if (rec.Change &&
         VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_Save")), VKclInfo, VKbtYesNo) ==
-            VKResYes)
+            VKResYes) {
         h.actSave(rec);
+        // The user wanted the edits kept: a save that did not happen closes nothing.
+        if (rec.Change)
+            return;
+    }
     if (IVKSimpleMainPage *page = VKSimpleMainOf(&rec))
         page->VKInitEmpityTree();
     if (QWidget *l = h.listForm(rec))

@@ -393,28 +393,33 @@ void TVKWitzFastSet::GBConnectClick()
     }
 
     const bool readOk = m_link->ReadBlocks();
-    if (readOk) {
+    if (readOk)
         bUnitConnected = true;
-        // The unit's settings become the recipe's (a word outside its parameter's range is not
-        // taken, so the recipe stays one that opens again).
-        const int last = std::min<int>(LastRegisterRead, m_rec->MaxNumPar);
-        for (int n = 1; n <= last; ++n) {
-            TVKValue *p = m_rec->Par(n);
-            const uint16_t w = m_link->Word(n);
-            if (p && w >= p->Min && w <= p->Max)
-                p->RecBinVal = w;
-        }
-        for (int p : LoadPars) {
-            if (const TVKValue *v = par(p))
-                setLoadRaw(p, v->RecBinVal);
-        }
-    }
+    // A unit of another type gives the recipe nothing: it is checked before anything is copied.
     if (!typeCheck(readOk)) {
         failedCheck(readOk);
         SM_Step1 = false;
         ConnectEnabled = true;
         Refresh();
         return;
+    }
+    // The unit's settings become the recipe's (a word outside its parameter's range is not
+    // taken, so the recipe stays one that opens again).
+    const int last = std::min<int>(LastRegisterRead, m_rec->MaxNumPar);
+    bool changed = false;
+    for (int n = 1; n <= last; ++n) {
+        TVKValue *p = m_rec->Par(n);
+        const uint16_t w = m_link->Word(n);
+        if (p && w >= p->Min && w <= p->Max && p->RecBinVal != w) {
+            p->RecBinVal = w;
+            changed = true;
+        }
+    }
+    if (changed)
+        m_rec->VKChange(true);
+    for (int p : LoadPars) {
+        if (const TVKValue *v = par(p))
+            setLoadRaw(p, v->RecBinVal);
     }
     connected();
     ConnectEnabled = true;

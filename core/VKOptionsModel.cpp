@@ -97,14 +97,10 @@ const VKOptionsModel::State &VKOptionsModel::Load()
     s.Baud = s.BaudIndex >= 0 ? BaudRates[s.BaudIndex].toUInt() : 0;
     s.AddText = QStringLiteral("Add:");
     if (IVKOptionsPort *p = m_host.Port) {
-        // The box shows the rate the port runs at, the one the status bar shows: after a baud
-        // search found the unit at another rate, that is where it talks.
-        if (p->BaudRate() > 0) {
+        // Beside "Baud rate" the rate the port runs at, the one the status bar shows (the box
+        // holds the setting, which the next search starts from).
+        if (p->BaudRate() > 0)
             s.Baud = p->BaudRate();
-            const int i = BaudRates.indexOf(QString::number(s.Baud));
-            if (i >= 0)
-                s.BaudIndex = i;
-        }
         const QString model = m_host.ActiveModel ? m_host.ActiveModel() : QString();
         const int slot = model == QLatin1String("VK47") ? 0 : model == QLatin1String("VK64") ? 1 : p->ActiveStrumIndex();
         if (const int id = p->StrumID(slot); id > 0)

@@ -82,7 +82,7 @@ public:
         QStringList Ports;
         QString Port;                 // current port name
         int BaudIndex = -1;           // -1: the setting is no rate of the list, keep the selection
-        uint32_t Baud = 0;            // the rate in use (a search may have moved it off the setting)
+        uint32_t Baud = 0;            // the rate the port runs at (shown beside "Baud rate")
         QString AddText;              // "Add: " + the address the test would use
         bool AutoBaud = false;
         bool RS232 = true;

@@ -514,6 +514,23 @@ bool TFormDataLog::eventFilter(QObject *o, QEvent *e)
 
 void TFormDataLog::closeEvent(QCloseEvent *e)
 {
+    if (m_logic->Waiting()) {
+        // A handler below this event waits in a nested event loop: the window would be destroyed
+        // under it. The close is carried out as soon as that wait is over.
+        e->ignore();
+        if (!m_deferredClose) {
+            m_deferredClose = new QTimer(this);
+            m_deferredClose->setInterval(20);
+            connect(m_deferredClose, &QTimer::timeout, this, [this] {
+                if (m_logic->Waiting())
+                    return;
+                m_deferredClose->stop();
+                close();
+            });
+        }
+        m_deferredClose->start();
+        return;
+    }
     SPConfig->hide();
     SPDateTime->hide();
     m_logic->Close();

@@ -4,6 +4,7 @@
 // file viewer on the right. Its behaviour lives in TVKDataLog; the form shows its state.
 #include "TVKDataLog.h"
 
+#include <QTimer>
 #include <QWidget>
 
 class QComboBox;
@@ -94,6 +95,8 @@ private:
 
     TVKDataLog *m_logic = nullptr;
     bool m_loading = false;
+    // A close asked for while the logic waits inside a handler, carried out once it is out.
+    QTimer *m_deferredClose = nullptr;
 };
 
 extern TFormDataLog *FormDataLog;

@@ -26,7 +26,7 @@ QString T(const QString &key) { return LNG_GetString(QStringLiteral("SCOPE"), ke
 
 TVKScopeExportModel::TVKScopeExportModel(QObject *parent) : QAbstractTableModel(parent)
 {
-    RowGroupColor = {QColor(Qt::yellow), QColor(Qt::cyan), QColor(Qt::white)};
+    RowGroupColor = {QColor(Qt::yellow), QColor(Qt::cyan), QColor(Qt::white), QColor(Qt::white)};
 }
 
 QString VKLocaleTimeSeparator(const QLocale &locale)
@@ -48,11 +48,13 @@ QString VKLocaleTimeSeparator(const QLocale &locale)
     return QStringLiteral(":");
 }
 
-void TVKScopeExportModel::Fill(const TVKScopeStore *store, const std::array<bool, 3> &shown)
+void TVKScopeExportModel::Fill(const TVKScopeStore *store, const std::array<bool, 4> &shown, bool withChannel4)
 {
     beginResetModel();
     m_store = store;
-    for (int k = 0; k < 3; ++k) {
+    m_channels = withChannel4 ? 4 : 3;
+    m_count = {};
+    for (int k = 0; k < m_channels; ++k) {
         const int64_t n = store ? store->Count(k) : 0;
         m_count[k] = shown[k] ? n : 0;
         m_rows = std::max(m_rows, n + 1);   // a hidden channel still sizes the table
@@ -62,9 +64,9 @@ void TVKScopeExportModel::Fill(const TVKScopeStore *store, const std::array<bool
 
 QString TVKScopeExportModel::Cell(int64_t row, int col) const
 {
-    static const char *head[9] = {"Num", "CH1 Time", "CH1 Value", "Num", "CH2 Time", "CH2 Value",
-                                  "Num", "CH3 Time", "CH3 Value"};
-    if (col < 0 || col > 8)
+    static const char *head[12] = {"Num", "CH1 Time", "CH1 Value", "Num", "CH2 Time", "CH2 Value",
+                                   "Num", "CH3 Time", "CH3 Value", "Num", "CH4 Time", "CH4 Value"};
+    if (col < 0 || col >= Columns())
         return QString();
     if (row == 0)
         return QString::fromLatin1(head[col]);
@@ -101,7 +103,7 @@ TFormScopeExport::TFormScopeExport(QWidget *parent) : QDialog(parent)
     setWindowTitle(T(QStringLiteral("ExportWindowTitle")));
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     resize(854, 602);
-    RowGroupColor = {QColor(Qt::yellow), QColor(Qt::cyan), QColor(Qt::white)};
+    RowGroupColor = {QColor(Qt::yellow), QColor(Qt::cyan), QColor(Qt::white), QColor(Qt::white)};
     auto *lay = new QVBoxLayout(this);
     auto *bar = new QToolBar(this);
     AdvToolBarButton1 = new QToolButton(bar);
@@ -134,13 +136,14 @@ TFormScopeExport::TFormScopeExport(QWidget *parent) : QDialog(parent)
 void TFormScopeExport::Fill(const TVKScope &scope, const QPixmap &picture)
 {
     // The colours the channels are drawn in now, so that each column group matches its curve.
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < TVKScope::Channels; ++k)
         RowGroupColor[k] = QColor(scope.Ch[k].Colour);
     Model->RowGroupColor = RowGroupColor;
     Image->setPixmap(picture);
     Image->resize(picture.size());
     resize(picture.width() + 20, height());
-    Model->Fill(&scope.Store, {scope.Ch[0].Shown, scope.Ch[1].Shown, scope.Ch[2].Shown});
+    Model->Fill(&scope.Store, {scope.Ch[0].Shown, scope.Ch[1].Shown, scope.Ch[2].Shown, scope.Ch[3].Shown},
+                scope.Ch[3].On);
 }
 
 bool TFormScopeExport::SaveCsv(const QString &path, QString *error)
@@ -149,7 +152,7 @@ bool TFormScopeExport::SaveCsv(const QString &path, QString *error)
     rows.reserve(int(Model->Rows()));
     for (int64_t r = 0; r < Model->Rows(); ++r) {
         QStringList row;
-        for (int c = 0; c < 9; ++c)
+        for (int c = 0; c < Model->Columns(); ++c)
             row << Model->Cell(r, c);
         rows.push_back(row);
     }

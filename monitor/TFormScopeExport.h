@@ -1,6 +1,8 @@
 #pragma once
 // Export of the trend scope: the points of channels 1 to 3 as a table (a model over the scope's
-// store, nothing copied into cells), a picture of the scope, and saving as CSV or image.
+// store, nothing copied into cells), a picture of the scope, and saving as CSV or image. Channel 4
+// is exported while it is on, in three more columns after the first nine, so a reader of the
+// three-channel layout finds its columns where they always were.
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QDialog>
@@ -23,17 +25,20 @@ class TVKScopeExportModel : public QAbstractTableModel
 public:
     TVKScopeExportModel(QObject *parent = nullptr);
     int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(m_rows); }
-    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : 9; }
+    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : Columns(); }
     QVariant data(const QModelIndex &i, int role) const override;
-    // Refills from the store: shown channels 1..3 write their points, hidden ones only size the rows.
-    void Fill(const TVKScopeStore *store, const std::array<bool, 3> &shown);
+    // Refills from the store: shown channels write their points, hidden ones only size the rows.
+    // withChannel4: channel 4 is on and gets its three columns.
+    void Fill(const TVKScopeStore *store, const std::array<bool, 4> &shown, bool withChannel4 = false);
     QString Cell(int64_t row, int col) const;
     int64_t Rows() const { return m_rows; }
-    std::array<QColor, 3> RowGroupColor;
+    int Columns() const { return 3 * m_channels; }
+    std::array<QColor, 4> RowGroupColor;
 
 private:
     const TVKScopeStore *m_store = nullptr;
-    std::array<int64_t, 3> m_count{};   // exported points per channel (0 for a hidden one)
+    int m_channels = 3;
+    std::array<int64_t, 4> m_count{};   // exported points per channel (0 for a hidden one)
     int64_t m_rows = 10;
 };
 
@@ -42,7 +47,7 @@ class TFormScopeExport : public QDialog
     Q_OBJECT
 public:
     explicit TFormScopeExport(QWidget *parent = nullptr);
-    std::array<QColor, 3> RowGroupColor;
+    std::array<QColor, 4> RowGroupColor;
     TVKScopeExportModel *Model = nullptr;
     QTableView *SGData = nullptr;
     QLabel *Image = nullptr;

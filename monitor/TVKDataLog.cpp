@@ -64,9 +64,16 @@ TVKDataLogSerialLine::TVKDataLogSerialLine(QObject *parent) : QObject(parent), m
         default:
             break;
         }
+        if (m_closing)
+            return;
         const QString text = m_port->portName().toHtmlEscaped() + QStringLiteral(": ") + m_port->errorString().toHtmlEscaped();
         m_port->clearError();
-        emit lineError(text, e == QSerialPort::ResourceError);
+        // A port error ends the link: the port is closed here, once (closing a device that went
+        // away raises the error again, and every later write would too), and reported once.
+        if (!m_port->isOpen())
+            return;
+        Close();
+        emit lineError(text, true);
     });
 }
 
@@ -95,10 +102,13 @@ bool TVKDataLogSerialLine::Open(const QString &device, QString *error)
 
 void TVKDataLogSerialLine::Close()
 {
-    if (!m_port->isOpen())
+    if (!m_port->isOpen() || m_closing)
         return;
+    m_closing = true;
     m_port->clear();
     m_port->close();
+    m_port->clearError();
+    m_closing = false;
 }
 
 void TVKDataLogSerialLine::Write(const QByteArray &bytes)
@@ -125,14 +135,19 @@ TVKDataLog::TVKDataLog(IVKDataLogLine *line, IVKTestPoller *poller, QObject *par
     if (m_serial) {
         connect(m_serial, &TVKDataLogSerialLine::received, m_proto.get(), &TVKDataLogProtocol::VaComm1RxChar);
         connect(m_serial, &TVKDataLogSerialLine::lineError, this, [this](const QString &text, bool lost) {
+            if (m_lineLost)
+                return;
             VKDataLogShowNonModal(text, VKclAlarm);
-            if (lost && m_line->IsOpen()) {
-                m_proto->StopAll();
-                m_proto->bUploadMode = false;
-                UploadModeOff();
-                RestorePolling(true);
-                emit stateChanged();
-            }
+            if (!lost)
+                return;
+            // The line has closed itself: the link is over, nothing more is sent on it.
+            m_lineLost = true;
+            m_proto->StopAll();
+            m_proto->bUploadMode = false;
+            LinkEnded();
+            RestorePolling(true);
+            m_lineLost = false;
+            emit stateChanged();
         });
     }
     connect(m_proto.get(), &TVKDataLogProtocol::fileListChanged, this, [this](const QStringList &names) {
@@ -257,11 +272,11 @@ bool TVKDataLog::SendCustomTime(const Clock &c)
     if (!m_poller->Exists())
         return false;
     m_poller->ForceWrite(RegClock1, static_cast<uint16_t>(c.day * 256 + c.month));
-    VKCommDelayMs(ClockWritePauseMs);
+    Pause(ClockWritePauseMs);
     if (!m_poller->Exists())
         return false;
     m_poller->ForceWrite(RegClock2, static_cast<uint16_t>((c.year - 2000) * 256 + c.hour));
-    VKCommDelayMs(ClockWritePauseMs);
+    Pause(ClockWritePauseMs);
     if (!m_poller->Exists())
         return false;
     m_poller->ForceWrite(RegClock3, static_cast<uint16_t>(c.minute * 256 + c.second));
@@ -322,7 +337,7 @@ void TVKDataLog::Connect()
         bPollEnadbled = true;
     }
     UploadModeOn();
-    VKCommDelayMs(100);
+    Pause(100);
     const QString device = LoggerDevice();
     Status(QStringLiteral("Configurated COM port : Com") + device.toHtmlEscaped());
     if (PortaSeriale && PortaSeriale->Connected) {
@@ -355,7 +370,7 @@ void TVKDataLog::Connect()
             return;
         }
     }
-    VKCommDelayMs(100);
+    Pause(100);
     m_proto->WD_Start();
     m_proto->WDExitLog_Start();
     m_proto->GetFileList();
@@ -372,11 +387,23 @@ void TVKDataLog::UploadModeOff()
         return;
     if (m_proto->SendBackToModbus()) {
         Status(QStringLiteral("start wait"));
-        VKCommDelayMs(100);
+        Pause(100);
     }
     Status(QStringLiteral("Closing"));
     m_proto->StopAll();
     m_line->Close();
+    LinkEnded();
+}
+
+void TVKDataLog::Pause(int ms)
+{
+    ++m_waits;
+    VKCommDelayMs(static_cast<uint16_t>(ms));
+    --m_waits;
+}
+
+void TVKDataLog::LinkEnded()
+{
     ConfigEnabled = DownloadEnabled = DeleteEnabled = DisconnectEnabled = false;
     Files.clear();
     ProgressShown = false;
@@ -422,7 +449,16 @@ void TVKDataLog::OnExitWatchdog()
     ConfigEnabled = false;
     m_proto->WD_Stop();
     emit stateChanged();
-    m_proto->VKWaitProcess(m_proto->GetIntervals().exitSettle);
+    // The unit takes a moment to give the line back to Modbus. No nested event loop waits for
+    // it: a Close meanwhile would destroy this object under the wait. The timer belongs to this
+    // object and dies with it.
+    m_proto->VKWaitProcessOn = true;
+    QTimer::singleShot(m_proto->GetIntervals().exitSettle, this, &TVKDataLog::ExitWatchdogSettled);
+}
+
+void TVKDataLog::ExitWatchdogSettled()
+{
+    m_proto->VKWaitProcessOn = false;
     if (m_line->IsOpen()) {
         m_proto->bUploadMode = false;
         m_proto->StopAll();

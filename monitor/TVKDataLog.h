@@ -29,11 +29,13 @@ public:
 
 signals:
     void received(const QByteArray &block);
-    // A line error (text for the user); lost: the device went away and the link is over.
+    // A line error (text for the user); lost: the link is over (the port has closed itself).
     void lineError(const QString &text, bool lost);
 
 private:
     QSerialPort *m_port = nullptr;
+    // Errors the port raises while it is being cleared or closed are echoes of the one reported.
+    bool m_closing = false;
 };
 
 class TVKDataLog : public QObject
@@ -93,6 +95,9 @@ public:
     void Disconnect();
     // Ends the logger link and restores polling; the form destroys itself afterwards.
     void Close();
+    // A handler is inside a wait that processes window messages: destroying this object now would
+    // pull it from under that handler, so the window defers its close until this is false.
+    bool Waiting() const { return m_waits > 0 || m_proto->NestedWaits > 0; }
     void UploadModeOn();
     void UploadModeOff();
     // The device the logger link opens: the one the Modbus master last opened.
@@ -135,7 +140,9 @@ signals:
 
 private:
     void RestorePolling(bool log);
+    void LinkEnded();
     void OnExitWatchdog();
+    void ExitWatchdogSettled();
     void Status(const QString &text) { m_proto->LogStatus(text); }
     void Blue(const QString &text) { m_proto->LogStatus(QStringLiteral("<font color=\"clblue\">") + text + QStringLiteral("<\\Font>")); }
 
@@ -145,6 +152,9 @@ private:
     IVKTestPoller *m_poller = nullptr;
     std::unique_ptr<TVKDataLogProtocol> m_proto;
     TVKLogConfTable m_table;
+    bool m_lineLost = false;   // a lost line is being handled
+    int m_waits = 0;
+    void Pause(int ms);
 };
 
 extern const QString VKDataLogSection;   // "DATALOG"

@@ -585,12 +585,14 @@ void TVKDataLogProtocol::ReadFileTimer_Start()
 void TVKDataLogProtocol::VKWaitProcess(int w)
 {
     VKWaitProcessOn = true;
+    ++NestedWaits;
     QDeadlineTimer deadline(w + 1);
     QEventLoop loop;
     while (!deadline.hasExpired()) {
         loop.processEvents(QEventLoop::AllEvents, 1);
         QThread::msleep(1);
     }
+    --NestedWaits;
     VKWaitProcessOn = false;
 }
 

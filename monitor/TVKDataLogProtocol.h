@@ -110,6 +110,8 @@ public:
     QString FileLogConfig;
     bool bUploadMode = false;
     bool VKWaitProcessOn = false;
+    // Nested event loops of VKWaitProcess under way: the window must not be destroyed meanwhile.
+    int NestedWaits = 0;
     QStringList FileList() const { return m_fileList; }
     // A reply is being received (header, content or its closing "#").
     bool ReplyUnderWay() const { return !sMsg.isEmpty() || m_inContent || m_expectClose || m_discarding; }

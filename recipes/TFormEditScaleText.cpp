@@ -277,6 +277,8 @@ void TFormEditScale::buildHelpPage()
         if (!MemoTag->property("loading").toBool())
             HelpEditor->MemoChanged();
     });
+    HelpEditor->MemoText = [this] { return MemoTag->toPlainText(); };
+    HelpEditor->SelectedPar = [this] { return SEHelpNumPar->value(); };
     connect(actLangSave, &QAction::triggered, this, [this] {
         if (HelpEditor->Save(MemoTag->toPlainText(), SEHelpNumPar->value()))
             openHelp();   // the memo shows what the file now holds

@@ -19,7 +19,18 @@
 
 #include <algorithm>
 
-TVKEditHelp::TVKEditHelp(TVKRecipes *rec, QObject *parent) : QObject(parent), m_rec(rec) {}
+TVKEditHelp::TVKEditHelp(TVKRecipes *rec, QObject *parent) : QObject(parent), m_rec(rec)
+{
+    VKRegisterUnsavedEdits(this);
+}
+
+TVKEditHelp::~TVKEditHelp() { VKUnregisterUnsavedEdits(this); }
+
+QString TVKEditHelp::UnsavedEditsName() const
+{
+    return LNG_GetString(QStringLiteral("MSG"), QStringLiteral("EDIT_Name_Help")) + QStringLiteral(": ") +
+           QFileInfo(HelpPath()).fileName();
+}
 
 QString TVKEditHelp::HelpPath() const
 {

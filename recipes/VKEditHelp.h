@@ -2,17 +2,30 @@
 // Behaviour of the scale editor's "Help" page: the model's help file (an INI file of the help
 // folder) loaded into a text memo, saved back, and a test render of one parameter's help as the
 // parameter list shows it. TFormEditScale shows it; tests drive it without a window.
+#include "IUnsavedEdits.h"
+
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class TVKRecipes;
 class TVKValue;
 
-class TVKEditHelp : public QObject
+class TVKEditHelp : public QObject, public IUnsavedEdits
 {
     Q_OBJECT
 public:
     explicit TVKEditHelp(TVKRecipes *rec, QObject *parent = nullptr);
+    ~TVKEditHelp() override;
+
+    // The memo's text as the form holds it; without it the edits cannot be saved from outside.
+    std::function<QString()> MemoText;
+    // The parameter chosen in the Test bar: where a text without sections is saved.
+    std::function<int()> SelectedPar;
+    // Unsaved edits are those "Save" would write.
+    bool HasUnsavedEdits() const override { return m_saveEnabled; }
+    QString UnsavedEditsName() const override;
+    bool SaveUnsavedEdits() override { return MemoText && Save(MemoText(), SelectedPar ? SelectedPar() : 0); }
 
     // Kind of text in the memo: 0 none yet, 2 the help file.
     int TipoFileTesto = 0;

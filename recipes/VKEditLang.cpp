@@ -283,6 +283,17 @@ TVKEditLang::TVKEditLang(TVKRecipes *rec, TLNGLang2System *mainTable, QObject *p
     : QObject(parent), m_rec(rec), m_main(mainTable)
 {
     connect(&m_model, &TVKLangTabModel::edited, this, [this] { setSaveEnabled(true); });
+    VKRegisterUnsavedEdits(this);
+}
+
+TVKEditLang::~TVKEditLang() { VKUnregisterUnsavedEdits(this); }
+
+QString TVKEditLang::UnsavedEditsName() const
+{
+    QString name = LNG_GetString(QStringLiteral("MSG"), QStringLiteral("EDIT_Name_Lang"));
+    if (m_rec && !MainLang)
+        name += QStringLiteral(" ") + m_rec->ModelDisplay;
+    return name + QStringLiteral(":") + m_caption;
 }
 
 TLNGLang2System *TVKEditLang::InstrumentTable() const { return m_rec ? m_rec->Lang2.get() : nullptr; }

@@ -10,6 +10,8 @@
 // An import that is cancelled or refused changes nothing: grid, flags and "Save Language".
 #include "TLNGLang2System.h"
 
+#include "IUnsavedEdits.h"
+
 #include <QAbstractTableModel>
 #include <QObject>
 #include <QString>
@@ -75,12 +77,18 @@ private:
     QVector<TLNGRecord> m_rows;
 };
 
-class TVKEditLang : public QObject
+class TVKEditLang : public QObject, public IUnsavedEdits
 {
     Q_OBJECT
 public:
     // mainTable: the program's main table (VKConfigurator's when null).
     explicit TVKEditLang(TVKRecipes *rec, TLNGLang2System *mainTable = nullptr, QObject *parent = nullptr);
+    ~TVKEditLang() override;
+
+    // Unsaved edits are those "Save Language" would write.
+    bool HasUnsavedEdits() const override { return m_saveEnabled; }
+    QString UnsavedEditsName() const override;
+    bool SaveUnsavedEdits() override { return SaveLanguage(); }
 
     TVKLangTabModel *Model() { return &m_model; }
     TLNGLang2System *InstrumentTable() const;

@@ -219,6 +219,15 @@ bool TVKScaleTabModel::setData(const QModelIndex &index, const QVariant &value, 
 TVKEditScale::TVKEditScale(TVKRecipes *rec, QObject *parent) : QObject(parent), m_rec(rec), m_scale(this)
 {
     m_map.setHorizontalHeaderLabels(MapHeaders());
+    VKRegisterUnsavedEdits(this);
+}
+
+TVKEditScale::~TVKEditScale() { VKUnregisterUnsavedEdits(this); }
+
+QString TVKEditScale::UnsavedEditsName() const
+{
+    return LNG_GetString(QStringLiteral("MSG"), QStringLiteral("EDIT_Name_Scale")) + QStringLiteral(": ") +
+           ToolbarCaption();
 }
 
 TVKRecipesSV3PH *TVKEditScale::Table() const
@@ -613,6 +622,9 @@ bool TVKEditScale::LoadBin()
     if (!t)
         return false;
     const bool ok = LoadScaleBin(*t);
+    // What the file holds is what the grid shows now: nothing left to save.
+    if (ok)
+        m_saveBin = false;
     VKRefreshScale();
     LoadMap();
     return ok;

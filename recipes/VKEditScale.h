@@ -7,6 +7,8 @@
 //
 // Edits change the recipe's TVKValue objects at once, so every page sees them; files change only
 // through the save and export commands.
+#include "IUnsavedEdits.h"
+
 #include <QAbstractTableModel>
 #include <QObject>
 #include <QStandardItemModel>
@@ -47,11 +49,17 @@ private:
     int m_rows = 0;
 };
 
-class TVKEditScale : public QObject
+class TVKEditScale : public QObject, public IUnsavedEdits
 {
     Q_OBJECT
 public:
     explicit TVKEditScale(TVKRecipes *rec, QObject *parent = nullptr);
+    ~TVKEditScale() override;
+
+    // Unsaved edits are those "Save Binary File" would write.
+    bool HasUnsavedEdits() const override { return m_saveBin; }
+    QString UnsavedEditsName() const override;
+    bool SaveUnsavedEdits() override { return SaveBin(); }
 
     TVKRecipes *Recipe() const { return m_rec; }
     // The recipe as a table-driven one; null for the VK47 and VK64, which have no scale table.

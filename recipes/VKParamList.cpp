@@ -218,30 +218,7 @@ TVKParamListModel::EditorSpec TVKParamListModel::EditorFor(int row) const
         s.current = LNG_GetIndexItem(m_rec->TabName, p->NumPar.trimmed(), p->RecBinVal);
         return s;
     }
-    const int d = decimalsOf(*p);
-    auto plain = [](double x) { return QString::number(x, 'g', 15); };
-    if (d == 0) {
-        s.kind = EditorKind::IntSpin;
-        s.min = std::trunc(double(p->UMMin));
-        s.max = std::trunc(double(p->UMMax));
-        // A step is as many engineering units as one raw count covers (1 when the scale has none).
-        double step = 1;
-        if (p->UMMax > p->Max && p->Max > 0)
-            step = std::floor(std::trunc(double(p->UMMax)) / p->Max);
-        s.step = step < 1 ? 1 : step;
-        s.value = double(TVKValue::RoundHalfEven(p->UMReadRecValue()));
-    } else {
-        s.kind = EditorKind::DecSpin;
-        const double scale = double(TVKValue::Pow10(uint16_t(d)));
-        s.min = double(p->UMMin) / scale;
-        s.max = double(p->UMMax) / scale;
-        s.step = p->UMMax > p->Max && p->Max > 0 ? double(p->UMMax) / scale / p->Max : 0.1;
-        s.decimals = d;
-        s.value = double(p->UMReadRecValue());
-    }
-    s.hint = QStringLiteral("Range=") + plain(s.min) + QLatin1Char('-') + plain(s.max) + QStringLiteral("-Inc=") +
-             plain(s.step) + QStringLiteral("-Dec=") + QString::number(d);
-    return s;
+    return VKNumberEditor(*p, decimalsOf(*p), p->UMReadRecValue());
 }
 
 void TVKParamListModel::ComboChange(int row, int index)

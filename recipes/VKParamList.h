@@ -6,6 +6,8 @@
 //
 // Values are read from the recipe whenever the view asks, so a rebuild shows what is there now;
 // an editor the user has open is never refilled by a refresh (see TVKParamListDelegate).
+#include "VKParamEditor.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
@@ -44,17 +46,8 @@ public:
     TVKValue *ParamOf(int row) const;
 
     // ---- editing ----
-    enum class EditorKind { None, List, IntSpin, DecSpin, Text };   // Text: two upper-case characters
-    struct EditorSpec
-    {
-        EditorKind kind = EditorKind::None;
-        QStringList items;   // List: the item texts
-        int current = -1;    // List: index of the recipe value's item
-        double min = 0, max = 0, step = 1;
-        int decimals = 0;
-        double value = 0;    // spins: the recipe value
-        QString hint;        // "Range=0-100-Inc=1-Dec=0"
-    };
+    using EditorKind = TVKEditorKind;
+    using EditorSpec = TVKEditorSpec;
     // Only the value column of a parameter that is not read-only is edited.
     bool CanEdit(int row, int column) const;
     EditorSpec EditorFor(int row) const;

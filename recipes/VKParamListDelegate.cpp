@@ -1,6 +1,11 @@
 #include "VKParamListDelegate.h"
 #include "VKParamList.h"
+#include "TVKValue.h"
+#include "VKMsgBox.h"
+
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QLocale>
 #include <QAbstractProxyModel>
 #include <QComboBox>
 #include <QLineEdit>
@@ -9,18 +14,6 @@ namespace {
 const char *const kLoaded = "vkLoaded";
 const char *const kInitial = "vkInitial";   // value shown when the editor opened
 const char *const kChosen = "vkChosen";     // a list item was picked
-}
-
-void TVKStepSpinBox::stepBy(int steps)
-{
-    QSpinBox::stepBy(steps);
-    emit stepped(value());
-}
-
-void TVKStepDoubleSpinBox::stepBy(int steps)
-{
-    QDoubleSpinBox::stepBy(steps);
-    emit stepped(value());
 }
 
 namespace {
@@ -63,24 +56,13 @@ QWidget *TVKParamListDelegate::createEditor(QWidget *parent, const QStyleOptionV
         return cb;
     }
     case TVKParamListModel::EditorKind::IntSpin: {
-        auto *sb = new TVKStepSpinBox(parent);
-        sb->setRange(int(ed.min), int(ed.max));
-        sb->setSingleStep(int(ed.step));
-        sb->setKeyboardTracking(false);
-        sb->setToolTip(ed.hint);
+        auto *sb = VKCreateIntSpin(parent, ed);
         TVKParamListModel *model = m_model;
         connect(sb, &TVKStepSpinBox::stepped, self, [model, row](int v) { model->SpinClick(row, v); });
         return sb;
     }
-    case TVKParamListModel::EditorKind::DecSpin: {
-        auto *sb = new TVKStepDoubleSpinBox(parent);
-        sb->setDecimals(ed.decimals);
-        sb->setRange(ed.min, ed.max);
-        sb->setSingleStep(ed.step);
-        sb->setKeyboardTracking(false);
-        sb->setToolTip(ed.hint);
-        return sb;
-    }
+    case TVKParamListModel::EditorKind::DecSpin:
+        return VKCreateDecSpin(parent, ed);
     case TVKParamListModel::EditorKind::None:
     case TVKParamListModel::EditorKind::Text: break;
     }

@@ -4,32 +4,11 @@
 // (Enter, leaving the cell, a choice in the list), never on a keystroke; an arrow step of the
 // integer spin is passed on as it happens. An open editor is filled once, so a refresh of the
 // grid never overwrites what the user is typing.
-#include <QDoubleSpinBox>
-#include <QSpinBox>
+#include "VKParamEditor.h"
+
 #include <QStyledItemDelegate>
 
 class TVKParamListModel;
-
-// Spin boxes that report their arrow steps (buttons, arrow keys, wheel).
-class TVKStepSpinBox : public QSpinBox
-{
-    Q_OBJECT
-public:
-    using QSpinBox::QSpinBox;
-    void stepBy(int steps) override;
-signals:
-    void stepped(int value);
-};
-
-class TVKStepDoubleSpinBox : public QDoubleSpinBox
-{
-    Q_OBJECT
-public:
-    using QDoubleSpinBox::QDoubleSpinBox;
-    void stepBy(int steps) override;
-signals:
-    void stepped(double value);
-};
 
 class TVKParamListDelegate : public QStyledItemDelegate
 {

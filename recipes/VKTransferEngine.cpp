@@ -216,7 +216,9 @@ void TVKTransferEngine::tmrUploadSVTimer()
     }
     failed = failed || strum.InError;
 
-    if (IndiceScansione < max) {
+    // As the download does: once no enabled parameter follows, end now instead of ticking
+    // through the remaining numbers, which read nothing anyway.
+    if (IndiceScansione < max && nextUploadable(IndiceScansione + 1) <= max) {
         ++IndiceScansione;
         if (failed) {
             uploadFailed();
@@ -227,7 +229,7 @@ void TVKTransferEngine::tmrUploadSVTimer()
         return;
     }
     if (failed) {
-        IndiceScansione = static_cast<uint16_t>(max + 1);
+        IndiceScansione = static_cast<uint16_t>(IndiceScansione + 1);
         uploadFailed();
         return;
     }
@@ -267,7 +269,7 @@ void TVKTransferEngine::commitUpload()
             VKSetDefForModify(rec, static_cast<uint16_t>(i));
     rec.Syncronized = m_rejected.empty();
     rec.Uploated = true;
-    setProgress(m_position, QStringLiteral("100%"));
+    setProgress(m_maximum, QStringLiteral("100%"));
     if (m_rejected.empty()) {
         VKShowMsg(msg("REC_Uploaded"), VKclInfo, VKbtOk);
     } else {
@@ -404,6 +406,15 @@ void TVKTransferEngine::tmrDownLoadSVTimer()
     downloadEnd();
 }
 
+int TVKTransferEngine::nextUploadable(int from) const
+{
+    const int max = m_rec->MaxNumPar;
+    for (int i = from; i <= max; ++i)
+        if (const TVKValue *p = m_rec->Par(i); p && p->Enabled)
+            return i;
+    return max + 1;
+}
+
 int TVKTransferEngine::nextDownloadable(int from) const
 {
     const int max = m_rec->MaxNumPar;
@@ -416,8 +427,9 @@ int TVKTransferEngine::nextDownloadable(int from) const
 void TVKTransferEngine::downloadEnd()
 {
     // A download with failed writes did not reach 100 %: the bar is not shown full under the error.
+    // One that ended at the last writable parameter, before the last number, is full all the same.
     if (m_failedWrites == 0)
-        setProgress(m_position, QStringLiteral("100%"));
+        setProgress(m_maximum, QStringLiteral("100%"));
     // Locked before the report, so a lock that did not reach the unit is reported too.
     relock();
     if (m_failedWrites == 0) {

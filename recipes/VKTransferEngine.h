@@ -102,6 +102,7 @@ private:
     void uploadFailed();
     bool downloadChecks();
     // First enabled, writable parameter at or after from; MaxNumPar + 1 when there is none.
+    int nextUploadable(int from) const;
     int nextDownloadable(int from) const;
     void downloadEnd();
 

@@ -49,6 +49,12 @@ double gapSeconds(int baud)
     return 38.5 / baud;
 }
 
+std::chrono::steady_clock::duration gapDuration(int baud)
+{
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(gapSeconds(baud)));
+}
+
 } // namespace
 
 int PtyCustomBaud(int fd);   // PtyBaud.cpp
@@ -283,7 +289,9 @@ void PtyUnit::run()
 {
     prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
     std::vector<uint8_t> buf;
+    buf.reserve(MaxFrame + 512);
     Clock::time_point firstByte{};
+    Clock::time_point lastByte{};
     while (!m_stop) {
         int timeoutMs = -1;
         if (!buf.empty()) {
@@ -301,6 +309,21 @@ void PtyUnit::run()
             }
             timeoutMs = static_cast<int>(std::min<long long>(left + 1, 1000));
         }
+        if (const int babble = m_model.babbleMs; babble > 0) {
+            const auto now = Clock::now();
+            if (m_nextBabble == Clock::time_point{} || m_nextBabble > now + std::chrono::milliseconds(babble))
+                m_nextBabble = now + std::chrono::milliseconds(babble);
+            if (now >= m_nextBabble) {
+                const uint8_t noise = 0xFF;
+                writeBytes(&noise, 1);
+                ++m_babbled;
+                m_nextBabble = now + std::chrono::milliseconds(babble);
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_nextBabble - now).count() + 1;
+            timeoutMs = timeoutMs < 0 ? static_cast<int>(left) : std::min(timeoutMs, static_cast<int>(left));
+        } else {
+            m_nextBabble = {};
+        }
         pollfd p[2] = {{m_master, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
         const int rc = ::poll(p, 2, timeoutMs);
         if (m_stop)
@@ -311,9 +334,11 @@ void PtyUnit::run()
             break;
         }
         if (rc == 0) {
-            if (!buf.empty())
+            // A silence ends a frame (a wait for the next babble byte is none unless it was long).
+            if (!buf.empty() && Clock::now() - lastByte >= gapDuration(lineBaud())) {
                 serve(buf.data(), buf.size(), firstByte);
-            buf.clear();
+                buf.clear();
+            }
             continue;
         }
         if (m_fileMode) {
@@ -334,7 +359,14 @@ void PtyUnit::run()
             if (n > 0) {
                 if (buf.empty())
                     firstByte = Clock::now();
+                lastByte = Clock::now();
                 buf.insert(buf.end(), chunk, chunk + n);
+                // A stream without a silence is no frame beyond the largest one: keep the newest
+                // bytes (a frame may start among them) and count what is dropped.
+                if (buf.size() > MaxFrame) {
+                    m_dropped += static_cast<long>(buf.size() - MaxFrame);
+                    buf.erase(buf.begin(), buf.end() - MaxFrame);
+                }
             }
         } else if (p[0].revents & (POLLHUP | POLLERR)) {
             // Cannot happen while we hold the slave open; avoid a busy loop if it does.

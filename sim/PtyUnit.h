@@ -41,6 +41,11 @@ public:
     bool fileMode() const { return m_fileMode; }
     // Number of times the line entered file mode.
     int fileModeEntries() const { return m_fileModeEntries; }
+    // Noise bytes put on the line by the model's babble knob.
+    long babbled() const { return m_babbled; }
+    // Bytes of an unframed stream dropped beyond the largest RTU frame (no silence to end it).
+    long droppedBytes() const { return m_dropped; }
+    static constexpr size_t MaxFrame = 256;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -64,5 +69,8 @@ private:
     std::atomic<DataLoggerPeer *> m_logger{nullptr};
     std::atomic<bool> m_fileMode{false};
     std::atomic<int> m_fileModeEntries{0};
-    Clock::time_point m_lastCommand{};   // line-timing emulation: when the line is quiet again
+    Clock::time_point m_lastCommand{};
+    Clock::time_point m_nextBabble{};
+    std::atomic<long> m_babbled{0};
+    std::atomic<long> m_dropped{0};   // line-timing emulation: when the line is quiet again
 };

@@ -70,6 +70,9 @@ public:
     std::atomic<int> midReplyPauseMs{0};  // a stall halfway through each reply, as from a USB adapter
     std::atomic<bool> wrongBaudNoise{false}; // at a wrong baud, answer noise instead of silence
     std::atomic<bool> garbage{false};     // every reply replaced by bytes that are no frame
+    // A floating line or a second talker: one noise byte every babbleMs while it is above 0
+    // (pty transport).
+    std::atomic<int> babbleMs{0};
     enum class Fault { None, Short, Long, OtherAddress, Trailing };  // Trailing: stray bytes after the frame
     std::atomic<Fault> nextFault{Fault::None}; // one bad reply
     // Exception code for a function (and data address, -1 any); 0 clears.

@@ -1,10 +1,9 @@
 // Register presets of the simulated unit per model: what a unit of that model answers when asked
-// who it is. Model codes and probe registers come from the instrument table the program uses.
+// who it is. Model codes and probe registers are the simulator's own (UnitWords.h).
 #include "UnitModel.h"
 #include "UnitPresetsPolling.h"
 
-#include "VKInstrumentTable.h"
-#include "VKUnitWords.h"
+#include "UnitWords.h"
 
 #include <cstring>
 
@@ -18,11 +17,11 @@ bool isTalixCFamily(const std::string &k)
 
 // The code a unit of this model reports in its model-code register: the row's first code, except
 // the PN2, which reports the row's second code so both codes of the family meet a unit.
-uint16_t modelCode(const VKInstrumentRow &row)
+uint16_t modelCode(const unitwords::ModelRow &row)
 {
-    if (std::strcmp(row.Key, "TALIXPN2") == 0)
-        return row.Tp2;
-    return row.Tp;
+    if (std::strcmp(row.key, "TALIXPN2") == 0)
+        return row.secondCode;
+    return row.code;
 }
 
 } // namespace
@@ -30,17 +29,17 @@ uint16_t modelCode(const VKInstrumentRow &row)
 std::vector<std::string> UnitModel::presetKeys()
 {
     std::vector<std::string> keys;
-    for (const auto &row : VKInstrumentTable)
-        keys.emplace_back(row.Key);
+    for (const auto &row : unitwords::Models)
+        keys.emplace_back(row.key);
     return keys;
 }
 
 bool UnitModel::applyPreset(const std::string &modelKey)
 {
-    const int index = VKInstrumentIndex(modelKey.c_str());
-    if (index < 0)
+    const unitwords::ModelRow *found = unitwords::findModel(modelKey.c_str());
+    if (!found)
         return false;
-    const VKInstrumentRow &row = VKInstrumentTable[index];
+    const unitwords::ModelRow &row = *found;
 
     std::lock_guard g(m_lock);
     std::fill(m_regs.begin(), m_regs.end(), 0);
@@ -50,11 +49,11 @@ bool UnitModel::applyPreset(const std::string &modelKey)
     m_exceptions.clear();
     m_preset = modelKey;
 
-    m_regLimit = row.NumPar;
-    m_coilLimit = row.NumBit > 1 ? row.NumBit : 2000;
-    m_regs[row.Par121] = modelCode(row);
-    if (row.ParCheck != row.Par121)
-        m_regs[row.ParCheck] = 1;   // any answer will do for the probe
+    m_regLimit = row.registers;
+    m_coilLimit = row.coils > 1 ? row.coils : 2000;
+    m_regs[row.codeRegister] = modelCode(row);
+    if (row.probeRegister != row.codeRegister)
+        m_regs[row.probeRegister] = 1;   // any answer will do for the probe
 
     if (isTalixCFamily(modelKey)) {
         // The C family also serves a Profinet station name (reference 301, i.e. data addresses
@@ -67,6 +66,6 @@ bool UnitModel::applyPreset(const std::string &modelKey)
             m_regs[1001 + i] = static_cast<uint16_t>(2048 + (i % 100) * 20);
     }
     if (modelKey == "VK47" || modelKey == "VK64")
-        m_guards.push_back({VK58_RegWriteEnable, VK58_WriteEnableWord, VK58_FirstGuardedReg, VK58_LastGuardedReg});
+        m_guards.push_back({unitwords::VK58WriteEnableRegister, unitwords::VK58WriteEnableWord, unitwords::VK58FirstGuardedRegister, unitwords::VK58LastGuardedRegister});
     return true;
 }

@@ -1,6 +1,6 @@
 #include "UnitPresetsPolling.h"
 
-#include "VKInstrumentTable.h"
+#include "UnitWords.h"
 
 #include <cstring>
 #include <utility>
@@ -87,13 +87,12 @@ std::vector<uint16_t> SimProfinetNameWords(const std::string &modelKey)
 
 bool SimApplyPollingPreset(UnitModel &m, const std::string &k)
 {
-    const int index = VKInstrumentIndex(k.c_str());
-    if (index < 0)
+    const unitwords::ModelRow *row = unitwords::findModel(k.c_str());
+    if (!row)
         return false;
-    const VKInstrumentRow &row = VKInstrumentTable[index];
     for (const auto &[first, last] : polledRanges(k)) {
         for (int a = first; a <= last; ++a) {
-            if (a == row.Par121 || a == row.ParCheck)
+            if (a == row->codeRegister || a == row->probeRegister)
                 continue;   // who the unit is stays as the model preset says
             m.setReg(a, SimPollingWord(a));
         }

@@ -1,6 +1,6 @@
 #include "UnitTalixC.h"
 
-#include "VKUnitWordsTalixC.h"
+#include "UnitWords.h"
 
 #include <algorithm>
 #include <chrono>
@@ -171,10 +171,10 @@ bool TalixCUnit::apply(const std::string &key, const Options &o)
         std::sort(openRegs.begin(), openRegs.end());
         for (int open : openRegs) {
             if (open > from)
-                m.setWriteGuard(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord, from, open - 1);
+                m.setWriteGuard(unitwords::TalixCLockRegister, unitwords::TalixCUnlockWord, from, open - 1);
             from = open + 1;
         }
-        m.setWriteGuard(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord, from, UnitModel::RegisterSpace - 1);
+        m.setWriteGuard(unitwords::TalixCLockRegister, unitwords::TalixCUnlockWord, from, UnitModel::RegisterSpace - 1);
     }
     m.setWriteHook([this](UnitModel &um, int a, uint16_t v) { onWrite(um, a, v); });
     recompute();
@@ -203,8 +203,8 @@ void TalixCUnit::onWrite(UnitModel &m, int address, uint16_t value)
 {
     if (address == RegCalibration && value >= 1 && value <= 4)
         m_calDueMs = steadyMs() + std::max(0, m_calDelayMs.load());
-    if (address == VKTalixC_RegConfGuard && (value == VKTalixC_SaveGuardWord || value == VKTalixC_RestoreGuardWord)) {
-        const bool save = value == VKTalixC_SaveGuardWord;
+    if (address == unitwords::TalixCConfGuardRegister && (value == unitwords::TalixCSaveGuardWord || value == unitwords::TalixCRestoreGuardWord)) {
+        const bool save = value == unitwords::TalixCSaveGuardWord;
         const int bit = save ? SaveBit : RestoreBit;
         const uint16_t cmd = m.reg(14);
         const bool armed = (cmd >> bit) & 1u;
@@ -213,9 +213,9 @@ void TalixCUnit::onWrite(UnitModel &m, int address, uint16_t value)
         std::lock_guard g(m_journalLock);
         m_journal.push_back(std::string(save ? "save" : "restore") + (armed ? "" : " refused"));
     }
-    if (address == VKTalixC_RegFactoryCmd) {
+    if (address == unitwords::TalixCFactoryRegister) {
         std::lock_guard g(m_journalLock);
-        m_journal.push_back(value == VKTalixC_FactoryDefaultWord ? "factory default" : "factory default refused");
+        m_journal.push_back(value == unitwords::TalixCFactoryDefaultWord ? "factory default" : "factory default refused");
     }
     if (address == 123 && value == 0) {
         // Called under the model's lock: the clock's own lock is not taken here (lock order).

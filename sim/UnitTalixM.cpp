@@ -1,6 +1,6 @@
 #include "UnitTalixM.h"
 
-#include "VKUnitWordsTalixM.h"
+#include "UnitWords.h"
 
 #include <algorithm>
 
@@ -89,20 +89,20 @@ std::vector<std::string> TalixMUnit::factoryJournal() const
 
 void TalixMUnit::onWrite(UnitModel &m, int address, uint16_t value)
 {
-    if (address == VKTalixM_RegFactoryGuard) {
+    if (address == unitwords::TalixMFactoryGuardRegister) {
         std::lock_guard g(m_journalLock);
-        if (value == VKTalixM_FactoryGuardWord1)
+        if (value == unitwords::TalixMFactoryGuardWord1)
             m_guardStep = 1;
-        else if (value == VKTalixM_FactoryGuardWord2 && m_guardStep == 1)
+        else if (value == unitwords::TalixMFactoryGuardWord2 && m_guardStep == 1)
             m_guardStep = 2;
         else if (value == 0 && m_guardStep == 2)
             m_guardStep = 3;
         else
             m_guardStep = 0;
     }
-    if (address == VKTalixM_RegCommand) {
+    if (address == unitwords::TalixMCommandRegister) {
         std::lock_guard g(m_journalLock);
-        for (auto [bit, what] : {std::pair{VKTalixM_CmdFactoryLoadBit, "load"}, std::pair{VKTalixM_CmdFactorySaveBit, "save"}}) {
+        for (auto [bit, what] : {std::pair{unitwords::TalixMFactoryLoadBit, "load"}, std::pair{unitwords::TalixMFactorySaveBit, "save"}}) {
             const bool rising = ((value >> bit) & 1u) && !((m_lastCommand >> bit) & 1u);
             if (!rising)
                 continue;

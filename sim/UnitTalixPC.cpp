@@ -1,6 +1,6 @@
 #include "UnitTalixPC.h"
 
-#include "VKUnitWordsTalixPC.h"
+#include "UnitWords.h"
 
 #include <algorithm>
 #include <chrono>
@@ -84,13 +84,13 @@ bool TalixPCUnit::apply(const std::string &key)
     m.setReg(451, 1);
     m.setReg(453, 0);
     m.setReg(457, 400);
-    m.setReg(VKTalixPC_RegDeviceMode, VKTalixPC_ModeOperative);
+    m.setReg(unitwords::TalixPCModeRegister, unitwords::TalixPCModeOperative);
     m.setReg(504, 2048);
     m.setReg(kLineVoltage, 400);
     m.setReg(522, 0);
     m.setReg(523, 3);
     m.setReg(524, 0);
-    m.setReg(VKTalixPC_RegZoneCount, static_cast<uint16_t>(n));
+    m.setReg(unitwords::TalixPCZoneCountRegister, static_cast<uint16_t>(n));
     m.setReg(574, 1);
     m.setReg(575, 2);
     m.setReg(576, 0);
@@ -108,10 +108,10 @@ bool TalixPCUnit::apply(const std::string &key)
     m.setReg(2010, 100);
     m.setReg(2013, 0);
 
-    m_mode = VKTalixPC_ModeOperative;
+    m_mode = unitwords::TalixPCModeOperative;
     // The zone count is taken only in configuration mode.
     m.clearWriteGuards();
-    m.setWriteGuard(VKTalixPC_RegDeviceMode, VKTalixPC_ModeConfig, VKTalixPC_RegZoneCount, VKTalixPC_RegZoneCount);
+    m.setWriteGuard(unitwords::TalixPCModeRegister, unitwords::TalixPCModeConfig, unitwords::TalixPCZoneCountRegister, unitwords::TalixPCZoneCountRegister);
     m.setWriteHook([this](UnitModel &um, int a, uint16_t v) { onWrite(um, a, v); });
     settle();
     return true;
@@ -119,11 +119,11 @@ bool TalixPCUnit::apply(const std::string &key)
 
 void TalixPCUnit::onWrite(UnitModel &m, int address, uint16_t value)
 {
-    if (address == VKTalixPC_RegDeviceMode) {
+    if (address == unitwords::TalixPCModeRegister) {
         switch (value) {
-        case VKTalixPC_CmdEnterConfig: m_mode = VKTalixPC_ModeConfig; break;
-        case VKTalixPC_CmdEnterCalib: m_mode = VKTalixPC_ModeCalib; break;
-        case VKTalixPC_CmdOperative: m_mode = VKTalixPC_ModeOperative; break;
+        case unitwords::TalixPCEnterConfig: m_mode = unitwords::TalixPCModeConfig; break;
+        case unitwords::TalixPCEnterCalib: m_mode = unitwords::TalixPCModeCalib; break;
+        case unitwords::TalixPCOperative: m_mode = unitwords::TalixPCModeOperative; break;
         default: break;
         }
         m.setReg(address, m_mode);
@@ -143,7 +143,7 @@ void TalixPCUnit::onWrite(UnitModel &m, int address, uint16_t value)
     }
     // A calibration command stores the present raw measure as the point; the word then reads that
     // point, not the command.
-    if (value == VKTalixPC_CmdStart) {
+    if (value == unitwords::TalixPCStart) {
         switch (address) {
         case kCalVoltage: m.setReg(address, m.reg(kCalVoltLive)); return;
         case 900: case 904: case 908: m.setReg(address, rawCurrent(m, (address - 900) / 4, false)); return;
@@ -156,7 +156,7 @@ void TalixPCUnit::onWrite(UnitModel &m, int address, uint16_t value)
         m.setReg(address, 0);
         return;
     }
-    if ((address >= kLoadPower && address < kLoadPower + 24) || address == VKTalixPC_RegZoneCount
+    if ((address >= kLoadPower && address < kLoadPower + 24) || address == unitwords::TalixPCZoneCountRegister
         || address == kLineVoltage)
         recompute(m, false, 0);
 }
@@ -191,7 +191,7 @@ void TalixPCUnit::step(int ms)
 
 void TalixPCUnit::recompute(UnitModel &m, bool settleOutputs, int ms)
 {
-    const int count = std::min<int>(m.reg(VKTalixPC_RegZoneCount), zones());
+    const int count = std::min<int>(m.reg(unitwords::TalixPCZoneCountRegister), zones());
     const double volts = std::max<double>(m.reg(kLineVoltage), 1.0);
     const unsigned phase = m_phase.load();
     // Outputs move at most 20 %/s towards the set point.

@@ -1,6 +1,6 @@
 #include "UnitVK.h"
 
-#include "VKUnitWordsVK58.h"
+#include "UnitWords.h"
 
 VKUnit::VKUnit(UnitModel &model) : m_model(model) {}
 
@@ -19,7 +19,7 @@ void VKUnit::setWriteWindow(int ms)
 {
     m_windowMs = ms < 0 ? 0 : ms;
     m_model.clearWriteGuards();
-    m_model.setWriteGuard(VK58_RegWriteEnable, VK58_WriteEnableWord, VK58_FirstGuardedReg, VK58_LastGuardedReg,
+    m_model.setWriteGuard(unitwords::VK58WriteEnableRegister, unitwords::VK58WriteEnableWord, unitwords::VK58FirstGuardedRegister, unitwords::VK58LastGuardedRegister,
                           m_windowMs);
 }
 

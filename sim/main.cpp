@@ -7,8 +7,8 @@
 #include "UnitPresetsPolling.h"
 #include "UnitClasses.h"
 #include "UnitTalixC.h"
+#include "UnitWords.h"
 #include "ScaleFile.h"
-#include "VKInstrumentTable.h"
 #include "VKTransferEngine.h"
 
 #include <cerrno>
@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <poll.h>
 #include <sstream>
@@ -77,8 +78,8 @@ std::string describe(const SimRequest &r)
     return o.str();
 }
 
-// One stdin command; false to quit.
-bool command(const std::string &line, UnitModel &model)
+// One stdin command; false to quit. loadModel switches the unit to another model.
+bool command(const std::string &line, UnitModel &model, const std::function<bool(const std::string &)> &loadModel)
 {
     std::istringstream in(line);
     std::string cmd, a, b;
@@ -115,7 +116,7 @@ bool command(const std::string &line, UnitModel &model)
             model.trace().setListener(nullptr);
         std::cout << "ok" << std::endl;
     } else if (cmd == "model") {
-        std::cout << (model.applyPreset(a) ? "ok" : "unknown model") << std::endl;
+        std::cout << (loadModel(a) ? "ok" : "unknown model") << std::endl;
     } else {
         std::cout << "?" << std::endl;
     }
@@ -145,13 +146,12 @@ void seedSettings(UnitModel &model, const std::string &key, const std::filesyste
         std::cerr << "ampora-unitsim: " << error.toStdString() << '\n';
         return;
     }
-    const int index = VKInstrumentIndex(key.c_str());
-    const VKInstrumentRow *row = index >= 0 ? &VKInstrumentTable[index] : nullptr;
+    const unitwords::ModelRow *row = unitwords::findModel(key.c_str());
     for (int p = 0; p < content.records.size(); ++p) {
         const ScaleRecord &r = content.records[p];
         if (!r.Enabled || p == 36)
             continue;
-        if (row && (p == row->Par121 || p == row->ParCheck))
+        if (row && (p == row->codeRegister || p == row->probeRegister))
             continue;
         if (TVKTransferEngine::GroupDownloadable(r.Grp, 2)) {
             model.setReg(p, r.Def);
@@ -217,16 +217,44 @@ int main(int argc, char **argv)
         usage(std::cerr);
         return 2;
     }
-    // The family's unit class makes the unit work as its TEST pages expect.
-    const std::unique_ptr<SimFamilyUnit> unitClass = SimMakeUnit(model, modelKey);
-    if (unitClass && !baudGiven && unitClass->defaultBaud() > 0)
-        baud = unitClass->defaultBaud();
-    if (unitClass && unitClass->wantsScaleDefaults()) {
-        std::error_code ec;
-        seedSettings(model, modelKey, std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "scl");
-    }
-    if (unitClass)
-        unitClass->run();
+    // The family's unit class makes the unit work as its TEST pages expect. The same loading
+    // serves the start and the "model" command, so both give the same unit.
+    std::unique_ptr<SimFamilyUnit> unitClass;
+    DataLoggerPeer logger;
+    const long givenBaud = baud;
+    PtyUnit *served = nullptr;
+    auto loadModel = [&](const std::string &key) {
+        if (!UnitModel().applyPreset(key))
+            return false;
+        // The old class's hooks and clock go first: they point into the old class.
+        model.setWriteHook(nullptr);
+        model.setCoilHook(nullptr);
+        unitClass.reset();
+        unitClass = SimMakeUnit(model, key);
+        if (!unitClass && !model.applyPreset(key))
+            return false;
+        baud = givenBaud;
+        if (unitClass && !baudGiven && unitClass->defaultBaud() > 0)
+            baud = unitClass->defaultBaud();
+        if (unitClass && unitClass->wantsScaleDefaults()) {
+            std::error_code ec;
+            seedSettings(model, key, std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "scl");
+        }
+        if (unitClass)
+            unitClass->run();
+        model.baud = static_cast<int>(baud);
+        // The TALIX C family carries the data logger: demo logs and a configuration to fetch.
+        if (served) {
+            if (TalixCUnit::Serves(key)) {
+                logger.loadDemo();
+                served->setDataLogger(&logger);
+            } else {
+                served->setDataLogger(nullptr);
+            }
+        }
+        return true;
+    };
+    loadModel(modelKey);
     if (address < 1 || address > 247) {
         std::cerr << "ampora-unitsim: address must be 1..247\n";
         return 2;
@@ -250,8 +278,7 @@ int main(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     PtyUnit unit(model);
-    // The TALIX C family carries the data logger: demo logs and a configuration to fetch.
-    DataLoggerPeer logger;
+    served = &unit;
     if (TalixCUnit::Serves(modelKey)) {
         logger.loadDemo();
         unit.setDataLogger(&logger);
@@ -287,11 +314,14 @@ int main(int argc, char **argv)
             pending.append(buf, static_cast<size_t>(n));
             size_t nl;
             while (run && (nl = pending.find('\n')) != std::string::npos) {
-                run = command(pending.substr(0, nl), model);
+                run = command(pending.substr(0, nl), model, loadModel);
                 pending.erase(0, nl + 1);
             }
         }
     }
     unit.stop();
+    model.setWriteHook(nullptr);
+    model.setCoilHook(nullptr);
+    unitClass.reset();
     return 0;
 }

@@ -178,8 +178,6 @@ void TFormSV3PHTest1::buildControls()
     auto *head = new QHBoxLayout;
     Scanner = new VKScanner(body);
     Scanner->setObjectName(QStringLiteral("Scanner"));
-    lblSerch = new QLabel(body);
-    lblSerch->setObjectName(QStringLiteral("lblSerch"));
     lblSerch->setMinimumWidth(120);
     lblCommsAddress = new QLabel(body);
     lblCommsAddress->setObjectName(QStringLiteral("lblCommsAddress"));
@@ -386,13 +384,7 @@ void TFormSV3PHTest1::buildControls()
 
 void TFormSV3PHTest1::connectControls()
 {
-    TVKTestSession &s = Session();
-    connect(&s, &TVKTestSession::tick, this, &TFormSV3PHTest1::tmrPollingTimer);
-    connect(&s, &TVKTestSession::onlineChanged, this, &TFormSV3PHTest1::onOnlineChanged);
-    connect(&s, &TVKTestSession::searchStarted, this, [this] { lblSerch->setText(QStringLiteral("Searching...")); });
-    connect(&s, &TVKTestSession::searchFinished, this, [this](bool found) {
-        lblSerch->setText(found ? QStringLiteral("...Found...") : QStringLiteral("-- NOT Found --"));
-    });
+    SearchTexts = {QStringLiteral("...Found..."), QStringLiteral("-- NOT Found --")};
 
     connect(GBPW0, &QPushButton::clicked, this, [this] { GBPW0->setFocus(); m_logic->GBPWClick(0); });
     connect(GBPW50, &QPushButton::clicked, this, [this] { GBPW50->setFocus(); m_logic->GBPWClick(50); });
@@ -537,22 +529,19 @@ void TFormSV3PHTest1::VKLanguage()
 // ---------------------------------------------------------------------------------------------
 // On and off line
 
-void TFormSV3PHTest1::onOnlineChanged(bool on)
+void TFormSV3PHTest1::OnLineChanged(bool on)
 {
     Scanner->setRunning(on);
     if (on)
         Scanner->setActiveColour(kScannerNormal);
 }
 
-void TFormSV3PHTest1::GoOffLine()
+void TFormSV3PHTest1::BeforeOffLine()
 {
-    OnLine = false;
     Scanner->setRunning(false);
-    ShowOnLine(false);
     QFont f = GBOnLine->font();
     f.setBold(false);
     GBOnLine->setFont(f);
-    SessionOffLine();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -42,8 +42,7 @@ public:
     explicit TFormSV3PHTest1(QWidget *parent = nullptr);
     ~TFormSV3PHTest1() override;
 
-    // Stops the scanner, clears the on-line flags, releases the button, frees PollingSV.
-    void GoOffLine() override;
+    // Going off line also stops the page's own scanner and unbolds the on-line button.
     // Captions from the active recipe's TabTestName section.
     void VKLanguage() override;
 
@@ -62,7 +61,6 @@ public:
     void tntSpecClick(int tag);
 
     VKScanner *Scanner = nullptr;
-    QLabel *lblSerch = nullptr;
     QLabel *lblCommsAddress = nullptr;
     VKBoundSpinEdit *SEIndirizzo = nullptr;
     QGroupBox *SPStrum = nullptr;
@@ -107,6 +105,9 @@ public:
 protected:
     IVKTestPoller &Poller() override;
     TVKTestSession::Profile MakeProfile() override;
+    void OnLineChanged(bool on) override;
+    void BeforeOffLine() override;
+    void RefreshTick() override { tmrPollingTimer(); }
     void showEvent(QShowEvent *e) override;
 
 private:
@@ -114,7 +115,6 @@ private:
     void buildControls();
     void connectControls();
     void applyModelLayout();
-    void onOnlineChanged(bool on);
     void showLoadPicture(int index);
     void setLimitLook(bool active);
 

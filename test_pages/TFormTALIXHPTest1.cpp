@@ -1,4 +1,5 @@
 #include "TFormTALIXHPTest1.h"
+#include "VKScanner.h"
 
 #include "VKTalixHPRegs.h"
 #include "VKTestPollers.h"
@@ -261,7 +262,6 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
     SEIndirizzo->setRange(1, 247);
     ch->addWidget(lblCommsAddress);
     ch->addWidget(SEIndirizzo);
-    lblSerch = named(new QLabel(cmd), "lblSerch");
     ch->addWidget(lblSerch);
     ch->addStretch(1);
     grid->addWidget(cmd, 2, 0, 1, 4);
@@ -316,15 +316,10 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
     connect(PTOptionsLock, &QToolButton::toggled, this, &TFormTALIXHPTest1::TPPanelxxLock);
     for (auto [coil, b] : m_calButtons)
         connect(b, &QToolButton::clicked, this, [this, c = coil] { TBSetBitxxSetClick(c); });
-    lblSecurity->installEventFilter(this);
     lblSecurity->setCursor(Qt::PointingHandCursor);
     connect(&VKFormSecurity(), &TFormSecurity::LevelChanged, this, [this] { RefreshComponentAccessLevel(false); });
     connect(SEIndirizzo, &QSpinBox::valueChanged, this, &TFormTALIXHPTest1::SEIndirizzoChange);
-    connect(&Session(), &TVKTestSession::tick, this, &TFormTALIXHPTest1::VKRefreshTestValue);
-    connect(&Session(), &TVKTestSession::searchStarted, this, [this] { lblSerch->setText(QStringLiteral("Searching...")); });
-    connect(&Session(), &TVKTestSession::searchFinished, this, [this](bool found) {
-        lblSerch->setText(found ? QStringLiteral("...Found...") : QStringLiteral("-- NOT Found --"));
-    });
+    SearchTexts = {QStringLiteral("...Found..."), QStringLiteral("-- NOT Found --")};
     // FormCreate: the level label, the binding (once: the set of controls never changes), the captions.
     lblSecurity->setText(VKFormSecurity().GetStringLevel());
     m_binder.Bind(this);
@@ -413,11 +408,8 @@ void TFormTALIXHPTest1::VKLanguage()
     CBBumpless->setText(text("Bumpless"));
 }
 
-void TFormTALIXHPTest1::GoOnLine()
+void TFormTALIXHPTest1::WentOnLine()
 {
-    TVKTestPageForm::GoOnLine();
-    if (!OnLine)
-        return;
     SEIndirizzo->blockSignals(true);
     if (TVKStrumMBus *strum = ActiveStrum())
         SEIndirizzo->setValue(strum->ID);
@@ -428,13 +420,6 @@ void TFormTALIXHPTest1::GoOnLine()
         Session().ForcedRead(RegStartSetPoint);
 }
 
-void TFormTALIXHPTest1::GoOffLine()
-{
-    SessionOffLine();
-    OnLine = false;
-    tmrPolling.stop();
-    ShowOnLine(false);
-}
 
 void TFormTALIXHPTest1::RefreshDynLabel()
 {
@@ -848,15 +833,6 @@ void TFormTALIXHPTest1::showEvent(QShowEvent *e)
     }
 }
 
-bool TFormTALIXHPTest1::eventFilter(QObject *o, QEvent *e)
-{
-    if (o == lblSecurity && e->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
-        lblSecurityClick();
-        return true;
-    }
-    return TVKTestPageForm::eventFilter(o, e);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Binder host

@@ -29,9 +29,7 @@ public:
     explicit TFormTALIXHPTest1(QWidget *parent = nullptr);
     ~TFormTALIXHPTest1() override;
 
-    void GoOnLine() override;
-    // Frees PollingTalixHP, closes the port, clears the on-line state, stops the scanner and timer.
-    void GoOffLine() override;
+    // Going off line frees PollingTalixHP and closes the port.
     void VKLanguage() override;
 
     // Gauge full scales from registers 65, 66 and 67 (forced reads; a failed read keeps the cached word).
@@ -83,7 +81,7 @@ public:
     VKGauge *DMLineVoltage = nullptr, *DMLoadVoltageFF = nullptr, *DMLoadVoltageFN = nullptr, *DMMis = nullptr,
             *DMMisR = nullptr, *DMMisS = nullptr, *DMMisT = nullptr, *DMPw = nullptr;
     QLabel *LEDLineVoltage = nullptr, *LEDLoadVoltageFF = nullptr, *LEDLoadVoltageFN = nullptr, *LEDMis = nullptr,
-           *LEDPower = nullptr, *lblRefAna = nullptr, *lblRefDig = nullptr, *lblSerch = nullptr;
+           *LEDPower = nullptr, *lblRefAna = nullptr, *lblRefDig = nullptr;
     QLabel *lblMisVLoadFN = nullptr, *lblMisVLoadFF = nullptr, *lblMis = nullptr, *lblMisLinea = nullptr,
            *lblMisR = nullptr, *lblMisS = nullptr, *lblMisT = nullptr, *lblInput = nullptr,
            *lblCommsAddress = nullptr, *lblDigDo = nullptr, *lblDigDI = nullptr, *lblAlm = nullptr;
@@ -108,8 +106,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
     IVKTestPoller &Poller() override;
+    void WentOnLine() override;
+    void RefreshTick() override { VKRefreshTestValue(); }
+    void SecurityLabelClicked() override { lblSecurityClick(); }
     bool ClosesPortOffLine() const override { return true; }
     TVKTestSession::Profile MakeProfile() override;
 

@@ -137,35 +137,11 @@ QWidget *row(std::initializer_list<QWidget *> ws, QWidget *parent = nullptr)
 } // namespace
 
 TFormTALIXTest1::TFormTALIXTest1(QWidget *parent, IVKTestPoller *poller)
-    : QWidget(parent), m_session([&] {
-          TVKTestSession::Profile p;
-          p.tickMs = 20;
-          p.relockRegister = -1;
-          p.disconnectOnOffline = false;
-          // The unit check and the initial reads run directly, before the thread starts.
-          p.checkModel = [this] { return checkBeforeThread(); };
-          return std::make_unique<TVKTestSession>(poller ? *poller : VKTalixxPollerInstance(), p);
-      }()),
-      m_logic(*m_session)
+    : TVKTestPageForm(parent, Frame::Own), m_poller(poller ? *poller : VKTalixxPollerInstance()), m_logic(Session())
 {
     setObjectName(QStringLiteral("FormTALIXTest1"));
     buildPage();
     connectCommands();
-
-    connect(m_session.get(), &TVKTestSession::tick, this, &TFormTALIXTest1::VrRefreshTimer);
-    connect(m_session.get(), &TVKTestSession::searchStarted, this, [this] {
-        setText(lblSerch, VKTestSearchingText());
-        CPSearch->setEnabled(true);
-        CPSearch->show();
-        CPSearch->start();
-    });
-    connect(m_session.get(), &TVKTestSession::searchFinished, this, [this](bool found) {
-        setText(lblSerch, found ? VKTestFoundText() : VKTestNotFoundText());
-        CPSearch->stop();
-        CPSearch->setEnabled(false);
-        CPSearch->hide();
-    });
-    connect(m_session.get(), &TVKTestSession::onlineChanged, this, &TFormTALIXTest1::setOnlineState);
 
     // FormCreate
     IDPolNumber = 0;
@@ -184,9 +160,19 @@ TFormTALIXTest1::TFormTALIXTest1(QWidget *parent, IVKTestPoller *poller)
 
 TFormTALIXTest1::~TFormTALIXTest1()
 {
-    // The session is a member: leave the line before the controls go.
-    if (m_session && (m_session->OnLine() || m_session->ThreadExists()))
-        m_session->GoOffLine();
+    // Leave the line before the controls go.
+    if (Session().OnLine() || Session().ThreadExists())
+        Session().GoOffLine();
+}
+
+TVKTestSession::Profile TFormTALIXTest1::MakeProfile()
+{
+    TVKTestSession::Profile p = TVKTestPageForm::MakeProfile();
+    p.tickMs = 20;
+    p.disconnectOnOffline = false;
+    // The unit check and the initial reads run directly, before the thread starts.
+    p.checkModel = [this] { return checkBeforeThread(); };
+    return p;
 }
 
 void TFormTALIXTest1::buildPage()
@@ -207,16 +193,9 @@ void TFormTALIXTest1::buildPage()
     ImgTalixTest1 = label("ImgTalixTest1");
     lblCommsAddress = label("lblCommsAddress");
     SEIndirizzo = spin("SEIndirizzo", 1, 255);
-    lblSerch = label("lblSerch");
-    CPSearch = named(new BusyIndicator, "CPSearch");
-    CPSearch->setEnabled(false);
-    CPSearch->hide();
-    scanner = named(new VKScanner, "scanner");
-    scanner->setEnabled(false);
     GBScope = named(new QPushButton, "GBScope");
     GBSaveImg = named(new QPushButton, "GBSaveImg");
-    GBOnLine = named(new QPushButton, "GBOnLine");
-    GBOnLine->setCheckable(true);
+    GBOnLine->setText(QString());
     GBOnLine->setMinimumSize(110, 34);
     for (QWidget *w : std::initializer_list<QWidget *>{ImgTalixTest1, lblCommsAddress, SEIndirizzo, lblSerch, CPSearch})
         hl->addWidget(w);
@@ -476,7 +455,6 @@ void TFormTALIXTest1::onCommit(VKBoundSpinEdit *e, std::function<void(std::optio
 
 void TFormTALIXTest1::connectCommands()
 {
-    connect(GBOnLine, &QPushButton::clicked, this, &TFormTALIXTest1::GBOnLineClick);
     onCommit(SEIndirizzo, [this](std::optional<double> v) {
         if (v)
             m_logic.SEIndirizzoCommit(static_cast<int>(*v));
@@ -496,8 +474,8 @@ void TFormTALIXTest1::connectCommands()
     auto toggle = [this](QToolButton *b, int bit, void (TVKTalixMTest::*click)(int)) {
         connect(b, &QToolButton::clicked, this, [this, b, bit, click] {
             (m_logic.*click)(imageOf(b));
-            if (m_session->ThreadExists())
-                setImage(b, Bit(m_session->Word(RegCommand), bit));
+            if (Session().ThreadExists())
+                setImage(b, Bit(Session().Word(RegCommand), bit));
         });
     };
     toggle(GBInpSel, CmdReferenceSerial, &TVKTalixMTest::GBInpSelClick);
@@ -573,14 +551,6 @@ void TFormTALIXTest1::resizeCurrentLimit(bool expand)
 // ---------------------------------------------------------------------------------------------
 // Life cycle
 
-void TFormTALIXTest1::GBOnLineClick(bool down)
-{
-    if (down)
-        GoOnLine();
-    else
-        GoOffLine();
-}
-
 bool TFormTALIXTest1::checkBeforeThread()
 {
     if (!m_logic.CheckUnitType())
@@ -589,36 +559,20 @@ bool TFormTALIXTest1::checkBeforeThread()
     return true;
 }
 
-void TFormTALIXTest1::GoOnLine()
+void TFormTALIXTest1::PrepareOnLine()
 {
-    if (TVKStrumMBus *s = m_session->Strum())
+    if (TVKStrumMBus *s = Session().Strum())
         SEIndirizzo->setValueQuiet(s->ID);
     m_logic.ResetInputCaptions();
-    setOnlineState(m_session->GoOnLine());
 }
 
-void TFormTALIXTest1::GoOffLine()
+void TFormTALIXTest1::OnLineChanged(bool on)
 {
-    m_session->GoOffLine();
-    setOnlineState(false);
-}
-
-void TFormTALIXTest1::setOnlineState(bool on)
-{
-    OnLine = on ? 1 : 0;
-    {
-        QSignalBlocker b(GBOnLine);
-        GBOnLine->setChecked(on);
-    }
     if (on) {
         scanner->setActiveColour(bgr(clScannerNormal));
         scanner->setActiveColour(bgr(clGreen));
     }
-    scanner->setEnabled(on);
-    scanner->setRunning(on);
 }
-
-void TFormTALIXTest1::FocusOnLine() { GBOnLine->setFocus(Qt::OtherFocusReason); }
 
 void TFormTALIXTest1::showEvent(QShowEvent *e)
 {
@@ -629,11 +583,11 @@ void TFormTALIXTest1::showEvent(QShowEvent *e)
 
 void TFormTALIXTest1::CheckCLorM(int ForzaRefresh)
 {
-    TVKStrumMBus *strum = m_session->Strum();
+    TVKStrumMBus *strum = Session().Strum();
     const bool changed = strum && strum->Par[RegUnitType].Changed();
     if (!changed && ForzaRefresh == 0)
         return;
-    const TVKValue *type = m_session->Par(RegUnitType);
+    const TVKValue *type = Session().Par(RegUnitType);
     if (!type)
         return;
     const auto layout = LayoutForType(type->BinVal());
@@ -654,7 +608,7 @@ bool TFormTALIXTest1::FiringVisible(int i) const { return OPFiring->isTabVisible
 
 void TFormTALIXTest1::VrRefreshTimer()
 {
-    if (m_session->ThreadExists())
+    if (Session().ThreadExists())
         VKRefreshTestValue();
 }
 
@@ -668,16 +622,16 @@ void TFormTALIXTest1::VKRefreshTestValue()
 
 void TFormTALIXTest1::applyView(const TVKTalixMView &v)
 {
-    // 1-2.
+    // A link error reddens the scanner and shows nothing else
     if (v.linkError) {
         scanner->setActiveColour(bgr(clRed));
         return;
     }
     scanner->setActiveColour(bgr(clScannerNormal));
-    // 3.
+    // A new unit type lays the page out again
     if (v.typeChanged)
         CheckCLorM(0);
-    // 4. firing-page fields
+    // Firing-page fields
     for (VKBoundSpinEdit *e : {txtNumBurst_BF, txtNumBurst_BFS, txtNumBurst_BFDT})
         setIdle(e, v.burst);
     setIdle(txtZC_TC, v.zcCycle);
@@ -686,7 +640,7 @@ void TFormTALIXTest1::applyView(const TVKTalixMView &v)
     setIdle(txtBurstDT, v.burstDelay);
     setIdle(txtProp, v.prop);
     setIdle(txtInt, v.integral);
-    // 5-7.
+    // Limit, load voltage and power
     setIdle(txtPACurrentLimit, v.limitField);
     setVis(txtPACurrentLimit, v.limitFieldVisible && v.limitFromSerial);
     setIdle(txtLoadVoltage, v.loadVoltage);
@@ -695,32 +649,32 @@ void TFormTALIXTest1::applyView(const TVKTalixMView &v)
         txtLoadCurrent->setSingleStep(*v.loadCurrentStep);
     }
     setIdle(txtLoadCurrent, v.loadCurrent);
-    // 8. voltage
+    // Voltage
     setText(LEDVoltage, v.voltageText);
     _DMVoltage->setMaximum(v.voltageMax);
     _DMVoltage->setPosition(v.voltage);
     _DMVoltage->setToolTip(v.voltageHint);
     _DMVoltage->setMaxText(v.voltageMaxText);
-    // 9. current
+    // Current
     setText(_LEDCurrent, v.currentText);
     _DMCurrent->setMaximum(v.currentMax);
     _DMCurrent->setPosition(v.current);
     _DMCurrent->setToolTip(v.currentHint);
     _DMCurrent->setMaxText(v.currentMaxText);
     _DMCurrent->setSplitPosition(v.currentSplit);
-    // 10. power
+    // Power
     setText(_LEDReadPower, v.powerText);
     _DMReadPower->setPosition(v.power);
     _DMReadPower->setToolTip(v.powerHint);
-    // 11-12.
+    // Reference and rescaling
     setText(_LEDPower, v.referenceText);
     setIdle(SBPw, v.reference);
     setIdle(SERescaling, v.rescaling);
-    // 13. current limit
+    // Current limit
     setText(_LEDCurrenttLimit, v.limitText);
     setText(_LEDCurrenttLimitReal, v.limitRealText);
     setIdle(TBCurrentLimit, v.limitSlider);
-    // 14-16. command buttons
+    // Command buttons
     GBEnable->setEnabled(v.enableEnabled);
     setImage(GBEnable, v.enableOn);
     GBInpSel->setEnabled(v.inpSelEnabled);
@@ -734,7 +688,7 @@ void TFormTALIXTest1::applyView(const TVKTalixMView &v)
         setImage(GBCurLimSel, v.limitFromSerial);
         setVis(TBCurrentLimit, v.limitFromSerial);
     }
-    // 17. pagers
+    // Pagers
     if (v.firingPage) {
         OPFiring->showMode(*v.firingPage);
         setText(lblMonFiring, *v.firingLabel);
@@ -748,14 +702,14 @@ void TFormTALIXTest1::applyView(const TVKTalixMView &v)
     } else {
         OPFeedback->clearMarks();
     }
-    // 18. digital inputs
+    // Digital inputs
     VKSignalLed *di[2] = {LEDDi1, LEDDi2};
     for (int i = 0; i < 2; ++i) {
         if (v.diCaption[size_t(i)])
             di[i]->setCaption(*v.diCaption[size_t(i)]);
         di[i]->setOn(v.diActive[size_t(i)]);
     }
-    // 19. status
+    // Status
     LedON->setOn(v.ledOn);
     LedSC->setOn(v.ledSC);
     LedHB->setOn(v.ledHB);

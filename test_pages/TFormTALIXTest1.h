@@ -2,13 +2,12 @@
 // TEST page of the TALIX M, M 3PH and CL units (one instance per model, always working on the
 // active recipe and instrument). The form lays out the controls, applies what TVKTalixMTest
 // computes each tick and forwards the user's actions; the session carries the page on and off
-// line through PollingTalixx. Its layout follows the unit type in parameter 36: the firing pages
+// line through PollingTalixx (the skeleton's session). Its layout follows the unit type in parameter 36: the firing pages
 // the unit offers and, for the TALIX CL, the current-limit panels.
 #include "ITalixTestPage.h"
-#include "ITestPage.h"
 #include "TVKTalixMTest.h"
+#include "TVKTestPageForm.h"
 #include "VKNameBinder.h"
-#include "VKTestSession.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -29,7 +28,7 @@ class VKMarkedPager;
 class VKScanner;
 class VKSignalLed;
 
-class TFormTALIXTest1 : public QWidget, public ITestPage, public ITalixTestPage
+class TFormTALIXTest1 : public TVKTestPageForm, public ITalixTestPage
 {
     Q_OBJECT
 public:
@@ -37,20 +36,14 @@ public:
     ~TFormTALIXTest1() override;
 
     // ---- ITestPage ----
-    void GoOnLine() override;
-    // Frees PollingTalixx (global cleared first), clears the on-line flag, stops the scanner and
-    // releases the button; no register write, the port stays open.
-    void GoOffLine() override;
+    // Going off line frees PollingTalixx; no register write, the port stays open.
     void VKLanguage() override;
     // The navigator's layout check runs CheckCLorM.
     void CheckModel(int ForzaRefresh) override { CheckCLorM(ForzaRefresh); }
-    void FocusOnLine() override;
-    QWidget *PageWidget() override { return this; }
-    bool IsOnLine() const override { return OnLine != 0; }
 
     // ---- ITalixTestPage ----
     uint16_t PolNumber() const override { return IDPolNumber; }
-    bool RunDirect(const std::function<bool()> &op) override { return m_session->runDirect(op); }
+    bool RunDirect(const std::function<bool()> &op) override { return Session().runDirect(op); }
 
     // When register 36 of the active instrument changed, or ForzaRefresh is not 0: raw 3 shows
     // every firing page and hides the current-limit panels; 4 and 5 only ZC and BF, panels hidden;
@@ -63,27 +56,20 @@ public:
     // Firing page i is offered right now.
     bool FiringVisible(int i) const;
 
-    // ---- life cycle ----
-    void GBOnLineClick(bool down);
+    // ---- refresh ----
     // One refresh tick (also run by the timer).
     void VrRefreshTimer();
     void VKRefreshTestValue();
 
-    TVKTestSession &Session() { return *m_session; }
     TVKTalixMTest &Logic() { return m_logic; }
 
     // Read by the TALIX Expert page as the maximum of its progress; stays 0.
     uint16_t IDPolNumber = 0;
-    uint8_t OnLine = 0;
 
     // ---- controls (the page's own names) ----
     QScrollArea *AdvScrollBox1 = nullptr;
     QGroupBox *SPStrum = nullptr;
     QLabel *ImgTalixTest1 = nullptr;
-    QPushButton *GBOnLine = nullptr;
-    VKScanner *scanner = nullptr;
-    QLabel *lblSerch = nullptr;
-    BusyIndicator *CPSearch = nullptr;
     QLabel *lblCommsAddress = nullptr;
     VKBoundSpinEdit *SEIndirizzo = nullptr;
     QPushButton *GBScope = nullptr, *GBSaveImg = nullptr;
@@ -132,11 +118,15 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    IVKTestPoller &Poller() override { return m_poller; }
+    TVKTestSession::Profile MakeProfile() override;
+    void PrepareOnLine() override;
+    void OnLineChanged(bool on) override;
+    void RefreshTick() override { VrRefreshTimer(); }
 
 private:
     void buildPage();
     void connectCommands();
-    void setOnlineState(bool on);
     bool checkBeforeThread();
     void applyView(const TVKTalixMView &v);
     // A field edit commits on Enter, an arrow step, or leaving the field after typing.
@@ -144,7 +134,7 @@ private:
     void resizeReference();
     void resizeCurrentLimit(bool expand);
 
-    std::unique_ptr<TVKTestSession> m_session;
+    IVKTestPoller &m_poller;
     TVKTalixMTest m_logic;
     VKPageTexts m_texts;
 };

@@ -313,31 +313,35 @@ TFormTalixPCTest1::TFormTalixPCTest1(QWidget *parent)
 
 TFormTalixPCTest1::TFormTalixPCTest1(QWidget *parent, const TVKZonePageConfig &config, IVKTestPoller &poller,
                                      std::function<bool()> firstPollDone)
-    : QWidget(parent), m_config(config), m_session([&] {
-          TVKTestSession::Profile p;
-          p.tickMs = 15;
-          p.search = [] { return PortaSeriale && PortaSeriale->VKSetSerialPortSV(); };
-          p.notFoundStops = [] { return true; };
-          p.relockRegister = -1;
-          p.disconnectOnOffline = false;
-          p.notOnlineKey = QStringLiteral("ClickOnline");
-          p.checkModel = [this] { return checkModel(); };
-          return std::make_unique<TVKTestSession>(poller, p);
-      }()),
-      m_logic(*m_session, config), m_firstPollDone(std::move(firstPollDone))
+    : TVKTestPageForm(parent, Frame::Own), m_config(config), m_poller(poller), m_logic(Session(), config),
+      m_firstPollDone(std::move(firstPollDone))
 {
     setObjectName(QStringLiteral("FormTalixPCTest1"));
     buildForm();
-    connect(m_session.get(), &TVKTestSession::tick, this, &TFormTalixPCTest1::tmrRefreshTimer);
-    connect(m_session.get(), &TVKTestSession::searchStarted, this, [this] {
-        lblVersion->clear();
-        lblModel->setText(VKTestSearchingText());
-    });
-    connect(m_session.get(), &TVKTestSession::searchFinished, this, [this](bool found) {
-        lblModel->setText(found ? QStringLiteral("...Found...") : QStringLiteral("-- NOT Found --"));
-    });
     formCreate();
     connectCommands();
+}
+
+TVKTestSession::Profile TFormTalixPCTest1::MakeProfile()
+{
+    TVKTestSession::Profile p = TVKTestPageForm::MakeProfile();
+    p.tickMs = 15;
+    p.notFoundStops = [] { return true; };
+    p.disconnectOnOffline = false;
+    p.notOnlineKey = QStringLiteral("ClickOnline");
+    p.checkModel = [this] { return checkModel(); };
+    return p;
+}
+
+void TFormTalixPCTest1::SearchStarted()
+{
+    lblVersion->clear();
+    lblModel->setText(VKTestSearchingText());
+}
+
+void TFormTalixPCTest1::SearchFinished(bool found)
+{
+    lblModel->setText(found ? QStringLiteral("...Found...") : QStringLiteral("-- NOT Found --"));
 }
 
 TFormTalixPCTest1::~TFormTalixPCTest1()
@@ -345,7 +349,7 @@ TFormTalixPCTest1::~TFormTalixPCTest1()
     GoOffLine();
     for (QObject *c : findChildren<QObject *>())
         QObject::disconnect(c, nullptr, this, nullptr);
-    QObject::disconnect(m_session.get(), nullptr, this, nullptr);
+    QObject::disconnect(&Session(), nullptr, this, nullptr);
     // The focus watch of the copy actions: children go before QObject would drop it.
     if (qApp)
         QObject::disconnect(qApp, nullptr, this, nullptr);
@@ -366,12 +370,9 @@ void TFormTalixPCTest1::buildForm()
     auto *top = new QHBoxLayout(pnlTop);
     auto *left = new QVBoxLayout;
     auto *onRow = new QHBoxLayout;
-    GBOnLine = named(new QPushButton(QStringLiteral("OnLine"), pnlTop), "GBOnLine");
-    GBOnLine->setCheckable(true);
+    GBOnLine->setText(QStringLiteral("OnLine"));
     GBOnLine->setMinimumSize(90, 34);
-    scanner = named(new VKScanner(pnlTop), "scanner");
     scanner->setInterval(100);
-    scanner->setEnabled(false);
     onRow->addWidget(GBOnLine);
     onRow->addWidget(scanner);
     left->addLayout(onRow);
@@ -405,9 +406,8 @@ void TFormTalixPCTest1::buildForm()
     idBox->addWidget(lblInfo);
     idBox->addWidget(lblModel);
     idBox->addWidget(lblVersion);
-    lblSecurity = named(new QLabel(QStringLiteral("Security Level:"), pnlTop), "lblSecurity");
+    lblSecurity->setText(QStringLiteral("Security Level:"));
     lblSecurity->setCursor(Qt::PointingHandCursor);
-    lblSecurity->installEventFilter(this);
     lblSecurity->setVisible(m_config.accessLevels);
     idBox->addWidget(lblSecurity);
     idBox->addStretch(1);
@@ -801,33 +801,32 @@ void TFormTalixPCTest1::buildForm()
     SPSetupMode->hide();
     outer->insertWidget(1, SPSetupMode);
 
-    connect(GBOnLine, &QPushButton::clicked, this, &TFormTalixPCTest1::GBOnLineClick);
     connect(CBSetup, &QCheckBox::toggled, this, &TFormTalixPCTest1::CBSetupClick);
 }
 
 void TFormTalixPCTest1::formCreate()
 {
-    // 1
+    // Access level
     if (m_config.accessLevels)
         lblSecurity->setText(VKFormSecurity().GetStringLevel());
-    // 2
+    // Picture of the page, from the settings
     const QString image = VKGetIniValue(QStringLiteral("CUSTOMER"), QStringLiteral("TalixPCTestImage"));
     if (!image.isEmpty())
         HotSpotImage->LoadPicture(VKApplicationPath + image);
-    // 3, 4
+    // Log settings; the set point starts from the programming port
     m_logic.ReadLogSettings();
     m_logic.SP_Source = 0;
-    // 5: the grids start with every zone row
+    // The grids start with every zone row
     m_logic.SGTabel().SetZoneRows(m_config.zones);
     m_logic.SGMBMaster().SetZoneRows(m_config.zones);
-    // 6
-    TVKRecipes *rec = m_session->Recipe();
+    // Combos filled from their value lists
+    TVKRecipes *rec = Session().Recipe();
     const QString tab = rec ? rec->TabName : QString();
     const auto fill = [&](QComboBox *c) {
         if (!c)
             return;
         const int tag = c->property("Tag").toInt();
-        const TVKValue *p = m_session->Par(tag);
+        const TVKValue *p = Session().Par(tag);
         QSignalBlocker b(c);
         c->clear();
         c->addItems(LNG_GetStringItems(tab, p ? p->NumPar : QString::number(tag)));
@@ -836,7 +835,7 @@ void TFormTalixPCTest1::formCreate()
                          SEMbMasterBaud, SEMbMasterParity, CBCompType, CBDemoCompType, CBCtrlType, CBCtrlSyncMode,
                          CBCOmpDistr, CBDemoType, CBCtrlPhase, CBLoadConn})
         fill(c);
-    // 7
+    // The expert and demo panels are not offered here
     for (QWidget *p : {TPExpert, TPDemo}) {
         const int i = PTOptions->indexOf(p);
         if (i >= 0) {
@@ -844,7 +843,7 @@ void TFormTalixPCTest1::formCreate()
             p->hide();
         }
     }
-    // 8: the panels open as wide as their contents
+    // The panels open as wide as their contents
     int width = 0;
     for (QWidget *p : {TPSetup, TPMBSlave, TPModbusMastar, TPExpert, TPCalibration, TPDemo})
         width = std::max(width, p->sizeHint().width() + 20);
@@ -895,8 +894,6 @@ void TFormTalixPCTest1::RefreshComponentAccessLevel(bool iRefresh)
 
 bool TFormTalixPCTest1::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == lblSecurity && e->type() == QEvent::MouseButtonRelease)
-        lblSecurityClick();
     if (e->type() == QEvent::KeyPress && o->property("zoneSpin").toBool()) {
         const auto *k = static_cast<QKeyEvent *>(e);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
@@ -906,7 +903,7 @@ bool TFormTalixPCTest1::eventFilter(QObject *o, QEvent *e)
     if (e->type() == QEvent::MouseButtonRelease
         && (o == ldStsSpOnTheFly_KB || o == ldStsSpOnTheFly_USB || o == ldStsSpOnTheFly_SLV || o == ldStsSpOnTheFly_SRV))
         ldStsSpSelectClick();
-    return QWidget::eventFilter(o, e);
+    return TVKTestPageForm::eventFilter(o, e);
 }
 
 void TFormTalixPCTest1::lblSecurityClick()
@@ -930,18 +927,6 @@ void TFormTalixPCTest1::PTOptionsTabSlideIn(int index)
     }
 }
 
-void TFormTalixPCTest1::FocusOnLine() { GBOnLine->setFocus(Qt::OtherFocusReason); }
-
-bool TFormTalixPCTest1::IsOnLine() const { return m_session->ThreadExists(); }
-
-void TFormTalixPCTest1::GBOnLineClick(bool down)
-{
-    if (down)
-        GoOnLine();
-    else
-        GoOffLine();
-}
-
 bool TFormTalixPCTest1::checkModel()
 {
     if (!OptTALIXUnChkModel) {
@@ -957,34 +942,21 @@ bool TFormTalixPCTest1::checkModel()
     return true;
 }
 
-void TFormTalixPCTest1::GoOnLine()
+void TFormTalixPCTest1::OnLineChanged(bool on)
 {
-    if (!PortaSeriale || PortaSeriale->VKSetSerialPortSV_InExecution)
-        return;
-    if (m_session->GoOnLine())
-        setOnlineState(true);
-}
-
-void TFormTalixPCTest1::setOnlineState(bool on)
-{
-    scanner->setEnabled(on);
-    scanner->setRunning(on);
     if (!on)
         return;
     m_logic.RestartCycle();
-    if (const TVKValue *p = m_session->Par(VKTalixPC_RegZoneCount))
+    if (const TVKValue *p = Session().Par(VKTalixPC_RegZoneCount))
         SENumOfZone->setMaximum(p->Max);
 }
 
-void TFormTalixPCTest1::GoOffLine()
+void TFormTalixPCTest1::BeforeOffLine() { m_hadThread = Session().ThreadExists(); }
+
+void TFormTalixPCTest1::AfterOffLine()
 {
-    const bool had = m_session->ThreadExists();
-    if (had || m_session->OnLine())
-        m_session->GoOffLine();
-    if (!had)
+    if (!m_hadThread)
         return;
-    scanner->setRunning(false);
-    scanner->setEnabled(false);
     TBSetupEdit->setEnabled(false);
     TBSetupDone->setEnabled(false);
 }
@@ -1002,7 +974,7 @@ int TFormTalixPCTest1::currentRow(QTableView *grid) const
 
 void TFormTalixPCTest1::tmrRefreshTimer()
 {
-    Refresh(m_session->ThreadExists(), m_firstPollDone && m_firstPollDone());
+    Refresh(Session().ThreadExists(), m_firstPollDone && m_firstPollDone());
 }
 
 void TFormTalixPCTest1::Refresh(bool threadExists, bool firstPollDone)
@@ -1131,7 +1103,7 @@ void TFormTalixPCTest1::applyView(const TVKTalixPCView &v)
     setIndex(CBCtrlPhase, v.phase);
     setIndex(CBLoadConn, v.loadConnection);
     setIndex(CBCOmpDistr, v.compDistribution);
-    // 29
+    // Buttons and marks of the device mode
     enableIf(btnOptr, v.optrEnabled);
     enableIf(btnConfig, v.configEnabled);
     enableIf(btnCalib, v.calibEnabled);
@@ -1143,7 +1115,7 @@ void TFormTalixPCTest1::applyView(const TVKTalixPCView &v)
     enableIf(TBCalibDone, v.calibDoneEnabled);
     SetupSts(v.setupSts);
     CalibSts(v.calibSts);
-    // 30
+    // Demo panel
     setIndex(CBDemoCompType, v.compType);
     enableIf(SEDemoKComp, v.kCompEnabled);
     setSpin(SEDemoKComp, v.kComp);
@@ -1152,7 +1124,7 @@ void TFormTalixPCTest1::applyView(const TVKTalixPCView &v)
     setIndex(CBDemoType, v.controlType);
     setSpin(SEDemoCty1, v.cycleTime);
     setCheck(CBDEMOEnabComp, v.compType != 0);
-    // 31, 32, 33
+    // Calibration values, decimal points and the line voltage
     if (v.calVoltLive)
         setEdit(txtCalVoltLive, *v.calVoltLive);
     setText(lblCalVoltLiveHex, v.calVoltLiveHex);
@@ -1171,7 +1143,7 @@ void TFormTalixPCTest1::applyView(const TVKTalixPCView &v)
     setEdit(AEDpGrp2, QString::number(v.dpGroup2));
     setEdit(AEDpGrp3, QString::number(v.dpGroup3));
     setEdit(txtMisVoltage, QString::number(v.lineVoltage));
-    // 34, 35, 36
+    // Set-point source lights and buttons
     ldStsSpOnTheFly_KB->setOn(v.spLeds[0]);
     ldStsSpOnTheFly_USB->setOn(v.spLeds[1]);
     ldStsSpOnTheFly_SLV->setOn(v.spLeds[2]);
@@ -1182,7 +1154,7 @@ void TFormTalixPCTest1::applyView(const TVKTalixPCView &v)
         MBtnRemote->setText(*v.remoteCaption);
     if (v.redrawGrid)
         SGTabel->viewport()->update();
-    // 37
+    // Redraws asked for by the tick
     if (v.redrawMaster && TPModbusMastar->isVisible())
         SGMBMaster->viewport()->update();
 }

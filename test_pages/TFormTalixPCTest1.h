@@ -3,11 +3,10 @@
 // PollingTalixPC) and PN2 (the subclasses). The zones are shown in a grid refreshed one zone per
 // 15 ms tick, around it the unit's status and six slide-in option panels. The pages keep their
 // design captions (VKLanguage does nothing). The form lays out the controls, applies what
-// TVKTalixPCTest computes and forwards the user's actions; TVKTestSession carries it on and off
-// line.
-#include "ITestPage.h"
+// TVKTalixPCTest computes and forwards the user's actions; the skeleton's session carries it on
+// and off line.
 #include "TVKTalixPCTest.h"
-#include "VKTestSession.h"
+#include "TVKTestPageForm.h"
 
 #include <QLabel>
 #include <QStyledItemDelegate>
@@ -58,7 +57,7 @@ protected:
     bool event(QEvent *e) override;
 };
 
-class TFormTalixPCTest1 : public QWidget, public ITestPage
+class TFormTalixPCTest1 : public TVKTestPageForm
 {
     Q_OBJECT
 public:
@@ -66,19 +65,13 @@ public:
     ~TFormTalixPCTest1() override;
 
     // ---- ITestPage ----
-    void GoOnLine() override;
-    // When the thread exists: frees it (global cleared first), stops the scanner and disables the
-    // setup buttons; otherwise nothing. The refresh timer and GBOnLine are left as they are.
-    void GoOffLine() override;
+    // Going off line with a thread also disables the setup buttons.
     void VKLanguage() override {}
     void CheckModel(int) override {}
-    void FocusOnLine() override;
-    QWidget *PageWidget() override { return this; }
-    // On line exactly while the page's polling thread exists.
-    bool IsOnLine() const override;
+    // On line exactly while the family's polling thread exists (the PC and PN pages share it).
+    bool IsOnLine() const override { return Session().ThreadExists(); }
 
     // ---- life cycle ----
-    void GBOnLineClick(bool down);
     void FormShow();
     void RefreshComponentAccessLevel(bool iRefresh);
     void lblSecurityClick();
@@ -89,13 +82,10 @@ public:
     // timer's tick is this with the page's thread.
     void Refresh(bool threadExists, bool firstPollDone);
 
-    TVKTestSession &Session() { return *m_session; }
     TVKTalixPCTest &Logic() { return m_logic; }
 
     // ---- controls (design names; the Tag property holds the register) ----
     QWidget *pnlTop = nullptr;
-    QPushButton *GBOnLine = nullptr;
-    VKScanner *scanner = nullptr;
     QComboBox *CBSpSource = nullptr;
     QLabel *lblInfo = nullptr, *lblModel = nullptr, *lblVersion = nullptr;
     QLabel *lblModOut1 = nullptr, *lblModOut2 = nullptr, *lblModOut3 = nullptr;
@@ -104,7 +94,6 @@ public:
     QLabel *lblDI1 = nullptr, *lblDI2 = nullptr, *lblDI3 = nullptr, *lblDI4 = nullptr;
     VKSignalLed *ldStsSpOnTheFly_KB = nullptr, *ldStsSpOnTheFly_USB = nullptr, *ldStsSpOnTheFly_SLV = nullptr,
                 *ldStsSpOnTheFly_SRV = nullptr;
-    QLabel *lblSecurity = nullptr;
     QLabel *lblTalixPN = nullptr;          // the PN pages' static text
     QTableView *SGTabel = nullptr;
     QTableView *SGTabelAlm = nullptr;      // 2/3PH
@@ -222,12 +211,23 @@ protected:
                       std::function<bool()> firstPollDone);
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    IVKTestPoller &Poller() override { return m_poller; }
+    TVKTestSession::Profile MakeProfile() override;
+    void OnLineChanged(bool on) override;
+    void BeforeOffLine() override;
+    void AfterOffLine() override;
+    void RefreshTick() override { tmrRefreshTimer(); }
+    // The search shows in the model and version labels.
+    void SearchStarted() override;
+    void SearchFinished(bool found) override;
+    void SecurityLabelClicked() override { lblSecurityClick(); }
+    // A refused unit leaves the button down, going off line leaves it as it is.
+    bool ButtonShowsState() const override { return false; }
 
 private:
     void buildForm();
     void formCreate();
     void applyView(const TVKTalixPCView &v);
-    void setOnlineState(bool on);
     bool checkModel();
     int currentRow(QTableView *grid) const;
     void connectCommands();
@@ -237,8 +237,9 @@ private:
     VKTalixPC::CopyGrid m_focusedGrid = VKTalixPC::CopyGrid::None;
 
     TVKZonePageConfig m_config;
-    std::unique_ptr<TVKTestSession> m_session;
+    IVKTestPoller &m_poller;
     TVKTalixPCTest m_logic;
+    bool m_hadThread = false;
     std::function<bool()> m_firstPollDone;
 };
 

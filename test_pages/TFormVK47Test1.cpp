@@ -1,4 +1,5 @@
 #include "TFormVK47Test1.h"
+#include "VKScanner.h"
 #include "VKDipAddress.h"
 
 #include "VKByteRegs.h"
@@ -413,14 +414,14 @@ void TFormVK47Test1::VKRefreshTestValue()
 void TFormVK47Test1::RefreshStep2()
 {
     const uint16_t r3 = Reg(3), r4 = Reg(4), r5 = Reg(5), r6 = Reg(6);
-    // 1. current
+    // Current
     const long I = std::lround(Reg(1) * CT_Span / 255.0 * CT_Adjust);
     const long span = std::lround(CT_Span);
     LEDCurrent->setText(QString::number(I));
     _DMAmp->setMaximum(span);
     _DMAmp->setMaxText(QStringLiteral("%1A").arg(span));
     _DMAmp->setPosition(I);
-    // 2. status
+    // Status
     QPalette pal = shLoad->palette();
     if (r3 & 0x08) {
         if (!m_calWait) {
@@ -443,7 +444,7 @@ void TFormVK47Test1::RefreshStep2()
         pal.setColor(QPalette::Window, palette().color(QPalette::Button));
     }
     shLoad->setPalette(pal);
-    // 3. reference source and enable
+    // Reference source and enable
     const bool rs485 = r4 & 0x02, enabled = r4 & 0x04;
     GBInpSel->setChecked(rs485);
     GBInpSel->setText(T(rs485 ? QStringLiteral("InternalPower") : QStringLiteral("InputAnalogue")));
@@ -452,12 +453,12 @@ void TFormVK47Test1::RefreshStep2()
         w->setVisible(rs485);
     SBPw->setEnabled(enabled);
     GBEnable->setChecked(enabled);
-    // 4. reference
+    // Reference
     setIfUnfocused(SBPw, int(r5));
     const int pct = ByteToPercent(r5);
     LEDPower->setText(QString::number(pct));
     _DMPw->setPosition(pct);
-    // 5.
+    // Rescaling
     setIfUnfocused(SERescaling, ByteToPercent(r6));
 }
 
@@ -465,13 +466,13 @@ void TFormVK47Test1::RefreshStep3()
 {
     const uint16_t f = Reg(125);
     const FiringView v = DecodeFiring(f);
-    // 1. the tab follows the unit unless the mouse is on it; this never writes
+    // The tab follows the unit unless the mouse is on it; this never writes
     if (!FirInEdit && v.type) {
         lblFirngType->setText(QLatin1String(FiringText(*v.type)));
         m_firingTab = int(*v.type) - 1;
         OPFiring->showMode(m_firingTab);
     }
-    // 2.-4. options
+    // Options
     lbl_DT->setVisible(v.delayTrigger);
     SE_DT->setVisible(v.delayTrigger);
     SE_SoftS->setVisible(v.softStart);
@@ -482,16 +483,16 @@ void TFormVK47Test1::RefreshStep3()
     }
     lbl_SS->setVisible(v.softStartBox);
     CBSoftStart->setVisible(v.softStartBox);
-    // 5.-6.
+    // Bursts and delay trigger
     setIfUnfocused(txtNumBurst, Low(Reg(126)));
     setIfUnfocused(SE_DT, Low(Reg(124)) / 10.0);
-    // 7. cycle time on the recipe's scale
+    // Cycle time on the recipe's scale
     TVKRecipesVK47 *rec = Recipe47();
     const TVKValue *ct = rec ? rec->CycleTime.get() : nullptr;
     const double ctMax = ct ? double(ct->UMMax) : 0.0;
     lblCt->setText(QString::number(std::lround(High(Reg(127)) * ctMax / 255.0)) + QLatin1Char(' ') +
                    (ct ? ct->UM.trimmed() : QString()));
-    // 8.
+    // Soft-start time
     lblSSt->setText(QStringLiteral("%1 ms").arg(v.softStartTime * 10));
     setIfUnfocused(SE_SoftS, v.softStartTime);
 }
@@ -703,19 +704,9 @@ void TFormVK47Test1::ASDip1(int, bool)
 
 // ---- on and off line ----
 
-void TFormVK47Test1::GoOnLine()
+void TFormVK47Test1::AfterOffLine()
 {
-    VKRefreshDip1();
-    TVKTestPageForm::GoOnLine();
-}
-
-void TFormVK47Test1::GoOffLine()
-{
-    VKRefreshDip1();
-    SessionOffLine();
     Simulation = false;
-    OnLine = false;
-    ShowOnLine(false);
     if (m_calWait) {
         m_calWait = false;
         VKWaitHide();

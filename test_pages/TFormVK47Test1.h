@@ -27,10 +27,7 @@ public:
     explicit TFormVK47Test1(QWidget *parent = nullptr);
     ~TFormVK47Test1() override;
 
-    void GoOnLine() override;
-    // Redraws the switches, shows the VK47 instrument's slave address, frees PollingVK47, clears
-    // the simulation and on-line flags, releases the button and stops the scanner.
-    void GoOffLine() override;
+    // Going on and off line redraws the switches; off line also clears the simulation flag.
     void VKLanguage() override;
 
     // ---- address ----
@@ -97,6 +94,9 @@ public:
 
 protected:
     bool SearchUnit() override;
+    void PrepareOnLine() override { VKRefreshDip1(); }
+    void BeforeOffLine() override { VKRefreshDip1(); }
+    void AfterOffLine() override;
     bool AlwaysCheckModel() const override { return true; }
     IVKTestPoller &Poller() override;
     TVKTestSession::Profile MakeProfile() override;

@@ -1,4 +1,5 @@
 #include "TFormVK64Test1.h"
+#include "VKScanner.h"
 #include "VKDipAddress.h"
 
 #include "VKByteRegs.h"
@@ -399,17 +400,17 @@ uint16_t TFormVK64Test1::Reg(int n) const
 void TFormVK64Test1::VKRefreshTestValue()
 {
     TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(StrumSlot) : nullptr;
-    // 1. a link error reddens the scanner
+    // A link error reddens the scanner
     scanner->setActiveColour((s && s->InError) ? QColor(Qt::red) : QColor(0xA3, 0xDC, 0xA6));
     const uint16_t r3 = Reg(3), r4 = Reg(4), r5 = Reg(5), r6 = Reg(6), r7 = Reg(7), r125 = Reg(125),
                    r128 = Reg(128);
-    // 2.
+    // Enable, reference source and current-limit source
     GBEnable->setChecked(r4 & 0x04);
     GBInpSel->setChecked(r4 & 0x02);
     GBCurLimSel->setChecked(r4 & 0x10);
     GBInpSel->setText(T((r4 & 0x02) ? QStringLiteral("InternalPower") : QStringLiteral("InputExt")));
     GBCurLimSel->setText(T((r4 & 0x10) ? QStringLiteral("InternalLimit") : QStringLiteral("CurLimitExt")));
-    // 3.
+    // Calibration under way: wait box and all three lights; otherwise the alarm lights
     if (r3 & 0x08) {
         if (!m_calWait) {
             m_calWait = true;
@@ -432,7 +433,7 @@ void TFormVK64Test1::VKRefreshTestValue()
         _DMAmp->setSplitColour((r3 & 0x10) ? QColor(Qt::red) : QColor(0xFF, 0x80, 0x00));
         LedBlue3->setOn(r3 & 0x20);
     }
-    // 4. feedback: a tab the refresh moves writes nothing
+    // Feedback: a tab the refresh moves writes nothing
     OPFeedback->setEnabled(!(r125 & 0x01));
     if (const auto f = DecodeFeedback(r125)) {
         static const char *texts[] = {"Feed-Back: V2", "Feed-Back: V", "Feed-Back: I", "Feed-Back: VxI"};
@@ -442,24 +443,24 @@ void TFormVK64Test1::VKRefreshTestValue()
     // The refresh moves and marks the tab without a signal: only a user's click writes.
     if (m_feedbackTab >= 0)
         OPFeedback->showMode(m_feedbackTab);
-    // 5. soft-start time on the recipe's step (its full scale over its raw maximum)
+    // Soft-start time on the recipe's step (its full scale over its raw maximum)
     TVKRecipesVK64 *rec = dynamic_cast<TVKRecipesVK64 *>(VKConfigurator ? VKConfigurator->RecipeByKey(QStringLiteral("VK64")) : nullptr);
     const TVKValue *ss = rec ? rec->SoftStart.get() : nullptr;
     const double step = (ss && ss->Max) ? double(ss->UMMax) / ss->Max : 0.0;
     txtFiringOpt->setText(QStringLiteral("%1 msec").arg(std::lround(High(r125) * step)));
     setIfUnfocused(SE_SoftS, High(r125));
-    // 6.
+    // Regulator gains
     setIfUnfocused(txtProp, High(r128));
     setIfUnfocused(txtInt, Low(r128));
-    // 7.
+    // Power reference: its buttons only with the serial reference, usable only when enabled
     const bool rs485 = r4 & 0x02, enabled = r4 & 0x04;
     for (QWidget *w : {static_cast<QWidget *>(SBPw), static_cast<QWidget *>(GBPW0),
                        static_cast<QWidget *>(GBPW50), static_cast<QWidget *>(GBPW100)})
         w->setVisible(rs485);
     SBPw->setEnabled(enabled);
-    // 8.
+    // Rescaling
     setIfUnfocused(SERescaling, ByteToPercent(r6));
-    // 9.
+    // Power shown, and the load shape lit while enabled
     QPalette pal = shLoad->palette();
     if (enabled) {
         const int b = Low(r5);
@@ -473,7 +474,7 @@ void TFormVK64Test1::VKRefreshTestValue()
         pal.setColor(QPalette::Window, palette().color(QPalette::Button));
     }
     shLoad->setPalette(pal);
-    // 10.
+    // Current limit, shown only with the internal limit
     SBCurrentLimit->setVisible(r4 & 0x10);
     lblCurLim->setVisible(r4 & 0x10);
     const double lim = ByteToSpan(r7, CT_Span);
@@ -698,14 +699,7 @@ void TFormVK64Test1::ASDip1(int, bool)
 
 // ---- on and off line ----
 
-void TFormVK64Test1::GoOnLine()
-{
-    TVKTestPageForm::GoOnLine();
-    if (OnLine)
-        tmrMedie.start();
-}
-
-void TFormVK64Test1::GoOffLine()
+void TFormVK64Test1::BeforeOffLine()
 {
     if (m_calWait) {
         m_calWait = false;
@@ -716,10 +710,11 @@ void TFormVK64Test1::GoOffLine()
             const QSignalBlocker b(SEIndirizzo);
             SEIndirizzo->setValue(s->ID);
         }
-    SessionOffLine();
+}
+
+void TFormVK64Test1::AfterOffLine()
+{
     Simulation = false;
-    OnLine = false;
-    ShowOnLine(false);
     tmrMedie.stop();
 }
 

@@ -26,8 +26,7 @@ public:
     explicit TFormVK64Test1(QWidget *parent = nullptr);
     ~TFormVK64Test1() override;
 
-    void GoOnLine() override;
-    void GoOffLine() override;
+    // Off line: the calibration wait closed, the instrument's address shown, the averages stopped.
     void VKLanguage() override;
 
     // ---- address ----
@@ -103,6 +102,9 @@ public:
 
 protected:
     bool SearchUnit() override;
+    void WentOnLine() override { tmrMedie.start(); }
+    void BeforeOffLine() override;
+    void AfterOffLine() override;
     bool AlwaysCheckModel() const override { return true; }
     IVKTestPoller &Poller() override;
     TVKTestSession::Profile MakeProfile() override;

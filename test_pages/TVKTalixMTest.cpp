@@ -49,7 +49,7 @@ bool TVKTalixMTest::BuildView(TVKTalixMView &v, VKPageTexts &texts)
     const TVKRecipes *rec = m_session.Recipe();
     auto *expert = rec ? dynamic_cast<IExpertComStatus *>(rec->PExpert) : nullptr;
 
-    // 1-2. link state
+    // Link state
     if (m_session.LinkError()) {
         v.linkError = true;
         if (expert)
@@ -65,11 +65,11 @@ bool TVKTalixMTest::BuildView(TVKTalixMView &v, VKPageTexts &texts)
     const QString tabTest = TabTestName();
     auto text = [&](const char *key) { return texts.Text(tabTest, QString::fromLatin1(key)); };
 
-    // 3.
+    // A change of unit type
     const TVKValue *p36 = P(RegUnitType);
     v.typeChanged = p36 && p36->IsChanged();
 
-    // 4. firing-page fields
+    // Firing-page fields
     v.burst = w(RegBurst);
     v.zcCycle = w(RegZcCycle);
     v.ramp = w(RegRamp);
@@ -77,7 +77,7 @@ bool TVKTalixMTest::BuildView(TVKTalixMView &v, VKPageTexts &texts)
     v.prop = w(RegFeedProp);
     v.integral = w(RegFeedInt);
 
-    // 5-7. limit and tuning fields
+    // Limit and tuning fields
     const TVKValue *p17 = P(RegCurrentLimit), *p38 = P(RegLoadCurrent), *p11 = P(RegCurrent);
     v.limitField = static_cast<int>(std::lround(eng(p17)));
     v.limitFieldVisible = w(RegUnitType) == 6;
@@ -89,14 +89,14 @@ bool TVKTalixMTest::BuildView(TVKTalixMView &v, VKPageTexts &texts)
         v.loadCurrentStep = 0.1;
     v.loadCurrent = eng(p38);
 
-    // 8. voltage
+    // Voltage
     v.voltageText = engText(P(RegVoltage));
     v.voltage = w(RegVoltage);
     v.voltageHint = hex4(w(RegVoltage));
     v.voltageMax = FullScale(w(RegVoltageFullScale));
     v.voltageMaxText = QString::number(v.voltageMax) + QStringLiteral("V");
 
-    // 9. current
+    // Current
     const int dec11 = decimals(p11);
     v.currentText = engText(p11);
     v.current = raw(p11);
@@ -106,23 +106,23 @@ bool TVKTalixMTest::BuildView(TVKTalixMView &v, VKPageTexts &texts)
         + QStringLiteral("A");
     v.currentSplit = eng(P(RegLimitScale)) * raw(p17) / 100.0;
 
-    // 10. power
+    // Power
     v.powerText = engText(P(RegPower));
     v.power = w(RegPower);
     v.powerHint = hex4(w(RegPower));
 
-    // 11-12. reference and rescaling
+    // Reference and rescaling
     v.referenceText = engText(P(RegReference));
     v.reference = raw(P(RegReference));
     const TVKValue *p16 = P(RegRescaling);
     v.rescaling = p16 ? p16->UMReadValueInt() : 0;
 
-    // 13. current limit
+    // Current limit
     v.limitText = engText(p17);
     v.limitRealText = TVKValue::FormatDec(eng(p17) * eng(P(RegLimitScale)) / 100.0, static_cast<uint16_t>(dec11));
     v.limitSlider = LimitPercent(raw(p17));
 
-    // 14-16. command buttons
+    // Command buttons
     const uint16_t r14 = w(RegCommand);
     const uint16_t f1 = raw(P(RegDI1Function)), f2 = raw(P(RegDI2Function));
     v.enableEnabled = f1 != DIEnable && f2 != DIEnable;
@@ -132,7 +132,7 @@ bool TVKTalixMTest::BuildView(TVKTalixMView &v, VKPageTexts &texts)
     v.limitPanels = w(RegUnitType) == 6;
     v.limitFromSerial = Bit(r14, CmdLimitSerial);
 
-    // 17. pagers
+    // Pagers
     if (const auto f = DecodeFiring(w(RegFiring))) {
         v.firingLabel = text("MonFiring") + QStringLiteral(": ") + QString::fromLatin1(f->monitor);
         v.firingPage = f->page;
@@ -143,7 +143,7 @@ bool TVKTalixMTest::BuildView(TVKTalixMView &v, VKPageTexts &texts)
         v.requestText = texts.Text(tabTest, QString::fromLatin1(f->requestKey));
     }
 
-    // 18. digital inputs
+    // Digital inputs
     const uint16_t r13 = w(RegStatus);
     const int diReg[2] = {RegDI1Function, RegDI2Function};
     for (int i = 0; i < 2; ++i) {
@@ -156,7 +156,7 @@ bool TVKTalixMTest::BuildView(TVKTalixMView &v, VKPageTexts &texts)
     }
     v.diActive = {VKStsDi1(r13), VKStsDI2(r13)};
 
-    // 19. status
+    // Status
     v.calibrating = Bit(r13, StsCalibrating);
     if (v.calibrating) {
         v.ledOn = v.ledSC = v.ledHB = true;

@@ -465,7 +465,7 @@ void TVKTalixPCTest::zoneValues(TVKZoneGridModel &grid, int row, int column, int
 TVKTalixPCView TVKTalixPCTest::Tick(bool threadExists, bool firstPollDone, int currentRow, int limitRow)
 {
     TVKTalixPCView v;
-    // 1-2
+    // Nothing to show without a thread, nor before its first full read
     if (!threadExists)
         return v;
     if (!firstPollDone) {
@@ -473,37 +473,37 @@ TVKTalixPCView TVKTalixPCTest::Tick(bool threadExists, bool firstPollDone, int c
         return v;
     }
     v.shown = true;
-    // 4
+    // Scanner: red while the last transaction failed
     const TVKStrumMBus *strum = m_session.Strum();
     v.scannerColour = strum && strum->InError ? kScannerError : kScannerNormal;
-    // 5
+    // Watch of the Modbus master log
     if (m_config.masterLog)
         masterWatch();
-    // 6
+    // Alarms of the zone this tick refreshes
     const int i = IdxScan;
     const int row = i + 1;
     if (m_config.threePhase)
         zoneAlarms3PH(i);
     else
         zoneAlarms(i);
-    // 7
+    // The zone grid is edited only while the unit is operative
     v.gridEnabled = raw(VKTalixPC_RegDeviceMode) == VKTalixPC_ModeOperative;
-    // 8
+    // Values and limits of this zone
     for (int col = 1; col <= 7; ++col)
         zoneValues(m_grid, row, col, ZoneCellRegister(col, i, m_config.threePhase), currentRow, col != 3);
     if (m_limits) {
         for (int col = 1; col <= 6; ++col)
             zoneValues(*m_limits, row, col, LimitCellRegister(col, i), limitRow, true);
     }
-    // 9
+    // Master identifier and parameter of this zone
     const int idReg = RegMasterId + 2 * i, parReg = RegMasterPar + 2 * i;
     if (changed(idReg) || FirstScan)
         m_master.SetValue(row, 1, raw(idReg));
     if (changed(parReg) || FirstScan)
         m_master.SetValue(row, 2, raw(parReg));
-    // 10
+    // Next tick, next zone
     ++IdxScan;
-    // 11
+    // A new zone count resizes the grids and refreshes every row once more
     const uint16_t r525 = raw(VKTalixPC_RegZoneCount);
     const int count = zoneCount();
     if (r525 != 0 && (changed(VKTalixPC_RegZoneCount) || FirstScan)) {
@@ -513,7 +513,7 @@ TVKTalixPCView TVKTalixPCTest::Tick(bool threadExists, bool firstPollDone, int c
             m_limits->SetZoneRows(count);
         FirstScan = true;
     }
-    // 12
+    // After the last zone: start again and total the power for the gauge
     if (IdxScan >= count) {
         IdxScan = 0;
         FirstScan = false;
@@ -525,35 +525,35 @@ TVKTalixPCView TVKTalixPCTest::Tick(bool threadExists, bool firstPollDone, int c
         g.maxText = QString::asprintf("%.0f", g.maximum);
         v.gauge = g;
     }
-    // 13
+    // Firmware version, and the load-voltage panel it allows
     if (changed(RegFirmware) || FirstScan) {
         const uint16_t fw = raw(RegFirmware);
         v.loadVoltageVisible = fw >= m_config.loadVoltageFirmware;
         v.version = q(FirmwareText(fw));
     }
-    // 14
+    // Model text
     v.model = QStringLiteral("Model : ") + q(ModelText(raw(RegModel), m_config.modelTexts)).toHtmlEscaped();
-    // 15
+    // Fitted modules
     if (m_config.modulesEveryTick || changed(RegModules)) {
         std::array<QString, 3> m;
         for (int n = 1; n <= 3; ++n)
             m[n - 1] = q(ModuleText(n, raw(RegModules)));
         v.modules = m;
     }
-    // 16
+    // Short-circuit lights
     for (int b = 0; b < 3; ++b)
         v.shortCircuit[b] = Bit(raw(RegShortCircuit), b);
-    // 17
+    // Set-point source: the grid is redrawn and the master panel follows it
     TVKRecipes *rec = m_session.Recipe();
     const QString tab = rec ? rec->TabName : QString();
     if (changed(RegSpSource) || FirstScan) {
         v.redrawGrid = true;
         v.masterEnabled = raw(RegSpSource) == SpSourceModbusMaster;
     }
-    // 18
+    // Digital-input lights
     for (int b = 0; b < 4; ++b)
         v.diLeds[b] = Bit(raw(RegDIStates), b);
-    // 19, 20
+    // Digital-input functions: their texts, combos and fixed-power edits
     for (int n = 0; n < 4; ++n) {
         const int reg = RegDIFunction1 + n;
         if (!(changed(reg) || FirstScan))
@@ -567,14 +567,14 @@ TVKTalixPCView TVKTalixPCTest::Tick(bool threadExists, bool firstPollDone, int c
         v.diFunctions[n] = d;
         v.diCombos[n] = LNG_GetIndexItem(tab, QString::number(reg), f);
     }
-    // 21, 22
+    // Digital output and fixed powers
     v.do1 = raw(RegDO1Function);
     for (int n = 0; n < 3; ++n)
         v.fixPower[n] = eng(RegFixPower1 + n);
-    // 23
+    // Power-limit unit, or OFF without a limit
     v.powerLimitUnit = raw(RegPowerLimit) != 0 ? QStringLiteral("kW")
                                                : QStringLiteral("<FONT size=\"14\"><b>OFF</b></FONT> ");
-    // 24
+    // Set-point source, power limit, load voltage, zone count and the slave port
     v.spSource = raw(RegSpSource);
     v.powerLimit = eng(RegPowerLimit);
     v.loadVoltage = raw(RegLoadVoltage);
@@ -584,9 +584,9 @@ TVKTalixPCView TVKTalixPCTest::Tick(bool threadExists, bool firstPollDone, int c
     v.slaveBaud = raw(RegSlaveBaud);
     v.slaveParity = raw(RegSlaveParity);
     v.slaveTable = raw(RegSlaveTable);
-    // 25
+    // Bus configuration only with the bus table
     v.busConfigurationEnabled = m_config.busConfiguration && raw(RegSlaveTable) == SlaveTableWithBus;
-    // 26, 27, 28
+    // Master port, compensation, control and load settings
     v.masterEnable = raw(RegMasterEnable) != 0;
     v.masterBaud = raw(RegMasterBaud);
     v.masterParity = raw(RegMasterParity);
@@ -602,7 +602,7 @@ TVKTalixPCView TVKTalixPCTest::Tick(bool threadExists, bool firstPollDone, int c
     v.compDistribution = raw(RegCompDistribution);
     v.phase = raw(RegPhase);
     v.loadConnection = raw(RegLoadConnection);
-    // 29
+    // Buttons and marks of the device mode
     const uint16_t mode = raw(VKTalixPC_RegDeviceMode);
     v.optrEnabled = mode != VKTalixPC_ModeOperative;
     v.configEnabled = v.calibEnabled = mode != VKTalixPC_ModeConfig && mode != VKTalixPC_ModeCalib;
@@ -612,7 +612,7 @@ TVKTalixPCView TVKTalixPCTest::Tick(bool threadExists, bool firstPollDone, int c
     v.setupModeVisible = !v.setupEditEnabled;
     v.setupSts = v.setupDoneEnabled;
     v.calibSts = v.calibDoneEnabled;
-    // 31
+    // Voltage calibration: the live value in volts once a reference is stored
     const uint16_t r913 = raw(RegCalVoltStored);
     const uint16_t r504 = raw(RegCalVoltLive);
     if (r913 != 0)
@@ -622,7 +622,7 @@ TVKTalixPCView TVKTalixPCTest::Tick(bool threadExists, bool firstPollDone, int c
     v.calVoltLiveHex = QString::number(r504);
     v.calVoltStored = r913;
     v.calRealValue = raw(RegCalRealVoltage);
-    // 32
+    // Current calibration of the three zone groups
     const int lows[] = {RegCalLow1_8, RegCalLow9_16, RegCalLow17_24};
     const int highs[] = {RegCalHigh1_8, RegCalHigh9_16, RegCalHigh17_24};
     const int acts[] = {RegCalActA1_8, RegCalActA9_16, RegCalActA17_24};
@@ -631,23 +631,23 @@ TVKTalixPCView TVKTalixPCTest::Tick(bool threadExists, bool firstPollDone, int c
         v.rowHigh[g] = raw(highs[g]);
         v.actualCurrent[g] = eng(acts[g]);
     }
-    // 33
+    // Decimal points of the groups and the line voltage
     v.dpGroup1 = raw(RegDecPointGrp1);
     v.dpGroup2 = raw(RegDecPointGrp2);
     v.dpGroup3 = raw(RegDecPointGrp3);
     v.lineVoltage = raw(RegLineVoltage);
-    // 34
+    // Set-point source lights; a change redraws the grid
     v.spLeds = {raw(RegSpFromKeyboard) != 0, raw(RegSpFromProgPort) != 0, raw(RegSpFromSlave) != 0,
                 raw(RegSpFromMaster) != 0};
     for (int reg = RegSpFromProgPort; reg <= RegSpFromKeyboard; ++reg)
         if (changed(reg))
             v.redrawGrid = true;
-    // 35
+    // USB marker: the source in use is the programming or slave port
     v.usbDown = (SP_Source == 0 && raw(RegSpFromProgPort) != 0) || (SP_Source == 1 && raw(RegSpFromSlave) != 0);
-    // 36
+    // Caption of the remote set-point source
     if (changed(RegSpSource) || FirstScan)
         v.remoteCaption = LNG_GetStringItem(tab, QString::number(RegSpSource), raw(RegSpSource));
-    // 37
+    // Redraws asked for by this tick
     v.redrawMaster = m_config.masterLog;
     if (v.redrawGrid) {
         m_grid.Redraw();

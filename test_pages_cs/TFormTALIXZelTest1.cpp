@@ -184,12 +184,10 @@ TFormTALIXZelTest1::TFormTALIXZelTest1(QWidget *parent, IVKTestPoller *poller)
 }
 
 TFormTALIXZelTest1::TFormTALIXZelTest1(QWidget *parent, IVKTestPoller *poller, const TVKTalixZelVariant &variant)
-    : QWidget(parent),
+    : TVKTestPageForm(parent, Frame::Own),
       m_variant(variant),
-      m_session(std::make_unique<TVKTestSession>(poller ? *poller : VKTalixZelPollerInstance(),
-                                                 TVKTestSession::Profile{100, {}, {}, VKTalixC_RegWriteLock, 0, true,
-                                                                         QStringLiteral("BeOnLine")})),
-      m_logic(*m_session),
+      m_poller(poller ? *poller : VKTalixZelPollerInstance()),
+      m_logic(Session()),
       m_binder(*this, VKNameBinder::Config{200, variant.checkSuffixes})
 {
     setObjectName(QStringLiteral("FormTALIXZelTest1"));
@@ -202,21 +200,6 @@ TFormTALIXZelTest1::TFormTALIXZelTest1(QWidget *parent, IVKTestPoller *poller, c
     buildPopups();
     applyVariantControls();
 
-    m_session->CheckInitialValue = [this] { return CheckInitialValue(); };
-    connect(m_session.get(), &TVKTestSession::tick, this, &TFormTALIXZelTest1::_tmrPollingTimer);
-    connect(m_session.get(), &TVKTestSession::searchStarted, this, [this] {
-        setText(lblSerch, VKTestSearchingText());
-        CPSearch->setEnabled(true);
-        CPSearch->show();
-        CPSearch->start();
-    });
-    connect(m_session.get(), &TVKTestSession::searchFinished, this, [this](bool found) {
-        setText(lblSerch, found ? VKTestFoundText() : VKTestNotFoundText());
-        CPSearch->stop();
-        CPSearch->setEnabled(false);
-        CPSearch->hide();
-    });
-    connect(m_session.get(), &TVKTestSession::onlineChanged, this, &TFormTALIXZelTest1::setOnlineState);
     connect(&VKFormSecurity(), &TFormSecurity::LevelChanged, this, [this] { RefreshComponentAccessLevel(); });
 
     // FormCreate
@@ -248,7 +231,20 @@ TFormTALIXZelTest1::TFormTALIXZelTest1(QWidget *parent, IVKTestPoller *poller, c
     setText(lblMonAux, m_logic.Text(QStringLiteral("MonAuxV")));
     setText(lblMaxVolt, m_logic.Text(QStringLiteral("MonMaxVolt")));
     VKOptionVisualization();
-    setOnlineState(false);
+    SetOnlineState(false);
+}
+
+TVKTestSession::Profile TFormTALIXZelTest1::MakeProfile()
+{
+    TVKTestSession::Profile p = TVKTestPageForm::MakeProfile();
+    p.tickMs = 100;
+    // Off line the unit's configuration is locked again and the port closed.
+    p.relockRegister = VKTalixC_RegWriteLock;
+    p.relockWord = 0;
+    p.disconnectOnOffline = true;
+    // The unit check runs on line (CheckInitialValue), not before the thread.
+    p.checkModel = nullptr;
+    return p;
 }
 
 void TFormTALIXZelTest1::HideForGood(QWidget *w)
@@ -287,12 +283,12 @@ void TFormTALIXZelTest1::applyVariantControls()
 TFormTALIXZelTest1::~TFormTALIXZelTest1()
 {
     if (OnLine)
-        m_session->GoOffLine();
+        Session().GoOffLine();
     // The controls go after the page's members: nothing they signal while closing may reach
     // the page any more.
     for (QObject *c : findChildren<QObject *>())
         QObject::disconnect(c, nullptr, this, nullptr);
-    QObject::disconnect(m_session.get(), nullptr, this, nullptr);
+    QObject::disconnect(&Session(), nullptr, this, nullptr);
     for (TFormTALIXZelTest1 **g : {&FormTALIXZelTest1, &FormTalixC2PHTest1, &FormTalixC3PHTest1, &FormTaleXTest1,
                                    &FormTaleX3PHTest1})
         if (*g == this)
@@ -315,12 +311,7 @@ void TFormTALIXZelTest1::buildForm()
     // On-line group and tool buttons.
     auto *onlineGroup = named(new QGroupBox, QStringLiteral("AdvSmoothPanel4"));
     auto *ol = new QHBoxLayout(onlineGroup);
-    GBOnLine = named(new QPushButton(QStringLiteral("OnLine")), QStringLiteral("GBOnLine"));
-    GBOnLine->setCheckable(true);
-    scanner = named(new VKScanner, QStringLiteral("scanner"));
-    CPSearch = named(new BusyIndicator, QStringLiteral("CPSearch"));
-    CPSearch->hide();
-    lblSerch = makeLabel(QStringLiteral("lblSerch"), QString());
+    GBOnLine->setText(QStringLiteral("OnLine"));
     lblCommsAddress = makeLabel(QStringLiteral("lblCommsAddress"), QStringLiteral("Address"));
     SEIndirizzo = named(new VKBoundSpinEdit(nullptr, false), QStringLiteral("SEIndirizzo"));
     lblCommsAddress->setBuddy(SEIndirizzo);
@@ -446,7 +437,8 @@ QWidget *TFormTALIXZelTest1::buildMonitor()
     l->addWidget(se16, row, 1);
     l->addWidget(lblSE16, row, 2);
 
-    auto *se23 = named(new VKBoundSpinEdit(nullptr, false), QStringLiteral("SE23"));
+    // Soft start and ramps have tenths of a second: float editors show them (0.1 s is not "0").
+    auto *se23 = named(new VKBoundSpinEdit(nullptr, true), QStringLiteral("SE23"));
     auto *lbl23 = makeLabel(QStringLiteral("lblCapSE23"), QStringLiteral("-"));
     lbl23->setBuddy(se23);
     l->addWidget(lbl23, ++row, 0);
@@ -473,8 +465,7 @@ QWidget *TFormTALIXZelTest1::buildMonitor()
     TBBakeout->setText(QStringLiteral("TBBakeout"));
     TBFastTune = named(new QToolButton, QStringLiteral("TBFastTune"));
     TBFastTune->setText(QStringLiteral("Fast Tune"));
-    lblSecurity = named(new QPushButton, QStringLiteral("lblSecurity"));
-    lblSecurity->setFlat(true);
+    lblSecurity->setCursor(Qt::PointingHandCursor);
     tools->addWidget(TBBakeout);
     tools->addWidget(TBFastTune);
     tools->addWidget(lblSecurity);
@@ -842,7 +833,7 @@ void TFormTALIXZelTest1::buildPopups()
     txtZC_TC = spin(QStringLiteral("txtZC_TC"));
     txtZC_TC->setRange(1, 255);
     pageGrid(PageZC)->addWidget(txtZC_TC, 1, 0);
-    auto *se25b = named(new VKBoundSpinEdit(nullptr, false), QStringLiteral("SE25b"));
+    auto *se25b = named(new VKBoundSpinEdit(nullptr, true), QStringLiteral("SE25b"));
     auto *cap25b = makeLabel(QStringLiteral("lblCapSE25b"), QStringLiteral("-"));
     cap25b->setBuddy(se25b);
     pageGrid(PageZC)->addWidget(cap25b, 2, 0);
@@ -853,7 +844,7 @@ void TFormTALIXZelTest1::buildPopups()
     txtNumBurst_BFS = spin(QStringLiteral("txtNumBurst_BFS"));
     txtNumBurst_BFS->setRange(1, 255);
     pageGrid(PageBF_S)->addWidget(txtNumBurst_BFS, 1, 0);
-    auto *se25 = named(new VKBoundSpinEdit(nullptr, false), QStringLiteral("SE25"));
+    auto *se25 = named(new VKBoundSpinEdit(nullptr, true), QStringLiteral("SE25"));
     auto *cap25 = makeLabel(QStringLiteral("lblCapSE25"), QStringLiteral("-"));
     cap25->setBuddy(se25);
     pageGrid(PageBF_S)->addWidget(cap25, 2, 0);
@@ -1051,7 +1042,7 @@ void TFormTALIXZelTest1::SendHostName(const QString &text)
     std::vector<VKTestTabEntry> tab;
     for (int k = 0; k < 8; ++k)
         tab.push_back({true, RegHostName + k, words[k]});
-    m_session->PollWriteTab(tab, 30, true);
+    Session().PollWriteTab(tab, 30, true);
 }
 
 void TFormTALIXZelTest1::txtHostNameKeyPress()
@@ -1096,7 +1087,6 @@ void TFormTALIXZelTest1::txtModbusTCPClick()
 
 void TFormTALIXZelTest1::connectCommands()
 {
-    connect(GBOnLine, &QPushButton::clicked, this, &TFormTALIXZelTest1::GBOnLineClick);
     connect(SEIndirizzo, &VKBoundSpinEdit::enterPressed, this, &TFormTALIXZelTest1::SEIndirizzoCommit);
     connect(SEIndirizzo, &VKBoundSpinEdit::arrowStep, this, &TFormTALIXZelTest1::SEIndirizzoCommit);
     connect(TBEnable, &QToolButton::clicked, this, [this](bool down) { m_logic.TBEnableClick(down); });
@@ -1164,10 +1154,6 @@ void TFormTALIXZelTest1::connectCommands()
         openPopup(SPSerialCom, TBSerialCom, false);
     });
     connect(TBBakeout, &QToolButton::clicked, this, [this] { openPopup(SPBakeOut, TBBakeout, false); });
-    connect(lblSecurity, &QPushButton::clicked, this, [this] {
-        VKFormSecurity().Execute();
-        RefreshComponentAccessLevel();
-    });
     connect(TBSaveImg, &QToolButton::clicked, this, [this] { VKSaveFormImg(window()); });
     connect(TBFastTune, &QToolButton::clicked, this, &TFormTALIXZelTest1::TBFastTuneClick);
     connect(TBFastTune2, &QToolButton::clicked, this, &TFormTALIXZelTest1::TBFastTune2Click);
@@ -1177,40 +1163,24 @@ void TFormTALIXZelTest1::connectCommands()
 // ---------------------------------------------------------------------------------------------
 // Life cycle
 
-void TFormTALIXZelTest1::GBOnLineClick(bool down)
+void TFormTALIXZelTest1::PrepareOnLine()
 {
-    if (down)
-        GoOnLine();
-    else
-        GoOffLine();
-}
-
-void TFormTALIXZelTest1::GoOnLine()
-{
-    if (PortaSeriale && PortaSeriale->VKSetSerialPortSV_InExecution) {
-        QSignalBlocker b(GBOnLine);
-        GBOnLine->setChecked(true);
-        return;
-    }
-    if (TVKStrumMBus *s = m_session->Strum())
+    if (TVKStrumMBus *s = Session().Strum())
         SEIndirizzo->setValueQuiet(s->ID);
-    m_session->GoOnLine();
 }
 
-void TFormTALIXZelTest1::GoOffLine() { m_session->GoOffLine(); }
-
-void TFormTALIXZelTest1::setOnlineState(bool on)
+void TFormTALIXZelTest1::OnLineChanged(bool on)
 {
-    OnLine = on ? 1 : 0;
-    {
-        QSignalBlocker b(GBOnLine);
-        GBOnLine->setChecked(on);
-    }
     if (on) {
         scanner->setActiveColour(VKBgr(clScannerNormal));
         scanner->setActiveColour(VKBgr(clGreen));
     }
-    scanner->setRunning(on);
+}
+
+void TFormTALIXZelTest1::SecurityLabelClicked()
+{
+    VKFormSecurity().Execute();
+    RefreshComponentAccessLevel();
 }
 
 bool TFormTALIXZelTest1::CheckInitialValue()
@@ -1225,7 +1195,7 @@ bool TFormTALIXZelTest1::CheckInitialValue()
             cbFirDT_SR->setChecked(Bit(r18, FiringSafetyRampBit));
     }
     const TVKTalixZelTest::UnitCheck c = m_logic.CheckUnit(m_variant.unitCheck);
-    if (!m_session->OnLine())
+    if (!Session().OnLine())
         return false;
     CheckModel(-1);
     if (c.passed) {
@@ -1250,13 +1220,13 @@ bool TFormTALIXZelTest1::CheckInitialValue()
     return false;
 }
 
-bool TFormTALIXZelTest1::CheckOnline(int opt1) { return m_session->CheckOnline(opt1); }
+bool TFormTALIXZelTest1::CheckOnline(int opt1) { return Session().CheckOnline(opt1); }
 
 void TFormTALIXZelTest1::SEIndirizzoCommit()
 {
     // Slave addresses 1..247: 0 would broadcast every write to all units on the line.
     const double v = SEIndirizzo->value();
-    TVKStrumMBus *s = m_session->Strum();
+    TVKStrumMBus *s = Session().Strum();
     if (!s)
         return;
     if (v < 1 || v > 247 || v != std::floor(v)) {
@@ -1264,14 +1234,12 @@ void TFormTALIXZelTest1::SEIndirizzoCommit()
         SEIndirizzo->setValueQuiet(s->ID);
         return;
     }
-    const bool wasRunning = m_session->Timer().isActive();
-    m_session->Timer().stop();
+    const bool wasRunning = Session().Timer().isActive();
+    Session().Timer().stop();
     s->SetAddress(static_cast<uint16_t>(v));
     if (wasRunning)
-        m_session->Timer().start();
+        Session().Timer().start();
 }
-
-void TFormTALIXZelTest1::FocusOnLine() { GBOnLine->setFocus(); }
 
 void TFormTALIXZelTest1::showEvent(QShowEvent *e)
 {
@@ -1293,7 +1261,7 @@ void TFormTALIXZelTest1::_tmrPollingTimer()
     VKRefreshTestValue();
     VKRefreshEnergy();
     VKBlinking();
-    scanner->setActiveColour(VKBgr(m_session->LinkError() ? clRed : clScannerNormal));
+    scanner->setActiveColour(VKBgr(Session().LinkError() ? clRed : clScannerNormal));
 }
 
 void TFormTALIXZelTest1::VKBlinking()
@@ -1365,7 +1333,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
 {
     using V = TVKTalixZelVariant;
     const V &var = m_variant;
-    // 1. write-enable slider
+    // Write-enable slider
     if (var.writeEnableSlider) {
         setVis(SS_WriteEnabled, v.writeEnableVisible);
         if (SS_WriteEnabled->isChecked() != v.writeEnableOn) {
@@ -1373,7 +1341,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
             SS_WriteEnabled->setChecked(v.writeEnableOn);
         }
     }
-    // 3. communication panels
+    // Communication panels
     if (!CBCom2Enable->hasFocus() && CBCom2Enable->isChecked() != v.com2Checked) {
         QSignalBlocker b(CBCom2Enable);
         CBCom2Enable->setChecked(v.com2Checked);
@@ -1392,7 +1360,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
     if (!txtHostName->hasFocus())
         setText(txtHostName, v.hostName);
 
-    // 4-5. editors of the firing pages and the load
+    // Editors of the firing pages and the load
     auto spinTo = [](QAbstractSpinBox *s, double value) {
         if (s->hasFocus())
             return;
@@ -1417,7 +1385,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
     if (!txtLoadCurrent->hasFocus() && txtLoadCurrent->value() != v.loadCurrent)
         txtLoadCurrent->setValueQuiet(v.loadCurrent);
 
-    // 6-9. gauges
+    // Gauges
     if (var.voltageGauge != V::VoltageGauge::None) {
         _DMVoltage->setPosition(v.voltage);
         if (v.voltageScaled) {
@@ -1439,7 +1407,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
     }
     if (var.outputGauge != V::OutputGauge::None)
         _DMReadPower->setPosition(v.output);
-    // 10-12. reference, rescaling, current limit
+    // Reference, rescaling, current limit
     if (var.singleReference && !SBPw->hasFocus() && !SBPw->isSliderDown() && SBPw->value() != v.setPoint) {
         QSignalBlocker b(SBPw);
         SBPw->setValue(v.setPoint);
@@ -1461,7 +1429,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
         QSignalBlocker b(TBCurrentLimit);
         TBCurrentLimit->setValue(v.currentLimitPercent);
     }
-    // 13. command buttons
+    // Command buttons
     setButtonState(GBDI1, v.di1, false);
     setButtonState(GBDI2, v.di2, false);
     if (var.singleReference) {
@@ -1479,11 +1447,11 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
         setButtonState(GBCurLimSel, v.currentLimitFromPage, false);
         setVis(TBCurrentLimit, v.currentLimitFromPage);
     }
-    // 14-15.
+    // Input 2 and a repaint when its function or input 1 changed
     RefreshInput2();
     if (v.repaint)
         SBTalixZEL->widget()->update();
-    // 16. firing monitor
+    // Firing monitor
     if (v.firingWordChanged)
         clearTabMarks(OPFiring, v.firingPage ? *v.firingPage : -1);
     if (v.firingLabel)
@@ -1511,7 +1479,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
         if (v.requestText)
             setText(lblInputRequest, *v.requestText);
     }
-    // 17-18. captions and monitor labels
+    // Captions and monitor labels
     LEDDi1->setCaption(v.di1Caption);
     LEDDi2->setCaption(v.di2Caption);
     setText(lblMonSize, v.monSize);
@@ -1522,7 +1490,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
     setText(lblDtaLog, v.monDataLog);
     if (var.lineVoltageLabel)
         setText(lblMonVLine, v.monVLine);
-    // 19-21. lights
+    // Lights
     LEDDi1->setOn(v.lights.di1);
     LEDDi2->setOn(v.lights.di2);
     LedON->setOn(v.lights.on);
@@ -1551,7 +1519,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
             TBCurrentLimit->setStyleSheet(sliderStyle);
         LedILim->setOn(v.currentLimitActive);
     }
-    // 22.
+    // A new current-limit option reloads the input 2 list
     if (var.input2 && v.reloadInput2List)
         reloadCombo116();
 }
@@ -1613,7 +1581,7 @@ void TFormTALIXZelTest1::addEnergyPoint(double value)
 
 void TFormTALIXZelTest1::CheckModel(int ForzaRefresh)
 {
-    if (!ForzaRefresh && !m_session->WordChanged(RegUnitType))
+    if (!ForzaRefresh && !Session().WordChanged(RegUnitType))
         return;
     TVKValue *p36 = BinderParam(RegUnitType);
     TVKValue *p101 = BinderParam(RegCurrentLimitOption);
@@ -1738,7 +1706,7 @@ void TFormTALIXZelTest1::TBFastTuneClick()
     RefreshComponentAccessLevel();
     // At the factory level the service page may change protected settings: unlock them.
     if (VKFormSecurity().TestLevel(SecurityLevel_Fact, false))
-        m_session->ForceWrite(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord);
+        Session().ForceWrite(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord);
     VKOpenTool(TVKTool::Tune);
 }
 
@@ -1820,29 +1788,29 @@ bool TFormTALIXZelTest1::eventFilter(QObject *o, QEvent *e)
             LedTH->setToolTip(QStringLiteral("Temp.:") + p127->UMReadText() + p127->UM.trimmed() + QStringLiteral("  Set.:")
                               + p128->UMReadText() + p128->UM.trimmed());
     }
-    return QWidget::eventFilter(o, e);
+    return TVKTestPageForm::eventFilter(o, e);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Binder host
 
-TVKValue *TFormTALIXZelTest1::BinderParam(int n) const { return m_session->Par(n); }
-uint16_t TFormTALIXZelTest1::BinderImageWord(int n) const { return m_session->Word(n); }
+TVKValue *TFormTALIXZelTest1::BinderParam(int n) const { return Session().Par(n); }
+uint16_t TFormTALIXZelTest1::BinderImageWord(int n) const { return Session().Word(n); }
 QString TFormTALIXZelTest1::BinderTabName() const { return m_logic.TabName(); }
-bool TFormTALIXZelTest1::ThreadExists() const { return m_session->ThreadExists(); }
-void TFormTALIXZelTest1::PollWrite(int par, uint16_t value) { m_session->PollWrite(par, value); }
+bool TFormTALIXZelTest1::ThreadExists() const { return Session().ThreadExists(); }
+void TFormTALIXZelTest1::PollWrite(int par, uint16_t value) { Session().PollWrite(par, value); }
 void TFormTALIXZelTest1::PollWriteAndDelay(int par, uint16_t value, uint16_t delayMs)
 {
-    m_session->PollWriteAndDelay(par, value, delayMs);
+    Session().PollWriteAndDelay(par, value, delayMs);
 }
-void TFormTALIXZelTest1::ForceWrite(int par, uint16_t value) { m_session->ForceWrite(par, value); }
+void TFormTALIXZelTest1::ForceWrite(int par, uint16_t value) { Session().ForceWrite(par, value); }
 bool TFormTALIXZelTest1::ChekWriteFromFieldBus() { return m_logic.ChekWriteFromFieldBus(); }
 bool TFormTALIXZelTest1::TestLevel(uint16_t need) { return VKFormSecurity().TestLevel(need); }
 
 void TFormTALIXZelTest1::OverrideSpin(const QString &name, VKBoundSpinEdit *spin)
 {
     if (m_variant.retransmissionScale)
-        VKTalixCSExOverride(name, spin, m_session->Recipe());
+        VKTalixCSExOverride(name, spin, Session().Recipe());
 }
 
 bool TFormTALIXZelTest1::ComboShownText(int n, QString *text)

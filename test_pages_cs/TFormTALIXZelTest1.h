@@ -1,15 +1,14 @@
 #pragma once
 // TEST page of the TALIX C, C 2PH, C 3PH, TaleX and TaleX 3PH units: one instance per model,
 // always working on the active recipe and the active instrument. The form lays out the controls,
-// applies what TVKTalixZelTest computes and forwards the user's actions; the session
-// (TVKTestSession) carries the page on and off line, the binder (VKNameBinder) the controls named
+// applies what TVKTalixZelTest computes and forwards the user's actions; the skeleton's session
+// carries the page on and off line (relocking the unit's configuration, closing the port), the binder (VKNameBinder) the controls named
 // after parameters.
-#include "ITestPage.h"
 #include "TVKTalixZelTest.h"
 #include "TVKTalixZelVariant.h"
+#include "TVKTestPageForm.h"
 #include "VKNameBinder.h"
 #include "VKTalixCLinks.h"
-#include "VKTestSession.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -73,7 +72,7 @@ private:
     QVector<QLine> m_lines;
 };
 
-class TFormTALIXZelTest1 : public QWidget, public ITestPage, public IVKBinderHost
+class TFormTALIXZelTest1 : public TVKTestPageForm, public IVKBinderHost
 {
     Q_OBJECT
 public:
@@ -83,18 +82,12 @@ public:
     const TVKTalixZelVariant &Variant() const { return m_variant; }
 
     // ---- ITestPage ----
-    void GoOnLine() override;
-    void GoOffLine() override;
     void VKLanguage() override;
     void CheckModel(int ForzaRefresh) override;
     int PresetUnitType() const override { return 7; }
-    void FocusOnLine() override;
-    QWidget *PageWidget() override { return this; }
-    bool IsOnLine() const override { return OnLine != 0; }
 
     // ---- life cycle ----
-    void GBOnLineClick(bool down);
-    virtual bool CheckInitialValue();
+    bool CheckInitialValue() override;
     bool CheckOnline(int opt1 = 1) override;
     // One refresh tick (also run by the timer).
     void _tmrPollingTimer();
@@ -128,7 +121,6 @@ public:
     void TBFastTune2Click();
     void TBLoadAnalyzeClick();
 
-    TVKTestSession &Session() { return *m_session; }
     TVKTalixZelTest &Logic() { return m_logic; }
     VKNameBinder &Binder() { return m_binder; }
     TVKTalixZelView LastView() const { return m_view; }
@@ -147,16 +139,11 @@ public:
     bool ComboShownText(int n, QString *text) override;
 
     // ---- state ----
-    uint8_t OnLine = 0;
     bool VKA_OpenMode = false;
     bool bBlinksts = false;
 
     // ---- controls (names as the page's own) ----
     QScrollArea *SBTalixZEL = nullptr;
-    QPushButton *GBOnLine = nullptr;
-    VKScanner *scanner = nullptr;
-    BusyIndicator *CPSearch = nullptr;
-    QLabel *lblSerch = nullptr;
     VKBoundSpinEdit *SEIndirizzo = nullptr;
     QLabel *lblCommsAddress = nullptr;
     QGroupBox *SPStrum = nullptr;
@@ -173,7 +160,6 @@ public:
     QWidget *pnlCurrentLinitRef = nullptr;
     QLabel *_LEDCurrenttLimitReal = nullptr;
     QToolButton *TBBakeout = nullptr, *TBFastTune = nullptr;
-    QPushButton *lblSecurity = nullptr;
     QCheckBox *CBLoadNeutralConnected = nullptr;
     QCheckBox *SS_WriteEnabled = nullptr;
     // status
@@ -244,6 +230,12 @@ protected:
     static void HideForGood(QWidget *w);
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    IVKTestPoller &Poller() override { return m_poller; }
+    TVKTestSession::Profile MakeProfile() override;
+    void PrepareOnLine() override;
+    void OnLineChanged(bool on) override;
+    void RefreshTick() override { _tmrPollingTimer(); }
+    void SecurityLabelClicked() override;
 
 private:
     void buildForm();
@@ -256,7 +248,6 @@ private:
     void buildPopups();
     void connectCommands();
     void applyView(const TVKTalixZelView &v);
-    void setOnlineState(bool on);
     void openPopup(TVKTestPopup *p, QWidget *below, bool checkOnline);
     void markTab(QTabWidget *pager, int page);
     // Clears the marker of every page but keep.
@@ -270,7 +261,7 @@ private:
     VKTalixC::RegText regText() const;
 
     const TVKTalixZelVariant &m_variant;
-    std::unique_ptr<TVKTestSession> m_session;
+    IVKTestPoller &m_poller;
     TVKTalixZelTest m_logic;
     VKNameBinder m_binder;
     TVKTalixZelView m_view;

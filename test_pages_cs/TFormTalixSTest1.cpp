@@ -6,6 +6,7 @@
 #include "VKUnitWordsTalixC.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>

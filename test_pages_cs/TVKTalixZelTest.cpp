@@ -66,11 +66,11 @@ TVKTalixZelView TVKTalixZelTest::BuildView(const IVKPageData &d, const QString &
     auto w = [&](int n) { return d.Word(n); };
     auto P = [&](int n) { return d.Par(n); };
 
-    // 1. write-enable slider
+    // Write-enable slider
     v.writeEnableVisible = w(119) == 1;
     v.writeEnableOn = w(RegSerialWriteEnable) != 0;
 
-    // 3. communication panels
+    // Communication panels
     const uint16_t w119 = w(RegCom2Function), w5 = w(RegFieldbus), w6 = w(RegOptions);
     v.com2Checked = w119 != 0;
     v.com2BaudEnabled = w119 == 2;
@@ -86,7 +86,7 @@ TVKTalixZelView TVKTalixZelTest::BuildView(const IVKPageData &d, const QString &
         host.push_back(w(RegHostName + i));
     v.hostName = HostNameFromWords(host);
 
-    // 4-5. firing and load editors
+    // Firing and load editors
     v.burst = w(RegBurst);
     v.zcCycle = w(RegZcCycle);
     v.delayTrigger = w(RegDelayTrigger);
@@ -96,7 +96,7 @@ TVKTalixZelView TVKTalixZelTest::BuildView(const IVKPageData &d, const QString &
     v.loadCurrentStep = v.loadCurrentDecimals >= 1 ? 0.1 : 1.0;
     v.loadCurrent = eng(p38);
 
-    // 6-9. gauges
+    // Gauges
     const TVKValue *p10 = P(RegVoltage), *p11 = P(RegCurrent), *p17 = P(RegCurrentLimit), *p62 = P(RegUnitSize);
     v.voltage = static_cast<int>(eng(p10));
     v.currentText = engText(p11);
@@ -122,12 +122,12 @@ TVKTalixZelView TVKTalixZelTest::BuildView(const IVKPageData &d, const QString &
     v.setPoint = raw(P(RegSetPoint));
     v.rescaleWarning = eng(P(RegRescale)) < RescaleLowLimit;
 
-    // 12. current limit
+    // Current limit
     v.currentLimitRealText = TVKValue::FormatDec(eng(p62) * eng(p17) / 100.0, static_cast<uint16_t>(dec11));
     v.currentLimitText = engText(p17) + unit(p17);
     v.currentLimitPercent = (raw(p17) * 100) >> 10;
 
-    // 13. command buttons
+    // Command buttons
     const uint16_t r13 = w(RegStatus), r14 = w(RegCommand);
     v.di1 = VKStsDi1(r13);
     v.di2 = VKStsDI2(r13);
@@ -137,12 +137,12 @@ TVKTalixZelView TVKTalixZelTest::BuildView(const IVKPageData &d, const QString &
     v.currentLimitFromPage = Bit(r14, CmdCurrentLimitFromPage);
     v.input2Selected = Bit(w(RegInputSelection), 0);
 
-    // 14. input 2
+    // Input 2
     v.input2 = Input2ForType(raw(P(RegUnitType)), raw(P(RegInput2Function)), raw(P(RegCurrentLimitOption)));
-    // 15.
+    // A new input 2 function or input 1 type repaints the page
     v.repaint = d.WordChanged(RegInput2Function) || d.WordChanged(RegInput1Type);
 
-    // 16. firing monitor
+    // Firing monitor
     const uint16_t r18 = w(RegFiring), r32 = w(RegDI1Function), r33 = w(RegDI2Function);
     v.firingWordChanged = d.WordChanged(RegFiring);
     if (DigitalInputForces(r32, r33, r13, DIFunctionPhaseAngle)) {
@@ -173,11 +173,11 @@ TVKTalixZelView TVKTalixZelTest::BuildView(const IVKPageData &d, const QString &
         }
     }
 
-    // 17. digital-input captions
+    // Digital-input captions
     v.di1Caption = describe(P(RegDI1Function), r32);
     v.di2Caption = describe(P(RegDI2Function), r33);
 
-    // 18. monitor labels
+    // Monitor labels
     const QString sep = QStringLiteral(": ");
     const double size = eng(p62);
     v.monSize = text("MonUnitSize") + sep
@@ -190,7 +190,7 @@ TVKTalixZelView TVKTalixZelTest::BuildView(const IVKPageData &d, const QString &
     v.monVLine = texts.Name(tabName, RegLineVoltage) + sep
         + engText(P(RegLineVoltage)) + unit(P(RegLineVoltage));
 
-    // 19-21. lights
+    // Lights
     const bool extended = IsExtendedVersion(raw(p62));
     v.lights = DecodeLights(r13, r14, extended);
     if (variant.thermalLed == V::ThermalLed::BitOnly)
@@ -199,7 +199,7 @@ TVKTalixZelView TVKTalixZelTest::BuildView(const IVKPageData &d, const QString &
         v.thermalColour = VKTalixZelVariant::ExtendedThermalColour(r13);
     v.bakeoutLed = VKStsBakeout(r13) ? blinkPhase : raw(P(RegBakeoutEnable)) != 0;
     v.currentLimitActive = VKStsCL(r13);
-    // 22.
+    // A new current-limit option reloads the input 2 list
     const TVKValue *p101 = P(RegCurrentLimitOption);
     v.reloadInput2List = p101 && p101->IsChanged() && p101->BinVal() <= 1;
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -35,6 +36,9 @@ MbusError errorFromErrno(int err)
         return MbusError(MbusError::BadFrame, text);
     return MbusError(MbusError::PortError, text);
 }
+
+// The largest RTU frame: address, function, 252 data bytes, CRC.
+constexpr int MaxRtuFrame = 256;
 
 // A reply that has started must not stall for long between bytes: well below the reply time-out.
 int byteTimeoutMs(int responseMs)
@@ -68,12 +72,21 @@ std::unique_ptr<MbusMaster> MbusCreateRtuMaster()
     return std::make_unique<LibModbusMaster>();
 }
 
-LibModbusMaster::LibModbusMaster() = default;
+LibModbusMaster::LibModbusMaster()
+{
+    if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        m_wake[0] = m_wake[1] = -1;
+}
 
 LibModbusMaster::~LibModbusMaster()
 {
-    std::lock_guard g(m_lock);
-    releaseLocked();
+    {
+        std::lock_guard g(m_lock);
+        releaseLocked();
+    }
+    for (int fd : m_wake)
+        if (fd >= 0)
+            ::close(fd);
 }
 
 void LibModbusMaster::releaseLocked()
@@ -86,21 +99,62 @@ void LibModbusMaster::releaseLocked()
     m_open = false;
 }
 
+void LibModbusMaster::clearGuardLocked()
+{
+    m_suspectUntil = {};
+    m_heardLate = false;
+    m_speculative = false;
+}
+
+void LibModbusMaster::oweLocked()
+{
+    // A few are enough to tell a late unit; the oldest are the ones that tell its lateness.
+    if (m_owed.size() < 8)
+        m_owed.push_back(m_sentAt);
+}
+
+std::chrono::milliseconds LibModbusMaster::guardLocked() const
+{
+    return std::chrono::milliseconds(std::max(getGuardTime(), m_lateMs));
+}
+
+void LibModbusMaster::heardLateLocked(std::chrono::steady_clock::time_point at)
+{
+    // Bytes while the line should be quiet: taken as the reply to the oldest request still owed.
+    // One later than time-out + guard makes the guard grow to its lateness, within a bound, so that
+    // a unit this late is waited out from now on.
+    using namespace std::chrono;
+    m_heardLate = true;
+    if (!m_owed.empty()) {
+        const int late = static_cast<int>(duration_cast<milliseconds>(at - m_owed.front()).count());
+        m_owed.pop_front();
+        const int bound = m_timeoutMs.load() + getGuardTime();
+        if (late > bound)
+            m_lateMs = std::max(m_lateMs, std::min(late, 2 * bound));
+    }
+    m_suspectUntil = std::max(m_suspectUntil, at + guardLocked());
+}
+
 void LibModbusMaster::openProtocol(const QString &port, int baudRate, int dataBits, int stopBits, int parity)
 {
     checkSerial(baudRate, dataBits, stopBits, parity);
     std::lock_guard g(m_lock);
     releaseLocked();
     const QString device = MbusResolveDevice(port);
-    // A unit may still answer the request that timed out just before a close, whatever settings
-    // the line is opened with next (a baud search reopens at once): on the same device the guard
-    // holds across the reopen.
-    if (device != m_device)
-        m_guardPending = false;
+    // A unit may still answer the request that timed out just before a close: reopened with the
+    // same settings, the guard runs on. At another baud rate (a search walking its rates) a late
+    // reply is noise to this line: what has come is flushed below, the rest fails its frame.
+    const LineSettings settings{baudRate, dataBits, stopBits, parity};
+    if (device != m_device || settings.baudRate != m_settings.baudRate || settings.dataBits != m_settings.dataBits
+        || settings.stopBits != m_settings.stopBits || settings.parity != m_settings.parity) {
+        clearGuardLocked();
+        m_owed.clear();
+        m_lateMs = 0;
+    }
     m_port = port;
     m_device = device;
     m_baud = baudRate;
-    m_settings = LineSettings{baudRate, dataBits, stopBits, parity};
+    m_settings = settings;
     static constexpr char parities[] = {'N', 'O', 'E'};
     const QByteArray dev = m_device.toLocal8Bit();
     m_ctx = modbus_new_rtu(dev.constData(), baudRate, parities[parity], dataBits, stopBits);
@@ -113,16 +167,31 @@ void LibModbusMaster::openProtocol(const QString &port, int baudRate, int dataBi
         m_ctx = nullptr;
         throw MbusError(MbusError::PortError, std::string(dev.constData()) + ": " + modbus_strerror(err));
     }
-    // Bytes left in the line by a previous user of the port are not ours.
-    discardLocked();
+    // Bytes left in the line by a previous user of the port are not ours; with the guard running
+    // they are the late reply it waits for, and the line must be quiet before the next request.
+    if (discardLocked() > 0 && m_suspectUntil != std::chrono::steady_clock::time_point{})
+        heardLateLocked(std::chrono::steady_clock::now());
     m_lastEnd = {};
     m_open = true;
 }
 
 void LibModbusMaster::closeProtocol()
 {
-    std::lock_guard g(m_lock);
-    releaseLocked();
+    // A transaction waiting for a quiet line holds the lock: it sees the count or the pipe's byte
+    // and gives the lock up at once.
+    ++m_closing;
+    if (m_wake[1] >= 0) {
+        const char c = 1;
+        [[maybe_unused]] auto w = ::write(m_wake[1], &c, 1);
+    }
+    {
+        std::lock_guard g(m_lock);
+        releaseLocked();
+        char scratch[16];
+        while (m_wake[0] >= 0 && ::read(m_wake[0], scratch, sizeof scratch) > 0) {
+        }
+    }
+    --m_closing;
 }
 
 void LibModbusMaster::applyTimeoutsLocked()
@@ -167,9 +236,9 @@ QString LibModbusMaster::deviceName() const
     return m_device;
 }
 
-int LibModbusMaster::gapMsLocked() const
+std::chrono::nanoseconds LibModbusMaster::gapLocked() const
 {
-    return std::max(2, static_cast<int>(std::ceil(frameGapMs(m_baud))));
+    return std::chrono::nanoseconds(static_cast<long long>(frameGapMs(m_baud) * 1e6));
 }
 
 int LibModbusMaster::discardLocked()
@@ -197,46 +266,122 @@ int LibModbusMaster::discardLocked()
     return total;
 }
 
-void LibModbusMaster::drainToSilenceLocked(int silenceMs)
+bool LibModbusMaster::pollInputLocked(std::chrono::nanoseconds wait, bool interruptible)
 {
+    using namespace std::chrono;
+    const auto until = steady_clock::now() + wait;
     const int fd = modbus_get_socket(m_ctx);
+    for (;;) {
+        if (interruptible && m_closing > 0)
+            throw MbusError(MbusError::PortError, "Port closed");
+        const auto left = std::max(nanoseconds::zero(), duration_cast<nanoseconds>(until - steady_clock::now()));
+        // To the microsecond: a 3.5-character silence is well below a millisecond at high rates.
+        timespec ts{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
+        pollfd p[2] = {{fd, POLLIN, 0}, {interruptible ? m_wake[0] : -1, POLLIN, 0}};
+        const int rc = ::ppoll(p, 2, &ts, nullptr);
+        if (rc < 0 && errno == EINTR)
+            continue;
+        if (rc < 0)
+            return false;
+        if (interruptible && (p[1].revents & POLLIN))
+            continue;   // a close: reported at the top
+        return rc > 0 && (p[0].revents & POLLIN);
+    }
+}
+
+void LibModbusMaster::waitOrCloseLocked(std::chrono::steady_clock::time_point until)
+{
+    using namespace std::chrono;
+    for (;;) {
+        if (m_closing > 0)
+            throw MbusError(MbusError::PortError, "Port closed");
+        const auto left = until - steady_clock::now();
+        if (left <= steady_clock::duration::zero())
+            return;
+        const auto ns = duration_cast<nanoseconds>(left).count();
+        timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        pollfd p{m_wake[0], POLLIN, 0};
+        ::ppoll(&p, 1, &ts, nullptr);
+    }
+}
+
+void LibModbusMaster::drainToSilenceLocked(std::chrono::nanoseconds silence)
+{
     for (int rounds = 0; rounds < 1000; ++rounds) {
         discardLocked();
-        pollfd p{fd, POLLIN, 0};
-        const int rc = ::poll(&p, 1, silenceMs);
-        if (rc == 0 || (rc < 0 && errno != EINTR) || (rc > 0 && !(p.revents & POLLIN)))
+        if (!pollInputLocked(silence, false))
             return;
     }
 }
 
-void LibModbusMaster::settleLocked()
+void LibModbusMaster::quietWaitLocked()
 {
-    // Nothing that arrived before this request can be its answer.
-    if (m_guardPending) {
-        using namespace std::chrono;
-        const int fd = modbus_get_socket(m_ctx);
-        const auto guard = milliseconds(getGuardTime());
-        for (;;) {
-            // What is buffered arrived at some moment up to now: the silence starts again now.
-            if (discardLocked() > 0)
-                m_quietSince = steady_clock::now();
-            const auto left = m_quietSince + guard - steady_clock::now();
-            if (left <= steady_clock::duration::zero())
-                break;
-            pollfd p{fd, POLLIN, 0};
-            const int ms = static_cast<int>(duration_cast<milliseconds>(left).count()) + 1;
-            const int rc = ::poll(&p, 1, ms);
-            if (rc < 0 && errno != EINTR)
-                break;
-            if (rc > 0 && !(p.revents & POLLIN))
-                break;   // the line is gone; the request will tell
+    // Nothing goes out until the line has been silent for the guard time; bytes meanwhile are late
+    // replies and are discarded. Noise that never stops fails the request after a few guard
+    // periods, and the lock is given up with it.
+    using namespace std::chrono;
+    const auto limit = std::max(m_suspectUntil, steady_clock::now()) + QuietGuardPeriods * guardLocked();
+    for (;;) {
+        if (discardLocked() > 0)
+            heardLateLocked(steady_clock::now());
+        const auto now = steady_clock::now();
+        if (now >= m_suspectUntil)
+            break;
+        if (now >= limit) {
+            m_lastEnd = now;
+            throw MbusError(MbusError::BadFrame, "Line not quiet");
         }
-        m_guardPending = false;
+        pollInputLocked(std::min(m_suspectUntil, limit) - now, true);
     }
-    discardLocked();
+    clearGuardLocked();
 }
 
-void LibModbusMaster::beginLocked(int slave)
+void LibModbusMaster::settleLocked(bool read)
+{
+    using namespace std::chrono;
+    m_speculative = false;
+    // Whatever is buffered arrived before this request: it cannot be its answer. On a line that
+    // should have been idle it means a reply came later than any guard: the line is not in step.
+    if (discardLocked() > 0)
+        heardLateLocked(steady_clock::now());
+    if (m_suspectUntil == steady_clock::time_point{})
+        return;
+    if (steady_clock::now() >= m_suspectUntil) {
+        clearGuardLocked();
+        return;
+    }
+    // A write is not sent on a guess (a unit may act on it twice); a read after a late byte would
+    // only meet the next late reply.
+    if (m_heardLate || !read) {
+        quietWaitLocked();
+        return;
+    }
+    m_speculative = true;
+}
+
+void LibModbusMaster::acceptLocked(int replyBytes)
+{
+    if (!m_speculative)
+        return;
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    const auto onLine = duration_cast<steady_clock::duration>(duration<double>(replyBytes * 11.0 / m_baud));
+    if (now - onLine >= m_suspectUntil) {
+        clearGuardLocked();
+        return;
+    }
+    // It began while a late reply could still come: it may be that reply. This request may itself
+    // be answered late, so the guard covers it too.
+    heardLateLocked(now - onLine);
+    oweLocked();
+    m_suspectUntil = std::max({m_suspectUntil, now + guardLocked(),
+                               m_sentAt + milliseconds(m_timeoutMs.load()) + guardLocked()});
+    m_speculative = false;
+    m_lastEnd = now;
+    throw MbusError(MbusError::BadFrame, "Late reply on the line");
+}
+
+void LibModbusMaster::beginLocked(int slave, bool read)
 {
     if (!m_ctx || !m_open)
         throw makeError(MbusError::PortError);
@@ -244,11 +389,12 @@ void LibModbusMaster::beginLocked(int slave)
     if (delay > 0 && m_lastEnd.time_since_epoch().count() != 0) {
         const auto due = m_lastEnd + std::chrono::milliseconds(delay);
         if (due > std::chrono::steady_clock::now())
-            std::this_thread::sleep_until(due);
+            waitOrCloseLocked(due);
     }
-    settleLocked();
+    settleLocked(read);
     modbus_set_slave(m_ctx, slave);
     ++m_total;
+    m_sentAt = std::chrono::steady_clock::now();
 }
 
 void LibModbusMaster::failLocked(int err)
@@ -258,16 +404,27 @@ void LibModbusMaster::failLocked(int err)
 
 void LibModbusMaster::failLocked(const MbusError &error)
 {
+    using namespace std::chrono;
     if (error.kind() == MbusError::Timeout) {
-        // The reply may still come: the next request waits for the guard silence first.
-        discardLocked();
-        m_guardPending = true;
-        m_quietSince = std::chrono::steady_clock::now();
-    } else if (m_ctx) {
-        // The rest of a bad frame, or what followed a reply, must not become the next reply.
-        drainToSilenceLocked(gapMsLocked());
+        // The reply may still come: the guard runs from now.
+        oweLocked();
+        if (discardLocked() > 0)
+            heardLateLocked(steady_clock::now());
+        m_suspectUntil = std::max(m_suspectUntil, steady_clock::now() + guardLocked());
+    } else {
+        if (m_ctx) {
+            // The rest of a bad frame, or what followed a reply, must not become the next reply.
+            drainToSilenceLocked(gapLocked());
+        }
+        if (m_speculative) {
+            // Something answered while the guard ran; this request may still be answered late.
+            heardLateLocked(steady_clock::now());
+            oweLocked();
+            m_suspectUntil = std::max(m_suspectUntil, m_sentAt + milliseconds(m_timeoutMs.load()) + guardLocked());
+        }
     }
-    m_lastEnd = std::chrono::steady_clock::now();
+    m_speculative = false;
+    m_lastEnd = steady_clock::now();
     throw error;
 }
 
@@ -275,56 +432,52 @@ void LibModbusMaster::checkQuietLocked()
 {
     // The reply is complete; anything within the silence that must follow it means the line
     // carries more than this exchange, so this answer cannot be trusted either.
-    const int fd = modbus_get_socket(m_ctx);
-    pollfd p{fd, POLLIN, 0};
-    int rc;
-    do
-        rc = ::poll(&p, 1, gapMsLocked());
-    while (rc < 0 && errno == EINTR);
-    if (rc > 0 && (p.revents & POLLIN))
+    if (pollInputLocked(gapLocked(), false))
         failLocked(errorFromErrno(EMBBADDATA));
 }
 
 void LibModbusMaster::endLocked()
 {
+    m_owed.clear();
     ++m_success;
     m_lastEnd = std::chrono::steady_clock::now();
 }
 
-template <class Op> void LibModbusMaster::transact(int slave, Op &&op)
+template <class Op> void LibModbusMaster::transact(int slave, bool read, int replyBytes, Op &&op)
 {
     checkSlave(slave);
     std::lock_guard g(m_lock);
-    beginLocked(slave);
+    beginLocked(slave, read);
     if (op() == -1)
         failLocked(errno);
     checkQuietLocked();
+    acceptLocked(replyBytes);
     endLocked();
 }
 
 void LibModbusMaster::readMultipleRegisters(int slave, int startRef, uint16_t *values, int count)
 {
     const int addr = wireAddress(startRef, count, MaxReadRegisters);
-    transact(slave, [&] { return modbus_read_registers(m_ctx, addr, count, values); });
+    transact(slave, true, 5 + 2 * count, [&] { return modbus_read_registers(m_ctx, addr, count, values); });
 }
 
 void LibModbusMaster::writeSingleRegister(int slave, int ref, uint16_t value)
 {
     const int addr = wireAddress(ref, 1, 1);
-    transact(slave, [&] { return modbus_write_register(m_ctx, addr, value); });
+    transact(slave, false, 8, [&] { return modbus_write_register(m_ctx, addr, value); });
 }
 
 void LibModbusMaster::writeMultipleRegisters(int slave, int startRef, const uint16_t *values, int count)
 {
     const int addr = wireAddress(startRef, count, MaxWriteRegisters);
-    transact(slave, [&] { return modbus_write_registers(m_ctx, addr, count, values); });
+    transact(slave, false, 8, [&] { return modbus_write_registers(m_ctx, addr, count, values); });
 }
 
 void LibModbusMaster::readCoils(int slave, int startRef, bool *bits, int count)
 {
     const int addr = wireAddress(startRef, count, MaxReadCoils);
     std::vector<uint8_t> raw(count);
-    transact(slave, [&] { return modbus_read_bits(m_ctx, addr, count, raw.data()); });
+    transact(slave, true, 5 + (count + 7) / 8, [&] { return modbus_read_bits(m_ctx, addr, count, raw.data()); });
     for (int i = 0; i < count; ++i)
         bits[i] = raw[i] != 0;
 }
@@ -332,7 +485,7 @@ void LibModbusMaster::readCoils(int slave, int startRef, bool *bits, int count)
 void LibModbusMaster::writeCoil(int slave, int ref, bool value)
 {
     const int addr = wireAddress(ref, 1, 1);
-    transact(slave, [&] { return modbus_write_bit(m_ctx, addr, value ? 1 : 0); });
+    transact(slave, false, 8, [&] { return modbus_write_bit(m_ctx, addr, value ? 1 : 0); });
 }
 
 int LibModbusMaster::customFunction(int slave, int function, const uint8_t *request, int requestLen,
@@ -347,7 +500,7 @@ int LibModbusMaster::customFunction(int slave, int function, const uint8_t *requ
         throw MbusError(MbusError::BadRequest, "Invalid response length " + std::to_string(replyDataBytes));
 
     std::lock_guard g(m_lock);
-    beginLocked(slave);
+    beginLocked(slave, false);
     std::vector<uint8_t> raw(requestLen + 2);
     raw[0] = static_cast<uint8_t>(slave);
     raw[1] = static_cast<uint8_t>(function);
@@ -364,7 +517,8 @@ int LibModbusMaster::customFunction(int slave, int function, const uint8_t *requ
     const int gapMs = std::max(5, static_cast<int>(frameGapMs(m_baud) + 0.999));
     const int byteMs = byteTimeoutMs(m_timeoutMs.load());
     const int expected = replyDataBytes >= 0 ? replyDataBytes + 4 : -1;
-    uint8_t frame[260];
+    // Room for more than the largest RTU frame, so that a longer reply is seen and refused.
+    uint8_t frame[MaxRtuFrame + 64];
     int n = 0;
     bool stretched = false;
     bool endedBySilence = false;
@@ -405,8 +559,8 @@ int LibModbusMaster::customFunction(int slave, int function, const uint8_t *requ
         if (got <= 0)
             failLocked(got < 0 ? errno : EIO);
         n += static_cast<int>(got);
-        if (n >= 256)
-            break;
+        if (n > MaxRtuFrame)
+            failLocked(EMBBADDATA);   // no RTU frame is this long
         if (n >= 5 && (frame[1] & 0x80) && crc16(frame, 3) == (frame[3] | frame[4] << 8)) {
             if (n > 5)
                 failLocked(EMBBADDATA);   // more than an exception reply
@@ -436,6 +590,7 @@ int LibModbusMaster::customFunction(int slave, int function, const uint8_t *requ
         std::memcpy(response, frame + 2, std::min(data, responseCapacity));
     if (!endedBySilence)
         checkQuietLocked();
+    acceptLocked(n);
     endLocked();
     return n;
 }

@@ -1,12 +1,19 @@
 #pragma once
 // MbusMaster on libmodbus. libmodbus is used with care for its known traps:
 // - one mutex held for each whole transaction, so GUI and polling thread never interleave frames;
-// - RTU frames carry no transaction number, so the line is made quiet here: the input is flushed
-//   before every request; after a time-out nothing is sent until the line has been silent for the
-//   guard time (whatever arrives meanwhile is a late reply and is discarded, and the guard holds
-//   across a reopen at the same settings); bytes that follow a complete reply within the 3.5-
-//   character silence that ends it fail that exchange and are flushed. A late reply is therefore
-//   never taken as the answer to a later request, unless it comes later than time-out + guard;
+// - RTU frames carry no transaction number, so the line is kept in step here: the input is flushed
+//   before every request. After a time-out the guard time runs. A read may go out at once, so a
+//   missing unit costs only its time-outs, but a reply heard before the guard has run out may be
+//   the late one: it fails that read. Once a late byte was heard, and for writes, nothing is sent
+//   until the line has been silent for the guard time (what comes meanwhile is discarded). A
+//   silent time-out chains the guard on, so while requests follow each other a late reply is
+//   never taken however late, and a search never finds a unit that only answers late. A late
+//   reply heard makes the guard grow to its lateness, so the next one is waited out. The quiet
+//   wait is
+//   bounded ("Line not quiet" after a few guard periods of noise) and a close from another thread
+//   ends it at once. The guard holds across a reopen at the same settings, not across a reopen at
+//   another baud rate (the old rate's bytes are noise at the new one and are flushed). Bytes that
+//   follow a complete reply within the 3.5-character silence that ends it fail that exchange;
 // - a byte time-out well below the reply time-out;
 // - a new context on every open (the baud rate is fixed when a context is created);
 // - the slave address checked before use (libmodbus aborts on an unset slave);
@@ -15,6 +22,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <mutex>
 
 struct _modbus;
@@ -24,6 +32,9 @@ class LibModbusMaster : public MbusMaster
 public:
     LibModbusMaster();
     ~LibModbusMaster() override;
+
+    // Guard periods of noise after which a request that waits for the quiet line fails.
+    static constexpr int QuietGuardPeriods = 3;
 
     void openProtocol(const QString &port, int baudRate, int dataBits, int stopBits, int parity) override;
     void closeProtocol() override;
@@ -52,16 +63,24 @@ public:
     QString deviceName() const override;
 
 private:
-    template <class Op> void transact(int slave, Op &&op);
-    void beginLocked(int slave);
+    template <class Op> void transact(int slave, bool read, int replyBytes, Op &&op);
+    void beginLocked(int slave, bool read);
     [[noreturn]] void failLocked(int err);
     [[noreturn]] void failLocked(const MbusError &error);
     void checkQuietLocked();
     void endLocked();
-    void settleLocked();
+    void settleLocked(bool read);
+    void quietWaitLocked();
+    void acceptLocked(int replyBytes);
+    void waitOrCloseLocked(std::chrono::steady_clock::time_point until);
     int discardLocked();
-    void drainToSilenceLocked(int silenceMs);
-    int gapMsLocked() const;
+    void drainToSilenceLocked(std::chrono::nanoseconds silence);
+    bool pollInputLocked(std::chrono::nanoseconds wait, bool interruptible);
+    void clearGuardLocked();
+    void oweLocked();
+    void heardLateLocked(std::chrono::steady_clock::time_point at);
+    std::chrono::milliseconds guardLocked() const;
+    std::chrono::nanoseconds gapLocked() const;
     void applyTimeoutsLocked();
     void releaseLocked();
 
@@ -75,10 +94,22 @@ private:
     std::atomic<uint32_t> m_success{0};
     int m_baud = 19200;
     LineSettings m_settings;
-    // After a time-out: the next request waits for guard-time silence counted from m_quietSince.
-    bool m_guardPending = false;
-    std::chrono::steady_clock::time_point m_quietSince{};
+    // After a time-out: replies heard before m_suspectUntil may be late ones (zero: none pending).
+    // m_heardLate: bytes came while it ran, so the next request waits for the quiet line first.
+    // m_speculative: the request in flight went out while the guard ran.
+    // m_owed: when the requests still without their reply went out, oldest first (empty: in step).
+    // m_lateMs: the largest lateness of a reply seen since these settings were opened.
+    std::chrono::steady_clock::time_point m_suspectUntil{};
+    bool m_heardLate = false;
+    bool m_speculative = false;
+    std::deque<std::chrono::steady_clock::time_point> m_owed;
+    int m_lateMs = 0;
+    std::chrono::steady_clock::time_point m_sentAt{};
     std::chrono::steady_clock::time_point m_lastEnd{};
+    // A close from another thread: counted before it takes the lock, and a byte in the pipe wakes
+    // a wait that holds the lock.
+    std::atomic<int> m_closing{0};
+    int m_wake[2] = {-1, -1};
     QString m_port;
     QString m_device;
 };

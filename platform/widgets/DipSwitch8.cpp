@@ -90,9 +90,10 @@ void DipSwitch8::paintEvent(QPaintEvent *)
     const bool enabled = isEnabled();
     for (int k = 1; k <= Count; ++k) {
         const QRect r = switchRect(k);
-        const bool on = bit(k);
+        // The lever stands at the "On" caption (the top) while the bit is clear.
+        const bool on = !bit(k);
         p.setPen(pal.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-        p.drawText(QRect(r.left(), Margin, r.width(), fm.height()), Qt::AlignCenter, on ? m_on : m_off);
+        p.drawText(QRect(r.left(), Margin, r.width(), fm.height()), Qt::AlignCenter, captionOf(k));
         p.drawText(QRect(r.left(), r.bottom() + 2, r.width(), fm.height()), Qt::AlignCenter, QString::number(k));
         p.setBrush(QColor(40, 40, 40));
         p.setPen(Qt::NoPen);

@@ -1,6 +1,7 @@
 #pragma once
-// Eight address switches in a row, switch k standing for bit k-1 (weight 2^(k-1)). A set bit shows
-// its lever up with the caption "On" above it (the units' switches are marked that way round).
+// Eight address switches in a row, switch k standing for bit k-1 (weight 2^(k-1)). As on the
+// units' own switches, the position captioned "On" is a clear bit (0): a user copying the picture
+// onto the unit sets the same address.
 // Clicking a switch or pressing its number key (1..8) while focused toggles it and tells the owner;
 // setValue and setBit from code redraw without any signal, so a refresh never looks like a user
 // change.
@@ -27,6 +28,8 @@ public:
     void setCaptions(const QString &on, const QString &off);
     QString onCaption() const { return m_on; }
     QString offCaption() const { return m_off; }
+    // Caption shown above switch k: the "On" caption while its bit is clear.
+    QString captionOf(int k) const { return bit(k) ? m_off : m_on; }
     // Switch under a point of the widget (1..8), 0 outside every switch.
     int switchAt(const QPoint &p) const;
     QRect switchRect(int k) const;

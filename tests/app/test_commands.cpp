@@ -13,6 +13,7 @@
 #include "VKMsgBox.h"
 #include "SimUnit.h"
 #include "UnitVK.h"
+#include "VK64SimpleTopics.h"
 #include "VKSimplePageHost.h"
 #include "VKSimpleTransfer.h"
 #include "version.h"
@@ -174,6 +175,32 @@ TEST_F(CommandsTest, SaveThenOpenRestoresAnEditedValue)
         EXPECT_EQ(requests[0].mode, VKFileRequest::Open);
         EXPECT_EQ(requests[0].caption, VKMainCommands::OpenTitle(*rec));
         EXPECT_EQ(p->RecBinVal, other);
+        EXPECT_FALSE(rec->Change);
+    }
+}
+
+// A VK64 recipe file keeps the scales, not the size indexes: opened, it shows the sizes of its
+// scales (230V, 25 A), whatever sizes the recipe in memory had.
+TEST_F(CommandsTest, AVK64RecipeOpenedShowsTheSizesOfItsScales)
+{
+    auto *rec = dynamic_cast<TVKRecipesVK64 *>(activate("VK64"));
+    ASSERT_TRUE(rec);
+    VK64Topics::SetVoltageSize(*rec, 0);   // 230V
+    VK64Topics::SetCurrentSize(*rec, 1);   // 25A
+    answerFile = dir->filePath(QStringLiteral("sizes64.rec"));
+    cmds->actSaveAsExecute();
+    ASSERT_TRUE(QFile::exists(answerFile));
+
+    struct Case { int voltageIdx, currentIdx; };
+    for (const Case c : {Case{1, 20}, Case{2, 0}}) {
+        SCOPED_TRACE(c.voltageIdx);
+        VK64Topics::SetVoltageSize(*rec, c.voltageIdx);
+        VK64Topics::SetCurrentSize(*rec, c.currentIdx);
+        cmds->actOpenExecute();
+        EXPECT_EQ(rec->SetVoltageIdx, 0);
+        EXPECT_EQ(VK64LabelVoltageAt(rec->SetVoltageIdx), "230V");
+        // 15 A and 25 A share a scale: a size of that class in memory stays, another gives 25 A.
+        EXPECT_EQ(VK64LabelCurrentAt(rec->SetCurrentIdx), c.currentIdx == 0 ? "15A" : "25A");
         EXPECT_FALSE(rec->Change);
     }
 }

@@ -189,7 +189,8 @@ TEST_F(UserPaths, ExitWithAChangedRecipeAsksToSaveFirst)
     EXPECT_EQ(closed.count(), 0);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].kind, VKbtYesNoCancel);
-    EXPECT_EQ(messages[0].text, LNG_GetString("MSG", "REC_Ask_Save"));
+    // The question says which recipe it is about: model and file.
+    EXPECT_EQ(messages[0].text, LNG_GetString("MSG", "REC_Ask_Save") + "<BR><B>" + rec->ModelDisplay + " - edited.rec</B>");
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_TRUE(rec->Change);
 

@@ -132,13 +132,13 @@ TEST_F(OptionsOnPort, TypedDeviceCountsOnLeavingTheFieldAndTheGroupShowsThePortI
     VKOptionsHost host;
     host.Port = &link;
     host.ActiveModel = [] { return QStringLiteral("TALIXC"); };
-    port.VKComSetting.Ser_Baudrate = 4800;   // a search found the unit at 4800; the setting says 19200
+    port.VKComSetting.Ser_Baudrate = 4800;   // the port runs at 4800; the setting says 19200
     TFormOption form;
     form.SetHost(host);
     form.VKShowPage(form.OPSerialPort);
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    EXPECT_EQ(form.CBBaud->currentText(), "4800");
+    EXPECT_EQ(form.CBBaud->currentText(), "19200");
     EXPECT_EQ(form.lblBaudRate->text(), "4800");
     EXPECT_EQ(form.lblAddTest->text(), "Add: 1");
 

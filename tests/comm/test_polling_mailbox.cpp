@@ -61,7 +61,7 @@ TEST(PollingMailbox, WriteIsReadBackAndMarksTheRecipeParameterChanged)
          [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingVK64 *>(t)->PollWrite(p, v); }, 3},
     };
     for (const Case &c : cases) {
-        PollRig rig(c.model);
+        PollRig rig(c.model, 2000);
         std::unique_ptr<TPollingBase> t(c.make(rig.binding()));
         ASSERT_TRUE(rig.sim.waitRequests(3)) << c.model;
         rig.recipe->ClearChanged();
@@ -78,6 +78,19 @@ TEST(PollingMailbox, WriteIsReadBackAndMarksTheRecipeParameterChanged)
         EXPECT_EQ(rig.strum()->ParVal[c.par], 0x4321) << c.model;
         EXPECT_EQ(rig.recipe->BinVal(c.par), 0x4321) << c.model;
         EXPECT_TRUE(rig.recipe->IsChanged(c.par)) << c.model;
+
+        // A unit that refuses the write (an exception) but answers the read-back: the wait fails,
+        // the instrument is in error and the recipe keeps the unit's unchanged word. Replies come
+        // late as on a line, so the next poll cannot clear the error before it is looked at.
+        rig.sim.model.setException(6, c.par, 4);
+        rig.sim.model.responseDelayMs = 400;
+        rig.realTime(true);
+        EXPECT_EQ(VKPollWait(c.write(t.get(), c.par, 0x1234), 5000), TPollWaitResult::Failed) << c.model;
+        EXPECT_TRUE(rig.strum()->InError) << c.model;
+        EXPECT_EQ(rig.sim.model.reg(c.par), 0x4321) << c.model;
+        EXPECT_EQ(rig.recipe->BinVal(c.par), 0x4321) << c.model;
+        t.reset();
+        rig.sim.model.clearExceptions();
     }
 }
 

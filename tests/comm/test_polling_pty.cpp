@@ -60,16 +60,18 @@ TEST(PollingPty, FreeingWithASilentUnitEndsWithinOneTimeOut)
 
 TEST(PollingPty, LateRepliesNeverPutOneBlockInAnothersPlace)
 {
-    // Every second reply comes after the time-out; several blocks of the table have the same
+    // Every third reply comes after the time-out; several blocks of the table have the same
     // length, so a reply taken one request late would be a well-formed answer of the wrong block.
+    // (The read sent at once after a time-out meets the late reply and is refused, so every
+    // second late reply would leave no read in step between them.)
     PollSettings settings(0);
     PollRig rig("TALIXPC", 80, true);
     ASSERT_TRUE(rig.ptyOk) << rig.sim.error();
-    rig.sim.model.lateEvery = 2;
+    rig.sim.model.lateEvery = 3;
     rig.sim.model.lateDelayMs = 120;
     {
         TPollingTalixPC t(rig.binding());
-        ASSERT_TRUE(rig.sim.waitRequests(24, 15000));
+        ASSERT_TRUE(rig.sim.waitRequests(36, 20000));
     }
     int read = 0;
     for (const TPollBlock &b : TPollingTalixPC::Steps)

@@ -65,17 +65,19 @@ TEST_P(ExpertTablePty, EditsReachTheUnitThroughTheFamilysThreadOnlyOnLine)
     const QString typed = QString::number(value, 'f', editor.decimals);
     ASSERT_TRUE(t.CellValidate(row, typed)) << n << " " << typed.toStdString();
     const uint16_t raw = rig.recipe()->Par(n)->BinVal();
+    // Bounds well above what a loaded machine needs: the waits end at the event, not at the bound.
+    constexpr int kBoundMs = 20000;
     ASSERT_TRUE(rig.waitFor([&] {
         const std::vector<uint16_t> w = rig.writesTo(n);
         return std::find(w.begin(), w.end(), raw) != w.end();
-    })) << f.key << " P" << n;
+    }, kBoundMs)) << f.key << " P" << n;
 
     // Set-value dialog: one confirmed write of the answer.
     const uint16_t answer = uint16_t(raw == rig.recipe()->Par(n)->Min ? rig.recipe()->Par(n)->Max : rig.recipe()->Par(n)->Min);
     t.SetValueAsker([&](const QString &, const TVKValue &, TVKRecipes *) { return std::optional<uint16_t>(answer); });
-    ASSERT_TRUE(rig.waitFor([&] { return rig.strum()->Par[n].AsWord() == raw; }));
+    ASSERT_TRUE(rig.waitFor([&] { return rig.strum()->Par[n].AsWord() == raw; }, kBoundMs));
     EXPECT_TRUE(t.SetValueClick(row));
-    EXPECT_EQ(rig.sim.model.reg(n), answer);
+    EXPECT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(n) == answer; }, kBoundMs));
 
     // Off line: "BeOnLine" and nothing on the line.
     session.GoOffLine();

@@ -208,6 +208,15 @@ TEST_F(FastTuneGrid, EditorsAndTheirRangesAndTypedValuesOutsideAreRefused)
     EXPECT_EQ(plain.kind, K::IntSpin);
     EXPECT_DOUBLE_EQ(plain.step, 1);
     EXPECT_EQ(plain.hint, QStringLiteral("Range=0-500-Inc=1-Dec=0"));
+    // A decimal scale with no raw counts coarser than its units steps by a tenth, whatever its
+    // decimals: 23 as 0.00 .. 2.55 s.
+    rec.Par(23)->SetUMDecReal(2);
+    const auto hundredths = grid.EditorFor(2);
+    EXPECT_EQ(hundredths.kind, K::DecSpin);
+    EXPECT_EQ(hundredths.decimals, 2);
+    EXPECT_DOUBLE_EQ(hundredths.step, 0.1);
+    EXPECT_EQ(hundredths.hint, QStringLiteral("Range=0-2.55-Inc=0.1-Dec=2"));
+    rec.Par(23)->SetUMDecReal(1);
 
     EXPECT_FALSE(grid.SetProposedValue(3, 100.1));
     EXPECT_FALSE(grid.SetProposedValue(0, 0));   // 20 starts at 1

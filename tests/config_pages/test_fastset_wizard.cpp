@@ -420,8 +420,21 @@ TEST_F(FastSetWizard, RefusedUnitTypeShowsTheErrorAndKeepsTheStepBlocked)
         link.words[36] = c.type;
         link.modelOk = c.modelOk;
         open(false);
+        // A refused unit changes nothing in the recipe, not even its unit type. (The recipe's
+        // load differs from the unit's, so a unit taken changes it.)
+        rec.Par(37)->RecBinVal = 400;
+        rec.Par(38)->RecBinVal = 100;
+        std::vector<uint16_t> before;
+        for (int n = 0; n <= rec.MaxNumPar; ++n)
+            before.push_back(rec.Par(n)->RecBinVal);
+        rec.VKChange(false);
         w->Next();
         w->GBConnectClick();
+        std::vector<uint16_t> after;
+        for (int n = 0; n <= rec.MaxNumPar; ++n)
+            after.push_back(rec.Par(n)->RecBinVal);
+        EXPECT_EQ(after == before, !c.passes);
+        EXPECT_EQ(rec.Change, c.passes);   // the unit's settings taken are an edit of the recipe
         EXPECT_EQ(w->SM_Step1, c.passes);
         EXPECT_EQ(w->CurrentButtons().next, c.passes);
         EXPECT_EQ(w->AppPagerVisible, c.passes);

@@ -45,6 +45,7 @@ protected:
     QList<VKMsgShown> messages;
     int answer = VKResYes;              // answer to every Yes/No question
     bool uploadOk = true;
+    bool saveFails = false;   // the host's save leaves the recipe changed (no file, write failed)
     QObject *wizard = nullptr;
     QWidget list;                       // stands for the recipe's parameter list form
     QMap<QString, bool> tabs;
@@ -84,7 +85,11 @@ protected:
         TVKSimplePageHost h;
         h.actOpen = [this](TVKRecipesSV3PH &) { calls << "open"; };
         h.actClose = [this](TVKRecipesSV3PH &) { calls << "close"; };
-        h.actSave = [this](TVKRecipesSV3PH &r) { calls << "save:" + r.Name; };
+        h.actSave = [this](TVKRecipesSV3PH &r) {
+            calls << "save:" + r.Name;
+            if (!saveFails)
+                r.VKChange(false);
+        };
         h.actSaveAs = [this](TVKRecipesSV3PH &) { calls << "saveas"; };
         h.enableClose = [this](bool e) { calls << QStringLiteral("enableClose:%1").arg(e); };
         h.setAllOffline = [this] { calls << "offline"; };
@@ -290,6 +295,32 @@ TEST_F(ListPage, NewOnALoadedPageAsksFirst)
     EXPECT_EQ(rec.Par(4)->RecBinVal, 14);
 }
 
+// The user asked to keep the edits: when that save does not happen, New (and Close) stop there
+// and the recipe, its name and the page stay as they were.
+TEST_F(ListPage, ACommandWhoseAskedForSaveFailedStopsThere)
+{
+    P page(rec);
+    page.VKInitTree();
+    page.VKSetName("MyRecipe");
+    answer = VKResYes;
+    saveFails = true;
+    for (P::Item item : {P::PLNew, P::PLClose}) {
+        SCOPED_TRACE(int(item));
+        rec.Par(4)->RecBinVal = 500;
+        rec.Change = true;
+        calls.clear();
+        page.ItemClick(item);
+        if (item == P::PLNew)
+            EXPECT_EQ(calls, QStringList({"msg:Overwrite?", "msg:Save?", "save:MyRecipe"}));
+        EXPECT_EQ(rec.Par(4)->RecBinVal, 500);
+        EXPECT_EQ(rec.Name, "MyRecipe");
+        EXPECT_EQ(rec.MenuType, 2);
+        EXPECT_TRUE(rec.Change);
+        EXPECT_EQ(page.NameText(), "Name: MyRecipe");
+        EXPECT_FALSE(calls.contains("listClose"));
+    }
+}
+
 TEST_F(ListPage, NewAppliesTheFiringDefaultsOfTalixM)
 {
     // Firing type 1 (the default of P18) hides P17 and P20 and shows P24 on the TALIX M; the
@@ -358,18 +389,24 @@ TEST_F(ListPage, FileCommandsNotesAndPrinting)
     EXPECT_EQ(page.NoteText(), "");
     EXPECT_TRUE(page.Summary().isEmpty());
 
-    // Typing stores the notes; the editor's OK replaces them, Cancel keeps them.
+    // Typing stores the notes and marks the recipe changed; the editor's OK replaces them,
+    // Cancel keeps them.
+    rec.Change = false;
     page.NoteChanged("typed");
     EXPECT_EQ(rec.Notes, "typed");
+    EXPECT_TRUE(rec.Change);
+    rec.Change = false;
     calls.clear();
     answer = VKResNo;
     page.NoteClick();
     EXPECT_EQ(calls, QStringList{"notes:typed"});
     EXPECT_EQ(rec.Notes, "typed");
+    EXPECT_FALSE(rec.Change);
     answer = VKResYes;
     page.NoteClick();
     EXPECT_EQ(rec.Notes, "edited notes");
     EXPECT_EQ(page.NoteText(), "edited notes");
+    EXPECT_TRUE(rec.Change);
 }
 
 TEST_F(ListPage, SummaryIsTheNameBannerAndTheReportRows)

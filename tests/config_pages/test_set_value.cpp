@@ -74,7 +74,11 @@ TEST_F(SetValueTest, NumberPanelScaleLabelsAndWheel)
     EXPECT_EQ(m.txtVal(), "100.0");
     EXPECT_EQ(m.VKGetBunValue(), 1000);
     EXPECT_DOUBLE_EQ(static_cast<double>(m.VKGetValue()), 100.0);
-    // The spinner stops at the raw maximum and minimum.
+    // The spinner reaches the raw maximum from one below and stops there.
+    m.WheelChanged(999);
+    m.SpinUp();
+    EXPECT_EQ(m.VKGetBunValue(), 1000);
+    EXPECT_EQ(m.txtVal(), "100.0");
     m.SpinUp();
     EXPECT_EQ(m.VKGetBunValue(), 1000);
     m.WheelChanged(0);
@@ -145,11 +149,12 @@ TEST_F(SetValueTest, SwitchPanelPositions)
     m.OptionClicked(7);   // no such position
     EXPECT_EQ(m.VKGetBunValue(), 2);
 
-    // A raw value beyond the last position selects the last one.
+    // A raw value beyond the last position selects nothing and stays what it is: OK changes
+    // nothing (never the last position in its place).
     rec.Par(70)->SetBinVal(3);
     m.Init("Feedback", *rec.Par(70), &rec);
-    EXPECT_EQ(m.selectedOption(), 2);
-    EXPECT_EQ(m.VKGetBunValue(), 2);
+    EXPECT_EQ(m.selectedOption(), -1);
+    EXPECT_EQ(m.VKGetBunValue(), 3);
 
     // Without positions the working copy answers the parameter's own value, not the last use's.
     m.Init("No list", *rec.Par(71), &rec);

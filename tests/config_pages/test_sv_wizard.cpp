@@ -8,6 +8,9 @@
 #include "wizard_fixture.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTest>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QPushButton>
@@ -429,6 +432,37 @@ TEST_F(SvWizard, FormShowsTheStateAndPassesClicks)
     form.Frame->BtnCancel->click();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(l.SM_Firing, 0);
+}
+
+// "Operating load current" on a 40 A size: the spin's maximum is the size; 400 typed is refused in
+// words and the load current stays as it was.
+TEST_F(SvWizard, ALoadCurrentTypedOverTheSizeIsRefusedWithTheRange)
+{
+    TVKRecipesSV3PH *r = fresh("SOLVARA3PH");
+    ASSERT_NE(r, nullptr);
+    TFormSVSelectModel3 form;
+    form.show();
+    TVKSVWizardLogic &l = form.Wizard();
+    l.Next();
+    l.Next();
+    l.ChooseItem("CBcurrent", 1);   // 40A
+    QDoubleSpinBox *spin = form.SpinEdit("SELoadCurrent");
+    ASSERT_NE(spin, nullptr);
+    const uint16_t before = r->Par(119)->BinVal();
+    EXPECT_DOUBLE_EQ(spin->value(), 40);
+    shown.clear();
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, "400");
+    QTest::keyClick(spin, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(spin->value(), 40);
+    EXPECT_EQ(r->Par(119)->BinVal(), before);
+    QDeadlineTimer deadline(2000);
+    while (shown.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], QStringLiteral("Deve essere conpreso tra 0 e 40"));
+    form.Frame->BtnCancel->click();
 }
 
 // New on the SOLVARA 3PH Simple page, the wizard answered, saved, opened again: every answer is in

@@ -378,10 +378,14 @@ TEST_F(VK47Page, NoteKeepsItsFirstLineAndTheGestureTogglesTheScaleTab)
     EXPECT_EQ(rec.Notes, "first line");
     answer = VKResNo;   // editor cancelled
     edited = "other";
+    rec.Change = false;
     page.NoteClick();
     EXPECT_EQ(rec.Notes, "first line");
+    EXPECT_FALSE(rec.Change);
+    // Typed notes are an edit of the recipe, worth the save question.
     page.NoteChanged("typed\r\nmore");
     EXPECT_EQ(rec.Notes, "typed");
+    EXPECT_TRUE(rec.Change);
 
     const auto CtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
     const auto CtrlAlt = Qt::ControlModifier | Qt::AltModifier;

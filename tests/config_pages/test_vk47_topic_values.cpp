@@ -243,6 +243,26 @@ TEST_F(VK47Values, SendBoxAndSizes)
     EXPECT_FALSE(rec.Change);
 }
 
+// New brings the set current's scale back to its default (25 A) and keeps the size index: the page
+// shows the size and applies its scale, so the list and the limit agree (125 A: 100 A is taken).
+TEST_F(VK47Values, SizeShownAndSetCurrentLimitAgreeAfterNew)
+{
+    rec.HBCT = 10;
+    rec.HBSet->UMMax = 250;
+    rec.HBSet->Enabled = true;
+    rec.Change = false;
+    TFormVK47SimpleHB page(rec);
+    page.RefreshData();
+    EXPECT_EQ(page.VKSetRurspan->currentText(), "125A");
+    EXPECT_EQ(int(rec.HBSet->UMMax), 1500);
+    EXPECT_EQ(rec.HBCT, 10);
+    EXPECT_FALSE(rec.Change);
+    messages.clear();
+    EXPECT_TRUE(T::Commit(T::HBSet, rec, 100));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_DOUBLE_EQ(double(rec.HBSet->UMReadRecValue()), 100.0);
+}
+
 TEST_F(VK47Values, ShowingEachPageChangesNoRawValue)
 {
     // Raws whose shown (rounded) value would store back as another raw.
@@ -256,6 +276,7 @@ TEST_F(VK47Values, ShowingEachPageChangesNoRawValue)
     rec.HBSet->Enabled = true;
     rec.FiringOpt->RecBinVal = 2;
     rec.HBCT = 3;
+    rec.HBSet->UMMax = 500;   // the scale of size 55 A, as choosing it left it
     rec.Change = false;
     const auto before = snapshot();
     {

@@ -264,6 +264,41 @@ TEST(LngLookup, MatchingTrimsAndIgnoresAsciiCase)
     EXPECT_EQ(english.GetString("msg", "nothing"), "-");
 }
 
+TEST(LngLookup, EachOfTheSixLanguagesGivesItsOwnTextAndNoOtherGivesAny)
+{
+    TLNGRecord plain = row("MSG", "Hello", "txt", 0, "");
+    TLNGRecord variant = row("MSG", "Mode", "txt_2", 2, "");
+    TLNGRecord item = row("LST", "010", "item", 7, "");
+    for (int l = 0; l < LNG_LANGUAGES; ++l) {
+        plain.Ln[l] = QStringLiteral("hello %1").arg(l + 1);
+        variant.Ln[l] = QStringLiteral("mode %1").arg(l + 1);
+        item.Ln[l] = QStringLiteral("seven %1").arg(l + 1);
+    }
+    TLNGLang2System t = tableOf({plain, variant, item});
+    const struct {
+        int language;
+        const char *hello, *mode, *seven;
+    } cases[] = {
+        {0, "", "", ""},
+        {1, "hello 1", "mode 1", "seven 1"},
+        {2, "hello 2", "mode 2", "seven 2"},
+        {3, "hello 3", "mode 3", "seven 3"},
+        {4, "hello 4", "mode 4", "seven 4"},
+        {5, "hello 5", "mode 5", "seven 5"},
+        {6, "hello 6", "mode 6", "seven 6"},
+        {7, "", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        t.ChangeLang(c.language);
+        EXPECT_EQ(t.GetString("MSG", "Hello"), c.hello);
+        EXPECT_EQ(t.GetStringVariant("MSG", "Mode", 2), c.mode);
+        EXPECT_EQ(t.GetStringItem("LST", "010", 7), c.seven);
+        EXPECT_EQ(t.GetStringItems("LST", "010"), QStringList{c.seven});
+        EXPECT_EQ(t.iGetRightString(0), c.hello);
+    }
+}
+
 TEST(LngLookup, ItemListsFollowTheRunRule)
 {
     const TLNGLang2System t = tableOf({

@@ -133,10 +133,9 @@ TEST(Balloon, SecondShowMovesTheBalloonButKeepsItsTime)
     EXPECT_EQ(b.pos(), QPoint(100, 200 + BubbleWidget::PointerIndent));
     EXPECT_EQ(b.html(), "<B>Select the model</B>");
     EXPECT_EQ(b.size(), QSize(290, 96));
-    QTest::qWait(250);
+    // Counting down and fading in.
+    ASSERT_TRUE(QTest::qWaitFor([&] { const int left = b.TimerHide.remainingTime(); return left >= 0 && left < 5000 && b.opacity() > 0; }, 5000));
     const int firstLeft = b.TimerHide.remainingTime();
-    EXPECT_LT(firstLeft, 5000);   // counting down (a loaded machine may start it late)
-    EXPECT_GT(b.opacity(), 0);   // fading in
     b.VKShow(10, 20, BubbleWidget::TopLeft, "other");
     EXPECT_LE(b.TimerHide.remainingTime(), firstLeft);   // not restarted
     EXPECT_EQ(b.pos(), QPoint(10, 20));

@@ -61,6 +61,32 @@ TLNGLang2System generated(const QString &table)
     return t;
 }
 
+// A German text may repeat its English one only when every word of it is a number, a unit,
+// a code, a product or protocol name, or a word German spells the same way.
+bool germanMayEqualEnglish(const QString &english)
+{
+    static const QRegularExpression parCode("^(P\\d{3}|\\d{4})(?=[A-Za-z])");
+    static const QRegularExpression separators("[\\s/,:;()+!.\\-]+");
+    static const QRegularExpression numberOrUnit("^(x?\\d+(x\\d+)?(A|V|Vac|mA|ms|s|Hz|kW|W|PH)?|A|V|Vac|mA|ms|s|Hz|kW|W|%)$");
+    static const QRegularExpression code("^([A-Z]{1,3}|[A-Z]{1,4}\\d+|v\\d+)$");
+    static const QSet<QString> englishAbbreviations = {"ON", "OFF", "YES", "NO", "ALL", "NEW", "RUN", "SET", "END", "OUT", "ADD"};
+    static const QSet<QString> names = {"TALIX", "TALEX", "SOLVARA", "ORLA", "Gatrel", "Modbus", "MODBUS",
+                                        "Profibus", "Profinet", "ProfiNet", "WiFi"};
+    static const QSet<QString> sameInGerman = {"Alarm", "Analog", "Filter", "Gateway", "Hex", "Information", "Integral",
+                                               "Master", "Max", "Min", "Minute", "Name", "Option", "Par", "Phase",
+                                               "Potentiometer", "Proportional", "Reset", "Slave", "Standard", "Start",
+                                               "STOP", "System", "Test", "TEST"};
+    QString text = english;
+    text.remove(parCode);
+    for (const QString &word : text.split(separators, Qt::SkipEmptyParts)) {
+        const bool isCode = code.match(word).hasMatch() && !englishAbbreviations.contains(word);
+        if (!numberOrUnit.match(word).hasMatch() && !isCode && !word.startsWith(u"VK") && !names.contains(word)
+            && !sameInGerman.contains(word))
+            return false;
+    }
+    return true;
+}
+
 // Expects a real text in Italian and English (German and 4..6 may repeat English).
 void expectText(TLNGLang2System &t, const QString &section, const QString &key)
 {
@@ -110,7 +136,7 @@ TEST(LngData, MainTableHoldsEveryKeyTheShellAndTheCommunicationUse)
     TLNGLang2System main = generated("MAIN");
     QVector<QPair<QString, QString>> keys;
     auto need = [&](const QString &section, const QString &key) { keys.append(qMakePair(section, key)); };
-    for (const char *k : {"SYS_Exit", "SYS_Already_running", "REC_Saved", "REC_Ask_Save", "FILE_Ask_OverWrite",
+    for (const char *k : {"SYS_Exit", "SYS_Already_running", "REC_Saved", "REC_Ask_Save", "REC_Ask_OverWrite", "FILE_Ask_OverWrite",
                           "LNG_Restart", "SelectAModel", "REC_ID_Not_Found", "TST_No_Valid_UnitType"})
         need("MSG", k);
     for (const char *k : {"File", "FileNew", "FileOpen", "FileSave", "FileSaveAs", "FileExit", "Recipe", "RecipeDw",
@@ -226,6 +252,33 @@ TEST(LngData, SourcesComeBackUnchangedFromTheirTables)
     EXPECT_EQ(readAll(csv), mainText);
 }
 
+TEST(LngData, GermanTextsAreGermanWhereTheyDifferFromEnglish)
+{
+    const auto tables = sourceTables();
+    QStringList english;
+    for (const QStringList &parts : tables) {
+        for (const QString &part : parts) {
+            QVector<TLNGRecord> rows;
+            QString error;
+            ASSERT_TRUE(lngcsv::ReadFile(part, &rows, &error)) << error.toStdString();
+            for (const TLNGRecord &row : rows)
+                if (row.Ln[2] == row.Ln[1] && !germanMayEqualEnglish(row.Ln[1]))
+                    english << QFileInfo(part).fileName() + ": " + row.Section + "/" + row.Key + " \"" + row.Ln[1] + "\"";
+        }
+    }
+    EXPECT_TRUE(english.isEmpty()) << english.size() << " German texts left in English, first:\n"
+                                   << english.mid(0, 20).join(u'\n').toStdString();
+
+    // The exemptions stay narrow: names, codes and numbers pass, a real English word does not.
+    for (const char *same : {"TALIX PC 2/3PH", "VK58E/TALIX E 2PH", "P003", "SE143", "DO1", "RS485", "4-20 mA",
+                             "110-120Vac", "L1-L3-L2", "BF+DT", "x50 ms", "Profinet IO", "TALIX M - Test", "",
+                             "P040Information 1", "Name:"})
+        EXPECT_TRUE(germanMayEqualEnglish(QString::fromUtf8(same))) << same;
+    for (const char *word : {"Load voltage", "ON", "Off", "Set point zone 1", "P001Minimum voltage", "HOME", "Live!",
+                             "TALIX CL - Send"})
+        EXPECT_FALSE(germanMayEqualEnglish(QString::fromUtf8(word))) << word;
+}
+
 TEST(LngData, ToolRefusesABadLineAndKeepsTheOldTable)
 {
     QTemporaryDir tmp;
@@ -297,4 +350,62 @@ TEST(LngData, DataLoggerTextsExistInItalianAndEnglish)
     EXPECT_EQ(main.GetString("DATALOG", "Connect"), "Connect");
     EXPECT_EQ(main.GetString("DATALOG", "LogDisabled"), "Log Diabled");
     EXPECT_EQ(main.GetString("DATALOG", "SendPCTime"), "Send - PC System time");
+}
+
+// The set-value dialog offers a switch parameter's positions from section "EXPERTSV3PH" (keys
+// "<num>_<i>", position i being raw value i, up to the first missing one) and names it with key
+// "<num>". Every list the Expert page shows from raw value 0 on gives the dialog the same
+// positions, up to the first value the list skips, in Italian, English and German (the German
+// texts are the dialog's own).
+TEST(LngData, SetValueDialogOffersThePositionsOfEverySwitchParameter)
+{
+    const struct { const char *key, *table, *section; } cases[] = {
+        {"TALIXC", "TALIXC_%1", "TAB"},          {"TALIXC2PH", "TALIXC2PH_%1", "TAB"},
+        {"TALIXC3PH", "TALIXC3PH_%1", "TAB"},    {"TALIXS", "TALIXS_%1", "TAB"},
+        {"TALEX", "TALEX_%1", "TAB"},            {"TALEX3PH", "TALEX3PH_%1", "TAB"},
+        {"TALEX1x3", "TALEX1x3_%1", "TAB"},      {"TALIXPC", "TalixPC_%1", "TalixPC"},
+        {"TALIXPCRST", "TalixPCRst_%1", "TalixPC"}, {"TALIXPN", "TalixPN_%1", "TalixPC"},
+        {"TALIXPN2", "TalixPN2_%1", "TalixPC"},  {"TALIXM", "TALIXM_%1", "TALIXM"},
+        {"TALIXM3PH", "TALIXM3PH_%1", "TALIXM3PH"}, {"TALIXCL", "TALIXCL_%1", "TALIXCL"},
+    };
+    IniFile settings(sourceDir() + "/data/NUXAPP.ini");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString rev = settings.readString(QStringLiteral("REVISIONS_") + c.key, "Active");
+        TLNGLang2System t = generated(QString::fromLatin1(c.table).arg(rev));
+        IniFile scale(sourceDir() + "/data/scl/" + c.key + "Scale_" + rev + ".ini");
+        int switches = 0;
+        for (const QString &par : scale.sections()) {
+            if (scale.readString(par, "UM") != u"Sw")
+                continue;
+            const QString num = scale.readString(par, "Num").trimmed();
+            t.ChangeLang(2);
+            if (t.GetStringItem(c.section, num, 0) == u"-")
+                continue;   // no position 0: the dialog cannot offer this list
+            ++switches;
+            SCOPED_TRACE(num.toStdString());
+            for (int lang : {1, 2, 3}) {
+                t.ChangeLang(lang);
+                EXPECT_NE(t.GetString("EXPERTSV3PH", num), u"-") << lang;
+                int i = 0;
+                for (; t.GetStringItem(c.section, num, i) != u"-"; ++i) {
+                    const QString shown = t.GetString("EXPERTSV3PH", num + "_" + QString::number(i));
+                    // German is written on its own; Italian and English are the Expert page's.
+                    if (lang == 3)
+                        EXPECT_FALSE(shown.isEmpty() || shown == u"-") << " position " << i;
+                    else
+                        EXPECT_EQ(shown, t.GetStringItem(c.section, num, i)) << lang << " position " << i;
+                }
+                EXPECT_EQ(t.GetString("EXPERTSV3PH", num + "_" + QString::number(i)), u"-") << lang;
+            }
+        }
+        EXPECT_GT(switches, 0);
+    }
+    // The firing modes of the TALIX C: 0 none, 1 ZC, 2 SC, 3 BF, 4 PA; 5 is no mode.
+    TLNGLang2System c = generated(QStringLiteral("TALIXC_") + settings.readString("REVISIONS_TALIXC", "Active"));
+    c.ChangeLang(2);
+    const char *codes[] = {"", "ZC", "SC", "BF", "PA"};
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(c.GetString("EXPERTSV3PH", QStringLiteral("018_%1").arg(i)).contains(codes[i])) << i;
+    EXPECT_EQ(c.GetString("EXPERTSV3PH", "018_5"), u"-");
 }

@@ -201,3 +201,34 @@ TEST(LiveAdapters, GoingOffLineEndsAWaitEarlyAndASilentUnitAtItsLimit)
         EXPECT_FALSE(runWait(c, s));   // no thread: nothing to wait for
     }
 }
+
+TEST(LiveAdapters, AWriteTheUnitRefusesIsNotConfirmed)
+{
+    // The unit answers the write with an exception and still answers reads.
+    const struct {
+        const char *model;
+        IVKTestPoller &(*poller)();
+        int par;
+    } cases[] = {
+        {"TALIXM", &talixx, 80},
+        {"TALIXHP", &hp, 160},
+        {"TALIXC", &zel, 170},
+        {"SOLVARA3PH", &sv, 150},
+        {"TALIXPC", &pc, 700},
+        {"TALIXPN2", [] () -> IVKTestPoller & { return VKTalixPN2PollerInstance(); }, 500},
+        {"VK47", [] () -> IVKTestPoller & { return VKVK47PollerInstance(); }, 5},
+        {"VK64", [] () -> IVKTestPoller & { return VKVK64PollerInstance(); }, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        LiveRig rig(c.model);
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        TVKTestSession s(c.poller(), plainProfile());
+        ASSERT_TRUE(s.GoOnLine());
+        const uint16_t before = rig.sim.model.reg(c.par);
+        rig.sim.model.setException(6, c.par, 4);
+        EXPECT_FALSE(s.ForceWrite(c.par, uint16_t(before ^ 0x0101)));
+        EXPECT_EQ(rig.sim.model.reg(c.par), before);
+        s.GoOffLine();
+    }
+}

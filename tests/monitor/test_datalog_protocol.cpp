@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -213,9 +214,11 @@ TEST_F(Proto, ConfigurationReadRetriesOnlyAfterAnEmptyReplyOrSilenceAtMostSixTim
     EXPECT_EQ(reads(), 2);
     // A size from an earlier reply does not hide the next empty one.
     EXPECT_EQ(p->FileSize, 0);
-    // Silence: the read-file timer asks again until six retries were made.
+    // Silence: the read-file timer asks again until six retries were made; the silence after the
+    // last one ends the read, with no seventh retry.
+    QSignalSpy failed(p.get(), &TVKDataLogProtocol::configReadFailed);
     ASSERT_TRUE(QTest::qWaitFor([&] { return reads() == 7; }, 3000));
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() == 1; }, 3000));
     EXPECT_EQ(reads(), 7);
     EXPECT_TRUE(p->WDRunning());
     EXPECT_TRUE(p->ExitLogRunning());
@@ -231,7 +234,9 @@ TEST_F(Proto, KeepAliveGoesOutOnlyWhenTheLineIsIdle)
     p->GetFileList();
     p->VaComm1RxChar("FLa.c");
     line.writes.clear();
-    QTest::qWait(150);
+    // The keep-alive timer comes round a few times meanwhile and sends nothing.
+    QSignalSpy rounds(&p->tWD, &QTimer::timeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rounds.count() >= 3; }, 3000));
     EXPECT_FALSE(line.writes.contains(QByteArray("w\r")));
     p->VaComm1RxChar("sv#");
     EXPECT_EQ(p->FileList(), QStringList{"a.csv"});

@@ -3,11 +3,14 @@
 // on/off and the clock.
 #include "DataLoggerPeer.h"
 #include "LiveRig.h"
+#include "TFormDataLog.h"
 #include "TVKDataLog.h"
 #include "VKFileDialog.h"
 #include "VKTestSessionTalixZel.h"
 
 #include <QFile>
+#include <QPointer>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -237,4 +240,54 @@ TEST_F(DataLogPty, ALoggerPortThatWillNotOpenIsReportedAndPollingComesBack)
     ASSERT_TRUE(rig.waitFor([&] { return !rig.sim.pty()->fileMode(); }, 2000));
     ASSERT_TRUE(VKTalixZelPollerInstance().PollWrite(15, 66));
     ASSERT_TRUE(rig.waitFor([&] { auto w = rig.writesTo(15); return !w.empty() && w.back() == 66; }, 3000));
+}
+
+TEST_F(DataLogPty, AUnitRemovedMidSessionIsReportedOnceAndTheWindowLivesOn)
+{
+    connectLogger();
+    ASSERT_TRUE(dl->Line().IsOpen());
+    rig.messages.clear();
+    // The device goes away under the open logger line, as an unplugged adapter does.
+    rig.sim.pty()->stop();
+    ASSERT_TRUE(rig.waitFor([&] { return !dl->Line().IsOpen(); }, 5000));
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.messages.empty(); }, 2000));
+    EXPECT_EQ(rig.messages.size(), 1u);   // one report, not one for every echo of the error
+    EXPECT_EQ(rig.messages[0].colour, VKclAlarm);
+    EXPECT_TRUE(dl->ConnectEnabled);
+    EXPECT_FALSE(dl->DisconnectEnabled);
+    EXPECT_FALSE(dl->ConfigEnabled);
+    EXPECT_TRUE(dl->Files.isEmpty());
+    // Nothing is sent on the dead line any more: the keep-alive has stopped with the link.
+    EXPECT_FALSE(dl->Proto().WDRunning());
+    EXPECT_FALSE(dl->Proto().ExitLogRunning());
+}
+
+TEST_F(DataLogPty, CloseDuringTheWatchdogWaitIsSafe)
+{
+    // The window is closed while the watchdog gives the unit its time to return to Modbus.
+    TVKDataLogProtocol::Intervals iv = dl->Proto().GetIntervals();
+    iv.exitSettle = 300;
+    dl.reset();
+    auto *form = new TFormDataLog();
+    QPointer<TFormDataLog> alive(form);
+    form->Logic().Proto().SetIntervals(iv);
+    form->Logic().Proto().FileLogConfig = out.filePath(QStringLiteral("INIT000.ini"));
+    form->show();
+    form->Logic().Connect();
+    ASSERT_TRUE(rig.waitFor([&] { return form->Logic().Files.size() == 2; }, 3000));
+    peer.noReply = true;
+    peer.silenceReturnMs = 150;
+    // The watchdog has fired: Connect is offered again while the line is still open, settling.
+    QObject::connect(&form->Logic(), &TVKDataLog::stateChanged, form, [&] {
+        if (form->Logic().ConnectEnabled && form->Logic().Line().IsOpen())
+            QTimer::singleShot(0, form, &QWidget::close);
+    });
+    ASSERT_TRUE(rig.waitFor([&] { return alive.isNull(); }, 5000));
+    // Polling is back after the close; the unit sees polls well past the settle time.
+    ASSERT_TRUE(rig.waitFor([&] { return PollingTalixZelx != nullptr; }, 3000));
+    const auto closed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(rig.waitFor([&] {
+        const auto t = rig.trace();
+        return !t.empty() && t.back().time > closed + std::chrono::milliseconds(iv.exitSettle + 200);
+    }, 5000));
 }

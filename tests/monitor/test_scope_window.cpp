@@ -1,5 +1,6 @@
 // The trend scope window offscreen with a fake clock and a fake unit: lists built on show, a
-// channel switched on draws its curve, closing keeps the points, and the export table and CSV.
+// channel switched on draws its curve, closing keeps the points, and the export table and CSV
+// (channel 4 only while it is on, after the first three column groups).
 #include "TFormScopeExport.h"
 #include "TFormVKScope.h"
 #include "VKScopeCatalogue.h"
@@ -180,6 +181,47 @@ TEST_F(ScopeWindow, ExportColoursAreTheChannelsAndTimesUseTheLocaleSeparator)
     ex.Fill(s, QPixmap(10, 10));
     EXPECT_EQ(ex.Model->Cell(1, 1), QStringLiteral("10.15.02.100"));
     QLocale::setDefault(saved);
+}
+
+TEST_F(ScopeWindow, ChannelFourOnIsExportedAfterTheFirstThreeColumnGroups)
+{
+    TFormScopeExport ex;
+    TVKScope s([this] { return now; });
+    for (int i = 0; i < 2; ++i) {
+        s.Store.Add(0, now + i * 50, 45 + i, 0);
+        s.Store.Add(3, now + i * 50, 7 + i, 0);
+    }
+    struct Case { bool on; int columns; };
+    for (const Case c : {Case{false, 9}, Case{true, 12}}) {
+        SCOPED_TRACE(c.on);
+        s.Ch[3].On = c.on;
+        ex.Fill(s, QPixmap(10, 10));
+        ASSERT_EQ(ex.Model->columnCount(), c.columns);
+        // The three-channel columns keep their places and contents.
+        EXPECT_EQ(ex.Model->Cell(0, 8), QStringLiteral("CH3 Value"));
+        EXPECT_EQ(ex.Model->Cell(2, 2), QLocale().toString(46.0, 'f', 2));
+        EXPECT_TRUE(ex.Model->Cell(1, 6).isEmpty());
+
+        QTemporaryDir dir;
+        QString err;
+        ASSERT_TRUE(ex.SaveCsv(dir.filePath(QStringLiteral("x.csv")), &err));
+        QFile f(dir.filePath(QStringLiteral("x.csv")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        const QByteArray head = "\xEF\xBB\xBFNum,CH1 Time,CH1 Value,Num,CH2 Time,CH2 Value,Num,CH3 Time,CH3 Value";
+        if (!c.on) {
+            EXPECT_EQ(lines[0], head + "\r");
+            EXPECT_EQ(lines[2].count(','), 8);
+            continue;
+        }
+        EXPECT_EQ(lines[0], head + ",Num,CH4 Time,CH4 Value\r");
+        const QList<QByteArray> second = lines[2].trimmed().split(',');
+        ASSERT_EQ(second.size(), 12);
+        EXPECT_EQ(second[0], "1");
+        EXPECT_EQ(second[9], "1");
+        EXPECT_EQ(second[10], QDateTime::fromMSecsSinceEpoch(now + 50).time().toString("hh:mm:ss:zzz").toLatin1());
+        EXPECT_EQ(QString::fromLatin1(second[11]), QLocale().toString(8.0, 'f', 2));
+    }
 }
 
 } // namespace

@@ -147,6 +147,23 @@ TEST(WaveDecoder, LeftSideCorrectionFollowsTheBoxTheFiringModeAndDisabInv)
     }
 }
 
+TEST(WaveDecoder, LeftSideCorrectionTakesOnlySamplesMoreThanTenPercentAboveTheirPredecessor)
+{
+    // Before the crossing at 53 the current falls slowly to 100 at 50, then 51 is 5 % above its
+    // predecessor (stays negative) and 52 is 15 % above 51 (belongs to the positive half wave).
+    TVKWaveCapture c = leadCapture();
+    const int mags[] = {150, 145, 140, 135, 130, 125, 120, 110, 100, 105, 121};   // samples 42 to 52
+    for (int i = 0; i < 11; ++i)
+        c.Words[42 + i] = static_cast<uint16_t>(mags[i]);
+    Decode r;
+    ASSERT_EQ(r.sel(c), TVKWaveDecoder::Result::Plotted);
+    ASSERT_TRUE(r.opt.LeftSide);
+    EXPECT_DOUBLE_EQ(r.d.Series[0][50], -amps(400, 100));
+    EXPECT_DOUBLE_EQ(r.d.Series[0][51], -amps(400, 105));
+    EXPECT_DOUBLE_EQ(r.d.Series[0][52], amps(400, 121));
+    EXPECT_DOUBLE_EQ(r.d.Series[0][49], -amps(400, 110));
+}
+
 TEST(WaveDecoder, FiringModeSeenAgainLeavesTheUsersChoice)
 {
     Decode r;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -28,6 +29,14 @@ protected:
         return v;
     }
 
+public:
+    // The serial register of the late-reply cases, and the serial the unit gave the last request
+    // it heard (it counts every frame, as the trace does).
+    uint16_t readSerial() { return read1(kSerialReg); }
+    uint16_t serialOfLastRequest() const { return static_cast<uint16_t>(unit.requests()); }
+
+protected:
+    static constexpr int kSerialReg = 500;
     SimUnit unit{"TALIXC"};
     LibModbusMaster master;
 };
@@ -149,7 +158,23 @@ TEST_F(MbusWire, SilentUnitTimesOutWithinTheTimeout)
     EXPECT_GE(ms, kTimeoutMs - 10);
     EXPECT_LT(ms, kTimeoutMs + 300);
     unit.model.silent = false;
+    // The unit answers again: a reply heard within the guard after the time-out may be the late
+    // one and is refused; the read after it waits for the quiet line and is answered.
+    EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::BadFrame);
     EXPECT_EQ(read1(121), 7);
+}
+
+TEST_F(MbusWire, ASilentUnitCostsOnlyItsTimeOuts)
+{
+    // Nothing answers: every read after the first goes out at once instead of waiting out the
+    // guard first, so each failed read takes the time-out and no more.
+    unit.model.silent = true;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::Timeout) << i;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(unit.requests(), 4u);
+    EXPECT_LT(ms, 4 * kTimeoutMs + kTimeoutMs / 2);   // four time-outs, no guard of 150 ms between
 }
 
 TEST_F(MbusWire, BadRepliesFailOnlyTheirOwnTransaction)
@@ -159,7 +184,16 @@ TEST_F(MbusWire, BadRepliesFailOnlyTheirOwnTransaction)
     for (F fault : {F::Short, F::Long, F::OtherAddress}) {
         unit.model.nextFault = fault;
         EXPECT_ANY_THROW(read1(30)) << int(fault);
-        EXPECT_EQ(read1(30), 1234) << int(fault);
+        // A short reply ends in a time-out: the read after it may be refused as a possible late
+        // reply, never answered wrongly; the one after that is answered.
+        uint16_t v = 0;
+        try {
+            v = read1(30);
+        } catch (const MbusError &e) {
+            EXPECT_EQ(fault, F::Short) << e.what();
+            v = read1(30);
+        }
+        EXPECT_EQ(v, 1234) << int(fault);
     }
     unit.model.corruptNextCrc = true;
     EXPECT_EQ(failureKind([&] { read1(30); }), MbusError::BadFrame);
@@ -169,6 +203,40 @@ TEST_F(MbusWire, BadRepliesFailOnlyTheirOwnTransaction)
     EXPECT_ANY_THROW(read1(30));
     unit.model.garbage = false;
     EXPECT_EQ(read1(30), 1234);
+
+    // The same faults on the raw custom-function path, which frames replies itself (here told the
+    // echo's length, as without it a longer well-formed frame is a valid reply of another code):
+    // each fails, and the next echo returns exactly its own bytes.
+    const struct {
+        const char *name;
+        std::function<void()> arm;
+        bool badFrame;   // must fail as a bad frame (not merely fail)
+    } faults[] = {
+        {"short", [&] { unit.model.nextFault = F::Short; }, false},
+        {"long", [&] { unit.model.nextFault = F::Long; }, false},
+        {"other address", [&] { unit.model.nextFault = F::OtherAddress; }, true},
+        {"bad CRC", [&] { unit.model.corruptNextCrc = true; }, true},
+        {"garbage", [&] { unit.model.garbage = true; }, false},
+    };
+    uint8_t tag = 0x40;
+    for (const auto &f : faults) {
+        SCOPED_TRACE(f.name);
+        const uint8_t req[] = {0, 0, 0x5A, 0xA5, tag};
+        uint8_t resp[64] = {};
+        f.arm();
+        const int length = int(sizeof req) + 4;
+        if (f.badFrame)
+            EXPECT_EQ(failureKind([&] { master.customFunction(1, 8, req, sizeof req, resp, sizeof resp, length); }),
+                      MbusError::BadFrame);
+        else
+            EXPECT_ANY_THROW(master.customFunction(1, 8, req, sizeof req, resp, sizeof resp, length));
+        unit.model.garbage = false;
+        const uint8_t echo[] = {0, 0, 0x33, ++tag};
+        uint8_t back[64] = {};
+        ASSERT_EQ(master.customFunction(1, 8, echo, sizeof echo, back, sizeof back), int(sizeof echo) + 4);
+        EXPECT_TRUE(std::equal(std::begin(echo), std::end(echo), back));
+        ++tag;
+    }
 }
 
 TEST_F(MbusWire, LateReplyIsNeverTakenForTheNextAnswer)
@@ -192,6 +260,7 @@ TEST_F(MbusWire, WrongBaudGetsNoAnswer)
     EXPECT_EQ(unit.trace().entries().back().lineBaud, 9600);
     EXPECT_EQ(unit.trace().entries().back().note, "wrong baud");
     unit.model.baud = 9600;
+    EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::BadFrame);   // heard within the guard
     EXPECT_EQ(read1(121), 7);
 }
 
@@ -232,10 +301,19 @@ TEST_F(MbusWire, RequestsTheLayerRefusesSendNothing)
     EXPECT_EQ(failureKind([&] { master.readMultipleRegisters(1, 1, v, 126); }), MbusError::BadRequest);
     EXPECT_EQ(failureKind([&] { master.readMultipleRegisters(1, 0, v, 1); }), MbusError::BadRequest);
     EXPECT_EQ(failureKind([&] { master.readMultipleRegisters(1, 65536, v, 2); }), MbusError::BadRequest);
+    EXPECT_EQ(failureKind([&] { master.readMultipleRegisters(1, 65535, v, 3); }), MbusError::BadRequest);
     EXPECT_EQ(failureKind([&] { master.writeMultipleRegisters(1, 1, v, 124); }), MbusError::BadRequest);
     EXPECT_EQ(failureKind([&] { master.readCoils(1, 1, b, 0); }), MbusError::BadRequest);
     EXPECT_EQ(failureKind([&] { master.openProtocol(unit.device(), 12345, 8, 1, 0); }), MbusError::BadRequest);
     EXPECT_EQ(unit.requests(), before);
+
+    // The highest reference alone is sent: the unit sees data address 0xFFFF (and refuses it).
+    EXPECT_ANY_THROW(master.readMultipleRegisters(1, 65536, v, 1));
+    ASSERT_EQ(unit.requests(), before + 1);
+    const SimRequest last = unit.trace().entries().back();
+    EXPECT_EQ(last.function, 3);
+    EXPECT_EQ(last.address, 0xFFFF);
+    EXPECT_EQ(last.count, 1);
 }
 
 TEST_F(MbusWire, PollDelaySpacesTransactions)
@@ -317,8 +395,6 @@ TEST_F(MbusWire, PacedRepliesAtALowBaudAreFramedWhole)
 
 namespace {
 
-constexpr int kSerialReg = 500;
-
 class MbusLate : public MbusWire
 {
 protected:
@@ -334,24 +410,62 @@ protected:
 
 } // namespace
 
+// Reads of the serial register, each checked against the serial of the request it sent itself
+// (the unit counts every frame it hears, so that is the trace's length once the read has sent it).
+// Returns how many were answered; every other read must fail.
+int readOwnSerials(MbusWire &t, int reads, int pauseAfterFailMs, int *wrong)
+{
+    int ok = 0;
+    for (int i = 0; i < reads; ++i) {
+        uint16_t v = 0;
+        try {
+            v = t.readSerial();
+        } catch (const MbusError &) {
+            if (pauseAfterFailMs > 0)   // the polling threads pause this long after a failed block
+                std::this_thread::sleep_for(std::chrono::milliseconds(pauseAfterFailMs));
+            continue;
+        }
+        ++ok;
+        if (v != t.serialOfLastRequest())
+            ++*wrong;
+    }
+    return ok;
+}
+
 TEST_F(MbusLate, PollsAfterEachTimeOutReturnTheirOwnDataOrFail)
 {
-    const int first = read1(kSerialReg);   // the unit's serial of this request
-    unit.model.lateEvery = 2;              // the next request and every second one answer late
-    int ok = 0, timeouts = 0;
-    for (int i = 1; i <= 10; ++i) {
-        try {
-            EXPECT_EQ(read1(kSerialReg), static_cast<uint16_t>(first + i)) << "request " << i;
-            ++ok;
-        } catch (const MbusError &e) {
-            EXPECT_EQ(e.kind(), MbusError::Timeout) << "request " << i;
-            ++timeouts;
-            // The polling threads pause this long after a failed block.
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+    unit.model.lateEvery = 2;   // the next request and every second one answer late
+    int wrong = 0;
+    const int ok = readOwnSerials(*this, 12, 50, &wrong);
+    EXPECT_EQ(wrong, 0);
+    // The line comes back in step between the late replies (seldom with this pattern: the read
+    // sent at once after a time-out meets the late reply, the one after the quiet wait the next
+    // late one).
+    EXPECT_GE(ok, 1);
+}
+
+TEST_F(MbusLate, ALateReplyBeyondTimeOutAndGuardIsNeverTaken)
+{
+    // Later than time-out + guard, on every reply and on every second one, reads back to back.
+    for (int every : {1, 2}) {
+        unit.model.lateEvery = 0;
+        master.closeProtocol();
+        master.openProtocol(unit.device(), 9600, 8, 1, 0);   // other settings: a fresh line
+        master.openProtocol(unit.device(), 19200, 8, 1, 0);
+        unit.model.lateDelayMs = kTimeoutMs + master.getGuardTime() + 60;
+        unit.model.lateEvery = every;
+        int wrong = 0;
+        readOwnSerials(*this, 10, 0, &wrong);
+        EXPECT_EQ(wrong, 0) << "late every " << every;
+        unit.model.lateEvery = 0;
+        // Let every late reply reach the line before the next round.
+        ASSERT_TRUE(unit.trace().waitFor([](const std::vector<SimRequest> &t) {
+            for (const auto &r : t)
+                if (r.answered && !r.replySent)
+                    return false;
+            return true;
+        }, 10000));
     }
-    EXPECT_EQ(timeouts, 5);
-    EXPECT_EQ(ok, 5);
 }
 
 TEST_F(MbusLate, AlternatingReadsOfTwoRangesReturnTheirOwnRange)
@@ -372,29 +486,31 @@ TEST_F(MbusLate, AlternatingReadsOfTwoRangesReturnTheirOwnRange)
         } catch (const MbusError &) {
         }
     }
-    EXPECT_GE(ok, 6);
+    EXPECT_GE(ok, 1);
 }
 
 TEST_F(MbusLate, AFreshOpenAfterALateReplyDeliversNothingStale)
 {
-    const int first = read1(kSerialReg);
+    int wrong = 0;
+    ASSERT_EQ(readOwnSerials(*this, 1, 0, &wrong), 1);
     unit.model.lateEvery = 1;
-    EXPECT_EQ(failureKind([&] { read1(kSerialReg); }), MbusError::Timeout);
+    EXPECT_EQ(failureKind([&] { readSerial(); }), MbusError::Timeout);
     const uint64_t late = unit.trace().entries().back().seq;
     unit.model.lateEvery = 0;
     // Reopened before the late reply is on the line: it must not answer the next request.
     master.closeProtocol();
     master.openProtocol(unit.device(), 19200, 8, 1, 0);
-    EXPECT_EQ(read1(kSerialReg), first + 2);
+    readOwnSerials(*this, 2, 0, &wrong);
     EXPECT_TRUE(unit.trace().waitReplySent(late, 2000));
     // Reopened after it is on the line.
     unit.model.lateEvery = 1;
-    EXPECT_EQ(failureKind([&] { read1(kSerialReg); }), MbusError::Timeout);
+    EXPECT_EQ(failureKind([&] { readSerial(); }), MbusError::Timeout);
     ASSERT_TRUE(unit.trace().waitReplySent(unit.trace().entries().back().seq, 2000));
     unit.model.lateEvery = 0;
     master.closeProtocol();
     master.openProtocol(unit.device(), 19200, 8, 1, 0);
-    EXPECT_EQ(read1(kSerialReg), first + 4);
+    EXPECT_EQ(readOwnSerials(*this, 2, 0, &wrong), 2);
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(MbusLate, TheGuardIsASettingAndEndsAfterItsSilence)
@@ -402,17 +518,28 @@ TEST_F(MbusLate, TheGuardIsASettingAndEndsAfterItsSilence)
     EXPECT_EQ(master.getGuardTime(), kTimeoutMs);   // by default the reply time-out
     master.setGuardTime(40);
     EXPECT_EQ(master.getGuardTime(), 40);
-    // A long time-out keeps the right wait (40 ms) far from the wrong one (the time-out), so a
-    // loaded machine cannot blur the two.
+    // A long time-out keeps the right waits (40 ms) far from the wrong one (the time-out), so a
+    // loaded machine cannot blur them.
     master.setTimeout(400);
     unit.model.silent = true;
     EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::Timeout);
     unit.model.silent = false;
+    // At once after the time-out: the reply comes within the guard, so it is refused ...
+    EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::BadFrame);
+    // ... and a write waits for the quiet line, which the refused read's own reply could still
+    // break until its time-out and the guard have passed.
     const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(read1(121), 7);
+    master.writeSingleRegister(1, 51, 0x1234);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_GE(ms, 35);    // the silence was awaited ...
-    EXPECT_LT(ms, 300);   // ... once, not the time-out's length
+    EXPECT_GE(ms, 400);
+    EXPECT_LT(ms, 400 + 40 + 300);
+    // Past the guard after a time-out, a reply is taken.
+    unit.model.silent = true;
+    EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::Timeout);
+    unit.model.silent = false;
+    unit.model.responseDelayMs = 80;
+    EXPECT_EQ(read1(121), 7);
+    unit.model.responseDelayMs = 0;
     master.setTimeout(kTimeoutMs);
     master.setGuardTime(0);
     EXPECT_EQ(master.getGuardTime(), kTimeoutMs);
@@ -452,4 +579,78 @@ TEST_F(MbusWire, CustomFunctionFramedToTheExpectedLength)
     EXPECT_EQ(failureKind([&] { master.customFunction(1, 65, req, 2, resp, sizeof resp, 10); }),
               MbusError::ExceptionReply);
     EXPECT_EQ(read1(121), 7);
+}
+
+TEST_F(MbusWire, ACustomReplyLongerThanAnRtuFrameIsAnError)
+{
+    // The echo of 252 data bytes is a whole 256-byte frame; one byte more is no RTU frame.
+    std::vector<uint8_t> req{0x00, 0x00};
+    for (int i = 0; i < 250; ++i)
+        req.push_back(static_cast<uint8_t>(i));
+    std::vector<uint8_t> resp(300);
+    EXPECT_EQ(master.customFunction(1, 8, req.data(), static_cast<int>(req.size()), resp.data(), 300), 256);
+    unit.model.nextFault = UnitModel::Fault::Long;
+    EXPECT_EQ(failureKind([&] { master.customFunction(1, 8, req.data(), static_cast<int>(req.size()), resp.data(), 300); }),
+              MbusError::BadFrame);
+    EXPECT_EQ(read1(121), 7);
+}
+
+// ---- noise after a time-out: the wait for a quiet line is bounded and a close ends it ----
+
+TEST_F(MbusWire, ABabblingLineFailsTheRequestWithinItsBoundAndACloseEndsTheWait)
+{
+    // A guard well above the babble's spacing, so the line is never quiet for it.
+    constexpr int guardMs = 400;
+    master.setGuardTime(guardMs);
+    unit.model.silent = true;
+    EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::Timeout);
+    unit.model.silent = false;
+    unit.model.babbleMs = 200;
+    ASSERT_TRUE(unit.pty() != nullptr);
+    const long b0 = unit.pty()->babbled();
+    // The first read goes out at once and meets the noise; the next waits for a quiet line.
+    const auto t0 = std::chrono::steady_clock::now();
+    std::string text;
+    for (int i = 0; i < 3 && text != "Line not quiet"; ++i) {
+        try {
+            read1(121);
+        } catch (const MbusError &e) {
+            text = e.what();
+        }
+    }
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(text, "Line not quiet");
+    EXPECT_GT(unit.pty()->babbled(), b0);
+    // Bounded: the refused read's own time-out and guard, then three guard periods of noise.
+    EXPECT_LT(ms, kTimeoutMs + (LibModbusMaster::QuietGuardPeriods + 2) * guardMs + 500);
+
+    // A close from another thread while a request waits for the quiet line returns at once and
+    // the waiting request fails with a port error.
+    std::atomic<bool> started{false};
+    std::atomic<int> kind{-1};
+    std::thread worker([&] {
+        started = true;
+        try {
+            read1(121);
+        } catch (const MbusError &e) {
+            kind = e.kind();
+        }
+    });
+    while (!started)
+        std::this_thread::yield();
+    // Two more noise bytes: the request is well inside its wait by then.
+    const long b1 = unit.pty()->babbled();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (unit.pty()->babbled() < b1 + 2 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(unit.pty()->babbled(), b1 + 2);
+    const auto c0 = std::chrono::steady_clock::now();
+    master.closeProtocol();
+    const auto closeMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - c0).count();
+    worker.join();
+    EXPECT_LT(closeMs, 100);
+    EXPECT_EQ(kind, MbusError::PortError);
+    EXPECT_FALSE(master.isOpen());
+    unit.model.babbleMs = 0;
 }

@@ -1,5 +1,5 @@
 // The eight address switches: a click or a number key toggles its switch and tells the owner; a
-// value set from code redraws without telling anyone.
+// value set from code redraws without telling anyone; "On" stands over the clear bits.
 #include "DipSwitch8.h"
 
 #include <QSignalSpy>
@@ -39,4 +39,20 @@ TEST(DipSwitch8, ClicksAndKeysToggleTheirSwitchRefreshesStaySilent)
     QTest::mouseClick(&dip, Qt::LeftButton, {}, dip.switchRect(4).center());
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(dip.value(), 7);
+}
+
+// As on the unit: the position captioned "On" is a clear bit. Address 5 has switches 1 and 3 away
+// from "On"; address 0 has all eight at "On".
+TEST(DipSwitch8, OnCaptionMarksTheClearBits)
+{
+    DipSwitch8 dip;
+    struct Case { int address; const char *onSwitches; };
+    for (const Case c : {Case{5, "245678"}, Case{0, "12345678"}, Case{255, ""}}) {
+        SCOPED_TRACE(c.address);
+        dip.setValue(c.address);
+        for (int k = 1; k <= 8; ++k) {
+            const bool on = QByteArray(c.onSwitches).contains(char('0' + k));
+            EXPECT_EQ(dip.captionOf(k), on ? QStringLiteral("On") : QStringLiteral(" ")) << k;
+        }
+    }
 }

@@ -20,6 +20,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QDeadlineTimer>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,6 +101,16 @@ struct ViewState : QTableView
     // Reaches the protected state through a member pointer: v is no ViewState, so no cast.
     static bool editing(QTableView *v) { return (v->*(&ViewState::state))() == EditingState; }
 };
+// The list of groups 1..99 on screen.
+bool showGroups1To99(TFormSV3PHList &form)
+{
+    form.resize(900, 600);
+    form.VKReadLabel(0);
+    form.VKHideNotUse(1, 100);
+    form.show();
+    return QTest::qWaitForWindowExposed(&form);
+}
+
 void openEditor(QTableView *view, const QModelIndex &idx)
 {
     view->setCurrentIndex(idx);
@@ -232,11 +244,7 @@ TEST_F(ParamListTest, CommittedValuesAreRangeCheckedAndRunTheRules)
 TEST_F(ParamListTest, GridCommitsOnEnterNotOnKeystrokesAndKeepsTheEditorThroughRefresh)
 {
     TFormSV3PHList form(&rec);
-    form.resize(900, 600);
-    form.VKReadLabel(0);
-    form.VKHideNotUse(1, 100);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(showGroups1To99(form));
     QTableView *view = form.TabellaStrum;
     EXPECT_TRUE(view->isRowHidden(119));
     EXPECT_FALSE(view->isRowHidden(85));
@@ -288,6 +296,44 @@ TEST_F(ParamListTest, GridCommitsOnEnterNotOnKeystrokesAndKeepsTheEditorThroughR
     EXPECT_TRUE(rec.Par(84)->Show);
 }
 
+// A number typed over the range in the grid (9999 into 0.0..10.0 ms, 999 into 0..255 cycles) is
+// kept as typed, refused in words on Enter, and the recipe keeps its value.
+TEST_F(ParamListTest, GridRefusesATypedNumberOverTheRangeInWords)
+{
+    QList<VKMsgShown> shown;
+    TVKMsg::setResponder([&shown](const VKMsgShown &m) {
+        shown << m;
+        return VKResOk;
+    });
+    TFormSV3PHList form(&rec);
+    ASSERT_TRUE(showGroups1To99(form));
+    QTableView *view = form.TabellaStrum;
+    struct Case { int par; const char *typed; uint16_t stays; const char *range; };
+    for (const Case &c : {Case{85, "9999", 30, "Deve essere conpreso tra 0 e 10"},
+                          Case{83, "999", 4, "Deve essere conpreso tra 1 e 255"}}) {
+        SCOPED_TRACE(c.par);
+        shown.clear();
+        rec.Change = false;
+        openEditor(view, form.GridIndex(c.par, TVKParamListModel::ColValue));
+        auto *edit = view->focusWidget() ? qobject_cast<QAbstractSpinBox *>(view->focusWidget()) : nullptr;
+        if (!edit)
+            edit = view->findChild<QAbstractSpinBox *>();
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed)) << "nothing cut while typing";
+        QTest::keyClick(edit, Qt::Key_Return);
+        QDeadlineTimer deadline(2000);
+        while (shown.isEmpty() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].text, QString::fromLatin1(c.range));
+        EXPECT_EQ(rec.Par(c.par)->RecBinVal, c.stays);
+        EXPECT_FALSE(rec.Change);
+    }
+    TVKMsg::setResponder([](const VKMsgShown &) { return VKResOk; });
+}
+
 TEST_F(ParamListTest, ListChoiceInTheGridRefiltersAtOnce)
 {
     TFormSV3PHList form(&rec);
@@ -335,11 +381,7 @@ TEST_F(ParamListTest, HeaderRightClickChoosesTheGroupColumn)
 TEST_F(ParamListTest, GridGroupsByTheRightClickedColumn)
 {
     TFormSV3PHList form(&rec);
-    form.resize(900, 600);
-    form.VKReadLabel(0);
-    form.VKHideNotUse(1, 100);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(showGroups1To99(form));
     QTableView *view = form.TabellaStrum;
     QHeaderView *header = view->horizontalHeader();
     auto rightClick = [&](int logical) {

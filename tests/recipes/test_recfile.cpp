@@ -100,6 +100,19 @@ TEST_F(RecFile, TableDrivenRecipeComesBackAsSaved)
         }
     }
     ASSERT_GT(changed, 10);
+    // The last parameter is read like the others: enabled on both sides, a value and a Show flag
+    // of its own.
+    auto enableLast = [](TVKRecipes &r) {
+        TVKValue *p = r.Par(r.MaxNumPar);
+        p->Enabled = true;
+        p->Min = 0;
+        p->Max = 1000;
+        p->RecBinVal = 10;
+        p->Show = true;
+    };
+    enableLast(*rec);
+    rec->Par(127)->RecBinVal = 999;
+    rec->Par(127)->Show = false;
     rec->Notes = QStringLiteral("line one\nline two = still notes");
     rec->Uploaded = true;
     const QString file = path("oven.rec");
@@ -118,6 +131,7 @@ TEST_F(RecFile, TableDrivenRecipeComesBackAsSaved)
     EXPECT_EQ(ini.readString("RECIPE", "Uploaded"), "1");
 
     auto back = shippedRecipe(QStringLiteral("SOLVARA3PH"));
+    enableLast(*back);
     // A parameter the model does not enable keeps what it holds.
     TVKValue *off = nullptr;
     for (int i = 0; i <= 127 && !off; ++i)
@@ -140,6 +154,8 @@ TEST_F(RecFile, TableDrivenRecipeComesBackAsSaved)
         EXPECT_EQ(b->RecBinVal, a->RecBinVal) << i;
         EXPECT_EQ(b->Show, a->Show) << i;
     }
+    EXPECT_EQ(back->Par(127)->RecBinVal, 999);
+    EXPECT_FALSE(back->Par(127)->Show);
     EXPECT_FALSE(back->Par(10)->IsChanged());
     EXPECT_EQ(off->RecBinVal, 4321);
     EXPECT_FALSE(off->Show);

@@ -204,6 +204,27 @@ TEST(ScaleFile, DamagedFiles)
     writeRaw(path, encodeScaleRecord(sampleRecord(0)) + encodeScaleRecord(decimalsNowhere));
     ASSERT_TRUE(ScaleFile::read(path, -1, &c, &error, 127)) << error.toStdString();
     EXPECT_EQ(c.records.size(), 2);
+
+    // A single allowed value (minimum = maximum) is a whole record; one above is not.
+    const struct {
+        uint16_t min, max;
+        bool accepted;
+    } limits[] = {{5, 5, true}, {6, 5, false}};
+    for (const auto &l : limits) {
+        SCOPED_TRACE(l.min);
+        ScaleRecord r = sampleRecord(1);
+        r.Min = l.min;
+        r.Max = l.max;
+        r.Def = 5;
+        writeRaw(path, encodeScaleRecord(sampleRecord(0)) + encodeScaleRecord(r));
+        EXPECT_EQ(ScaleFile::read(path, -1, &c, &error), l.accepted) << error.toStdString();
+        if (l.accepted) {
+            ASSERT_EQ(c.records.size(), 2);
+            EXPECT_TRUE(c.records[1].Enabled);
+        } else {
+            EXPECT_TRUE(error.contains(QStringLiteral("record 1: minimum 6 above maximum 5"))) << error.toStdString();
+        }
+    }
 }
 
 TEST(ScaleFile, FailedWriteLeavesTheOldTable)

@@ -5,6 +5,7 @@
 #include "TFormTransferDownUpload.h"
 #include "TVKSerPortMBus.h"
 #include "UnitTalixPC.h"
+#include "UnitWords.h"
 #include "VKIni.h"
 #include "VKInstrumentTable.h"
 #include "VKTransferEngine.h"
@@ -36,7 +37,7 @@ protected:
         // The units lock their configuration or have a device mode, as the real ones do (TALIX S
         // and TaleX 1x3 follow their TEST page's access level instead: no download unlock).
         if (QStringList{"TALIXC", "TALIXC2PH", "TALIXC3PH", "TALEX", "TALEX3PH"}.contains(key))
-            unit->model.setWriteGuard(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord, 3, 299);
+            unit->model.setWriteGuard(unitwords::TalixCLockRegister, unitwords::TalixCUnlockWord, 3, 299);
         if (TalixPCUnit::Serves(key.toStdString())) {
             zoneUnit = std::make_unique<TalixPCUnit>(unit->model);
             ASSERT_TRUE(zoneUnit->apply(key.toStdString()));
@@ -135,7 +136,8 @@ protected:
     std::vector<std::pair<int, bool>> delays;
 };
 
-const Write Unlock{VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord};
+// The unlock the unit itself expects: a wrong word in the program fails the download here.
+const Write Unlock{unitwords::TalixCLockRegister, unitwords::TalixCUnlockWord};
 const Write Lock{VKTalixC_RegWriteLock, 0};
 
 } // namespace
@@ -183,9 +185,23 @@ TEST_F(Transfer, DownloadWritesTheAllowedGroupsInOrderBetweenUnlockAndLock)
 // number up to the end of the table, and the same transactions on the line.
 TEST_F(Transfer, DownloadEndsAtTheLastWritableParameter)
 {
-    for (const char *key : {"TALIXC", "SOLVARA3PH", "TALIXPC"}) {
+    // The last case's table ends on a writable parameter, which the download must still send.
+    const struct {
+        const char *key;
+        bool lastWritable;
+    } cases[] = {{"TALIXC", false}, {"SOLVARA3PH", false}, {"TALIXPC", false}, {"TALIXHP", true}};
+    for (const auto &c : cases) {
+        const char *key = c.key;
         SCOPED_TRACE(key);
         start(key);
+        if (c.lastWritable) {
+            TVKValue *p = rec->Par(rec->MaxNumPar);
+            p->Enabled = true;
+            p->ReadOnly = false;
+            p->Grp = 10;
+            p->Min = 0;
+            p->Max = 100;
+        }
         distinctRecipeValues();
         int writable = 0, last = -1;
         for (int i = 0; i <= rec->MaxNumPar; ++i)
@@ -195,7 +211,15 @@ TEST_F(Transfer, DownloadEndsAtTheLastWritableParameter)
             }
         if (QLatin1String(key) == QLatin1String("TALIXC"))
             ASSERT_LT(last, rec->MaxNumPar - 20);   // a tail of read-only and unused numbers to skip
+        if (c.lastWritable)
+            ASSERT_EQ(last, rec->MaxNumPar);
         unit->trace().clear();
+        // The bar is full when its label says 100 %, though the scan stopped short of the end.
+        int fullAt = -1;
+        const auto conn = QObject::connect(&engine, &TVKTransferEngine::progressChanged, [&fullAt](int pos, const QString &text) {
+            if (text == QLatin1String("100%") && fullAt < 0)
+                fullAt = pos;
+        });
         ASSERT_TRUE(engine.BeginDownload(*rec, strum(), 2, false));
         int ticks = 0;
         while (engine.Running() && ticks < 10000) {
@@ -205,6 +229,8 @@ TEST_F(Transfer, DownloadEndsAtTheLastWritableParameter)
         EXPECT_EQ(ticks, writable);
         EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::Done);
         EXPECT_EQ(engine.LoadPer(), QStringLiteral("100%"));
+        QObject::disconnect(conn);
+        EXPECT_EQ(fullAt, rec->MaxNumPar);
         EXPECT_EQ(log.last(), MessageLog::text("REC_Sended"));
         std::vector<Write> expected = expectedWrites(2);
         const bool locks = QLatin1String(key) == QLatin1String("TALIXC");
@@ -368,6 +394,35 @@ TEST_F(Transfer, UploadFillsTheRecipeAndAppliesTheRules)
     EXPECT_TRUE(rec->Uploated);
     EXPECT_EQ(log.last(), MessageLog::text("REC_Uploaded"));
     EXPECT_EQ(engine.IndiceScansione, 0);
+}
+
+TEST_F(Transfer, UploadEndsAtTheLastEnabledParameter)
+{
+    for (const char *key : {"TALIXC", "SOLVARA3PH"}) {
+        SCOPED_TRACE(key);
+        start(key);
+        int enabled = 0, last = -1;
+        for (int i = 0; i <= rec->MaxNumPar; ++i)
+            if (rec->Par(i)->Enabled) {
+                ++enabled;
+                last = i;
+            }
+        if (QLatin1String(key) == QLatin1String("TALIXC"))
+            ASSERT_LT(last, rec->MaxNumPar - 20);   // a tail of unused numbers to skip
+        unit->trace().clear();
+        ASSERT_TRUE(engine.BeginUpload(*rec, strum(), false));
+        int ticks = 0;
+        while (engine.Running() && ticks < 10000) {
+            engine.Tick();
+            ++ticks;
+        }
+        // One tick a parameter, none for the numbers after the last one.
+        EXPECT_EQ(ticks, enabled);
+        EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::Done);
+        ASSERT_FALSE(reads().empty());
+        EXPECT_EQ(reads().back(), last);
+        port.reset();
+    }
 }
 
 TEST_F(Transfer, AFailedUploadLeavesTheRecipeAsItWas)

@@ -354,6 +354,13 @@ TEST(Value, StepsStopAtTheLimits)
     v.SetBinVal(2);
     v.UMDecr();
     EXPECT_EQ(v.BinVal(), 2);
+    // One step from next to a limit reaches it.
+    v.SetBinVal(4);
+    v.UMIncr();
+    EXPECT_EQ(v.BinVal(), 5);
+    v.SetBinVal(3);
+    v.UMDecr();
+    EXPECT_EQ(v.BinVal(), 2);
 
     TVKValue &z = rec.p(11);
     scale(z, 10, 10, 0, 0, 0);

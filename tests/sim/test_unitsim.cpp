@@ -1,5 +1,6 @@
 // The simulated unit: its own codec, the unit model's answers and knobs, the loopback master, and
 // the pseudo-terminal transport.
+#include "LibModbusMaster.h"
 #include "LoopbackMaster.h"
 #include "RtuCodec.h"
 #include "SimUnit.h"
@@ -234,4 +235,56 @@ TEST(PtyUnit, ReadsTheBaudTheProgramSetAndSurvivesReopening)
         ::close(fd);
     }
     EXPECT_TRUE(unit.pty()->running());
+}
+
+TEST(PtyUnit, AnUnframedStreamIsBoundedAndTheUnitAnswersAfterIt)
+{
+    SimUnit unit;
+    if (!unit.startPty())
+        GTEST_SKIP() << unit.error();
+    const int fd = ::open(unit.device().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    termios t{};
+    tcgetattr(fd, &t);
+    cfmakeraw(&t);
+    cfsetispeed(&t, B19200);
+    cfsetospeed(&t, B19200);
+    tcsetattr(fd, TCSANOW, &t);
+    // 2 MB of bytes that never make a frame, without a pause: only the largest frame is kept.
+    std::vector<uint8_t> noise(4096, 0x01);
+    for (int i = 0; i < 512; ++i) {
+        size_t off = 0;
+        while (off < noise.size()) {
+            const ssize_t w = ::write(fd, noise.data() + off, noise.size() - off);
+            ASSERT_GT(w, 0);
+            off += static_cast<size_t>(w);
+        }
+    }
+    ::close(fd);
+    // Every byte is either dropped or part of a frame the unit heard (and refused).
+    constexpr long total = 512L * 4096;
+    auto heardOrDropped = [&](const std::vector<SimRequest> &t) {
+        long kept = 0;
+        for (const auto &r : t)
+            kept += static_cast<long>(r.raw.size());
+        return kept + unit.pty()->droppedBytes() == total;
+    };
+    ASSERT_TRUE(unit.trace().waitFor(heardOrDropped, 10000));
+    // The line is free again for a real request.
+    LibModbusMaster master;
+    master.setTimeout(1000);
+    master.openProtocol(unit.device(), 19200, 8, 1, 0);
+    uint16_t code = 0;
+    master.readMultipleRegisters(1, 122, &code, 1);
+    EXPECT_EQ(code, unit.model.reg(121));
+    const auto entries = unit.trace().entries();
+    ASSERT_GE(entries.size(), 2u);
+    long kept = 0;
+    for (size_t i = 0; i + 1 < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].note, "bad frame");
+        EXPECT_LE(entries[i].raw.size(), 256u);
+        kept += static_cast<long>(entries[i].raw.size());
+    }
+    EXPECT_EQ(kept + unit.pty()->droppedBytes(), total);
+    EXPECT_GT(unit.pty()->droppedBytes(), total - 100 * 256);
 }

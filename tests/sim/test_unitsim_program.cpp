@@ -146,3 +146,26 @@ TEST_F(UnitSimProgram, TalixCAnswersItsStationNameWhereThePollingThreadReadsIt)
     EXPECT_EQ(v[5], 0x2D74);   // "-t"
     m.closeProtocol();
 }
+
+TEST_F(UnitSimProgram, TheModelCommandGivesTheSameWorkingUnitAsTheOption)
+{
+    // Started as another model and switched on stdin, a TALIX C must work as one started so:
+    // enabling it (register 14 bit 2) lights its ON status bit (register 13 bit 2), and a SOLVARA
+    // unit class left behind must not answer for it.
+    start({"--model", "SOLVARA3PH"});
+    ASSERT_EQ(command("model TALIXC"), "ok");
+    LibModbusMaster m;
+    m.setTimeout(300);
+    m.openProtocol(device, 19200, 8, 1, 0);
+    uint16_t code = 0;
+    m.readMultipleRegisters(1, 122, &code, 1);
+    EXPECT_NE(code, 0);
+    m.writeSingleRegister(1, 15, 0x0004);
+    uint16_t status = 0;
+    m.readMultipleRegisters(1, 14, &status, 1);
+    EXPECT_TRUE(status & 0x0004) << status;
+    // The settings start at the scale table's defaults, as with --model.
+    EXPECT_EQ(command("model KEYNOTHERE"), "unknown model");
+    m.readMultipleRegisters(1, 14, &status, 1);   // still the TALIX C
+    EXPECT_TRUE(status & 0x0004);
+}

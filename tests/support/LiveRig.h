@@ -31,6 +31,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -128,6 +129,24 @@ public:
     template <class F> bool waitFor(F pred, int ms = 3000) { return QTest::qWaitFor(pred, ms); }
 
     std::vector<SimRequest> trace() { return sim.trace().entries(); }
+    // Waits until the unit has answered `reads` more reads (fc 1 or 3) than the trace held at
+    // `mark` (a trace size). A polling thread serves its mailbox between two reads, so anything
+    // a page had posted before the mark has reached the line by then: a check that nothing was
+    // written is made after this, never after a fixed time.
+    bool waitPolled(size_t mark, int reads = 2, int ms = 5000)
+    {
+        return waitFor(
+            [&] {
+                const std::vector<SimRequest> t = sim.trace().entries();
+                int n = 0;
+                for (size_t i = mark; i < t.size(); ++i)
+                    if ((t[i].function == 3 || t[i].function == 1) && t[i].answered)
+                        ++n;
+                return n >= reads;
+            },
+            ms);
+    }
+    size_t traceMark() const { return sim.requests(); }
     // Writes (fc 6 or 16) of one register in the trace, with their values.
     std::vector<uint16_t> writesTo(int reg)
     {

@@ -436,7 +436,7 @@ TEST(TalixPCCommands, SpinEditsAndCombosWriteOnTheUsersCommitOnly)
     auto &page = *rig.page;
     page.PTOptionsTabSlideIn(0);
     page.activateWindow();
-    QTest::qWaitForWindowActive(&page);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
 
     // Enter on a one-decimal edit: value x 10.
     size_t mark = rig.sim.requests();

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QToolBox>
 #include <QToolButton>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,7 +125,7 @@ TEST(TalixPCPage, ARunningThreadIsReusedFromZoneOneAndOffLineTwiceFreesOnce)
     EXPECT_TRUE(rig.port.Connected) << "the zone pages leave the port open";
     const size_t mark = rig.sim.requests();
     rig.page->GoOffLine();
-    QTest::qWait(50);
+    QCoreApplication::processEvents();   // no thread is left: whatever it posted has run now
     EXPECT_EQ(rig.sim.requests(), mark) << "the second GoOffLine talks to nobody";
     // Ticks off line do nothing.
     const uint16_t idx = rig.page->Logic().IdxScan;
@@ -137,17 +138,19 @@ TEST(TalixPCPage, TheTickLeavesAFocusedControlAlone)
     ZonePageRig<> rig;
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
     rig.page->activateWindow();
-    QTest::qWaitForWindowActive(rig.page.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.page.get()));
     rig.clickOnLine();
     ASSERT_TRUE(rig.waitCycles(1));
     ASSERT_TRUE(rig.waitFor([&] { return rig.page->SEPowerLimit->value() == 80.0; }));
     rig.page->PTOptionsTabSlideIn(0);
     rig.page->SEPowerLimit->setFocus();
     ASSERT_TRUE(rig.waitFor([&] { return rig.page->SEPowerLimit->hasFocus(); }));
+    // The power limit reaches the recipe first; the load voltage shown afterwards proves that a
+    // refresh ran with the new limit at hand (both are shown by the same refresh).
     rig.sim.model.setReg(247, 500);
+    ASSERT_TRUE(rig.waitFor([&] { return rig.recipe()->Par(247)->BinVal() == 500; }));
     rig.sim.model.setReg(457, 230);
     ASSERT_TRUE(rig.waitFor([&] { return rig.page->SELoadVoltage->value() == 230; }));
-    QTest::qWait(100);
     EXPECT_EQ(rig.page->SEPowerLimit->value(), 80.0) << "focused: untouched";
     EXPECT_TRUE(rig.writesTo(247).empty());
     rig.page->GBOnLine->setFocus();

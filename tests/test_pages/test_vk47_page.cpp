@@ -10,7 +10,7 @@
 #include "VKSignalLed.h"
 #include "VKTestPollers.h"
 
-#include "BusyIndicator.h"
+#include "VKScanner.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -244,11 +244,11 @@ TEST(VK47Page, TableWritesAreLedByTheEnableWordAndKeepTheOtherBits)
     page.txtNumBurst->setFocus();
     page.txtNumBurst->selectAll();
     QTest::keyClicks(page.txtNumBurst, "40");
-    QTest::qWait(50);
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
     EXPECT_EQ(unitReg(rig, 126), VKUnit::pack(3, 8));   // typing alone sends nothing
     QTest::keyClick(page.txtNumBurst, Qt::Key_Return);
     ASSERT_TRUE(rig.waitFor([&] { return unitReg(rig, 126) == VKUnit::pack(3, 40); }));
-    QTest::qWait(100);
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
     EXPECT_EQ(rig.writesTo(126).size(), 1u);   // one write, with what was typed
     // Soft start on, then its time (arrows).
     rig.sim.model.setReg(125, VKUnit::pack(2, 0x03));
@@ -312,7 +312,7 @@ TEST(VK47Page, FiringInterlockWritesNothing)
         rig.sim.model.setReg(33, uint16_t(di.second));
         const size_t m = rig.mark();
         page.OPFiringClick(0);
-        QTest::qWait(100);   // a table would have been served by now (5 ms polling)
+        ASSERT_TRUE(rig.waitPolled(rig.traceMark()));   // a table would have been served by now
         EXPECT_EQ(rig.writesAfter(m), 0);
         EXPECT_EQ(unitReg(rig, 125) & 0x0F, 3);
         EXPECT_EQ(page.OPFiring->currentIndex(), 2);   // the tab went back to the unit's type
@@ -324,7 +324,7 @@ TEST(VK47Page, FiringInterlockWritesNothing)
     const size_t m = rig.mark();
     page.OPFiringClick(1);
     rig.sim.model.silent = false;
-    QTest::qWait(100);
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
     EXPECT_EQ(rig.writesAfter(m), 0);
     EXPECT_EQ(unitReg(rig, 125) & 0x0F, 3);
 }
@@ -355,7 +355,7 @@ TEST(VK47Page, PulsesSetThenClearThroughTheThread)
     ASSERT_TRUE(rig.waitFor([&] { return page.LedGreen->isOn() && page.LedRed->isOn() && page.LedYellow->isOn(); }));
     before = rig.writesTo(4).size();
     page.GBResetClick();
-    QTest::qWait(50);
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
     EXPECT_EQ(rig.writesTo(4).size(), before);
 
     rig.sim.model.setReg(3, 0x03);   // calibration over, alarms up

@@ -217,7 +217,7 @@ TEST(VK64Page, EnterInAGainWritesOnceWithTheTypedValue)
     QTest::keyClicks(page.txtProp, "40");
     QTest::keyClick(page.txtProp, Qt::Key_Return);
     ASSERT_TRUE(rig.waitFor([&] { return unitReg(rig, 128) == VKUnit::pack(40, 50); }));
-    QTest::qWait(100);
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
     const auto w = rig.writesTo(128);
     ASSERT_EQ(w.size(), 1u);   // not the old value first
     EXPECT_EQ(w[0], VKUnit::pack(40, 50));

@@ -472,7 +472,7 @@ TEST(ServicePage, ConfigurationCommandsOnlyAfterTheirQuestions)
         EXPECT_EQ(static_cast<int>(rig.messages.size()), c.questions) << what;
         if (!c.journal) {
             // A few polling cycles: still nothing.
-            QTest::qWait(150);
+            ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 3)) << what;
             EXPECT_TRUE(rig.unit.serviceJournal().empty()) << what;
             EXPECT_LT(writeAt(rig.trace(), before, 14), 0) << what;
             EXPECT_LT(writeAt(rig.trace(), before, 7), 0) << what;
@@ -537,7 +537,7 @@ TEST(ServicePage, ASpinEditWritesOnlyAChangedCommittedValue)
     TFormTalixZelTune *tune = rig.openTune();
     ASSERT_TRUE(tune);
     tune->activateWindow();
-    QTest::qWaitForWindowActive(tune);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tune));
     auto *se128 = tune->findChild<VKBoundSpinEdit *>("SE128");
     ASSERT_TRUE(se128);
     ASSERT_TRUE(rig.waitFor([&] { return se128->value() == 80; }));
@@ -546,7 +546,7 @@ TEST(ServicePage, ASpinEditWritesOnlyAChangedCommittedValue)
     se128->editor()->selectAll();
     QTest::keyClicks(se128->editor(), "80");
     tune->btnOK->setFocus();
-    QTest::qWait(100);
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
     EXPECT_TRUE(rig.writesTo(128).empty());
     // A new value is written once, when left.
     se128->setFocus();
@@ -555,7 +555,7 @@ TEST(ServicePage, ASpinEditWritesOnlyAChangedCommittedValue)
     EXPECT_TRUE(rig.writesTo(128).empty()) << "typing must not write";
     tune->btnOK->setFocus();
     EXPECT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(128) == 85; }));
-    QTest::qWait(100);
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
     EXPECT_EQ(rig.writesTo(128), std::vector<uint16_t>({85}));
 }
 
@@ -644,7 +644,7 @@ TEST(ServicePage, EveryTextHasItalianAndEnglish)
     for (const char *k : {"TAB/msgConfSave", "TAB/msgConfRestore", "TAB/msgConfFactoryDef", "TAB/msgConfFactoryDef2",
                           "TAB/CalResOK", "TAB/CalResLowHigh", "TAB/CalResHighLow", "TEST/txtHostNameBtn"})
         EXPECT_TRUE(keys.contains(QString::fromLatin1(k))) << k;
-    // The texts the Part quotes, in English.
+    // The texts the page shows, in English.
     LiveRig rig("TALIXS");
     EXPECT_EQ(LNG_GetString("TAB", "CalResLowHigh"), "Low > High");
     EXPECT_EQ(LNG_GetString("TAB", "CalResHighLow"), "High > Low");

@@ -100,7 +100,8 @@ public:
         page->resize(1200, 900);
         page->show();
         page->activateWindow();
-        QTest::qWaitForWindowActive(page.get());
+        if (!QTest::qWaitForWindowActive(page.get()))
+            ADD_FAILURE() << "the page never became the active window";
     }
     ~VariantRig() { page.reset(); }
 

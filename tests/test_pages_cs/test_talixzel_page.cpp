@@ -116,8 +116,9 @@ TEST(TalixZelPage, ACommittedEditWritesItsRegisterOnce)
     QTest::keyClick(se23, Qt::Key_Return);
     rig.page->GBOnLine->setFocus();   // leaving the editor after Enter
     ASSERT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(23) == 120; }));
-    // A few more ticks: the editor shows the unit's value and nothing more was written.
-    QTest::qWait(400);
+    // A few more polls: the editor shows the unit's value and nothing more was written.
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4));
+    ASSERT_TRUE(rig.waitFor([&] { return se23->value() == 12; }));
     EXPECT_EQ(rig.writesTo(23), std::vector<uint16_t>({120}));
     EXPECT_EQ(se23->value(), 12);
 }
@@ -189,6 +190,25 @@ TEST(TalixZelPage, CommandsOffLineShowTheMessageAndWriteNothing)
     ASSERT_EQ(rig.messages.size(), 2u);
     EXPECT_EQ(rig.messages[0].text, "Take the page on line first");
     EXPECT_EQ(rig.sim.requests(), 0u);
+}
+
+TEST(TalixZelPage, UnitTypeCheck)
+{
+    struct Case {
+        const char *model;
+        bool skip, model121;
+        uint16_t r36;
+        bool passes;
+    } cases[] = {
+        {"TALIXC", false, true, 7, true},     {"TALIXC", false, true, 8, false},  {"TALIXC", false, false, 7, false},
+        {"TALIXC", true, false, 3, true},     {"TALIXC2PH", false, true, 8, true}, {"TALIXC2PH", false, true, 7, false},
+        {"TALIXC3PH", false, true, 9, true},  {"TALIXC3PH", false, true, 10, true}, {"TALIXC3PH", false, true, 8, false},
+        {"TALEX", false, true, 7, true},      {"TALEX3PH", false, true, 8, true},  {"TALEX3PH", false, true, 9, true},
+        {"TALEX3PH", false, true, 10, false}, {"TALIXS", false, false, 0, true},   // not one of this page's models
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TVKTalixZelTest::UnitPasses(QString::fromLatin1(c.model), c.skip, c.model121, c.r36), c.passes)
+            << c.model << " " << c.r36;
 }
 
 TEST(TalixZelPage, UnitCheckAcceptsOrRefusesWithTheMessage)
@@ -304,4 +324,22 @@ TEST(TalixZelPage, AThreadLeftForAnotherModelIsReplaced)
     ASSERT_NE(PollingTalixZelx, nullptr);
     EXPECT_EQ(PollingTalixZelx->Model, "TALIXC");
     EXPECT_TRUE(rig.page->CheckOnline(0));
+}
+
+// Soft start and ramp have tenths of a second: 0.1 s from the unit shows as 0.1, not 0.
+TEST(TalixZelPage, SoftStartAndRampShowTheirTenths)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.sim.model.setReg(23, 1);
+    rig.sim.model.setReg(25, 25);
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    for (const auto &[name, shown] : {std::pair{"SE23", 0.1}, std::pair{"SE25", 2.5}, std::pair{"SE25b", 2.5}}) {
+        SCOPED_TRACE(name);
+        auto *se = rig.page->findChild<VKBoundSpinEdit *>(name);
+        ASSERT_TRUE(se);
+        EXPECT_TRUE(rig.waitFor([&] { return se->text() == QLocale().toString(shown, 'f', 1); }))
+            << se->text().toStdString();
+    }
 }

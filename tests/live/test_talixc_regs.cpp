@@ -1,5 +1,4 @@
 // Decoders of the TALIX C-family registers, as tables of cases.
-#include "TVKTalixZelTest.h"
 #include "VKTalixCRegs.h"
 
 #include <gtest/gtest.h>
@@ -188,24 +187,8 @@ TEST(TalixCRegs, Com2FunctionWord)
         EXPECT_EQ(Com2Function(c.p119, c.p6, c.enabled), c.word) << c.p119 << " " << c.p6;
 }
 
-TEST(TalixCRegs, UnitTypeCheckAndMessage)
+TEST(TalixCRegs, UnitTypeMessage)
 {
-    struct Case {
-        const char *model;
-        bool skip, model121;
-        uint16_t r36;
-        bool passes;
-    } cases[] = {
-        {"TALIXC", false, true, 7, true},     {"TALIXC", false, true, 8, false},  {"TALIXC", false, false, 7, false},
-        {"TALIXC", true, false, 3, true},     {"TALIXC2PH", false, true, 8, true}, {"TALIXC2PH", false, true, 7, false},
-        {"TALIXC3PH", false, true, 9, true},  {"TALIXC3PH", false, true, 10, true}, {"TALIXC3PH", false, true, 8, false},
-        {"TALEX", false, true, 7, true},      {"TALEX3PH", false, true, 8, true},  {"TALEX3PH", false, true, 9, true},
-        {"TALEX3PH", false, true, 10, false}, {"TALIXS", false, false, 0, true},   // not one of this page's models
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(TVKTalixZelTest::UnitPasses(QString::fromLatin1(c.model), c.skip, c.model121, c.r36), c.passes)
-            << c.model << " " << c.r36;
-
     EXPECT_EQ(TypeRequiredText("TALIXC"), "0007");
     EXPECT_EQ(TypeRequiredText("TALIXC3PH"), "0009 or 000A");
     EXPECT_EQ(TypeRequiredText("TALEX3PH"), "0009");

@@ -1,0 +1,248 @@
+#include "TVKTestPageForm.h"
+
+#include "BusyIndicator.h"
+#include "TFormSecurity.h"
+#include "TVKConfigurator.h"
+#include "TVKRecipes.h"
+#include "TVKSerPortMBus.h"
+#include "TVKStrumMBus.h"
+#include "VKFuncLang.h"
+#include "VKIni.h"
+#include "VKMsgBox.h"
+#include "VKScanner.h"
+#include "VKWait.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+TVKTestPageForm::TVKTestPageForm(QWidget *parent, Frame frame) : QWidget(parent), ModelKey(VKActiveRecipe)
+{
+    QWidget *holder = nullptr;
+    if (frame == Frame::Standard) {
+        auto *outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        SBMain = new QScrollArea(this);
+        SBMain->setObjectName(QStringLiteral("SBMain"));
+        SBMain->setWidgetResizable(true);
+        SBMain->setFrameShape(QFrame::NoFrame);
+        outer->addWidget(SBMain);
+        PanBody = new QWidget(SBMain);
+        PanBody->setObjectName(QStringLiteral("PanBody"));
+        BodyLayout = new QVBoxLayout(PanBody);
+        SBMain->setWidget(PanBody);
+        holder = PanBody;
+    } else {
+        // The page lays itself out; what it does not place stays out of sight here.
+        m_spare = new QWidget(this);
+        m_spare->setObjectName(QStringLiteral("spareControls"));
+        m_spare->hide();
+        holder = m_spare;
+    }
+
+    lblTitle = new QLabel(holder);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    QFont f = lblTitle->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    lblTitle->setFont(f);
+    GBOnLine = new QPushButton(QStringLiteral("ON LINE"), holder);
+    GBOnLine->setObjectName(QStringLiteral("GBOnLine"));
+    GBOnLine->setCheckable(true);
+    scanner = new VKScanner(holder);
+    scanner->setObjectName(QStringLiteral("scanner"));
+    scanner->setEnabled(false);
+    lblSerch = new QLabel(holder);
+    lblSerch->setObjectName(QStringLiteral("lblSerch"));
+    CPSearch = new BusyIndicator(holder);
+    CPSearch->setObjectName(QStringLiteral("CPSearch"));
+    CPSearch->setEnabled(false);
+    CPSearch->hide();
+    lblSecurity = new QLabel(holder);
+    lblSecurity->setObjectName(QStringLiteral("lblSecurity"));
+    lblSecurity->installEventFilter(this);
+
+    if (frame == Frame::Standard) {
+        auto *head = new QHBoxLayout;
+        head->addWidget(lblTitle, 1);
+        head->addWidget(lblSecurity);
+        head->addWidget(lblSerch);
+        head->addWidget(CPSearch);
+        head->addWidget(scanner);
+        head->addWidget(GBOnLine);
+        BodyLayout->addLayout(head);
+        BodyLayout->addStretch(1);
+    }
+
+    connect(GBOnLine, &QPushButton::clicked, this, &TVKTestPageForm::GBOnLineClick);
+    // Design title; pages with captions of their own replace it in VKLanguage.
+    if (TVKRecipes *rec = VKConfigurator ? VKConfigurator->RecipeByKey(ModelKey) : nullptr)
+        lblTitle->setText(rec->ModelDisplay);
+}
+
+TVKTestPageForm::~TVKTestPageForm()
+{
+    // The session's signals reach the page no more: its controls are going.
+    if (m_session)
+        QObject::disconnect(m_session.get(), nullptr, this, nullptr);
+}
+
+TVKStrumMBus *TVKTestPageForm::ActiveStrum()
+{
+    return PortaSeriale ? PortaSeriale->fGetVKStrum(PortaSeriale->ActiveStrumIndex) : nullptr;
+}
+
+TVKRecipes *TVKTestPageForm::ActiveRecipe()
+{
+    return PActiveRec;
+}
+
+void TVKTestPageForm::VKLanguage()
+{
+    TVKRecipes *rec = VKConfigurator ? VKConfigurator->RecipeByKey(ModelKey) : nullptr;
+    lblTitle->setText(LNG_GetString(QStringLiteral("MAIN"), ModelKey));
+    lblSecurity->setText(rec ? LNG_GetString(rec->TabTestName, QStringLiteral("SecurityActualLevel")) : QString());
+}
+
+void TVKTestPageForm::FocusOnLine()
+{
+    GBOnLine->setFocus(Qt::OtherFocusReason);
+}
+
+void TVKTestPageForm::SetOnlineState(bool on)
+{
+    OnLine = on;
+    if (ButtonShowsState()) {
+        QSignalBlocker b(GBOnLine);
+        GBOnLine->setChecked(on);
+    }
+    scanner->setEnabled(on);
+    scanner->setRunning(on);
+    OnLineChanged(on);
+}
+
+void TVKTestPageForm::OnTick()
+{
+    RefreshTick();
+}
+
+void TVKTestPageForm::SearchStarted()
+{
+    lblSerch->setText(VKTestSearchingText());
+    CPSearch->setEnabled(true);
+    CPSearch->show();
+    CPSearch->start();
+}
+
+void TVKTestPageForm::SearchFinished(bool found)
+{
+    lblSerch->setText(found ? SearchTexts.found : SearchTexts.notFound);
+    CPSearch->stop();
+    CPSearch->setEnabled(false);
+    CPSearch->hide();
+}
+
+bool TVKTestPageForm::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == lblSecurity && e->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+        SecurityLabelClicked();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TVKTestPageForm::GBOnLineClick(bool down)
+{
+    if (down)
+        GoOnLine();
+    else
+        GoOffLine();
+}
+
+bool TVKTestPageForm::SearchUnit()
+{
+    return PortaSeriale && PortaSeriale->VKSetSerialPortSV();
+}
+
+TVKTestSession &TVKTestPageForm::Session()
+{
+    if (!m_session) {
+        m_session = MakeSession();
+        TVKTestSession *s = m_session.get();
+        s->CheckInitialValue = [this] { return CheckInitialValue(); };
+        connect(s, &TVKTestSession::onlineChanged, this, &TVKTestPageForm::SetOnlineState);
+        connect(s, &TVKTestSession::tick, this, &TVKTestPageForm::OnTick);
+        connect(s, &TVKTestSession::searchStarted, this, [this] { SearchStarted(); });
+        connect(s, &TVKTestSession::searchFinished, this, [this](bool found) { SearchFinished(found); });
+    }
+    return *m_session;
+}
+
+std::unique_ptr<TVKTestSession> TVKTestPageForm::MakeSession()
+{
+    return std::make_unique<TVKTestSession>(Poller(), MakeProfile());
+}
+
+TVKTestSession::Profile TVKTestPageForm::MakeProfile()
+{
+    TVKTestSession::Profile p;
+    p.search = [this] { return SearchUnit(); };
+    p.relockRegister = -1;
+    p.disconnectOnOffline = ClosesPortOffLine();
+    p.checkModel = [this] { return (AlwaysCheckModel() || !OptTALIXUnChkModel) ? CheckUnitModel() : true; };
+    return p;
+}
+
+bool TVKTestPageForm::CheckUnitModel()
+{
+    TVKStrumMBus *strum = ActiveStrum();
+    if (strum && strum->Check121())
+        return true;
+    TVKRecipes *rec = ActiveRecipe();
+    VKShowMsg(LNG_GetString("MSG", "TST_No_Valid_UnitType") + (rec ? rec->ModelDisplay : QString()), VKclAlarm,
+              VKbtOk);
+    return false;
+}
+
+bool TVKTestPageForm::CheckByteUnitModel(int slot)
+{
+    TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(slot) : nullptr;
+    if (s && s->Check121(0x00FF))
+        return true;
+    TVKRecipes *rec = VKConfigurator ? VKConfigurator->RecipeByKey(ModelKey) : nullptr;
+    VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_No_Valid_UnitType")) + QStringLiteral(" ")
+                  + (rec ? rec->ModelDisplay : QString()) + QStringLiteral("- Type:")
+                  + (rec ? rec->ActiveRev : QString()) + QStringLiteral(" (P121)"),
+              VKclInfo, VKbtOk);
+    return false;
+}
+
+void TVKTestPageForm::GoOnLine()
+{
+    if (!PortaSeriale || m_inGoOnLine)
+        return;
+    if (PortaSeriale->VKSetSerialPortSV_InExecution) {
+        QSignalBlocker b(GBOnLine);
+        GBOnLine->setChecked(true);
+        return;
+    }
+    m_inGoOnLine = true;
+    PrepareOnLine();
+    const bool on = Session().GoOnLine();
+    m_inGoOnLine = false;
+    if (on && OnLine)
+        WentOnLine();
+}
+
+void TVKTestPageForm::GoOffLine()
+{
+    BeforeOffLine();
+    Session().GoOffLine();
+    AfterOffLine();
+}

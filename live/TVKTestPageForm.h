@@ -1,0 +1,144 @@
+#pragma once
+// The skeleton of every TEST page. It owns, once for all families: the on-line button and the
+// page's one on-line state, the link scanner, the search indicator, the title and access-level
+// labels, the session (unit search with the wait box, model check, the family's polling thread)
+// and its refresh tick, and going on and off line. A family's page adds its controls, its
+// logic and the hooks below; it keeps no on-line or off-line path of its own.
+//
+// Where things arrive, so that a behaviour common to every page is added here once:
+//  - the on-line state changes only in SetOnlineState (the session's onlineChanged), which ends
+//    in the page's OnLineChanged hook;
+//  - every refresh tick of the session comes through OnTick, which ends in the page's RefreshTick;
+//  - the unit search shows in SearchStarted / SearchFinished;
+//  - a click on the access-level label ends in SecurityLabelClicked.
+//
+// Two frames: the standard one (a scroll box whose head row holds the title, the access level,
+// the search indicator, the scanner and the on-line button; the page inserts its controls into
+// BodyLayout), or the page's own layout, into which the page places the shared controls it
+// shows. Shared controls a page of its own layout does not place stay in a hidden holder.
+#include "ITestPage.h"
+#include "VKTestSession.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class BusyIndicator;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class TVKRecipes;
+class TVKStrumMBus;
+class VKScanner;
+
+class TVKTestPageForm : public QWidget, public ITestPage
+{
+    Q_OBJECT
+public:
+    enum class Frame { Standard, Own };
+
+    explicit TVKTestPageForm(QWidget *parent = nullptr, Frame frame = Frame::Standard);
+    ~TVKTestPageForm() override;
+
+    // ---- ITestPage ----
+    // Unit search ("Searching..."), model check, then the family's thread when there is none.
+    // While a search runs elsewhere the button stays down and nothing else happens.
+    void GoOnLine() override;
+    // Frees the thread (closing the port or relocking where the profile says so) and shows the
+    // page off line; safe on a page that is off line.
+    void GoOffLine() override;
+    // Title from the page's model name, access-level label from its recipe's test section.
+    void VKLanguage() override;
+    void CheckModel(int ForzaRefresh) override {}
+    void FocusOnLine() override;
+    QWidget *PageWidget() override { return this; }
+    bool IsOnLine() const override { return OnLine; }
+
+    // The page's life on line (created at first use, over the family's adapter and profile).
+    TVKTestSession &Session();
+    TVKTestSession &Session() const { return const_cast<TVKTestPageForm *>(this)->Session(); }
+
+    // The user pressed (down) or released the on-line button.
+    void GBOnLineClick(bool down);
+
+    // Model the page was made for (the active model when it was created).
+    QString ModelKey;
+    // The page's one on-line state (set by SetOnlineState only).
+    bool OnLine = false;
+    QScrollArea *SBMain = nullptr;       // main scroll box (standard frame)
+    QWidget *PanBody = nullptr;          // its contents
+    QVBoxLayout *BodyLayout = nullptr;
+    QLabel *lblTitle = nullptr;
+    QPushButton *GBOnLine = nullptr;     // on-line toggle
+    VKScanner *scanner = nullptr;        // turns while on line; its colour shows the link
+    QLabel *lblSerch = nullptr;          // search indicator: text and busy wheel
+    BusyIndicator *CPSearch = nullptr;
+    QLabel *lblSecurity = nullptr;       // access level; a click asks for a log-in where the page allows
+
+protected:
+    // The active instrument and recipe (the page always works on the active model).
+    static TVKStrumMBus *ActiveStrum();
+    static TVKRecipes *ActiveRecipe();
+
+    // ---- hooks of the family ----
+    // The family's polling thread.
+    virtual IVKTestPoller &Poller() = 0;
+    // How the page goes on and off line: the family's search, the model check before the thread
+    // (always on the VK pages, else unless switched off), no relock word, the port left open.
+    virtual TVKTestSession::Profile MakeProfile();
+    // The session itself; a page with a session of its own kind makes it here.
+    virtual std::unique_ptr<TVKTestSession> MakeSession();
+    // Unit search of the family; by default the port's general search.
+    virtual bool SearchUnit();
+    // The VK47/VK64 pages check the model even when the check is switched off in the options.
+    virtual bool AlwaysCheckModel() const { return false; }
+    // The TALIX HP page closes the port when it goes off line.
+    virtual bool ClosesPortOffLine() const { return false; }
+    // The page's unit check on line, right after the thread started; false takes the page off
+    // line (the check does that itself, with its message). None by default.
+    virtual bool CheckInitialValue() { return true; }
+    // Before the search (e.g. the address field from the instrument).
+    virtual void PrepareOnLine() {}
+    // After a GoOnLine that left the page on line.
+    virtual void WentOnLine() {}
+    // Around the session going off line in GoOffLine.
+    virtual void BeforeOffLine() {}
+    virtual void AfterOffLine() {}
+    // The page went on line (also again while on line) or off line; the shared controls are
+    // already shown so.
+    virtual void OnLineChanged(bool on) {}
+    // One refresh tick of the session.
+    virtual void RefreshTick() {}
+    // Search indicator: "Searching...", then the found / not-found text (SearchTexts).
+    virtual void SearchStarted();
+    virtual void SearchFinished(bool found);
+    struct SearchTextSet {
+        QString found = VKTestFoundText();
+        QString notFound = VKTestNotFoundText();
+    };
+    SearchTextSet SearchTexts;
+    // Whether the on-line button shows the state; where not, the button is the user's alone.
+    virtual bool ButtonShowsState() const { return true; }
+    // The user clicked the access-level label.
+    virtual void SecurityLabelClicked() {}
+
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+    bool ThreadExists() { return Session().ThreadExists(); }
+    // The model check: the unit's type register against the page's model.
+    bool CheckUnitModel();
+    // The VK47/VK64 check: the low byte of the type register of the instrument in slot, with the
+    // message naming the model and table revision the page expected.
+    bool CheckByteUnitModel(int slot);
+    // Shows the page on line or off line: the state, the button, the scanner; then OnLineChanged.
+    void SetOnlineState(bool on);
+
+private:
+    void OnTick();
+
+    bool m_inGoOnLine = false;
+    QWidget *m_spare = nullptr;
+    std::unique_ptr<TVKTestSession> m_session;
+};

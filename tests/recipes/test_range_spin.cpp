@@ -1,0 +1,131 @@
+// The spin boxes of every parameter editor (list grid, Expert grid, wizards, fast settings): a
+// typed number outside the range is refused in words on commit and the old value stays; nothing
+// is cut while typing or clamped on commit.
+#include "TVKValue.h"
+#include "VKMsgBox.h"
+#include "VKParamListDelegate.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RangeSpin : public ::testing::Test
+{
+protected:
+    QList<VKMsgShown> shown;
+    void SetUp() override
+    {
+        TVKMsg::setResponder([this](const VKMsgShown &m) {
+            shown << m;
+            return VKResOk;
+        });
+    }
+    void TearDown() override { TVKMsg::setResponder({}); }
+    // The refusal is shown once the commit is over: wait for it (or for the deadline).
+    void waitForMessage()
+    {
+        QDeadlineTimer deadline(2000);
+        while (shown.isEmpty() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+};
+
+struct TypedCase {
+    const char *typed;
+    double min, max;
+    int decimals;
+    double before;
+    double after;       // value once committed
+    const char *range;  // range message expected ("" none)
+    bool enter;         // committed by Enter, else by leaving the box
+};
+
+template <class Box>
+void run(const TypedCase &c, Box &box, QList<VKMsgShown> &shown, const std::function<void()> &waitForMessage)
+{
+    SCOPED_TRACE(c.typed);
+    shown.clear();
+    box.setKeyboardTracking(false);   // as every parameter editor: the value is taken on commit
+    box.setRange(c.min, c.max);
+    box.setValue(c.before);
+    QLineEdit *edit = box.template findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    box.show();
+    box.activateWindow();
+    box.setFocus();
+    box.selectAll();
+    QTest::keyClicks(&box, QString::fromLatin1(c.typed));
+    // Every digit typed is kept: nothing is cut while typing.
+    EXPECT_EQ(edit->text(), box.prefix() + QString::fromLatin1(c.typed) + box.suffix());
+    if (c.enter) {
+        QTest::keyClick(&box, Qt::Key_Return);
+    } else {
+        box.clearFocus();
+        box.interpretText();
+    }
+    EXPECT_DOUBLE_EQ(double(box.value()), c.after);
+    if (*c.range) {
+        waitForMessage();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].text, QString::fromUtf8(c.range));
+        EXPECT_EQ(shown[0].colour, VKclAlarm);
+        // The box shows the old value again.
+        EXPECT_DOUBLE_EQ(box.locale().toDouble(box.cleanText()), c.before);
+    } else {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shown.isEmpty());
+    }
+}
+
+TEST_F(RangeSpin, DecimalSpinRefusesATypedNumberOutOfRangeAndKeepsTheOldValue)
+{
+    const TypedCase cases[] = {
+        {"9999", 0, 999.9, 1, 10, 10, "Deve essere conpreso tra 0 e 999.9", true},   // load current
+        {"500", 0, 50, 0, 50, 50, "Deve essere conpreso tra 0 e 50", true},          // wizard load current
+        {"1000", 0, 999.9, 1, 10, 10, "Deve essere conpreso tra 0 e 999.9", false},
+        {"-5", 0, 100, 0, 20, 20, "Deve essere conpreso tra 0 e 100", true},
+        {"12.5", 0, 100, 1, 20, 12.5, "", true},                                    // in range: taken
+    };
+    for (const TypedCase &c : cases) {
+        TVKStepDoubleSpinBox box;
+        box.setDecimals(c.decimals);
+        box.setSuffix(QStringLiteral(" A"));
+        run(c, box, shown, [this] { waitForMessage(); });
+    }
+}
+
+TEST_F(RangeSpin, IntegerSpinRefusesATypedNumberOutOfRangeAndKeepsTheOldValue)
+{
+    const TypedCase cases[] = {
+        {"300", 1, 255, 0, 7, 7, "Deve essere conpreso tra 1 e 255", true},
+        {"0", 1, 255, 0, 7, 7, "Deve essere conpreso tra 1 e 255", false},
+        {"200", 1, 255, 0, 7, 200, "", true},
+    };
+    for (const TypedCase &c : cases) {
+        TVKStepSpinBox box;
+        run(c, box, shown, [this] { waitForMessage(); });
+    }
+}
+
+// Several refusals before the event loop turns (the grid commits, then the box loses the focus)
+// show one box.
+TEST_F(RangeSpin, OneRefusalOneBox)
+{
+    TVKStepSpinBox box;
+    box.setRange(0, 10);
+    QString text = QStringLiteral("99");
+    box.fixup(text);
+    text = QStringLiteral("99");
+    box.fixup(text);
+    EXPECT_EQ(text, QStringLiteral("0"));
+    waitForMessage();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.size(), 1);
+}
+
+} // namespace
