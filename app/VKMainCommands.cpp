@@ -7,6 +7,7 @@
 #include "IVKSimpleMainPage.h"
 #include "NUXFormAbout.h"
 #include "TFormSimpleDownLoad.h"
+#include "TFormMain.h"
 #include "TFormSimpleUpLoad.h"
 #include "TFormTransferAddress.h"
 #include "TVKConfigurator.h"
@@ -18,6 +19,7 @@
 #include "VKMsgBox.h"
 #include "VK64SimpleTopics.h"
 #include "VKSimplePageHost.h"
+#include "VKStartup.h"
 #include "frmMBTestCom.h"
 
 #include <QAction>
@@ -262,8 +264,11 @@ void VKMainCommands::actUpLoadExecute()
 namespace {
 void showOption(QWidget *TFormOption::*page, QWidget *parent)
 {
-    if (!FormOption)
+    if (!FormOption) {
         FormOption = new TFormOption(parent);
+        // Built on first use: it acts on the running program from its first showing.
+        VKWireOptions(qobject_cast<TFormMain *>(parent));
+    }
     FormOption->VKShowPage(FormOption->*page);
 }
 } // namespace

@@ -181,7 +181,9 @@ void TVKNavigatorView::SelectItem(const QString &name)
 
 void TVKNavigatorView::dockMessageLog()
 {
-    if (!FormMSG || FormMSG->parentWidget() == m_message)
+    if (!FormMSG)
+        FormMSG = new TFormMSG();
+    if (FormMSG->parentWidget() == m_message)
         return;
     auto *lay = qobject_cast<QVBoxLayout *>(m_message->layout());
     if (!lay) {

@@ -46,7 +46,7 @@ void TVKPageDock::forget(int model, TVKPageKind kind, QWidget *form)
 {
     if (kind == TVKPageKind::Simple && m_simpleVar[model] == form)
         m_simpleVar[model] = nullptr;
-    TVKRecipes *rec = recipe(model);
+    TVKRecipes *rec = VKConfigurator ? VKConfigurator->Recipe(model) : nullptr;
     if (!rec)
         return;
     if (kind == TVKPageKind::Simple && rec->PSimpleMAin == &m_simpleVar[model])
@@ -66,7 +66,11 @@ QColor TVKPageDock::PageColor()
 
 TVKRecipes *TVKPageDock::recipe(int model) const
 {
-    return VKConfigurator ? VKConfigurator->Recipe(model) : nullptr;
+    TVKRecipes *r = VKConfigurator ? VKConfigurator->Recipe(model) : nullptr;
+    // Pages (the wizard before the model is active) read the recipe as they are built.
+    if (r)
+        r->VKEnsureTables();
+    return r;
 }
 
 QWidget *TVKPageDock::Page(int model, TVKPageKind kind) const

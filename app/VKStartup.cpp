@@ -113,27 +113,24 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
     FormMain = new TFormMain();
     g_order << QStringLiteral("TFormMain");
 
-    // 3. Long-lived windows, hidden, in this order.
+    // 3. Long-lived windows, hidden, in this order: the log-in, the message box and the wait box,
+    // which anything may need at any time. The others (set-value dialog, communication log,
+    // options, scope export, report, trend scope, Modbus test window, raw function sender) are
+    // built at their first use, each by the command or opener that shows it; the spare SOLVARA
+    // wizard of the global FormSVSelectModel3 has no use and is not built.
     VK_CREATE_HIDDEN(FormSecurity, TFormSecurity);
     VK_CREATE_HIDDEN(VKMsg, TVKMsg);
-    VK_CREATE_HIDDEN(FormVK47SimpleSetValue, TFormVK47SimpleSetValue);
-    VK_CREATE_HIDDEN(FormMSG, TFormMSG);
-    VK_CREATE_HIDDEN(FormOption, TFormOption);
-    VK_CREATE_HIDDEN(FormScopeExport, TFormScopeExport);
-    VK_CREATE_HIDDEN(FormTalReport, TFormTalReport);
-    VK_CREATE_HIDDEN(FormVKScope, TFormVKScope);
-    VK_CREATE_HIDDEN(FormSVSelectModel3, TFormSVSelectModel3);
-    VK_CREATE_HIDDEN(frmMBTestComm, TfrmMBTestComm);
     VK_CREATE_HIDDEN(FormWait2, TFormWait2);
-    VK_CREATE_HIDDEN(FormCallFunction, TFormCallFunction);
 
-    // Openers of the tool windows the pages ask for; a tool whose window is not built has none.
+    // Openers of the tool windows the pages ask for.
     VKSetToolOpener(TVKTool::Scope, [] {
-        if (FormVKScope) {
-            FormVKScope->show();
-            FormVKScope->raise();
-            FormVKScope->activateWindow();
+        if (!FormVKScope) {
+            FormVKScope = new TFormVKScope();
+            g_owned << FormVKScope;
         }
+        FormVKScope->show();
+        FormVKScope->raise();
+        FormVKScope->activateWindow();
     });
     VKSetToolOpener(TVKTool::WaveViewer, &VKOpenWaveViewer);
 
@@ -209,9 +206,7 @@ void NUXUserInitialization()
     const QRect g = FormMain->frameGeometry();
     FormBallon->VKShow(g.left() + 10, g.top() + g.height() - FormBallon->height() - 30, BubbleWidget::TopLeft,
                        QStringLiteral("Select the model"));
-    // 15. Options dialog (already there after start-up), acting on the running program.
-    if (!FormOption)
-        VK_CREATE_HIDDEN(FormOption, TFormOption);
+    // 15. The options dialog acts on the running program once it is built (on first use).
     VKWireOptions(FormMain);
 }
 
@@ -222,6 +217,14 @@ void VKEndApplication()
     for (int i = int(g_owned.size()) - 1; i >= 0; --i)
         delete g_owned[i].data();
     g_owned.clear();
+    // The windows built on first use by the commands (each clears its global).
+    delete FormCallFunction;
+    delete frmMBTestComm;
+    delete FormTalReport;
+    delete FormOption;
+    delete FormMSG;
+    delete FormVK47SimpleSetValue;
+    delete FormScopeExport;
     FormSecurity = nullptr;
     FormVK47SimpleSetValue = nullptr;
     FormMSG = nullptr;

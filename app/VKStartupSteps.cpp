@@ -7,6 +7,7 @@
 #include "TFormSV3PHList.h"
 #include "TVKConfigurator.h"
 #include "StartupPlaceholders.h"
+#include "TVKCommLog.h"
 #include "TVKSerPortMBus.h"
 #include "VKPolling.h"
 #include "VKHelp.h"
@@ -33,6 +34,7 @@ void VKCreateConfigurator()
     VKInstallPollRecipeProvider();
     if (!VKConfigurator)
         VKConfigurator = new TVKConfigurator();
+    VKConfigurator->ReadOnFirstUse = true;
     VKConfigurator->Init();
 }
 
@@ -80,7 +82,7 @@ void VKCreatePort(TFormMain *main)
 }
 
 // WaitAfterCall, port name, poll delay and time-out into the port; the three lists of the
-// communication log window (once that window exists); the 22 instruments (slot = model index).
+// communication log; the 22 instruments (slot = model index).
 void VKSetupPort(const VKPortStartSettings &s)
 {
     if (!PortaSeriale)
@@ -90,13 +92,10 @@ void VKSetupPort(const VKPortStartSettings &s)
     PortaSeriale->VKComSetting.Ser_PollDelay = s.pollDelay;
     PortaSeriale->VKComSetting.Ser_TimeOut = s.timeOut;
     PortaSeriale->VKComSetting.Ser_GuardTime = s.guardTime;
-#ifndef AMPORA_PLACEHOLDER_TFormMSG
-    if (FormMSG) {
-        PortaSeriale->SetMemoPort(&FormMSG->Log().MemoMsgDev);
-        PortaSeriale->SetMemoLog(&FormMSG->Log().MemoMsgLog);
-        PortaSeriale->SetMemoWriteLog(&FormMSG->Log().MemoMsgWriteLog);
-    }
-#endif
+    // The log's lists outlive the window that shows them, which is built on first use.
+    PortaSeriale->SetMemoPort(&VKCommLog().MemoMsgDev);
+    PortaSeriale->SetMemoLog(&VKCommLog().MemoMsgLog);
+    PortaSeriale->SetMemoWriteLog(&VKCommLog().MemoMsgWriteLog);
     PortaSeriale->VKAddInstruments();
 }
 

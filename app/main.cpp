@@ -1,5 +1,7 @@
 #include "TFormMain.h"
+#include "VKNavigatorWidget.h"
 #include "VKStartup.h"
+#include "VKStartupProbe.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -21,6 +23,15 @@ int main(int argc, char **argv)
     options.device = cmd.value(device);
     TFormMain *main = VKStartApplication(options);
     QObject::connect(main, &TFormMain::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    // The start-up benchmark's probe (off unless asked for in the environment): its follow-up
+    // opens every model's TEST page, as a user who has used every model once.
+    VKStartupProbe::Watch(main, [main] {
+        for (int m = 0; m < VKModelPagesCount && main->Navigator; ++m) {
+            main->Navigator->SelectItem(QString::fromLatin1(VKModelPagesAt(m).Item));
+            main->Navigator->SelectTab(m, TVKTab::Test);
+            QCoreApplication::processEvents();
+        }
+    });
     main->show();
     const int rc = app.exec();
     VKEndApplication();

@@ -67,11 +67,11 @@ TFormMSG::TFormMSG(TVKCommLog &log, QWidget *parent) : QWidget(parent), m_log(lo
 {
     setObjectName(QStringLiteral("FormMSG"));
     setWindowTitle(QStringLiteral("Message Log"));
-    ShowTestWindow = [] {
-        if (frmMBTestComm) {
-            frmMBTestComm->show();
-            frmMBTestComm->raise();
-        }
+    ShowTestWindow = [this] {
+        if (!frmMBTestComm)
+            frmMBTestComm = new TfrmMBTestComm(window());
+        frmMBTestComm->show();
+        frmMBTestComm->raise();
     };
     Build();
 }

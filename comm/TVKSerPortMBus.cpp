@@ -28,10 +28,9 @@ void TVKSerPortMBus::SetDefaultMasterFactory(MasterFactory factory)
     defaultFactory() = factory ? std::move(factory) : MasterFactory([] { return MbusCreateRtuMaster(); });
 }
 
-TVKSerPortMBus::TVKSerPortMBus(QObject *parent) : QObject(parent)
-{
-    VKGetAvailablePort();
-}
+// The port list is walked when it is asked for (the options dialog): walking every serial
+// device of the system is the slowest thing a start-up could do and nothing needs it there.
+TVKSerPortMBus::TVKSerPortMBus(QObject *parent) : QObject(parent) {}
 
 TVKSerPortMBus::~TVKSerPortMBus()
 {

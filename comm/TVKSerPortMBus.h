@@ -49,7 +49,7 @@ public:
     bool VKEnabled = false;
     uint16_t VKWaitLLRepply = 0;
     uint16_t VKWaitAfter = 0;
-    QStringList VKAvailablePort;
+    QStringList VKAvailablePort;   // the list VKGetAvailablePort last walked
 
     // ---- communication log ----
     TVKLogList *VKMemoLog = nullptr;        // reads

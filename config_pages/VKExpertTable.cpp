@@ -73,8 +73,10 @@ public:
         if (!t)
             return;
         const QString s = section.trimmed().toLower();
-        for (int i = 0; i < t->rowCount(); ++i) {
-            const TLNGRecord &r = t->Rows[i];
+        // The whole rows in one go (a compact table decodes them here, on demand).
+        const QVector<TLNGRecord> rows = t->AllRows();
+        for (int i = 0; i < rows.size(); ++i) {
+            const TLNGRecord &r = rows[i];
             const QString type = r.Tpy.trimmed().toLower();
             if (type == u"item" || r.Section.trimmed().toLower() != s)
                 continue;

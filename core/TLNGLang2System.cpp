@@ -71,7 +71,7 @@ bool matches(const QString &field, const QString &asked)
 
 enum class RowType { Txt, Variant, Item, Other };
 
-RowType rowType(const QString &tpy)
+RowType rowType(QStringView tpy)
 {
     QStringView t = trimmed(tpy);
     auto is = [&](QStringView word, qsizetype n) {
@@ -93,7 +93,7 @@ RowType rowType(const QString &tpy)
 
 // The parameter number of a "txt_NNN" row: up to three characters after "txt_", 0 when they
 // are not a number.
-int variantParameter(const QString &tpy)
+int variantParameter(QStringView tpy)
 {
     QStringView digits = trimmed(tpy).mid(4, 3);
     if (digits.isEmpty())
@@ -208,15 +208,6 @@ TLNGRecord TLNGLang2System::DecodeRecord(const char *data)
     return r;
 }
 
-bool TLNGLang2System::SetRows(const QVector<TLNGRecord> &rows)
-{
-    if (rows.size() > LNG_MAX_ROWS)
-        return false;
-    Rows = rows;
-    Count = uint16_t(rows.size());
-    return true;
-}
-
 QString TLNGLang2System::SizeFault(qint64 size)
 {
     if (size == 0)
@@ -248,9 +239,13 @@ bool TLNGLang2System::CheckFile(const QString &path, QString *error)
     return fault.isEmpty();
 }
 
-bool TLNGLang2System::LoadFile(const QString &path, QString *error)
+namespace {
+
+// The file's records as bytes, or false with *error naming the file and the fault: the table is
+// taken whole or not at all.
+bool readRecords(const QString &path, QByteArray *data, QString *error)
 {
-    if (!CheckFile(path, error))
+    if (!TLNGLang2System::CheckFile(path, error))
         return false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -258,25 +253,118 @@ bool TLNGLang2System::LoadFile(const QString &path, QString *error)
             *error = path + QStringLiteral(": ") + f.errorString();
         return false;
     }
-    const QByteArray data = f.readAll();
+    *data = f.readAll();
     if (f.error() != QFile::NoError) {
         if (error)
             *error = path + QStringLiteral(": ") + f.errorString();
         return false;
     }
     // The file may have changed since the check: judge the bytes actually read.
-    if (const QString why = SizeFault(data.size()); !why.isEmpty()) {
+    if (const QString why = TLNGLang2System::SizeFault(data->size()); !why.isEmpty()) {
         if (error)
             *error = path + QStringLiteral(": ") + why;
         return false;
     }
-    const qsizetype records = data.size() / LNG_RECORD_SIZE;
-    QVector<TLNGRecord> rows;
-    rows.reserve(int(records));
-    for (qsizetype i = 0; i < records; ++i)
-        rows.append(DecodeRecord(data.constData() + i * LNG_RECORD_SIZE));
-    SetRows(rows);
     return true;
+}
+
+QVector<TLNGRecord> decodeAll(const QByteArray &data)
+{
+    const qsizetype n = data.size() / LNG_RECORD_SIZE;
+    QVector<TLNGRecord> rows;
+    rows.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        rows.append(TLNGLang2System::DecodeRecord(data.constData() + i * LNG_RECORD_SIZE));
+    return rows;
+}
+
+void showRed(const QString &text) { VKShowMsg(text.toHtmlEscaped(), VKclAlarm, VKbtOk); }
+
+} // namespace
+
+bool TLNGLang2System::LoadFile(const QString &path, QString *error)
+{
+    QByteArray data;
+    if (!readRecords(path, &data, error))
+        return false;
+    SetRows(decodeAll(data));
+    return true;
+}
+
+bool TLNGLang2System::loadCompact(const QString &path, QString *error)
+{
+    QByteArray data;
+    if (!readRecords(path, &data, error))
+        return false;
+    Rows.clear();
+    buildIndex(data);
+    // Blank-padded UTF-16 packs to a few per cent of its size.
+    m_packed = qCompress(data, 1);
+    m_packed.squeeze();   // compressing reserved room for the whole input
+    m_compact = true;
+    Count = uint16_t(m_index.size());
+    return true;
+}
+
+void TLNGLang2System::buildIndex(const QByteArray &data)
+{
+    const qsizetype n = data.size() / LNG_RECORD_SIZE;
+    m_index.clear();
+    m_index.reserve(n);
+    m_pool.clear();
+    char16_t field[LNG_MAXCHAR_Ln1];
+    auto unitsOf = [&](const char *record, int offset, int width) {
+        qFromLittleEndian<quint16>(record + offset, width, field);
+        return QStringView(field, width);
+    };
+    auto store = [&](QStringView text, quint32 *offset, quint16 *length) {
+        *offset = quint32(m_pool.size());
+        *length = quint16(text.size());
+        m_pool.append(text);
+    };
+    auto storeNormalized = [&](QStringView raw, quint32 *offset, quint16 *length) {
+        QString t = normalized(raw);
+        store(t, offset, length);
+    };
+    const bool languageOk = ActiveLang >= 1 && ActiveLang <= LNG_LANGUAGES;
+    CompactRow previous;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char *rec = data.constData() + i * LNG_RECORD_SIZE;
+        CompactRow r;
+        // Rows of one section follow each other: their section is stored once.
+        const QString section = normalized(unitsOf(rec, OffSection, LNG_MAXCHAR_Section));
+        if (i > 0 && QStringView(m_pool).mid(previous.section, previous.sectionLen) == section) {
+            r.section = previous.section;
+            r.sectionLen = previous.sectionLen;
+        } else {
+            store(section, &r.section, &r.sectionLen);
+        }
+        storeNormalized(unitsOf(rec, OffKey, LNG_MAXCHAR_Key), &r.key, &r.keyLen);
+        const QStringView tpy = unitsOf(rec, OffTpy, LNG_MAXCHAR_Tpy);
+        r.type = quint8(rowType(tpy));
+        r.variantPar = quint16(variantParameter(tpy));
+        r.value = qFromLittleEndian<quint16>(reinterpret_cast<const uchar *>(rec) + OffValue);
+        if (languageOk) {
+            QStringView text = unitsOf(rec, OffLn1 + (ActiveLang - 1) * 2 * LNG_MAXCHAR_Ln1, LNG_MAXCHAR_Ln1);
+            qsizetype e = text.size();
+            while (e > 0 && isBlank(text[e - 1]))
+                --e;
+            store(text.left(e), &r.text, &r.textLen);
+        }
+        m_index.append(r);
+        previous = r;
+    }
+    m_pool.squeeze();
+    m_index.squeeze();
+}
+
+void TLNGLang2System::dropCompact()
+{
+    m_compact = false;
+    m_pending = false;
+    m_packed.clear();
+    m_index.clear();
+    m_pool.clear();
 }
 
 bool TLNGLang2System::SaveFile(const QString &path, QString *error) const
@@ -287,9 +375,9 @@ bool TLNGLang2System::SaveFile(const QString &path, QString *error) const
             *error = path + QStringLiteral(": ") + f.errorString();
         return false;
     }
-    const int n = rowCount();
-    for (int i = 0; i < n; ++i) {
-        if (f.write(EncodeRecord(Rows[i])) != LNG_RECORD_SIZE)
+    const QVector<TLNGRecord> rows = AllRows();
+    for (const TLNGRecord &r : rows) {
+        if (f.write(EncodeRecord(r)) != LNG_RECORD_SIZE)
             break;
     }
     if (!f.commit()) {
@@ -302,6 +390,12 @@ bool TLNGLang2System::SaveFile(const QString &path, QString *error) const
 
 int TLNGLang2System::Read()
 {
+    m_pending = false;
+    return readNow();
+}
+
+int TLNGLang2System::readNow()
+{
     const QString path = filePath();
     FullFileName = path;
     if (!isPlainTableName(TabName)) {
@@ -310,11 +404,76 @@ int TLNGLang2System::Read()
         return 0;
     }
     QString error;
-    if (!LoadFile(path, &error)) {
-        VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);
+    if (!(m_compactReads ? loadCompact(path, &error) : LoadFile(path, &error))) {
+        showRed(error);
         return 0;
     }
     return Count;
+}
+
+bool TLNGLang2System::CheckForFirstUse()
+{
+    const QString path = filePath();
+    FullFileName = path;
+    if (!isPlainTableName(TabName)) {
+        VKShowMsg(QStringLiteral("Language table name \"%1\" is not a plain file name").arg(TabName.toHtmlEscaped()),
+                  VKclAlarm, VKbtOk);
+        return false;
+    }
+    // The same check the read makes, so a table is refused at start-up for what its read would
+    // refuse it for.
+    QString error;
+    if (!CheckFile(path, &error)) {
+        showRed(error);
+        return false;
+    }
+    Rows.clear();
+    dropCompact();
+    m_pending = true;
+    Count = uint16_t(QFileInfo(path).size() / LNG_RECORD_SIZE);
+    return true;
+}
+
+void TLNGLang2System::ensureRead() const
+{
+    if (!m_pending)
+        return;
+    // Reading on first use changes no answer the table gives, only when the file is read.
+    auto *self = const_cast<TLNGLang2System *>(this);
+    self->m_pending = false;
+    self->Count = 0;
+    self->readNow();
+}
+
+void TLNGLang2System::ChangeLang(int language)
+{
+    ActiveLang = uint16_t(language);
+    if (m_compact && !m_pending)
+        buildIndex(qUncompress(m_packed));
+}
+
+int TLNGLang2System::rowCount() const
+{
+    ensureRead();
+    return m_compact ? int(m_index.size()) : qMin<int>(Count, Rows.size());
+}
+
+QVector<TLNGRecord> TLNGLang2System::AllRows() const
+{
+    ensureRead();
+    if (m_compact)
+        return decodeAll(qUncompress(m_packed));
+    return Rows.mid(0, rowCount());
+}
+
+bool TLNGLang2System::SetRows(const QVector<TLNGRecord> &rows)
+{
+    if (rows.size() > LNG_MAX_ROWS)
+        return false;
+    dropCompact();
+    Rows = rows;
+    Count = uint16_t(rows.size());
+    return true;
 }
 
 bool TLNGLang2System::Save()
@@ -355,116 +514,167 @@ void TLNGLang2System::CopyTableToMemory(const QAbstractItemModel &grid)
 
 // ---------------------------------------------------------------- lookups
 
+// The two forms of the rows seen alike by the lookups.
+struct TLNGLang2System::FullView
+{
+    const TLNGLang2System &t;
+    int n;
+    int size() const { return n; }
+    RowType type(int i) const { return rowType(t.Rows[i].Tpy); }
+    int variantPar(int i) const { return variantParameter(t.Rows[i].Tpy); }
+    uint16_t value(int i) const { return t.Rows[i].Value; }
+    bool matches(int i, const QString &s, const QString &k) const
+    {
+        return ::matches(t.Rows[i].Section, s) && ::matches(t.Rows[i].Key, k);
+    }
+    QString text(int i) const
+    {
+        if (t.ActiveLang < 1 || t.ActiveLang > LNG_LANGUAGES)
+            return QString();
+        return rightTrimmed(t.Rows[i].Ln[t.ActiveLang - 1]);
+    }
+};
+
+struct TLNGLang2System::CompactView
+{
+    const TLNGLang2System &t;
+    int size() const { return int(t.m_index.size()); }
+    RowType type(int i) const { return RowType(t.m_index[i].type); }
+    int variantPar(int i) const { return t.m_index[i].variantPar; }
+    uint16_t value(int i) const { return t.m_index[i].value; }
+    bool matches(int i, const QString &s, const QString &k) const
+    {
+        const CompactRow &r = t.m_index[i];
+        const QStringView pool(t.m_pool);
+        return pool.mid(r.key, r.keyLen) == k && pool.mid(r.section, r.sectionLen) == s;
+    }
+    QString text(int i) const
+    {
+        const CompactRow &r = t.m_index[i];
+        return QStringView(t.m_pool).mid(r.text, r.textLen).toString();
+    }
+};
+
+template <class F> auto TLNGLang2System::withRows(F &&f) const
+{
+    ensureRead();
+    if (m_compact)
+        return f(CompactView{*this});
+    return f(FullView{*this, rowCount()});
+}
+
 QString TLNGLang2System::iGetRightString(int row) const
 {
-    if (ActiveLang < 1 || ActiveLang > LNG_LANGUAGES || row < 0 || row >= Rows.size())
-        return QString();
-    return rightTrimmed(Rows[row].Ln[ActiveLang - 1]);
+    return withRows([&](const auto &v) {
+        if (ActiveLang < 1 || ActiveLang > LNG_LANGUAGES || row < 0 || row >= v.size())
+            return QString();
+        return v.text(row);
+    });
 }
 
 QString TLNGLang2System::GetString(const QString &section, const QString &key) const
 {
-    const int n = rowCount();
+    return withRows([&](const auto &v) {
+        const int n = v.size();
+        if (n == 0)
+            return QString();
+        const QString s = normalized(section), k = normalized(key);
+        for (int i = 0; i < n; ++i) {
+            const RowType t = v.type(i);
+            if (t != RowType::Txt && t != RowType::Variant)
+                continue;
+            if (!v.matches(i, s, k))
+                continue;
+            if (t == RowType::Txt)
+                return v.text(i);
+            // The first variant row decides which parameter chooses the text.
+            const auto &source = recipeValueSource();
+            const std::optional<uint16_t> value = source ? source(v.variantPar(i)) : std::nullopt;
+            if (!value)
+                return QStringLiteral("-");
+            return GetStringVariant(section, key, *value);
+        }
+        return QStringLiteral("-");
+    });
+}
+
+namespace {
+// The text of the first row of that type, section and key whose value is `value`.
+template <class View>
+QString textWithValue(const View &v, RowType type, const QString &section, const QString &key, int value)
+{
+    const int n = v.size();
     if (n == 0)
         return QString();
     const QString s = normalized(section), k = normalized(key);
-    for (int i = 0; i < n; ++i) {
-        const TLNGRecord &r = Rows[i];
-        const RowType t = rowType(r.Tpy);
-        if (t != RowType::Txt && t != RowType::Variant)
-            continue;
-        if (!matches(r.Section, s) || !matches(r.Key, k))
-            continue;
-        if (t == RowType::Txt)
-            return iGetRightString(i);
-        // The first variant row decides which parameter chooses the text.
-        const auto &source = recipeValueSource();
-        const std::optional<uint16_t> v = source ? source(variantParameter(r.Tpy)) : std::nullopt;
-        if (!v)
-            return QStringLiteral("-");
-        return GetStringVariant(section, key, *v);
-    }
+    for (int i = 0; i < n; ++i)
+        if (v.value(i) == value && v.type(i) == type && v.matches(i, s, k))
+            return v.text(i);
     return QStringLiteral("-");
 }
+} // namespace
 
 QString TLNGLang2System::GetStringVariant(const QString &section, const QString &key, int value) const
 {
-    const int n = rowCount();
-    if (n == 0)
-        return QString();
-    const QString s = normalized(section), k = normalized(key);
-    for (int i = 0; i < n; ++i) {
-        const TLNGRecord &r = Rows[i];
-        if (r.Value == value && rowType(r.Tpy) == RowType::Variant && matches(r.Section, s) &&
-            matches(r.Key, k))
-            return iGetRightString(i);
-    }
-    return QStringLiteral("-");
+    return withRows([&](const auto &v) { return textWithValue(v, RowType::Variant, section, key, value); });
 }
 
 QString TLNGLang2System::GetStringItem(const QString &section, const QString &key, int value) const
 {
-    const int n = rowCount();
-    if (n == 0)
-        return QString();
-    const QString s = normalized(section), k = normalized(key);
-    for (int i = 0; i < n; ++i) {
-        const TLNGRecord &r = Rows[i];
-        if (r.Value == value && rowType(r.Tpy) == RowType::Item && matches(r.Section, s) &&
-            matches(r.Key, k))
-            return iGetRightString(i);
-    }
-    return QStringLiteral("-");
+    return withRows([&](const auto &v) { return textWithValue(v, RowType::Item, section, key, value); });
 }
 
 int TLNGLang2System::GetIndexItem(const QString &section, const QString &key, int value) const
 {
-    const int n = rowCount();
-    if (n == 0)
-        return 0;
-    const QString s = normalized(section), k = normalized(key);
-    int position = 0;
-    for (int i = 0; i < n; ++i) {
-        const TLNGRecord &r = Rows[i];
-        if (rowType(r.Tpy) != RowType::Item || !matches(r.Section, s) || !matches(r.Key, k))
-            continue;
-        if (r.Value == value)
-            return position;
-        ++position;
-    }
-    return -1;
+    return withRows([&](const auto &v) {
+        const int n = v.size();
+        if (n == 0)
+            return 0;
+        const QString s = normalized(section), k = normalized(key);
+        int position = 0;
+        for (int i = 0; i < n; ++i) {
+            if (v.type(i) != RowType::Item || !v.matches(i, s, k))
+                continue;
+            if (v.value(i) == value)
+                return position;
+            ++position;
+        }
+        return -1;
+    });
 }
 
 int TLNGLang2System::GetValueItemIndex(const QString &section, const QString &key, int index) const
 {
-    const int n = rowCount();
-    const QString s = normalized(section), k = normalized(key);
-    int position = 0;
-    for (int i = 0; i < n; ++i) {
-        const TLNGRecord &r = Rows[i];
-        if (rowType(r.Tpy) != RowType::Item || !matches(r.Section, s) || !matches(r.Key, k))
-            continue;
-        if (position == index)
-            return r.Value;
-        ++position;
-    }
-    return 0;
+    return withRows([&](const auto &v) {
+        const int n = v.size();
+        const QString s = normalized(section), k = normalized(key);
+        int position = 0;
+        for (int i = 0; i < n; ++i) {
+            if (v.type(i) != RowType::Item || !v.matches(i, s, k))
+                continue;
+            if (position == index)
+                return int(v.value(i));
+            ++position;
+        }
+        return 0;
+    });
 }
 
 QStringList TLNGLang2System::GetStringItems(const QString &section, const QString &key) const
 {
-    QStringList list;
-    const int n = rowCount();
-    const QString s = normalized(section), k = normalized(key);
-    for (int i = 0; i < n; ++i) {
-        const TLNGRecord &r = Rows[i];
-        if (rowType(r.Tpy) != RowType::Item || !matches(r.Section, s) || !matches(r.Key, k))
-            continue;
-        list << iGetRightString(i);
-        if (i + 1 >= n || rowType(Rows[i + 1].Tpy) != RowType::Item)
-            break;
-    }
-    return list;
+    return withRows([&](const auto &v) {
+        QStringList list;
+        const int n = v.size();
+        const QString s = normalized(section), k = normalized(key);
+        for (int i = 0; i < n; ++i) {
+            if (v.type(i) != RowType::Item || !v.matches(i, s, k))
+                continue;
+            list << v.text(i);
+            if (i + 1 >= n || v.type(i + 1) != RowType::Item)
+                break;
+        }
+        return list;
+    });
 }
 
 // ---------------------------------------------------------------- CSV

@@ -1,6 +1,12 @@
 #pragma once
 // Language tables: binary files of fixed 1838-byte records (section, key, type, value and the
-// text in six languages), loaded whole into memory and searched linearly.
+// text in six languages), searched linearly.
+//
+// A table holds its rows whole (Rows) unless it is compact: the model registry keeps 23 tables
+// of thousands of rows for the whole run, and six fixed-width UTF-16 texts per row would cost
+// megabytes for texts nobody asks for. A compact table keeps, per row, the normalized section and
+// key, the type, the value and the active language's text, plus the file's records packed; the
+// other languages and the whole rows (editor, Save) are decoded from the packed records on demand.
 //
 // File layout of one record, little-endian, texts as UTF-16 code units padded with U+0020 and
 // no terminator:
@@ -53,7 +59,7 @@ public:
     QString FullFileName;   // path used by the last Read
     QString TabName;
     uint16_t Count = 0;     // rows in use; lookups and Save use the first Count of Rows
-    QVector<TLNGRecord> Rows;
+    QVector<TLNGRecord> Rows;   // the whole rows; empty while the table is compact (see AllRows)
     uint16_t ActiveLang = 1;
     QString PathLang = QStringLiteral("doc/");
     // Program folder with a trailing '/'; empty = VKApplicationPath, or the executable's folder.
@@ -66,6 +72,16 @@ public:
     // a file that cannot be read, or that CheckFile refuses, shows a red message naming the file
     // and the fault and returns 0; the rows then stay as they were. Returns the number of rows read.
     int Read();
+    // Read keeps the compact form instead of whole rows (see the top of this file).
+    void SetCompact(bool compact) { m_compactReads = compact; }
+    // The start-up check of a table read on first use: the name, then CheckFile (present,
+    // readable, a size Read would take), without reading the records. A fault is shown as Read
+    // shows it, the table keeps its rows and is not read later; otherwise Count is the number of
+    // records and the first lookup (or rowCount, AllRows, Save) reads the file.
+    bool CheckForFirstUse();
+    bool IsPending() const { return m_pending; }
+    // Every row whole, decoded from the packed records when the table is compact.
+    QVector<TLNGRecord> AllRows() const;
     // Writes the first Count rows to filePath(), atomically. A failure shows a red message
     // naming the file and returns false; the file on disk is then untouched.
     bool Save();
@@ -73,7 +89,7 @@ public:
     // headers are the model's header data), columns as LNG_CsvHeader. Texts longer than their
     // field stay whole here and are cut by Save.
     void CopyTableToMemory(const QAbstractItemModel &grid);
-    void ChangeLang(int language) { ActiveLang = uint16_t(language); }
+    void ChangeLang(int language);
 
     // Lookups: section and key compare trimmed (characters up to U+0020) and ASCII-lower-cased;
     // texts come back in the active language with trailing blanks removed.
@@ -106,11 +122,36 @@ public:
     bool SaveFile(const QString &path, QString *error) const;
     // Replaces the rows (at most LNG_MAX_ROWS; false and nothing changed when there are more).
     bool SetRows(const QVector<TLNGRecord> &rows);
-    int rowCount() const { return qMin<int>(Count, Rows.size()); }
+    int rowCount() const;
 
     // Codec of one record; decode takes exactly LNG_RECORD_SIZE bytes.
     static QByteArray EncodeRecord(const TLNGRecord &r);
     static TLNGRecord DecodeRecord(const char *data);
+
+private:
+    struct CompactRow
+    {
+        quint32 section = 0, key = 0, text = 0;   // offsets into m_pool
+        quint16 sectionLen = 0, keyLen = 0, textLen = 0;
+        quint16 value = 0;
+        quint16 variantPar = 0;
+        quint8 type = 0;
+    };
+    struct FullView;
+    struct CompactView;
+    template <class F> auto withRows(F &&f) const;
+    void ensureRead() const;
+    int readNow();
+    bool loadCompact(const QString &path, QString *error);
+    void buildIndex(const QByteArray &records);
+    void dropCompact();
+
+    bool m_compactReads = false;
+    bool m_compact = false;          // the rows live in m_index / m_packed, not in Rows
+    bool m_pending = false;          // checked, read at first use
+    QByteArray m_packed;             // the file's records, compressed
+    QVector<CompactRow> m_index;     // one per record, active language
+    QString m_pool;                  // the normalized sections and keys and the texts
 };
 
 // CSV exchange files (UTF-8, header LNG_CsvHeader, RFC 4180 quoting). Parsing checks every row:

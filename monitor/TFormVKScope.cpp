@@ -562,7 +562,7 @@ void TFormVKScope::SetBtnLogEnabled(bool enabled) { BtnLog->setEnabled(enabled);
 void TFormVKScope::actExportExecute()
 {
     if (!FormScopeExport)
-        return;
+        FormScopeExport = new TFormScopeExport();
     FormScopeExport->Fill(Scope, grab());
     FormScopeExport->show();
     FormScopeExport->raise();

@@ -64,6 +64,28 @@ void VKApplyScaleRecord(TVKValue &p, const ScaleRecord &r)
     p.Grp = r.Grp;
 }
 
+namespace {
+// A refused table is told the same way by the start-up check and by the load.
+void tellRefused(const QString &path, const QString &error)
+{
+    if (error == ScaleFile::notFoundText(path))
+        VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);
+    else
+        showRed(error + QStringLiteral("\nThe table was not loaded."));
+}
+} // namespace
+
+bool CheckScaleBin(TVKRecipesSV3PH &rec)
+{
+    const QString path = rec.ScaleFileName + QStringLiteral(".scl");
+    QString error;
+    if (!ScaleFile::check(path, rec.MaxNumPar + 1, &error)) {
+        tellRefused(path, error);
+        return false;
+    }
+    return true;
+}
+
 bool LoadScaleBin(TVKRecipesSV3PH &rec)
 {
     const QString path = rec.ScaleFileName + QStringLiteral(".scl");
@@ -74,10 +96,7 @@ bool LoadScaleBin(TVKRecipesSV3PH &rec)
     // refused whole and the parameters keep what they hold.
     if (!ScaleFile::read(path, rec.MaxNumPar + 1, &content, &error, rec.MaxNumPar)) {
         CircClose();
-        if (error == ScaleFile::notFoundText(path))
-            VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);
-        else
-            showRed(error + QStringLiteral("\nThe table was not loaded."));
+        tellRefused(path, error);
         return false;
     }
     for (int k = 0; k < content.records.size(); ++k) {
@@ -179,6 +198,7 @@ bool VKExportScale(const TVKRecipesSV3PH &rec, const QString &iniPath)
 void VKInstallScaleTables()
 {
     VKSetScaleLoader([](TVKRecipesSV3PH &rec) { return LoadScaleBin(rec); });
+    VKSetScaleChecker([](TVKRecipesSV3PH &rec) { return CheckScaleBin(rec); });
     VKSetBuiltInLoader([](TVKRecipes &rec) {
         if (auto *vk47 = dynamic_cast<TVKRecipesVK47 *>(&rec))
             VKLoadBuiltInVK47(*vk47);

@@ -21,6 +21,10 @@ void VKApplyScaleRecord(TVKValue &p, const ScaleRecord &r);
 // whole with a red message naming the file and the fault. Either way no parameter changes and
 // the answer is false. The check is ScaleFile::read's (its cheap part is ScaleFile::check).
 bool LoadScaleBin(TVKRecipesSV3PH &rec);
+// The start-up check of a table loaded on first use: ScaleFile::check, from the file's size
+// without reading it. A missing, empty, cut or short table is refused as LoadScaleBin refuses it,
+// with the same message, and false; the load at first use then is not tried.
+bool CheckScaleBin(TVKRecipesSV3PH &rec);
 // Writes records 0 .. MaxNumPar + wExtend (growing Params first, see ExtendRecipe). An empty
 // NumPar becomes the three-digit parameter number. The old file stays until the new one is
 // complete; a failure is shown in red and gives false.

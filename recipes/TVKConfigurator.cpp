@@ -92,10 +92,16 @@ void addGroupSet(TVKVisualGroups &g, char set)
 
 const TVKModelInfo &model(int index) { return kModels.at(index); }
 
-std::unique_ptr<TLNGLang2System> openLangTable(const QString &name)
+// The registry's tables live as long as the program: they are kept compact.
+std::unique_ptr<TLNGLang2System> openLangTable(const QString &name, bool onFirstUse)
 {
     auto t = std::make_unique<TLNGLang2System>(name);
-    t->Read();   // a missing table is reported by the reader; the model goes on without texts
+    t->SetCompact(true);
+    // A missing table is reported by the reader; the model goes on without texts.
+    if (onFirstUse)
+        t->CheckForFirstUse();
+    else
+        t->Read();
     return t;
 }
 }
@@ -235,10 +241,13 @@ TVKRecipes *TVKConfigurator::buildModel(const TVKModelInfo &m)
     r->ActiveRev = ReadActiveRev(r->Model);
     const TVKModelNames names = ComposeNames(m, r->ActiveRev);
     r->Lang2Name = names.LangTable;
-    r->Lang2 = openLangTable(names.LangTable);
+    r->Lang2 = openLangTable(names.LangTable, ReadOnFirstUse);
 
     // 8: parameters (built-in set or scale file).
-    r->VKLoadDefault();
+    if (ReadOnFirstUse)
+        r->VKDeferDefault();
+    else
+        r->VKLoadDefault();
     if (builtIn)
         r->ModelDisplay = QString::fromLatin1(m.Display);
 
@@ -283,7 +292,7 @@ void TVKConfigurator::Init()
     releaseAll();
     LangFileNameMain = QStringLiteral("T_MAIN.ini");
     Lang2Name = QStringLiteral("MAIN");
-    Lang2 = openLangTable(Lang2Name);
+    Lang2 = openLangTable(Lang2Name, false);   // the captions of the main window need it now
     LNG_SetMainTable(Lang2.get());
     LNG_SetRecipeValueSource([](int n) -> std::optional<uint16_t> {
         const TVKValue *p = PActiveRec ? PActiveRec->Par(n) : nullptr;

@@ -59,6 +59,10 @@ public:
     // recipe's values. Calling it again rebuilds everything (earlier recipe objects are released
     // and their variables, PActiveRec and the lookups' tables are cleared first).
     void Init();
+    // The program's start-up: Init checks each model's language and scale tables (present,
+    // whole records; a fault is reported at once) and leaves reading them to the model's first
+    // use (TVKRecipes::VKEnsureTables). Off, Init reads every table at once.
+    bool ReadOnFirstUse = false;
     void AddRecipe(TVKRecipes *r);
     // Switches the main table and every recipe's table to language l (1..6).
     void ChangneLang(int l);

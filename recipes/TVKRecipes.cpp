@@ -31,6 +31,11 @@ TVKScaleLoader &scaleLoader()
     static TVKScaleLoader l;
     return l;
 }
+TVKScaleLoader &scaleChecker()
+{
+    static TVKScaleLoader c;
+    return c;
+}
 TVKBuiltInLoader &builtInLoader()
 {
     static TVKBuiltInLoader l;
@@ -44,6 +49,7 @@ TVKListFormFactory &listFormFactory()
 }
 
 void VKSetScaleLoader(TVKScaleLoader loader) { scaleLoader() = std::move(loader); }
+void VKSetScaleChecker(TVKScaleLoader checker) { scaleChecker() = std::move(checker); }
 void VKSetBuiltInLoader(TVKBuiltInLoader loader) { builtInLoader() = std::move(loader); }
 void VKSetListFormFactory(TVKListFormFactory factory) { listFormFactory() = std::move(factory); }
 
@@ -116,6 +122,18 @@ IniFile *TVKRecipes::VKOpenHelpFile()
 
 void TVKRecipes::VKCloseHelpFile() { HelpFile.reset(); }
 
+void TVKRecipes::VKEnsureTables()
+{
+    if (m_tablesPending) {
+        m_tablesPending = false;
+        loadDeferred();
+    }
+    // Read here rather than inside some lookup of a page being painted: a fault found now is
+    // told in a box, which must not open in the middle of a paint.
+    if (Lang2 && Lang2->IsPending())
+        Lang2->rowCount();
+}
+
 void TVKRecipes::growParams(int count)
 {
     // Never shrinks: a polling thread or a page may still hold a parameter beyond the new size
@@ -185,11 +203,30 @@ QString TVKRecipesSV3PH::ComposeScaleFileName() const
 
 void TVKRecipesSV3PH::VKLoadDefault()
 {
+    m_tablesPending = false;
     growParams(MaxNumPar + 1);
     resetToDefaultHeader();
     ScaleFileName = ComposeScaleFileName();
     if (const auto &load = scaleLoader())
         load(*this);
+}
+
+void TVKRecipesSV3PH::VKDeferDefault()
+{
+    resetToDefaultHeader();
+    ScaleFileName = ComposeScaleFileName();
+    const auto &check = scaleChecker();
+    m_scaleLoadable = !check || check(*this);
+    m_tablesPending = true;
+}
+
+void TVKRecipesSV3PH::loadDeferred()
+{
+    growParams(MaxNumPar + 1);
+    // A table the check refused was reported then and would only be refused again.
+    if (m_scaleLoadable)
+        if (const auto &load = scaleLoader())
+            load(*this);
 }
 
 void TVKRecipesSV3PH::VKSetSTD()
@@ -252,6 +289,8 @@ QString VKListFormName(const QString &modelKey)
 
 void VKSetActiveRecipe(TVKRecipes *r)
 {
+    if (r)
+        r->VKEnsureTables();
     PActiveRec = r;
     VKActiveRecipe = r ? r->Model : QStringLiteral("HOME");
     LNG_SetModelTable(r ? r->Lang2.get() : nullptr, r ? r->ParNameDimension : 0);
@@ -265,6 +304,7 @@ void AssegnaRicetta()
     if (!b || !*b->var)
         return;
     TVKRecipesSV3PH *rec = *b->var;
+    rec->VKEnsureTables();
     PActiveRec = rec;
     if (!rec->PSimpleList) {
         if (const auto &make = listFormFactory())

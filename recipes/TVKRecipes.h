@@ -64,6 +64,13 @@ public:
 
     // Resets the recipe to the model's defaults: built-in set or scale table.
     virtual void VKLoadDefault() = 0;
+    // The registry's start-up form of VKLoadDefault: the recipe's header now, its tables checked
+    // (a fault is reported now) and read at first use, by VKEnsureTables.
+    virtual void VKDeferDefault() { VKLoadDefault(); }
+    // Reads what VKDeferDefault left for first use: the parameter table and the language table.
+    // Every way to a model's parameters (activating it, building its pages) calls it first.
+    void VKEnsureTables();
+    bool TablesPending() const { return m_tablesPending; }
 
     // Help folder: program folder + "doc/hlp" + NUXAPP.ini [LNG] Lang (default 2) + "/".
     QString VKGetIniPath() const;
@@ -122,6 +129,9 @@ public:
     bool OnLinePause = false;
 
 protected:
+    // First use of a recipe whose defaults were deferred.
+    virtual void loadDeferred() {}
+    bool m_tablesPending = false;
     // Grows Params to at least count entries.
     void growParams(int count);
     // First steps of every default load: Change, "DefaultRecipe", blank Notes and FileName.
@@ -167,6 +177,9 @@ public:
     // Sizes Params to MaxNumPar + 1, marks the recipe changed and named "DefaultRecipe", sets
     // ScaleFileName and loads the scale table through ScaleLoader.
     void VKLoadDefault() override;
+    // The header and ScaleFileName now; the scale table is checked through ScaleChecker and
+    // loaded at first use.
+    void VKDeferDefault() override;
     // program folder + "scl/" + Model + "Scale_" + ActiveRev (no extension).
     QString ComposeScaleFileName() const;
 
@@ -184,6 +197,12 @@ public:
     QString ScaleFileName;
     bool Uploated = false;
     QWidget *PFormSimple = nullptr;
+
+protected:
+    void loadDeferred() override;
+
+private:
+    bool m_scaleLoadable = true;   // the start-up check found something to load
 };
 
 // Call points filled by the scale-table code: load a table-driven recipe's scale file into its
@@ -192,6 +211,9 @@ public:
 using TVKScaleLoader = std::function<bool(TVKRecipesSV3PH &)>;
 using TVKBuiltInLoader = std::function<void(TVKRecipes &)>;
 void VKSetScaleLoader(TVKScaleLoader loader);
+// The start-up check of a deferred scale table (ScaleFile::check): reports a fault as the
+// load would and returns false when there is nothing to load. Unset, every table is loadable.
+void VKSetScaleChecker(TVKScaleLoader checker);
 void VKSetBuiltInLoader(TVKBuiltInLoader loader);
 
 // Active recipe and model key. VKActiveRecipe is "HOME" while the home page is shown.

@@ -318,7 +318,7 @@ void TVKEditLang::setSaveEnabled(bool on)
 void TVKEditLang::LangRefresh(const TLNGLang2System &table)
 {
     m_caption = QStringLiteral(" File:") + table.FileName;
-    m_model.SetRecords(table.Rows.mid(0, table.rowCount()));
+    m_model.SetRecords(table.AllRows());
     emit stateChanged();
 }
 

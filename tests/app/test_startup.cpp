@@ -6,6 +6,16 @@
 #include "TFormVKScope.h"
 #include "SimUnit.h"
 #include "TVKSerPortMBus.h"
+#include "FormCallFunction.h"
+#include "frmMBTestCom.h"
+#include "FormOption.h"
+#include "FormMSG.h"
+#include "TVKRecipes.h"
+#include "TLNGLang2System.h"
+#include "VKNavigatorWidget.h"
+#include "VKMainCommands.h"
+#include "VKToolOpeners.h"
+#include "TVKCommLog.h"
 #include "VKPolling.h"
 #include "VKBallon.h"
 #include "VKIni.h"
@@ -19,6 +29,7 @@
 #include <QMenuBar>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -76,6 +87,20 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
+    // The shipped settings with the TALIX C model on revision `rev`.
+    void writeIniWithTalixCRevision(const char *rev)
+    {
+        QFile def(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini"));
+        ASSERT_TRUE(def.open(QIODevice::ReadOnly));
+        QByteArray text = def.readAll();
+        const qsizetype section = text.indexOf("[REVISIONS_TALIXC]");
+        ASSERT_GE(section, 0);
+        const qsizetype active = text.indexOf("Active=", section);
+        ASSERT_GT(active, section);
+        const qsizetype end = text.indexOf('\n', active);
+        text.replace(active, end - active, "Active=" + QByteArray(rev));
+        writeIni(text);
+    }
     // The program folder's default settings (revisions of the shipped tables) plus extra lines.
     void writeDefaultIni(const QByteArray &extra = QByteArray())
     {
@@ -93,14 +118,15 @@ TEST_F(StartupTest, StartsWithoutSettingsInTheFixedOrder)
     ASSERT_EQ(m, FormMain);
     EXPECT_EQ(QApplication::applicationName(), "Ampora");
     EXPECT_EQ(m->windowTitle(), "");   // no [CUSTOMER] ApplicationName
-    EXPECT_EQ(VKStartupWindowOrder(),
-              QStringList({"TFormMain", "TFormSecurity", "TVKMsg", "TFormVK47SimpleSetValue", "TFormMSG",
-                           "TFormOption", "TFormScopeExport", "TFormTalReport", "TFormVKScope",
-                           "TFormSVSelectModel3", "TfrmMBTestComm", "TFormWait2", "TFormCallFunction"}));
-    for (QWidget *w : std::initializer_list<QWidget *>{VKMsg, FormVK47SimpleSetValue, FormMSG, FormOption,
-                                                       FormScopeExport, FormTalReport, FormVKScope,
-                                                       FormSVSelectModel3, frmMBTestComm, FormWait2, FormCallFunction})
+    // Only what anything may need at any time is built at start; the other long-lived windows
+    // wait for their first use.
+    EXPECT_EQ(VKStartupWindowOrder(), QStringList({"TFormMain", "TFormSecurity", "TVKMsg", "TFormWait2"}));
+    for (QWidget *w : std::initializer_list<QWidget *>{VKMsg, FormWait2})
         EXPECT_TRUE(w && !w->isVisible()) << (w ? w->metaObject()->className() : "missing");
+    for (QWidget *w : std::initializer_list<QWidget *>{FormVK47SimpleSetValue, FormMSG, FormOption, FormScopeExport,
+                                                       FormTalReport, FormVKScope, FormSVSelectModel3,
+                                                       frmMBTestComm, FormCallFunction})
+        EXPECT_EQ(w, nullptr) << w->metaObject()->className();
     // No window is titled with a name of the code ("FormCallFunction").
     for (QWidget *w : QApplication::topLevelWidgets()) {
         const QString title = w->windowTitle();
@@ -108,8 +134,6 @@ TEST_F(StartupTest, StartsWithoutSettingsInTheFixedOrder)
         EXPECT_FALSE(!title.isEmpty() && (title == w->objectName() || title == cls || title == cls.mid(1)))
             << cls.toStdString() << ": " << title.toStdString();
     }
-    EXPECT_EQ(FormVKScope->CBChannel[3]->currentIndex(), 3);
-    EXPECT_EQ(FormVKScope->WavesShown, 3);
 
     // Status bar: shown, 35 high, port panel, progress panel, clock.
     EXPECT_TRUE(m->StatusBar->isVisibleTo(m));
@@ -166,6 +190,56 @@ TEST_F(StartupTest, StartsWithoutSettingsInTheFixedOrder)
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(OPT_File, nullptr);
     EXPECT_FALSE(QFile::exists(ini()));
+}
+
+// The long-lived windows left out of the start are built by their first use, each as the user
+// reaches it, and work as if they had been there from the start.
+TEST_F(StartupTest, LongLivedWindowsAreBuiltOnFirstUse)
+{
+    writeDefaultIni();
+    TFormMain *m = VKStartApplication(options());
+    m->show();
+    QCoreApplication::processEvents();
+    // The port writes into the communication log before its window exists.
+    ASSERT_NE(PortaSeriale, nullptr);
+    EXPECT_EQ(PortaSeriale->VKMemoPort, &VKCommLog().MemoMsgDev);
+    EXPECT_EQ(PortaSeriale->VKMemoLog, &VKCommLog().MemoMsgLog);
+    EXPECT_EQ(PortaSeriale->VKMemoWriteLog, &VKCommLog().MemoMsgWriteLog);
+
+    ASSERT_EQ(FormVKScope, nullptr);
+    ASSERT_TRUE(VKOpenTool(TVKTool::Scope));
+    ASSERT_NE(FormVKScope, nullptr);
+    EXPECT_TRUE(FormVKScope->isVisible());
+    EXPECT_EQ(FormVKScope->CBChannel[3]->currentIndex(), 3);
+    EXPECT_EQ(FormVKScope->WavesShown, 3);
+    TFormVKScope *scope = FormVKScope;
+    ASSERT_TRUE(VKOpenTool(TVKTool::Scope));
+    EXPECT_EQ(FormVKScope, scope);   // one window for the whole run
+    ASSERT_EQ(FormScopeExport, nullptr);
+    FormVKScope->actExportExecute();
+    ASSERT_NE(FormScopeExport, nullptr);
+    EXPECT_TRUE(FormScopeExport->isVisible());
+
+    ASSERT_EQ(FormMSG, nullptr);
+    m->Navigator->SelectItem("ITSystemMessage");
+    ASSERT_NE(FormMSG, nullptr);
+    EXPECT_EQ(FormMSG->parentWidget(), m->Navigator->MessagePage());
+    EXPECT_TRUE(FormMSG->isVisible());
+
+    ASSERT_NE(VKMainCmds, nullptr);
+    ASSERT_EQ(frmMBTestComm, nullptr);
+    VKMainCmds->actMBTestExecute();
+    ASSERT_NE(frmMBTestComm, nullptr);
+    EXPECT_TRUE(frmMBTestComm->isVisible());
+    ASSERT_EQ(FormCallFunction, nullptr);
+    VKMainCmds->actCallFunctionExecute();
+    ASSERT_NE(FormCallFunction, nullptr);
+    EXPECT_TRUE(FormCallFunction->isVisible());
+    ASSERT_EQ(FormOption, nullptr);
+    VKMainCmds->actOptionsExecute();
+    ASSERT_NE(FormOption, nullptr);
+    EXPECT_TRUE(FormOption->isVisible());
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(StartupTest, ClosingAsksAndOnlyYesCloses)
@@ -248,7 +322,7 @@ TEST_F(StartupTest, SecondCopySaysSoAndCarriesOn)
     EXPECT_EQ(m->RunOnceMessage, LNG_GetString("MSG", "SYS_Already_running"));
     EXPECT_NE(m->RunOnceMessage, "-");
     EXPECT_EQ(messages[0].kind, VKbtOk);
-    EXPECT_EQ(VKStartupWindowOrder().size(), 13);   // start-up went on as usual
+    EXPECT_EQ(VKStartupWindowOrder().size(), 4);   // start-up went on as usual
 }
 
 // A model whose tables are missing: the message box itself comes up on screen after the main
@@ -256,16 +330,7 @@ TEST_F(StartupTest, SecondCopySaysSoAndCarriesOn)
 TEST_F(StartupTest, MissingTablesAreShownInTheBoxOnceTheWindowIsUp)
 {
     // The shipped settings with the TALIX C model on a revision that has no tables.
-    QFile def(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini"));
-    ASSERT_TRUE(def.open(QIODevice::ReadOnly));
-    QByteArray text = def.readAll();
-    const qsizetype section = text.indexOf("[REVISIONS_TALIXC]");
-    ASSERT_GE(section, 0);
-    const qsizetype active = text.indexOf("Active=", section);
-    ASSERT_GT(active, section);
-    const qsizetype end = text.indexOf('\n', active);
-    text.replace(active, end - active, "Active=9999");
-    writeIni(text);
+    writeIniWithTalixCRevision("9999");
     TVKMsg::setResponder({});   // the real box
     TFormMain *m = VKStartApplication(options());
     ASSERT_NE(VKMsg, nullptr);
@@ -298,6 +363,71 @@ TEST_F(StartupTest, MissingTablesAreShownInTheBoxOnceTheWindowIsUp)
         messages << msg;
         return msg.kind == VKbtOk ? VKResOk : exitAnswer;
     });
+
+    // Using the model later says nothing more: its parameters are there, blank.
+    messages.clear();
+    m->Navigator->SelectItem("ITTalixC");
+    EXPECT_EQ(PActiveRec, VKRecipeTalixP);
+    EXPECT_EQ(VKRecipeTalixP->ParamsSize(), 201);
+    EXPECT_TRUE(messages.isEmpty()) << (messages.isEmpty() ? "" : messages[0].text.toStdString());
+}
+
+// A model whose tables are cut (a part of a record at the end): each is refused whole at
+// start-up, named with its fault in the messages held for the window, and the model's later use
+// reads nothing of them and says nothing more.
+TEST_F(StartupTest, CutTablesAreRefusedWholeAndToldOnceTheWindowIsUp)
+{
+    // doc/ and scl/ of their own, holding the shipped tables plus cut copies of TALIX C's under
+    // a revision of their own.
+    struct Cut {
+        const char *sub, *shipped, *cut;
+        int dropped;
+    } cuts[] = {{"scl", "TALIXCScale_0107.scl", "TALIXCScale_0998.scl", 50},
+                {"doc", "LNG_TALIXC_0107.lng", "LNG_TALIXC_0998.lng", 100}};
+    for (const Cut &c : cuts) {
+        const QString sub = QString::fromLatin1(c.sub);
+        ASSERT_TRUE(QFile::remove(dir.filePath(sub)));
+        ASSERT_TRUE(QDir(dir.path()).mkdir(sub));
+        const QDir shipped(QStringLiteral(AMPORA_BUILD_DIR "/") + sub);
+        for (const QString &name : shipped.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::link(shipped.filePath(name), dir.filePath(sub + "/" + name)));
+        QFile in(shipped.filePath(c.shipped));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray whole = in.readAll();
+        QFile out(dir.filePath(sub + "/" + c.cut));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(whole.left(whole.size() - c.dropped));
+    }
+    writeIniWithTalixCRevision("0998");
+    TFormMain *m = VKStartApplication(options());
+    ASSERT_NE(m, nullptr);
+    const QList<VKMsgShown> held = VKHeldMessages();
+    ASSERT_EQ(held.size(), 2);
+    for (const char *file : {"scl/TALIXCScale_0998.scl", "doc/LNG_TALIXC_0998.lng"}) {
+        const QString path = dir.filePath(QString::fromLatin1(file));
+        int naming = 0;
+        for (const VKMsgShown &msg : held) {
+            if (!msg.text.contains(path))
+                continue;
+            ++naming;
+            EXPECT_EQ(msg.colour, VKclAlarm);
+            EXPECT_TRUE(msg.text.contains(path + ": the file is cut: ")) << msg.text.toStdString();
+        }
+        EXPECT_EQ(naming, 1) << file;
+    }
+    messages.clear();
+    m->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return VKHeldMessages().isEmpty(); }, 5000));
+    EXPECT_EQ(messages.size(), 2);
+
+    // Using the model later reads nothing of them and says nothing more: its parameters are blank.
+    messages.clear();
+    m->Navigator->SelectItem("ITTalixC");
+    EXPECT_EQ(PActiveRec, VKRecipeTalixP);
+    EXPECT_EQ(VKRecipeTalixP->ParamsSize(), 201);
+    EXPECT_TRUE(VKRecipeTalixP->Par(0)->Name.trimmed().isEmpty()) << VKRecipeTalixP->Par(0)->Name.toStdString();
+    EXPECT_EQ(VKRecipeTalixP->Lang2->rowCount(), 0);
+    EXPECT_TRUE(messages.isEmpty()) << (messages.isEmpty() ? "" : messages[0].text.toStdString());
 }
 
 TEST(PortSetting, NumbersAreComPortsOtherValuesDeviceNames)

@@ -24,11 +24,24 @@ TLNGRecord row(const QString &section, const QString &key, const QString &type, 
     return r;
 }
 
-TLNGLang2System tableOf(const QVector<TLNGRecord> &rows)
+// The rows as a table holds them whole, or (compact) as the model registry keeps them: written
+// to a file and read back compact. Every lookup must answer the same either way.
+TLNGLang2System tableOf(const QVector<TLNGRecord> &rows, bool compact = false)
 {
     TLNGLang2System t("T");
     t.SetRows(rows);
-    return t;
+    if (!compact)
+        return t;
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("doc");
+    QString error;
+    EXPECT_TRUE(t.SaveFile(dir.path() + "/doc/LNG_T.lng", &error)) << error.toStdString();
+    TLNGLang2System c("T");
+    c.ProgramFolder = dir.path() + "/";
+    c.SetCompact(true);
+    EXPECT_EQ(c.Read(), rows.size());
+    EXPECT_TRUE(c.Rows.isEmpty());
+    return c;   // the file is gone from here on: the table needs it no more
 }
 
 // Collects every message box instead of showing it.
@@ -162,18 +175,25 @@ TEST(LngFile, EmptyCutOrOversizedFilesAreRefusedWholeAndTheTableStays)
             folder.write("LNG_BAD.lng", c.bytes);
         }
         const qint64 sizeBefore = QFileInfo(path).size();
-        MessageCatcher messages;
-        TLNGLang2System t("BAD");
-        t.ProgramFolder = folder.path();
-        t.SetRows({row("MSG", "X", "txt", 0, "ciao"), row("MSG", "Y", "txt", 0, "ancora")});
-        EXPECT_EQ(t.Read(), 0);
-        EXPECT_EQ(t.Count, 2);
-        EXPECT_EQ(t.GetString("MSG", "Y"), "ancora");
-        EXPECT_EQ(t.GetString("A", "one"), "-");
-        ASSERT_EQ(messages.shown.size(), 1);
-        EXPECT_EQ(messages.shown[0].colour, VKclAlarm);
-        EXPECT_EQ(messages.shown[0].text, path + ": " + c.reason);
+        // The registry's tables read compact: they are refused alike.
+        for (bool compact : {false, true}) {
+            SCOPED_TRACE(compact ? "compact" : "whole rows");
+            MessageCatcher messages;
+            TLNGLang2System t("BAD");
+            t.ProgramFolder = folder.path();
+            t.SetCompact(compact);
+            t.SetRows({row("MSG", "X", "txt", 0, "ciao"), row("MSG", "Y", "txt", 0, "ancora")});
+            EXPECT_EQ(t.Read(), 0);
+            EXPECT_EQ(t.Count, 2);
+            EXPECT_EQ(t.GetString("MSG", "Y"), "ancora");
+            EXPECT_EQ(t.GetString("A", "one"), "-");
+            ASSERT_EQ(messages.shown.size(), 1);
+            EXPECT_EQ(messages.shown[0].colour, VKclAlarm);
+            EXPECT_EQ(messages.shown[0].text, path + ": " + c.reason);
+        }
         EXPECT_EQ(QFileInfo(path).size(), sizeBefore);
+        TLNGLang2System t("BAD");
+        t.SetRows({row("MSG", "X", "txt", 0, "ciao"), row("MSG", "Y", "txt", 0, "ancora")});
 
         QString error;
         EXPECT_FALSE(TLNGLang2System::CheckFile(path, &error));
@@ -248,20 +268,26 @@ TEST(LngFile, FailedOrUnsafeSaveIsReported)
 
 TEST(LngLookup, MatchingTrimsAndIgnoresAsciiCase)
 {
+    for (bool compact : {false, true}) {
+    SCOPED_TRACE(compact ? "compact" : "whole rows");
     const TLNGLang2System t = tableOf({
         row("  Msg", " Sys_Exit ", " TXT ", 0, "Start" + QString(123, ' '), "  Lead"),
         row("Caffè", "KEY", "txt", 0, "accented section"),
-    });
+    }, compact);
     EXPECT_EQ(t.GetString("MSG", "sys_exit"), "Start");
     EXPECT_EQ(t.GetString("CAFFÈ", "key"), "-");   // only ASCII letters fold
     EXPECT_EQ(t.GetString("caffè", "key"), "accented section");
+    EXPECT_EQ(t.iGetRightString(1), "accented section");
 
-    TLNGLang2System english = tableOf(t.Rows);
+    TLNGLang2System english = tableOf(t.AllRows(), compact);
     english.ChangeLang(2);
     EXPECT_EQ(english.GetString("msg", "SYS_EXIT"), "  Lead");   // leading blanks stay
     english.ChangeLang(7);
     EXPECT_EQ(english.GetString("msg", "SYS_EXIT"), "");
     EXPECT_EQ(english.GetString("msg", "nothing"), "-");
+    english.ChangeLang(1);
+    EXPECT_EQ(english.GetString("msg", "SYS_EXIT"), "Start");
+    }
 }
 
 TEST(LngLookup, EachOfTheSixLanguagesGivesItsOwnTextAndNoOtherGivesAny)
@@ -301,6 +327,8 @@ TEST(LngLookup, EachOfTheSixLanguagesGivesItsOwnTextAndNoOtherGivesAny)
 
 TEST(LngLookup, ItemListsFollowTheRunRule)
 {
+    for (bool compact : {false, true}) {
+    SCOPED_TRACE(compact ? "compact" : "whole rows");
     const TLNGLang2System t = tableOf({
         row("P", "010", "item", 0, "off"),
         row("P", "010", "item", 1, "on"),
@@ -311,7 +339,7 @@ TEST(LngLookup, ItemListsFollowTheRunRule)
         row("Q", "001", "item", 10, "ten"),
         row("Q", "001", "item", 20, "twenty"),
         row("Q", "001", "item", 30, "thirty"),
-    });
+    }, compact);
     EXPECT_EQ(t.GetStringItems("p", "010"), QStringList({"off", "on", "auto"}));
     EXPECT_EQ(t.GetStringItems("Q", "001"), QStringList({"ten", "twenty", "thirty"}));   // ends with the table
     EXPECT_EQ(t.GetIndexItem("P", "010", 2), 2);
@@ -322,15 +350,18 @@ TEST(LngLookup, ItemListsFollowTheRunRule)
     EXPECT_EQ(t.GetStringItem("Q", "001", 30), "thirty");
     EXPECT_EQ(t.GetStringItem("Q", "001", 31), "-");
     EXPECT_EQ(t.GetString("P", "020"), "-");   // items do not answer plain lookups
+    }
 }
 
 TEST(LngLookup, VariantRowsFollowTheRecipeValue)
 {
+    for (bool compact : {false, true}) {
+    SCOPED_TRACE(compact ? "compact" : "whole rows");
     const TLNGLang2System t = tableOf({
         row("TAB", "Mode", "txt_042", 0, "zero"),
         row("TAB", "Mode", "txt_042", 1, "one"),
         row("TAB", "Other", "txt_7", 1, "by seven"),
-    });
+    }, compact);
     int asked = -1;
     uint16_t value = 0;
     bool recipeActive = true;
@@ -355,4 +386,127 @@ TEST(LngLookup, VariantRowsFollowTheRecipeValue)
 
     TLNGLang2System::SetRecipeValueSource({});
     EXPECT_EQ(t.GetString("tab", "mode"), "-");
+    }
+}
+
+// A compact table gives back every language and every field as the file holds them: a language
+// switch answers in the new language, the editor gets the whole rows, and a save writes the very
+// bytes that were read.
+TEST(LngCompact, EveryLanguageAndEveryFieldComeBackFromThePackedRecords)
+{
+    ProgramFolder folder;
+    TLNGRecord six = row(" Menu", "File ", "txt", 7, "File it", "File en");
+    for (int l = 2; l < 6; ++l)
+        six.Ln[l] = QStringLiteral("lang %1").arg(l + 1);
+    const QVector<TLNGRecord> rows = {six, row("P", "010", "item", 3, "tre", "three"),
+                                      row("P", "011", "odd type", 9, "kept", "as is")};
+    TLNGLang2System whole("SIX");
+    whole.SetRows(rows);
+    QString error;
+    ASSERT_TRUE(whole.SaveFile(folder.path() + "doc/LNG_SIX.lng", &error));
+    QFile file(folder.path() + "doc/LNG_SIX.lng");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    TLNGLang2System t("SIX");
+    t.ProgramFolder = folder.path();
+    t.SetCompact(true);
+    ASSERT_EQ(t.Read(), 3);
+    EXPECT_EQ(t.rowCount(), 3);
+    const char *expected[6] = {"File it", "File en", "lang 3", "lang 4", "lang 5", "lang 6"};
+    for (int l = 1; l <= 6; ++l) {
+        t.ChangeLang(l);
+        EXPECT_EQ(t.GetString("menu", "file"), expected[l - 1]) << l;
+    }
+    t.ChangeLang(2);
+    EXPECT_EQ(t.GetStringItem("p", "010", 3), "three");
+
+    QVector<TLNGRecord> back = t.AllRows();
+    ASSERT_EQ(back.size(), 3);
+    EXPECT_EQ(back[0].Section, " Menu" + QString(45, ' '));   // as stored, blanks and all
+    EXPECT_EQ(back[0].Value, 7);
+    EXPECT_EQ(back[2].Tpy.trimmed(), "odd type");
+    EXPECT_EQ(back[1].Ln[1].trimmed(), "three");
+
+    ASSERT_TRUE(QFile::remove(folder.path() + "doc/LNG_SIX.lng"));
+    EXPECT_TRUE(t.Save());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    file.close();
+
+    // The editor's rows replace the compact form; lookups follow them.
+    back[1].Ln[1] = "THREE";
+    ASSERT_TRUE(t.SetRows(back));
+    EXPECT_EQ(t.GetStringItem("P", "010", 3), "THREE");
+}
+
+// The registry's start-up check of a table read on first use is the read's own check: a table
+// the read would refuse (missing, empty, cut) is refused at the check, told once, keeps what it
+// held and is not read later; a sound table is read at its first lookup, not before.
+TEST(LngFirstUse, TheCheckRefusesWhatTheReadWouldAndTheFirstLookupReads)
+{
+    const QByteArray one = TLNGLang2System::EncodeRecord(row("A", "one", "txt", 0, "uno"));
+    const QByteArray two = TLNGLang2System::EncodeRecord(row("A", "two", "txt", 0, "due"));
+    struct Case {
+        const char *name;
+        bool present;
+        QByteArray bytes;
+        bool pending;
+        const char *said;   // what the check says after "<file>: " (missing: the whole text); empty: nothing
+    } cases[] = {
+        {"sound", true, one + two, true, ""},
+        {"cut last record", true, one + two + one.left(10), false,
+         "the file is cut: 2 whole records and 10 bytes of one more"},
+        {"missing", false, {}, false, ""},
+        {"empty", true, {}, false, "the file is empty"},
+        {"shorter than a record", true, one.left(1837), false, "1837 bytes, shorter than one record of 1838 bytes"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder folder;
+        const QString path = folder.path() + "doc/LNG_FU.lng";
+        if (c.present)
+            folder.write("LNG_FU.lng", c.bytes);
+        MessageCatcher messages;
+        TLNGLang2System t("FU");
+        t.ProgramFolder = folder.path();
+        t.SetCompact(true);
+        t.SetRows({row("A", "one", "txt", 0, "prima")});   // what was there before the check
+        EXPECT_EQ(t.CheckForFirstUse(), c.pending);
+        EXPECT_EQ(t.IsPending(), c.pending);
+        EXPECT_EQ(t.Count, c.pending ? 2 : 1);
+        if (c.pending) {
+            EXPECT_TRUE(messages.shown.isEmpty());
+        } else {
+            ASSERT_EQ(messages.shown.size(), 1);
+            EXPECT_EQ(messages.shown[0].colour, VKclAlarm);
+            EXPECT_EQ(messages.shown[0].text,
+                      c.present ? path + ": " + c.said : "FIle " + path + " Not Found");
+        }
+        // The file changes after the check: what the first lookup answers shows when it was read.
+        if (c.present)
+            folder.write("LNG_FU.lng", c.bytes.left(LNG_RECORD_SIZE) +
+                                           TLNGLang2System::EncodeRecord(row("A", "two", "txt", 0, "DUE")) +
+                                           c.bytes.mid(2 * LNG_RECORD_SIZE));
+        EXPECT_EQ(t.GetString("a", "two"), c.pending ? "DUE" : "-");
+        EXPECT_EQ(t.GetString("a", "one"), c.pending ? "uno" : "prima");
+        EXPECT_FALSE(t.IsPending());
+        EXPECT_EQ(messages.shown.size(), c.pending ? 0 : 1);   // nothing said twice
+    }
+
+    // Cut between the check and the first lookup: the read refuses it whole and says so.
+    ProgramFolder folder;
+    const QString path = folder.path() + "doc/LNG_FU.lng";
+    folder.write("LNG_FU.lng", one + two);
+    MessageCatcher messages;
+    TLNGLang2System t("FU");
+    t.ProgramFolder = folder.path();
+    t.SetCompact(true);
+    ASSERT_TRUE(t.CheckForFirstUse());
+    folder.write("LNG_FU.lng", one + two.left(900));
+    EXPECT_EQ(t.GetString("a", "one"), "");
+    EXPECT_EQ(t.rowCount(), 0);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, path + ": the file is cut: 1 whole records and 900 bytes of one more");
 }

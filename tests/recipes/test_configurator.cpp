@@ -34,6 +34,7 @@ struct Registry : testing::Test
     }
     void TearDown() override
     {
+        VKSetScaleChecker(nullptr);
         VKSetScaleLoader(nullptr);
         VKSetBuiltInLoader(nullptr);
         VKSetListFormFactory(nullptr);
@@ -403,6 +404,70 @@ TEST_F(Registry, OpensEachModelsLanguageTableFromTheProgramFolder)
     EXPECT_EQ(LNG_MainTable(), cfg.Lang2.get());
     VKSetActiveRecipe(nullptr);
     EXPECT_EQ(VKActiveRecipe, "HOME");
+    VKApplicationPath = savedPath;
+}
+
+// The program's registry: start-up checks every table and reads none; a model's first use (it
+// becomes active, or a page of it is built) reads its tables, once.
+TEST_F(Registry, OnFirstUseStartUpOnlyChecksAndTheModelsFirstUseReads)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("doc"));
+    writeTable(dir.path(), "MAIN", {row("MSG", "REC_Loaded", "txt", 0, "Caricata", "Loaded")});
+    writeTable(dir.path(), "TalixPC_", {row("TalixPC", "010", "item", 1, "Acceso", "On")});
+    const QString savedPath = VKApplicationPath;
+    VKApplicationPath = dir.path() + "/";
+    std::vector<QString> checks;
+    VKSetScaleChecker([&](TVKRecipesSV3PH &r) {
+        checks.push_back(r.Model);
+        return r.Model != "TALIXM";   // as if its table were missing
+    });
+    scaleLoads.clear();
+    paramsAtLoad.clear();
+    builtInLoads = 0;
+    cfg.ReadOnFirstUse = true;
+    cfg.Init();
+
+    EXPECT_EQ(checks.size(), 20u);
+    EXPECT_TRUE(scaleLoads.empty());
+    EXPECT_EQ(builtInLoads, 2);   // the built-in sets read no file
+    EXPECT_EQ(cfg.Lang2->GetString("MSG", "REC_Loaded"), "Caricata");   // the main table is read now
+    for (TVKRecipes *r : cfg.PRecipes) {
+        const bool table = r->Model != "VK47" && r->Model != "VK64";
+        EXPECT_EQ(r->TablesPending(), table) << r->Model.toStdString();
+        EXPECT_EQ(r->ParamsSize() == 0, table) << r->Model.toStdString();
+        EXPECT_EQ(r->Name, "DefaultRecipe") << r->Model.toStdString();
+        EXPECT_TRUE(r->Change) << r->Model.toStdString();
+    }
+    EXPECT_TRUE(VKRecipeTalixPC->Lang2->IsPending());
+    EXPECT_EQ(VKRecipeTalixPC->Lang2->Count, 1);
+    EXPECT_FALSE(VKRecipeSV3PH->Lang2->IsPending());   // no file: said at the check, never read
+
+    VKSetActiveRecipe(VKRecipeTalixPC);
+    ASSERT_EQ(scaleLoads.size(), 1u);
+    EXPECT_TRUE(scaleLoads[0].endsWith("/scl/TALIXPCScale_"));
+    EXPECT_EQ(paramsAtLoad["TALIXPC"], 2101);
+    EXPECT_FALSE(VKRecipeTalixPC->TablesPending());
+    EXPECT_FALSE(VKRecipeTalixPC->Lang2->IsPending());
+    EXPECT_EQ(LNG_GetStringItem("TalixPC", "010", 1), "Acceso");
+    VKSetActiveRecipe(VKRecipeSV3PH);
+    VKSetActiveRecipe(VKRecipeTalixPC);
+    EXPECT_EQ(scaleLoads.size(), 2u);   // SOLVARA 3PH once, TALIX PC not again
+
+    // A table the check found missing is not read (nor told again); the parameters exist, blank.
+    VKSetActiveRecipe(VKRecipeTalixM);
+    EXPECT_EQ(scaleLoads.size(), 2u);
+    EXPECT_EQ(VKRecipeTalixM->ParamsSize(), 128);
+
+    // The list binding of the active model reads the recipe it binds.
+    VKSetListFormFactory([](TVKRecipesSV3PH &, const QString &) { return static_cast<QWidget *>(nullptr); });
+    VKActiveRecipe = "VK58E3PH";
+    PActiveRec = VKRecipeVK58E;
+    AssegnaRicetta();
+    EXPECT_FALSE(VKRecipeVK58E->TablesPending());
+    EXPECT_EQ(scaleLoads.back(), VKRecipeVK58E->ScaleFileName);
+    VKSetActiveRecipe(nullptr);
     VKApplicationPath = savedPath;
 }
 

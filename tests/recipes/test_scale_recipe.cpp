@@ -143,6 +143,83 @@ TEST_F(ScaleRecipeTest, BadTablesAreRefusedWhole)
     }
 }
 
+// A table read on first use is checked at start-up by its size alone: the check refuses what the
+// load would refuse for a missing, empty, short or cut table, with the same message, and touches
+// no parameter. A record that cannot describe its parameter needs the records read: the check
+// lets it through and the load at first use refuses the table.
+TEST_F(ScaleRecipeTest, TheStartUpCheckRefusesWhatTheLoadWouldRefuseBySize)
+{
+    ScaleRecord minAboveMax = record(5);
+    minAboveMax.Min = 200;
+    struct Case {
+        const char *name;
+        bool present;
+        int wholeRecords;
+        int tailBytes;
+        bool checked;         // the check lets it through
+        bool loads;           // the load at first use applies it
+        const char *message;  // part of what is said (check, or load when the check is silent); empty: nothing
+        int badRecord = -1;   // a record written as minAboveMax
+    } cases[] = {
+        {"whole table", true, 128, 0, true, true, ""},
+        {"missing", false, 0, 0, false, false, " Not Found"},
+        {"empty", true, 0, 0, false, false, ": the file is empty"},
+        {"shorter than a record", true, 0, 110, false, false, ": 110 bytes, shorter than one record of 111 bytes"},
+        {"truncated", true, 100, 0, false, false, ": 100 records for 128 parameters"},
+        {"whole table with a partial tail", true, 128, 1, false, false,
+         ": the file is cut: 128 whole records and 1 bytes of one more"},
+        {"impossible record", true, 128, 0, true, false, "record 5: minimum 200 above maximum 100", 5},
+    };
+    const QString path = rec.ScaleFileName + QStringLiteral(".scl");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        if (c.present) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            for (int k = 0; k < c.wholeRecords; ++k)
+                f.write(encodeScaleRecord(k == c.badRecord ? minAboveMax : record(k)));
+            f.write(QByteArray(c.tailBytes, '\x01'));
+        }
+        for (int k = 0; k < 128; ++k)
+            rec.Par(k)->VKInit(QStringLiteral("old"), 7, 0, 9, 0, 9, QStringLiteral("-"), 0, false, true, 3, false);
+        // What a plain load says about this table.
+        shown.clear();
+        EXPECT_EQ(LoadScaleBin(rec), c.loads);
+        const bool says = !QLatin1String(c.message).isEmpty();
+        ASSERT_EQ(shown.size(), says ? 1 : 0);
+        const QString loadSaid = says ? shown[0].text : QString();
+        if (says)
+            EXPECT_TRUE(loadSaid.contains(QLatin1String(c.message))) << loadSaid.toStdString();
+
+        for (int k = 0; k < 128; ++k)
+            rec.Par(k)->VKInit(QStringLiteral("old"), 7, 0, 9, 0, 9, QStringLiteral("-"), 0, false, true, 3, false);
+        shown.clear();
+        EXPECT_EQ(CheckScaleBin(rec), c.checked);
+        if (c.checked) {
+            EXPECT_TRUE(shown.isEmpty()) << (shown.isEmpty() ? "" : shown[0].text.toStdString());
+        } else {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown[0].text, loadSaid);
+            EXPECT_EQ(shown[0].colour, VKclAlarm);
+            if (c.present)
+                EXPECT_TRUE(shown[0].text.startsWith(path.toHtmlEscaped() + QStringLiteral(": ")))
+                    << shown[0].text.toStdString();
+        }
+        for (int k = 0; k < 128; ++k)
+            ASSERT_EQ(rec.Par(k)->Def, 7) << "parameter " << k;   // the check reads no record
+
+        if (!c.checked)
+            continue;
+        // First use: the load applies the table whole or refuses it whole.
+        shown.clear();
+        EXPECT_EQ(LoadScaleBin(rec), c.loads);
+        EXPECT_EQ(shown.size(), c.loads ? 0 : 1);
+        for (int k = 0; k < 128; ++k)
+            EXPECT_EQ(rec.Par(k)->Def, c.loads ? 20 : 7) << "parameter " << k;
+    }
+}
+
 TEST_F(ScaleRecipeTest, SaveWithExtensionWritesTheExtraRecordsButLoadsOnlyTheTable)
 {
     writeTable(128);
