@@ -2,7 +2,12 @@
 #include "VKIni.h"
 #include "version.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,7 +21,8 @@ TNUXFormAbout::TNUXFormAbout(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Info"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(399, 168);
+    // The design size at least; FormShow grows it to the customer's lines.
+    setMinimumSize(399, 168);
 
     auto *v = new QVBoxLayout(this);
     lVersion = new QLabel(this);
@@ -69,6 +75,17 @@ void TNUXFormAbout::FormShow()
                             "AboutLine6"})
         lines << VKGetIniValue("CUSTOMER", key);
     Memo->setPlainText(lines.join(QLatin1Char('\n')));
+    // Every line in view at once: the box grows to the text instead of scrolling it.
+    const QFontMetrics fm(Memo->font());
+    int wide = 0;
+    for (const QString &l : lines)
+        wide = std::max(wide, fm.horizontalAdvance(l));
+    const int margins = 2 * int(Memo->document()->documentMargin()) + 2 * Memo->frameWidth() + 4;
+    Memo->setMinimumSize(wide + margins, fm.lineSpacing() * int(lines.size()) + margins);
+    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout()->activate();
+    setFixedSize(std::max(399, sizeHint().width()), std::max(168, sizeHint().height()));
 }
 
 void TNUXFormAbout::showEvent(QShowEvent *e)

@@ -17,6 +17,7 @@
 #include "VKOptionsPortLink.h"
 #include "VKPageDock.h"
 
+#include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
 #include <memory>
@@ -69,6 +70,9 @@ void VKCreatePort(TFormMain *main)
     QObject::connect(PortaSeriale, &TVKSerPortMBus::searchBusy, main, [main](bool shown) {
         main->CPSearch->setVisible(shown);
         main->CPSearch->setEnabled(shown);
+        // A dialog opened from the menu would hold the search, which pumps messages, until it
+        // is closed; the navigator stays usable, a page change calls the search off.
+        main->menuBar()->setEnabled(!shown);
         if (shown)
             main->CPSearch->start();
         else

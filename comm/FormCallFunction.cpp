@@ -1,4 +1,5 @@
 #include "FormCallFunction.h"
+#include "VKFuncLang.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -37,7 +38,7 @@ QSpinBox *spin(const char *name, int min, int max, QWidget *parent)
 TFormCallFunction::TFormCallFunction(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormCallFunction"));
-    setWindowTitle(QStringLiteral("FormCallFunction"));
+    setWindowTitle(QStringLiteral("Call Function"));
     auto *v = new QVBoxLayout(this);
 
     auto *head = new QHBoxLayout;
@@ -170,6 +171,14 @@ void TFormCallFunction::DataEditDone(int i)
     Logic.CheckByte(i);
     ToControls();
     m_checking = false;
+}
+
+void TFormCallFunction::showEvent(QShowEvent *event)
+{
+    const QString title = LNG_GetString(QStringLiteral("MENU"), QStringLiteral("ToolCallFunction"));
+    if (!title.isEmpty() && title != QLatin1String("-"))
+        setWindowTitle(title);
+    QDialog::showEvent(event);
 }
 
 bool TFormCallFunction::eventFilter(QObject *watched, QEvent *event)

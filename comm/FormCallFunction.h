@@ -39,6 +39,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The title is the menu command's text in the language of the moment.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void FromControls();   // control values into the logic

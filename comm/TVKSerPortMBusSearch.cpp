@@ -3,6 +3,7 @@
 
 #include "VKFuncLang.h"
 #include "VKIni.h"
+#include "VKMessageHold.h"
 #include "VKMsgBox.h"
 #include "VKWait.h"
 
@@ -26,6 +27,9 @@ bool TVKSerPortMBus::VKSetSerialPortSV()
     // rates on the same port underneath the first.
     if (VKSetSerialPortSV_InExecution)
         return false;
+    // Destroyed last, once the search is over: OK boxes raised meanwhile (its own "not found" too)
+    // are shown then instead of stopping the baud walk until the user closes them.
+    VKMessageHoldWhileBusy holdMessages;
     VKSetSerialPortSV_InExecution = true;
     // A cancel left over from a page change made while no search ran must not stop this one.
     VKSetSerialPortSV_Cancel = false;
@@ -107,6 +111,7 @@ bool TVKSerPortMBus::VKSetSerialPort64()
 
 bool TVKSerPortMBus::SearchAt9600(int slot, bool setsInExecution, bool storesBaud)
 {
+    VKMessageHoldWhileBusy holdMessages;
     struct Flag {
         std::atomic<bool> *flag;
         ~Flag() { if (flag) *flag = false; }

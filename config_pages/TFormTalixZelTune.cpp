@@ -12,6 +12,7 @@
 #include "VKUnitWordsTalixC.h"
 #include "TFormSecurity.h"
 
+#include <algorithm>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -186,9 +187,10 @@ void TFormTalixZelTune::buildForm()
     // Measurements, always shown.
     auto *meas = named(new QGroupBox, QStringLiteral("GBMeasures"));
     auto *mg = new QGridLayout(meas);
+    // The output current once: a second field with the same value under the same caption only
+    // leaves the user looking for a difference that is not there.
     const char *const measNames[] = {"ATxtPar10", "ATxtPar37", "ATxtPar38", "ATxtPar137", "ATxtPar138", "ATxtPar15",
-                                     "ATxtPar148", "ATxtPar46", "ATxtPar9", "ATxtPar43", "ATxtPar11", "ATxtPar11b",
-                                     "ATxtPar47"};
+                                     "ATxtPar148", "ATxtPar46", "ATxtPar9", "ATxtPar43", "ATxtPar11", "ATxtPar47"};
     int i = 0;
     for (const char *n : measNames) {
         // Two columns without gaps: a value the unit's table does not describe takes no place.
@@ -398,7 +400,10 @@ void TFormTalixZelTune::buildForm()
             g->addWidget(mebPass[k], k, 1);
             g->addWidget(btnPass[k], k, 2);
         }
-        g->setRowStretch(4, 1);
+        lblPassLogIn = label(QStringLiteral("lblPassLogIn"));
+        lblPassLogIn->setWordWrap(true);
+        g->addWidget(lblPassLogIn, 4, 0, 1, 3);
+        g->setRowStretch(5, 1);
     }
 
     auto *bottom = new QHBoxLayout;
@@ -486,6 +491,7 @@ void TFormTalixZelTune::VKLanguage()
         lblPass[k]->setText(m_logic->Text(QStringLiteral("TunePass%1").arg(k + 1)));
         btnPass[k]->setText(t("TuneSetPass"));
     }
+    lblPassLogIn->setText(t("TunePassLogIn"));
     btnOK->setText(t("TuneOK"));
 }
 
@@ -626,6 +632,8 @@ void TFormTalixZelTune::applyView(const TVKTalixZelTuneView &v)
         setVis(mebPass[k], a.passwordVisible[k]);
         setVis(btnPass[k], a.passwordVisible[k]);
     }
+    const auto &pw = a.passwordVisible;
+    setVis(lblPassLogIn, std::none_of(std::begin(pw), std::end(pw), [](bool b) { return b; }));
     if (QWidget *w = m_binder.Widget(QStringLiteral("ATxtPar127")); w && BinderParam(VKTalixC::RegTemperature)) {
         setVis(w, v.temperatureVisible);
         for (const char *n : {"lblCapATxtPar127", "lblUMATxtPar127"})

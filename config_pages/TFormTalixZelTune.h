@@ -77,6 +77,7 @@ public:
     std::array<QLineEdit *, 4> mebPass{};
     std::array<QPushButton *, 4> btnPass{};
     std::array<QLabel *, 4> lblPass{};
+    QLabel *lblPassLogIn = nullptr;   // says how to reach the fields while none is shown
     QPushButton *btnOK = nullptr;
 
 protected:

@@ -242,8 +242,12 @@ QWidget *TFormWitzFastSet::buildLoad()
     for (int g = 0; g < TVKWitzFastSet::GroupCount; ++g) {
         auto *list = new QListWidget;
         list->setObjectName(QStringLiteral("LBGroup%1").arg(g));
+        // Long load names wrap instead of being cut at the list's edge.
+        list->setWordWrap(true);
+        list->setTextElideMode(Qt::ElideNone);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         connect(list, &QListWidget::itemClicked, m_logic,
-                [this](QListWidgetItem *it) { m_logic->LoadTypeSelected(it->data(Qt::UserRole).toInt()); });
+                [this](QListWidgetItem *it) { m_logic->LoadTypeSelected(it->data(Qt::UserRole).toInt(), it->text()); });
         m_groupLists.push_back(list);
     }
     connect(APAppPager, &QToolBox::currentChanged, m_logic, [this](int i) {
@@ -325,10 +329,13 @@ QWidget *TFormWitzFastSet::buildSend()
     prow->addWidget(lblSending);
     prow->addWidget(PBSend);
     pnlProgress->hide();
-    col->addStretch(1);
+    LBSummary = new QTextBrowser(page);
+    LBSummary->setObjectName(QStringLiteral("LBSummary"));
+    col->addWidget(LBSummary, 3);
+    col->addSpacing(10);
     col->addWidget(BtnSend, 0, Qt::AlignCenter);
     col->addWidget(pnlProgress);
-    col->addStretch(2);
+    col->addStretch(1);
     return page;
 }
 
@@ -394,6 +401,7 @@ void TFormWitzFastSet::VKLanguage()
             auto *it = new QListWidgetItem(
                 textOr(w, QStringLiteral("AppGrp%1_Item%2").arg(g).arg(i), QString::fromLatin1(items[i].caption)), list);
             it->setData(Qt::UserRole, items[i].appType);
+            it->setToolTip(it->text());
             if (items[i].appType == 0) {
                 QFont f = it->font();
                 f.setBold(true);
@@ -489,6 +497,7 @@ void TFormWitzFastSet::ShowState()
         const QSignalBlocker block(CBAccept);
         CBAccept->setChecked(w.DisclaimerAccepted);
     }
+    LBSummary->setHtml(rich(w.SendSummary()));
     BtnSend->setEnabled(w.SendEnabled());
     pnlProgress->setVisible(w.Sending());
     PBSend->setRange(0, w.SendMaximum());

@@ -70,6 +70,7 @@ public:
     QTextBrowser *LBDisclamer = nullptr;
     QCheckBox *CBAccept = nullptr;
     // Send
+    QTextBrowser *LBSummary = nullptr;
     QPushButton *BtnSend = nullptr;
     QWidget *pnlProgress = nullptr;
     QLabel *lblSending = nullptr;

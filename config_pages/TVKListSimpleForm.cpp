@@ -65,8 +65,12 @@ TVKListSimpleForm::TVKListSimpleForm(TVKRecipesSV3PH &rec, const TVKListSimplePa
     tf.setPixelSize(21);
     lblTitle->setFont(tf);
     lblTitle->setStyleSheet(QStringLiteral("color: #008080;"));
+    // Room around the title: a long model name wraps instead of running into the list's frame.
+    lblTitle->setWordWrap(true);
+    lblTitle->setContentsMargins(4, 4, 4, 4);
     lblTitle->installEventFilter(this);
     left->addWidget(lblTitle);
+    left->addSpacing(4);
 
     PLMenu = new QListWidget(PanSimpleSx);
     PLMenu->setObjectName(QStringLiteral("PLMenu"));
@@ -249,7 +253,7 @@ bool TVKListSimpleForm::eventFilter(QObject *o, QEvent *e)
         Page.TitleMouseDown(me->button(), me->modifiers());
         return false;
     }
-    if (o == VKNote->viewport() && e->type() == QEvent::MouseButtonPress) {
+    if (VKNote && o == VKNote->viewport() && e->type() == QEvent::MouseButtonPress) {
         Page.NoteClick();
         return true;
     }

@@ -314,6 +314,8 @@ QVariant TVKFastTuneGridModel::headerData(int section, Qt::Orientation orientati
         return LNG_GetString(QStringLiteral("WitzNew"), QStringLiteral("Col_OnUnit"));
     case ColProposed:
         return LNG_GetString(QStringLiteral("WitzNew"), QStringLiteral("Col_Suggest"));
+    case ColUM:
+        return LNG_GetString(QStringLiteral("WitzNew"), QStringLiteral("Col_UM"));
     default:
         return QString();
     }

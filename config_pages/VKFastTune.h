@@ -74,7 +74,8 @@ public:
 
     // Shows tab (null: empty grid) for recipe rec; unitWord gives the unit's cached register n.
     void SetTable(TFastTuneTab *tab, TVKRecipes *rec, std::function<uint16_t(int)> unitWord);
-    void Clear() { SetTable(nullptr, nullptr, {}); }
+    // No rows; the recipe stays for the column captions, which show before a load type is chosen.
+    void Clear() { SetTable(nullptr, m_rec, {}); }
     TFastTuneTab *Table() const { return m_tab; }
 
     // Texts and looks as the grid shows them.

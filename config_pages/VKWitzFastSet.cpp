@@ -215,6 +215,49 @@ bool TVKWitzFastSet::SendEnabled() const
     return bUnitConnected && !m_sending;
 }
 
+QStringList TVKWitzFastSet::SendSummary() const
+{
+    if (!m_rec || !bUnitConnected)
+        return {Text(QStringLiteral("Step3_SumNotConnected"))};
+    QStringList lines = UnitDescription;
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    if (bAppSelected && !m_loadCaption.isEmpty())
+        lines << Text(QStringLiteral("Step3_SumLoad")) + QStringLiteral(" <b>") + m_loadCaption.toHtmlEscaped() +
+                     QStringLiteral("</b>");
+    else if (!bAppSelected)
+        lines << Text(QStringLiteral("Step3_SumNoLoad"));
+    lines << QString() << QStringLiteral("<b>") + Text(QStringLiteral("Step3_SumValues")) + QStringLiteral("</b>");
+    using G = TVKFastTuneGridModel;
+    for (int row = 0; row < m_grid.rowCount(); ++row) {
+        const QString um = m_grid.CellText(row, G::ColUM);
+        QString sent = m_grid.CellText(row, G::ColProposed) + (um.isEmpty() ? QString() : QStringLiteral(" ") + um);
+        sent = sent.toHtmlEscaped();
+        // A value that changes stands out as in the grid.
+        if (m_grid.Differs(row))
+            sent = QStringLiteral("<Font color=\"clRed\">") + sent + QStringLiteral("</Font>");
+        lines << QStringLiteral("P") + m_grid.CellText(row, G::ColNum) + QStringLiteral(" ") +
+                     m_grid.CellText(row, G::ColDesc).toHtmlEscaped() + QStringLiteral(": ") +
+                     m_grid.CellText(row, G::ColUnit).toHtmlEscaped() + QStringLiteral(" &rarr; <b>") + sent +
+                     QStringLiteral("</b>");
+    }
+    // The load voltage and current go to the unit last, as held by the wizard.
+    for (int n : {VKFastTune::ParLoadVoltage, VKFastTune::ParLoadCurrent}) {
+        const TVKValue *p = par(n);
+        if (!p)
+            continue;
+        TVKValue s;
+        s.CopyVal(*p);
+        s.Recipe = p->Recipe;
+        s.fBinVal = LoadRaw(n);
+        lines << QStringLiteral("P%1 ").arg(n, 3, 10, QLatin1Char('0')) +
+                     LNG_GetStringName(m_rec->TabName, static_cast<uint16_t>(n)).toHtmlEscaped() +
+                     QStringLiteral(": <b>") + (s.UMReadText() + QStringLiteral(" ") + p->UM.trimmed()).toHtmlEscaped() +
+                     QStringLiteral("</b>");
+    }
+    return lines;
+}
+
 // ---- navigation ----
 
 TVKWizardLogic::Buttons TVKWitzFastSet::ButtonsFor(int page) const
@@ -283,7 +326,8 @@ void TVKWitzFastSet::OnClosed()
 {
     if (m_sending)
         finishSend(true);
-    m_grid.Clear();
+    // The recipe stays with the empty grid: its column captions show before a load type is chosen.
+    m_grid.SetTable(nullptr, m_rec, {});
     m_tab.reset();
     UnitDescription.clear();
     AppPagerVisible = false;
@@ -292,6 +336,7 @@ void TVKWitzFastSet::OnClosed()
     bAppSelected = false;
     SM_Step1 = false;
     APP_Type = 0;
+    m_loadCaption.clear();
     lblSerch.clear();
     Searching = false;
     ConnectEnabled = true;
@@ -512,11 +557,12 @@ bool TVKWitzFastSet::LoadValueCommitted(int p, double value)
     return LoadValueStepped(p, value);
 }
 
-void TVKWitzFastSet::LoadTypeSelected(int appType)
+void TVKWitzFastSet::LoadTypeSelected(int appType, const QString &caption)
 {
     if (!m_rec || m_sending)
         return;
     APP_Type = static_cast<uint16_t>(std::clamp(appType, 0, 13));
+    m_loadCaption = APP_Type != 0 ? caption : QString();
     bAppSelected = APP_Type != 0;
     fillTable();
     Refresh();
@@ -693,7 +739,7 @@ QString TVKWitzFastSet::SendReport() const
 const char *TVKWitzFastSet::GroupCaption(int group)
 {
     static const char *const captions[GroupCount] = {
-        "1PH Normal resistance", "1PH Variable Resistance", "1PH Tranformer",   "2PH Normal resistance",
+        "1PH Normal resistance", "1PH Variable Resistance", "1PH Transformer",   "2PH Normal resistance",
         "3PH Normal resistance", "3PH Special Load",        "3PH Transformer", "3PH Open Delta",
     };
     return group >= 0 && group < GroupCount ? captions[group] : "";

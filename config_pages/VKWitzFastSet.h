@@ -99,7 +99,8 @@ public:
     // A group selector of the application pager was clicked.
     void GroupClicked(int group);
     // A load-type item was chosen (its tag is the application type; 0 the header item).
-    void LoadTypeSelected(int appType);
+    // caption: the item's text as the list shows it, for the Send page's summary.
+    void LoadTypeSelected(int appType, const QString &caption = QString());
     // Load voltage (37) or current (38) field: an arrow step while focused stores the value; Enter
     // or leaving the field stores it only within the parameter's range. True when stored.
     bool LoadValueStepped(int par, double value);
@@ -132,6 +133,9 @@ public:
     TFastTuneTab *FastTuneTab() const { return m_tab.get(); }
     TVKFastTuneGridModel &Grid() { return m_grid; }
     bool SendEnabled() const;
+    // The Send page's summary (program markup per line): the unit, the load type and every value
+    // the send writes, with the unit's value beside the one sent.
+    QStringList SendSummary() const;
 
     // ---- sending ----
     bool Sending() const { return m_sending; }
@@ -197,6 +201,7 @@ private:
     std::unique_ptr<TFastTuneTab> m_tab;
     TVKFastTuneGridModel m_grid;
     bool m_groupClickedOnce = false;
+    QString m_loadCaption;
     // Raw words of 37, 38, 62 as the wizard holds them.
     std::array<uint16_t, 3> m_load{};
 

@@ -1,4 +1,5 @@
 #include "VKMsgBox.h"
+#include "VKMessageHold.h"
 #include "VKRichText.h"
 
 #include <QDebug>
@@ -144,6 +145,7 @@ int TVKMsg::VKShow(const QString &text, const QColor &colour, bool modal, int ki
 
 namespace {
 bool g_holding = false;
+int g_busyDepth = 0;
 QList<VKMsgShown> &heldMessages()
 {
     static QList<VKMsgShown> q;
@@ -156,6 +158,15 @@ bool VKMessagesHeld() { return g_holding; }
 QList<VKMsgShown> VKHeldMessages() { return heldMessages(); }
 void VKDropHeldMessages() { heldMessages().clear(); }
 
+VKMessageHoldWhileBusy::VKMessageHoldWhileBusy() { ++g_busyDepth; }
+
+VKMessageHoldWhileBusy::~VKMessageHoldWhileBusy()
+{
+    --g_busyDepth;
+    if (g_busyDepth == 0 && !g_holding)
+        VKShowHeldMessages();
+}
+
 void VKShowHeldMessages()
 {
     // Taken first: a message raised while one of these is up is queued or shown on its own.
@@ -166,7 +177,7 @@ void VKShowHeldMessages()
 
 int VKShowMsg(const QString &text, const QColor &colour, int kind)
 {
-    if (g_holding && kind == VKbtOk) {
+    if ((g_holding || g_busyDepth > 0) && kind == VKbtOk) {
         heldMessages().append({text, colour, kind, true});
         return VKResOk;
     }

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTableView>
 #include <QToolBar>
@@ -26,6 +27,25 @@ QString T(const QString &key) { return LNG_GetString(QStringLiteral("SCOPE"), ke
 TVKScopeExportModel::TVKScopeExportModel(QObject *parent) : QAbstractTableModel(parent)
 {
     RowGroupColor = {QColor(Qt::yellow), QColor(Qt::cyan), QColor(Qt::white), QColor(Qt::white)};
+}
+
+QString VKLocaleTimeSeparator(const QLocale &locale)
+{
+    // QLocale names no separator of its own: the one its time format puts after the hours.
+    const QString f = locale.timeFormat(QLocale::ShortFormat);
+    const int h = f.indexOf(QRegularExpression(QStringLiteral("[hH]")));
+    if (h >= 0) {
+        int i = h;
+        while (i < f.size() && (f[i] == QLatin1Char('h') || f[i] == QLatin1Char('H')))
+            ++i;
+        int j = i;
+        while (j < f.size() && f[j] != QLatin1Char('m'))
+            ++j;
+        const QString sep = f.mid(i, j - i);
+        if (!sep.isEmpty() && j < f.size() && !sep.contains(QLatin1Char('\'')))
+            return sep;
+    }
+    return QStringLiteral(":");
 }
 
 void TVKScopeExportModel::Fill(const TVKScopeStore *store, const std::array<bool, 4> &shown, bool withChannel4)
@@ -58,7 +78,7 @@ QString TVKScopeExportModel::Cell(int64_t row, int col) const
     switch (col % 3) {
     case 0: return QString::number(i);
     case 1: {
-        const QString sep = QStringLiteral(":");
+        const QString sep = VKLocaleTimeSeparator(QLocale());
         const QTime t = QDateTime::fromMSecsSinceEpoch(p.TimeMs).time();
         return t.toString(QStringLiteral("hh") + sep + QStringLiteral("mm") + sep + QStringLiteral("ss") + sep + QStringLiteral("zzz"));
     }
@@ -115,8 +135,9 @@ TFormScopeExport::TFormScopeExport(QWidget *parent) : QDialog(parent)
 
 void TFormScopeExport::Fill(const TVKScope &scope, const QPixmap &picture)
 {
+    // The colours the channels are drawn in now, so that each column group matches its curve.
     for (int k = 0; k < TVKScope::Channels; ++k)
-        RowGroupColor[k] = QColor(scope.SeriesColour[k]);
+        RowGroupColor[k] = QColor(scope.Ch[k].Colour);
     Model->RowGroupColor = RowGroupColor;
     Image->setPixmap(picture);
     Image->resize(picture.size());

@@ -12,8 +12,12 @@
 class QLabel;
 class QTableView;
 class QToolButton;
+class QLocale;
 class TVKScope;
 class TVKScopeStore;
+
+// The time separator of the locale's settings (":" when its time format shows none).
+QString VKLocaleTimeSeparator(const QLocale &locale);
 
 // Rows: header + the longest exported channel, never fewer than before (10 at creation).
 class TVKScopeExportModel : public QAbstractTableModel

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QScatterSeries>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -174,6 +175,18 @@ void TFormVKScope::buildUi()
         Series[i]->attachAxis(m_ax);
         Series[i]->attachAxis(m_ay);
         Series[i]->setVisible(false);
+        Marks[i] = new QScatterSeries;
+        Marks[i]->setObjectName(QStringLiteral("Marks%1").arg(i + 1));
+        Marks[i]->setMarkerSize(6);
+        Marks[i]->setColor(QColor(Scope.Ch[i].Colour));
+        Marks[i]->setBorderColor(QColor(Scope.Ch[i].Colour));
+        Marks[i]->setPointLabelsFormat(QStringLiteral("@yPoint"));
+        Marks[i]->setPointLabelsVisible(true);
+        Marks[i]->setPointLabelsClipping(true);
+        Chart->addSeries(Marks[i]);
+        Marks[i]->attachAxis(m_ax);
+        Marks[i]->attachAxis(m_ay);
+        Marks[i]->setVisible(false);
     }
     Monitor = new TVKScopeChartView(Chart, this);
     Monitor->setObjectName(QStringLiteral("Monitor"));
@@ -251,10 +264,7 @@ void TFormVKScope::buildUi()
             for (QLineSeries *s : m_extra[i]) s->setVisible(on);
             CheckScopeActive();
         });
-        connect(ShowMark[i], &QCheckBox::toggled, this, [this, i](bool on) {
-            Series[i]->setPointLabelsVisible(on);
-            Series[i]->setPointLabelsFormat(QStringLiteral("@yPoint"));
-        });
+        connect(ShowMark[i], &QCheckBox::toggled, this, [this] { UpdateChart(); });
     }
 
     auto *right = new QVBoxLayout;
@@ -532,6 +542,17 @@ void TFormVKScope::UpdateChart()
             Series[i]->replace(runs.back().Points);
         }
         Series[i]->setVisible(vis);
+        const bool marks = vis && ShowMark[i] && ShowMark[i]->isChecked() && !runs.isEmpty();
+        if (marks) {
+            const QColor c(runs.back().Colour);
+            Marks[i]->setColor(c);
+            Marks[i]->setBorderColor(c);
+            Marks[i]->setPointLabelsColor(c.darker(150));
+            Marks[i]->replace(VKScopeMarkPoints(runs.back().Points, MaxMarks));
+        } else {
+            Marks[i]->clear();
+        }
+        Marks[i]->setVisible(marks);
     }
     Monitor->viewport()->update();
 }

@@ -20,6 +20,7 @@ class TVKScopeChartView;
 class IScopeSource;
 class QChart;
 class QLineSeries;
+class QScatterSeries;
 class QValueAxis;
 
 class TFormVKScope : public QDialog, public IPollTrendScope
@@ -82,6 +83,10 @@ private:
     const IScopeSource *m_src = nullptr;
     QValueAxis *m_ax = nullptr, *m_ay = nullptr;
     std::array<QVector<QLineSeries *>, 4> m_extra;   // earlier colour runs of each channel
+public:
+    // The labelled points of "Show Mark": a bounded number per channel, so the labels stay legible.
+    static constexpr int MaxMarks = 12;
+    std::array<QScatterSeries *, 4> Marks{};
 };
 
 extern TFormVKScope *FormVKScope;

@@ -517,6 +517,9 @@ void TformTALIXZelScope::LoadDataInTab()
     const auto put = [this](int row, int col, const QString &t) { SGData->setItem(row, col, new QTableWidgetItem(t)); };
     put(0, 0, QStringLiteral("Num"));
     put(0, 1, QStringLiteral("Data"));
+    // The sample columns are named too: two unnamed columns of numbers tell the reader nothing.
+    put(0, 2, QStringLiteral("Sample"));
+    put(0, 3, QStringLiteral("Zero cross"));
     for (int k = 0; k < pts.size(); ++k) {
         put(k + 1, 0, QString::number(k));
         put(k + 1, 1, QString::asprintf("%.2f", pts[k].y()));

@@ -77,3 +77,15 @@ QVector<TScopeRun> TVKScopeStore::Visible(int ch, int64_t t0, int64_t t1, int co
     }
     return runs;
 }
+
+QVector<QPointF> VKScopeMarkPoints(const QVector<QPointF> &points, int maxMarks)
+{
+    QVector<QPointF> marks;
+    const qsizetype n = points.size();
+    if (maxMarks <= 0 || n == 0)
+        return marks;
+    const qsizetype step = (n + maxMarks - 1) / maxMarks;
+    for (qsizetype i = 0; i < n; i += step)
+        marks.push_back(points[i]);
+    return marks;
+}

@@ -39,3 +39,7 @@ private:
     std::vector<TScopePoint> m_pts[Channels];
     std::vector<QRgb> m_palette;
 };
+
+// The points of a curve that carry a value label when marks are shown: at most maxMarks, spread
+// evenly from the first point on (a label on every point of a dense curve is unreadable).
+QVector<QPointF> VKScopeMarkPoints(const QVector<QPointF> &points, int maxMarks);

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 using Col = TVKScaleTabModel::Column;
@@ -265,8 +267,13 @@ TFormEditScale::TFormEditScale(TVKRecipes *rec, QWidget *parent) : QWidget(paren
     SVScaleTab->verticalHeader()->setDefaultSectionSize(20);
     SVScaleTab->verticalHeader()->hide();
     SVScaleTab->setContextMenuPolicy(Qt::CustomContextMenu);
-    for (int c = 0; c < TVKEditScale::ColumnWidths().size(); ++c)
-        SVScaleTab->setColumnWidth(c, TVKEditScale::ColumnWidths().at(c) + (c >= Col::ColReadOnly ? 18 : 8));
+    // The design widths, but never narrower than the column's caption ("ReadOnly", "Enab").
+    const QFontMetrics headFont(SVScaleTab->horizontalHeader()->font());
+    for (int c = 0; c < TVKEditScale::ColumnWidths().size(); ++c) {
+        const QString head = Editor->ScaleModel()->headerData(c, Qt::Horizontal).toString();
+        SVScaleTab->setColumnWidth(c, std::max(TVKEditScale::ColumnWidths().at(c) + (c >= Col::ColReadOnly ? 18 : 8),
+                                               headFont.horizontalAdvance(head) + 20));
+    }
 
     auto *mapBox = new QWidget(split);
     auto *mv = new QVBoxLayout(mapBox);

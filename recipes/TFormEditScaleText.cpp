@@ -278,7 +278,11 @@ void TFormEditScale::buildHelpPage()
             HelpEditor->MemoChanged();
     });
     HelpEditor->MemoText = [this] { return MemoTag->toPlainText(); };
-    connect(actLangSave, &QAction::triggered, this, [this] { HelpEditor->Save(MemoTag->toPlainText()); });
+    HelpEditor->SelectedPar = [this] { return SEHelpNumPar->value(); };
+    connect(actLangSave, &QAction::triggered, this, [this] {
+        if (HelpEditor->Save(MemoTag->toPlainText(), SEHelpNumPar->value()))
+            openHelp();   // the memo shows what the file now holds
+    });
     connect(actHelpOpen, &QAction::triggered, this, &TFormEditScale::openHelp);
     connect(actOpenHelp, &QAction::triggered, this, &TFormEditScale::openHelp);
     // "Open Main" and "Open Instrument" do nothing.
@@ -293,6 +297,12 @@ void TFormEditScale::openHelp()
     MemoTag->setProperty("loading", true);
     MemoTag->setPlainText(t);
     MemoTag->setProperty("loading", false);
+    // An empty memo over a missing file says so, and where what is typed will go.
+    MemoTag->setPlaceholderText(HelpEditor->FileMissing()
+                                    ? text("HelpNoFile", "No help file yet (%1): what you type goes under the section of the "
+                                                         "parameter chosen in the Test bar.")
+                                          .arg(HelpEditor->HelpPath())
+                                    : QString());
     updateHelpActions();
 }
 

@@ -2,8 +2,10 @@
 
 #include "TVKRecipes.h"
 #include "TVKSerPortMBus.h"
+#include "VKFuncLang.h"
 #include "VKWait.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -60,6 +62,8 @@ TFormDownUpload::TFormDownUpload(QWidget *parent) : QDialog(parent)
 
     connect(&Engine, &TVKTransferEngine::progressChanged, this, [this](int position, const QString &text) {
         PBRead->setValue(position);
+        // The bar shows the label's own percentage: two roundings of one step would disagree.
+        PBRead->setFormat(text.section(QLatin1Char(' '), 0, 0));
         lblLoadPer->setText(text);
     });
     connect(&Engine, &TVKTransferEngine::modelDetail, this, [this] { VKGetModelDetail(); });
@@ -108,6 +112,17 @@ bool TFormDownUpload::run(bool upload)
         return false;
     }
     PBRead->setMaximum(m_rec->MaxNumPar > 0 ? m_rec->MaxNumPar : 1);
+    PBRead->setValue(0);
+    PBRead->setFormat(QStringLiteral("0%"));
+    lblLoadPer->setText(QStringLiteral("0%"));
+    // Titled as the transfer it shows, and over the lower half of the dialog that started it,
+    // whose title and address stay readable.
+    setWindowTitle(LNG_GetString(QStringLiteral("RECTOOLS"), upload ? QStringLiteral("Pag2Title") : QStringLiteral("Pag1Title")));
+    if (QWidget *caller = QApplication::activeWindow(); caller && caller != this) {
+        adjustSize();
+        const QRect g = caller->frameGeometry();
+        move(g.center().x() - width() / 2, g.center().y());
+    }
     const bool started = upload ? Engine.BeginUpload(*m_rec, *strum)
                                 : Engine.BeginDownload(*m_rec, *strum, VKTransferMenuLevel(*m_rec));
     if (started && Engine.Running())

@@ -47,7 +47,7 @@ const std::vector<TVKModelInfo> kModels = {
      true, "TAB", "SIMPLE", "TEST", "HLP_TALEX_", true, "T_TALEX", true, &VKRecipeTaleX},
     {12, "InitTaleX3PH", "VKRecipeTaleX3PH", C::SV3PH, "TALEX3PH", "TALE X 3PH", 200, vkRecTypePC, true, false, 'D',
      "TALEX3PH_", true, "TAB", "SIMPLE", "TEST", "HLP_TALEX3PH_", true, "T_TALEX3PH", true, &VKRecipeTaleX3PH},
-    {13, "InitTaleX1x3", "VKRecipeTaleX1x3", C::SV3PH, "TALEX1x3", "TALE X 1x3", 200, vkRecTypePC, false, false,
+    {13, "InitTaleX1x3", "VKRecipeTaleX1x3", C::SV3PH, "TALEX1x3", "TALEX 1x3", 200, vkRecTypePC, false, false,
      'D', "TALEX1x3_", true, "TAB", "SIMPLE", "TEST", "HLP_TALEX1x3_", true, "T_TALEX3PH", true,
      &VKRecipeTaleX1x3},
     {14, "InitTalixC", "VKRecipeTalixP", C::SV3PH, "TALIXC", "TALIX C", 200, vkRecTypePC, true, false, 'D',

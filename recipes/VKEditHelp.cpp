@@ -12,9 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <algorithm>
 
 TVKEditHelp::TVKEditHelp(TVKRecipes *rec, QObject *parent) : QObject(parent), m_rec(rec)
 {
@@ -56,6 +59,7 @@ QString TVKEditHelp::OpenHelp()
     m_latin1 = false;
     m_crlf = true;   // new files as the program's other INI files
     QFile f(HelpPath());
+    m_missing = !f.exists();
     if (f.exists()) {
         if (!f.open(QIODevice::ReadOnly)) {
             VKShowMsg((HelpPath() + QStringLiteral(": ") + f.errorString()).toHtmlEscaped(), VKclAlarm, VKbtOk);
@@ -84,12 +88,42 @@ QString TVKEditHelp::OpenHelp()
 
 void TVKEditHelp::MemoChanged() { setSaveEnabled(true); }
 
-bool TVKEditHelp::Save(const QString &text)
+QString TVKEditHelp::HelpSectionText(const QString &text, int p) const
+{
+    if (text.trimmed().isEmpty())
+        return text;
+    QStringList lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+    for (const QString &l : lines)
+        if (l.trimmed().startsWith(QLatin1Char('[')))
+            return text;
+    const TVKValue *par = m_rec ? m_rec->Par(p) : nullptr;
+    const QString number = par ? par->NumPar.trimmed() : QString::asprintf("%03d", std::max(p, 0));
+    QStringList out{QStringLiteral("[Help_") + number + QLatin1Char(']')};
+    int row = 0;
+    bool titled = false;
+    for (const QString &raw : lines) {
+        const QString l = raw.trimmed();
+        if (l.isEmpty())
+            continue;
+        if (QRegularExpression(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*=")).match(l).hasMatch()) {
+            out << l;
+            titled = titled || l.startsWith(QLatin1String("T1="));
+        } else if (!titled) {
+            out << QStringLiteral("T1=") + l;
+            titled = true;
+        } else {
+            out << QStringLiteral("T1R%1=").arg(++row) + l;
+        }
+    }
+    return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+bool TVKEditHelp::Save(const QString &text, int selectedPar)
 {
     if (!m_rec || TipoFileTesto != 2)
         return false;
     const QString path = HelpPath();
-    QString out = text;
+    QString out = HelpSectionText(text, selectedPar);
     out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (m_crlf)
         out.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
@@ -119,6 +153,7 @@ bool TVKEditHelp::Save(const QString &text)
     // The help panels read the new text from now on.
     if (m_rec->HelpFile)
         m_rec->VKOpenHelpFile();
+    m_missing = false;
     setSaveEnabled(false);
     return true;
 }

@@ -20,10 +20,12 @@ public:
 
     // The memo's text as the form holds it; without it the edits cannot be saved from outside.
     std::function<QString()> MemoText;
+    // The parameter chosen in the Test bar: where a text without sections is saved.
+    std::function<int()> SelectedPar;
     // Unsaved edits are those "Save" would write.
     bool HasUnsavedEdits() const override { return m_saveEnabled; }
     QString UnsavedEditsName() const override;
-    bool SaveUnsavedEdits() override { return MemoText && Save(MemoText()); }
+    bool SaveUnsavedEdits() override { return MemoText && Save(MemoText(), SelectedPar ? SelectedPar() : 0); }
 
     // Kind of text in the memo: 0 none yet, 2 the help file.
     int TipoFileTesto = 0;
@@ -38,10 +40,17 @@ public:
     QString OpenHelp();
     // Any change of the memo.
     void MemoChanged();
+    // The last OpenHelp found no help file (the memo starts empty; Save creates the file).
+    bool FileMissing() const { return m_missing; }
     // "Save": writes the memo's text to the help file atomically (in the encoding and line
     // endings it was read with), reloads the recipe's help file object and disables itself.
     // A failure is shown in red, the file stays as it was and Save stays enabled.
-    bool Save(const QString &text);
+    // A text without any [section] is the help of parameter selectedPar: see HelpSectionText.
+    bool Save(const QString &text, int selectedPar = 0);
+    // Text typed without a [section] put under parameter p's section "Help_" + its number:
+    // key=value lines stay as they are, the first other line becomes the topic title T1 and the
+    // following ones its rows T1R1, T1R2 ... A text with a section is returned unchanged.
+    QString HelpSectionText(const QString &text, int p) const;
 
     // "Refresh" of the "Test" toolbar for parameter p: the parameter's language text gives the
     // title (first four characters) and the description (the rest). Empty when p is not a
@@ -68,4 +77,5 @@ private:
     bool m_testBar = false;
     bool m_latin1 = false;
     bool m_crlf = true;
+    bool m_missing = false;
 };

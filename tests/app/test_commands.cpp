@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -398,14 +399,21 @@ TEST(AboutBox, VersionTitleAndSevenCustomerLines)
     VKPutIniValue("CUSTOMER", "ApplicationName", "Ampora <b>");
     VKPutIniValue("CUSTOMER", "AboutLine3", "third");
 
+    VKPutIniValue("CUSTOMER", "AboutLine5", "a customer line long enough to need more than the design width");
+    VKPutIniValue("CUSTOMER", "AboutLine6", "last");
+
     QString version, title;
     QStringList lines;
+    bool fits = false;
     for (int round = 0; round < 2; ++round) {
         QTimer::singleShot(0, [&] {
             ASSERT_TRUE(NUXFormAbout);
             version = NUXFormAbout->lVersion->text();
             title = NUXFormAbout->RLTitle->text();
             lines = NUXFormAbout->Memo->toPlainText().split(QLatin1Char('\n'));
+            // All seven lines in view, nothing to scroll.
+            fits = NUXFormAbout->Memo->verticalScrollBar()->maximum() == 0 &&
+                   NUXFormAbout->Memo->horizontalScrollBar()->maximum() == 0;
             NUXFormAbout->GBScope->click();
         });
         VKShowAbout();
@@ -416,6 +424,7 @@ TEST(AboutBox, VersionTitleAndSevenCustomerLines)
             EXPECT_EQ(title, QStringLiteral(" <FONT color=\"#61A8AD\">Ampora &lt;b&gt;</FONT>"));
             ASSERT_EQ(lines.size(), 7);
             EXPECT_EQ(lines[3], QStringLiteral("third"));
+            EXPECT_TRUE(fits);
             EXPECT_TRUE(lines[0].isEmpty() && lines[1].isEmpty() && lines[2].isEmpty());
             VKPutIniValue("CUSTOMER", "AboutName", "fresh");
         } else {

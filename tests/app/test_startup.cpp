@@ -32,6 +32,7 @@
 #include "VKWait.h"
 #include "version.h"
 
+#include <QMenuBar>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -132,6 +133,13 @@ TEST_F(StartupTest, StartsWithoutSettingsInTheFixedOrder)
                                                        FormTalReport, FormVKScope, FormSVSelectModel3,
                                                        frmMBTestComm, FormCallFunction})
         EXPECT_EQ(w, nullptr) << w->metaObject()->className();
+    // No window is titled with a name of the code ("FormCallFunction").
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        const QString title = w->windowTitle();
+        const QString cls = QString::fromLatin1(w->metaObject()->className());
+        EXPECT_FALSE(!title.isEmpty() && (title == w->objectName() || title == cls || title == cls.mid(1)))
+            << cls.toStdString() << ": " << title.toStdString();
+    }
 
     // Status bar: shown, 35 high, port panel, progress panel, clock.
     EXPECT_TRUE(m->StatusBar->isVisibleTo(m));
@@ -152,6 +160,13 @@ TEST_F(StartupTest, StartsWithoutSettingsInTheFixedOrder)
     EXPECT_EQ(PortaSeriale->VKComSetting.Ser_PortNumber, "COM");   // no NUX_Com
     EXPECT_EQ(PortaSeriale->VkCount, 22);
     EXPECT_TRUE(m->StatusPanel[1]->text().startsWith("Com:<b>COM</b>"));
+    // During a unit search the indicator runs and the menu, whose dialogs would hold the search, is off.
+    emit PortaSeriale->searchBusy(true);
+    EXPECT_TRUE(m->CPSearch->isVisibleTo(m));
+    EXPECT_FALSE(m->menuBar()->isEnabled());
+    emit PortaSeriale->searchBusy(false);
+    EXPECT_FALSE(m->CPSearch->isVisibleTo(m));
+    EXPECT_TRUE(m->menuBar()->isEnabled());
 
     // User initialisation.
     EXPECT_EQ(m->lblVersion->text(), QStringLiteral("Ver:" AMPORA_VERSION));

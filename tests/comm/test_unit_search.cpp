@@ -265,3 +265,29 @@ TEST_F(Search, AUnitThatOnlyAnswersLateIsNotFound)
     EXPECT_EQ(messages[0].text, LNG_GetString("MSG", "REC_ID_Not_Found"));
     EXPECT_TRUE(VKGetIniValue("Dev1", "NUX_BaudRate").isEmpty());
 }
+
+TEST_F(Search, BoxesRaisedDuringTheSearchWaitUntilItEnds)
+{
+    // A box opened from a message the search pumps would stop the baud walk until it is closed:
+    // an OK box waits for the end of the search; a question is still asked at once.
+    unit.model.baud = 19200;   // found at the fourth rate, after three pumped tries
+    port.VKComSetting.Ser_Baudrate = 9600;
+    std::vector<std::pair<QString, bool>> seen;   // text, searching when shown
+    TVKMsg::setResponder([&](const VKMsgShown &m) {
+        seen.emplace_back(m.text, port.VKSetSerialPortSV_InExecution.load());
+        return m.kind == VKbtOk ? VKResOk : VKResYes;
+    });
+    QTimer::singleShot(0, &port, [] {
+        EXPECT_EQ(VKShowMsg("poll error", VKclAlarm, VKbtOk), VKResOk);
+        EXPECT_EQ(VKShowMsg("send it?", VKclInfo, VKbtYesNo), VKResYes);
+    });
+    EXPECT_TRUE(port.VKSetSerialPortSV());
+    EXPECT_EQ(seen, (std::vector<std::pair<QString, bool>>{{"send it?", true}, {"poll error", false}}));
+
+    // Not found: its own message comes after the search too, once, and no box is left behind.
+    seen.clear();
+    unit.model.silent = true;
+    EXPECT_FALSE(port.VKSetSerialPortSV());
+    EXPECT_EQ(seen, (std::vector<std::pair<QString, bool>>{{LNG_GetString("MSG", "REC_ID_Not_Found"), false}}));
+    EXPECT_TRUE(VKHeldMessages().isEmpty());
+}

@@ -2,9 +2,11 @@
 // link of the test's own (no port): what the user may do on each page, and what the wizard asks
 // of the unit.
 #include "TFormWitzFastSet.h"
+#include "TLNGLang2System.h"
 #include "TVKRecipes.h"
 #include "TVKValue.h"
 #include "TVKWizardFrame.h"
+#include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKParamListDelegate.h"
@@ -312,6 +314,61 @@ TEST_F(FastSetWizard, LoadCurrentTypedInTheWizardRebuildsTheProposal)
     w->LoadTypeSelected(0);
     EXPECT_EQ(w->FastTuneTab()->CountVals, 0);
     EXPECT_FALSE(w->bAppSelected);
+}
+
+TEST_F(FastSetWizard, GridCaptionsBeforeALoadTypeAndTheSummaryOfWhatIsSent)
+{
+    auto row = [](const char *section, const char *key, const char *text) {
+        TLNGRecord r;
+        r.Section = section;
+        r.Key = key;
+        r.Tpy = "txt";
+        for (QString &l : r.Ln)
+            l = QString::fromUtf8(text);
+        return r;
+    };
+    TLNGLang2System texts{QStringLiteral("MAIN")};
+    texts.SetRows({row("TALIXC", "Col1", "Par"), row("TALIXC", "Col2", "Name"), row("TALIXC", "Col3", "Description"),
+                   row("TALIXC", "017", "CLIMCurrent limit"), row("TALIXC", "037", "VLOALoad voltage"),
+                   row("TALIXC", "038", "ILOALoad current"), row("WitzNew", "Col_OnUnit", "On Unit Parameters"),
+                   row("WitzNew", "Col_Suggest", "Suggest Parameters"), row("WitzNew", "Col_UM", "Unit"),
+                   row("WitzNew", "Step3_SumLoad", "Load type:"), row("WitzNew", "Step3_SumValues", "Values:"),
+                   row("WitzNew", "Step3_SumNotConnected", "No unit connected")});
+    texts.ChangeLang(2);
+    TLNGLang2System *main = LNG_MainTable(), *model = LNG_ModelTable();
+    const int dimension = LNG_ParNameDimension();
+    LNG_SetMainTable(&texts);
+    LNG_SetModelTable(&texts, 4);
+    rec.TabName = QStringLiteral("TALIXC");
+
+    open(false);
+    // Every column has its caption as soon as the wizard shows, before any load type is chosen.
+    const QStringList heads{"", "Par", "Name", "Description", "On Unit Parameters", "Suggest Parameters", "Unit"};
+    auto headers = [&] {
+        QStringList h;
+        for (int c = 0; c < w->Grid().columnCount(); ++c)
+            h << w->Grid().headerData(c, Qt::Horizontal).toString();
+        return h;
+    };
+    EXPECT_EQ(headers(), heads);
+    EXPECT_EQ(w->SendSummary(), QStringList{"No unit connected"});
+
+    w->Next();
+    w->GBConnectClick();
+    w->LoadTypeSelected(2, QStringLiteral("Quarz lamp Infrared Short waveform"));   // 12.0 A of 40 A -> 330
+    EXPECT_EQ(headers(), heads);
+    const QStringList sum = w->SendSummary();
+    EXPECT_TRUE(sum.contains("Load type: <b>Quarz lamp Infrared Short waveform</b>")) << sum.join('\n').toStdString();
+    EXPECT_TRUE(sum.contains("<b>Values:</b>"));
+    // Raw 330 of 1023 for 0..100.0 %: 32.3 % against the unit's 0.0; it changes, so it stands out.
+    EXPECT_TRUE(sum.contains("P017 Current limit: 0.0 &rarr; <b><Font color=\"clRed\">32.3 %</Font></b>"))
+        << sum.join('\n').toStdString();
+    // The load voltage and current the wizard holds are sent last.
+    ASSERT_GE(sum.size(), 2);
+    EXPECT_EQ(sum[sum.size() - 2], "P037 Load voltage: <b>230 V</b>");
+    EXPECT_EQ(sum.last(), "P038 Load current: <b>12.0 A</b>");
+    LNG_SetModelTable(model, dimension);
+    LNG_SetMainTable(main);
 }
 
 TEST_F(FastSetWizard, OpeningAndCancellingLeavesTheRecipeAsItWas)

@@ -33,10 +33,11 @@ static const char *const kAsked[] = {
     "HELP_TALIXC_WitZFastTune_Disclaimer", "HELP_TALIXC_WitZFastTune_Sendconfig",
 };
 
-TEST(HelpData, EverySectionAskedForExistsInItalianAndEnglish)
+// Language n reads doc/hlp<n>: German (3) has its own folder, or every panel would read "-".
+TEST(HelpData, EverySectionAskedForExistsInItalianEnglishAndGerman)
 {
     const QString data = QStringLiteral(AMPORA_FIXTURES "/../../data/hlp/");
-    for (const char *lang : {"hlp1", "hlp2"}) {
+    for (const char *lang : {"hlp1", "hlp2", "hlp3"}) {
         TVKHLPUtil help(HLP_SimlpeName, nullptr);
         help.InitAt(data + lang, HLP_SimlpeName);
         ASSERT_TRUE(QFileInfo::exists(help.InitFolder() + HLP_SimlpeName)) << lang;

@@ -1,6 +1,7 @@
 #include "BusyIndicator.h"
 #include "VKBallon.h"
 #include "VKMsgBox.h"
+#include "VKMessageHold.h"
 #include "VKWait.h"
 
 #include <QApplication>
@@ -140,4 +141,38 @@ TEST(Balloon, SecondShowMovesTheBalloonButKeepsItsTime)
     EXPECT_EQ(b.pos(), QPoint(10, 20));
     b.hide();
     EXPECT_FALSE(b.TimerHide.isActive());
+}
+
+TEST(MessageBox, OkBoxesWaitWhileBusyAndUntilStartUpLetsThemGo)
+{
+    QStringList seen;
+    TVKMsg::setResponder([&](const VKMsgShown &m) {
+        seen << m.text;
+        return VKResYes;
+    });
+    {
+        VKMessageHoldWhileBusy outer;
+        {
+            VKMessageHoldWhileBusy inner;
+            EXPECT_EQ(VKShowMsg("a", VKclInfo, VKbtOk), VKResOk);
+        }
+        EXPECT_TRUE(seen.isEmpty());   // the outer work still pumps
+        EXPECT_EQ(VKShowMsg("q", VKclInfo, VKbtYesNo), VKResYes);
+        EXPECT_EQ(VKShowMsg("b", VKclAlarm, VKbtOk), VKResOk);
+        EXPECT_EQ(seen, QStringList{"q"});
+    }
+    EXPECT_EQ(seen, (QStringList{"q", "a", "b"}));
+
+    // Held at start-up as well: the end of the busy work leaves them to the start-up.
+    seen.clear();
+    VKHoldMessages(true);
+    {
+        VKMessageHoldWhileBusy busy;
+        VKShowMsg("c", VKclInfo, VKbtOk);
+    }
+    EXPECT_TRUE(seen.isEmpty());
+    VKHoldMessages(false);
+    VKShowHeldMessages();
+    EXPECT_EQ(seen, QStringList{"c"});
+    TVKMsg::setResponder(nullptr);
 }

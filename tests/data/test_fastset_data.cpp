@@ -19,7 +19,8 @@ TEST(FastSetData, EveryKeyOfSectionWitzNewTheWizardShowsHasItalianAndEnglishText
     QStringList keys{"Next", "Back", "Cancel", "Finish", "Step0_Txt1", "Step0_Txt2", "Step1_Connect",
                      "Step1_HlpBaloon1", "Step1_HlpBaloon2", "Step1_HlpBaloon3", "Step2_Accept", "Step3_Txt1",
                      "Step3_Sending", "Step9_Txt_ErroMsg", "Step9_Txt_MsgSentOk", "Step9_Txt_MsgSentFail",
-                     "Step10_Txt1", "Col_OnUnit", "Col_Suggest"};
+                     "Step10_Txt1", "Col_OnUnit", "Col_Suggest", "Col_UM", "Step3_SumNotConnected",
+                     "Step3_SumLoad", "Step3_SumNoLoad", "Step3_SumValues"};
     // The steps of the pages in the steps.
     for (int page : {0, 1, 2, 3, 10})
         keys << QStringLiteral("Step%1_Title").arg(page) << QStringLiteral("Step%1_Subtitle").arg(page);
@@ -45,7 +46,7 @@ TEST(FastSetData, EveryKeyOfSectionWitzNewTheWizardShowsHasItalianAndEnglishText
 
 TEST(FastSetData, HelpSectionsInBothFoldersAndTheDisclaimerBesideTheProgram)
 {
-    for (const char *folder : {"hlp1", "hlp2"}) {
+    for (const char *folder : {"hlp1", "hlp2", "hlp3"}) {
         IniFile ini(sourceDir() + "/data/hlp/" + folder + "/HLP_Simple.ini");
         for (const char *s : {"HELP_TALIXC_WitZFastTune_Disclaimer", "HELP_TALIXC_WitZFastTune_Sendconfig"})
             EXPECT_TRUE(ini.sectionExists(QLatin1String(s))) << folder << " " << s;

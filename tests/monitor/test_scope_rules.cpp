@@ -159,6 +159,34 @@ TEST(ScopeStore, ColourChangeStartsANewRunJoinedToThePrevious)
     EXPECT_TRUE(st.Visible(1, 0, 900, 10).isEmpty());
 }
 
+TEST(ScopeStore, MarksAreBoundedAndSpreadFromTheFirstPoint)
+{
+    auto pts = [](int n) {
+        QVector<QPointF> v;
+        for (int i = 0; i < n; ++i)
+            v.push_back(QPointF(i, i));
+        return v;
+    };
+    const struct {
+        int points, max;
+        QVector<double> xs;
+    } cases[] = {
+        {0, 12, {}},
+        {5, 12, {0, 1, 2, 3, 4}},
+        {12, 12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {13, 12, {0, 2, 4, 6, 8, 10, 12}},
+        {60, 12, {0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55}},
+        {1000, 4, {0, 250, 500, 750}},
+        {10, 0, {}},
+    };
+    for (const auto &c : cases) {
+        QVector<double> xs;
+        for (const QPointF &p : VKScopeMarkPoints(pts(c.points), c.max))
+            xs.push_back(p.x());
+        EXPECT_EQ(xs, c.xs) << c.points << " " << c.max;
+    }
+}
+
 TEST(ScopeCsv, CellsLinesAndByteOrderMark)
 {
     const struct { const char *in, *out; } cells[] = {

@@ -7,13 +7,16 @@
 #include "VKUtils.h"
 
 #include <QChart>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QLocale>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,6 +87,39 @@ TEST_F(ScopeWindow, ShowBuildsListsAndChannelOneDrawsItsCurve)
     EXPECT_EQ(w.Series[0]->count(), 5);
 }
 
+TEST_F(ScopeWindow, ShowMarkLabelsABoundedNumberOfPoints)
+{
+    TFormVKScope w(nullptr, [this] { return now; });
+    w.SetSource(&src);
+    w.show();
+    w.sooCh[0]->click();
+    for (int i = 0; i < 60; ++i) {
+        w.RefreshGraph();
+        now += 50;
+        src.w15 = static_cast<uint16_t>(src.w15 + 1);
+    }
+    const int n = w.Series[0]->count();
+    ASSERT_GT(n, 24);
+    EXPECT_FALSE(w.Series[0]->pointLabelsVisible());   // the curve itself never labels its points
+    EXPECT_FALSE(w.Marks[0]->isVisible());
+    w.ShowMark[0]->setChecked(true);
+    EXPECT_TRUE(w.Marks[0]->isVisible());
+    EXPECT_TRUE(w.Marks[0]->pointLabelsVisible());
+    // Twelve at most, spread over the curve, each on one of its points.
+    const int marks = w.Marks[0]->count();
+    EXPECT_LE(marks, 12);
+    EXPECT_GE(marks, 7);
+    EXPECT_EQ(w.Marks[0]->at(0), w.Series[0]->at(0));
+    const QList<QPointF> curve = w.Series[0]->points();
+    for (int k = 0; k < marks; ++k)
+        EXPECT_TRUE(curve.contains(w.Marks[0]->at(k))) << k;
+    w.RefreshGraph();   // and so after each tick
+    EXPECT_LE(w.Marks[0]->count(), 12);
+    w.ShowMark[0]->setChecked(false);
+    EXPECT_FALSE(w.Marks[0]->isVisible());
+    w.close();
+}
+
 TEST_F(ScopeWindow, ExportTableAndCsvKeepRowsAndSkipHiddenAndFourthChannels)
 {
     TFormScopeExport ex;
@@ -115,6 +151,36 @@ TEST_F(ScopeWindow, ExportTableAndCsvKeepRowsAndSkipHiddenAndFourthChannels)
     EXPECT_TRUE(all.startsWith("\xEF\xBB\xBFNum,CH1 Time,CH1 Value,Num,CH2 Time,CH2 Value,Num,CH3 Time,CH3 Value\r\n"));
     EXPECT_EQ(all.count("\r\n"), 13);
     EXPECT_TRUE(all.endsWith("\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"));
+}
+
+TEST_F(ScopeWindow, ExportColoursAreTheChannelsAndTimesUseTheLocaleSeparator)
+{
+    TFormScopeExport ex;
+    TVKScope s([this] { return now; });
+    s.Ch[0].Colour = qRgb(255, 0, 0);
+    s.Ch[1].Colour = qRgb(0, 128, 0);
+    s.Ch[2].Colour = qRgb(0, 0, 255);
+    ex.Fill(s, QPixmap(10, 10));
+    for (int group = 0; group < 3; ++group) {
+        const QColor expected = group == 0 ? QColor(255, 0, 0) : group == 1 ? QColor(0, 128, 0) : QColor(0, 0, 255);
+        for (int col = group * 3; col < group * 3 + 3; ++col)
+            EXPECT_EQ(ex.Model->data(ex.Model->index(0, col), Qt::BackgroundRole).value<QColor>(), expected) << col;
+    }
+
+    // "hh:nn:ss:zzz" with the time separator of the settings: a colon, a dot in Finnish.
+    const struct {
+        const char *locale;
+        const char *sep;
+    } cases[] = {{"C", ":"}, {"en_GB", ":"}, {"de_DE", ":"}, {"fi_FI", "."}};
+    for (const auto &c : cases)
+        EXPECT_EQ(VKLocaleTimeSeparator(QLocale(QString::fromLatin1(c.locale))), QString::fromLatin1(c.sep)) << c.locale;
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QStringLiteral("fi_FI")));
+    const QDateTime t(QDate(2024, 3, 7), QTime(10, 15, 2, 100));
+    s.Store.Add(0, t.toMSecsSinceEpoch(), 45, 0);
+    ex.Fill(s, QPixmap(10, 10));
+    EXPECT_EQ(ex.Model->Cell(1, 1), QStringLiteral("10.15.02.100"));
+    QLocale::setDefault(saved);
 }
 
 TEST_F(ScopeWindow, ChannelFourOnIsExportedAfterTheFirstThreeColumnGroups)

@@ -70,7 +70,7 @@ const Expect kExpect[22] = {
     {"TALIXHP", "TALIX-HP", 157, vkRecTypeSV, false, false, 3, "TALIXHP", "SIMPLE_TALIXHP", "TEST_TALIXHP", "T_TALIXHP", 4, "7 Segment"},
     {"TALEX", "TALE X", 200, vkRecTypePC, true, false, 6, "TAB", "SIMPLE", "TEST", "T_TALEX", 15, "Arial"},
     {"TALEX3PH", "TALE X 3PH", 200, vkRecTypePC, true, false, 6, "TAB", "SIMPLE", "TEST", "T_TALEX3PH", 15, "Arial"},
-    {"TALEX1x3", "TALE X 1x3", 200, vkRecTypePC, false, false, 6, "TAB", "SIMPLE", "TEST", "T_TALEX3PH", 15, "Arial"},
+    {"TALEX1x3", "TALEX 1x3", 200, vkRecTypePC, false, false, 6, "TAB", "SIMPLE", "TEST", "T_TALEX3PH", 15, "Arial"},
     {"TALIXC", "TALIX C", 200, vkRecTypePC, true, false, 6, "TAB", "SIMPLE", "TEST", "T_TALIXP", 15, "Arial"},
     {"TALIXC2PH", "TALIX C 2PH", 200, vkRecTypePC, true, false, 6, "TAB", "SIMPLE", "TEST", "T_TALIXP2PH", 15, "Arial"},
     {"TALIXC3PH", "TALIX C 3PH", 200, vkRecTypePC, true, false, 6, "TAB", "SIMPLE", "TEST", "T_TALIXP3PH", 15, "Arial"},

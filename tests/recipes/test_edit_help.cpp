@@ -142,6 +142,30 @@ TEST_F(HelpEditTest, OpenEditSaveAndReopen)
     EXPECT_FALSE(none.Save("[A]\n"));
 }
 
+TEST_F(HelpEditTest, TextTypedWithoutASectionGoesUnderTheChosenParameter)
+{
+    TVKEditHelp ed(&rec);
+    EXPECT_EQ(ed.OpenHelp(), "");
+    EXPECT_TRUE(ed.FileMissing());
+    ed.MemoChanged();
+    // The first plain line is the topic's title, the next ones its rows; key=value lines stay.
+    ASSERT_TRUE(ed.Save("Delay\nWaits before the first firing\n\nscale=Scale\nLonger on cold loads", 5));
+    EXPECT_FALSE(ed.FileMissing());
+    EXPECT_EQ(readAll(helpFile()),
+              "[Help_005]\r\nT1=Delay\r\nT1R1=Waits before the first firing\r\nscale=Scale\r\n"
+              "T1R2=Longer on cold loads\r\n");
+    EXPECT_TRUE(ed.HelpTest(5).contains("<IND x=\"5\"><B>Delay</B><UL><IND x=\"5\">Waits before the first firing<BR>"));
+
+    // A text with sections is the whole file, written as typed.
+    EXPECT_FALSE(ed.FileMissing());
+    EXPECT_EQ(ed.OpenHelp(), "[Help_005]\nT1=Delay\nT1R1=Waits before the first firing\nscale=Scale\n"
+                             "T1R2=Longer on cold loads\n");
+    ed.MemoChanged();
+    ASSERT_TRUE(ed.Save("[Help_004]\nT1=Power\n", 5));
+    EXPECT_EQ(readAll(helpFile()), "[Help_004]\r\nT1=Power\r\n");
+    EXPECT_TRUE(shown.isEmpty());
+}
+
 TEST_F(HelpEditTest, HelpTestWithAndWithoutTopics)
 {
     writeFile(dir.filePath("doc/hlp2/wave.png"), "png");

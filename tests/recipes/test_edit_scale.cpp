@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QTabWidget>
 #include <QTableView>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -284,6 +286,15 @@ TEST_F(EditScaleTest, MapListsEnabledParametersByGroupAndFollowsAGroupChange)
     // Choosing a map row moves the grid's current row to that parameter.
     form.SGMap->setCurrentIndex(ed.MapIndexOf(4));
     EXPECT_EQ(form.SVScaleTab->currentIndex().row(), 4);
+
+    // Every caption fits its column, the long ones too.
+    const QFontMetrics fm(form.SVScaleTab->horizontalHeader()->font());
+    for (int c = 0; c < form.SVScaleTab->model()->columnCount(); ++c) {
+        const QString head = form.SVScaleTab->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GT(form.SVScaleTab->columnWidth(c), fm.horizontalAdvance(head) + 8) << head.toStdString();
+    }
+    EXPECT_EQ(form.SVScaleTab->model()->headerData(8, Qt::Horizontal).toString(), "ReadOnly");
+    EXPECT_EQ(form.SVScaleTab->model()->headerData(11, Qt::Horizontal).toString(), "Enab");
 }
 
 TEST_F(EditScaleTest, SaveCommandsWriteTheTableAndFollowTheirEnabling)

@@ -15,7 +15,9 @@
 #include <QLabel>
 #include <algorithm>
 #include <QPushButton>
+#include <QProgressBar>
 #include <QTest>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -476,6 +478,19 @@ TEST_F(Transfer, ModelChecksAndTheOptionThatSkipsThem)
     upload();
     EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::Done);
     EXPECT_EQ(reads().front(), 125);   // no model check, straight to the reads
+}
+
+TEST(TransferWindow, BarAndLabelShowTheSamePercentage)
+{
+    TFormDownUpload w;
+    w.PBRead->setMaximum(160);
+    // 18 of 160 parameters: the label's 11 %, never a bar rounded to 12 % beside it.
+    for (const auto &[position, text, bar] : {std::tuple{18, "11% Par->18", "11%"}, std::tuple{19, "11% Par->19", "11%"},
+                                              std::tuple{160, "100%", "100%"}}) {
+        emit w.Engine.progressChanged(position, QString::fromLatin1(text));
+        EXPECT_EQ(w.PBRead->text(), QString::fromLatin1(bar)) << text;
+        EXPECT_EQ(w.lblLoadPer->text(), QString::fromLatin1(text));
+    }
 }
 
 TEST_F(Transfer, WindowRunsTheTransferOnItsTimersAndClosesItself)

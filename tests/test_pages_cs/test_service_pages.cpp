@@ -255,11 +255,20 @@ TEST(ServicePage, ALogInWhileOpenTakesEffectAtTheNextTick)
         EXPECT_TRUE(se62->isEnabled()) << key;
         EXPECT_TRUE(tune->OPOptions->isTabVisible(TunePageSerial)) << key;
         EXPECT_TRUE(shown(tune->mebPass[3])) << key;
+        EXPECT_FALSE(shown(tune->lblPassLogIn)) << key;
+        // One field of the output current (register 11), not two under one caption.
+        int currentFields = 0;
+        for (QWidget *w : tune->findChildren<QWidget *>())
+            currentFields += w->objectName() == u"ATxtPar11" || w->objectName() == u"ATxtPar11b";
+        EXPECT_EQ(currentFields, 1) << key;
         VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(0);
         tune->tmrRefreshTimer();
         EXPECT_FALSE(se62->isEnabled()) << key;
         EXPECT_FALSE(tune->OPOptions->isTabVisible(TunePageSerial)) << key;
         EXPECT_FALSE(shown(tune->mebPass[0])) << key;
+        // Not logged in: the passwords page says how to reach its fields instead of standing empty.
+        EXPECT_TRUE(shown(tune->lblPassLogIn)) << key;
+        EXPECT_FALSE(tune->lblPassLogIn->text().isEmpty()) << key;
         delete tune;
         EXPECT_EQ(FormTalixZelTune, nullptr);
         EXPECT_EQ(FormTalixSTune, nullptr);
