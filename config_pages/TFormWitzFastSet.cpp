@@ -57,7 +57,7 @@ QWidget *TVKFastTuneDelegate::createEditor(QWidget *parent, const QStyleOptionVi
     if (!model || index.column() != TVKFastTuneGridModel::ColProposed)
         return nullptr;
     const int row = index.row();
-    const TVKFastTuneGridModel::EditorSpec ed = model->EditorFor(row);
+    const TVKFastTuneGridModel::EditorRule ed = model->EditorFor(row);
     switch (ed.kind) {
     case TVKFastTuneGridModel::EditorKind::List: {
         auto *cb = new QComboBox(parent);

@@ -31,7 +31,7 @@ QWidget *TVKExpertDelegate::createEditor(QWidget *parent, const QStyleOptionView
     if (!index.isValid() || !m_table->CanEdit(index.row(), index.column()))
         return nullptr;
     const int row = index.row();
-    const TVKExpertTable::EditorSpec ed = m_table->EditorFor(row);
+    const TVKExpertTable::EditorRule ed = m_table->EditorFor(row);
     auto *self = const_cast<TVKExpertDelegate *>(this);
     TVKExpertTable *table = m_table;
     QWidget *editor = nullptr;
@@ -98,7 +98,7 @@ void TVKExpertDelegate::setEditorData(QWidget *editor, const QModelIndex &index)
         return;
     editor->setProperty(kLoaded, true);
     const int row = sourceOf(index).row();
-    const TVKExpertTable::EditorSpec ed = m_table->EditorFor(row);
+    const TVKExpertTable::EditorRule ed = m_table->EditorFor(row);
     if (auto *cb = qobject_cast<QComboBox *>(editor)) {
         cb->setCurrentIndex(ed.current);
     } else if (auto *sb = qobject_cast<QSpinBox *>(editor)) {

@@ -399,9 +399,9 @@ bool TVKExpertTable::CanEdit(int row, int column) const
     return !(m_page == Page::TALIX && p->UM.trimmed() == u"txt");
 }
 
-TVKExpertTable::EditorSpec TVKExpertTable::EditorFor(int row) const
+TVKExpertTable::EditorRule TVKExpertTable::EditorFor(int row) const
 {
-    EditorSpec s;
+    EditorRule s;
     if (!CanEdit(row, ColValue))
         return s;
     const TVKValue *p = ParamOfRow(row);

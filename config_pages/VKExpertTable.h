@@ -38,7 +38,7 @@ public:
     enum class Page { SV3PH, TALIX };
     enum Column { Col0 = 0, ColNum, ColName, ColDesc, ColValue, ColUM, ColRW, ColHex, ColDec, ColGrp, ColBin, ColCount };
     using EditorKind = TVKParamListModel::EditorKind;
-    using EditorSpec = TVKParamListModel::EditorSpec;
+    using EditorRule = TVKParamListModel::EditorRule;
     // How the user changed a value: the families post some of them differently.
     enum class WriteKind { Spin, FloatSpin, Combo, Cell };
 
@@ -82,7 +82,7 @@ public:
 
     // ---- editing ----
     bool CanEdit(int row, int column) const;
-    EditorSpec EditorFor(int row) const;
+    EditorRule EditorFor(int row) const;
     // On line for writes; otherwise shows "BeOnLine" of the recipe's TabName (navy, OK).
     bool CheckOnline() const;
     // The user's actions on the value column. Each checks CheckOnline first; true when a write

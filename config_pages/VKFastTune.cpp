@@ -191,9 +191,9 @@ bool TVKFastTuneGridModel::RowShown(int row) const
     return p && p->Show;
 }
 
-TVKFastTuneGridModel::EditorSpec TVKFastTuneGridModel::EditorFor(int row) const
+TVKFastTuneGridModel::EditorRule TVKFastTuneGridModel::EditorFor(int row) const
 {
-    EditorSpec s;
+    EditorRule s;
     const TVKValue *p = ParamOf(row);
     if (!p)
         return s;
@@ -265,7 +265,7 @@ QVariant TVKFastTuneGridModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return CellText(row, col);
     case Qt::EditRole: {
-        const EditorSpec s = EditorFor(row);
+        const EditorRule s = EditorFor(row);
         return s.kind == EditorKind::List ? QVariant(s.current) : QVariant(s.value);
     }
     case Qt::BackgroundRole:

@@ -90,8 +90,8 @@ public:
 
     // ---- editing (changes the table only, never the recipe) ----
     using EditorKind = TVKEditorKind;
-    using EditorSpec = TVKEditorSpec;
-    EditorSpec EditorFor(int row) const;
+    using EditorRule = TVKEditorRule;
+    EditorRule EditorFor(int row) const;
     // An engineering value typed or spun; refused (false) outside the parameter's range.
     bool SetProposedValue(int row, long double v);
     // Item index of a "Sw" parameter's list.

@@ -11,9 +11,9 @@ namespace {
 QString plain(double x) { return QString::number(x, 'g', 15); }
 }
 
-TVKEditorSpec VKNumberEditor(const TVKValue &p, int decimals, long double value, double plainStep)
+TVKEditorRule VKNumberEditor(const TVKValue &p, int decimals, long double value, double plainStep)
 {
-    TVKEditorSpec s;
+    TVKEditorRule s;
     // A scale without raw counts (Max 0) has no raw step: dividing by it would give nothing usable.
     const bool scaled = p.UMMax > p.Max && p.Max > 0;
     if (decimals == 0) {
@@ -160,23 +160,23 @@ void TVKStepDoubleSpinBox::fixup(QString &text) const
         QDoubleSpinBox::fixup(text);
 }
 
-TVKStepSpinBox *VKCreateIntSpin(QWidget *parent, const TVKEditorSpec &spec)
+TVKStepSpinBox *VKCreateIntSpin(QWidget *parent, const TVKEditorRule &rule)
 {
     auto *sb = new TVKStepSpinBox(parent);
-    sb->setRange(int(spec.min), int(spec.max));
-    sb->setSingleStep(int(spec.step));
+    sb->setRange(int(rule.min), int(rule.max));
+    sb->setSingleStep(int(rule.step));
     sb->setKeyboardTracking(false);
-    sb->setToolTip(spec.hint);
+    sb->setToolTip(rule.hint);
     return sb;
 }
 
-TVKStepDoubleSpinBox *VKCreateDecSpin(QWidget *parent, const TVKEditorSpec &spec)
+TVKStepDoubleSpinBox *VKCreateDecSpin(QWidget *parent, const TVKEditorRule &rule)
 {
     auto *sb = new TVKStepDoubleSpinBox(parent);
-    sb->setDecimals(spec.decimals);
-    sb->setRange(spec.min, spec.max);
-    sb->setSingleStep(spec.step);
+    sb->setDecimals(rule.decimals);
+    sb->setRange(rule.min, rule.max);
+    sb->setSingleStep(rule.step);
     sb->setKeyboardTracking(false);
-    sb->setToolTip(spec.hint);
+    sb->setToolTip(rule.hint);
     return sb;
 }

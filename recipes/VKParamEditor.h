@@ -13,7 +13,7 @@ class TVKValue;
 
 enum class TVKEditorKind { None, List, IntSpin, DecSpin, Text };   // Text: two upper-case characters
 
-struct TVKEditorSpec
+struct TVKEditorRule
 {
     TVKEditorKind kind = TVKEditorKind::None;
     QStringList items;   // List: the item texts
@@ -28,7 +28,7 @@ struct TVKEditorSpec
 // value `value`. An integer spin steps by as many engineering units as one raw count covers (1
 // when the scale has none); a decimal spin steps by one raw count's worth when the scale has raw
 // counts coarser than its units, otherwise by `plainStep`.
-TVKEditorSpec VKNumberEditor(const TVKValue &p, int decimals, long double value, double plainStep = 0.1);
+TVKEditorRule VKNumberEditor(const TVKValue &p, int decimals, long double value, double plainStep = 0.1);
 
 // Spin boxes that report their arrow steps (buttons, arrow keys, wheel) and refuse a typed number
 // outside their range in words: a plain spin box would drop the keystroke that leaves the range
@@ -67,7 +67,7 @@ bool VKSpinTypedNumber(const QAbstractSpinBox &box, const QString &text, const Q
 // the commit of an editor); several refusals in one turn show one box.
 void VKShowRangeRefusal(double lo, double hi);
 
-// The spin box of an IntSpin or DecSpin spec, with its limits, step, precision and hint; the
+// The spin box of an IntSpin or DecSpin editor rule, with its limits, step, precision and hint; the
 // caller connects its `stepped` signal. Values are typed in full: nothing is taken on a keystroke.
-TVKStepSpinBox *VKCreateIntSpin(QWidget *parent, const TVKEditorSpec &spec);
-TVKStepDoubleSpinBox *VKCreateDecSpin(QWidget *parent, const TVKEditorSpec &spec);
+TVKStepSpinBox *VKCreateIntSpin(QWidget *parent, const TVKEditorRule &rule);
+TVKStepDoubleSpinBox *VKCreateDecSpin(QWidget *parent, const TVKEditorRule &rule);

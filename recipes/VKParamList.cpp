@@ -206,9 +206,9 @@ bool TVKParamListModel::CanEdit(int row, int column) const
     return column == ColValue && p && !p->ReadOnly;
 }
 
-TVKParamListModel::EditorSpec TVKParamListModel::EditorFor(int row) const
+TVKParamListModel::EditorRule TVKParamListModel::EditorFor(int row) const
 {
-    EditorSpec s;
+    EditorRule s;
     const TVKValue *p = ParamOf(row);
     if (!p || !CanEdit(row, ColValue))
         return s;

@@ -47,10 +47,10 @@ public:
 
     // ---- editing ----
     using EditorKind = TVKEditorKind;
-    using EditorSpec = TVKEditorSpec;
+    using EditorRule = TVKEditorRule;
     // Only the value column of a parameter that is not read-only is edited.
     bool CanEdit(int row, int column) const;
-    EditorSpec EditorFor(int row) const;
+    EditorRule EditorFor(int row) const;
     // A list choice: the recipe value becomes the value of item `index`.
     void ComboChange(int row, int index);
     // An arrow step of the integer spin: the step's value goes into the live value.

@@ -39,7 +39,7 @@ QWidget *TVKParamListDelegate::createEditor(QWidget *parent, const QStyleOptionV
     const int row = index.row();
     if (!m_model->CanEdit(row, index.column()))
         return nullptr;
-    const TVKParamListModel::EditorSpec ed = m_model->EditorFor(row);
+    const TVKParamListModel::EditorRule ed = m_model->EditorFor(row);
     auto *self = const_cast<TVKParamListDelegate *>(this);
     switch (ed.kind) {
     case TVKParamListModel::EditorKind::List: {
@@ -75,7 +75,7 @@ void TVKParamListDelegate::setEditorData(QWidget *editor, const QModelIndex &ind
     if (editor->property(kLoaded).toBool())
         return;
     editor->setProperty(kLoaded, true);
-    const TVKParamListModel::EditorSpec ed = m_model->EditorFor(sourceOf(index).row());
+    const TVKParamListModel::EditorRule ed = m_model->EditorFor(sourceOf(index).row());
     if (auto *cb = qobject_cast<QComboBox *>(editor)) {
         cb->setCurrentIndex(ed.current);
     } else if (auto *sb = qobject_cast<QSpinBox *>(editor)) {

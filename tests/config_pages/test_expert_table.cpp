@@ -294,7 +294,7 @@ TEST_F(ExpertTable, EditorsTakeLimitsStepAndHintFromTheParameter)
         init(9, c.max, c.umMin, c.umMax, c.um, c.dec);
         TVKExpertTable t(c.page);
         bind(t);
-        const TVKExpertTable::EditorSpec e = t.EditorFor(t.RowOfPar(9));
+        const TVKExpertTable::EditorRule e = t.EditorFor(t.RowOfPar(9));
         EXPECT_EQ(e.kind, c.kind) << c.hint;
         if (c.kind == TVKExpertTable::EditorKind::IntSpin || c.kind == TVKExpertTable::EditorKind::DecSpin) {
             EXPECT_DOUBLE_EQ(e.min, c.min) << c.hint;
@@ -310,7 +310,7 @@ TEST_F(ExpertTable, EditorsTakeLimitsStepAndHintFromTheParameter)
     TVKExpertTable t(TVKExpertTable::Page::SV3PH);
     bind(t);
     unit(4, 1);
-    const TVKExpertTable::EditorSpec list = t.EditorFor(t.RowOfPar(4));
+    const TVKExpertTable::EditorRule list = t.EditorFor(t.RowOfPar(4));
     EXPECT_EQ(list.kind, TVKExpertTable::EditorKind::List);
     EXPECT_EQ(list.items, QStringList({"Off", "On", "Auto"}));
     EXPECT_EQ(list.current, 1);

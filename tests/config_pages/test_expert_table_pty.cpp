@@ -27,7 +27,7 @@ int numberRow(TVKExpertTable &t, double *value)
     for (int r = 0; r < t.Rows(); ++r) {
         if (!t.CanEdit(r, TVKExpertTable::ColValue))
             continue;
-        const TVKExpertTable::EditorSpec e = t.EditorFor(r);
+        const TVKExpertTable::EditorRule e = t.EditorFor(r);
         if (e.kind != TVKExpertTable::EditorKind::IntSpin && e.kind != TVKExpertTable::EditorKind::DecSpin)
             continue;
         if (e.max <= e.min)
@@ -61,7 +61,7 @@ TEST_P(ExpertTablePty, EditsReachTheUnitThroughTheFamilysThreadOnlyOnLine)
     const int row = numberRow(t, &value);
     ASSERT_GE(row, 0);
     const int n = t.ParNumOfRow(row);
-    const TVKExpertTable::EditorSpec editor = t.EditorFor(row);
+    const TVKExpertTable::EditorRule editor = t.EditorFor(row);
     const QString typed = QString::number(value, 'f', editor.decimals);
     ASSERT_TRUE(t.CellValidate(row, typed)) << n << " " << typed.toStdString();
     const uint16_t raw = rig.recipe()->Par(n)->BinVal();
