@@ -8,12 +8,12 @@
 // Greying disables the parts of the page's value area that hold no control the user needs off
 // line (the on-line button, the address, the log-in label, the status line itself: KeepUsable).
 // A part the page itself had disabled is left as it was when the values are current again.
+#include "VKAreaGreyer.h"
 #include "VKTestSession.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <vector>
 
 class QLabel;
 class QWidget;
@@ -27,7 +27,7 @@ public:
     VKLinkView(TVKTestSession &session, QWidget *valueArea, QLabel *status, QObject *parent = nullptr);
 
     // The value area, where the page builds it after the view was made.
-    void SetValueArea(QWidget *valueArea) { m_area = valueArea; }
+    void SetValueArea(QWidget *valueArea) { m_grey.SetArea(valueArea); }
     // Controls that stay usable while the values are stale.
     void KeepUsable(QWidget *w);
     // What the page shows is not current.
@@ -42,14 +42,10 @@ signals:
 private:
     void apply();
     void setStale(bool stale);
-    bool keeps(QWidget *w) const;
-    void greyOut(QWidget *w);
 
     TVKTestSession &m_session;
-    QPointer<QWidget> m_area;
+    VKAreaGreyer m_grey;
     QPointer<QLabel> m_status;
-    std::vector<QPointer<QWidget>> m_keep;
-    std::vector<QPointer<QWidget>> m_greyed;
     bool m_fromUnit = false;   // the page has shown something that came from the unit
     bool m_stale = false;
 };
