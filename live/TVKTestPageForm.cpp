@@ -238,6 +238,7 @@ TVKTestSession &TVKTestPageForm::Session()
         m_linkView = new VKLinkView(*s, m_valueArea, lblLink, this);
         for (QWidget *w : std::initializer_list<QWidget *>{GBOnLine, scanner, lblTitle, lblSecurity, lblSerch, CPSearch})
             m_linkView->KeepUsable(w);
+        m_linkView->GreyWhenStale(lblSerch);
         for (QWidget *w : m_keepUsable)
             m_linkView->KeepUsable(w);
         // A link error shows in the scanner's colour.

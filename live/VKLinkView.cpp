@@ -20,7 +20,22 @@ VKLinkView::VKLinkView(TVKTestSession &session, QWidget *valueArea, QLabel *stat
         apply();
     });
     connect(&m_session, &TVKTestSession::linkChanged, this, [this] { apply(); });
+    connect(&m_session, &TVKTestSession::searchStarted, this, [this] { ungreyTexts(); });
     connect(&m_session, &TVKTestSession::searchFinished, this, [this] { apply(); });
+}
+
+void VKLinkView::GreyWhenStale(QWidget *w)
+{
+    if (w)
+        m_texts.emplace_back(w);
+}
+
+void VKLinkView::ungreyTexts()
+{
+    for (const QPointer<QWidget> &w : m_textsGreyed)
+        if (w)
+            w->setEnabled(true);
+    m_textsGreyed.clear();
 }
 
 QString VKLinkView::StatusText(TVKLinkState state)
@@ -55,9 +70,16 @@ void VKLinkView::setStale(bool stale)
     if (stale == m_stale)
         return;
     m_stale = stale;
-    if (stale)
+    if (stale) {
         m_grey.Grey();
-    else
+        for (const QPointer<QWidget> &w : m_texts)
+            if (w && w->isEnabled()) {
+                w->setEnabled(false);
+                m_textsGreyed.push_back(w);
+            }
+    } else {
         m_grey.Restore();
+        ungreyTexts();
+    }
     emit staleChanged(stale);
 }

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <vector>
 
 class QLabel;
 class QWidget;
@@ -30,6 +31,9 @@ public:
     void SetValueArea(QWidget *valueArea) { m_grey.SetArea(valueArea); }
     // Controls that stay usable while the values are stale.
     void KeepUsable(QWidget *w);
+    // A text from the unit that sits among kept controls (the search label's "Found" or firmware
+    // text): greyed while stale all the same, and readable again as soon as a search starts.
+    void GreyWhenStale(QWidget *w);
     // What the page shows is not current.
     bool Stale() const { return m_stale; }
     TVKTestSession &Session() const { return m_session; }
@@ -42,9 +46,12 @@ signals:
 private:
     void apply();
     void setStale(bool stale);
+    void ungreyTexts();
 
     TVKTestSession &m_session;
     VKAreaGreyer m_grey;
+    std::vector<QPointer<QWidget>> m_texts;
+    std::vector<QPointer<QWidget>> m_textsGreyed;
     QPointer<QLabel> m_status;
     bool m_fromUnit = false;   // the page has shown something that came from the unit
     bool m_stale = false;

@@ -136,6 +136,7 @@ TEST_F(PageSkeleton, AUnitThatStopsAnsweringIsShownStaleAndRedThenLiveAgainWithN
     EXPECT_EQ(status->text(), QStringLiteral("The unit does not answer: values not current"));
     EXPECT_FALSE(page->value->isEnabled());
     EXPECT_FALSE(page->tool->isEnabled());
+    EXPECT_FALSE(page->lblSerch->isEnabled()) << "its \"Found\" is no longer current";
     // The head stays usable: the user can still go off line.
     EXPECT_TRUE(page->GBOnLine->isEnabled());
     // Polling goes on meanwhile.
@@ -149,6 +150,7 @@ TEST_F(PageSkeleton, AUnitThatStopsAnsweringIsShownStaleAndRedThenLiveAgainWithN
     EXPECT_FALSE(status->isVisible());
     EXPECT_TRUE(page->value->isEnabled());
     EXPECT_TRUE(page->tool->isEnabled());
+    EXPECT_TRUE(page->lblSerch->isEnabled());
     ASSERT_TRUE(rig.waitFor([&] { return page->value->text() == QStringLiteral("4321"); }));
     EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('|').toStdString();
 }
