@@ -143,6 +143,9 @@ void TVKTestPageForm::SetOnlineState(bool on)
 void TVKTestPageForm::OnTick()
 {
     RefreshTick();
+    // The page's refresh may have enabled controls by the unit's last state: stale, they stay grey.
+    if (m_linkView && m_linkView->Stale())
+        m_linkView->Regrey();
 }
 
 void TVKTestPageForm::WatchPortSearch()

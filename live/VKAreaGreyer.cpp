@@ -30,6 +30,12 @@ void VKAreaGreyer::Restore()
     m_disabled.clear();
 }
 
+void VKAreaGreyer::Regrey()
+{
+    if (m_greyed && m_area)
+        greyOut(m_area);
+}
+
 bool VKAreaGreyer::keeps(QWidget *w) const
 {
     return std::any_of(m_keep.begin(), m_keep.end(), [w](const QPointer<QWidget> &k) { return k == w; });

@@ -19,6 +19,9 @@ public:
     void Grey();
     // Enables again what Grey disabled.
     void Restore();
+    // While greyed: greys again what the page has enabled since (a page's tick may enable a
+    // control by the unit's state).
+    void Regrey();
 
 private:
     bool keeps(QWidget *w) const;

@@ -36,6 +36,8 @@ public:
     void GreyWhenStale(QWidget *w);
     // What the page shows is not current.
     bool Stale() const { return m_stale; }
+    // Greys again, while stale, what the page enabled meanwhile.
+    void Regrey() { m_grey.Regrey(); }
     TVKTestSession &Session() const { return m_session; }
     // The status line's text for a link state ("" when the link is good).
     static QString StatusText(TVKLinkState state);

@@ -53,7 +53,16 @@ public:
 protected:
     IVKTestPoller &Poller() override { return VKTalixxPollerInstance(); }
     void OnLineChanged(bool on) override { changes.push_back(on); }
-    void RefreshTick() override { value->setText(QString::number(Session().Word(ShownReg))); }
+    void RefreshTick() override
+    {
+        ++ticks;
+        value->setText(QString::number(Session().Word(ShownReg)));
+        // As family pages do: a control enabled by the unit's state at every refresh.
+        tool->setEnabled(Session().Word(ShownReg) != 0xFFFF);
+    }
+
+public:
+    int ticks = 0;
 };
 
 class PageSkeleton : public ::testing::Test
@@ -137,6 +146,10 @@ TEST_F(PageSkeleton, AUnitThatStopsAnsweringIsShownStaleAndRedThenLiveAgainWithN
     EXPECT_FALSE(page->value->isEnabled());
     EXPECT_FALSE(page->tool->isEnabled());
     EXPECT_FALSE(page->lblSerch->isEnabled()) << "its \"Found\" is no longer current";
+    // The page's own refresh enables its tool by the last word read: stale, it stays grey.
+    const int ticks = page->ticks;
+    ASSERT_TRUE(rig.waitFor([&] { return page->ticks >= ticks + 2; }));
+    EXPECT_FALSE(page->tool->isEnabled());
     // The head stays usable: the user can still go off line.
     EXPECT_TRUE(page->GBOnLine->isEnabled());
     // Polling goes on meanwhile.
