@@ -575,8 +575,13 @@ void TFormTALIXHPTest1::fitValueBoxes()
         // The edit's own frame and margins: its size hint less the text room it is made for.
         const int chrome = ed->sizeHint().width() - 17 * fm.horizontalAdvance(QLatin1Char('x'));
         const int width = need + std::max(chrome, 8) + 2;
-        if (ed->minimumWidth() < width)
-            ed->setMinimumWidth(width);
+        if (withUnit) {
+            if (ed->minimumWidth() < width)
+                ed->setMinimumWidth(width);
+        } else if (ed->minimumWidth() < width) {
+            // The phase read-outs keep their own width: as wide as their widest value, never less.
+            ed->setFixedWidth(width);
+        }
     }
 }
 
