@@ -36,6 +36,8 @@
 #include <QToolButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 #include <algorithm>
 
@@ -122,6 +124,49 @@ namespace {
 constexpr int kHandleWidth = 26;
 constexpr int kOptionsWidth = 420;
 constexpr int kSlideMs = 180;
+
+// The handle of the options tab: an arrow and the tab's caption written upwards.
+class VKSlideHandle : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+    QSize sizeHint() const override { return {kHandleWidth, fontMetrics().horizontalAdvance(text()) + 40}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionToolButton opt;
+        initStyleOption(&opt);
+        opt.text.clear();
+        opt.arrowType = Qt::NoArrow;
+        opt.features &= ~QStyleOptionToolButton::Arrow;
+        p.drawComplexControl(QStyle::CC_ToolButton, opt);
+        const QRect r = rect();
+        // The arrow points where a click moves the tab.
+        QStyleOption arrow;
+        arrow.initFrom(this);
+        arrow.rect = QRect(r.left() + 4, r.center().y() - 8 - fontMetrics().horizontalAdvance(text()) / 2 - 14,
+                           r.width() - 8, 12);
+        p.drawPrimitive(m_open ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowLeft, arrow);
+        p.save();
+        p.translate(r.center());
+        p.rotate(-90);
+        const int w = fontMetrics().horizontalAdvance(text());
+        p.drawText(QRect(-w / 2 - 2, -r.width() / 2, w + 4, r.width()), Qt::AlignCenter, text());
+        p.restore();
+    }
+
+public:
+    void setOpen(bool open)
+    {
+        m_open = open;
+        update();
+    }
+
+private:
+    bool m_open = false;
+};
 } // namespace
 
 TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
@@ -426,7 +471,7 @@ void TFormTALIXHPTest1::VKLanguage()
             c->setText(name);
     }
     PTOptionsLock->setText(text("LockPanel"));
-    PTOptionsHandle->setToolTip(text("Title"));
+    PTOptionsHandle->setText(text("Options"));
     GBScope->setText(text("Scope"));
     GBSaveImg->setText(text("SaveImg"));
     lblSecurity->setText(VKFormSecurity().GetStringLevel());
@@ -600,9 +645,8 @@ QWidget *TFormTALIXHPTest1::buildOptions()
     auto *h = new QHBoxLayout(side);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(0);
-    PTOptionsHandle = new QToolButton(side);
+    PTOptionsHandle = new VKSlideHandle(side);
     PTOptionsHandle->setObjectName(QStringLiteral("PTOptionsHandle"));
-    PTOptionsHandle->setArrowType(Qt::LeftArrow);
     PTOptionsHandle->setFixedWidth(kHandleWidth);
     PTOptionsHandle->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     h->addWidget(PTOptionsHandle);
@@ -735,7 +779,7 @@ QRect TFormTALIXHPTest1::optionsGeometry(bool open) const
 void TFormTALIXHPTest1::SlideOptions(bool open)
 {
     m_optionsOpen = open;
-    PTOptionsHandle->setArrowType(open ? Qt::RightArrow : Qt::LeftArrow);
+    static_cast<VKSlideHandle *>(PTOptionsHandle)->setOpen(open);
     SPOptions->raise();
     m_slide->stop();
     const QRect to = optionsGeometry(open);
