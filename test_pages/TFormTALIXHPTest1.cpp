@@ -122,7 +122,7 @@ int numberIn(const QString &name)
 namespace {
 // Width of the handle of the options tab at the page's right edge, and of its panels when out.
 constexpr int kHandleWidth = 26;
-constexpr int kOptionsWidth = 420;
+constexpr int kOptionsWidth = 440;
 constexpr int kSlideMs = 180;
 
 // The handle of the options tab: an arrow and the tab's caption written upwards.
@@ -671,6 +671,8 @@ QWidget *TFormTALIXHPTest1::buildOptions()
             const QString name = parts[0];
             const int r = g->rowCount();
             auto *cap = new QLabel(panel);
+            // Long parameter names wrap: the value beside them keeps the room it needs.
+            cap->setWordWrap(true);
             QWidget *w = nullptr;
             if (name.startsWith(QLatin1String("SE"), Qt::CaseInsensitive)) {
                 auto *sp = new VKBoundSpinEdit(panel, true);
@@ -681,6 +683,7 @@ QWidget *TFormTALIXHPTest1::buildOptions()
             } else if (name.startsWith(QLatin1String("CBPar"))) {
                 auto *cb = new VKBoundCombo(panel);
                 cb->setObjectName(name);
+                cb->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);   // never narrower than its entries
                 cap->setText(name);
                 cap->setBuddy(cb);
                 w = cb;

@@ -6,6 +6,7 @@
 #include "TFormTALIXHPTest1.h"
 #include "TVKConfigurator.h"
 #include "TVKValue.h"
+#include "VKNameBinderWidgets.h"
 #include "VKScanner.h"
 
 #include <QAbstractSpinBox>
@@ -17,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QToolBox>
@@ -142,6 +144,20 @@ void expectValueBoxesFit(TFormTALIXHPTest1 &page, const std::string &where, int 
                 << where << ": " << name.toStdString() << " (" << (ed->parentWidget() ? ed->parentWidget()->objectName().toStdString() : "")
                 << ") cuts \"" << t.toStdString() << "\"";
         }
+        ++*checked;
+    }
+    // A bound combo shows the unit's value as its text: its edit field holds that text.
+    for (VKBoundCombo *cb : page.findChildren<VKBoundCombo *>()) {
+        if (!cb->isVisible())
+            continue;
+        QStyleOptionComboBox opt;
+        opt.initFrom(cb);
+        opt.editable = false;
+        const QRect field = cb->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, cb);
+        const QFontMetrics fm(cb->font());
+        for (const QString &t : {cb->shownText(), cb->currentText()})
+            EXPECT_GE(field.width(), fm.horizontalAdvance(t))
+                << where << ": " << cb->objectName().toStdString() << " cuts \"" << t.toStdString() << "\"";
         ++*checked;
     }
 }
