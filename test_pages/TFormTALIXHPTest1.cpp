@@ -388,7 +388,6 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
         lg->setColumnStretch(c, 1);
     rows->addWidget(leds);
 
-    SPOnline = GBOnLine->parentWidget();
     buildOptions();
 
     connect(GBEnable, &QPushButton::clicked, this, [this] { GBEnableClick(); });
@@ -735,7 +734,8 @@ QWidget *TFormTALIXHPTest1::buildOptions()
         p = new QWidget(PTOptions);
         p->setObjectName(QString::fromLatin1(name));
         auto *g = new QGridLayout(p);
-        g->setColumnStretch(1, 1);
+        g->setColumnStretch(0, 3);   // names get the room first, values keep what they need
+        g->setColumnStretch(1, 2);
         addRows(p, g, rows, count);
         m_panels.push_back({p, key});
         return g;

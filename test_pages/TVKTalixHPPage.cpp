@@ -167,7 +167,8 @@ void TVKTalixHPPage::GBEnableClick()
 
 void TVKTalixHPPage::GBCalModeClick()
 {
-    if (m_session.CheckOnline(1))
+    // Off line the calibration-mode button does nothing and says nothing.
+    if (m_session.CheckOnline(0))
         m_session.Poller().PollWriteBit(CoilCalMode, !(m_session.Word(RegStatus) & 2u));
 }
 

@@ -86,7 +86,8 @@ public:
     // One tick (forced read of the neutral register included).
     TVKTalixHPView BuildView();
 
-    // ---- commands of the page face (each skipped off line, with the not-on-line message) ----
+    // ---- commands of the page face (each skipped off line, with the not-on-line message; the
+    // calibration-mode button silently) ----
     void GBEnableClick();
     void GBCalModeClick();
     // Toggles the reference source; returns whether the serial line is selected afterwards.

@@ -249,3 +249,33 @@ TEST(TalixHPLayout, FitsA1280x800ScreenOffAndOnLineInEveryLanguage)
     }
     lang.ChangeLang(before);
 }
+
+TEST(TalixHPLayout, ALockedOptionsTabStaysOutUntilUnlocked)
+{
+    LiveRig rig("TALIXHP");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    ScreenHost host;
+    auto *page = new TFormTALIXHPTest1;
+    host.dock(page);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window));
+    const QRect closed = page->SPOptions->geometry();
+    auto out = [&] { return page->SPOptions->geometry().right() == page->width() - 1; };
+    EXPECT_FALSE(out());
+    EXPECT_EQ(closed.left(), page->width() - page->PTOptionsHandle->width()) << "only the handle shows";
+
+    // Locking brings the tab out; the handle then leaves it out.
+    page->PTOptionsLock->click();
+    ASSERT_TRUE(QTest::qWaitFor(out, 3000));
+    page->PTOptionsHandle->click();
+    EXPECT_TRUE(page->OptionsOpen());
+    // Unlocked, the handle slides it back.
+    page->PTOptionsLock->click();
+    page->PTOptionsHandle->click();
+    EXPECT_FALSE(page->OptionsOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->SPOptions->geometry() == closed; }, 3000));
+    // A page made smaller keeps the closed tab at its edge.
+    const int wide = page->width();
+    host.window.resize(1100, 700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->width() < wide; }, 3000));
+    EXPECT_EQ(page->SPOptions->geometry().left(), page->width() - page->PTOptionsHandle->width());
+}
