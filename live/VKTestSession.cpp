@@ -105,10 +105,7 @@ bool TVKTestSession::GoOnLine()
         emit onlineChanged(false);
         return false;
     }
-    // A unit that was not found is not checked now (its check could only fail, a second box after
-    // "not found"): the page goes on line showing that the unit does not answer, and the unit is
-    // checked when it answers, as after any silence.
-    if (found && m_profile.checkModel && !m_profile.checkModel()) {
+    if (m_profile.checkModel && !m_profile.checkModel()) {
         emit onlineChanged(false);
         return false;
     }
@@ -117,12 +114,12 @@ bool TVKTestSession::GoOnLine()
     createThread();
     m_onlineModel = Recipe() ? Recipe()->Model : QString();
     m_online = true;
-    setLink(found ? TVKLinkState::Live : TVKLinkState::NoAnswer);
+    setLink(TVKLinkState::Live);
     m_linkTimer.start();
     emit onlineChanged(true);
 
     bool passed = true;
-    if (CheckInitialValue && found)
+    if (CheckInitialValue)
         passed = CheckInitialValue();
     passed = passed && m_online;
     if (passed)
