@@ -436,7 +436,8 @@ void TFormVK64Test1::VKRefreshTestValue()
         LedBlue3->setOn(r3 & 0x20);
     }
     // Feedback: a tab the refresh moves writes nothing
-    OPFeedback->setEnabled(!(r125 & 0x01));
+    // (refreshed from the thread, not the page's tick: a stale page keeps it grey itself)
+    OPFeedback->setEnabled(!(r125 & 0x01) && !IsStale());
     if (const auto f = DecodeFeedback(r125)) {
         static const char *texts[] = {"Feed-Back: V2", "Feed-Back: V", "Feed-Back: I", "Feed-Back: VxI"};
         lblFeedBack->setText(QLatin1String(texts[int(*f)]));
