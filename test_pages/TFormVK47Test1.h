@@ -3,6 +3,7 @@
 // type with its soft start, delay trigger, bursts and cycle time; the calibrate and reset pulses;
 // the slave address on eight DIP switches. A 20 ms timer refreshes it by the polling thread's
 // step counter; every command goes through the thread's mailbox.
+#include "TVKBytePage.h"
 #include "TVKTestPageForm.h"
 
 #include <QTimer>
@@ -29,6 +30,9 @@ public:
 
     // Going on and off line redraws the switches; off line also clears the simulation flag.
     void VKLanguage() override;
+
+    // What the page shares with the VK64 page.
+    TVKBytePage &Page() { return m_page; }
 
     // ---- address ----
     // Enter (13) in the address box: 1..247 sets the instrument's address, other values are
@@ -104,15 +108,9 @@ protected:
 
 private:
     void BuildBody();
-    uint16_t Reg(int n) const;
+    uint16_t Reg(int n) const { return m_page.Reg(n); }
     void RefreshStep2();
     void RefreshStep3();
-    void WriteTable(int reg, uint16_t word);
-    bool OffLineKey();
-    // Bit `mask` of register 4 set, a 500 ms wait that keeps the GUI running, then cleared; the
-    // clear goes straight to the unit when the thread has gone meanwhile.
-    void Pulse(uint16_t mask, QPushButton *button, bool reread);
+    TVKBytePage m_page;
     int m_firingTab = -1;     // the tab of the unit's firing type, as last shown
-    bool m_calWait = false;   // the calibration wait box is up
-    bool m_inPulse = false;
 };

@@ -4,6 +4,7 @@
 // calibrate and reset pulses, and the slave address on eight DIP switches. Refreshed by the VK64
 // polling thread after each poll step (queued to the GUI thread), averaged on a one-second tick.
 #include "IPollCallbacks.h"
+#include "TVKBytePage.h"
 #include "TVKTestPageForm.h"
 
 #include <memory>
@@ -28,6 +29,9 @@ public:
 
     // Off line: the calibration wait closed, the instrument's address shown, the averages stopped.
     void VKLanguage() override;
+
+    // What the page shares with the VK47 page.
+    TVKBytePage &Page() { return m_page; }
 
     // ---- address ----
     // Enter (13) in the address box: 1..247 sets the instrument's address, other values are
@@ -112,10 +116,7 @@ protected:
 private:
     void FormCreate();
     void BuildBody();
-    uint16_t Reg(int n) const;
-    void WriteTable(int reg, uint16_t word, uint16_t delayMs, bool reread);
-    bool Pulse(int bit, bool readBack);
-    bool OffLineKey();
+    uint16_t Reg(int n) const { return m_page.Reg(n); }
+    TVKBytePage m_page;
     int m_feedbackTab = -1;
-    bool m_calWait = false;   // the calibration wait box is up
 };
