@@ -180,8 +180,8 @@ void TFormMain::FormCreate()
     BuildStatusBar();
     resize(1494, 837);
 
-    // 1. Navigator: items, series sections with their expand handlers, the model pages.
-    TVKPageFactory::Instance().InstallDefaultsOnce();
+    // 1. Navigator: items, series sections with their expand handlers, the model pages (whose
+    // classes start-up installed).
     Navigator = new TVKNavigatorView(this, APPPager, APPPages);
     VKMainNavigator = Navigator;
     PageDock = &Navigator->Dock();
