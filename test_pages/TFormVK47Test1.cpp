@@ -107,7 +107,7 @@ TVKRecipesVK47 *Recipe47()
 } // namespace
 
 TFormVK47Test1::TFormVK47Test1(QWidget *parent)
-    : TVKTestPageForm(parent), m_page(Session(), {StrumSlot, QStringLiteral("TEST_VK47"), true, false})
+    : TVKTestPageForm(parent), VKDipAddressControls(StrumSlot), m_page(Session(), {StrumSlot, QStringLiteral("TEST_VK47"), true, false})
 {
     BuildBody();
     CT_Span = 25.0;
@@ -298,7 +298,7 @@ void TFormVK47Test1::BuildBody()
     connect(CBSoftStart, &QCheckBox::clicked, this, &TFormVK47Test1::CBSoftStartClick);
     connect(AdvComboBox1, &QComboBox::currentIndexChanged, this, &TFormVK47Test1::AdvComboBox1Change);
     connect(AdvGlassButton2, &QPushButton::clicked, this, [this] { VKSaveFormImg(window()); });
-    connect(ImgDip, &DipSwitch8::switchChanged, this, &TFormVK47Test1::ASDip1);
+    connect(ImgDip, &DipSwitch8::switchChanged, this, [this](int k, bool on) { ASDip1(k, on); });
 
     // Keys of the spins come to eventFilter; arrows (value changes while focused) as the spins' own.
     for (QObject *o : {static_cast<QObject *>(SERescaling), static_cast<QObject *>(SE_SoftS),
@@ -596,29 +596,6 @@ void TFormVK47Test1::GBResetClick()
 {
     GBReset->setChecked(false);
     m_page.Reset([this](bool down) { GBReset->setChecked(down); });
-}
-
-// ---- address ----
-
-void TFormVK47Test1::VKRefreshDip1() { VKShowDipAddress(StrumSlot, ImgDip, SEIndirizzo); }
-
-bool TFormVK47Test1::SetAddressChecked(int a) { return VKSetDipAddress(StrumSlot, a, ImgDip, SEIndirizzo); }
-
-void TFormVK47Test1::SEIndirizzoKeyPress(QObject *, int Key)
-{
-    if (Key != 13 || SEIndirizzo->text().isEmpty())
-        return;
-    SetAddressChecked(SEIndirizzo->value());
-}
-
-void TFormVK47Test1::SEIndirizzoArrowClick()
-{
-    SetAddressChecked(SEIndirizzo->value());
-}
-
-void TFormVK47Test1::ASDip1(int, bool)
-{
-    SetAddressChecked(ImgDip->value());
 }
 
 // ---- on and off line ----

@@ -5,6 +5,7 @@
 // step counter; every command goes through the thread's mailbox.
 #include "TVKBytePage.h"
 #include "TVKTestPageForm.h"
+#include "VKDipAddress.h"
 
 #include <QTimer>
 
@@ -21,7 +22,8 @@ class VKGauge;
 class VKMarkedPager;
 class VKSignalLed;
 
-class TFormVK47Test1 : public TVKTestPageForm
+// The address box and switches with their handlers come from VKDipAddressControls.
+class TFormVK47Test1 : public TVKTestPageForm, public VKDipAddressControls
 {
     Q_OBJECT
 public:
@@ -33,15 +35,6 @@ public:
 
     // What the page shares with the VK64 page.
     TVKBytePage &Page() { return m_page; }
-
-    // ---- address ----
-    // Enter (13) in the address box: 1..247 sets the instrument's address, other values are
-    // refused with a message; the switches are redrawn from the instrument either way.
-    void SEIndirizzoKeyPress(QObject *Sender, int Key);
-    void SEIndirizzoArrowClick();
-    void ASDip1(int k, bool on);
-    void VKRefreshDip1();
-    bool SetAddressChecked(int a);
 
     // ---- refresh ----
     // The 20 ms tick: nothing without the thread; by its step counter the registers 1-6 (2) or
@@ -73,8 +66,6 @@ public:
     double CT_Span = 25.0;
     double CT_Adjust = 1.0;
 
-    QSpinBox *SEIndirizzo = nullptr;
-    DipSwitch8 *ImgDip = nullptr;   // the address on the unit's switches
     QComboBox *AdvComboBox1 = nullptr;
     QLabel *LEDCurrent = nullptr, *LEDPower = nullptr;
     VKGauge *_DMAmp = nullptr, *_DMPw = nullptr;

@@ -131,7 +131,7 @@ QString T(const QString &key)
 } // namespace
 
 TFormVK64Test1::TFormVK64Test1(QWidget *parent)
-    : TVKTestPageForm(parent), m_page(Session(), {StrumSlot, QStringLiteral("TEST_VK64"), false, true})
+    : TVKTestPageForm(parent), VKDipAddressControls(StrumSlot), m_page(Session(), {StrumSlot, QStringLiteral("TEST_VK64"), false, true})
 {
     BuildBody();
     tmrMedie.setObjectName(QStringLiteral("tmrMedie"));
@@ -324,7 +324,7 @@ void TFormVK64Test1::BuildBody()
                 s->Par[2].ReadVal();
     });
     connect(AdvGlassButton2, &QPushButton::clicked, this, [this] { VKSaveFormImg(window()); });
-    connect(ImgDip, &DipSwitch8::switchChanged, this, &TFormVK64Test1::ASDip1);
+    connect(ImgDip, &DipSwitch8::switchChanged, this, [this](int k, bool on) { ASDip1(k, on); });
 
     // Spins: Enter through a filter, arrows (value changes while focused) as the spins' own.
     auto hook = [this](QSpinBox *s, void (TFormVK64Test1::*fn)()) {
@@ -590,29 +590,6 @@ void TFormVK64Test1::GBResetClick()
 {
     GBReset->setChecked(false);
     m_page.Reset([this](bool down) { GBReset->setChecked(down); });
-}
-
-// ---- address ----
-
-void TFormVK64Test1::VKRefreshDip1() { VKShowDipAddress(StrumSlot, ImgDip, SEIndirizzo); }
-
-bool TFormVK64Test1::SetAddressChecked(int a) { return VKSetDipAddress(StrumSlot, a, ImgDip, SEIndirizzo); }
-
-void TFormVK64Test1::SEIndirizzoKeyPress(QObject *, int Key)
-{
-    if (Key != 13 || SEIndirizzo->text().isEmpty())
-        return;
-    SetAddressChecked(SEIndirizzo->value());
-}
-
-void TFormVK64Test1::SEIndirizzoArrowClick()
-{
-    SetAddressChecked(SEIndirizzo->value());
-}
-
-void TFormVK64Test1::ASDip1(int, bool)
-{
-    SetAddressChecked(ImgDip->value());
 }
 
 // ---- on and off line ----

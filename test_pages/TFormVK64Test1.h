@@ -6,6 +6,7 @@
 #include "IPollCallbacks.h"
 #include "TVKBytePage.h"
 #include "TVKTestPageForm.h"
+#include "VKDipAddress.h"
 
 #include <memory>
 
@@ -20,7 +21,8 @@ class VKGauge;
 class VKMarkedPager;
 class VKSignalLed;
 
-class TFormVK64Test1 : public TVKTestPageForm, public IPollVK64Page
+// The address box and switches with their handlers come from VKDipAddressControls.
+class TFormVK64Test1 : public TVKTestPageForm, public IPollVK64Page, public VKDipAddressControls
 {
     Q_OBJECT
 public:
@@ -32,18 +34,6 @@ public:
 
     // What the page shares with the VK47 page.
     TVKBytePage &Page() { return m_page; }
-
-    // ---- address ----
-    // Enter (13) in the address box: 1..247 sets the instrument's address, other values are
-    // refused with a message; the switches are redrawn from the instrument either way.
-    void SEIndirizzoKeyPress(QObject *Sender, int Key);
-    void SEIndirizzoArrowClick();
-    // A switch the user moved.
-    void ASDip1(int k, bool on);
-    // The switches from the active instrument's address.
-    void VKRefreshDip1();
-    // Sets the active instrument's address when valid (else the refusal); true when taken.
-    bool SetAddressChecked(int a);
 
     // ---- IPollVK64Page ----
     void VKRefreshTestValue() override;
@@ -77,8 +67,6 @@ public:
     double VK64CT_Adjust = 1.0;
     double VK64V_Adjust = 1.0;
 
-    QSpinBox *SEIndirizzo = nullptr;
-    DipSwitch8 *ImgDip = nullptr;
     QComboBox *ComboBox2 = nullptr, *AdvComboBox2 = nullptr;
     QLabel *_LEDVoltage = nullptr, *_LEDCurrent = nullptr, *_LEDReadPower = nullptr, *_LEDPower = nullptr,
            *_LEDCurrentLimit = nullptr;
