@@ -10,6 +10,7 @@
 #include "TFormTalixZelTune.h"
 #include "TFormVKScope.h"
 #include "TFormWitzFastSet.h"
+#include "TVKConfigurator.h"
 #include "TformTALIXZelScope.h"
 #include "VKPageDockFactory.h"
 #include "VKStartup.h"
@@ -63,6 +64,8 @@ void VKInstallCompositionHooks()
     VKInstallScaleTables();
     TFormSV3PHList::InstallFactory();
     VKInstallPollRecipeProvider();
+    // Texts that depend on a parameter read it from the active recipe.
+    VKInstallRecipeTextValues();
     // The Simple pages' menu level and summary in transfers and reports.
     VKInstallSimplePageHooks();
     installToolOpeners();

@@ -287,6 +287,16 @@ void TVKConfigurator::InitTalixPN2() { buildModel(model(20)); }
 void TVKConfigurator::InitTalixS() { buildModel(model(21)); }
 void TVKConfigurator::InitKWE() { buildModel(model(kBuiltModels)); }
 
+void VKInstallRecipeTextValues()
+{
+    LNG_SetRecipeValueSource([](int n) -> std::optional<uint16_t> {
+        const TVKValue *p = PActiveRec ? PActiveRec->Par(n) : nullptr;
+        if (!p)
+            return std::nullopt;
+        return p->RecBinVal;
+    });
+}
+
 void TVKConfigurator::Init()
 {
     releaseAll();
@@ -294,12 +304,6 @@ void TVKConfigurator::Init()
     Lang2Name = QStringLiteral("MAIN");
     Lang2 = openLangTable(Lang2Name, false);   // the captions of the main window need it now
     LNG_SetMainTable(Lang2.get());
-    LNG_SetRecipeValueSource([](int n) -> std::optional<uint16_t> {
-        const TVKValue *p = PActiveRec ? PActiveRec->Par(n) : nullptr;
-        if (!p)
-            return std::nullopt;
-        return p->RecBinVal;
-    });
 
     InitVK47();
     InitVK64();

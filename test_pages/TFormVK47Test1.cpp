@@ -17,10 +17,8 @@
 #include "VKGauge.h"
 #include "VKIni.h"
 #include "VKMarkedPager.h"
-#include "VKMsgBox.h"
 #include "VKSignalLed.h"
 #include "VKUtils.h"
-#include "VKWait.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -107,7 +105,8 @@ TVKRecipesVK47 *Recipe47()
 } // namespace
 
 TFormVK47Test1::TFormVK47Test1(QWidget *parent)
-    : TVKTestPageForm(parent), VKDipAddressControls(StrumSlot), m_page(Session(), {StrumSlot, QStringLiteral("TEST_VK47"), true, false})
+    : TVKTestPageForm(parent), VKDipAddressControls(StrumSlot),
+      m_page(Session(), {StrumSlot, QStringLiteral("TEST_VK47"), true, false})
 {
     BuildBody();
     CT_Span = 25.0;

@@ -18,11 +18,9 @@
 #include "VKIni.h"
 #include "VKMarkedPager.h"
 #include "TVKValue.h"
-#include "VKMsgBox.h"
 #include "VKSignalLed.h"
 #include "VKToolOpeners.h"
 #include "VKUtils.h"
-#include "VKWait.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -131,7 +129,8 @@ QString T(const QString &key)
 } // namespace
 
 TFormVK64Test1::TFormVK64Test1(QWidget *parent)
-    : TVKTestPageForm(parent), VKDipAddressControls(StrumSlot), m_page(Session(), {StrumSlot, QStringLiteral("TEST_VK64"), false, true})
+    : TVKTestPageForm(parent), VKDipAddressControls(StrumSlot),
+      m_page(Session(), {StrumSlot, QStringLiteral("TEST_VK64"), false, true})
 {
     BuildBody();
     tmrMedie.setObjectName(QStringLiteral("tmrMedie"));

@@ -363,6 +363,7 @@ TEST_F(Registry, OpensEachModelsLanguageTableFromTheProgramFolder)
                 row("SIMPLE_SV3PH", "Mode", "txt_010", 1, "Modo acceso", "Mode on")});
     const QString savedPath = VKApplicationPath;
     VKApplicationPath = dir.path() + "/";
+    VKInstallRecipeTextValues();   // as start-up does
     cfg.Init();
 
     ASSERT_TRUE(cfg.Lang2);
