@@ -108,6 +108,7 @@ TFormVK47Test1::TFormVK47Test1(QWidget *parent)
     : TVKTestPageForm(parent), VKDipAddressControls(StrumSlot),
       m_page(Session(), {StrumSlot, QStringLiteral("TEST_VK47"), true, false})
 {
+    ShowOnLineByColour();
     BuildBody();
     CT_Span = 25.0;
     CT_Adjust = 1.0;

@@ -132,6 +132,7 @@ TFormVK64Test1::TFormVK64Test1(QWidget *parent)
     : TVKTestPageForm(parent), VKDipAddressControls(StrumSlot),
       m_page(Session(), {StrumSlot, QStringLiteral("TEST_VK64"), false, true})
 {
+    ShowOnLineByColour();
     BuildBody();
     tmrMedie.setObjectName(QStringLiteral("tmrMedie"));
     tmrMedie.setInterval(1000);
