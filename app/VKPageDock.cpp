@@ -6,6 +6,7 @@
 #include "TVKSerPortMBus.h"
 #include "VKFuncLang.h"
 #include "VKIni.h"
+#include "VKHeapTrim.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
@@ -111,6 +112,7 @@ TVKPageDock::Slot *TVKPageDock::ensure(int model, TVKPageKind kind, QWidget *par
     connect(form, &QObject::destroyed, this, [this, model, kind, form] { forget(model, kind, form); });
     s.Form = page.Form;
     s.Page = std::move(page);
+    VKTrimHeapSoon();
     return &s;
 }
 
