@@ -69,9 +69,10 @@ def run_once(cmd, env, cwd, mode, timeout):
 
 
 def start_xvfb():
-    """A private Xvfb on a display number it picks itself (-displayfd), once it accepts clients.
-    Guessing a free number from the lock files is not enough on a shared machine: another
-    server may hold the number in the abstract socket namespace only."""
+    """A private Xvfb on a display number it picks itself (-displayfd), returned once it accepts
+    clients. It is not reset when a run's program is killed (-noreset): the reset after each run
+    sometimes took the server down in the middle of a series, and its time fell into the next
+    run's start figure, the bare window's as much as the program's."""
     rfd, wfd = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(wfd,))
