@@ -2,6 +2,7 @@
 #include "BusyIndicator.h"
 #include "IniFile.h"
 #include "VKFuncLang.h"
+#include "VKHeapTrim.h"
 #include "VKIni.h"
 #include "VKMainCommands.h"
 #include "VKMsgBox.h"
@@ -290,6 +291,8 @@ void TFormMain::showEvent(QShowEvent *e)
     // showing: a modal box must not run inside a show event.
     if (!VKHeldMessages().isEmpty())
         QTimer::singleShot(0, this, [] { VKShowHeldMessages(); });
+    // Start-up's temporaries (table checks, captions) are freed by now.
+    VKTrimHeapSoon();
 }
 
 void TFormMain::closeEvent(QCloseEvent *e)

@@ -29,6 +29,7 @@
 #include "version.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -109,6 +110,10 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
 {
     // 1. Application title.
     QApplication::setApplicationName(QStringLiteral("Ampora"));
+    // The style keeps rendered control parts for reuse. Its default allowance (10 MB) fills up
+    // once a few pages with many spin boxes, sliders and lists have been shown, and is then held
+    // for good; the parts of the page on screen fit well within a smaller one.
+    QPixmapCache::setCacheLimit(2048);   // kB
     VKApplicationPath = withSlash(options.applicationPath.isEmpty() ? QCoreApplication::applicationDirPath()
                                                                     : options.applicationPath);
     VKDeviceOverride = options.device;

@@ -4,7 +4,6 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include <QCoreApplication>
-#include <QRegularExpression>
 
 TVKConfigurator *VKConfigurator = nullptr;
 
@@ -144,8 +143,15 @@ TVKModelNames TVKConfigurator::ComposeNames(const TVKModelInfo &m, const QString
 
 bool TVKConfigurator::IsSafeRevision(const QString &rev)
 {
-    static const QRegularExpression ok(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._-]*")));
-    return ok.match(rev).hasMatch() && !rev.contains(QStringLiteral(".."));
+    // Letters, digits, '.', '_' and '-' only (checked by hand: start-up runs this for every model).
+    for (const QChar c : rev) {
+        const bool ok = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('_')
+            || c == QLatin1Char('-');
+        if (!ok)
+            return false;
+    }
+    return !rev.contains(QStringLiteral(".."));
 }
 
 QString TVKConfigurator::ReadActiveRev(const QString &key)

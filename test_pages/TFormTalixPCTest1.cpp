@@ -33,6 +33,7 @@
 #include <QSpinBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -104,7 +105,7 @@ namespace {
 
 // A drawing of the unit: three output modules, three current-transformer strips and the I/O
 // terminal, where the hover areas are.
-QPixmap unitPicture(QVector<TVKHotSpotImage::HotSpot> &spots)
+QPixmap drawUnitPicture(QVector<TVKHotSpotImage::HotSpot> &spots)
 {
     QPixmap pm(300, 120);
     pm.fill(QColor(236, 236, 236));
@@ -146,6 +147,18 @@ QPixmap unitPicture(QVector<TVKHotSpotImage::HotSpot> &spots)
     spots.push_back({io, QStringLiteral("DI & DO")});
     p.setPen(Qt::black);
     p.drawText(QRect(250, 12, 44, 96), Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("TALIX\nPC"));
+    return pm;
+}
+
+// The four pages of the family show the same drawing: they share one copy while it is cached.
+QPixmap unitPicture(QVector<TVKHotSpotImage::HotSpot> &spots)
+{
+    static const QString key = QStringLiteral("ampora/talixpc-unit");
+    QPixmap pm = drawUnitPicture(spots);   // the hover areas come with the drawing
+    QPixmap shared;
+    if (QPixmapCache::find(key, &shared) && shared.size() == pm.size())
+        return shared;
+    QPixmapCache::insert(key, pm);
     return pm;
 }
 

@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QMutex>
-#include <QRegularExpression>
 
 namespace VKRichText {
 
@@ -43,15 +42,64 @@ QString unquote(QString v)
     return v;
 }
 
-// Attributes of one tag: name=value with the value quoted or not.
+// The markup is scanned by hand rather than with regular expressions: the captions of the main
+// window go through here at start-up, and the expression engine would be loaded for them alone.
+bool isLetter(QChar c)
+{
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+}
+bool isAttrNameChar(QChar c)
+{
+    return isLetter(c) || c == QLatin1Char('_') || c == QLatin1Char('-');
+}
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
+}
+
+// Attributes of one tag: name=value with the value quoted ("..." or '...') or running up to a
+// blank; a name without a value is skipped.
 QList<QPair<QString, QString>> attributes(const QString &body)
 {
-    static const QRegularExpression re(QStringLiteral(R"(([A-Za-z_-]+)\s*=\s*("[^"]*"|'[^']*'|[^\s>]+))"));
     QList<QPair<QString, QString>> out;
-    auto it = re.globalMatch(body);
-    while (it.hasNext()) {
-        auto m = it.next();
-        out.append({m.captured(1).toLower(), unquote(m.captured(2))});
+    const qsizetype n = body.size();
+    qsizetype p = 0;
+    while (p < n) {
+        if (!isAttrNameChar(body[p])) {
+            ++p;
+            continue;
+        }
+        qsizetype nameEnd = p;
+        while (nameEnd < n && isAttrNameChar(body[nameEnd]))
+            ++nameEnd;
+        qsizetype q = nameEnd;
+        while (q < n && isBlank(body[q]))
+            ++q;
+        if (q >= n || body[q] != QLatin1Char('=')) {
+            p = nameEnd;
+            continue;
+        }
+        ++q;
+        while (q < n && isBlank(body[q]))
+            ++q;
+        qsizetype valueEnd = -1;
+        if (q < n && (body[q] == QLatin1Char('"') || body[q] == QLatin1Char('\''))) {
+            const qsizetype close = body.indexOf(body[q], q + 1);
+            if (close >= 0)
+                valueEnd = close + 1;
+        }
+        if (valueEnd < 0) {
+            // Unquoted, or a quote that is never closed: the run up to the next blank.
+            valueEnd = q;
+            while (valueEnd < n && !isBlank(body[valueEnd]))
+                ++valueEnd;
+        }
+        if (valueEnd == q) {
+            p = nameEnd;
+            continue;
+        }
+        out.append({body.mid(p, nameEnd - p).toLower(), unquote(body.mid(q, valueEnd - q))});
+        p = valueEnd;
     }
     return out;
 }
@@ -170,18 +218,33 @@ QColor colorFromName(const QString &nameIn)
 
 QString toQtHtml(const QString &markup)
 {
-    static const QRegularExpression tagRe(QStringLiteral(R"(<(/?)([A-Za-z]+)([^<>]*)>)"));
+    // A tag is '<', an optional '/', a name of letters, then anything but '<' and '>' up to '>'.
+    // Anything else, a lone '<' included, is text and stays as it is.
     QString out;
     out.reserve(markup.size() + 16);
+    const qsizetype n = markup.size();
     qsizetype pos = 0;
-    auto it = tagRe.globalMatch(markup);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        out += markup.mid(pos, m.capturedStart() - pos);
-        out += rewriteTag(m.captured(2), m.captured(3), !m.captured(1).isEmpty());
-        pos = m.capturedEnd();
+    qsizetype i = 0;
+    while ((i = markup.indexOf(QLatin1Char('<'), i)) >= 0) {
+        qsizetype j = i + 1;
+        const bool closing = j < n && markup[j] == QLatin1Char('/');
+        if (closing)
+            ++j;
+        const qsizetype nameStart = j;
+        while (j < n && isLetter(markup[j]))
+            ++j;
+        qsizetype k = j;
+        while (k < n && markup[k] != QLatin1Char('<') && markup[k] != QLatin1Char('>'))
+            ++k;
+        if (j == nameStart || k >= n || markup[k] != QLatin1Char('>')) {
+            ++i;
+            continue;
+        }
+        out += QStringView(markup).mid(pos, i - pos);
+        out += rewriteTag(markup.mid(nameStart, j - nameStart), markup.mid(j, k - j), closing);
+        pos = i = k + 1;
     }
-    out += markup.mid(pos);
+    out += QStringView(markup).mid(pos);
     return out;
 }
 

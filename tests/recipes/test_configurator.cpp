@@ -201,7 +201,7 @@ TEST(RegistryNames, RevisionsMustBePlainFileNameParts)
 {
     for (const char *ok : {"", "013D", "0103", "v1.2_beta-3"})
         EXPECT_TRUE(TVKConfigurator::IsSafeRevision(ok)) << ok;
-    for (const char *bad : {"../x", "..", "a/b", "a\\b", "01 3D", "0103\n"})
+    for (const char *bad : {"../x", "..", "a/b", "a\\b", "01 3D", "0103\n", "r\u00e9v"})
         EXPECT_FALSE(TVKConfigurator::IsSafeRevision(bad)) << bad;
 }
 

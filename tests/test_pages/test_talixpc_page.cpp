@@ -211,3 +211,18 @@ TEST(TalixPCPage, TheOtherZonePagesGoOnLineWithTheirThreads)
         EXPECT_TRUE(rig.port.Connected);
     }
 }
+
+TEST(TalixPCPage, EveryUnitPictureSharesOneDrawingAndKeepsItsOwnHoverAreas)
+{
+    // The four zone pages show the same drawing; a second page must still get every hint.
+    TVKHotSpotImage first, second;
+    EXPECT_EQ(first.pixmap().cacheKey(), second.pixmap().cacheKey());
+    for (TVKHotSpotImage *img : {&first, &second}) {
+        QStringList hints;
+        for (const auto &spot : img->HotSpots)
+            hints << img->HintAt(spot.area.center());
+        hints.sort();
+        EXPECT_EQ(hints, QStringList({"CT - Ch 1- 8 ", "CT - Ch 17- 24 ", "CT - Ch 9- 16 ", "Ch 1- 8  Ouput",
+                                      "Ch 17- 24  Ouput", "Ch 9- 16  Ouput", "DI & DO"}));
+    }
+}
