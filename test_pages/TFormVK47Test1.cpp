@@ -450,10 +450,10 @@ void TFormVK47Test1::RefreshStep2()
     const bool rs485 = r4 & 0x02, enabled = r4 & 0x04;
     GBInpSel->setChecked(rs485);
     GBInpSel->setText(T(rs485 ? QStringLiteral("InternalPower") : QStringLiteral("InputAnalogue")));
-    for (QWidget *w : {static_cast<QWidget *>(SBPw), static_cast<QWidget *>(GBPW0),
-                       static_cast<QWidget *>(GBPW50), static_cast<QWidget *>(GBPW100)})
-        w->setVisible(rs485);
-    SBPw->setEnabled(enabled);
+    // The set-point row stays in place greyed, so the rows below do not move under the mouse.
+    for (QWidget *w : {static_cast<QWidget *>(GBPW0), static_cast<QWidget *>(GBPW50), static_cast<QWidget *>(GBPW100)})
+        w->setEnabled(rs485);
+    SBPw->setEnabled(rs485 && enabled);
     GBEnable->setChecked(enabled);
     // Reference
     setIfUnfocused(SBPw, int(r5));

@@ -454,12 +454,12 @@ void TFormVK64Test1::VKRefreshTestValue()
     // Regulator gains
     setIfUnfocused(txtProp, High(r128));
     setIfUnfocused(txtInt, Low(r128));
-    // Power reference: its buttons only with the serial reference, usable only when enabled
+    // Power reference: its buttons only with the serial reference, the slider only when enabled
+    // too. The row stays in place greyed, so the rows below do not move under the mouse.
     const bool rs485 = r4 & 0x02, enabled = r4 & 0x04;
-    for (QWidget *w : {static_cast<QWidget *>(SBPw), static_cast<QWidget *>(GBPW0),
-                       static_cast<QWidget *>(GBPW50), static_cast<QWidget *>(GBPW100)})
-        w->setVisible(rs485);
-    SBPw->setEnabled(enabled);
+    for (QWidget *w : {static_cast<QWidget *>(GBPW0), static_cast<QWidget *>(GBPW50), static_cast<QWidget *>(GBPW100)})
+        w->setEnabled(rs485);
+    SBPw->setEnabled(rs485 && enabled);
     // Rescaling
     setIfUnfocused(SERescaling, ByteToPercent(r6));
     // Power shown, and the load shape lit while enabled
@@ -477,8 +477,8 @@ void TFormVK64Test1::VKRefreshTestValue()
     }
     shLoad->setPalette(pal);
     // Current limit, shown only with the internal limit
-    SBCurrentLimit->setVisible(r4 & 0x10);
-    lblCurLim->setVisible(r4 & 0x10);
+    SBCurrentLimit->setEnabled(r4 & 0x10);
+    lblCurLim->setEnabled(r4 & 0x10);
     const double lim = ByteToSpan(r7, CT_Span);
     _LEDCurrentLimit->setText(QString::number(lim, 'f', 0));
     if (r4 & 0x10)

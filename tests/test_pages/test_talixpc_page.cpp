@@ -184,21 +184,26 @@ TEST(TalixPCPage, TheOtherZonePagesGoOnLineWithTheirThreads)
         std::function<TFormTalixPCTest1 *()> make;
         std::function<bool()> threadRuns;
         const char *modelText;
+        const char *title;   // the PN pages' own heading
     };
     const Case cases[] = {
         {"TALIXPCRST", [] { return new TFormTalixPC3PHTest1; }, [] { return PollingTalixPC3PH != nullptr; },
-         "Model : TALIX-PC 2/3PH"},
+         "Model : TALIX-PC 2/3PH", nullptr},
         {"TALIXPN", [] { return new TFormTalixPNTest1; }, [] { return PollingTalixPC != nullptr; },
-         "Model : TALIX-PN 1PH"},
+         "Model : TALIX-PN 1PH", "TALIX PN"},
         // The PN2 thread does not read 1000: the label shows the recipe's code ($7063 in its table).
         {"TALIXPN2", [] { return new TFormTalixPN2Test1; }, [] { return PollingTalixPN2 != nullptr; },
-         "Model : TALIX-PN"},
+         "Model : TALIX-PN", "TALIX PN2"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.model);
         LiveRig rig(c.model);
         ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
         std::unique_ptr<TFormTalixPCTest1> page(c.make());
+        if (c.title) {
+            ASSERT_NE(page->lblTalixPN, nullptr);
+            EXPECT_EQ(page->lblTalixPN->text(), QString::fromLatin1(c.title));
+        }
         page->GoOffLine();
         EXPECT_EQ(rig.sim.requests(), 0u) << "never on line: nothing said to the unit";
         page->GoOnLine();
