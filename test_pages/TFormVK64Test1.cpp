@@ -280,7 +280,7 @@ void TFormVK64Test1::BuildBody()
     set->addWidget(lblProp, r, 0);
     set->addWidget(txtProp, r, 1);
     set->addWidget(lblInt, r, 2);
-    set->addWidget(txtInt, r++, 3);
+    set->addWidget(txtInt, r++, 3, Qt::AlignLeft);   // a spin box as narrow as its twin, not the stretching column
 
     lblAddress = new QLabel(p);
     SEIndirizzo = spin(p, "SEIndirizzo", 0, 255);

@@ -4,6 +4,7 @@
 #include "QtPrinters.h"
 
 #include "DipSwitch8.h"
+#include "TFormSecurity.h"
 #include "TFormVK64Test1.h"
 #include "TVKValueBuff.h"
 #include "UnitVK.h"
@@ -178,6 +179,16 @@ TEST(VK64Page, ReferenceAndLimitRowsStayInPlaceGreyed)
     ASSERT_TRUE(rig.waitFor([&] { return page.GBPW50->isEnabled(); }));
     EXPECT_FALSE(page.SBPw->isEnabled());
     page.GoOffLine();
+}
+
+TEST(VK64Page, AccessLevelLabelShowsTheLevel)
+{
+    VK64Rig rig;
+    TFormVK64Test1 page;
+    VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(3);
+    page.VKLanguage();
+    EXPECT_EQ(page.lblSecurity->text(), "Security Level: 3");
+    VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(0);
 }
 
 TEST(VK64Page, WrongModelIsRefusedAndASilentUnitIsNotFound)
