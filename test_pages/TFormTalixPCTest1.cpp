@@ -1080,6 +1080,7 @@ void showIf(QWidget *w, bool on)
 void TFormTalixPCTest1::applyView(const TVKTalixPCView &v)
 {
     scanner->setActiveColour(v.scannerColour);
+    scanner->setTransitionColour(v.scannerTransitionColour);
     enableIf(SGTabel, v.gridEnabled);
     enableIf(SGTabelAlm, v.gridEnabled);
     if (v.gauge) {

@@ -63,6 +63,16 @@ TEST(TalixPCPage, GoesOnLineAfterTheModelReadAndShowsTheZones)
         return g.MarkerAt(2, 5) == TVKZoneGridModel::Marker::Alarm
             && rig.page->Logic().SGMBMaster().MarkerAt(1, 3) == TVKZoneGridModel::Marker::Error;
     }));
+
+    // The scanner turns a light green segment with a green one behind it; both red once the unit
+    // stops answering.
+    EXPECT_EQ(rig.page->scanner->activeColour(), QColor(0xA6, 0xDC, 0xA3));
+    EXPECT_EQ(rig.page->scanner->transitionColour(), QColor(0x00, 0x80, 0x00));
+    rig.sim.model.silent = true;
+    EXPECT_TRUE(rig.waitFor([&] {
+        return rig.page->scanner->activeColour() == QColor(0xFF, 0, 0)
+            && rig.page->scanner->transitionColour() == QColor(0xFF, 0, 0);
+    }, 5000));
 }
 
 TEST(TalixPCPage, AWrongModelIsRefusedWithItsMessageAndCodeZeroPasses)
