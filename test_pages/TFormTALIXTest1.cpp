@@ -768,6 +768,8 @@ void TFormTALIXTest1::VKLanguage()
     lblFeedI->setText(t("pnlFeedI"));
     lblFeedP->setText(t("pnlFeedP"));
     lblFeedNO->setText(t("pnlFeedNO"));
+    for (int i = 0; i < FeedbackPageCount; ++i)
+        OPFeedback->setTabText(i, t(FeedbackPageName(i)));
     lblCurrentLimit->setText(t("lblCurrentLimit"));
     lblcurrentLimitSel->setText(t("lblCurrentLimit"));
     lblExtCurrentLimit->setText(t("lblExtCurrentLimit"));

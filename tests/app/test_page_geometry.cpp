@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -38,6 +39,19 @@ protected:
         VKEndApplication();
         TVKMsg::setResponder({});
         VKApplicationPath = savedPath;
+    }
+    // The shipped settings with the language set to `lang`.
+    void useLanguage(int lang)
+    {
+        QFile f(dir.filePath("NUXAPP.ini"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        f.close();
+        const qsizetype at = text.indexOf("\nLang=");
+        ASSERT_GE(at, 0);
+        text.replace(at + 6, text.indexOf('\n', at + 1) - at - 6, QByteArray::number(lang));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
     }
     TFormMain *start()
     {
@@ -101,6 +115,26 @@ TEST_F(PageGeometry, OnLineButtonOfEveryTestPageFitsA1280x800Window)
         EXPECT_EQ(visibleInWindow(onLine), button);
         m->resize(screen);
         QApplication::processEvents();
+    }
+}
+
+// Every model's tabs read in the chosen language, not only those of the first families.
+TEST_F(PageGeometry, ModelTabsSpeakTheChosenLanguage)
+{
+    useLanguage(3);
+    TFormMain *m = start();
+    struct Case {
+        const char *key;
+    } cases[] = {{"VK47"}, {"TALIXCL"}, {"TALIXHP"}, {"TALEX"}, {"TALEX1x3"}, {"TALIXC"}, {"TALIXC3PH"},
+                 {"TALIXPCRST"}, {"TALIXPN"}, {"TALIXPN2"}, {"TALIXS"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        const TVKModelPages *pages = VKModelPagesByKey(QString::fromLatin1(c.key));
+        ASSERT_NE(pages, nullptr);
+        QTabWidget *tabs = m->Navigator->ModelTabs(pages->Index);
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->tabText(0), "Einfach");
+        EXPECT_EQ(tabs->tabText(1), "TEST");
     }
 }
 

@@ -23,6 +23,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 using namespace VKTalixZelVariant;
