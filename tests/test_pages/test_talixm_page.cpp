@@ -451,3 +451,11 @@ TEST(TalixMPage, ControlModeTabsFollowTheLanguage)
     EXPECT_EQ(rig.page->OPFeedback->tabText(0), "V2");
     EXPECT_EQ(rig.page->OPFeedback->tabText(4), "NO");
 }
+
+// Before the unit names its digital inputs, their lights still say which input they show.
+TEST(TalixMPage, DigitalInputLightsAreCaptionedOffLine)
+{
+    TalixMRig rig;
+    EXPECT_EQ(rig.page->LEDDi1->caption(), "DI1");
+    EXPECT_EQ(rig.page->LEDDi2->caption(), "DI2");
+}
