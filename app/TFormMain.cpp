@@ -214,15 +214,12 @@ void TFormMain::FormCreate()
         resize(width(), hgt);
     }
     // The design size is wider than many laptop screens: a size the settings do not give is cut
-    // to the screen, so the pages' own controls are not born off screen.
+    // to the screen when the window first shows (showEvent), so the pages' controls are not born
+    // off screen.
     m_fitWidth = sx.isEmpty();
     m_fitHeight = sy.isEmpty();
-    if (QScreen *s = QGuiApplication::primaryScreen()) {
-        const QRect avail = s->availableGeometry();
-        resize(m_fitWidth ? std::min(width(), avail.width()) : width(),
-               m_fitHeight ? std::min(height(), avail.height()) : height());
-        move(avail.center() - rect().center());
-    }
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
     // 9. Program folder (OPT_Init already settled it).
     VKInstallMainCommands(this);   // menus and actions, captioned by the next step
     // 10. Captions from the language tables.
@@ -295,7 +292,7 @@ void TFormMain::setHint(const QString &name, const QString &text)
 void TFormMain::showEvent(QShowEvent *e)
 {
     QMainWindow::showEvent(e);
-    // The window manager's frame is known only now: the frame, too, stays inside the screen.
+    // Cut to the screen it shows on, frame included (the window manager's frame is known only now).
     if (!m_placed && !e->spontaneous()) {
         m_placed = true;
         if (QScreen *s = screen()) {

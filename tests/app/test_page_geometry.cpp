@@ -3,6 +3,7 @@
 // its on-line button in sight without scrolling and without widening the window.
 #include "TFormMain.h"
 #include "VKFuncLang.h"
+#include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKNavigator.h"
 #include "VKNavigatorWidget.h"
