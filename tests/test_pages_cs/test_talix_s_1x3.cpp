@@ -297,7 +297,12 @@ TEST(TalixSPage, WatchdogTimeIsEditedInTheDigitalOutputPanel)
     rig.sim.model.setReg(34, 0x0010);   // output 1 signals the communication watchdog
     rig.clickOnLine();
     ASSERT_TRUE(rig.page->IsOnLine());
-    ASSERT_TRUE(rig.waitFor([&] { return se143->isVisible() && se143->value() == 5.0; })) << se143->value();
+    // Shown in the panel (inside the folded DO1 group the user opens).
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.page->pmlDo1DWPar->isHidden() && se143->value() == 5.0; }))
+        << se143->value();
+    EXPECT_TRUE(se143->isVisibleTo(rig.page->pmlDo1DWPar));
+    rig.page->PanDo1->setChecked(true);   // the user unfolds DO1
+    ASSERT_TRUE(se143->isVisible());
     se143->setFocus();
     se143->editor()->selectAll();
     QTest::keyClicks(se143->editor(), "7");
@@ -306,7 +311,7 @@ TEST(TalixSPage, WatchdogTimeIsEditedInTheDigitalOutputPanel)
     ASSERT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(143) == 70; })) << rig.sim.model.reg(143);
     // Without the watchdog alarm on the output the panel, and the time with it, goes away.
     rig.sim.model.setReg(34, 0x0001);
-    EXPECT_TRUE(rig.waitFor([&] { return !se143->isVisible(); }));
+    EXPECT_TRUE(rig.waitFor([&] { return rig.page->pmlDo1DWPar->isHidden(); }));
 }
 
 TEST(TalixSPage, FastTuneOpensTheTalixSServicePage)
