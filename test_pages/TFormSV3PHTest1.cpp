@@ -496,6 +496,7 @@ void TFormSV3PHTest1::VKLanguage()
     GBOnLine->setText(QStringLiteral("OnLine"));
     GBScope->setText(t("ScopeKey"));
     ofRemote->setText(t("RemoteKey"));
+    GBSaveImg->setText(t("SaveImg"));
     SPStrum->setTitle(t("Title"));
     GBInput->setTitle(t("Input"));
     GBCurLimit->setTitle(t("CurLimit"));
