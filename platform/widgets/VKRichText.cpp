@@ -168,9 +168,20 @@ QColor colorFromName(const QString &nameIn)
     return c.isValid() ? c : QColor();
 }
 
-QString toQtHtml(const QString &markup)
+QString toQtHtml(const QString &markupIn)
 {
     static const QRegularExpression tagRe(QStringLiteral(R"(<(/?)([A-Za-z]+)([^<>]*)>)"));
+    // A paragraph opened inside a font run (the recipe summary's rows: FONT, P, P, name, /FONT,
+    // FONT, description ...) would end with that font here and push the rest of the row onto a
+    // line of its own, leaving the name above it like a heading. The paragraph opens first, and
+    // an empty P right after another adds no empty line.
+    static const QRegularExpression fontThenP(QStringLiteral(R"((<font\b[^<>]*>)((?:\s*<p\b[^<>]*>)+))"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression emptyPAfterP(QStringLiteral(R"((<p\b[^<>]*>)\s*<p\s*>)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    QString markup = markupIn;
+    markup.replace(fontThenP, QStringLiteral("\\2\\1"));
+    markup.replace(emptyPAfterP, QStringLiteral("\\1"));
     QString out;
     out.reserve(markup.size() + 16);
     qsizetype pos = 0;
