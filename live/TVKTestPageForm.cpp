@@ -122,12 +122,33 @@ void TVKTestPageForm::FocusOnLine()
     GBOnLine->setFocus(Qt::OtherFocusReason);
 }
 
+void TVKTestPageForm::ShowOnLineByColour()
+{
+    m_onLineByColour = true;
+    ApplyOnLineLook();
+}
+
+void TVKTestPageForm::ApplyOnLineLook()
+{
+    if (!m_onLineByColour)
+        return;
+    const bool on = GBOnLine->isChecked();
+    GBOnLine->setStyleSheet(QStringLiteral("QPushButton#GBOnLine { background-color: %1; color: %2; border: 1px solid #404040;"
+                                           " padding: 4px 12px; }")
+                                .arg(on ? QStringLiteral("#008000") : QStringLiteral("#808080"),
+                                     on ? QStringLiteral("white") : QStringLiteral("black")));
+    QFont f = GBOnLine->font();
+    f.setBold(on);
+    GBOnLine->setFont(f);
+}
+
 void TVKTestPageForm::SetOnlineState(bool on)
 {
     OnLine = on;
     if (ButtonShowsState()) {
         QSignalBlocker b(GBOnLine);
         GBOnLine->setChecked(on);
+        ApplyOnLineLook();
     }
     scanner->setEnabled(on);
     scanner->setRunning(on);

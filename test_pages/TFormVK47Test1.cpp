@@ -108,6 +108,7 @@ TVKRecipesVK47 *Recipe47()
 
 TFormVK47Test1::TFormVK47Test1(QWidget *parent) : TVKTestPageForm(parent)
 {
+    ShowOnLineByColour();
     BuildBody();
     CT_Span = 25.0;
     CT_Adjust = 1.0;

@@ -132,6 +132,7 @@ QString T(const QString &key)
 
 TFormVK64Test1::TFormVK64Test1(QWidget *parent) : TVKTestPageForm(parent)
 {
+    ShowOnLineByColour();
     BuildBody();
     tmrMedie.setObjectName(QStringLiteral("tmrMedie"));
     tmrMedie.setInterval(1000);
