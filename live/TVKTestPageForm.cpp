@@ -113,7 +113,8 @@ void TVKTestPageForm::VKLanguage()
 {
     TVKRecipes *rec = VKConfigurator ? VKConfigurator->RecipeByKey(ModelKey) : nullptr;
     lblTitle->setText(LNG_GetString(QStringLiteral("MAIN"), ModelKey));
-    lblSecurity->setText(rec ? LNG_GetString(rec->TabTestName, QStringLiteral("SecurityActualLevel")) : QString());
+    // The caption with the level in force after it, as on every page that shows the level.
+    lblSecurity->setText(rec ? VKFormSecurity().GetStringLevel() : QString());
 }
 
 void TVKTestPageForm::FocusOnLine()

@@ -369,6 +369,7 @@ void TFormVK47Test1::VKLanguage()
 {
     TVKTestPageForm::VKLanguage();
     GBCalib->setText(T(QStringLiteral("Calibration")));
+    AdvGlassButton2->setText(T(QStringLiteral("SaveImg")));
     GBReset->setText(T(QStringLiteral("Reset")));
     GBEnable->setText(T(QStringLiteral("Enable")));
     lblInput->setText(T(QStringLiteral("Input")));
@@ -424,10 +425,10 @@ void TFormVK47Test1::RefreshStep2()
     // Reference source and enable
     GBInpSel->setChecked(st.referenceFromSerial);
     GBInpSel->setText(T(st.referenceFromSerial ? QStringLiteral("InternalPower") : QStringLiteral("InputAnalogue")));
-    for (QWidget *w : {static_cast<QWidget *>(SBPw), static_cast<QWidget *>(GBPW0),
-                       static_cast<QWidget *>(GBPW50), static_cast<QWidget *>(GBPW100)})
-        w->setVisible(st.referenceFromSerial);
-    SBPw->setEnabled(st.enabled);
+    // The set-point row stays in place greyed, so the rows below do not move under the mouse.
+    for (QWidget *w : {static_cast<QWidget *>(GBPW0), static_cast<QWidget *>(GBPW50), static_cast<QWidget *>(GBPW100)})
+        w->setEnabled(st.referenceFromSerial);
+    SBPw->setEnabled(st.referenceFromSerial && st.enabled);
     GBEnable->setChecked(st.enabled);
     // Reference
     setIfUnfocused(SBPw, int(r5));

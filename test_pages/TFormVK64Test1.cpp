@@ -281,7 +281,7 @@ void TFormVK64Test1::BuildBody()
     set->addWidget(lblProp, r, 0);
     set->addWidget(txtProp, r, 1);
     set->addWidget(lblInt, r, 2);
-    set->addWidget(txtInt, r++, 3);
+    set->addWidget(txtInt, r++, 3, Qt::AlignLeft);   // a spin box as narrow as its twin, not the stretching column
 
     lblAddress = new QLabel(p);
     SEIndirizzo = spin(p, "SEIndirizzo", 0, 255);
@@ -349,6 +349,7 @@ void TFormVK64Test1::VKLanguage()
 {
     TVKTestPageForm::VKLanguage();
     GBCalib->setText(T(QStringLiteral("Calibration")));
+    AdvGlassButton2->setText(T(QStringLiteral("SaveImg")));
     GBReset->setText(T(QStringLiteral("Reset")));
     GBEnable->setText(T(QStringLiteral("Enable")));
     GBInpSel->setText(T(QStringLiteral("InternalPower")));
@@ -436,11 +437,11 @@ void TFormVK64Test1::VKRefreshTestValue()
     // Regulator gains
     setIfUnfocused(txtProp, High(r128));
     setIfUnfocused(txtInt, Low(r128));
-    // Power reference: its buttons only with the serial reference, usable only when enabled
-    for (QWidget *w : {static_cast<QWidget *>(SBPw), static_cast<QWidget *>(GBPW0),
-                       static_cast<QWidget *>(GBPW50), static_cast<QWidget *>(GBPW100)})
-        w->setVisible(st.referenceFromSerial);
-    SBPw->setEnabled(st.enabled);
+    // Power reference: its buttons only with the serial reference, the slider only when enabled
+    // too. The row stays in place greyed, so the rows below do not move under the mouse.
+    for (QWidget *w : {static_cast<QWidget *>(GBPW0), static_cast<QWidget *>(GBPW50), static_cast<QWidget *>(GBPW100)})
+        w->setEnabled(st.referenceFromSerial);
+    SBPw->setEnabled(st.referenceFromSerial && st.enabled);
     setIfUnfocused(SERescaling, st.rescaling);
     // Power shown, and the load shape lit while enabled
     QPalette pal = shLoad->palette();
@@ -457,8 +458,8 @@ void TFormVK64Test1::VKRefreshTestValue()
     }
     shLoad->setPalette(pal);
     // Current limit, shown only with the internal limit
-    SBCurrentLimit->setVisible(r4 & 0x10);
-    lblCurLim->setVisible(r4 & 0x10);
+    SBCurrentLimit->setEnabled(r4 & 0x10);
+    lblCurLim->setEnabled(r4 & 0x10);
     const double lim = ByteToSpan(r7, CT_Span);
     _LEDCurrentLimit->setText(QString::number(lim, 'f', 0));
     if (r4 & 0x10)

@@ -57,6 +57,102 @@ bool isBlank(QChar c)
     return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
 }
 
+bool isWordChar(QChar c)
+{
+    return isLetter(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
+}
+
+// The end (one past '>') of a tag `<name ...>` starting at i, name matched whole and without case;
+// -1 when there is none there. Attributes hold neither '<' nor '>'.
+qsizetype tagEndAt(const QString &s, qsizetype i, QLatin1StringView name)
+{
+    const qsizetype n = s.size();
+    if (i >= n || s[i] != QLatin1Char('<'))
+        return -1;
+    const qsizetype nameEnd = i + 1 + name.size();
+    if (nameEnd > n || QStringView(s).mid(i + 1, name.size()).compare(name, Qt::CaseInsensitive) != 0)
+        return -1;
+    if (nameEnd < n && isWordChar(s[nameEnd]))
+        return -1;
+    for (qsizetype k = nameEnd; k < n; ++k) {
+        if (s[k] == QLatin1Char('>'))
+            return k + 1;
+        if (s[k] == QLatin1Char('<'))
+            return -1;
+    }
+    return -1;
+}
+
+// <font ...> followed by one or more <p ...> (blanks between): the paragraphs go first.
+QString openParagraphsBeforeFont(const QString &in)
+{
+    QString out;
+    out.reserve(in.size());
+    qsizetype pos = 0, i = 0;
+    while ((i = in.indexOf(QLatin1Char('<'), i)) >= 0) {
+        const qsizetype fontEnd = tagEndAt(in, i, QLatin1StringView("font"));
+        if (fontEnd < 0) {
+            ++i;
+            continue;
+        }
+        qsizetype paraEnd = fontEnd;
+        for (;;) {
+            qsizetype k = paraEnd;
+            while (k < in.size() && isBlank(in[k]))
+                ++k;
+            const qsizetype e = tagEndAt(in, k, QLatin1StringView("p"));
+            if (e < 0)
+                break;
+            paraEnd = e;
+        }
+        if (paraEnd == fontEnd) {
+            i = fontEnd;
+            continue;
+        }
+        out += QStringView(in).mid(pos, i - pos);
+        out += QStringView(in).mid(fontEnd, paraEnd - fontEnd);
+        out += QStringView(in).mid(i, fontEnd - i);
+        pos = i = paraEnd;
+    }
+    out += QStringView(in).mid(pos);
+    return out;
+}
+
+// <p ...> then blanks then a bare <p>: the second one goes.
+QString dropEmptyPAfterP(const QString &in)
+{
+    QString out;
+    out.reserve(in.size());
+    qsizetype pos = 0, i = 0;
+    const qsizetype n = in.size();
+    while ((i = in.indexOf(QLatin1Char('<'), i)) >= 0) {
+        const qsizetype first = tagEndAt(in, i, QLatin1StringView("p"));
+        if (first < 0) {
+            ++i;
+            continue;
+        }
+        qsizetype k = first;
+        while (k < n && isBlank(in[k]))
+            ++k;
+        qsizetype e = -1;
+        if (k + 1 < n && in[k] == QLatin1Char('<') && (in[k + 1] == QLatin1Char('p') || in[k + 1] == QLatin1Char('P'))) {
+            qsizetype m = k + 2;
+            while (m < n && isBlank(in[m]))
+                ++m;
+            if (m < n && in[m] == QLatin1Char('>'))
+                e = m + 1;
+        }
+        if (e < 0) {
+            i = first;
+            continue;
+        }
+        out += QStringView(in).mid(pos, first - pos);
+        pos = i = e;
+    }
+    out += QStringView(in).mid(pos);
+    return out;
+}
+
 // Attributes of one tag: name=value with the value quoted ("..." or '...') or running up to a
 // blank; a name without a value is skipped.
 QList<QPair<QString, QString>> attributes(const QString &body)
@@ -216,10 +312,15 @@ QColor colorFromName(const QString &nameIn)
     return c.isValid() ? c : QColor();
 }
 
-QString toQtHtml(const QString &markup)
+QString toQtHtml(const QString &markupIn)
 {
     // A tag is '<', an optional '/', a name of letters, then anything but '<' and '>' up to '>'.
     // Anything else, a lone '<' included, is text and stays as it is.
+    // A paragraph opened inside a font run (the recipe summary's rows: FONT, P, P, name, /FONT,
+    // FONT, description ...) would end with that font here and push the rest of the row onto a
+    // line of its own, leaving the name above it like a heading. The paragraph opens first, and
+    // an empty P right after another adds no empty line.
+    const QString markup = dropEmptyPAfterP(openParagraphsBeforeFont(markupIn));
     QString out;
     out.reserve(markup.size() + 16);
     const qsizetype n = markup.size();

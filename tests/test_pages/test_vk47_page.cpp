@@ -151,6 +151,15 @@ TEST(VK47Page, GoesOnLineFollowsTheUnitAndGoesOffLine)
     EXPECT_TRUE(page.GBEnable->isChecked());
     EXPECT_FALSE(page.SBPw->isHidden());
     EXPECT_EQ(page.SBPw->value(), 128);
+    // The reference on the external input: the set-point row keeps its place, greyed, so the
+    // rows below do not move under the mouse.
+    rig.sim.model.setReg(4, 0x04);
+    ASSERT_TRUE(rig.waitFor([&] { return !page.GBPW50->isEnabled(); }));
+    EXPECT_FALSE(page.GBPW50->isHidden());
+    EXPECT_FALSE(page.SBPw->isHidden());
+    EXPECT_FALSE(page.SBPw->isEnabled());
+    rig.sim.model.setReg(4, 0x06);
+    ASSERT_TRUE(rig.waitFor([&] { return page.SBPw->isEnabled() && page.GBPW50->isEnabled(); }));
     EXPECT_EQ(page.SERescaling->value(), 50);
     page.AdvComboBox1->setCurrentIndex(2);   // 35A: 50 A span
     ASSERT_TRUE(rig.waitFor([&] { return page.LEDCurrent->text() == "20"; }));

@@ -1,8 +1,10 @@
 // The VK64 TEST page against a simulated VK64 over the pty, and the byte codecs it shares with the
 // VK47 page.
 #include "LiveRig.h"
+#include "QtPrinters.h"
 
 #include "DipSwitch8.h"
+#include "TFormSecurity.h"
 #include "TFormVK64Test1.h"
 #include "TVKValueBuff.h"
 #include "UnitVK.h"
@@ -146,6 +148,54 @@ TEST(VK64Page, GoesOnLineShowsTheUnitAndGoesOffLine)
     EXPECT_FALSE(page.tmrMedie.isActive());
     EXPECT_EQ(ButtonFace(page.GBOnLine), QColor(0x80, 0x80, 0x80));
     EXPECT_FALSE(page.GBOnLine->font().bold());
+}
+
+// The reference moving to the external input and the internal limit going off grey their rows
+// instead of taking them away: the rows below stay where the user aims.
+TEST(VK64Page, ReferenceAndLimitRowsStayInPlaceGreyed)
+{
+    VK64Rig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TFormVK64Test1 page;
+    page.resize(1280, 800);
+    page.show();
+    page.GoOnLine();
+    ASSERT_TRUE(page.IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    rig.sim.model.setReg(4, 0x16);   // serial reference, enabled, internal limit
+    ASSERT_TRUE(rig.waitFor([&] { return page.SBPw->isEnabled() && page.SBCurrentLimit->isEnabled(); }));
+    const std::initializer_list<QWidget *> below{page.GBPW50, page.SERescaling, page.ComboBox2, page.OPFeedback,
+                                                 page.txtInt, page.SEIndirizzo};
+    auto geometry = [&] {
+        QApplication::processEvents();
+        std::vector<QRect> out;
+        for (QWidget *w : below)
+            out.emplace_back(w->mapTo(&page, QPoint(0, 0)), w->size());
+        return out;
+    };
+    const std::vector<QRect> before = geometry();
+    rig.sim.model.setReg(4, 0x04);   // external reference, no internal limit
+    ASSERT_TRUE(rig.waitFor([&] { return !page.GBPW50->isEnabled() && !page.SBCurrentLimit->isEnabled(); }));
+    for (QWidget *w : std::initializer_list<QWidget *>{page.SBPw, page.GBPW0, page.GBPW50, page.GBPW100,
+                                                       page.SBCurrentLimit, page.lblCurLim}) {
+        EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(geometry(), before);
+    // Serial reference but not enabled: the presets work, the slider waits for the enable.
+    rig.sim.model.setReg(4, 0x02);
+    ASSERT_TRUE(rig.waitFor([&] { return page.GBPW50->isEnabled(); }));
+    EXPECT_FALSE(page.SBPw->isEnabled());
+    page.GoOffLine();
+}
+
+TEST(VK64Page, AccessLevelLabelShowsTheLevel)
+{
+    VK64Rig rig;
+    TFormVK64Test1 page;
+    VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(3);
+    page.VKLanguage();
+    EXPECT_EQ(page.lblSecurity->text(), "Security Level: 3");
+    VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(0);
 }
 
 TEST(VK64Page, WrongModelIsRefusedAndASilentUnitIsNotFound)
