@@ -120,12 +120,33 @@ void TVKTestPageForm::VKLanguage()
 {
     TVKRecipes *rec = VKConfigurator ? VKConfigurator->RecipeByKey(ModelKey) : nullptr;
     lblTitle->setText(LNG_GetString(QStringLiteral("MAIN"), ModelKey));
-    lblSecurity->setText(rec ? LNG_GetString(rec->TabTestName, QStringLiteral("SecurityActualLevel")) : QString());
+    // The caption with the level in force after it, as on every page that shows the level.
+    lblSecurity->setText(rec ? VKFormSecurity().GetStringLevel() : QString());
 }
 
 void TVKTestPageForm::FocusOnLine()
 {
     GBOnLine->setFocus(Qt::OtherFocusReason);
+}
+
+void TVKTestPageForm::ShowOnLineByColour()
+{
+    m_onLineByColour = true;
+    ApplyOnLineLook();
+}
+
+void TVKTestPageForm::ApplyOnLineLook()
+{
+    if (!m_onLineByColour)
+        return;
+    const bool on = GBOnLine->isChecked();
+    GBOnLine->setStyleSheet(QStringLiteral("QPushButton#GBOnLine { background-color: %1; color: %2; border: 1px solid #404040;"
+                                           " padding: 4px 12px; }")
+                                .arg(on ? QStringLiteral("#008000") : QStringLiteral("#808080"),
+                                     on ? QStringLiteral("white") : QStringLiteral("black")));
+    QFont f = GBOnLine->font();
+    f.setBold(on);
+    GBOnLine->setFont(f);
 }
 
 void TVKTestPageForm::SetOnlineState(bool on)
@@ -134,6 +155,7 @@ void TVKTestPageForm::SetOnlineState(bool on)
     if (ButtonShowsState()) {
         QSignalBlocker b(GBOnLine);
         GBOnLine->setChecked(on);
+        ApplyOnLineLook();
     }
     scanner->setEnabled(on);
     scanner->setRunning(on);

@@ -138,6 +138,9 @@ protected:
     SearchTextSet SearchTexts;
     // Whether the on-line button shows the state; where not, the button is the user's alone.
     virtual bool ButtonShowsState() const { return true; }
+    // Pages whose button is a plain glass button say on line by colour (green and bold, grey
+    // otherwise): a pressed-in look alone is easy to miss at a glance. Called once by the page.
+    void ShowOnLineByColour();
     // The user clicked the access-level label.
     virtual void SecurityLabelClicked() {}
 
@@ -173,4 +176,6 @@ private:
     VKAreaGreyer m_searchGrey;
     QPointer<QObject> m_watchedPort;
     bool m_portSearching = false;
+    bool m_onLineByColour = false;
+    void ApplyOnLineLook();
 };

@@ -248,6 +248,9 @@ void TFormTALIXTest1::buildPage()
     LedTH->setCaption(QStringLiteral("TH"));
     LEDDi1 = named(new VKSignalLed(nullptr, QColor(255, 200, 0)), "LEDDi1");
     LEDDi2 = named(new VKSignalLed(nullptr, QColor(255, 200, 0)), "LEDDi2");
+    // Named after their inputs until the unit says what each input does.
+    LEDDi1->setCaption(QStringLiteral("DI1"));
+    LEDDi2->setCaption(QStringLiteral("DI2"));
     for (QWidget *w : std::initializer_list<QWidget *>{LedON, LedSC, LedHB, LedTH, LEDDi1, LEDDi2})
         sl->addWidget(w);
     lblMonFiring = label("lblMonFiring");
@@ -711,8 +714,8 @@ void TFormTALIXTest1::applyView(const TVKTalixMView &v)
     // Digital inputs
     VKSignalLed *di[2] = {LEDDi1, LEDDi2};
     for (int i = 0; i < 2; ++i) {
-        if (v.diCaption[size_t(i)])
-            di[i]->setCaption(*v.diCaption[size_t(i)]);
+        if (const auto &c = v.diCaption[size_t(i)])
+            di[i]->setCaption(c->isEmpty() ? QStringLiteral("DI%1").arg(i + 1) : *c);
         di[i]->setOn(v.diActive[size_t(i)]);
     }
     // Status
@@ -771,6 +774,8 @@ void TFormTALIXTest1::VKLanguage()
     lblFeedI->setText(t("pnlFeedI"));
     lblFeedP->setText(t("pnlFeedP"));
     lblFeedNO->setText(t("pnlFeedNO"));
+    for (int i = 0; i < FeedbackPageCount; ++i)
+        OPFeedback->setTabText(i, t(FeedbackPageName(i)));
     lblCurrentLimit->setText(t("lblCurrentLimit"));
     lblcurrentLimitSel->setText(t("lblCurrentLimit"));
     lblExtCurrentLimit->setText(t("lblExtCurrentLimit"));

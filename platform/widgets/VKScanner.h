@@ -13,6 +13,9 @@ public:
 
     void setActiveColour(const QColor &c);
     QColor activeColour() const { return m_colour; }
+    // Colour of the segment the turn just left; none (invalid) leaves it in the idle colour.
+    void setTransitionColour(const QColor &c);
+    QColor transitionColour() const { return m_transition; }
     // Turning (enabled) or still.
     void setRunning(bool on);
     bool isRunning() const { return m_timer.isActive(); }
@@ -29,5 +32,6 @@ protected:
 private:
     QTimer m_timer;
     QColor m_colour{0xA6, 0xDC, 0xA3};
+    QColor m_transition;
     int m_pos = 0;
 };
