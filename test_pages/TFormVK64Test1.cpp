@@ -271,6 +271,9 @@ void TFormVK64Test1::BuildBody()
     SE_SoftS->setSuffix(QStringLiteral(" x50 ms"));
     txtFiringOpt = new QLabel(p);
     txtFiringOpt->setObjectName(QStringLiteral("txtFiringOpt"));
+    // Room for the longest time (255 x 50 ms) from the start: the column does not widen under the
+    // controls beside it when the unit's value arrives.
+    txtFiringOpt->setMinimumWidth(txtFiringOpt->fontMetrics().horizontalAdvance(QStringLiteral("12750 msec")));
     set->addWidget(lblSoftS, r, 0);
     set->addWidget(SE_SoftS, r, 1);
     set->addWidget(txtFiringOpt, r++, 2);
