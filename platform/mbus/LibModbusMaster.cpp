@@ -106,10 +106,33 @@ void LibModbusMaster::clearGuardLocked()
     m_speculative = false;
 }
 
+std::chrono::milliseconds LibModbusMaster::lateCapLocked() const
+{
+    return std::chrono::milliseconds(2 * (m_timeoutMs.load() + getGuardTime()));
+}
+
+bool LibModbusMaster::forgetIgnoredLocked(std::chrono::steady_clock::time_point now)
+{
+    // A unit late within the longest lateness the guard ever waits out is heard within it after
+    // the first request it owes. A line heard from by nobody for that long, with a request owed
+    // since before, carries a silent unit: what it owes was ignored, not answered late. A lateness
+    // measured against those requests would be the silence's length, and a guard grown to it
+    // would keep the line shut long after the unit is back. Nothing is owed until the line is
+    // heard again.
+    if (m_ignored)
+        return true;
+    if (m_owed.empty() || now - std::max(m_owed.front(), m_lastHeard) <= lateCapLocked())
+        return false;
+    m_owed.clear();
+    m_ignored = true;
+    return true;
+}
+
 void LibModbusMaster::oweLocked()
 {
     // A few are enough to tell a late unit; the oldest are the ones that tell its lateness.
-    if (m_owed.size() < 8)
+    forgetIgnoredLocked(std::chrono::steady_clock::now());
+    if (!m_ignored && m_owed.size() < 8)
         m_owed.push_back(m_sentAt);
 }
 
@@ -122,16 +145,20 @@ void LibModbusMaster::heardLateLocked(std::chrono::steady_clock::time_point at)
 {
     // Bytes while the line should be quiet: taken as the reply to the oldest request still owed.
     // One later than time-out + guard makes the guard grow to its lateness, within a bound, so that
-    // a unit this late is waited out from now on.
+    // a unit this late is waited out from now on. After a silence they are the unit coming back
+    // and tell no lateness.
     using namespace std::chrono;
     m_heardLate = true;
-    if (!m_owed.empty()) {
+    m_inStepSince = {};
+    if (forgetIgnoredLocked(at)) {
+        m_ignored = false;
+    } else if (!m_owed.empty()) {
         const int late = static_cast<int>(duration_cast<milliseconds>(at - m_owed.front()).count());
         m_owed.pop_front();
-        const int bound = m_timeoutMs.load() + getGuardTime();
-        if (late > bound)
-            m_lateMs = std::max(m_lateMs, std::min(late, 2 * bound));
+        if (late > m_timeoutMs.load() + getGuardTime())
+            m_lateMs = std::max(m_lateMs, std::min(late, static_cast<int>(lateCapLocked().count())));
     }
+    m_lastHeard = std::max(m_lastHeard, at);
     m_suspectUntil = std::max(m_suspectUntil, at + guardLocked());
 }
 
@@ -149,7 +176,10 @@ void LibModbusMaster::openProtocol(const QString &port, int baudRate, int dataBi
         || settings.stopBits != m_settings.stopBits || settings.parity != m_settings.parity) {
         clearGuardLocked();
         m_owed.clear();
+        m_ignored = false;
         m_lateMs = 0;
+        m_inStepSince = {};
+        m_lastHeard = {};
     }
     m_port = port;
     m_device = device;
@@ -405,6 +435,10 @@ void LibModbusMaster::failLocked(int err)
 void LibModbusMaster::failLocked(const MbusError &error)
 {
     using namespace std::chrono;
+    // An exception reply is an answer in step; anything else breaks the run that lets a grown
+    // guard come back down.
+    if (error.kind() != MbusError::ExceptionReply)
+        m_inStepSince = {};
     if (error.kind() == MbusError::Timeout) {
         // The reply may still come: the guard runs from now.
         oweLocked();
@@ -438,9 +472,26 @@ void LibModbusMaster::checkQuietLocked()
 
 void LibModbusMaster::endLocked()
 {
+    using namespace std::chrono;
     m_owed.clear();
+    m_ignored = false;
     ++m_success;
-    m_lastEnd = std::chrono::steady_clock::now();
+    const auto now = steady_clock::now();
+    m_lastEnd = now;
+    m_lastHeard = now;
+    // The guard grew to wait out a reply that late. Once the line has stayed in step for longer
+    // than that (clean exchanges only; a late byte meanwhile is heard before the next request and
+    // breaks the run), no request from before the run can still be answered within the grown
+    // guard, and every request in the run was answered: nothing it grew for is owed. If the unit
+    // turns late again, the chained guard refuses that reply and grows it again.
+    if (m_lateMs > 0) {
+        if (m_inStepSince == steady_clock::time_point{})
+            m_inStepSince = m_sentAt;
+        else if (now - m_inStepSince > milliseconds(m_lateMs)) {
+            m_lateMs = 0;
+            m_inStepSince = {};
+        }
+    }
 }
 
 template <class Op> void LibModbusMaster::transact(int slave, bool read, int replyBytes, Op &&op)

@@ -8,12 +8,13 @@
 //   until the line has been silent for the guard time (what comes meanwhile is discarded). A
 //   silent time-out chains the guard on, so while requests follow each other a late reply is
 //   never taken however late, and a search never finds a unit that only answers late. A late
-//   reply heard makes the guard grow to its lateness, so the next one is waited out. The quiet
-//   wait is
-//   bounded ("Line not quiet" after a few guard periods of noise) and a close from another thread
-//   ends it at once. The guard holds across a reopen at the same settings, not across a reopen at
-//   another baud rate (the old rate's bytes are noise at the new one and are flushed). Bytes that
-//   follow a complete reply within the 3.5-character silence that ends it fail that exchange;
+//   reply heard makes the guard grow to its lateness, so the next one is waited out, until the line
+//   has been in step for longer than that. Requests owed while nothing is heard for longer than
+//   the longest lateness the guard waits out were ignored (a silent unit): the unit's first reply
+//   after such a silence tells no lateness. The quiet wait is bounded ("Line not quiet" after a
+//   few guard periods of noise) and a close from another thread ends it at once. The guard holds
+//   across a reopen at the same settings, not across a reopen at another baud rate (the old rate's
+//   bytes are noise at the new one and are flushed). Bytes that follow a complete reply within the 3.5-character silence that ends it fail that exchange;
 // - a byte time-out well below the reply time-out;
 // - a new context on every open (the baud rate is fixed when a context is created);
 // - the slave address checked before use (libmodbus aborts on an unset slave);
@@ -78,6 +79,8 @@ private:
     bool pollInputLocked(std::chrono::nanoseconds wait, bool interruptible);
     void clearGuardLocked();
     void oweLocked();
+    bool forgetIgnoredLocked(std::chrono::steady_clock::time_point now);
+    std::chrono::milliseconds lateCapLocked() const;
     void heardLateLocked(std::chrono::steady_clock::time_point at);
     std::chrono::milliseconds guardLocked() const;
     std::chrono::nanoseconds gapLocked() const;
@@ -98,12 +101,19 @@ private:
     // m_heardLate: bytes came while it ran, so the next request waits for the quiet line first.
     // m_speculative: the request in flight went out while the guard ran.
     // m_owed: when the requests still without their reply went out, oldest first (empty: in step).
-    // m_lateMs: the largest lateness of a reply seen since these settings were opened.
+    // m_lastHeard: when the line last carried a reply or a late byte.
+    // m_ignored: nothing was heard for the longest lateness the guard waits out while a request was
+    // owed: the unit is silent and nothing is owed until the line is heard again.
+    // m_lateMs: the largest lateness of a reply seen since these settings were opened, until the
+    // line has been in step (clean exchanges since m_inStepSince) for longer than it.
     std::chrono::steady_clock::time_point m_suspectUntil{};
     bool m_heardLate = false;
     bool m_speculative = false;
     std::deque<std::chrono::steady_clock::time_point> m_owed;
+    std::chrono::steady_clock::time_point m_lastHeard{};
+    bool m_ignored = false;
     int m_lateMs = 0;
+    std::chrono::steady_clock::time_point m_inStepSince{};
     std::chrono::steady_clock::time_point m_sentAt{};
     std::chrono::steady_clock::time_point m_lastEnd{};
     // A close from another thread: counted before it takes the lock, and a byte in the pipe wakes

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -543,6 +544,93 @@ TEST_F(MbusLate, TheGuardIsASettingAndEndsAfterItsSilence)
     master.setTimeout(kTimeoutMs);
     master.setGuardTime(0);
     EXPECT_EQ(master.getGuardTime(), kTimeoutMs);
+}
+
+namespace {
+
+long long msSince(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+}
+
+} // namespace
+
+TEST_F(MbusLate, AUnitBackFromASilenceIsReadAgainWithinTimeOutAndGuard)
+{
+    // Polled as a page polls it (a short pause after a failed read), silent for twice the longest
+    // lateness the guard ever waits out (twice time-out + guard), then answering at once again.
+    constexpr int timeoutMs = 300;
+    master.setTimeout(timeoutMs);
+    const int guardMs = master.getGuardTime();
+    ASSERT_EQ(guardMs, timeoutMs);
+    int wrong = 0;
+    ASSERT_EQ(readOwnSerials(*this, 1, 0, &wrong), 1);
+    unit.model.silent = true;
+    const auto silentFrom = std::chrono::steady_clock::now();
+    while (msSince(silentFrom) < 2 * 2 * (timeoutMs + guardMs))
+        ASSERT_EQ(readOwnSerials(*this, 1, 50, &wrong), 0);
+    const size_t silentRequests = unit.trace().size();
+    unit.model.silent = false;
+    int reads = 0;
+    while (readOwnSerials(*this, 1, 50, &wrong) == 0)
+        ASSERT_LT(++reads, 20) << "never read again";
+    const auto goodAt = std::chrono::steady_clock::now();
+    EXPECT_EQ(wrong, 0);
+    // From the first request the unit answered again: the reply that may be a late one is refused,
+    // and the next read waits out that request's own time-out and the guard, no more.
+    const auto trace = unit.trace().entries();
+    const auto answered = std::find_if(trace.begin() + silentRequests, trace.end(),
+                                       [](const SimRequest &r) { return r.answered; });
+    ASSERT_NE(answered, trace.end());
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(goodAt - answered->time).count();
+    EXPECT_LT(ms, timeoutMs + guardMs + 300);
+}
+
+TEST_F(MbusLate, AGrownGuardComesBackDownOnceTheLineIsInStepAndGrowsAgain)
+{
+    // The time a write waits after a silent time-out is the guard in force.
+    auto guardInForce = [&] {
+        unit.model.silent = true;
+        EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::Timeout);
+        unit.model.silent = false;
+        const auto t0 = std::chrono::steady_clock::now();
+        master.writeSingleRegister(1, 51, 0x1234);
+        return msSince(t0);
+    };
+    auto waitForLateReplies = [&] {
+        unit.model.lateEvery = 0;
+        return unit.trace().waitFor([](const std::vector<SimRequest> &t) {
+            for (const auto &r : t)
+                if (r.answered && !r.replySent)
+                    return false;
+            return true;
+        }, 10000);
+    };
+    const int guardMs = master.getGuardTime();
+    const int capMs = 2 * (kTimeoutMs + guardMs);
+    EXPECT_LT(guardInForce(), guardMs + 150);
+
+    // A unit late by more than time-out + guard (within the longest lateness the guard waits out)
+    // grows the guard to its lateness.
+    const int lateMs = kTimeoutMs + guardMs + 150;
+    unit.model.lateDelayMs = lateMs;
+    for (int round = 0; round < 2; ++round) {
+        unit.model.lateEvery = 1;
+        int wrong = 0;
+        readOwnSerials(*this, 6, 50, &wrong);
+        EXPECT_EQ(wrong, 0) << "round " << round;
+        ASSERT_TRUE(waitForLateReplies());
+        EXPECT_GE(guardInForce(), lateMs - 50) << "round " << round;
+
+        // In step for longer than the grown guard: it comes back down.
+        const auto from = std::chrono::steady_clock::now();
+        while (msSince(from) < capMs + 100) {
+            EXPECT_EQ(read1(121), 7);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_LT(guardInForce(), guardMs + 150) << "round " << round;
+        // The next round: the unit turns late again after the guard came down.
+    }
 }
 
 TEST_F(MbusWire, BytesAfterACompleteReplyFailItAndAreFlushed)
