@@ -145,18 +145,25 @@ void LibModbusMaster::heardLateLocked(std::chrono::steady_clock::time_point at)
 {
     // Bytes while the line should be quiet: taken as the reply to the oldest request still owed.
     // One later than time-out + guard makes the guard grow to its lateness, within a bound, so that
-    // a unit this late is waited out from now on. After a silence they are the unit coming back
-    // and tell no lateness.
+    // a unit this late is waited out from now on.
     using namespace std::chrono;
     m_heardLate = true;
     m_inStepSince = {};
     if (forgetIgnoredLocked(at)) {
+        // The first bytes after a silence tell no lateness: they are the unit coming back, or a
+        // reply later than any guard. The next bytes tell which: a unit back in step sends
+        // nothing more out of turn.
         m_ignored = false;
-    } else if (!m_owed.empty()) {
-        const int late = static_cast<int>(duration_cast<milliseconds>(at - m_owed.front()).count());
-        m_owed.pop_front();
-        if (late > m_timeoutMs.load() + getGuardTime())
-            m_lateMs = std::max(m_lateMs, std::min(late, static_cast<int>(lateCapLocked().count())));
+        m_backFromSilence = true;
+    } else {
+        if (m_backFromSilence)
+            m_lateMs = static_cast<int>(lateCapLocked().count());
+        if (!m_owed.empty()) {
+            const int late = static_cast<int>(duration_cast<milliseconds>(at - m_owed.front()).count());
+            m_owed.pop_front();
+            if (late > m_timeoutMs.load() + getGuardTime())
+                m_lateMs = std::max(m_lateMs, std::min(late, static_cast<int>(lateCapLocked().count())));
+        }
     }
     m_lastHeard = std::max(m_lastHeard, at);
     m_suspectUntil = std::max(m_suspectUntil, at + guardLocked());
@@ -177,6 +184,7 @@ void LibModbusMaster::openProtocol(const QString &port, int baudRate, int dataBi
         clearGuardLocked();
         m_owed.clear();
         m_ignored = false;
+        m_backFromSilence = false;
         m_lateMs = 0;
         m_inStepSince = {};
         m_lastHeard = {};
@@ -475,6 +483,7 @@ void LibModbusMaster::endLocked()
     using namespace std::chrono;
     m_owed.clear();
     m_ignored = false;
+    m_backFromSilence = false;
     ++m_success;
     const auto now = steady_clock::now();
     m_lastEnd = now;

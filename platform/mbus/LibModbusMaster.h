@@ -5,16 +5,17 @@
 //   before every request. After a time-out the guard time runs. A read may go out at once, so a
 //   missing unit costs only its time-outs, but a reply heard before the guard has run out may be
 //   the late one: it fails that read. Once a late byte was heard, and for writes, nothing is sent
-//   until the line has been silent for the guard time (what comes meanwhile is discarded). A
-//   silent time-out chains the guard on, so while requests follow each other a late reply is
-//   never taken however late, and a search never finds a unit that only answers late. A late
-//   reply heard makes the guard grow to its lateness, so the next one is waited out, until the line
-//   has been in step for longer than that. Requests owed while nothing is heard for longer than
-//   the longest lateness the guard waits out were ignored (a silent unit): the unit's first reply
-//   after such a silence tells no lateness. The quiet wait is bounded ("Line not quiet" after a
-//   few guard periods of noise) and a close from another thread ends it at once. The guard holds
-//   across a reopen at the same settings, not across a reopen at another baud rate (the old rate's
-//   bytes are noise at the new one and are flushed). Bytes that follow a complete reply within the 3.5-character silence that ends it fail that exchange;
+//   until the line has been silent for the guard time (what comes meanwhile is discarded). A silent
+//   time-out chains the guard on, so while requests follow each other a late reply is never taken
+//   however late, and a search never finds a unit that only answers late. A late reply heard makes
+//   the guard grow to its lateness, so the next one is waited out, until the line has been in step
+//   for longer than that. Requests owed while nothing is heard for longer than the longest lateness
+//   the guard waits out were ignored (a silent unit): the unit's first reply after such a silence
+//   tells no lateness unless more follow out of turn. The quiet wait is bounded ("Line not quiet"
+//   after a few guard periods of noise) and a close from another thread ends it at once. The guard
+//   holds across a reopen at the same settings, not across a reopen at another baud rate (the old
+//   rate's bytes are noise at the new one and are flushed). Bytes that follow a complete reply
+//   within the 3.5-character silence that ends it fail that exchange;
 // - a byte time-out well below the reply time-out;
 // - a new context on every open (the baud rate is fixed when a context is created);
 // - the slave address checked before use (libmodbus aborts on an unset slave);
@@ -104,6 +105,8 @@ private:
     // m_lastHeard: when the line last carried a reply or a late byte.
     // m_ignored: nothing was heard for the longest lateness the guard waits out while a request was
     // owed: the unit is silent and nothing is owed until the line is heard again.
+    // m_backFromSilence: the line was heard after such a silence; more bytes out of turn before a
+    // clean exchange mean a unit later than any measure, and the guard grows to its bound.
     // m_lateMs: the largest lateness of a reply seen since these settings were opened, until the
     // line has been in step (clean exchanges since m_inStepSince) for longer than it.
     std::chrono::steady_clock::time_point m_suspectUntil{};
@@ -112,6 +115,7 @@ private:
     std::deque<std::chrono::steady_clock::time_point> m_owed;
     std::chrono::steady_clock::time_point m_lastHeard{};
     bool m_ignored = false;
+    bool m_backFromSilence = false;
     int m_lateMs = 0;
     std::chrono::steady_clock::time_point m_inStepSince{};
     std::chrono::steady_clock::time_point m_sentAt{};

@@ -411,6 +411,14 @@ protected:
 
 } // namespace
 
+// Waits until every reply the unit produced, late ones included, is on the line.
+bool waitAllRepliesSent(SimUnit &unit, int timeoutMs)
+{
+    return unit.trace().waitFor([](const std::vector<SimRequest> &t) {
+        return std::none_of(t.begin(), t.end(), [](const SimRequest &r) { return r.answered && !r.replySent; });
+    }, timeoutMs);
+}
+
 // Reads of the serial register, each checked against the serial of the request it sent itself
 // (the unit counts every frame it hears, so that is the trace's length once the read has sent it).
 // Returns how many were answered; every other read must fail.
@@ -460,12 +468,7 @@ TEST_F(MbusLate, ALateReplyBeyondTimeOutAndGuardIsNeverTaken)
         EXPECT_EQ(wrong, 0) << "late every " << every;
         unit.model.lateEvery = 0;
         // Let every late reply reach the line before the next round.
-        ASSERT_TRUE(unit.trace().waitFor([](const std::vector<SimRequest> &t) {
-            for (const auto &r : t)
-                if (r.answered && !r.replySent)
-                    return false;
-            return true;
-        }, 10000));
+        ASSERT_TRUE(waitAllRepliesSent(unit, 10000));
     }
 }
 
@@ -599,12 +602,7 @@ TEST_F(MbusLate, AGrownGuardComesBackDownOnceTheLineIsInStepAndGrowsAgain)
     };
     auto waitForLateReplies = [&] {
         unit.model.lateEvery = 0;
-        return unit.trace().waitFor([](const std::vector<SimRequest> &t) {
-            for (const auto &r : t)
-                if (r.answered && !r.replySent)
-                    return false;
-            return true;
-        }, 10000);
+        return waitAllRepliesSent(unit, 10000);
     };
     const int guardMs = master.getGuardTime();
     const int capMs = 2 * (kTimeoutMs + guardMs);
@@ -631,6 +629,37 @@ TEST_F(MbusLate, AGrownGuardComesBackDownOnceTheLineIsInStepAndGrowsAgain)
         EXPECT_LT(guardInForce(), guardMs + 150) << "round " << round;
         // The next round: the unit turns late again after the guard came down.
     }
+}
+
+TEST_F(MbusLate, AUnitLateEveryTimeIsNeverTakenForTheNextRequestAfterASilenceOrNot)
+{
+    // Polled as a page polls it (a short pause after a failed read), a unit later than time-out +
+    // guard on every reply (or every second one): right away, and after a silence longer than the
+    // longest lateness the guard waits out, whose end tells no lateness by itself.
+    const int guardMs = master.getGuardTime();
+    const int capMs = 2 * (kTimeoutMs + guardMs);
+    const int lateMs = kTimeoutMs + guardMs + 100;
+    for (int every : {1, 2})
+        for (bool afterSilence : {false, true}) {
+            unit.model.lateEvery = 0;
+            master.closeProtocol();
+            master.openProtocol(unit.device(), 9600, 8, 1, 0);   // other settings: a fresh line
+            master.openProtocol(unit.device(), 19200, 8, 1, 0);
+            int wrong = 0;
+            if (afterSilence) {
+                unit.model.silent = true;
+                const auto from = std::chrono::steady_clock::now();
+                while (msSince(from) < 2 * capMs)
+                    ASSERT_EQ(readOwnSerials(*this, 1, 50, &wrong), 0);
+                unit.model.silent = false;
+            }
+            unit.model.lateDelayMs = lateMs;
+            unit.model.lateEvery = every;
+            readOwnSerials(*this, 8, 50, &wrong);
+            EXPECT_EQ(wrong, 0) << "late " << lateMs << " every " << every << " after silence " << afterSilence;
+            unit.model.lateEvery = 0;
+            ASSERT_TRUE(waitAllRepliesSent(unit, 20000));
+        }
 }
 
 TEST_F(MbusWire, BytesAfterACompleteReplyFailItAndAreFlushed)
