@@ -190,11 +190,11 @@ void VKSlidePanels::setCurrentIndex(int index)
 {
     if (index < 0 || index >= count())
         return;
-    const bool widthChanges = m_current != index;
     m_current = index;
     m_stack->setCurrentWidget(m_items[static_cast<size_t>(index)].page);
     updateHandles();
-    if (widthChanges && m_slide->state() != QAbstractAnimation::Running)
+    // Panels differ in width.
+    if (m_slide->state() != QAbstractAnimation::Running)
         setGeometry(place(m_open));
 }
 
@@ -238,11 +238,12 @@ void VKSlidePanels::setOpenWidth(int width)
     reposition();
 }
 
-void VKSlidePanels::setItemOpenWidth(int index, int width)
+void VKSlidePanels::setItemOpenWidth(const QWidget *content, int width)
 {
-    if (index < 0 || index >= count())
-        return;
-    m_items[static_cast<size_t>(index)].openWidth = width;
+    for (auto *list : {&m_items, &m_removed})
+        for (Item &i : *list)
+            if (i.content == content)
+                i.openWidth = width;
     reposition();
 }
 

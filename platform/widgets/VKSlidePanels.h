@@ -52,7 +52,8 @@ public:
     void setTopAnchor(QWidget *anchor);
     // Width of a panel when out, without the handle column; 0 uses the common width.
     void setOpenWidth(int width);
-    void setItemOpenWidth(int index, int width);
+    // Also for a panel taken out for now.
+    void setItemOpenWidth(const QWidget *content, int width);
 
     // Slides the shown panel in (true) or out; animated while the host is visible.
     void slide(bool open);
