@@ -82,6 +82,8 @@ VKSlidePanels::VKSlidePanels(QWidget *host) : QFrame(host), m_host(host)
     m_slide = new QPropertyAnimation(this, "geometry", this);
     m_slide->setDuration(kSlideMs);
     m_slide->setEasingCurve(QEasingCurve::OutCubic);
+    // The page may have changed size while the panel moved.
+    connect(m_slide, &QPropertyAnimation::finished, this, [this] { setGeometry(place(m_open)); });
     host->installEventFilter(this);
     setGeometry(place(false));
     raise();
