@@ -103,6 +103,11 @@ int VKSlidePanels::insertItem(int index, QWidget *content, const QString &captio
     if (was != m_removed.end()) {
         item = *was;
         m_removed.erase(was);
+        // Someone may have moved the contents elsewhere meanwhile.
+        if (content->parentWidget() != item.scroll->viewport()) {
+            item.scroll->takeWidget();
+            item.scroll->setWidget(content);
+        }
     } else {
         item.content = content;
         item.page = new QWidget(m_stack);
@@ -115,6 +120,7 @@ int VKSlidePanels::insertItem(int index, QWidget *content, const QString &captio
         v->addWidget(item.lock, 0, Qt::AlignRight);
         // Contents taller than the page scroll inside the panel.
         auto *scroll = new QScrollArea(item.page);
+        item.scroll = scroll;
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setWidget(content);

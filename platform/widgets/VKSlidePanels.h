@@ -11,6 +11,7 @@
 #include <vector>
 
 class QPropertyAnimation;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -79,6 +80,7 @@ private:
     struct Item {
         QWidget *content = nullptr;
         QWidget *page = nullptr;   // lock row and contents, in the stack
+        QScrollArea *scroll = nullptr;
         QToolButton *handle = nullptr;
         QToolButton *lock = nullptr;
         int openWidth = 0;

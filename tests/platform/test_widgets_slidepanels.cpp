@@ -146,8 +146,11 @@ TEST(SlidePanels, APanelTakenOutComesBackWithItsHandleWhereAsked)
     EXPECT_FALSE(handle->isVisible());
     EXPECT_EQ(page.panels->widget(page.panels->currentIndex()), third) << "the shown panel stays shown";
     EXPECT_EQ(page.panels->itemText(1), QStringLiteral("Three"));
+    // A caller that parks the contents elsewhere meanwhile still gets them back into the panel.
+    page.second->setParent(&page.host);
 
     EXPECT_EQ(page.panels->insertItem(1, page.second, QStringLiteral("Two")), 1);
+    EXPECT_TRUE(page.panels->isAncestorOf(page.second));
     EXPECT_EQ(page.panels->handle(1), handle);
     EXPECT_TRUE(handle->isVisible());
     EXPECT_EQ(page.panels->widget(page.panels->currentIndex()), third);
