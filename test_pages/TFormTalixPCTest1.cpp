@@ -39,7 +39,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
-
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
