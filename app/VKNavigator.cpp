@@ -121,7 +121,6 @@ QString VKTabName(const TVKModelPages &m, TVKTab tab)
     case TVKTab::Test: return QString::fromLatin1(m.TabTest);
     case TVKTab::Expert: return QString::fromLatin1(m.TabExpert);
     case TVKTab::Scale: return QString::fromLatin1(m.TabScale);
-    case TVKTab::Lab: return m.Index == 10 ? QStringLiteral("OPTalixHPLab") : QString();
     }
     return QString();
 }
@@ -133,7 +132,6 @@ QString VKTabDesignCaption(const TVKModelPages &m, TVKTab tab)
     case TVKTab::Test: return QStringLiteral("TEST");
     case TVKTab::Expert: return m.Index <= 1 ? QStringLiteral("Expert") : QStringLiteral("EXPERT");
     case TVKTab::Scale: return QStringLiteral("Scale");
-    case TVKTab::Lab: return QStringLiteral("Lab");
     }
     return QString();
 }

@@ -7,9 +7,10 @@
 #include <QVector>
 #include <functional>
 
-// The four tabs of a model page (the TALIX HP has a fifth, "Lab", on which nothing is docked).
-enum class TVKTab { Simple = 0, Test = 1, Expert = 2, Scale = 3, Lab = 4 };
-inline constexpr int TVKTabCount = 5;
+// The four tabs of a model page. (The TALIX HP once had a fifth, "Lab", that nothing ever filled:
+// a user who switched the Expert option on met an empty page, so it is not made.)
+enum class TVKTab { Simple = 0, Test = 1, Expert = 2, Scale = 3 };
+inline constexpr int TVKTabCount = 4;
 
 // What a move to the Simple tab takes off line.
 enum class TVKSimpleOffline {
@@ -61,7 +62,7 @@ inline constexpr int VKModelPagesCount = 22;
 const TVKModelPages &VKModelPagesAt(int index);
 // The row of a model key (exact), or null.
 const TVKModelPages *VKModelPagesByKey(const QString &key);
-// Name of a model's tab page ("OPTalixHPLab" for the TALIX HP's fifth tab, "" when it has none).
+// Name of a model's tab page ("" when it has none).
 QString VKTabName(const TVKModelPages &m, TVKTab tab);
 // Design caption of a tab: "Simple", "TEST", "EXPERT" ("Expert" for the VK47/VK64), "Scale".
 QString VKTabDesignCaption(const TVKModelPages &m, TVKTab tab);

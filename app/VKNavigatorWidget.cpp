@@ -285,7 +285,7 @@ void TVKNavigatorView::VKHideExpertTabs(bool expert)
     ShowHideOfficePage(QStringLiteral("OPExpertVK64"), false);
     if (expert)
         return;
-    for (const char *t : {"OPScaleVK47", "OPScaleVK64", "OPTalixHPLab"})
+    for (const char *t : {"OPScaleVK47", "OPScaleVK64"})
         ShowHideOfficePage(QString::fromLatin1(t), false);
     QStringList keys;
     if (VKConfigurator && !VKConfigurator->PRecipes.empty()) {

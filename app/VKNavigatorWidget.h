@@ -50,7 +50,7 @@ public:
     void VKShowTabs();
     void AllMenuCollaps(bool flag = false);
     // Expert and Scale tabs at start-up: the VK47/VK64 Expert tabs always hidden; without [OPT]
-    // Expert also their Scale tabs, the TALIX HP "Lab" tab and the Expert and Scale tabs of every
+    // Expert also their Scale tabs and the Expert and Scale tabs of every
     // registered model from the third on.
     void VKHideExpertTabs(bool expert);
     // Shows or hides the tab of that name (without regard to case); a missing one is skipped.

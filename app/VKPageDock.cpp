@@ -251,7 +251,6 @@ void TVKPageDock::TabChanged(int model, TVKTab tab)
     case TVKTab::Test: openTest(model); break;
     case TVKTab::Expert: openExpert(model, true); break;
     case TVKTab::Scale: openScale(model); break;
-    case TVKTab::Lab: break;
     }
 }
 

@@ -20,6 +20,9 @@
 #include "VKUtils.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QPropertyAnimation>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,6 +36,10 @@
 #include <QToolButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
+
+#include <algorithm>
 
 using namespace VKTalixHP;
 
@@ -112,75 +119,151 @@ int numberIn(const QString &name)
 
 } // namespace
 
-TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
-    : TVKTestPageForm(parent), m_binder(*this, VKNameBinder::Config::TalixHP(157))
+namespace {
+// Width of the handle of the options tab at the page's right edge, and of its panels when out.
+constexpr int kHandleWidth = 26;
+constexpr int kOptionsWidth = 440;
+constexpr int kSlideMs = 180;
+
+// The handle of the options tab: an arrow and the tab's caption written upwards.
+class VKSlideHandle : public QToolButton
 {
-    auto *rowBox = new QWidget(PanBody);
-    auto *rowLayout = new QHBoxLayout(rowBox);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
-    BodyLayout->insertWidget(1, rowBox);
-    auto *body = new QWidget(rowBox);
+public:
+    using QToolButton::QToolButton;
+    QSize sizeHint() const override { return {kHandleWidth, fontMetrics().horizontalAdvance(text()) + 40}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionToolButton opt;
+        initStyleOption(&opt);
+        opt.text.clear();
+        opt.arrowType = Qt::NoArrow;
+        opt.features &= ~QStyleOptionToolButton::Arrow;
+        p.drawComplexControl(QStyle::CC_ToolButton, opt);
+        const QRect r = rect();
+        // The arrow points where a click moves the tab.
+        QStyleOption arrow;
+        arrow.initFrom(this);
+        arrow.rect = QRect(r.left() + 4, r.center().y() - 8 - fontMetrics().horizontalAdvance(text()) / 2 - 14,
+                           r.width() - 8, 12);
+        p.drawPrimitive(m_open ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowLeft, arrow);
+        p.save();
+        p.translate(r.center());
+        p.rotate(-90);
+        const int w = fontMetrics().horizontalAdvance(text());
+        p.drawText(QRect(-w / 2 - 2, -r.width() / 2, w + 4, r.width()), Qt::AlignCenter, text());
+        p.restore();
+    }
+
+public:
+    void setOpen(bool open)
+    {
+        m_open = open;
+        update();
+    }
+
+private:
+    bool m_open = false;
+};
+} // namespace
+
+TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
+    : TVKTestPageForm(parent), m_logic(Session()), m_binder(m_logic, VKNameBinder::Config::TalixHP(157))
+{
+    // The handle of the options tab stands beside the scroll box, never over its contents.
+    if (QLayout *outer = layout()) {
+        QMargins m = outer->contentsMargins();
+        m.setRight(m.right() + kHandleWidth);
+        outer->setContentsMargins(m);
+    }
+    auto *body = new QWidget(PanBody);
     SPStrum = body;
     body->setObjectName(QStringLiteral("SPStrum"));
-    auto *grid = new QGridLayout(body);
-    rowLayout->addWidget(body, 1);
-    rowLayout->addWidget(buildOptions());
+    BodyLayout->insertWidget(1, body);
+    auto *rows = new QVBoxLayout(body);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(4);
 
-    auto gauge = [this](const char *name, QLabel *&led, const char *ledName) {
-        auto *g = new VKGauge(PanBody);
+    auto newGauge = [this](const char *name, QWidget *parentBox) {
+        auto *g = new VKGauge(parentBox);
         g->setObjectName(QString::fromLatin1(name));
-        g->setMinimumSize(160, 130);
-        led = named(new QLabel(PanBody), ledName);
-        led->setAlignment(Qt::AlignCenter);
+        g->setMinimumSize(130, 96);
         return g;
     };
-    auto box = [&](QLabel *&caption, const char *capName, VKGauge *g, QLabel *led) {
-        auto *w = new QWidget(body);
+    // A gauge with its caption above and its read-out below.
+    auto box = [&](QWidget *in, QLabel *&caption, const char *capName, VKGauge *&g, const char *gName, QLabel **led,
+                   const char *ledName) {
+        auto *w = new QWidget(in);
         auto *v = new QVBoxLayout(w);
+        v->setContentsMargins(2, 0, 2, 0);
+        v->setSpacing(2);
         caption = named(new QLabel(w), capName);
         caption->setAlignment(Qt::AlignCenter);
         v->addWidget(caption);
-        v->addWidget(g);
-        if (led)
-            v->addWidget(led);
+        g = newGauge(gName, w);
+        v->addWidget(g, 1);
+        if (led) {
+            *led = named(new QLabel(w), ledName);
+            (*led)->setAlignment(Qt::AlignCenter);
+            v->addWidget(*led);
+        }
         return w;
     };
 
-    DMLineVoltage = gauge("DMLineVoltage", LEDLineVoltage, "LEDLineVoltage");
-    DMLoadVoltageFF = gauge("DMLoadVoltageFF", LEDLoadVoltageFF, "LEDLoadVoltageFF");
-    DMLoadVoltageFN = gauge("DMLoadVoltageFN", LEDLoadVoltageFN, "LEDLoadVoltageFN");
-    DMMis = gauge("DMMis", LEDMis, "LEDMis");
-    DMPw = gauge("DMPw", LEDPower, "LEDPower");
+    // Row of the voltages, the power and the reference gauge.
+    auto *top = new QHBoxLayout;
+    top->setSpacing(4);
+    rows->addLayout(top);
+    top->addWidget(box(body, lblMisLinea, "lblMisLinea", DMLineVoltage, "DMLineVoltage", &LEDLineVoltage,
+                       "LEDLineVoltage"), 1);
+    top->addWidget(box(body, lblMisVLoadFF, "lblMisVLoadFF", DMLoadVoltageFF, "DMLoadVoltageFF", &LEDLoadVoltageFF,
+                       "LEDLoadVoltageFF"), 1);
+    top->addWidget(box(body, lblMisVLoadFN, "lblMisVLoadFN", DMLoadVoltageFN, "DMLoadVoltageFN", &LEDLoadVoltageFN,
+                       "LEDLoadVoltageFN"), 1);
+    top->addWidget(box(body, lblMis, "lblMis", DMMis, "DMMis", &LEDMis, "LEDMis"), 1);
+    top->addWidget(box(body, lblInput, "lblInput", DMPw, "DMPw", &LEDPower, "LEDPower"), 1);
     DMPw->setMaximum(1000);
     DMPw->setMaxText(QStringLiteral("100%"));
-    grid->addWidget(box(lblMisLinea, "lblMisLinea", DMLineVoltage, LEDLineVoltage), 0, 0);
-    grid->addWidget(box(lblMisVLoadFF, "lblMisVLoadFF", DMLoadVoltageFF, LEDLoadVoltageFF), 0, 1);
-    QWidget *fnBox = box(lblMisVLoadFN, "lblMisVLoadFN", DMLoadVoltageFN, LEDLoadVoltageFN);
-    grid->addWidget(fnBox, 0, 2);
-    grid->addWidget(box(lblMis, "lblMis", DMMis, LEDMis), 0, 3);
 
-    QLabel *dummy = nullptr;
-    auto phase = [&](const char *gname, QLabel *&cap, const char *capName, int k) {
-        auto *g = new VKGauge(PanBody);
-        g->setObjectName(QString::fromLatin1(gname));
-        g->setMinimumSize(160, 130);
-        QWidget *w = box(cap, capName, g, nullptr);
+    // Row of the phases and the reference commands.
+    auto *mid = new QHBoxLayout;
+    mid->setSpacing(4);
+    rows->addLayout(mid);
+    const char *const groups[3] = {"GBAmpR", "GBAmpS", "GBAmpT"};
+    const char *const gauges[3] = {"DMMisR", "DMMisS", "DMMisT"};
+    const char *const caps[3] = {"lblMisR", "lblMisS", "lblMisT"};
+    QLabel **capFields[3] = {&lblMisR, &lblMisS, &lblMisT};
+    VKGauge **gaugeFields[3] = {&DMMisR, &DMMisS, &DMMisT};
+    for (int k = 0; k < 3; ++k) {
+        QWidget *w = box(body, *capFields[k], caps[k], *gaugeFields[k], gauges[k], nullptr, nullptr);
+        w->setObjectName(QString::fromLatin1(groups[k]));
+        auto *v = static_cast<QVBoxLayout *>(w->layout());
         auto *pics = new QHBoxLayout;
         ingScr[k] = named(new QLabel(QStringLiteral("─▶|─"), w), qPrintable(QStringLiteral("ingScr%1").arg(k + 1)));
-        ingScrLine[k] = named(new QLabel(QStringLiteral("────"), w), qPrintable(QStringLiteral("ingScrLine%1").arg(k + 1)));
+        ingScrLine[k] =
+            named(new QLabel(QStringLiteral("────"), w), qPrintable(QStringLiteral("ingScrLine%1").arg(k + 1)));
         ingScrLine[k]->hide();
+        pics->addStretch(1);
         pics->addWidget(ingScr[k]);
         pics->addWidget(ingScrLine[k]);
-        static_cast<QVBoxLayout *>(w->layout())->addLayout(pics);
+        pics->addStretch(1);
+        v->addLayout(pics);
         // Current, power and resistance of the phase, bound by name.
         auto *ro = new QGridLayout;
+        ro->setHorizontalSpacing(4);
+        ro->setVerticalSpacing(2);
+        ro->setColumnStretch(0, 1);
         const int regs[3] = {RegCurrentR + k, 102 + k, 125 + k};
         for (int i = 0; i < 3; ++i) {
             auto *cap = new QLabel(w);
+            cap->setWordWrap(true);
             auto *ed = new QLineEdit(w);
             ed->setReadOnly(true);
+            ed->setAlignment(Qt::AlignRight);
             ed->setObjectName(QStringLiteral("ATxtParVal%1").arg(regs[i]));
-            ed->setMaximumWidth(90);
+            ed->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             auto *unit = new QLabel(w);
             unit->setBuddy(ed);
             m_parCaptions.push_back({cap, regs[i]});
@@ -188,37 +271,23 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
             ro->addWidget(ed, i, 1);
             ro->addWidget(unit, i, 2);
         }
-        static_cast<QVBoxLayout *>(w->layout())->addLayout(ro);
-        return std::make_pair(g, w);
-    };
-    auto [r, wr] = phase("DMMisR", lblMisR, "lblMisR", 0);
-    wr->setObjectName(QStringLiteral("GBAmpR"));
-    auto [s, ws] = phase("DMMisS", lblMisS, "lblMisS", 1);
-    auto [t, wt] = phase("DMMisT", lblMisT, "lblMisT", 2);
-    ws->setObjectName(QStringLiteral("GBAmpS"));
-    wt->setObjectName(QStringLiteral("GBAmpT"));
-    DMMisR = r;
-    DMMisS = s;
-    DMMisT = t;
-    grid->addWidget(wr, 1, 0);
-    grid->addWidget(ws, 1, 1);
-    grid->addWidget(wt, 1, 2);
-    (void)dummy;
+        v->addLayout(ro);
+        mid->addWidget(w, 1);
+    }
 
-    // reference
+    // Reference: the two read-outs and the serial-line panel (slider and presets).
     auto *refBox = new QWidget(body);
+    refBox->setObjectName(QStringLiteral("pnlReference"));
     auto *rv = new QVBoxLayout(refBox);
-    lblInput = named(new QLabel(refBox), "lblInput");
-    rv->addWidget(lblInput);
-    rv->addWidget(DMPw);
-    rv->addWidget(LEDPower);
+    rv->setContentsMargins(2, 0, 2, 0);
     lblRefAna = named(new QLabel(refBox), "lblRefAna");
     lblRefDig = named(new QLabel(refBox), "lblRefDig");
     rv->addWidget(lblRefAna);
     rv->addWidget(lblRefDig);
     SPReference = new QWidget(refBox);
     SPReference->setObjectName(QStringLiteral("SPReference"));
-    auto *sp = new QHBoxLayout(SPReference);
+    auto *sp = new QGridLayout(SPReference);
+    sp->setContentsMargins(0, 0, 0, 0);
     SBPw = new QSlider(Qt::Horizontal, SPReference);
     SBPw->setObjectName(QStringLiteral("SBPw"));
     SBPw->setRange(0, 1000);
@@ -228,18 +297,25 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
     GBPW0->setObjectName(QStringLiteral("GBPW0"));
     GBPW50->setObjectName(QStringLiteral("GBPW50"));
     GBPW100->setObjectName(QStringLiteral("GBPW100"));
-    sp->addWidget(SBPw, 1);
-    sp->addWidget(GBPW0);
-    sp->addWidget(GBPW50);
-    sp->addWidget(GBPW100);
+    sp->addWidget(SBPw, 0, 0, 1, 3);
+    sp->addWidget(GBPW0, 1, 0);
+    sp->addWidget(GBPW50, 1, 1);
+    sp->addWidget(GBPW100, 1, 2);
     rv->addWidget(SPReference);
-    grid->addWidget(refBox, 1, 3);
+    // The serial-line panel comes and goes with the reference source: its room stays, so the
+    // controls around it never move.
+    QSizePolicy keep = SPReference->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    SPReference->setSizePolicy(keep);
+    rv->addStretch(1);
+    mid->addWidget(refBox, 1);
 
-    // commands and address
+    // Commands and address.
     auto *cmd = new QWidget(body);
     pnlTreminal1 = cmd;
     cmd->setObjectName(QStringLiteral("pnlTreminal1"));
     auto *ch = new QHBoxLayout(cmd);
+    ch->setContentsMargins(2, 0, 2, 0);
     GBEnable = new QPushButton(cmd);
     GBEnable->setObjectName(QStringLiteral("GBEnable"));
     GBCal = new QPushButton(cmd);
@@ -256,6 +332,7 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
     GBSaveImg->setObjectName(QStringLiteral("GBSaveImg"));
     ch->addWidget(GBScope);
     ch->addWidget(GBSaveImg);
+    ch->addStretch(1);
     lblCommsAddress = named(new QLabel(cmd), "lblCommsAddress");
     SEIndirizzo = new QSpinBox(cmd);
     KeepUsableWhenStale(SEIndirizzo);
@@ -263,42 +340,55 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
     SEIndirizzo->setRange(1, 247);
     ch->addWidget(lblCommsAddress);
     ch->addWidget(SEIndirizzo);
-    ch->addWidget(lblSerch);
-    ch->addStretch(1);
-    grid->addWidget(cmd, 2, 0, 1, 4);
+    rows->addWidget(cmd);
 
-    // alarms and status
+    // Alarms and status: two columns of lights each, then the input and output functions.
     auto *leds = new QWidget(body);
     auto *lg = new QGridLayout(leds);
+    lg->setContentsMargins(2, 0, 2, 0);
+    lg->setVerticalSpacing(1);
     lblAlm = named(new QLabel(leds), "GBAlm");
     lblDigDI = named(new QLabel(leds), "lblDigDI");
     lblDigDo = named(new QLabel(leds), "lblDigDo");
-    lg->addWidget(lblAlm, 0, 0);
-    int row = 1;
+    lg->addWidget(lblAlm, 0, 0, 1, 2);
+    constexpr int kLedRows = 5;
+    int at = 0;
     for (const LedDef &d : kAlarmLeds) {
         auto *l = new VKSignalLed(leds, QColor(220, 0, 0));
         l->setObjectName(QString::fromLatin1(d.name));
         ldSts0[d.bit] = l;
-        lg->addWidget(l, row++, 0);
+        lg->addWidget(l, 1 + at % kLedRows, at / kLedRows);
+        ++at;
     }
-    row = 1;
+    at = 0;
     for (const LedDef &d : kStatusLeds) {
         auto *l = new VKSignalLed(leds);
         l->setObjectName(QString::fromLatin1(d.name));
         ldSts1[d.bit] = l;
-        lg->addWidget(l, row++, 1);
+        lg->addWidget(l, 1 + at % kLedRows, 2 + at / kLedRows);
+        ++at;
     }
-    lg->addWidget(lblDigDI, 0, 2);
     lblSts1_3 = named(new QLabel(leds), "lblSts1_3");
     lblSts1_4 = named(new QLabel(leds), "lblSts1_4");
     lblSts1_5 = named(new QLabel(leds), "lblSts1_5");
     lblSts1_6 = named(new QLabel(leds), "lblSts1_6");
-    lg->addWidget(lblSts1_3, 1, 2);
-    lg->addWidget(lblSts1_4, 2, 2);
-    lg->addWidget(lblDigDo, 3, 2);
-    lg->addWidget(lblSts1_5, 4, 2);
-    lg->addWidget(lblSts1_6, 5, 2);
-    grid->addWidget(leds, 3, 0, 1, 4);
+    // Function texts can be long: they wrap inside their column instead of widening the page.
+    for (QLabel *l : {lblSts1_3, lblSts1_4, lblSts1_5, lblSts1_6}) {
+        l->setWordWrap(true);
+        l->setMinimumWidth(120);
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    lg->addWidget(lblDigDI, 0, 4);
+    lg->addWidget(lblSts1_3, 1, 4);
+    lg->addWidget(lblSts1_4, 2, 4);
+    lg->addWidget(lblDigDo, 3, 4);
+    lg->addWidget(lblSts1_5, 4, 4);
+    lg->addWidget(lblSts1_6, 5, 4);
+    for (int c = 0; c < 5; ++c)
+        lg->setColumnStretch(c, 1);
+    rows->addWidget(leds);
+
+    buildOptions();
 
     connect(GBEnable, &QPushButton::clicked, this, [this] { GBEnableClick(); });
     connect(GBCal, &QPushButton::clicked, this, [this] { GBCalClick(); });
@@ -315,6 +405,10 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
     connect(GBScope, &QPushButton::clicked, this, &TFormTALIXHPTest1::GBScopeClick);
     connect(GBSaveImg, &QPushButton::clicked, this, &TFormTALIXHPTest1::GBSaveImgClick);
     connect(PTOptionsLock, &QToolButton::toggled, this, &TFormTALIXHPTest1::TPPanelxxLock);
+    connect(PTOptionsHandle, &QToolButton::clicked, this, [this] {
+        if (!(m_optionsOpen && PTOptionsLock->isChecked()))
+            SlideOptions(!m_optionsOpen);
+    });
     for (auto [coil, b] : m_calButtons)
         connect(b, &QToolButton::clicked, this, [this, c = coil] { TBSetBitxxSetClick(c); });
     lblSecurity->setCursor(Qt::PointingHandCursor);
@@ -325,14 +419,12 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
     lblSecurity->setText(VKFormSecurity().GetStringLevel());
     m_binder.Bind(this);
     VKLanguage();
+    fitValueBoxes();
 }
 
 TFormTALIXHPTest1::~TFormTALIXHPTest1() = default;
 
-IVKTestPoller &TFormTALIXHPTest1::Poller()
-{
-    return VKTalixHPPollerInstance();
-}
+IVKTestPoller &TFormTALIXHPTest1::Poller() { return VKTalixHPPollerInstance(); }
 
 TVKTestSession::Profile TFormTALIXHPTest1::MakeProfile()
 {
@@ -341,33 +433,11 @@ TVKTestSession::Profile TFormTALIXHPTest1::MakeProfile()
     p.notFoundStops = [] { return true; };
     p.relockRegister = -1;
     p.disconnectOnOffline = true;
-    p.checkModel = [this] { return OptTALIXUnChkModel ? true : checkModel(); };
+    p.checkModel = [this] { return m_logic.CheckModel(); };
     return p;
 }
 
-bool TFormTALIXHPTest1::checkModel()
-{
-    TVKStrumMBus *strum = ActiveStrum();
-    // The search has just read the model word; a word that cannot be read again fails the check.
-    const bool readOk = strum && !strum->Par[RegModel].ReadVal();
-    if (readOk && strum->Check121(0x00FF))
-        return true;
-    TVKRecipes *rec = ActiveRecipe();
-    const uint16_t word = strum ? uint16_t(strum->ParVal[RegModel]) : 0;
-    const QString msg = LNG_GetString("MSG", "TST_No_Valid_UnitType") + QStringLiteral(" <B>")
-        + (rec ? rec->ModelDisplay : QString()) + QStringLiteral("</B><HR><BR> (Par041) Actual Model  = <B>")
-        + QStringLiteral("%1").arg(word, 4, 16, QLatin1Char('0')).toUpper()
-        + QStringLiteral("</B>Hex --> Model required (Par041) = <B>") + (rec ? rec->ActiveRev : QString())
-        + QStringLiteral("</B>Hex");
-    VKShowMsg(msg, VKclInfo, VKbtOk);
-    return false;
-}
-
-QString TFormTALIXHPTest1::text(const char *key) const
-{
-    TVKRecipes *rec = ActiveRecipe();
-    return LNG_GetString(rec ? rec->TabTestName : QStringLiteral("TEST_TALIXHP"), QString::fromLatin1(key));
-}
+QString TFormTALIXHPTest1::text(const char *key) const { return m_logic.Text(key); }
 
 void TFormTALIXHPTest1::VKLanguage()
 {
@@ -391,7 +461,7 @@ void TFormTALIXHPTest1::VKLanguage()
     }
     for (auto [coil, b] : m_calButtons)
         b->setText(text("Calibrate"));
-    const QString tab = BinderTabName();
+    const QString tab = m_logic.BinderTabName();
     for (auto [w, n] : m_parCaptions) {
         const QString name = LNG_GetStringName(tab, static_cast<uint16_t>(n));
         if (auto *l = qobject_cast<QLabel *>(w))
@@ -400,6 +470,7 @@ void TFormTALIXHPTest1::VKLanguage()
             c->setText(name);
     }
     PTOptionsLock->setText(text("LockPanel"));
+    PTOptionsHandle->setText(text("Options"));
     GBScope->setText(text("Scope"));
     GBSaveImg->setText(text("SaveImg"));
     lblSecurity->setText(VKFormSecurity().GetStringLevel());
@@ -416,191 +487,146 @@ void TFormTALIXHPTest1::WentOnLine()
         SEIndirizzo->setValue(strum->ID);
     SEIndirizzo->blockSignals(false);
     RefreshDynLabel();
-    // The start set point lies outside the polled blocks: read it once now (a write reads it back).
-    if (Session().OnLine())
-        Session().ForcedRead(RegStartSetPoint);
+    m_logic.ReadStartSetPoint();
+    fitValueBoxes();
 }
-
 
 void TFormTALIXHPTest1::RefreshDynLabel()
 {
-    TVKTestSession &ses = Session();
-    for (int reg : {int(RegVoltScale), int(RegPowerScale), int(RegCurrentScale), 11}) {
-        if (!ses.OnLine())
-            return;   // taken off line during a wait
-        ses.ForcedRead(reg);
-    }
-    auto dec = [&ses](int n) -> uint16_t { return ses.Par(n) ? ses.Par(n)->UMDec() : 0; };
-    const Scales s = GaugeScales(ses.Word(RegVoltScale), dec(RegVoltScale), ses.Word(RegPowerScale),
-                                 dec(RegPowerScale), ses.Word(RegCurrentScale), dec(RegCurrentScale));
+    const std::optional<Scales> s = m_logic.ReadScales();
+    if (!s)
+        return;
     for (VKGauge *g : {DMLineVoltage, DMLoadVoltageFF, DMLoadVoltageFN}) {
-        g->setMaximum(s.voltageMax);
-        if (s.voltageTextSet)
-            g->setMaxText(decimalText(s.voltageMax) + QStringLiteral("V"));
+        g->setMaximum(s->voltageMax);
+        if (s->voltageTextSet)
+            g->setMaxText(decimalText(s->voltageMax) + QStringLiteral("V"));
     }
-    DMMis->setMaximum(s.powerMax);
-    DMMis->setMaxText(decimalText(s.powerMax) + QStringLiteral("kW"));
+    DMMis->setMaximum(s->powerMax);
+    DMMis->setMaxText(decimalText(s->powerMax) + QStringLiteral("kW"));
     for (VKGauge *g : {DMMisR, DMMisS, DMMisT}) {
-        g->setMaximum(s.currentMax);
-        g->setMaxText(QString::number(s.current) + QStringLiteral("A"));
+        g->setMaximum(s->currentMax);
+        g->setMaxText(QString::number(s->current) + QStringLiteral("A"));
     }
 }
 
 void TFormTALIXHPTest1::VKRefreshTestValue()
 {
-    TVKTestSession &ses = Session();
-    // A tick that started on line ends when a wait inside it took the page off line.
-    const bool startedOnLine = ses.OnLine();
     m_binder.Refresh();
-    TVKStrumMBus *strum = ActiveStrum();
-    auto par = [&ses](int n) { return ses.Par(n); };
-    auto valueText = [&](int n) { return par(n) ? par(n)->UMReadText() : QString(); };
-    auto raw = [&](int n) -> double {
-        TVKValue *p = par(n);
-        return p ? p->UMReadValue() : 0.0;
-    };
+    const TVKTalixHPView v = m_logic.BuildView();
 
-    if (strum && !CBBumpless->hasFocus() && CoilBumpless < strum->ParCountBit)
-        CBBumpless->setChecked(strum->ParBit[CoilBumpless]);
-
-    const uint16_t w114 = ses.Word(RegAlarms), w115 = ses.Word(RegStatus);
+    if (v.bumpless && !CBBumpless->hasFocus())
+        CBBumpless->setChecked(*v.bumpless);
     for (const LedDef &d : kAlarmLeds)
-        ldSts0[d.bit]->setOn(AlarmLit(w114, d.bit));
+        ldSts0[d.bit]->setOn(v.alarmLit[d.bit]);
     for (const LedDef &d : kStatusLeds)
-        ldSts1[d.bit]->setOn(StatusLit(w115, d.bit));
+        ldSts1[d.bit]->setOn(v.statusLit[d.bit]);
     for (int i = 0; i < 4; ++i)
-        ldSts1b[i]->setOn(StatusLit(w115, 3 + i));
+        ldSts1b[i]->setOn(v.statusLit[3 + i]);
 
-    const uint16_t w84 = ses.Word(RegInputSel);
-    GBInpSel->setChecked(w84 == 1);
-    GBInpSel->setText(text(w84 == 1 ? "InputRS485" : "InputExt"));
-    GBEnable->setChecked(w115 & 1u);
-    GBCal->setChecked(w115 & 2u);
-
-    lblRefAna->setText(valueText(RegAnalogRef) + QStringLiteral("%"));
-    lblRefDig->setText(valueText(RegReference) + QStringLiteral("%"));
-    SPReference->setVisible(w84 == 1);
-
-    if (w84 == 1 || w84 == 0) {
-        const int reg = w84 == 1 ? RegReference : RegAnalogRef;
-        TVKValue *p = par(reg);
-        LEDPower->setText(valueText(reg) + QStringLiteral(" %"));
-        if (p) {
-            DMPw->setPosition(ReferenceGauge(ses.Word(reg), p->Max, p->UMDec()));
-            LEDPower->setToolTip(QStringLiteral("P") + p->NumPar + QStringLiteral(" ") + p->UM);
-            DMPw->setToolTip(QStringLiteral("P") + p->NumPar);
-            if (w84 == 1 && !m_sliderFocused && !SBPw->isSliderDown()) {
-                SBPw->blockSignals(true);
-                SBPw->setValue(p->UMReadValueInt() * 10);
-                SBPw->blockSignals(false);
-            }
-        }
+    GBInpSel->setChecked(v.referenceSerial);
+    GBInpSel->setText(m_logic.Text(qPrintable(v.inpSelKey)));
+    GBEnable->setChecked(v.enableOn);
+    GBCal->setChecked(v.calOn);
+    lblRefAna->setText(v.refAnaText);
+    lblRefDig->setText(v.refDigText);
+    SPReference->setVisible(v.referenceSerial);
+    if (v.powerText)
+        LEDPower->setText(*v.powerText);
+    if (v.powerGauge) {
+        DMPw->setPosition(*v.powerGauge);
+        LEDPower->setToolTip(v.powerHint);
+        DMPw->setToolTip(v.powerGaugeHint);
     }
-
-    // Register 81 is outside the polled blocks: read it on every tick.
-    ses.ForcedRead(RegNeutral);
-    if (startedOnLine && !ses.OnLine())
+    if (v.slider && !m_sliderFocused && !SBPw->isSliderDown()) {
+        QSignalBlocker b(SBPw);
+        SBPw->setValue(*v.slider);
+    }
+    if (v.ended)
         return;
-    const LoadVoltage lv = LoadVoltageRule(ses.Word(RegNeutral));
-    DMLoadVoltageFN->parentWidget()->setVisible(lv.fnVisible);
-    if (lv.updateFF) {
-        DMLoadVoltageFF->setPosition(ses.Word(RegLoadVoltageFF));
-        LEDLoadVoltageFF->setText(valueText(RegLoadVoltageFF) + QStringLiteral(" V"));
-    }
-    if (lv.updateFN) {
-        DMLoadVoltageFN->setPosition(ses.Word(RegLoadVoltageFN));
-        LEDLoadVoltageFN->setText(valueText(RegLoadVoltageFN) + QStringLiteral(" V"));
-    }
 
-    DMMis->setPosition(static_cast<int>(raw(RegPower)));
-    LEDMis->setText(valueText(RegPower) + QStringLiteral(" kW"));
-    DMMisR->setPosition(static_cast<int>(raw(RegCurrentR)));
-    DMMisS->setPosition(static_cast<int>(raw(RegCurrentS)));
-    DMMisT->setPosition(static_cast<int>(raw(RegCurrentT)));
+    DMLoadVoltageFN->parentWidget()->setVisible(v.fnVisible);
+    if (v.ffGauge)
+        DMLoadVoltageFF->setPosition(*v.ffGauge);
+    if (v.ffText)
+        LEDLoadVoltageFF->setText(*v.ffText);
+    if (v.fnGauge)
+        DMLoadVoltageFN->setPosition(*v.fnGauge);
+    if (v.fnText)
+        LEDLoadVoltageFN->setText(*v.fnText);
 
-    auto desc = [&](int n) { return par(n) ? par(n)->GetDescription(ses.Word(n)) : QString(); };
-    lblSts1_5->setText(desc(RegDo1Func));
-    lblSts1_6->setText(desc(RegDo2Func));
-    lblSts1_3->setText(desc(RegDi1Func));
-    lblSts1_4->setText(desc(RegDi2Func));
-
-    DMLineVoltage->setPosition(raw(RegLineVoltage));
-    LEDLineVoltage->setText(valueText(RegLineVoltage) + QStringLiteral(" V"));
-
-    if (TVKValue *p = par(RegScr); p && p->IsChanged()) {
-        if (const auto lines = ScrLines(ses.Word(RegScr))) {
-            for (int k = 0; k < 3; ++k) {
-                ingScr[k]->setVisible(!(*lines)[k]);
-                ingScrLine[k]->setVisible((*lines)[k]);
-            }
+    DMMis->setPosition(v.powerPos);
+    LEDMis->setText(v.powerKwText);
+    DMMisR->setPosition(v.phaseCurrent[0]);
+    DMMisS->setPosition(v.phaseCurrent[1]);
+    DMMisT->setPosition(v.phaseCurrent[2]);
+    lblSts1_5->setText(v.do1);
+    lblSts1_6->setText(v.do2);
+    lblSts1_3->setText(v.di1);
+    lblSts1_4->setText(v.di2);
+    DMLineVoltage->setPosition(v.lineVoltage);
+    LEDLineVoltage->setText(v.lineVoltageText);
+    if (v.scrLines) {
+        for (int k = 0; k < 3; ++k) {
+            ingScr[k]->setVisible(!(*v.scrLines)[k]);
+            ingScrLine[k]->setVisible((*v.scrLines)[k]);
         }
     }
 }
 
-void TFormTALIXHPTest1::GBEnableClick()
-{
-    if (!Session().CheckOnline(1))
-        return;
-    Session().Poller().PollWriteBit(CoilEnable, !(Session().Word(RegStatus) & 1u));
-}
+void TFormTALIXHPTest1::GBEnableClick() { m_logic.GBEnableClick(); }
 
-void TFormTALIXHPTest1::GBCalModeClick()
-{
-    if (!Session().CheckOnline(1))
-        return;
-    Session().Poller().PollWriteBit(CoilCalMode, !(Session().Word(RegStatus) & 2u));
-}
+void TFormTALIXHPTest1::GBCalModeClick() { m_logic.GBCalModeClick(); }
 
-void TFormTALIXHPTest1::GBInpSelClick()
-{
-    if (!Session().CheckOnline(1))
-        return;
-    const uint16_t w84 = Session().Word(RegInputSel);
-    if (w84 == 0)
-        Session().ForceWrite(RegInputSel, 1);
-    else if (w84 == 1)
-        Session().ForceWrite(RegInputSel, 0);
-    GBInpSel->setChecked(Session().Word(RegInputSel) == 1);
-}
+void TFormTALIXHPTest1::GBInpSelClick() { GBInpSel->setChecked(m_logic.GBInpSelClick()); }
 
 void TFormTALIXHPTest1::GBPWClick(int perMille)
 {
-    if (!Session().CheckOnline(1))
-        return;
-    QPushButton *b = perMille == 0 ? GBPW0 : perMille == 500 ? GBPW50 : GBPW100;
-    b->setFocus(Qt::OtherFocusReason);
-    Session().ForceWrite(RegReference, static_cast<uint16_t>(perMille));
-}
-
-void TFormTALIXHPTest1::SBPwChange(int position)
-{
-    if (!Session().CheckOnline(1))
-        return;
-    Session().ForceWrite(RegReference, static_cast<uint16_t>(position));
-}
-
-void TFormTALIXHPTest1::CBBumplessClick(bool checked)
-{
-    if (!Session().CheckOnline(1))
-        return;
-    Session().Poller().PollWriteBit(CoilBumpless, checked);
-}
-
-void TFormTALIXHPTest1::SEIndirizzoChange(int address)
-{
-    if (address < 1 || address > 247) {
-        VKShowMsg(LNG_GetString("MSG", "TST_AddressRange"), VKclInfo, VKbtOk);
-        return;
+    if (Session().CheckOnline(0)) {
+        QPushButton *b = perMille == 0 ? GBPW0 : perMille == 500 ? GBPW50 : GBPW100;
+        b->setFocus(Qt::OtherFocusReason);
     }
-    TVKStrumMBus *strum = ActiveStrum();
-    if (!strum)
-        return;
-    const bool running = Session().Timer().isActive();
-    if (running)
-        Session().Timer().stop();
-    strum->SetAddress(static_cast<uint16_t>(address));
-    if (running)
-        Session().Timer().start();
+    m_logic.GBPWClick(perMille);   // off line: the not-on-line message
+}
+
+void TFormTALIXHPTest1::SBPwChange(int position) { m_logic.SBPwChange(position); }
+
+void TFormTALIXHPTest1::CBBumplessClick(bool checked) { m_logic.CBBumplessClick(checked); }
+
+void TFormTALIXHPTest1::SEIndirizzoChange(int address) { m_logic.SEIndirizzoChange(address); }
+
+// ---------------------------------------------------------------------------------------------
+// Read-outs
+
+void TFormTALIXHPTest1::fitValueBoxes()
+{
+    const QString tab = m_logic.BinderTabName();
+    for (QLineEdit *ed : findChildren<QLineEdit *>()) {
+        const QString name = ed->objectName();
+        const bool withUnit = name.startsWith(QLatin1String("ATxtPar")) && !name.startsWith(QLatin1String("ATxtParVal"));
+        if (!name.startsWith(QLatin1String("ATxtPar")))
+            continue;
+        TVKValue *p = m_logic.BinderParam(numberIn(name));
+        QStringList texts{ed->text()};
+        if (p) {
+            const QString unit = withUnit ? QStringLiteral(" ") + p->UM : QString();
+            for (const QString &t : TVKTalixHPPage::RangeTexts(*p))
+                texts << t + unit;
+        }
+        const QFontMetrics fm(ed->font());
+        int need = 0;
+        for (const QString &t : texts)
+            need = std::max(need, fm.horizontalAdvance(t));
+        // The edit's own frame and margins: its size hint less the text room it is made for.
+        const int chrome = ed->sizeHint().width() - 17 * fm.horizontalAdvance(QLatin1Char('x'));
+        const int width = need + std::max(chrome, 8) + 2;
+        if (withUnit) {
+            if (ed->minimumWidth() < width)
+                ed->setMinimumWidth(width);
+        } else if (ed->minimumWidth() < width) {
+            // The phase read-outs keep their own width: as wide as their widest value, never less.
+            ed->setFixedWidth(width);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -608,18 +634,35 @@ void TFormTALIXHPTest1::SEIndirizzoChange(int address)
 
 QWidget *TFormTALIXHPTest1::buildOptions()
 {
-    auto *side = new QWidget(this);
+    // The tab lies over the page, outside every layout: its handle at the right edge, its panels
+    // beyond the edge until it slides in.
+    auto *side = new QFrame(this);
+    SPOptions = side;
     side->setObjectName(QStringLiteral("SPOptions"));
-    auto *v = new QVBoxLayout(side);
-    v->setContentsMargins(0, 0, 0, 0);
-    PTOptionsLock = new QToolButton(side);
+    side->setFrameShape(QFrame::StyledPanel);
+    side->setAutoFillBackground(true);
+    auto *h = new QHBoxLayout(side);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    PTOptionsHandle = new VKSlideHandle(side);
+    PTOptionsHandle->setObjectName(QStringLiteral("PTOptionsHandle"));
+    PTOptionsHandle->setFixedWidth(kHandleWidth);
+    PTOptionsHandle->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    h->addWidget(PTOptionsHandle);
+    auto *panels = new QWidget(side);
+    auto *v = new QVBoxLayout(panels);
+    v->setContentsMargins(2, 2, 2, 2);
+    PTOptionsLock = new QToolButton(panels);
     PTOptionsLock->setObjectName(QStringLiteral("PTOptionsLock"));
     PTOptionsLock->setCheckable(true);
     v->addWidget(PTOptionsLock, 0, Qt::AlignRight);
-    PTOptions = new QToolBox(side);
+    PTOptions = new QToolBox(panels);
     PTOptions->setObjectName(QStringLiteral("PTOptions"));
-    PTOptions->setMinimumWidth(380);
     v->addWidget(PTOptions, 1);
+    h->addWidget(panels, 1);
+    m_slide = new QPropertyAnimation(side, "geometry", this);
+    m_slide->setDuration(kSlideMs);
+    m_slide->setEasingCurve(QEasingCurve::OutCubic);
 
     auto addRows = [this](QWidget *panel, QGridLayout *g, const char *const *rows, size_t count) {
         for (size_t i = 0; i < count; ++i) {
@@ -627,6 +670,8 @@ QWidget *TFormTALIXHPTest1::buildOptions()
             const QString name = parts[0];
             const int r = g->rowCount();
             auto *cap = new QLabel(panel);
+            // Long parameter names wrap: the value beside them keeps the room it needs.
+            cap->setWordWrap(true);
             QWidget *w = nullptr;
             if (name.startsWith(QLatin1String("SE"), Qt::CaseInsensitive)) {
                 auto *sp = new VKBoundSpinEdit(panel, true);
@@ -637,6 +682,7 @@ QWidget *TFormTALIXHPTest1::buildOptions()
             } else if (name.startsWith(QLatin1String("CBPar"))) {
                 auto *cb = new VKBoundCombo(panel);
                 cb->setObjectName(name);
+                cb->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);   // never narrower than its entries
                 cap->setText(name);
                 cap->setBuddy(cb);
                 w = cb;
@@ -688,7 +734,8 @@ QWidget *TFormTALIXHPTest1::buildOptions()
         p = new QWidget(PTOptions);
         p->setObjectName(QString::fromLatin1(name));
         auto *g = new QGridLayout(p);
-        g->setColumnStretch(1, 1);
+        g->setColumnStretch(0, 3);   // names get the room first, values keep what they need
+        g->setColumnStretch(1, 2);
         addRows(p, g, rows, count);
         m_panels.push_back({p, key});
         return g;
@@ -715,7 +762,44 @@ QWidget *TFormTALIXHPTest1::buildOptions()
         static_cast<QGridLayout *>(p->layout())->setRowStretch(static_cast<QGridLayout *>(p->layout())->rowCount(), 1);
         PTOptions->addItem(p, QString::fromLatin1(key));
     }
+    side->setGeometry(optionsGeometry(false));
+    side->raise();
     return side;
+}
+
+QRect TFormTALIXHPTest1::optionsGeometry(bool open) const
+{
+    // Below the head row, so that the on-line button and the scanner stay in sight.
+    int top = 0;
+    if (GBOnLine && GBOnLine->isVisibleTo(this))
+        top = std::max(0, GBOnLine->mapTo(this, QPoint(0, GBOnLine->height())).y() + 4);
+    const int w = std::min(kOptionsWidth + kHandleWidth, std::max(kHandleWidth, width()));
+    const int h = std::max(0, height() - top);
+    const int x = open ? width() - w : width() - kHandleWidth;
+    return QRect(x, top, w, h);
+}
+
+void TFormTALIXHPTest1::SlideOptions(bool open)
+{
+    m_optionsOpen = open;
+    static_cast<VKSlideHandle *>(PTOptionsHandle)->setOpen(open);
+    SPOptions->raise();
+    m_slide->stop();
+    const QRect to = optionsGeometry(open);
+    if (!isVisible()) {
+        SPOptions->setGeometry(to);
+        return;
+    }
+    m_slide->setStartValue(SPOptions->geometry());
+    m_slide->setEndValue(to);
+    m_slide->start();
+}
+
+void TFormTALIXHPTest1::resizeEvent(QResizeEvent *e)
+{
+    TVKTestPageForm::resizeEvent(e);
+    if (SPOptions && m_slide->state() != QAbstractAnimation::Running)
+        SPOptions->setGeometry(optionsGeometry(m_optionsOpen));
 }
 
 void TFormTALIXHPTest1::setPanelShown(QWidget *panel, bool shown)
@@ -769,13 +853,6 @@ QToolButton *TFormTALIXHPTest1::CalButton(int coil) const
 
 void TFormTALIXHPTest1::RefreshComponentAccessLevel(bool iRefresh)
 {
-    TFormSecurity &sec = VKFormSecurity();
-    const int seen = sec.Recipe().SecurityActualLevel();
-    if (seen == OldSecurityLevel && !iRefresh)
-        return;
-    OldSecurityLevel = seen;
-    lblSecurity->setText(sec.GetStringLevel());   // reloads iLevel
-    const int level = sec.iLevel;
     unsigned shown = 0;
     if (PanelShown(QStringLiteral("TPUnitCalibration")))
         shown |= PanelUnitCalibration;
@@ -785,12 +862,15 @@ void TFormTALIXHPTest1::RefreshComponentAccessLevel(bool iRefresh)
         shown |= PanelMBSlave;
     if (PanelShown(QStringLiteral("TPOther")))
         shown |= PanelOther;
-    const unsigned next = AccessPanels(shown, level);
-    setPanelShown(TPUnitCalibration, next & PanelUnitCalibration);
-    setPanelShown(TPInputCalibration, next & PanelInputCalibration);
-    setPanelShown(TPMBSlave, next & PanelMBSlave);
-    setPanelShown(TPOther, next & PanelOther);
-    pmlAlarmEnable->setVisible(AlarmEnableVisible(level));
+    const std::optional<TVKTalixHPAccess> a = m_logic.AccessLevel(iRefresh, shown);
+    if (!a)
+        return;
+    lblSecurity->setText(a->levelText);
+    setPanelShown(TPUnitCalibration, a->panels & PanelUnitCalibration);
+    setPanelShown(TPInputCalibration, a->panels & PanelInputCalibration);
+    setPanelShown(TPMBSlave, a->panels & PanelMBSlave);
+    setPanelShown(TPOther, a->panels & PanelOther);
+    pmlAlarmEnable->setVisible(a->alarmEnable);
 }
 
 void TFormTALIXHPTest1::lblSecurityClick()
@@ -799,25 +879,21 @@ void TFormTALIXHPTest1::lblSecurityClick()
     RefreshComponentAccessLevel(false);
 }
 
-void TFormTALIXHPTest1::TBSetBitxxSetClick(int coil)
-{
-    if (!OnLine)
-        return;
-    if (VKShowMsg(text("StartCalibration"), VKclAlarm, VKbtYesNo) != VKResYes)
-        return;
-    Session().Poller().PollWriteBit(coil, true);
-}
+void TFormTALIXHPTest1::TBSetBitxxSetClick(int coil) { m_logic.CalibrationClick(coil); }
 
 void TFormTALIXHPTest1::TPPanelxxLock(bool locked)
 {
     if (!locked)
         return;
-    for (QWidget *w : {SPStrum, SPOnline, SPReference, static_cast<QWidget *>(GBSaveImg), static_cast<QWidget *>(GBScope),
+    // Locked open: the tab comes out and stays in front of the page face.
+    for (QWidget *w : {SPStrum, SPReference, static_cast<QWidget *>(GBSaveImg), static_cast<QWidget *>(GBScope),
                        static_cast<QWidget *>(GBEnable), static_cast<QWidget *>(GBCal), pnlTreminal1,
                        static_cast<QWidget *>(GBInpSel)})
         if (w)
             w->lower();
-    PTOptions->parentWidget()->raise();
+    if (!m_optionsOpen)
+        SlideOptions(true);
+    SPOptions->raise();
 }
 
 void TFormTALIXHPTest1::GBScopeClick() { VKOpenTool(TVKTool::Scope); }
@@ -832,42 +908,7 @@ void TFormTALIXHPTest1::showEvent(QShowEvent *e)
         QSignalBlocker b(SBPw);
         SBPw->setRange(static_cast<int>(p->UMMin), static_cast<int>(p->UMMax));
     }
+    fitValueBoxes();
+    SPOptions->setGeometry(optionsGeometry(m_optionsOpen));
+    SPOptions->raise();
 }
-
-
-// ---------------------------------------------------------------------------------------------
-// Binder host
-
-TVKValue *TFormTALIXHPTest1::BinderParam(int n) const
-{
-    return const_cast<TFormTALIXHPTest1 *>(this)->Session().Par(n);
-}
-uint16_t TFormTALIXHPTest1::BinderImageWord(int n) const
-{
-    return const_cast<TFormTALIXHPTest1 *>(this)->Session().Word(n);
-}
-QString TFormTALIXHPTest1::BinderTabName() const
-{
-    TVKRecipes *rec = ActiveRecipe();
-    return rec ? rec->TabName : QStringLiteral("TALIXHP");
-}
-// Unlike the other pages the thread's model is not compared: the thread is this page's.
-bool TFormTALIXHPTest1::CheckOnline(int opt1)
-{
-    if (PollingTalixHP)
-        return true;
-    if (opt1 == 1)
-        Session().ShowNotOnline();
-    return false;
-}
-bool TFormTALIXHPTest1::ThreadExists() const { return PollingTalixHP != nullptr; }
-void TFormTALIXHPTest1::PollWrite(int par, uint16_t value) { Session().PollWrite(par, value); }
-void TFormTALIXHPTest1::PollWriteAndDelay(int par, uint16_t value, uint16_t delayMs)
-{
-    Session().PollWriteAndDelay(par, value, delayMs);
-}
-void TFormTALIXHPTest1::ForceWrite(int par, uint16_t value)
-{
-    Session().ForceWrite(par, value);
-}
-bool TFormTALIXHPTest1::TestLevel(uint16_t need) { return VKFormSecurity().TestLevel(need); }

@@ -3,7 +3,11 @@
 // reference gauges, alarm and status lights, enable / calibration-mode / input-selection commands
 // and the reference presets and slider; the options tab PTOptions with its seven panels of
 // controls bound by name (the HP scheme of VKNameBinder), the calibration buttons and the panels
-// that follow the access level. What the words mean sits in VKTalixHPRegs.
+// that follow the access level. What the words mean sits in VKTalixHPRegs; what the page does
+// with them (model check, scales, tick, commands, access rules, binder host) in TVKTalixHPPage.
+// The options tab slides in over the page's right edge from a handle there, so the page face
+// keeps the whole width of a small screen.
+#include "TVKTalixHPPage.h"
 #include "TVKTestPageForm.h"
 #include "VKNameBinder.h"
 
@@ -12,6 +16,8 @@
 #include <vector>
 
 class QLabel;
+class QLineEdit;
+class QPropertyAnimation;
 class QPushButton;
 class QSlider;
 class QSpinBox;
@@ -22,7 +28,7 @@ class QWidget;
 class VKGauge;
 class VKSignalLed;
 
-class TFormTALIXHPTest1 : public TVKTestPageForm, public IVKBinderHost
+class TFormTALIXHPTest1 : public TVKTestPageForm
 {
     Q_OBJECT
 public:
@@ -64,19 +70,16 @@ public:
     QStringList ShownPanels() const;
     QToolButton *CalButton(int coil) const;
     VKNameBinder &Binder() { return m_binder; }
-    int OldSecurityLevel = -1;
+    TVKTalixHPPage &Logic() { return m_logic; }
 
-    // ---- IVKBinderHost ----
-    TVKValue *BinderParam(int n) const override;
-    uint16_t BinderImageWord(int n) const override;
-    QString BinderTabName() const override;
-    bool CheckOnline(int opt1) override;
-    bool ThreadExists() const override;
-    void PollWrite(int par, uint16_t value) override;
-    void PollWriteAndDelay(int par, uint16_t value, uint16_t delayMs) override;
-    void ForceWrite(int par, uint16_t value) override;
-    bool ChekWriteFromFieldBus() override { return false; }
-    bool TestLevel(uint16_t need) override;
+    // ---- the sliding options tab ----
+    // Slides the options tab in (true) or out; animated when the page is visible.
+    void SlideOptions(bool open);
+    // Whether the options tab is out, or sliding out, over the page.
+    bool OptionsOpen() const { return m_optionsOpen; }
+    // The handle at the page's right edge: a click slides the tab in or out (a locked tab stays).
+    QToolButton *PTOptionsHandle = nullptr;
+    QWidget *SPOptions = nullptr;   // the sliding tab: handle and panels
 
     VKGauge *DMLineVoltage = nullptr, *DMLoadVoltageFF = nullptr, *DMLoadVoltageFN = nullptr, *DMMis = nullptr,
             *DMMisR = nullptr, *DMMisS = nullptr, *DMMisT = nullptr, *DMPw = nullptr;
@@ -106,6 +109,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     IVKTestPoller &Poller() override;
     void WentOnLine() override;
     void RefreshTick() override { VKRefreshTestValue(); }
@@ -114,12 +118,17 @@ protected:
     TVKTestSession::Profile MakeProfile() override;
 
 private:
-    bool checkModel();
     QString text(const char *key) const;
     QWidget *buildOptions();
     void setPanelShown(QWidget *panel, bool shown);
+    // Where the options tab stands, open or closed, at the page's present size.
+    QRect optionsGeometry(bool open) const;
+    // Read-outs wide enough for the widest value of their parameter and for what they show.
+    void fitValueBoxes();
     bool m_sliderFocused = false;
-    bool m_inTick = false;
+    bool m_optionsOpen = false;
+    QPropertyAnimation *m_slide = nullptr;
+    TVKTalixHPPage m_logic;
     VKNameBinder m_binder;
     // Panels of the options tab in design order with their caption keys.
     std::vector<std::pair<QWidget *, const char *>> m_panels;

@@ -551,7 +551,7 @@ TEST_F(Docking, ExpertAndScaleTabsFollowTheExpertOption)
     EXPECT_FALSE(other.TabVisible("OPExpertVK64"));
     EXPECT_TRUE(other.TabVisible("OPScaleVK47"));
     EXPECT_TRUE(other.TabVisible("OPExpertTALIXC"));
-    EXPECT_TRUE(other.TabVisible("OPTalixHPLab"));
+    EXPECT_FALSE(other.TabVisible("OPTalixHPLab"));   // never made: nothing would be on it
 }
 
 TEST_F(Docking, RecipesForgetPagesThatAreGone)

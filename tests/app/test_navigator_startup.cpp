@@ -114,8 +114,11 @@ TEST_F(NavigatorStartup, StartsCollapsedWithTheEnabledSectionsAndTableCaptions)
 TEST_F(NavigatorStartup, ExpertOptionShowsExpertAndScaleTabsButNotTheVK58Expert)
 {
     TFormMain *m = start("Grp58=1\nPagVK47=1\n", "Expert=1\n");
-    for (const char *shown : {"OPExpertTALIXC", "OPScaleTALIXC", "OPTalixHPLab", "OPScaleVK47", "OPExpertSOLVARA3PH"})
+    for (const char *shown : {"OPExpertTALIXC", "OPScaleTALIXC", "OPScaleVK47", "OPExpertSOLVARA3PH"})
         EXPECT_TRUE(m->Navigator->TabVisible(shown)) << shown;
+    // The TALIX HP has no empty fifth tab, with the option or without.
+    EXPECT_FALSE(m->Navigator->TabVisible("OPTalixHPLab"));
+    EXPECT_EQ(m->Navigator->ModelTabs(10)->count(), 4);
     EXPECT_FALSE(m->Navigator->TabVisible("OPExpertVK47"));
     EXPECT_FALSE(m->Navigator->TabVisible("OPExpertVK64"));
 }
