@@ -2,6 +2,7 @@
 #include "BusyIndicator.h"
 #include "IniFile.h"
 #include "VKFuncLang.h"
+#include "VKHeapTrim.h"
 #include "VKIni.h"
 #include "VKMainCommands.h"
 #include "VKMsgBox.h"
@@ -12,6 +13,7 @@
 #include "VKUtils.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
@@ -180,8 +182,8 @@ void TFormMain::FormCreate()
     BuildStatusBar();
     resize(1494, 837);
 
-    // 1. Navigator: items, series sections with their expand handlers, the model pages.
-    TVKPageFactory::Instance().InstallDefaultsOnce();
+    // 1. Navigator: items, series sections with their expand handlers, the model pages (whose
+    // classes start-up installed).
     Navigator = new TVKNavigatorView(this, APPPager, APPPages);
     VKMainNavigator = Navigator;
     PageDock = &Navigator->Dock();
@@ -212,6 +214,11 @@ void TFormMain::FormCreate()
             hgt = 768;
         resize(width(), hgt);
     }
+    // The design size is wider than many laptop screens: a size the settings do not give is cut
+    // to the screen when the window first shows (showEvent), so the pages' controls are not born
+    // off screen.
+    m_fitWidth = sx.isEmpty();
+    m_fitHeight = sy.isEmpty();
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
     // 9. Program folder (OPT_Init already settled it).
@@ -286,10 +293,31 @@ void TFormMain::setHint(const QString &name, const QString &text)
 void TFormMain::showEvent(QShowEvent *e)
 {
     QMainWindow::showEvent(e);
+    // Cut to the screen it shows on, frame included (the window manager's frame is known only now).
+    if (!m_placed && !e->spontaneous()) {
+        m_placed = true;
+        if (QScreen *s = screen()) {
+            const QRect avail = s->availableGeometry();
+            const QRect frame = frameGeometry();
+            const int w = m_fitWidth ? std::min(width(), width() - (frame.width() - avail.width())) : width();
+            const int h = m_fitHeight ? std::min(height(), height() - (frame.height() - avail.height())) : height();
+            if (w != width() || h != height())
+                resize(w, h);
+            QPoint at = frameGeometry().topLeft();
+            if (m_fitWidth)
+                at.setX(std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.right() + 1 - frameGeometry().width())));
+            if (m_fitHeight)
+                at.setY(std::clamp(at.y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - frameGeometry().height())));
+            if (at != frameGeometry().topLeft())
+                move(at);
+        }
+    }
     // Once the window is on screen (the next turn of the event loop), not from inside its
     // showing: a modal box must not run inside a show event.
     if (!VKHeldMessages().isEmpty())
         QTimer::singleShot(0, this, [] { VKShowHeldMessages(); });
+    // Start-up's temporaries (table checks, captions) are freed by now.
+    VKTrimHeapSoon();
 }
 
 void TFormMain::closeEvent(QCloseEvent *e)

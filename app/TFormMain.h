@@ -81,6 +81,10 @@ private:
     void LoadCustomerIcon();
     QTimer m_clock;
     bool m_closed = false;
+    // Dimensions taken from the design size, cut to the screen at start; set once placed.
+    bool m_fitWidth = true;
+    bool m_fitHeight = true;
+    bool m_placed = false;
 };
 
 extern TFormMain *FormMain;

@@ -20,6 +20,7 @@
 #include "VK64SimpleTopics.h"
 #include "VKSimplePageHost.h"
 #include "VKStartup.h"
+#include "VKToolOpeners.h"
 #include "frmMBTestCom.h"
 
 #include <QAction>
@@ -279,8 +280,7 @@ void VKMainCommands::actOptionsExecute() { showOption(&TFormOption::OPOptions, m
 
 void VKMainCommands::actGatrelExecute()
 {
-    if (OpenGatrel)
-        OpenGatrel();
+    VKOpenTool(TVKTool::Gatrel);
 }
 
 void VKMainCommands::ActMessageLogExecute()

@@ -56,9 +56,6 @@ public:
     // How the exit question names a recipe: "<model> - <file name>".
     static QString RecipeEditsName(const TVKRecipes &rec);
 
-    // The fieldbus-module page, once it exists; unset the command does nothing.
-    std::function<void()> OpenGatrel;
-
     QMainWindow *Main() const { return m_main; }
     QAction *Action(const QString &name) const;
 

@@ -6,6 +6,7 @@
 #include "VKSimplePageHost.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QHeaderView>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -32,6 +33,13 @@ TVKNavigatorView::TVKNavigatorView(QWidget *owner, QWidget *navArea, QStackedWid
     TVKSimplePageHost host = VKSimplePageHost();
     host.setAllOffline = [] { SetAllOffline(); };
     host.setTabVisible = [](const QString &tabName, bool visible) { ::ShowHideOfficePage(tabName, visible); };
+    // A model's wizard is made when its Simple page first looks it up (New).
+    host.findComponent = [dock = QPointer<TVKPageDock>(m_dock)](const QString &name) -> QObject * {
+        if (dock)
+            if (QObject *wizard = dock->Wizard(name))
+                return wizard;
+        return VKSimplePageDefaults::findComponent(name);
+    };
     VKSetSimplePageHost(host);
 }
 

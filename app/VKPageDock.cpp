@@ -6,6 +6,7 @@
 #include "TVKSerPortMBus.h"
 #include "VKFuncLang.h"
 #include "VKIni.h"
+#include "VKHeapTrim.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
@@ -111,7 +112,20 @@ TVKPageDock::Slot *TVKPageDock::ensure(int model, TVKPageKind kind, QWidget *par
     connect(form, &QObject::destroyed, this, [this, model, kind, form] { forget(model, kind, form); });
     s.Form = page.Form;
     s.Page = std::move(page);
+    VKTrimHeapSoon();
     return &s;
+}
+
+QObject *TVKPageDock::Wizard(const QString &name)
+{
+    for (int model = 0; model < VKModelPagesCount; ++model) {
+        const TVKModelPages &m = VKModelPagesAt(model);
+        if (m.Wizard && name.compare(QLatin1String(m.Wizard), Qt::CaseInsensitive) == 0) {
+            const Slot *s = ensure(model, TVKPageKind::Wizard, m_host.Owner(), QString::fromLatin1(m.Wizard));
+            return s ? s->Form.data() : nullptr;
+        }
+    }
+    return nullptr;
 }
 
 void TVKPageDock::dock(QWidget *form, QWidget *tabPage, bool coloured)
@@ -168,9 +182,8 @@ void TVKPageDock::SelectModel(int model)
     // 1. The fieldbus gateway settings exist for the PN units only.
     m_host.SetActionEnabled(QStringLiteral("actGatrel"), key == u"TALIXPN" || key == u"TALIXPN2");
 
-    // 2. The new-recipe wizard, found by the Simple page under its name.
-    if (m.Wizard)
-        ensure(model, TVKPageKind::Wizard, m_host.Owner(), QString::fromLatin1(m.Wizard));
+    // 2. The new-recipe wizard is made when the Simple page first asks for it by name (Wizard):
+    // most selections never reach New, and a wizard holds about a megabyte of controls.
 
     // 3. Active instrument, model and recipe; the access level is the recipe's.
     if (PortaSeriale)

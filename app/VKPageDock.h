@@ -1,7 +1,7 @@
 #pragma once
 // Lazy creation and docking of every model's page forms, and what choosing a model or one of its
 // tabs does: the model becomes active (instrument slot, recipe, access levels, recipe commands),
-// its Simple page, list form and wizard exist once chosen, and its TEST, Expert and Scale pages are
+// its Simple page and list form exist once chosen, its wizard once the Simple page asks for it, and its TEST, Expert and Scale pages are
 // created on their tab's first choice, docked and recorded in the recipe. TEST pages go off line
 // when another page or model is chosen (SetAllOffline) and by the Simple-tab rules of each model.
 //
@@ -59,6 +59,9 @@ public:
     // ---- the created pages ----
     QWidget *Page(int model, TVKPageKind kind) const;
     ITestPage *TestPage(int model) const;
+    // The new-recipe wizard of that instance name ("FormWitz_TALIXM", any case), made on this
+    // first request; null when no model has a wizard of that name or the factory has no class.
+    QObject *Wizard(const QString &name);
     // Colour of the pager's pages; TEST, Expert and Scale pages take it when docked.
     static QColor PageColor();
 

@@ -1,4 +1,5 @@
 #include "VKStartup.h"
+#include "VKComposition.h"
 #include "TFormGatrel.h"
 #include "VKMainCommands.h"
 #include "FormCallFunction.h"
@@ -28,6 +29,7 @@
 #include "version.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -87,6 +89,8 @@ QString VKRunOnce::defaultLockFile()
 
 bool VKIsFirstInstance() { return !g_runOnce || g_runOnce->isFirst(); }
 
+void VKOwnUntilEnd(QObject *window) { g_owned << window; }
+
 // ---- start-up ----
 
 QStringList VKStartupWindowOrder() { return g_order; }
@@ -106,6 +110,10 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
 {
     // 1. Application title.
     QApplication::setApplicationName(QStringLiteral("Ampora"));
+    // The style keeps rendered control parts for reuse. Its default allowance (10 MB) fills up
+    // once a few pages with many spin boxes, sliders and lists have been shown, and is then held
+    // for good; the parts of the page on screen fit well within a smaller one.
+    QPixmapCache::setCacheLimit(2048);   // kB
     VKApplicationPath = withSlash(options.applicationPath.isEmpty() ? QCoreApplication::applicationDirPath()
                                                                     : options.applicationPath);
     VKDeviceOverride = options.device;
@@ -115,6 +123,8 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
     // Messages of the start-up wait for the main window (shown by its first showing).
     VKDropHeldMessages();
     VKHoldMessages(true);
+    // What the lower layers ask of the program, before anything asks.
+    VKInstallCompositionHooks();
 
     // 2. Main window (its creation opens the settings and prepares the window).
     FormMain = new TFormMain();
@@ -128,44 +138,6 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
     VK_CREATE_HIDDEN(FormSecurity, TFormSecurity);
     VK_CREATE_HIDDEN(VKMsg, TVKMsg);
     VK_CREATE_HIDDEN(FormWait2, TFormWait2);
-
-    // Openers of the tool windows the pages ask for.
-    VKSetToolOpener(TVKTool::Scope, [] {
-        if (!FormVKScope) {
-            FormVKScope = new TFormVKScope();
-            g_owned << FormVKScope;
-        }
-        FormVKScope->show();
-        FormVKScope->raise();
-        FormVKScope->activateWindow();
-    });
-    VKSetToolOpener(TVKTool::WaveViewer, &VKOpenWaveViewer);
-
-    // The service pages of the TALIX C family and of the TALIX S.
-    VKSetToolOpener(TVKTool::Tune, &VKOpenTalixZelTune);
-    VKSetToolOpener(TVKTool::STune, &VKOpenTalixSTune);
-    // The data-logger window is made on first use and after each close.
-    VKSetToolOpener(TVKTool::DataLog, [] {
-        if (!FormDataLog)
-            FormDataLog = new TFormDataLog;
-        FormDataLog->show();
-        FormDataLog->raise();
-        FormDataLog->activateWindow();
-    });
-
-    // The fast-settings wizard: created on first use, one window for the whole run.
-    VKSetToolOpener(TVKTool::FastSet, [] {
-        if (!FormWitzFastSet) {
-            FormWitzFastSet = new TFormWitzFastSet();
-            g_owned << FormWitzFastSet;
-        }
-        FormWitzFastSet->VKShow();
-    });
-
-    // The fieldbus page is built afresh at each opening after a close (it frees itself).
-    VKSetToolOpener(TVKTool::Gatrel, [] { VKOpenGatrel(FormMain); });
-    if (VKMainCmds)
-        VKMainCmds->OpenGatrel = [] { VKOpenGatrel(FormMain); };
 
     // 4. User initialisation.
     NUXUserInitialization();
@@ -224,6 +196,7 @@ void VKEndApplication()
     for (int i = int(g_owned.size()) - 1; i >= 0; --i)
         delete g_owned[i].data();
     g_owned.clear();
+    VKRemoveCompositionHooks();
     // The windows built on first use by the commands (each clears its global).
     delete FormCallFunction;
     delete frmMBTestComm;
@@ -238,17 +211,10 @@ void VKEndApplication()
     FormOption = nullptr;
     FormScopeExport = nullptr;
     FormTalReport = nullptr;
-    VKSetToolOpener(TVKTool::Scope, nullptr);
-    VKSetToolOpener(TVKTool::DataLog, nullptr);
     delete FormDataLog;
     FormDataLog = nullptr;
-    VKSetToolOpener(TVKTool::FastSet, nullptr);
-    VKSetToolOpener(TVKTool::WaveViewer, nullptr);
     delete formTALIXZelScope;   // nulls the global
-    VKSetToolOpener(TVKTool::Gatrel, nullptr);
     FormVKScope = nullptr;
-    VKSetToolOpener(TVKTool::Tune, nullptr);
-    VKSetToolOpener(TVKTool::STune, nullptr);
     delete FormTalixZelTune;   // each clears its global
     delete FormTalixSTune;
     FormSVSelectModel3 = nullptr;

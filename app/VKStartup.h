@@ -7,6 +7,7 @@
 #include <memory>
 
 class QLockFile;
+class QObject;
 class TFormMain;
 
 struct VKStartOptions {
@@ -40,6 +41,8 @@ private:
     bool m_first = true;
 };
 bool VKIsFirstInstance();
+// A window made on first use that VKEndApplication deletes, in the order of creation.
+void VKOwnUntilEnd(QObject *window);
 
 // Settings of the port as start-up reads them from [DEV1].
 struct VKPortStartSettings {

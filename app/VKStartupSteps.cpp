@@ -25,12 +25,8 @@
 // Model registry (VKConfigurator) with one recipe per model, their scale and language tables.
 void VKCreateConfigurator()
 {
-    // The loaders of the scale tables and the built-in VK47/VK64 sets, the list forms that
-    // AssegnaRicetta hands out and the recipe the polling threads fill must be in place before
-    // the registry builds the recipes.
-    VKInstallScaleTables();
-    TFormSV3PHList::InstallFactory();
-    VKInstallPollRecipeProvider();
+    // The registry builds its recipes with the scale-table loaders, list forms and poll recipe
+    // that start-up installed (VKInstallCompositionHooks).
     if (!VKConfigurator)
         VKConfigurator = new TVKConfigurator();
     VKConfigurator->ReadOnFirstUse = true;

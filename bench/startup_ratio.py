@@ -68,11 +68,22 @@ def run_once(cmd, env, cwd, mode, timeout):
         p.wait(timeout)
 
 
-def free_display():
-    for n in range(90, 140):
-        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            return n
-    raise RuntimeError("no free X display number")
+def start_xvfb():
+    """A private Xvfb on a display number it picks itself (-displayfd), returned once it accepts
+    clients. It is not reset when a run's program is killed (-noreset): the reset after each run
+    sometimes took the server down in the middle of a series, and its time fell into the next
+    run's start figure, the bare window's as much as the program's."""
+    rfd, wfd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(wfd,))
+    os.close(wfd)
+    with os.fdopen(rfd) as r:
+        number = r.readline().strip()
+    if not number.isdigit():
+        xvfb.kill()
+        xvfb.wait(10)
+        raise RuntimeError("Xvfb did not start")
+    return xvfb, int(number)
 
 
 def median_ratio(a, b):
@@ -106,13 +117,7 @@ def main():
     else:
         if not shutil.which("Xvfb"):
             sys.exit("Xvfb is missing (apt-get install xvfb), or give --offscreen")
-        n = free_display()
-        xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                break
-            time.sleep(0.05)
+        xvfb, n = start_xvfb()
         env["DISPLAY"] = f":{n}"
         env.pop("QT_QPA_PLATFORM", None)
         env.pop("WAYLAND_DISPLAY", None)

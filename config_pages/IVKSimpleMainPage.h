@@ -31,6 +31,6 @@ IVKSimpleMainPage *VKSimpleMainOf(const TVKRecipes *rec);
 int16_t VKSimpleMenuLevel(const TVKRecipes *rec);
 
 // Makes the transfers and the report ask the recipes' Simple pages for their menu level, and the
-// end of an upload refresh the page's summary. Called when a page is created; repeated calls do
+// end of an upload refresh the page's summary. Installed once at start-up; repeated calls do
 // nothing more.
 void VKInstallSimplePageHooks();

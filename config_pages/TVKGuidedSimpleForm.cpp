@@ -55,7 +55,6 @@ TVKGuidedSimpleForm::TVKGuidedSimpleForm(TVKRecipes &rec, const TVKGuidedModel &
 {
     m_self = this;
     rec.PSimpleMAin = &m_self;
-    VKInstallSimplePageHooks();
 
     auto *root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

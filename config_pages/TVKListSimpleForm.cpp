@@ -47,7 +47,6 @@ TVKListSimpleForm::TVKListSimpleForm(TVKRecipesSV3PH &rec, const TVKListSimplePa
     setObjectName(name);
     m_self = this;
     rec.PSimpleMAin = &m_self;
-    VKInstallSimplePageHooks();
 
     auto *root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

@@ -166,6 +166,19 @@ void LNG_LoadMenu(LNGCaptionSink &sink, QVector<LNGModelCaption> &models)
         {"TSTalixM3PHSimple", "TSTalixM3PHTest", "OPExpertTalixM3PH", "OPScaleTalixM3PH", "TALIXM", "VK47"},
         {"TSTALIXCLSimple", "TSTALIXCLTest", "OPExpertTALIXCL", "OPScaleTALIXCL", "TALIXCL", "VK47"},
         {"TSTalixPCSimple", "TSTalixPCTest", "OPExpertTALIXPc", "OPScaleTalixPC", "TALIXCL", "VK47"},
+        // The other families' tabs read the same words; without a row of their own they would
+        // keep their English design captions in every language.
+        {"TSTalixHPSimple", "TSTalixHPTest", "OPExpertTALIXHP", "OPScaleTALIXHP", "TALIXCL", "VK47"},
+        {"TSTalixPCRstSimple", "TSTalixPCRstTest", "OPExpertTALIXPCRST", "OPScaleTALIXPCRST", "TALIXCL", "VK47"},
+        {"TSTalixPNSimple", "TSTalixPNTest", "OPExpertTALIXPN", "OPScaleTALIXPN", "TALIXCL", "VK47"},
+        {"TSTalixPN2Simple", "TSTalixPN2Test", "OPExpertTALIXPN2", "OPScaleTALIXPN2", "TALIXCL", "VK47"},
+        {"TSTalixCSimple", "TSTalixCTest", "OPExpertTALIXC", "OPScaleTALIXC", "TALIXCL", "VK47"},
+        {"TSTalixC2PHSimple", "TSTalixC2PHTest", "OPExpertTALIXC2PH", "OPScaleTALIXC2PH", "TALIXCL", "VK47"},
+        {"TSTalixC3PHSimple", "TSTalixC3PHTest", "OPExpertTALIXC3PH", "OPScaleTALIXC3PH", "TALIXCL", "VK47"},
+        {"TSTalixSSimple", "TSTalixSTest", "OPExpertTALIXS", "OPScaleTALIXS", "TALIXCL", "VK47"},
+        {"TSTaleXSimple", "TSTaleXTest", "OPExpertTALEX", "OPScaleTALEX", "TALIXCL", "VK47"},
+        {"TSTaleX3PHSimple", "TSTaleX3PHTest", "OPExpertTALEX3PH", "OPScaleTALEX3PH", "TALIXCL", "VK47"},
+        {"TSTaleX1x3Simple", "TSTaleX1x3Test", "OPExpertTALEX1x3", "OPScaleTALEX1x3", "TALIXCL", "VK47"},
     };
     for (const auto &t : tabs) {
         const LNGModelCaption *text = find(t.textModel);

@@ -28,7 +28,6 @@ TFormWait2::TFormWait2(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("FormWait2"));
-    setAttribute(Qt::WA_TranslucentBackground);
     setModal(false);
     setFixedSize(299, 107);
 
@@ -86,6 +85,9 @@ void TFormWait2::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // The corners outside the rounded panel take the window colour too: a see-through window
+    // shows black where no compositor draws what lies beneath.
+    p.fillRect(rect(), palette().color(QPalette::Window));
     p.setPen(QPen(palette().color(QPalette::Dark), 1));
     p.setBrush(palette().color(QPalette::Window));
     p.drawRoundedRect(QRectF(13.5, 8.5, 273, 89), 12, 12);

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <algorithm>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,7 +28,8 @@ TFormDownUpload::TFormDownUpload(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormDownUpload"));
     // A tool window without border icons: a running transfer cannot be closed or cancelled.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Above the wait box, which stays up under it for the whole transfer.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setModal(true);
     setSizeGripEnabled(true);
 
@@ -116,13 +118,19 @@ bool TFormDownUpload::run(bool upload)
     PBRead->setFormat(QStringLiteral("0%"));
     lblLoadPer->setText(QStringLiteral("0%"));
     // Titled as the transfer it shows, and over the lower half of the dialog that started it,
-    // whose title and address stay readable.
+    // whose title stays readable. The wait box, which stays up under it for the whole transfer,
+    // goes under its middle, so that no part of the box peeks out beside the progress.
     setWindowTitle(LNG_GetString(QStringLiteral("RECTOOLS"), upload ? QStringLiteral("Pag2Title") : QStringLiteral("Pag1Title")));
-    if (QWidget *caller = QApplication::activeWindow(); caller && caller != this) {
-        adjustSize();
+    adjustSize();
+    const bool waitShown = FormWait2 && FormWait2->isVisible();
+    if (waitShown)
+        resize(std::max(width(), FormWait2->width() + 20), std::max(height(), FormWait2->height() + 20));
+    if (QWidget *caller = QApplication::activeWindow(); caller && caller != this && caller != FormWait2) {
         const QRect g = caller->frameGeometry();
         move(g.center().x() - width() / 2, g.center().y());
     }
+    if (waitShown)
+        FormWait2->move(frameGeometry().center() - FormWait2->rect().center());
     const bool started = upload ? Engine.BeginUpload(*m_rec, *strum)
                                 : Engine.BeginDownload(*m_rec, *strum, VKTransferMenuLevel(*m_rec));
     if (started && Engine.Running())
@@ -136,6 +144,7 @@ void TFormDownUpload::showEvent(QShowEvent *e)
     lblMsg->clear();
     btnCancel->hide();
     QDialog::showEvent(e);
+    raise();
 }
 
 void TFormDownUpload::closeEvent(QCloseEvent *e)

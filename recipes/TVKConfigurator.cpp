@@ -4,7 +4,6 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include <QCoreApplication>
-#include <QRegularExpression>
 
 TVKConfigurator *VKConfigurator = nullptr;
 
@@ -144,8 +143,15 @@ TVKModelNames TVKConfigurator::ComposeNames(const TVKModelInfo &m, const QString
 
 bool TVKConfigurator::IsSafeRevision(const QString &rev)
 {
-    static const QRegularExpression ok(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._-]*")));
-    return ok.match(rev).hasMatch() && !rev.contains(QStringLiteral(".."));
+    // Letters, digits, '.', '_' and '-' only (checked by hand: start-up runs this for every model).
+    for (const QChar c : rev) {
+        const bool ok = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('_')
+            || c == QLatin1Char('-');
+        if (!ok)
+            return false;
+    }
+    return !rev.contains(QStringLiteral(".."));
 }
 
 QString TVKConfigurator::ReadActiveRev(const QString &key)
@@ -287,6 +293,16 @@ void TVKConfigurator::InitTalixPN2() { buildModel(model(20)); }
 void TVKConfigurator::InitTalixS() { buildModel(model(21)); }
 void TVKConfigurator::InitKWE() { buildModel(model(kBuiltModels)); }
 
+void VKInstallRecipeTextValues()
+{
+    LNG_SetRecipeValueSource([](int n) -> std::optional<uint16_t> {
+        const TVKValue *p = PActiveRec ? PActiveRec->Par(n) : nullptr;
+        if (!p)
+            return std::nullopt;
+        return p->RecBinVal;
+    });
+}
+
 void TVKConfigurator::Init()
 {
     releaseAll();
@@ -294,12 +310,6 @@ void TVKConfigurator::Init()
     Lang2Name = QStringLiteral("MAIN");
     Lang2 = openLangTable(Lang2Name, false);   // the captions of the main window need it now
     LNG_SetMainTable(Lang2.get());
-    LNG_SetRecipeValueSource([](int n) -> std::optional<uint16_t> {
-        const TVKValue *p = PActiveRec ? PActiveRec->Par(n) : nullptr;
-        if (!p)
-            return std::nullopt;
-        return p->RecBinVal;
-    });
 
     InitVK47();
     InitVK64();

@@ -124,3 +124,6 @@ private:
 };
 
 extern TVKConfigurator *VKConfigurator;
+
+// Texts of the language tables that depend on a parameter take its value from the active recipe.
+void VKInstallRecipeTextValues();

@@ -201,7 +201,8 @@ void TFormSV3PHTest1::buildControls()
     head->addWidget(GBSaveImg);
     main->addLayout(head);
 
-    // remote commands, hidden until "Command" is on
+    // remote commands, greyed until "Command" is on: the row keeps its place so the page below
+    // does not move when it comes
     pnlRemote = new QWidget(body);
     pnlRemote->setObjectName(QStringLiteral("pnlRemote"));
     auto *rl = new QHBoxLayout(pnlRemote);
@@ -214,7 +215,7 @@ void TFormSV3PHTest1::buildControls()
     rl->addStretch(1);
     rl->addWidget(VrAniButton5);
     rl->addWidget(btnStartStop);
-    pnlRemote->hide();
+    pnlRemote->setEnabled(false);
     main->addWidget(pnlRemote);
 
     // measures
@@ -292,6 +293,10 @@ void TFormSV3PHTest1::buildControls()
     lbldisplaiCurrentLimit = new QLabel(GBCurLimit);
     lbldisplaiCurrentLimit->setObjectName(QStringLiteral("lbldisplaiCurrentLimit"));
     ldCurLim = led(GBCurLimit, "ldCurLim", kAqua);
+    // Comes and goes with the limit: its row stays, so the group does not change height.
+    QSizePolicy keep = ldCurLim->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    ldCurLim->setSizePolicy(keep);
     ldCurLim->hide();
     cl->addWidget(_DMAmpLimit, 0, 0, 1, 3, Qt::AlignHCenter);
     cl->addWidget(_LEDCurrentLimit, 1, 0, 1, 3, Qt::AlignHCenter);
@@ -405,7 +410,7 @@ void TFormSV3PHTest1::connectControls()
     connect(SECurrentLimit, &VKBoundSpinEdit::arrowStep, this, commitLimit);
     connect(GBInpSel, &QPushButton::clicked, this, [this] { m_logic->GBInpSelClick(); });
     connect(GBCurLimSel, &QPushButton::clicked, this, [this] { m_logic->GBCurLimSelClick(); });
-    connect(ofRemote, &QPushButton::toggled, pnlRemote, &QWidget::setVisible);
+    connect(ofRemote, &QPushButton::toggled, pnlRemote, &QWidget::setEnabled);
     connect(VrAniButton5, &QPushButton::clicked, this, [this] { m_logic->ResetClick(); });
     connect(btnStartStop, &QPushButton::clicked, this, [this] {
         // The button shows the unit's run state, not the click.
@@ -491,6 +496,7 @@ void TFormSV3PHTest1::VKLanguage()
     GBOnLine->setText(QStringLiteral("OnLine"));
     GBScope->setText(t("ScopeKey"));
     ofRemote->setText(t("RemoteKey"));
+    GBSaveImg->setText(t("SaveImg"));
     SPStrum->setTitle(t("Title"));
     GBInput->setTitle(t("Input"));
     GBCurLimit->setTitle(t("CurLimit"));
@@ -579,9 +585,9 @@ void TFormSV3PHTest1::VKRefreshTestValue()
     for (int i = 0; i < 4; ++i)
         ldDOut[i]->setOn(l.outputs[i]);
 
-    // reference
+    // reference: greyed rather than hidden, so the rows below keep their place
     for (QWidget *w : std::initializer_list<QWidget *>{SBPw, GBPW0, GBPW50, GBPW100})
-        w->setVisible(v.referenceControlsVisible);
+        w->setEnabled(v.referenceControlsVisible);
     if (GBInpSel->property("image").toInt() != v.inpSelImage) {
         GBInpSel->setProperty("image", v.inpSelImage);
         GBInpSel->setText(v.inpSelImage == 1 ? t("InternalPower") : t("InputExt"));
@@ -624,7 +630,7 @@ void TFormSV3PHTest1::VKRefreshTestValue()
     // current limit
     for (QWidget *w : std::initializer_list<QWidget *>{SECurrentLimit, SBCurrentLimit, lblCurrentLimit,
                                                       lbldisplaiCurrentLimit})
-        w->setVisible(v.limitControlsVisible);
+        w->setEnabled(v.limitControlsVisible);
     if (GBCurLimSel->property("image").toInt() != v.curLimSelImage) {
         GBCurLimSel->setProperty("image", v.curLimSelImage);
         GBCurLimSel->setText(v.curLimSelImage == 1 ? t("InternalLimit") : t("CurLimitExt"));

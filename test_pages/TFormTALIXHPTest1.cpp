@@ -172,6 +172,7 @@ private:
 TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
     : TVKTestPageForm(parent), m_logic(Session()), m_binder(m_logic, VKNameBinder::Config::TalixHP(157))
 {
+    ShowOnLineByColour();
     // The handle of the options tab stands beside the scroll box, never over its contents.
     if (QLayout *outer = layout()) {
         QMargins m = outer->contentsMargins();

@@ -69,7 +69,9 @@ QLabel *readout(const char *name)
     f.setPointSizeF(f.pointSizeF() * 1.5);
     l->setFont(f);
     l->setAlignment(Qt::AlignCenter);
-    l->setStyleSheet(QStringLiteral("QLabel { background: black; color: #00e000; padding: 2px 6px; }"));
+    // Dimmed while greyed: a bright readout would pass a stale value for a live one.
+    l->setStyleSheet(QStringLiteral("QLabel { background: black; color: #00e000; padding: 2px 6px; }"
+                                    " QLabel:disabled { color: #5a6e5a; }"));
     return l;
 }
 
@@ -92,7 +94,8 @@ void setImage(QToolButton *b, bool on)
         return;
     b->setProperty("imageIndex", image);
     b->setText(on ? QStringLiteral("ON") : QStringLiteral("OFF"));
-    b->setStyleSheet(on ? QStringLiteral("QToolButton { background: #40c040; font-weight: bold; }")
+    b->setStyleSheet(on ? QStringLiteral("QToolButton { background: #40c040; font-weight: bold; }"
+                                         " QToolButton:disabled { background: #c0c0c0; }")
                         : QStringLiteral("QToolButton { background: #c0c0c0; }"));
 }
 
@@ -245,6 +248,9 @@ void TFormTALIXTest1::buildPage()
     LedTH->setCaption(QStringLiteral("TH"));
     LEDDi1 = named(new VKSignalLed(nullptr, QColor(255, 200, 0)), "LEDDi1");
     LEDDi2 = named(new VKSignalLed(nullptr, QColor(255, 200, 0)), "LEDDi2");
+    // Named after their inputs until the unit says what each input does.
+    LEDDi1->setCaption(QStringLiteral("DI1"));
+    LEDDi2->setCaption(QStringLiteral("DI2"));
     for (QWidget *w : std::initializer_list<QWidget *>{LedON, LedSC, LedHB, LedTH, LEDDi1, LEDDi2})
         sl->addWidget(w);
     lblMonFiring = label("lblMonFiring");
@@ -708,8 +714,8 @@ void TFormTALIXTest1::applyView(const TVKTalixMView &v)
     // Digital inputs
     VKSignalLed *di[2] = {LEDDi1, LEDDi2};
     for (int i = 0; i < 2; ++i) {
-        if (v.diCaption[size_t(i)])
-            di[i]->setCaption(*v.diCaption[size_t(i)]);
+        if (const auto &c = v.diCaption[size_t(i)])
+            di[i]->setCaption(c->isEmpty() ? QStringLiteral("DI%1").arg(i + 1) : *c);
         di[i]->setOn(v.diActive[size_t(i)]);
     }
     // Status
@@ -768,6 +774,8 @@ void TFormTALIXTest1::VKLanguage()
     lblFeedI->setText(t("pnlFeedI"));
     lblFeedP->setText(t("pnlFeedP"));
     lblFeedNO->setText(t("pnlFeedNO"));
+    for (int i = 0; i < FeedbackPageCount; ++i)
+        OPFeedback->setTabText(i, t(FeedbackPageName(i)));
     lblCurrentLimit->setText(t("lblCurrentLimit"));
     lblcurrentLimitSel->setText(t("lblCurrentLimit"));
     lblExtCurrentLimit->setText(t("lblExtCurrentLimit"));

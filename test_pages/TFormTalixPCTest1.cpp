@@ -33,6 +33,7 @@
 #include <QSpinBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -104,7 +105,7 @@ namespace {
 
 // A drawing of the unit: three output modules, three current-transformer strips and the I/O
 // terminal, where the hover areas are.
-QPixmap unitPicture(QVector<TVKHotSpotImage::HotSpot> &spots)
+QPixmap drawUnitPicture(QVector<TVKHotSpotImage::HotSpot> &spots, const QString &model)
 {
     QPixmap pm(300, 120);
     pm.fill(QColor(236, 236, 236));
@@ -145,15 +146,36 @@ QPixmap unitPicture(QVector<TVKHotSpotImage::HotSpot> &spots)
     p.drawText(io, Qt::AlignCenter, QStringLiteral("DI 1-4   DO 1"));
     spots.push_back({io, QStringLiteral("DI & DO")});
     p.setPen(Qt::black);
-    p.drawText(QRect(250, 12, 44, 96), Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("TALIX\nPC"));
+    p.drawText(QRect(250, 12, 44, 96), Qt::AlignCenter | Qt::TextWordWrap, QString(model).replace(QLatin1Char(' '), QLatin1Char('\n')));
+    return pm;
+}
+
+// Pages of one model show the same drawing: they share one copy while it is cached.
+QPixmap unitPicture(QVector<TVKHotSpotImage::HotSpot> &spots, const QString &model)
+{
+    const QString key = QStringLiteral("ampora/talixpc-unit/") + model;
+    QPixmap pm = drawUnitPicture(spots, model);   // the hover areas come with the drawing
+    QPixmap shared;
+    if (QPixmapCache::find(key, &shared) && shared.size() == pm.size())
+        return shared;
+    QPixmapCache::insert(key, pm);
     return pm;
 }
 
 } // namespace
 
+QString ZoneModelName(const QString &modelKey)
+{
+    if (modelKey == u"TALIXPCRST")
+        return QStringLiteral("TALIX PC 2/3PH");
+    if (modelKey.startsWith(u"TALIX"))
+        return QStringLiteral("TALIX ") + modelKey.mid(5);
+    return modelKey;
+}
+
 TVKHotSpotImage::TVKHotSpotImage(QWidget *parent) : QLabel(parent)
 {
-    setPixmap(unitPicture(HotSpots));
+    ShowModel(QStringLiteral("TALIX PC"));
     setMouseTracking(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
@@ -164,6 +186,12 @@ QString TVKHotSpotImage::HintAt(const QPoint &pos) const
         if (h.area.contains(pos))
             return h.hint;
     return {};
+}
+
+void TVKHotSpotImage::ShowModel(const QString &name)
+{
+    HotSpots.clear();
+    setPixmap(unitPicture(HotSpots, name));
 }
 
 bool TVKHotSpotImage::LoadPicture(const QString &file)
@@ -399,7 +427,7 @@ void TFormTalixPCTest1::buildForm()
     left->addLayout(addressRow);
     left->addWidget(lblLink);
     if (m_config.modelTexts == ModelTexts::PN) {
-        lblTalixPN = named(new QLabel(QStringLiteral("TALIX PN"), pnlTop), "lblTalixPN");
+        lblTalixPN = named(new QLabel(ZoneModelName(m_config.modelKey), pnlTop), "lblTalixPN");
         QFont f = lblTalixPN->font();
         f.setBold(true);
         f.setPointSizeF(f.pointSizeF() * 1.4);
@@ -411,7 +439,7 @@ void TFormTalixPCTest1::buildForm()
 
     auto *info = new QGridLayout;
     info->setHorizontalSpacing(14);
-    lblInfo = named(new QLabel(QStringLiteral("Informations"), pnlTop), "lblInfo");
+    lblInfo = named(new QLabel(QStringLiteral("Information"), pnlTop), "lblInfo");
     QFont bold = lblInfo->font();
     bold.setBold(true);
     lblInfo->setFont(bold);
@@ -431,7 +459,7 @@ void TFormTalixPCTest1::buildForm()
     info->addLayout(idBox, 0, 0, 2, 1);
 
     auto *mods = new QVBoxLayout;
-    mods->addWidget(new QLabel(QStringLiteral("Ouputs modules"), pnlTop));
+    mods->addWidget(new QLabel(QStringLiteral("Outputs modules"), pnlTop));
     lblModOut1 = html(pnlTop, "lblModOut1");
     lblModOut2 = html(pnlTop, "lblModOut2");
     lblModOut3 = html(pnlTop, "lblModOut3");
@@ -498,6 +526,7 @@ void TFormTalixPCTest1::buildForm()
     auto *below = new QHBoxLayout;
     CBSetup = named(new QCheckBox(QStringLiteral("Set PW Load"), this), "CBSetup");
     HotSpotImage = named(new TVKHotSpotImage(this), "HotSpotImage");
+    HotSpotImage->ShowModel(ZoneModelName(m_config.modelKey));
     below->addWidget(CBSetup, 0, Qt::AlignTop);
     below->addWidget(HotSpotImage);
     below->addStretch(1);
@@ -562,7 +591,7 @@ void TFormTalixPCTest1::buildForm()
         v->addLayout(g);
         auto *f = new QFormLayout;
         CBSpSouce = combo(TPSetup, "CBSpSouce", RegSpSource);
-        f->addRow(QStringLiteral("Source Set Pount (SP %)"), CBSpSouce);
+        f->addRow(QStringLiteral("Source Set Point (SP %)"), CBSpSouce);
         SENumOfZone = spin(TPSetup, "SENumOfZone", VKTalixPC_RegZoneCount, 0, m_config.zones);
         f->addRow(QStringLiteral("Number of Zone"), SENumOfZone);
         auto *doRow = new QHBoxLayout;
@@ -575,7 +604,7 @@ void TFormTalixPCTest1::buildForm()
         v->addStretch(1);
     }
 
-    TPMBSlave = optionPanel(PTOptions, "TPMBSlave", QStringLiteral("MODBUS Salve"), &TBMBSlaveEdit, &TBMBSlaveDone,
+    TPMBSlave = optionPanel(PTOptions, "TPMBSlave", QStringLiteral("MODBUS Slave"), &TBMBSlaveEdit, &TBMBSlaveDone,
                             "TBMBSlaveEdit", "TBMBSlaveDone", &v);
     {
         auto *f = new QFormLayout;
@@ -1064,6 +1093,7 @@ void showIf(QWidget *w, bool on)
 void TFormTalixPCTest1::applyView(const TVKTalixPCView &v)
 {
     scanner->setActiveColour(v.scannerColour);
+    scanner->setTransitionColour(v.scannerTransitionColour);
     enableIf(SGTabel, v.gridEnabled);
     enableIf(SGTabelAlm, v.gridEnabled);
     if (v.gauge) {

@@ -41,12 +41,17 @@ public:
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 
+// The model's name as the zone page shows it, from its key ("TALIXPN2": "TALIX PN2").
+QString ZoneModelName(const QString &modelKey);
+
 // The picture of the unit with its hover areas; each area shows its hint.
 class TVKHotSpotImage : public QLabel
 {
     Q_OBJECT
 public:
     explicit TVKHotSpotImage(QWidget *parent = nullptr);
+    // The drawing of the unit, labelled with the model's name.
+    void ShowModel(const QString &name);
     struct HotSpot { QRect area; QString hint; };
     QVector<HotSpot> HotSpots;
     // Hint of the area under a point of the picture ("" outside every area).

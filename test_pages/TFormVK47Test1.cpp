@@ -17,10 +17,8 @@
 #include "VKGauge.h"
 #include "VKIni.h"
 #include "VKMarkedPager.h"
-#include "VKMsgBox.h"
 #include "VKSignalLed.h"
 #include "VKUtils.h"
-#include "VKWait.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -106,8 +104,11 @@ TVKRecipesVK47 *Recipe47()
 
 } // namespace
 
-TFormVK47Test1::TFormVK47Test1(QWidget *parent) : TVKTestPageForm(parent)
+TFormVK47Test1::TFormVK47Test1(QWidget *parent)
+    : TVKTestPageForm(parent), VKDipAddressControls(StrumSlot),
+      m_page(Session(), {StrumSlot, QStringLiteral("TEST_VK47"), true, false})
 {
+    ShowOnLineByColour();
     BuildBody();
     CT_Span = 25.0;
     CT_Adjust = 1.0;
@@ -119,11 +120,7 @@ TFormVK47Test1::TFormVK47Test1(QWidget *parent) : TVKTestPageForm(parent)
     VKLanguage();
 }
 
-TFormVK47Test1::~TFormVK47Test1()
-{
-    if (m_calWait)
-        VKWaitHide();
-}
+TFormVK47Test1::~TFormVK47Test1() = default;
 
 void TFormVK47Test1::BuildBody()
 {
@@ -301,7 +298,7 @@ void TFormVK47Test1::BuildBody()
     connect(CBSoftStart, &QCheckBox::clicked, this, &TFormVK47Test1::CBSoftStartClick);
     connect(AdvComboBox1, &QComboBox::currentIndexChanged, this, &TFormVK47Test1::AdvComboBox1Change);
     connect(AdvGlassButton2, &QPushButton::clicked, this, [this] { VKSaveFormImg(window()); });
-    connect(ImgDip, &DipSwitch8::switchChanged, this, &TFormVK47Test1::ASDip1);
+    connect(ImgDip, &DipSwitch8::switchChanged, this, [this](int k, bool on) { ASDip1(k, on); });
 
     // Keys of the spins come to eventFilter; arrows (value changes while focused) as the spins' own.
     for (QObject *o : {static_cast<QObject *>(SERescaling), static_cast<QObject *>(SE_SoftS),
@@ -315,7 +312,7 @@ void TFormVK47Test1::BuildBody()
         OPFiring->widget(i)->installEventFilter(this);
     auto arrows = [this](QAbstractSpinBox *s, void (TFormVK47Test1::*fn)()) {
         auto run = [this, s, fn] {
-            if (!s->hasFocus() || OffLineKey())
+            if (!s->hasFocus() || m_page.OffLineKey())
                 return;
             (this->*fn)();
         };
@@ -372,6 +369,7 @@ void TFormVK47Test1::VKLanguage()
 {
     TVKTestPageForm::VKLanguage();
     GBCalib->setText(T(QStringLiteral("Calibration")));
+    AdvGlassButton2->setText(T(QStringLiteral("SaveImg")));
     GBReset->setText(T(QStringLiteral("Reset")));
     GBEnable->setText(T(QStringLiteral("Enable")));
     lblInput->setText(T(QStringLiteral("Input")));
@@ -391,12 +389,6 @@ void TFormVK47Test1::VKLanguage()
     LedRed->setCaption(QStringLiteral("SC"));
 }
 
-uint16_t TFormVK47Test1::Reg(int n) const
-{
-    TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(StrumSlot) : nullptr;
-    return s ? s->ParVal[n].load() : 0;
-}
-
 // ---- refresh ----
 
 void TFormVK47Test1::VKRefreshTestValue()
@@ -404,8 +396,7 @@ void TFormVK47Test1::VKRefreshTestValue()
     TPollingVK47Poller &poller = VKVK47PollerInstance();
     if (!poller.Exists())
         return;
-    TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(StrumSlot) : nullptr;
-    scanner->setActiveColour((s && s->InError) ? QColor(Qt::red) : QColor(0xA3, 0xDC, 0xA6));
+    scanner->setActiveColour(m_page.LinkError() ? QColor(Qt::red) : QColor(0xA3, 0xDC, 0xA6));
     switch (poller.Step()) {
     case 2: RefreshStep2(); break;
     case 3: RefreshStep3(); break;
@@ -415,7 +406,7 @@ void TFormVK47Test1::VKRefreshTestValue()
 
 void TFormVK47Test1::RefreshStep2()
 {
-    const uint16_t r3 = Reg(3), r4 = Reg(4), r5 = Reg(5), r6 = Reg(6);
+    const uint16_t r5 = Reg(5);
     // Current
     const long I = std::lround(Reg(1) * CT_Span / 255.0 * CT_Adjust);
     const long span = std::lround(CT_Span);
@@ -423,45 +414,28 @@ void TFormVK47Test1::RefreshStep2()
     _DMAmp->setMaximum(span);
     _DMAmp->setMaxText(QStringLiteral("%1A").arg(span));
     _DMAmp->setPosition(I);
-    // Status
+    // Status; the load shape red while calibrating
+    const TVKByteStatus st = m_page.Status();
+    LedGreen->setOn(st.ledOn);
+    LedYellow->setOn(st.ledHB);
+    LedRed->setOn(st.ledSC);
     QPalette pal = shLoad->palette();
-    if (r3 & 0x08) {
-        if (!m_calWait) {
-            m_calWait = true;
-            VKWaitShow(T(QStringLiteral("CalInProgress")));
-            CircSet(0, 60);
-        }
-        LedGreen->setOn(true);
-        LedYellow->setOn(true);
-        LedRed->setOn(true);
-        pal.setColor(QPalette::Window, Qt::red);
-    } else {
-        if (m_calWait) {
-            m_calWait = false;
-            VKWaitHide();
-        }
-        LedGreen->setOn(r3 & 0x04);
-        LedYellow->setOn(r3 & 0x02);
-        LedRed->setOn(r3 & 0x01);
-        pal.setColor(QPalette::Window, palette().color(QPalette::Button));
-    }
+    pal.setColor(QPalette::Window, st.calibrating ? QColor(Qt::red) : palette().color(QPalette::Button));
     shLoad->setPalette(pal);
     // Reference source and enable
-    const bool rs485 = r4 & 0x02, enabled = r4 & 0x04;
-    GBInpSel->setChecked(rs485);
-    GBInpSel->setText(T(rs485 ? QStringLiteral("InternalPower") : QStringLiteral("InputAnalogue")));
-    for (QWidget *w : {static_cast<QWidget *>(SBPw), static_cast<QWidget *>(GBPW0),
-                       static_cast<QWidget *>(GBPW50), static_cast<QWidget *>(GBPW100)})
-        w->setVisible(rs485);
-    SBPw->setEnabled(enabled);
-    GBEnable->setChecked(enabled);
+    GBInpSel->setChecked(st.referenceFromSerial);
+    GBInpSel->setText(T(st.referenceFromSerial ? QStringLiteral("InternalPower") : QStringLiteral("InputAnalogue")));
+    // The set-point row stays in place greyed, so the rows below do not move under the mouse.
+    for (QWidget *w : {static_cast<QWidget *>(GBPW0), static_cast<QWidget *>(GBPW50), static_cast<QWidget *>(GBPW100)})
+        w->setEnabled(st.referenceFromSerial);
+    SBPw->setEnabled(st.referenceFromSerial && st.enabled);
+    GBEnable->setChecked(st.enabled);
     // Reference
     setIfUnfocused(SBPw, int(r5));
     const int pct = ByteToPercent(r5);
     LEDPower->setText(QString::number(pct));
     _DMPw->setPosition(pct);
-    // Rescaling
-    setIfUnfocused(SERescaling, ByteToPercent(r6));
+    setIfUnfocused(SERescaling, st.rescaling);
 }
 
 void TFormVK47Test1::RefreshStep3()
@@ -510,43 +484,30 @@ void TFormVK47Test1::PresetClick(int value)
 {
     if (auto *b = qobject_cast<QPushButton *>(sender()))
         b->setFocus();
-    Session().PollWrite(5, uint16_t(value));
+    m_page.Preset(value);
 }
 
 void TFormVK47Test1::SBPwChange(int pos)
 {
-    if (!SBPw->hasFocus())
-        return;
-    Session().Poller().PollRead(4);
-    if (Reg(4) & 0x02)
-        Session().PollWrite(5, uint16_t(pos));
+    if (SBPw->hasFocus())
+        m_page.ReferenceMoved(pos);
 }
 
 void TFormVK47Test1::GBEnableClick()
 {
-    // The toggle works on the unit's present word, read first; a failed read writes nothing.
-    if (const auto r4 = Session().ForcedRead(4))
-        Session().PollWrite(4, uint16_t((*r4 & 0x04) ? (*r4 & ~0x04) : (*r4 | 0x04)));
-    GBEnable->setChecked(Reg(4) & 0x04);
+    m_page.Toggle(0x04);
+    GBEnable->setChecked(m_page.CommandBit(0x04));
 }
 
 void TFormVK47Test1::GBInpSelClick()
 {
-    if (const auto r4 = Session().ForcedRead(4))
-        Session().PollWrite(4, uint16_t((*r4 & 0x02) ? (*r4 & ~0x02) : (*r4 | 0x02)));
-    GBInpSel->setChecked(Reg(4) & 0x02);
+    m_page.Toggle(0x02);
+    GBInpSel->setChecked(m_page.CommandBit(0x02));
 }
 
 void TFormVK47Test1::SERescalingEnter()
 {
-    if (SERescaling->text().isEmpty())
-        return;
-    Session().PollWrite(6, uint16_t(PercentToByte(SERescaling->value())));
-}
-
-void TFormVK47Test1::WriteTable(int reg, uint16_t word)
-{
-    Session().PollWriteTab(GuardedTable(reg, word, false), 40);
+    m_page.RescalingCommit(SERescaling->text().isEmpty() ? std::nullopt : std::optional(SERescaling->value()));
 }
 
 void TFormVK47Test1::OPFiringClick(int tab)
@@ -580,22 +541,14 @@ void TFormVK47Test1::CBSoftStartClick(bool ticked)
         CBSoftStart->setChecked(!ticked);
         return;
     }
-    WriteTable(125, SoftStartOptionWord(Reg(125), ticked));
-}
-
-bool TFormVK47Test1::OffLineKey()
-{
-    if (Session().ThreadExists())
-        return false;
-    VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("ClickOnline")), VKclAlarm, VKbtOk);
-    return true;
+    m_page.WriteGuarded(125, SoftStartOptionWord(Reg(125), ticked));
 }
 
 bool TFormVK47Test1::SpinKeyPress(QObject *Sender, int Key)
 {
     if (Sender != SE_SoftS && Sender != SE_DT && Sender != txtNumBurst)
         return false;
-    if (OffLineKey())
+    if (m_page.OffLineKey())
         return true;
     if (Key != 13)
         return false;
@@ -615,7 +568,7 @@ void TFormVK47Test1::SE_SoftSEnter()
     if (!SE_SoftS->hasFocus() || !Session().ThreadExists())
         return;
     commitText(SE_SoftS);
-    WriteTable(125, MergeHigh(Reg(125), SE_SoftS->value()));
+    m_page.WriteHighByte(125, SE_SoftS->value());
 }
 
 void TFormVK47Test1::SE_DTEnter()
@@ -623,7 +576,7 @@ void TFormVK47Test1::SE_DTEnter()
     if (!SE_DT->hasFocus() || !Session().ThreadExists())
         return;
     commitText(SE_DT);
-    WriteTable(124, MergeLow(Reg(124), DelayTriggerSteps(SE_DT->value())));
+    m_page.WriteLowByte(124, DelayTriggerSteps(SE_DT->value()));
 }
 
 void TFormVK47Test1::txtNumBurstEnter()
@@ -631,77 +584,19 @@ void TFormVK47Test1::txtNumBurstEnter()
     if (!txtNumBurst->hasFocus() || !Session().ThreadExists())
         return;
     commitText(txtNumBurst);
-    WriteTable(126, MergeLow(Reg(126), txtNumBurst->value()));
-}
-
-void TFormVK47Test1::Pulse(uint16_t mask, QPushButton *b, bool reread)
-{
-    if (m_inPulse)
-        return;   // a click during the wait of a pulse
-    m_inPulse = true;
-    TVKTestSession &ses = Session();
-    const uint16_t r4 = ses.ForcedRead(4).value_or(Reg(4));
-    ses.PollWrite(4, uint16_t(r4 | mask));
-    b->setChecked(true);
-    VKDelayMSec(500);
-    uint16_t now = Reg(4);
-    if (ses.ThreadExists()) {
-        if (reread)
-            now = ses.ForcedRead(4).value_or(now);
-        ses.PollWrite(4, uint16_t(now & ~mask));
-    } else if (TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(StrumSlot) : nullptr) {
-        // Gone off line during the wait: a command bit left set would repeat on the unit, so the
-        // clear goes out directly; no thread is made again.
-        s->Par[4].WriteVal(uint16_t(now & ~mask));
-    }
-    b->setChecked(false);
-    m_inPulse = false;
+    m_page.WriteLowByte(126, txtNumBurst->value());
 }
 
 void TFormVK47Test1::GBCalibClick()
 {
     GBCalib->setChecked(false);
-    if (!Session().ThreadExists())
-        return;
-    if (OptCalConfirm) {
-        TVKRecipes *rec = VKConfigurator ? VKConfigurator->RecipeByKey(QStringLiteral("VK47")) : nullptr;
-        const QString q = LNG_GetString(rec ? rec->TabTestName : QStringLiteral("TEST_VK47"),
-                                        QStringLiteral("DoCalibration"));
-        if (VKShowMsg(q, VKclInfo, VKbtYesNo) != VKResYes)
-            return;
-    }
-    Pulse(0x01, GBCalib, false);
+    m_page.Calibrate(QStringLiteral("VK47"), [this](bool down) { GBCalib->setChecked(down); });
 }
 
 void TFormVK47Test1::GBResetClick()
 {
     GBReset->setChecked(false);
-    if (!Session().ThreadExists() || (Reg(3) & 0x08))
-        return;
-    Pulse(0x08, GBReset, true);
-}
-
-// ---- address ----
-
-void TFormVK47Test1::VKRefreshDip1() { VKShowDipAddress(StrumSlot, ImgDip, SEIndirizzo); }
-
-bool TFormVK47Test1::SetAddressChecked(int a) { return VKSetDipAddress(StrumSlot, a, ImgDip, SEIndirizzo); }
-
-void TFormVK47Test1::SEIndirizzoKeyPress(QObject *, int Key)
-{
-    if (Key != 13 || SEIndirizzo->text().isEmpty())
-        return;
-    SetAddressChecked(SEIndirizzo->value());
-}
-
-void TFormVK47Test1::SEIndirizzoArrowClick()
-{
-    SetAddressChecked(SEIndirizzo->value());
-}
-
-void TFormVK47Test1::ASDip1(int, bool)
-{
-    SetAddressChecked(ImgDip->value());
+    m_page.Reset([this](bool down) { GBReset->setChecked(down); });
 }
 
 // ---- on and off line ----
@@ -709,10 +604,7 @@ void TFormVK47Test1::ASDip1(int, bool)
 void TFormVK47Test1::AfterOffLine()
 {
     Simulation = false;
-    if (m_calWait) {
-        m_calWait = false;
-        VKWaitHide();
-    }
+    m_page.EndCalibrationWait();
 }
 
 bool TFormVK47Test1::SearchUnit()

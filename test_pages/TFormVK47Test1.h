@@ -3,7 +3,9 @@
 // type with its soft start, delay trigger, bursts and cycle time; the calibrate and reset pulses;
 // the slave address on eight DIP switches. A 20 ms timer refreshes it by the polling thread's
 // step counter; every command goes through the thread's mailbox.
+#include "TVKBytePage.h"
 #include "TVKTestPageForm.h"
+#include "VKDipAddress.h"
 
 #include <QTimer>
 
@@ -20,7 +22,8 @@ class VKGauge;
 class VKMarkedPager;
 class VKSignalLed;
 
-class TFormVK47Test1 : public TVKTestPageForm
+// The address box and switches with their handlers come from VKDipAddressControls.
+class TFormVK47Test1 : public TVKTestPageForm, public VKDipAddressControls
 {
     Q_OBJECT
 public:
@@ -30,14 +33,8 @@ public:
     // Going on and off line redraws the switches; off line also clears the simulation flag.
     void VKLanguage() override;
 
-    // ---- address ----
-    // Enter (13) in the address box: 1..247 sets the instrument's address, other values are
-    // refused with a message; the switches are redrawn from the instrument either way.
-    void SEIndirizzoKeyPress(QObject *Sender, int Key);
-    void SEIndirizzoArrowClick();
-    void ASDip1(int k, bool on);
-    void VKRefreshDip1();
-    bool SetAddressChecked(int a);
+    // What the page shares with the VK64 page.
+    TVKBytePage &Page() { return m_page; }
 
     // ---- refresh ----
     // The 20 ms tick: nothing without the thread; by its step counter the registers 1-6 (2) or
@@ -69,8 +66,6 @@ public:
     double CT_Span = 25.0;
     double CT_Adjust = 1.0;
 
-    QSpinBox *SEIndirizzo = nullptr;
-    DipSwitch8 *ImgDip = nullptr;   // the address on the unit's switches
     QComboBox *AdvComboBox1 = nullptr;
     QLabel *LEDCurrent = nullptr, *LEDPower = nullptr;
     VKGauge *_DMAmp = nullptr, *_DMPw = nullptr;
@@ -104,15 +99,9 @@ protected:
 
 private:
     void BuildBody();
-    uint16_t Reg(int n) const;
+    uint16_t Reg(int n) const { return m_page.Reg(n); }
     void RefreshStep2();
     void RefreshStep3();
-    void WriteTable(int reg, uint16_t word);
-    bool OffLineKey();
-    // Bit `mask` of register 4 set, a 500 ms wait that keeps the GUI running, then cleared; the
-    // clear goes straight to the unit when the thread has gone meanwhile.
-    void Pulse(uint16_t mask, QPushButton *button, bool reread);
+    TVKBytePage m_page;
     int m_firingTab = -1;     // the tab of the unit's firing type, as last shown
-    bool m_calWait = false;   // the calibration wait box is up
-    bool m_inPulse = false;
 };

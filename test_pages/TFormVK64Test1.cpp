@@ -18,11 +18,9 @@
 #include "VKIni.h"
 #include "VKMarkedPager.h"
 #include "TVKValue.h"
-#include "VKMsgBox.h"
 #include "VKSignalLed.h"
 #include "VKToolOpeners.h"
 #include "VKUtils.h"
-#include "VKWait.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -130,8 +128,11 @@ QString T(const QString &key)
 
 } // namespace
 
-TFormVK64Test1::TFormVK64Test1(QWidget *parent) : TVKTestPageForm(parent)
+TFormVK64Test1::TFormVK64Test1(QWidget *parent)
+    : TVKTestPageForm(parent), VKDipAddressControls(StrumSlot),
+      m_page(Session(), {StrumSlot, QStringLiteral("TEST_VK64"), false, true})
 {
+    ShowOnLineByColour();
     BuildBody();
     tmrMedie.setObjectName(QStringLiteral("tmrMedie"));
     tmrMedie.setInterval(1000);
@@ -270,6 +271,9 @@ void TFormVK64Test1::BuildBody()
     SE_SoftS->setSuffix(QStringLiteral(" x50 ms"));
     txtFiringOpt = new QLabel(p);
     txtFiringOpt->setObjectName(QStringLiteral("txtFiringOpt"));
+    // Room for the longest time (255 x 50 ms) from the start: the column does not widen under the
+    // controls beside it when the unit's value arrives.
+    txtFiringOpt->setMinimumWidth(txtFiringOpt->fontMetrics().horizontalAdvance(QStringLiteral("12750 msec")));
     set->addWidget(lblSoftS, r, 0);
     set->addWidget(SE_SoftS, r, 1);
     set->addWidget(txtFiringOpt, r++, 2);
@@ -280,7 +284,7 @@ void TFormVK64Test1::BuildBody()
     set->addWidget(lblProp, r, 0);
     set->addWidget(txtProp, r, 1);
     set->addWidget(lblInt, r, 2);
-    set->addWidget(txtInt, r++, 3);
+    set->addWidget(txtInt, r++, 3, Qt::AlignLeft);   // a spin box as narrow as its twin, not the stretching column
 
     lblAddress = new QLabel(p);
     SEIndirizzo = spin(p, "SEIndirizzo", 0, 255);
@@ -323,7 +327,7 @@ void TFormVK64Test1::BuildBody()
                 s->Par[2].ReadVal();
     });
     connect(AdvGlassButton2, &QPushButton::clicked, this, [this] { VKSaveFormImg(window()); });
-    connect(ImgDip, &DipSwitch8::switchChanged, this, &TFormVK64Test1::ASDip1);
+    connect(ImgDip, &DipSwitch8::switchChanged, this, [this](int k, bool on) { ASDip1(k, on); });
 
     // Spins: Enter through a filter, arrows (value changes while focused) as the spins' own.
     auto hook = [this](QSpinBox *s, void (TFormVK64Test1::*fn)()) {
@@ -348,6 +352,7 @@ void TFormVK64Test1::VKLanguage()
 {
     TVKTestPageForm::VKLanguage();
     GBCalib->setText(T(QStringLiteral("Calibration")));
+    AdvGlassButton2->setText(T(QStringLiteral("SaveImg")));
     GBReset->setText(T(QStringLiteral("Reset")));
     GBEnable->setText(T(QStringLiteral("Enable")));
     GBInpSel->setText(T(QStringLiteral("InternalPower")));
@@ -393,50 +398,32 @@ TVK64Buffers TFormVK64Test1::VK64Buffers() const
             VKVal006H.get(), VKVal128H.get(), VKVal125H.get()};
 }
 
-uint16_t TFormVK64Test1::Reg(int n) const
-{
-    TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(StrumSlot) : nullptr;
-    return s ? s->ParVal[n].load() : 0;
-}
-
 void TFormVK64Test1::VKRefreshTestValue()
 {
-    TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(StrumSlot) : nullptr;
     // A link error reddens the scanner
-    scanner->setActiveColour((s && s->InError) ? QColor(Qt::red) : QColor(0xA3, 0xDC, 0xA6));
-    const uint16_t r3 = Reg(3), r4 = Reg(4), r5 = Reg(5), r6 = Reg(6), r7 = Reg(7), r125 = Reg(125),
-                   r128 = Reg(128);
+    scanner->setActiveColour(m_page.LinkError() ? QColor(Qt::red) : QColor(0xA3, 0xDC, 0xA6));
+    const uint16_t r3 = Reg(3), r4 = Reg(4), r5 = Reg(5), r7 = Reg(7), r125 = Reg(125), r128 = Reg(128);
     // Enable, reference source and current-limit source
-    GBEnable->setChecked(r4 & 0x04);
-    GBInpSel->setChecked(r4 & 0x02);
+    const TVKByteStatus st = m_page.Status();
+    GBEnable->setChecked(st.enabled);
+    GBInpSel->setChecked(st.referenceFromSerial);
     GBCurLimSel->setChecked(r4 & 0x10);
-    GBInpSel->setText(T((r4 & 0x02) ? QStringLiteral("InternalPower") : QStringLiteral("InputExt")));
+    GBInpSel->setText(T(st.referenceFromSerial ? QStringLiteral("InternalPower") : QStringLiteral("InputExt")));
     GBCurLimSel->setText(T((r4 & 0x10) ? QStringLiteral("InternalLimit") : QStringLiteral("CurLimitExt")));
-    // Calibration under way: wait box and all three lights; otherwise the alarm lights
-    if (r3 & 0x08) {
-        if (!m_calWait) {
-            m_calWait = true;
-            VKWaitShow(T(QStringLiteral("CalInProgress")));
-            CircSet(0, 60);
-        }
-        LedGreen->setOn(true);
-        LedRed->setOn(true);
-        LedYellow->setOn(true);
-    } else {
-        if (m_calWait) {
-            m_calWait = false;
-            VKWaitHide();
-        }
-        LedGreen->setOn(r3 & 0x04);
-        LedYellow->setOn(r3 & 0x02);
-        LedRed->setOn(r3 & 0x01);
+    // Calibration under way: wait box and all three lights; otherwise the alarm lights, and the
+    // limit, temperature and feedback lights keep their state
+    LedGreen->setOn(st.ledOn);
+    LedYellow->setOn(st.ledHB);
+    LedRed->setOn(st.ledSC);
+    if (!st.calibrating) {
         LedBlue4->setOn(r125 & 0x01);
         LedBlue2->setOn(r3 & 0x10);
         _DMAmp->setSplitColour((r3 & 0x10) ? QColor(Qt::red) : QColor(0xFF, 0x80, 0x00));
         LedBlue3->setOn(r3 & 0x20);
     }
     // Feedback: a tab the refresh moves writes nothing
-    OPFeedback->setEnabled(!(r125 & 0x01));
+    // (refreshed from the thread, not the page's tick: a stale page keeps it grey itself)
+    OPFeedback->setEnabled(!(r125 & 0x01) && !IsStale());
     if (const auto f = DecodeFeedback(r125)) {
         static const char *texts[] = {"Feed-Back: V2", "Feed-Back: V", "Feed-Back: I", "Feed-Back: VxI"};
         lblFeedBack->setText(QLatin1String(texts[int(*f)]));
@@ -454,22 +441,20 @@ void TFormVK64Test1::VKRefreshTestValue()
     // Regulator gains
     setIfUnfocused(txtProp, High(r128));
     setIfUnfocused(txtInt, Low(r128));
-    // Power reference: its buttons only with the serial reference, usable only when enabled
-    const bool rs485 = r4 & 0x02, enabled = r4 & 0x04;
-    for (QWidget *w : {static_cast<QWidget *>(SBPw), static_cast<QWidget *>(GBPW0),
-                       static_cast<QWidget *>(GBPW50), static_cast<QWidget *>(GBPW100)})
-        w->setVisible(rs485);
-    SBPw->setEnabled(enabled);
-    // Rescaling
-    setIfUnfocused(SERescaling, ByteToPercent(r6));
+    // Power reference: its buttons only with the serial reference, the slider only when enabled
+    // too. The row stays in place greyed, so the rows below do not move under the mouse.
+    for (QWidget *w : {static_cast<QWidget *>(GBPW0), static_cast<QWidget *>(GBPW50), static_cast<QWidget *>(GBPW100)})
+        w->setEnabled(st.referenceFromSerial);
+    SBPw->setEnabled(st.referenceFromSerial && st.enabled);
+    setIfUnfocused(SERescaling, st.rescaling);
     // Power shown, and the load shape lit while enabled
     QPalette pal = shLoad->palette();
-    if (enabled) {
+    if (st.enabled) {
         const int b = Low(r5);
         _LEDPower->setText(QString::number(b * 100 / 255));
         _DMPw->setPosition(b);
         pal.setColor(QPalette::Window, QColor(b, 255 - b, 255 - b));
-        if (rs485)
+        if (st.referenceFromSerial)
             setIfUnfocused(SBPw, b);
     } else {
         _LEDPower->setText(QStringLiteral("0"));
@@ -477,8 +462,8 @@ void TFormVK64Test1::VKRefreshTestValue()
     }
     shLoad->setPalette(pal);
     // Current limit, shown only with the internal limit
-    SBCurrentLimit->setVisible(r4 & 0x10);
-    lblCurLim->setVisible(r4 & 0x10);
+    SBCurrentLimit->setEnabled(r4 & 0x10);
+    lblCurLim->setEnabled(r4 & 0x10);
     const double lim = ByteToSpan(r7, CT_Span);
     _LEDCurrentLimit->setText(QString::number(lim, 'f', 0));
     if (r4 & 0x10)
@@ -524,16 +509,13 @@ void TFormVK64Test1::AdvComboBox2Change(int index)
 void TFormVK64Test1::PresetClick(int value)
 {
     GBPW0->setFocus();
-    Session().PollWrite(5, uint16_t(value));
+    m_page.Preset(value);
 }
 
 void TFormVK64Test1::SBPwChange(int pos)
 {
-    if (!SBPw->hasFocus())
-        return;
-    Session().Poller().PollRead(4);
-    if (Reg(4) & 0x02)
-        Session().PollWrite(5, uint16_t(pos));
+    if (SBPw->hasFocus())
+        m_page.ReferenceMoved(pos);
 }
 
 void TFormVK64Test1::SBCurrentLimitChange(int pos)
@@ -544,47 +526,32 @@ void TFormVK64Test1::SBCurrentLimitChange(int pos)
 
 void TFormVK64Test1::GBEnableClick()
 {
-    const uint16_t r4 = Reg(4);
-    Session().PollWrite(4, uint16_t((r4 & 0x04) ? (r4 & ~0x04) : (r4 | 0x04)));
-    GBEnable->setChecked(Reg(4) & 0x04);
+    m_page.Toggle(0x04);
+    GBEnable->setChecked(m_page.CommandBit(0x04));
 }
 
+// Taking the source back from the serial line, the slider shows the unit's word again.
 void TFormVK64Test1::GBInpSelClick()
 {
-    const uint16_t r4 = Reg(4);
-    if (!(r4 & 0x02)) {
-        Session().PollWrite(4, uint16_t(r4 | 0x02));
-    } else {
-        Session().PollWrite(4, uint16_t(r4 & ~0x02));
+    if (m_page.Toggle(0x02) == false) {
         const QSignalBlocker b(SBPw);
         SBPw->setValue(Low(Reg(5)));
     }
-    GBInpSel->setChecked(Reg(4) & 0x02);
+    GBInpSel->setChecked(m_page.CommandBit(0x02));
 }
 
 void TFormVK64Test1::GBCurLimSelClick()
 {
-    const uint16_t r4 = Reg(4);
-    if (!(r4 & 0x10)) {
-        Session().PollWrite(4, uint16_t(r4 | 0x10));
-    } else {
-        Session().PollWrite(4, uint16_t(r4 & ~0x10));
+    if (m_page.Toggle(0x10) == false) {
         const QSignalBlocker b(SBCurrentLimit);
         SBCurrentLimit->setValue(Low(Reg(7)));
     }
-    GBCurLimSel->setChecked(Reg(4) & 0x10);
+    GBCurLimSel->setChecked(m_page.CommandBit(0x10));
 }
 
 void TFormVK64Test1::SERescalingEnter()
 {
-    if (SERescaling->text().isEmpty())
-        return;
-    Session().PollWrite(6, uint16_t(PercentToByte(SERescaling->value())));
-}
-
-void TFormVK64Test1::WriteTable(int reg, uint16_t word, uint16_t delayMs, bool reread)
-{
-    Session().PollWriteTab(GuardedTable(reg, word, reread), delayMs);
+    m_page.RescalingCommit(SERescaling->text().isEmpty() ? std::nullopt : std::optional(SERescaling->value()));
 }
 
 void TFormVK64Test1::OPFeedbackClick(int tab)
@@ -595,118 +562,46 @@ void TFormVK64Test1::OPFeedbackClick(int tab)
             OPFeedback->showMode(m_feedbackTab);
         return;
     }
-    WriteTable(125, FeedbackWord(Reg(125), Feedback(tab)), 10, true);
+    m_page.WriteGuarded(125, FeedbackWord(Reg(125), Feedback(tab)), 10, true);
     // The table is done when its read of 125 has come back (bounded; ends off line).
     Session().ForcedRead(125);
 }
 
-bool TFormVK64Test1::OffLineKey()
-{
-    if (Session().ThreadExists())
-        return false;
-    VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("ClickOnline")), VKclAlarm, VKbtOk);
-    return true;
-}
-
 void TFormVK64Test1::SE_SoftSEnter()
 {
-    if (OffLineKey())
-        return;
-    WriteTable(125, MergeHigh(Reg(125), SE_SoftS->value()), 40, false);
+    if (!m_page.OffLineKey())
+        m_page.WriteHighByte(125, SE_SoftS->value());
 }
 
 void TFormVK64Test1::txtPropEnter()
 {
-    if (OffLineKey())
-        return;
-    WriteTable(128, MergeHigh(Reg(128), txtProp->value()), 40, false);
+    if (!m_page.OffLineKey())
+        m_page.WriteHighByte(128, txtProp->value());
 }
 
 void TFormVK64Test1::txtIntEnter()
 {
-    if (OffLineKey())
-        return;
-    WriteTable(128, MergeLow(Reg(128), txtInt->value()), 40, false);
-}
-
-bool TFormVK64Test1::Pulse(int bit, bool readBack)
-{
-    TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(StrumSlot) : nullptr;
-    if (!s)
-        return false;
-    QPushButton *b = bit == 0 ? GBCalib : GBReset;
-    const uint16_t mask = uint16_t(1u << bit);
-    uint16_t r4 = s->ParVal[4].load();
-    s->Par[4].WriteVal(uint16_t(r4 | mask));
-    b->setChecked(true);
-    VKDelayMSec(500);
-    if (readBack && !s->Par[4].ReadVal())
-        r4 = s->Par[4].fVal();
-    // The clear is always sent: a command bit left set would repeat on the unit.
-    s->Par[4].WriteVal(uint16_t(r4 & ~mask));
-    b->setChecked(false);
-    return !s->InError;
+    if (!m_page.OffLineKey())
+        m_page.WriteLowByte(128, txtInt->value());
 }
 
 void TFormVK64Test1::GBCalibClick()
 {
     GBCalib->setChecked(false);
-    if (!Session().ThreadExists())
-        return;
-    if (OptCalConfirm) {
-        TVKRecipes *rec = VKConfigurator ? VKConfigurator->RecipeByKey(ModelKey) : nullptr;
-        const QString q = LNG_GetString(rec ? rec->TabTestName : QStringLiteral("TEST_VK64"),
-                                        QStringLiteral("DoCalibration"));
-        if (VKShowMsg(q, VKclInfo, VKbtYesNo) != VKResYes)
-            return;
-    }
-    Session().runDirect([this] { return Pulse(0, false); });
+    m_page.Calibrate(ModelKey, [this](bool down) { GBCalib->setChecked(down); });
 }
 
 void TFormVK64Test1::GBResetClick()
 {
     GBReset->setChecked(false);
-    if (!Session().ThreadExists())
-        return;
-    if (Reg(3) & 0x08) {
-        // Calibrating: only the thread is restarted.
-        Session().runDirect([] { return true; });
-        return;
-    }
-    Session().runDirect([this] { return Pulse(3, true); });
-}
-
-// ---- address ----
-
-void TFormVK64Test1::VKRefreshDip1() { VKShowDipAddress(StrumSlot, ImgDip, SEIndirizzo); }
-
-bool TFormVK64Test1::SetAddressChecked(int a) { return VKSetDipAddress(StrumSlot, a, ImgDip, SEIndirizzo); }
-
-void TFormVK64Test1::SEIndirizzoKeyPress(QObject *, int Key)
-{
-    if (Key != 13 || SEIndirizzo->text().isEmpty())
-        return;
-    SetAddressChecked(SEIndirizzo->value());
-}
-
-void TFormVK64Test1::SEIndirizzoArrowClick()
-{
-    SetAddressChecked(SEIndirizzo->value());
-}
-
-void TFormVK64Test1::ASDip1(int, bool)
-{
-    SetAddressChecked(ImgDip->value());
+    m_page.Reset([this](bool down) { GBReset->setChecked(down); });
 }
 
 // ---- on and off line ----
 
 void TFormVK64Test1::BeforeOffLine()
 {
-    if (m_calWait) {
-        m_calWait = false;
-        VKWaitHide();
-    }
+    m_page.EndCalibrationWait();
     if (PortaSeriale)
         if (TVKStrumMBus *s = PortaSeriale->fGetVKStrum(StrumSlot)) {
             const QSignalBlocker b(SEIndirizzo);

@@ -4,7 +4,9 @@
 // calibrate and reset pulses, and the slave address on eight DIP switches. Refreshed by the VK64
 // polling thread after each poll step (queued to the GUI thread), averaged on a one-second tick.
 #include "IPollCallbacks.h"
+#include "TVKBytePage.h"
 #include "TVKTestPageForm.h"
+#include "VKDipAddress.h"
 
 #include <memory>
 
@@ -19,7 +21,8 @@ class VKGauge;
 class VKMarkedPager;
 class VKSignalLed;
 
-class TFormVK64Test1 : public TVKTestPageForm, public IPollVK64Page
+// The address box and switches with their handlers come from VKDipAddressControls.
+class TFormVK64Test1 : public TVKTestPageForm, public IPollVK64Page, public VKDipAddressControls
 {
     Q_OBJECT
 public:
@@ -29,17 +32,8 @@ public:
     // Off line: the calibration wait closed, the instrument's address shown, the averages stopped.
     void VKLanguage() override;
 
-    // ---- address ----
-    // Enter (13) in the address box: 1..247 sets the instrument's address, other values are
-    // refused with a message; the switches are redrawn from the instrument either way.
-    void SEIndirizzoKeyPress(QObject *Sender, int Key);
-    void SEIndirizzoArrowClick();
-    // A switch the user moved.
-    void ASDip1(int k, bool on);
-    // The switches from the active instrument's address.
-    void VKRefreshDip1();
-    // Sets the active instrument's address when valid (else the refusal); true when taken.
-    bool SetAddressChecked(int a);
+    // What the page shares with the VK47 page.
+    TVKBytePage &Page() { return m_page; }
 
     // ---- IPollVK64Page ----
     void VKRefreshTestValue() override;
@@ -73,8 +67,6 @@ public:
     double VK64CT_Adjust = 1.0;
     double VK64V_Adjust = 1.0;
 
-    QSpinBox *SEIndirizzo = nullptr;
-    DipSwitch8 *ImgDip = nullptr;
     QComboBox *ComboBox2 = nullptr, *AdvComboBox2 = nullptr;
     QLabel *_LEDVoltage = nullptr, *_LEDCurrent = nullptr, *_LEDReadPower = nullptr, *_LEDPower = nullptr,
            *_LEDCurrentLimit = nullptr;
@@ -112,10 +104,7 @@ protected:
 private:
     void FormCreate();
     void BuildBody();
-    uint16_t Reg(int n) const;
-    void WriteTable(int reg, uint16_t word, uint16_t delayMs, bool reread);
-    bool Pulse(int bit, bool readBack);
-    bool OffLineKey();
+    uint16_t Reg(int n) const { return m_page.Reg(n); }
+    TVKBytePage m_page;
     int m_feedbackTab = -1;
-    bool m_calWait = false;   // the calibration wait box is up
 };

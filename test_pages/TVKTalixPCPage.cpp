@@ -23,6 +23,7 @@ const QColor kEditMiddle(0xD9, 0xFF, 0xDA);     // $DAFFD9
 const QColor kLimitHigh(0xE8, 0xFF, 0xE9);      // $E9FFE8
 const QColor kScannerNormal(0xA6, 0xDC, 0xA3);  // $A3DCA6
 const QColor kScannerError(0xFF, 0x00, 0x00);   // $0000FF
+const QColor kScannerTransition(0x00, 0x80, 0x00);   // $008000
 
 QString q(const std::string &s) { return QString::fromStdString(s); }
 
@@ -476,6 +477,7 @@ TVKTalixPCView TVKTalixPCPage::Tick(bool threadExists, bool firstPollDone, int c
     // Scanner: red while the last transaction failed
     const TVKStrumMBus *strum = m_session.Strum();
     v.scannerColour = strum && strum->InError ? kScannerError : kScannerNormal;
+    v.scannerTransitionColour = strum && strum->InError ? kScannerError : kScannerTransition;
     // Watch of the Modbus master log
     if (m_config.masterLog)
         masterWatch();

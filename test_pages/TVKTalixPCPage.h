@@ -124,7 +124,8 @@ private:
 // only when the control does not have the focus.
 struct TVKTalixPCView {
     bool shown = false;                  // the tick ran (thread there, first cycle read)
-    QColor scannerColour;
+    QColor scannerColour;                // active segment
+    QColor scannerTransitionColour;      // the segment it just left
     bool gridEnabled = false;            // mode 0
     struct Gauge { double position = 0, maximum = 0; QString maxText; };
     std::optional<Gauge> gauge;          // end of a cycle

@@ -33,3 +33,18 @@ bool VKSetDipAddress(int slot, int address, DipSwitch8 *dip, QSpinBox *edit)
     VKShowDipAddress(slot, dip, edit);
     return ok;
 }
+
+void VKDipAddressControls::VKRefreshDip1() { VKShowDipAddress(m_slot, ImgDip, SEIndirizzo); }
+
+bool VKDipAddressControls::SetAddressChecked(int a) { return VKSetDipAddress(m_slot, a, ImgDip, SEIndirizzo); }
+
+void VKDipAddressControls::SEIndirizzoKeyPress(QObject *, int Key)
+{
+    if (Key != 13 || SEIndirizzo->text().isEmpty())
+        return;
+    SetAddressChecked(SEIndirizzo->value());
+}
+
+void VKDipAddressControls::SEIndirizzoArrowClick() { SetAddressChecked(SEIndirizzo->value()); }
+
+void VKDipAddressControls::ASDip1(int, bool) { SetAddressChecked(ImgDip->value()); }

@@ -84,7 +84,7 @@ constexpr unsigned PanelsAll = PanelsLevel1 | PanelMBSlave | PanelOther;
 
 // The panels after applying access level `level` to those shown: none at 0, the two calibration
 // panels at 1, all four at 6. Levels 2 to 5 add nothing and keep the calibration panels shown; the
-// factory panels ("MODBUS Salve", "Other") go at once at any level below 6.
+// factory panels ("MODBUS Slave", "Other") go at once at any level below 6.
 unsigned AccessPanels(unsigned shown, int level);
 // The alarm-enable sub-panel is for the factory level only.
 inline bool AlarmEnableVisible(int level) { return level == 6; }

@@ -439,6 +439,12 @@ QWidget *TFormTALIXZelTest1::buildMonitor()
     lbl16->setBuddy(se16);
     lblSE16 = makeLabel(QStringLiteral("lblSE16"), QStringLiteral("  Value is very low  "));
     lblSE16->setStyleSheet(QStringLiteral("color: red;"));
+    // A warning about a value read from the unit: none before the first reading, and its place
+    // stays so the row does not jump when it comes.
+    QSizePolicy keep16 = lblSE16->sizePolicy();
+    keep16.setRetainSizeWhenHidden(true);
+    lblSE16->setSizePolicy(keep16);
+    lblSE16->hide();
     l->addWidget(lbl16, ++row, 0);
     l->addWidget(se16, row, 1);
     l->addWidget(lblSE16, row, 2);
@@ -1904,6 +1910,15 @@ void TFormTALIXZelTest1::VKLanguage()
             setText(l, t(f.second));
     if (!m_variant.languageKeysNotSet.contains(QStringLiteral("LedANEM_HP")))
         setText(lblLedAnem, t("LedANEM_HP"));
+    // The status LEDs' captions; the limit's caption beside the reference says the same.
+    for (const char *n : {"LedTH_Mem", "LedILim", "LedFUSE_HP"}) {
+        const QString key = QString::fromLatin1(n);
+        QLabel *l = key == u"LedFUSE_HP" ? lblLedFuse : findChild<QLabel *>(QStringLiteral("lbl") + key);
+        if (l && !m_variant.languageKeysNotSet.contains(key))
+            setText(l, t(n));
+    }
+    if (lblIlim)
+        setText(lblIlim, t("LedILim"));
     setText(txtHostNameBtn, t("txtHostNameBtn"));
     // The module's link texts (what a click opens comes from the registers, not from here).
     for (QLabel *l : {HTMLabel1, HTMLabel2, HTMLabel3})

@@ -24,6 +24,10 @@ TFormTalixSTest1::TFormTalixSTest1(QWidget *parent, IVKTestPoller *poller)
     // As designed, for the level 0 the page starts from: no Fast Tune, no PI gains.
     TBFastTune->hide();
     pnlPI->hide();
+    // The communication pop-up cannot be opened on this page: the COM1 watchdog time sits in the
+    // digital-output panel instead, shown with the output's watchdog alarm.
+    if (QWidget *watchdog = Binder().Widget(QStringLiteral("SE143")))
+        pmlDo1DWPar->layout()->addWidget(watchdog);
     if (!FormTALIXSTest1)
         FormTALIXSTest1 = this;
     VKLanguage();

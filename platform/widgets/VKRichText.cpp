@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QMutex>
-#include <QRegularExpression>
 
 namespace VKRichText {
 
@@ -43,15 +42,160 @@ QString unquote(QString v)
     return v;
 }
 
-// Attributes of one tag: name=value with the value quoted or not.
+// The markup is scanned by hand rather than with regular expressions: the captions of the main
+// window go through here at start-up, and the expression engine would be loaded for them alone.
+bool isLetter(QChar c)
+{
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+}
+bool isAttrNameChar(QChar c)
+{
+    return isLetter(c) || c == QLatin1Char('_') || c == QLatin1Char('-');
+}
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
+}
+
+bool isWordChar(QChar c)
+{
+    return isLetter(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
+}
+
+// The end (one past '>') of a tag `<name ...>` starting at i, name matched whole and without case;
+// -1 when there is none there. Attributes hold neither '<' nor '>'.
+qsizetype tagEndAt(const QString &s, qsizetype i, QLatin1StringView name)
+{
+    const qsizetype n = s.size();
+    if (i >= n || s[i] != QLatin1Char('<'))
+        return -1;
+    const qsizetype nameEnd = i + 1 + name.size();
+    if (nameEnd > n || QStringView(s).mid(i + 1, name.size()).compare(name, Qt::CaseInsensitive) != 0)
+        return -1;
+    if (nameEnd < n && isWordChar(s[nameEnd]))
+        return -1;
+    for (qsizetype k = nameEnd; k < n; ++k) {
+        if (s[k] == QLatin1Char('>'))
+            return k + 1;
+        if (s[k] == QLatin1Char('<'))
+            return -1;
+    }
+    return -1;
+}
+
+// <font ...> followed by one or more <p ...> (blanks between): the paragraphs go first.
+QString openParagraphsBeforeFont(const QString &in)
+{
+    QString out;
+    out.reserve(in.size());
+    qsizetype pos = 0, i = 0;
+    while ((i = in.indexOf(QLatin1Char('<'), i)) >= 0) {
+        const qsizetype fontEnd = tagEndAt(in, i, QLatin1StringView("font"));
+        if (fontEnd < 0) {
+            ++i;
+            continue;
+        }
+        qsizetype paraEnd = fontEnd;
+        for (;;) {
+            qsizetype k = paraEnd;
+            while (k < in.size() && isBlank(in[k]))
+                ++k;
+            const qsizetype e = tagEndAt(in, k, QLatin1StringView("p"));
+            if (e < 0)
+                break;
+            paraEnd = e;
+        }
+        if (paraEnd == fontEnd) {
+            i = fontEnd;
+            continue;
+        }
+        out += QStringView(in).mid(pos, i - pos);
+        out += QStringView(in).mid(fontEnd, paraEnd - fontEnd);
+        out += QStringView(in).mid(i, fontEnd - i);
+        pos = i = paraEnd;
+    }
+    out += QStringView(in).mid(pos);
+    return out;
+}
+
+// <p ...> then blanks then a bare <p>: the second one goes.
+QString dropEmptyPAfterP(const QString &in)
+{
+    QString out;
+    out.reserve(in.size());
+    qsizetype pos = 0, i = 0;
+    const qsizetype n = in.size();
+    while ((i = in.indexOf(QLatin1Char('<'), i)) >= 0) {
+        const qsizetype first = tagEndAt(in, i, QLatin1StringView("p"));
+        if (first < 0) {
+            ++i;
+            continue;
+        }
+        qsizetype k = first;
+        while (k < n && isBlank(in[k]))
+            ++k;
+        qsizetype e = -1;
+        if (k + 1 < n && in[k] == QLatin1Char('<') && (in[k + 1] == QLatin1Char('p') || in[k + 1] == QLatin1Char('P'))) {
+            qsizetype m = k + 2;
+            while (m < n && isBlank(in[m]))
+                ++m;
+            if (m < n && in[m] == QLatin1Char('>'))
+                e = m + 1;
+        }
+        if (e < 0) {
+            i = first;
+            continue;
+        }
+        out += QStringView(in).mid(pos, first - pos);
+        pos = i = e;
+    }
+    out += QStringView(in).mid(pos);
+    return out;
+}
+
+// Attributes of one tag: name=value with the value quoted ("..." or '...') or running up to a
+// blank; a name without a value is skipped.
 QList<QPair<QString, QString>> attributes(const QString &body)
 {
-    static const QRegularExpression re(QStringLiteral(R"(([A-Za-z_-]+)\s*=\s*("[^"]*"|'[^']*'|[^\s>]+))"));
     QList<QPair<QString, QString>> out;
-    auto it = re.globalMatch(body);
-    while (it.hasNext()) {
-        auto m = it.next();
-        out.append({m.captured(1).toLower(), unquote(m.captured(2))});
+    const qsizetype n = body.size();
+    qsizetype p = 0;
+    while (p < n) {
+        if (!isAttrNameChar(body[p])) {
+            ++p;
+            continue;
+        }
+        qsizetype nameEnd = p;
+        while (nameEnd < n && isAttrNameChar(body[nameEnd]))
+            ++nameEnd;
+        qsizetype q = nameEnd;
+        while (q < n && isBlank(body[q]))
+            ++q;
+        if (q >= n || body[q] != QLatin1Char('=')) {
+            p = nameEnd;
+            continue;
+        }
+        ++q;
+        while (q < n && isBlank(body[q]))
+            ++q;
+        qsizetype valueEnd = -1;
+        if (q < n && (body[q] == QLatin1Char('"') || body[q] == QLatin1Char('\''))) {
+            const qsizetype close = body.indexOf(body[q], q + 1);
+            if (close >= 0)
+                valueEnd = close + 1;
+        }
+        if (valueEnd < 0) {
+            // Unquoted, or a quote that is never closed: the run up to the next blank.
+            valueEnd = q;
+            while (valueEnd < n && !isBlank(body[valueEnd]))
+                ++valueEnd;
+        }
+        if (valueEnd == q) {
+            p = nameEnd;
+            continue;
+        }
+        out.append({body.mid(p, nameEnd - p).toLower(), unquote(body.mid(q, valueEnd - q))});
+        p = valueEnd;
     }
     return out;
 }
@@ -168,20 +312,40 @@ QColor colorFromName(const QString &nameIn)
     return c.isValid() ? c : QColor();
 }
 
-QString toQtHtml(const QString &markup)
+QString toQtHtml(const QString &markupIn)
 {
-    static const QRegularExpression tagRe(QStringLiteral(R"(<(/?)([A-Za-z]+)([^<>]*)>)"));
+    // A tag is '<', an optional '/', a name of letters, then anything but '<' and '>' up to '>'.
+    // Anything else, a lone '<' included, is text and stays as it is.
+    // A paragraph opened inside a font run (the recipe summary's rows: FONT, P, P, name, /FONT,
+    // FONT, description ...) would end with that font here and push the rest of the row onto a
+    // line of its own, leaving the name above it like a heading. The paragraph opens first, and
+    // an empty P right after another adds no empty line.
+    const QString markup = dropEmptyPAfterP(openParagraphsBeforeFont(markupIn));
     QString out;
     out.reserve(markup.size() + 16);
+    const qsizetype n = markup.size();
     qsizetype pos = 0;
-    auto it = tagRe.globalMatch(markup);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        out += markup.mid(pos, m.capturedStart() - pos);
-        out += rewriteTag(m.captured(2), m.captured(3), !m.captured(1).isEmpty());
-        pos = m.capturedEnd();
+    qsizetype i = 0;
+    while ((i = markup.indexOf(QLatin1Char('<'), i)) >= 0) {
+        qsizetype j = i + 1;
+        const bool closing = j < n && markup[j] == QLatin1Char('/');
+        if (closing)
+            ++j;
+        const qsizetype nameStart = j;
+        while (j < n && isLetter(markup[j]))
+            ++j;
+        qsizetype k = j;
+        while (k < n && markup[k] != QLatin1Char('<') && markup[k] != QLatin1Char('>'))
+            ++k;
+        if (j == nameStart || k >= n || markup[k] != QLatin1Char('>')) {
+            ++i;
+            continue;
+        }
+        out += QStringView(markup).mid(pos, i - pos);
+        out += rewriteTag(markup.mid(nameStart, j - nameStart), markup.mid(j, k - j), closing);
+        pos = i = k + 1;
     }
-    out += markup.mid(pos);
+    out += QStringView(markup).mid(pos);
     return out;
 }
 

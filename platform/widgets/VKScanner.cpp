@@ -23,6 +23,14 @@ void VKScanner::setActiveColour(const QColor &c)
     update();
 }
 
+void VKScanner::setTransitionColour(const QColor &c)
+{
+    if (c == m_transition)
+        return;
+    m_transition = c;
+    update();
+}
+
 void VKScanner::setRunning(bool on)
 {
     if (on == m_timer.isActive())
@@ -43,7 +51,9 @@ void VKScanner::paintEvent(QPaintEvent *)
     const int span = 360 * 16 / Segments;
     for (int i = 0; i < Segments; ++i) {
         const bool active = isRunning() && i == m_pos;
-        p.setPen(QPen(active ? m_colour : palette().color(QPalette::Midlight), 4, Qt::SolidLine, Qt::FlatCap));
+        const bool leaving = isRunning() && m_transition.isValid() && i == (m_pos + Segments - 1) % Segments;
+        const QColor c = active ? m_colour : leaving ? m_transition : palette().color(QPalette::Midlight);
+        p.setPen(QPen(c, 4, Qt::SolidLine, Qt::FlatCap));
         p.drawArc(r, -i * span, span - 16 * 6);
     }
 }

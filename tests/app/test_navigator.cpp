@@ -264,12 +264,18 @@ TEST_F(Docking, EachModelBecomesActiveWithItsSlotRecipeAndPages)
         EXPECT_EQ(*rec->PSimpleMAin, simple);
         // Table-driven models have their parameter list form; the VK47/VK64 none.
         EXPECT_EQ(rec->PSimpleList != nullptr, m.ListForm != nullptr);
-        // The new-recipe wizard, found by name.
-        QObject *wizard = window.findChild<QObject *>(QStringLiteral("FormWitz_") + m.Key);
+        // The new-recipe wizard is not made by the selection but by the Simple page's look-up of
+        // its name (New), in any case of the name, and then it is the window's.
+        EXPECT_EQ(window.findChild<QObject *>(QStringLiteral("FormWitz_") + m.Key), nullptr);
+        QObject *wizard = VKSimplePageHost().findComponent(QStringLiteral("formwitz_") + m.Key);
         // Only a wizard that exists is made: an empty one would block New (models 2..10 have one
         // once its pages are registered).
         const bool hasWizard = i >= 2 && i <= 10 && factory.Maker(m.Key, TVKPageKind::Wizard);
         EXPECT_EQ(wizard != nullptr, hasWizard);
+        if (wizard) {
+            EXPECT_EQ(wizard->objectName(), QStringLiteral("FormWitz_") + m.Key);
+            EXPECT_EQ(window.findChild<QObject *>(QStringLiteral("FormWitz_") + m.Key), wizard);
+        }
         // The VK58E models show their own Expert page at once.
         EXPECT_EQ(view->Dock().Page(i, TVKPageKind::Expert) != nullptr, i == 5 || i == 6);
 
@@ -310,8 +316,13 @@ TEST_F(Docking, EveryPageIsCreatedOnceAndRecordedWhereTheTableSays)
         SCOPED_TRACE(m.Key);
         for (TVKPageKind k : {TVKPageKind::Simple, TVKPageKind::Test, TVKPageKind::Expert, TVKPageKind::Scale})
             EXPECT_EQ((made[QString(m.Key) + "/" + QString::number(int(k))]), 1) << int(k);
+        // Selections and tabs alone make no wizard; New's look-ups make it once.
+        const QString wizardTag = QString(m.Key) + "/" + QString::number(int(TVKPageKind::Wizard));
+        EXPECT_EQ(made[wizardTag], 0);
         const bool wizard = m.Wizard && factory.Maker(m.Key, TVKPageKind::Wizard);
-        EXPECT_EQ((made[QString(m.Key) + "/" + QString::number(int(TVKPageKind::Wizard))]), wizard ? 1 : 0);
+        for (int ask = 0; ask < 2; ++ask)
+            EXPECT_EQ(VKSimplePageHost().findComponent(QStringLiteral("FormWitz_") + m.Key) != nullptr, wizard);
+        EXPECT_EQ(made[wizardTag], wizard ? 1 : 0);
 
         TVKRecipes *rec = VKConfigurator->Recipe(i);
         QWidget *test = view->Dock().Page(i, TVKPageKind::Test);

@@ -426,6 +426,7 @@ TEST_F(ListPage, SummaryIsTheNameBannerAndTheReportRows)
 
 TEST_F(ListPage, PageIsFoundThroughItsRecipeAndGivesItsMenuLevel)
 {
+    VKInstallSimplePageHooks();   // as start-up does
     {
         TFormSV3PHSimpleMain form(rec);
         EXPECT_EQ(GetSimpleMain(&rec), &form);

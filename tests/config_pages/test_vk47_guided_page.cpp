@@ -406,6 +406,7 @@ TEST_F(VK47Page, NoteKeepsItsFirstLineAndTheGestureTogglesTheScaleTab)
 
 TEST_F(VK47Page, UploadFreesTheTopicAndReadsThroughTheDialogFromTheSimulator)
 {
+    VKInstallSimplePageHooks();   // as start-up does
     TFormVK47SimpleMain form(&rec);
     EXPECT_EQ(VKSimpleMainOf(&rec), &form);
     form.Page.New();

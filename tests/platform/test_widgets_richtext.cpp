@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QToolButton>
 #include "QtPrinters.h"
+#include <QTextBlock>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 TEST(RichText, ProgramMarkupBecomesQtRichText)
@@ -30,6 +32,24 @@ TEST(RichText, ProgramMarkupBecomesQtRichText)
     };
     for (const Case &c : cases)
         EXPECT_EQ(VKRichText::toQtHtml(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+// A summary row opens its paragraph inside the name's font run: name, description and value
+// still share one line, on the row's own background.
+TEST(RichText, ARowWhoseParagraphOpensInsideAFontStaysOneLine)
+{
+    const QString row = QStringLiteral(
+        "<FONT face=\"Arial\" size=\"9\" color=\"clBlack\"><P bgcolor=\"#f1f6f6\" ><P ><B><IND x=\"10\">P003</B></FONT>"
+        "<FONT  color=\"clNavy\"><IND x=\"150\">Set-point source</FONT>  "
+        "<FONT  color=\"clBlack\"><IND x=\"350\"><B>External input</B></FONT></P>");
+    QTextDocument doc;
+    doc.setHtml(VKRichText::toQtHtml(row));
+    EXPECT_EQ(doc.blockCount(), 1) << doc.toPlainText().toStdString();
+    const QString text = doc.toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("P003")) && text.contains(QStringLiteral("Set-point source"))
+                && text.contains(QStringLiteral("External input")))
+        << text.toStdString();
+    EXPECT_EQ(doc.firstBlock().blockFormat().background().color(), QColor(0xf1, 0xf6, 0xf6));
 }
 
 TEST(RichText, ColoursByNameAndBgrValue)

@@ -201,7 +201,7 @@ TEST(RegistryNames, RevisionsMustBePlainFileNameParts)
 {
     for (const char *ok : {"", "013D", "0103", "v1.2_beta-3"})
         EXPECT_TRUE(TVKConfigurator::IsSafeRevision(ok)) << ok;
-    for (const char *bad : {"../x", "..", "a/b", "a\\b", "01 3D", "0103\n"})
+    for (const char *bad : {"../x", "..", "a/b", "a\\b", "01 3D", "0103\n", "r\u00e9v"})
         EXPECT_FALSE(TVKConfigurator::IsSafeRevision(bad)) << bad;
 }
 
@@ -363,6 +363,7 @@ TEST_F(Registry, OpensEachModelsLanguageTableFromTheProgramFolder)
                 row("SIMPLE_SV3PH", "Mode", "txt_010", 1, "Modo acceso", "Mode on")});
     const QString savedPath = VKApplicationPath;
     VKApplicationPath = dir.path() + "/";
+    VKInstallRecipeTextValues();   // as start-up does
     cfg.Init();
 
     ASSERT_TRUE(cfg.Lang2);

@@ -10,6 +10,7 @@
 #include "VKInstrumentTable.h"
 #include "VKTransferEngine.h"
 #include "VKUnitWords.h"
+#include "VKWait.h"
 #include "test_transfer_support.h"
 
 #include <QLabel>
@@ -535,7 +536,21 @@ TEST_F(Transfer, WindowRunsTheTransferOnItsTimersAndClosesItself)
     TFormSV3PHUpLoad *up = VKFormSV3PHUpLoad();
     up->show();
     EXPECT_EQ(up->btnSendRec->text(), "READ");
+    // The wait box stays up under the transfer window for the whole transfer: wholly under it,
+    // with nothing of it showing beside the progress.
+    TFormWait2 wait;
+    FormWait2 = &wait;
+    int covered = 0, seen = 0;
+    const auto watch = QObject::connect(&VKFormDownUpload()->Engine, &TVKTransferEngine::progressChanged, [&] {
+        ++seen;
+        if (wait.isVisible() && VKFormDownUpload()->frameGeometry().contains(wait.frameGeometry()))
+            ++covered;
+    });
     up->btnSendRecClick();
+    QObject::disconnect(watch);
+    FormWait2 = nullptr;
+    EXPECT_GT(seen, 0);
+    EXPECT_EQ(covered, seen);
     EXPECT_EQ(up->result(), QDialog::Accepted);
     EXPECT_EQ(VKFormDownUpload()->lblModel->text(), "Model: SOLVARA 3PH");
     for (int i = 1; i <= 5; ++i)

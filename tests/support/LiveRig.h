@@ -28,6 +28,8 @@
 #include "VKMsgBox.h"
 
 #include <QFile>
+#include <QImage>
+#include <QWidget>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +58,13 @@ inline TVKConfigurator &TestPageConfigurator()
 }
 
 // Frees every family's thread (a test that failed half way may leave one behind).
+// The colour a button's face is painted in, taken beside its left border (clear of the caption).
+inline QColor ButtonFace(QWidget *w)
+{
+    const QImage im = w->grab().toImage();
+    return im.pixelColor(3, im.height() / 2);
+}
+
 inline void LiveRigFreeThreads()
 {
     VKFreePolling(PollingTalixZelx);

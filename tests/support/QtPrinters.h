@@ -1,6 +1,7 @@
 #pragma once
 // Readable Qt values in GoogleTest failure messages.
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -10,4 +11,8 @@ inline void PrintTo(const QByteArray &b, std::ostream *os) { *os << '"' << b.toS
 inline void PrintTo(const QStringList &l, std::ostream *os)
 {
     *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
+}
+inline void PrintTo(const QRect &r, std::ostream *os)
+{
+    *os << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
 }

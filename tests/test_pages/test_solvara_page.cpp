@@ -1,5 +1,6 @@
 // The SOLVARA and VK58E TEST page against a simulated unit on a pseudo-terminal.
 #include "LiveRig.h"
+#include "QtPrinters.h"
 
 #include "FormVK47SimpleSetValue.h"
 #include "TFormSV3PHTest1.h"
@@ -9,6 +10,7 @@
 #include "VKScanner.h"
 #include "VKSignalLed.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,7 +100,7 @@ TEST(SolvaraPage, OnLineTheGaugesFollowTheUnitAndItsRatings)
     ASSERT_TRUE(rig.waitFor([&] { return p._DMPw->position() == 30; }));
     ASSERT_TRUE(rig.waitFor([&] { return p.ldAL1_01->isOn() && p.ldAL1_10->isOn(); }));
     ASSERT_TRUE(rig.waitFor([&] { return !p.pnlStarN->isHidden() && p.pnlStar->isHidden(); }));
-    EXPECT_TRUE(p.SBPw->isHidden());
+    EXPECT_FALSE(p.SBPw->isEnabled());
     // The current follows in the same or the next poll of its block.
     EXPECT_TRUE(rig.waitFor([&] { return p._DMMisR->position() == 24; })) << p._DMMisR->position();
 
@@ -118,6 +120,47 @@ TEST(SolvaraPage, OnLineTheGaugesFollowTheUnitAndItsRatings)
     rig.sim.model.silent = false;
     p.GoOffLine();
     EXPECT_EQ(PollingSV, nullptr);
+}
+
+// Rows that come and go with the unit's state or the "Command" button keep their place, greyed:
+// nothing below them moves under the user's mouse.
+TEST(SolvaraPage, CommandAndExternalReferenceLeaveThePageInPlace)
+{
+    SolvaraRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk && rig.solvara) << rig.sim.error();
+    TFormSV3PHTest1 &p = *rig.page;
+    p.resize(1280, 800);
+    p.show();
+    ASSERT_TRUE(rig.onLine()) << rig.messageTexts().join('|').toStdString();
+    ASSERT_TRUE(rig.waitFor([&] { return p.SBPw->isEnabled(); }));
+    const std::initializer_list<QWidget *> below{p.SPStrum, p.GBInput, p.GBPW50, p.GBCurLimit, p.SECurrentLimit, p.GBLoad};
+    auto geometry = [&] {
+        QApplication::processEvents();
+        std::vector<QRect> out;
+        for (QWidget *w : below)
+            out.emplace_back(w->mapTo(&p, QPoint(0, 0)), w->size());
+        return out;
+    };
+    const std::vector<QRect> before = geometry();
+    EXPECT_FALSE(p.VrAniButton5->isEnabled());
+    p.ofRemote->click();
+    EXPECT_TRUE(p.VrAniButton5->isEnabled());
+    EXPECT_TRUE(p.btnStartStop->isEnabled());
+    EXPECT_EQ(geometry(), before);
+
+    // The reference moves to the external input: the set-point row stays, greyed.
+    rig.set(3, 0);
+    rig.set(1, 0x0011);
+    rig.set(98, 1);
+    ASSERT_TRUE(rig.waitFor([&] { return !p.SBPw->isEnabled(); }));
+    for (QWidget *w : {static_cast<QWidget *>(p.SBPw), static_cast<QWidget *>(p.GBPW50)}) {
+        EXPECT_FALSE(w->isHidden());
+        EXPECT_FALSE(w->isEnabled());
+    }
+    EXPECT_EQ(geometry(), before);
+    p.ofRemote->click();
+    EXPECT_FALSE(p.VrAniButton5->isEnabled());
+    EXPECT_EQ(geometry(), before);
 }
 
 TEST(SolvaraPage, ModelCheckMasksTheHighByteAndRefusesAnotherModel)

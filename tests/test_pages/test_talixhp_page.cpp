@@ -102,6 +102,9 @@ TEST(TalixHPPage, OnLineScalesLightsCommandsAndOffLineClosesThePort)
     ASSERT_TRUE(page.IsOnLine()) << rig.messageTexts().join('|').toStdString();
     EXPECT_TRUE(page.GBOnLine->isChecked());
     EXPECT_NE(PollingTalixHP, nullptr);
+    // On line the button says so by colour: green and bold; grey and normal again off line.
+    EXPECT_EQ(ButtonFace(page.GBOnLine), QColor(0x00, 0x80, 0x00));
+    EXPECT_TRUE(page.GBOnLine->font().bold());
     // Scales of the simulated unit: 400 V, 200 kW, 50 A.
     EXPECT_DOUBLE_EQ(page.DMLineVoltage->maximum(), 600);
     EXPECT_EQ(page.DMLineVoltage->maxText(), QStringLiteral("600V"));
@@ -148,6 +151,8 @@ TEST(TalixHPPage, OnLineScalesLightsCommandsAndOffLineClosesThePort)
     EXPECT_FALSE(page.GBOnLine->isChecked());
     EXPECT_EQ(PollingTalixHP, nullptr);
     EXPECT_FALSE(rig.port.Connected);
+    EXPECT_EQ(ButtonFace(page.GBOnLine), QColor(0x80, 0x80, 0x80));
+    EXPECT_FALSE(page.GBOnLine->font().bold());
 
     // Off line the commands say nothing to the unit.
     const size_t before = rig.sim.requests();

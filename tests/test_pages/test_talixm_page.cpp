@@ -3,8 +3,10 @@
 #include "TalixMRig.h"
 
 #include "IExpertComStatus.h"
+#include "TLNGLang2System.h"
 #include "TPollingTalixx.h"
 #include "TVKRecipes.h"
+#include "VKFuncLang.h"
 #include "VKGauge.h"
 #include "VKMarkedPager.h"
 #include "VKNameBinderWidgets.h"
@@ -105,10 +107,10 @@ TEST(TalixMPage, AUnitThatDoesNotAnswerIsNeverCheckedOnStaleWords)
         EXPECT_FALSE(rig.page->GBOnLine->isChecked());
         EXPECT_EQ(PollingTalixx, nullptr);
         EXPECT_EQ(rig.page->lblSerch->text(), "NOT Found");
-        // With the option the page just stops after the search's own message; without it the
-        // failed reads refuse the unit with the unit-type message.
-        const QString all = rig.messageTexts().join('|');
-        EXPECT_EQ(all.contains(QStringLiteral("Unit type not valid for")), !stops) << all.toStdString();
+        // Either way the user hears once that the unit was not found, never of a unit type read
+        // from a stale image: without the option the failed reads refuse the unit silently.
+        ASSERT_EQ(rig.messages.size(), 1u) << rig.messageTexts().join('|').toStdString();
+        EXPECT_EQ(rig.messages[0].text, LNG_GetString("MSG", "REC_ID_Not_Found"));
     }
 }
 
@@ -428,4 +430,32 @@ TEST(TalixMPage, TheAddressTakesOneTo247)
     EXPECT_EQ(rig.strum()->ID, 12);
     ASSERT_EQ(rig.messages.size(), 2u);
     EXPECT_EQ(rig.messages[0].text, "The address must be from 1 to 247");
+}
+
+// The control-mode tabs are captioned from the tables: German shows the German symbols.
+TEST(TalixMPage, ControlModeTabsFollowTheLanguage)
+{
+    TalixMRig rig("TALIXCL");
+    auto language = [](int l) {
+        for (TLNGLang2System *t : {LNG_MainTable(), LNG_ModelTable()})
+            if (t)
+                t->ChangeLang(l);
+    };
+    language(3);
+    rig.page->VKLanguage();
+    const QStringList german{"U²", "U", "I", "P (UxI)", "KEINE"};
+    for (int i = 0; i < german.size(); ++i)
+        EXPECT_EQ(rig.page->OPFeedback->tabText(i), german[i]) << i;
+    language(2);
+    rig.page->VKLanguage();
+    EXPECT_EQ(rig.page->OPFeedback->tabText(0), "V2");
+    EXPECT_EQ(rig.page->OPFeedback->tabText(4), "NO");
+}
+
+// Before the unit names its digital inputs, their lights still say which input they show.
+TEST(TalixMPage, DigitalInputLightsAreCaptionedOffLine)
+{
+    TalixMRig rig;
+    EXPECT_EQ(rig.page->LEDDi1->caption(), "DI1");
+    EXPECT_EQ(rig.page->LEDDi2->caption(), "DI2");
 }

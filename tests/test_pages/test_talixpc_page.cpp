@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QSpinBox>
 #include <QTableView>
 #include <QToolBox>
 #include <QToolButton>
@@ -63,6 +64,16 @@ TEST(TalixPCPage, GoesOnLineAfterTheModelReadAndShowsTheZones)
         return g.MarkerAt(2, 5) == TVKZoneGridModel::Marker::Alarm
             && rig.page->Logic().SGMBMaster().MarkerAt(1, 3) == TVKZoneGridModel::Marker::Error;
     }));
+
+    // The scanner turns a light green segment with a green one behind it; both red once the unit
+    // stops answering.
+    EXPECT_EQ(rig.page->scanner->activeColour(), QColor(0xA6, 0xDC, 0xA3));
+    EXPECT_EQ(rig.page->scanner->transitionColour(), QColor(0x00, 0x80, 0x00));
+    rig.sim.model.silent = true;
+    EXPECT_TRUE(rig.waitFor([&] {
+        return rig.page->scanner->activeColour() == QColor(0xFF, 0, 0)
+            && rig.page->scanner->transitionColour() == QColor(0xFF, 0, 0);
+    }, 5000));
 }
 
 TEST(TalixPCPage, AWrongModelIsRefusedWithItsMessageAndCodeZeroPasses)
@@ -184,21 +195,26 @@ TEST(TalixPCPage, TheOtherZonePagesGoOnLineWithTheirThreads)
         std::function<TFormTalixPCTest1 *()> make;
         std::function<bool()> threadRuns;
         const char *modelText;
+        const char *title;   // the PN pages' own heading
     };
     const Case cases[] = {
         {"TALIXPCRST", [] { return new TFormTalixPC3PHTest1; }, [] { return PollingTalixPC3PH != nullptr; },
-         "Model : TALIX-PC 2/3PH"},
+         "Model : TALIX-PC 2/3PH", nullptr},
         {"TALIXPN", [] { return new TFormTalixPNTest1; }, [] { return PollingTalixPC != nullptr; },
-         "Model : TALIX-PN 1PH"},
+         "Model : TALIX-PN 1PH", "TALIX PN"},
         // The PN2 thread does not read 1000: the label shows the recipe's code ($7063 in its table).
         {"TALIXPN2", [] { return new TFormTalixPN2Test1; }, [] { return PollingTalixPN2 != nullptr; },
-         "Model : TALIX-PN"},
+         "Model : TALIX-PN", "TALIX PN2"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.model);
         LiveRig rig(c.model);
         ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
         std::unique_ptr<TFormTalixPCTest1> page(c.make());
+        if (c.title) {
+            ASSERT_NE(page->lblTalixPN, nullptr);
+            EXPECT_EQ(page->lblTalixPN->text(), QString::fromLatin1(c.title));
+        }
         page->GoOffLine();
         EXPECT_EQ(rig.sim.requests(), 0u) << "never on line: nothing said to the unit";
         page->GoOnLine();
@@ -209,5 +225,49 @@ TEST(TalixPCPage, TheOtherZonePagesGoOnLineWithTheirThreads)
         page->GoOffLine();
         EXPECT_FALSE(c.threadRuns());
         EXPECT_TRUE(rig.port.Connected);
+    }
+}
+
+TEST(TalixPCPage, ThePN2PageFindsAndReadsAUnitAtTheAddressTypedInItsBox)
+{
+    ZonePageRig<TFormTalixPN2Test1> rig("TALIXPN2");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.sim.model.address = 5;
+    rig.sim.model.setReg(105, 777);
+    QSpinBox *box = rig.page->SEIndirizzo;
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("5"));
+    ASSERT_EQ(box->value(), 5);
+
+    rig.clickOnLine();
+    ASSERT_TRUE(rig.page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    EXPECT_NE(PollingTalixPN2, nullptr);
+    EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('|').toStdString();
+    // A value of the unit reaches its cell: the thread reads it at address 5.
+    ASSERT_TRUE(rig.waitFor([&] { return rig.page->Logic().SGTabel().Text(6, 1) == "77.7"; }, 4000));
+    rig.sim.model.setReg(105, 555);
+    EXPECT_TRUE(rig.waitFor([&] { return rig.page->Logic().SGTabel().Text(6, 1) == "55.5"; }, 4000));
+    for (const SimRequest &r : rig.trace())
+        if (r.answered)
+            EXPECT_EQ(r.slave, 5);
+}
+
+TEST(TalixPCPage, PicturesOfOneModelShareOneDrawingAndKeepTheirOwnHoverAreas)
+{
+    // Pages of one model show the same drawing; a second page must still get every hint, and
+    // another model's page its own name.
+    TVKHotSpotImage first, second, other;
+    EXPECT_EQ(first.pixmap().cacheKey(), second.pixmap().cacheKey());
+    other.ShowModel(QStringLiteral("TALIX PN2"));
+    EXPECT_NE(other.pixmap().cacheKey(), first.pixmap().cacheKey());
+    EXPECT_NE(other.pixmap().toImage(), first.pixmap().toImage());
+    for (TVKHotSpotImage *img : {&first, &second}) {
+        QStringList hints;
+        for (const auto &spot : img->HotSpots)
+            hints << img->HintAt(spot.area.center());
+        hints.sort();
+        EXPECT_EQ(hints, QStringList({"CT - Ch 1- 8 ", "CT - Ch 17- 24 ", "CT - Ch 9- 16 ", "Ch 1- 8  Ouput",
+                                      "Ch 17- 24  Ouput", "Ch 9- 16  Ouput", "DI & DO"}));
     }
 }

@@ -125,6 +125,9 @@ TEST(VK47Page, GoesOnLineFollowsTheUnitAndGoesOffLine)
     page.GoOnLine();
     ASSERT_TRUE(page.IsOnLine()) << rig.messageTexts().join('|').toStdString();
     ASSERT_NE(PollingVK47, nullptr);
+    // On line the button says so by colour: green and bold; grey and normal again off line.
+    EXPECT_EQ(ButtonFace(page.GBOnLine), QColor(0x00, 0x80, 0x00));
+    EXPECT_TRUE(page.GBOnLine->font().bold());
     // Preset: BF, 8 bursts, delay 3.0 ms, soft start 20 ms, cycle 240 of 255.
     ASSERT_TRUE(rig.waitFor([&] { return page.OPFiring->markedIndex() == 2; }));
     EXPECT_EQ(page.OPFiring->currentIndex(), 2);
@@ -148,6 +151,15 @@ TEST(VK47Page, GoesOnLineFollowsTheUnitAndGoesOffLine)
     EXPECT_TRUE(page.GBEnable->isChecked());
     EXPECT_FALSE(page.SBPw->isHidden());
     EXPECT_EQ(page.SBPw->value(), 128);
+    // The reference on the external input: the set-point row keeps its place, greyed, so the
+    // rows below do not move under the mouse.
+    rig.sim.model.setReg(4, 0x04);
+    ASSERT_TRUE(rig.waitFor([&] { return !page.GBPW50->isEnabled(); }));
+    EXPECT_FALSE(page.GBPW50->isHidden());
+    EXPECT_FALSE(page.SBPw->isHidden());
+    EXPECT_FALSE(page.SBPw->isEnabled());
+    rig.sim.model.setReg(4, 0x06);
+    ASSERT_TRUE(rig.waitFor([&] { return page.SBPw->isEnabled() && page.GBPW50->isEnabled(); }));
     EXPECT_EQ(page.SERescaling->value(), 50);
     page.AdvComboBox1->setCurrentIndex(2);   // 35A: 50 A span
     ASSERT_TRUE(rig.waitFor([&] { return page.LEDCurrent->text() == "20"; }));
@@ -185,6 +197,8 @@ TEST(VK47Page, GoesOnLineFollowsTheUnitAndGoesOffLine)
     page.GoOffLine();
     EXPECT_FALSE(page.IsOnLine());
     EXPECT_EQ(PollingVK47, nullptr);
+    EXPECT_EQ(ButtonFace(page.GBOnLine), QColor(0x80, 0x80, 0x80));
+    EXPECT_FALSE(page.GBOnLine->font().bold());
 }
 
 TEST(VK47Page, WrongModelIsRefusedAndASilentUnitIsNotFound)

@@ -1,8 +1,10 @@
 // The VK64 TEST page against a simulated VK64 over the pty, and the byte codecs it shares with the
 // VK47 page.
 #include "LiveRig.h"
+#include "QtPrinters.h"
 
 #include "DipSwitch8.h"
+#include "TFormSecurity.h"
 #include "TFormVK64Test1.h"
 #include "TVKValueBuff.h"
 #include "UnitVK.h"
@@ -11,6 +13,8 @@
 #include "VKSignalLed.h"
 #include "VKWait.h"
 #include "TVKRecipes.h"
+#include "TVKSerPortMBus.h"
+#include "TVKStrumMBus.h"
 #include "TVKValue.h"
 
 #include <QApplication>
@@ -113,6 +117,9 @@ TEST(VK64Page, GoesOnLineShowsTheUnitAndGoesOffLine)
     page.GoOnLine();
     ASSERT_TRUE(page.IsOnLine()) << rig.messageTexts().join('|').toStdString();
     EXPECT_NE(PollingVK64, nullptr);
+    // On line the button says so by colour: green and bold; grey and normal again off line.
+    EXPECT_EQ(ButtonFace(page.GBOnLine), QColor(0x00, 0x80, 0x00));
+    EXPECT_TRUE(page.GBOnLine->font().bold());
     EXPECT_TRUE(page.tmrMedie.isActive());
 
     // Values follow the unit: soft start, gains, feedback.
@@ -139,6 +146,64 @@ TEST(VK64Page, GoesOnLineShowsTheUnitAndGoesOffLine)
     EXPECT_FALSE(page.IsOnLine());
     EXPECT_EQ(PollingVK64, nullptr);
     EXPECT_FALSE(page.tmrMedie.isActive());
+    EXPECT_EQ(ButtonFace(page.GBOnLine), QColor(0x80, 0x80, 0x80));
+    EXPECT_FALSE(page.GBOnLine->font().bold());
+}
+
+// The reference moving to the external input and the internal limit going off grey their rows
+// instead of taking them away: the rows below stay where the user aims.
+TEST(VK64Page, ReferenceAndLimitRowsStayInPlaceGreyed)
+{
+    VK64Rig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TFormVK64Test1 page;
+    page.resize(1280, 800);
+    page.show();
+    page.GoOnLine();
+    ASSERT_TRUE(page.IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    rig.sim.model.setReg(4, 0x16);   // serial reference, enabled, internal limit
+    // The source buttons show what the page last read; only then do the rows' states say anything.
+    const auto shows = [&](bool serial, bool enabled, bool internalLimit) {
+        return page.GBInpSel->isChecked() == serial && page.GBEnable->isChecked() == enabled
+               && page.GBCurLimSel->isChecked() == internalLimit;
+    };
+    ASSERT_TRUE(rig.waitFor([&] { return shows(true, true, true); }));
+    EXPECT_TRUE(page.SBPw->isEnabled());
+    EXPECT_TRUE(page.SBCurrentLimit->isEnabled());
+    const std::initializer_list<QWidget *> below{page.GBPW50, page.SERescaling, page.ComboBox2, page.OPFeedback,
+                                                 page.txtInt, page.SEIndirizzo};
+    auto geometry = [&] {
+        QApplication::processEvents();
+        std::vector<QRect> out;
+        for (QWidget *w : below)
+            out.emplace_back(w->mapTo(&page, QPoint(0, 0)), w->size());
+        return out;
+    };
+    const std::vector<QRect> before = geometry();
+    rig.sim.model.setReg(4, 0x04);   // external reference, no internal limit
+    ASSERT_TRUE(rig.waitFor([&] { return shows(false, true, false); }));
+    for (QWidget *w : std::initializer_list<QWidget *>{page.SBPw, page.GBPW0, page.GBPW50, page.GBPW100,
+                                                       page.SBCurrentLimit, page.lblCurLim}) {
+        EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(geometry(), before);
+    // Serial reference but not enabled: the presets work, the slider waits for the enable.
+    rig.sim.model.setReg(4, 0x02);
+    ASSERT_TRUE(rig.waitFor([&] { return shows(true, false, false); }));
+    EXPECT_TRUE(page.GBPW50->isEnabled());
+    EXPECT_FALSE(page.SBPw->isEnabled());
+    page.GoOffLine();
+}
+
+TEST(VK64Page, AccessLevelLabelShowsTheLevel)
+{
+    VK64Rig rig;
+    TFormVK64Test1 page;
+    VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(3);
+    page.VKLanguage();
+    EXPECT_EQ(page.lblSecurity->text(), "Security Level: 3");
+    VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(0);
 }
 
 TEST(VK64Page, WrongModelIsRefusedAndASilentUnitIsNotFound)
@@ -323,6 +388,54 @@ TEST(VK64Page, CalibrationShowsTheWaitBoxAndSoftStartFollowsTheRecipeStep)
     ASSERT_TRUE(rig.waitFor([&] { return page.txtFiringOpt->text() == "400 msec"; }));
     rec->SoftStart->UMMax = keep;
     page.GoOffLine();
+    FormWait2 = nullptr;
+}
+
+// The status both VK pages show from registers 3, 4 and 6; the wait box goes up when the unit
+// starts calibrating and down when it stops, and also when the page is closed meanwhile.
+TEST(VKBytePage, StatusOfTheUnitAndTheCalibrationWaitBox)
+{
+    VK64Rig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TFormWait2 wait;
+    FormWait2 = &wait;
+    auto form = std::make_unique<TFormVK64Test1>();
+    TVKBytePage &page = form->Page();
+    TVKStrumMBus *s = PortaSeriale->fGetVKStrum(1);
+    ASSERT_NE(s, nullptr);
+    struct Case {
+        uint16_t r3, r4, r6;
+        bool calibrating, on, hb, sc, serial, enabled;
+        int rescaling;
+    };
+    const Case cases[] = {
+        {0x05, 0x06, 255, false, true, false, true, true, true, 100},
+        {0x02, 0x00, 128, false, false, true, false, false, false, 50},
+        {0x08, 0x02, 3, true, true, true, true, true, false, 1},   // every light on while calibrating
+        {0x0C, 0xF9, 0, true, true, true, true, false, false, 0},
+        {0x00, 0x04, 0, false, false, false, false, false, true, 0},
+        {0x08, 0x00, 0, true, true, true, true, false, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "r3 " << c.r3 << " r4 " << c.r4 << " r6 " << c.r6);
+        s->ParVal[3] = c.r3;
+        s->ParVal[4] = c.r4;
+        s->ParVal[6] = c.r6;
+        const TVKByteStatus st = page.Status();
+        EXPECT_EQ(st.calibrating, c.calibrating);
+        EXPECT_EQ(st.ledOn, c.on);
+        EXPECT_EQ(st.ledHB, c.hb);
+        EXPECT_EQ(st.ledSC, c.sc);
+        EXPECT_EQ(st.referenceFromSerial, c.serial);
+        EXPECT_EQ(st.enabled, c.enabled);
+        EXPECT_EQ(st.rescaling, c.rescaling);
+        EXPECT_EQ(wait.isVisible(), c.calibrating);
+        if (c.calibrating)
+            EXPECT_EQ(wait.lblMessage->text(), "Calibration in progress...");
+    }
+    // Still calibrating when the page goes: nothing else would take the box down.
+    form.reset();
+    EXPECT_FALSE(wait.isVisible());
     FormWait2 = nullptr;
 }
 

@@ -23,6 +23,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 using namespace VKTalixZelVariant;
@@ -283,6 +284,34 @@ TEST(TalixSPage, GaugesAndReducedControls)
         for (int i = 0; i < rig.page->OPFiring->count(); ++i)
             EXPECT_EQ(rig.page->OPFiring->isTabVisible(i), i == VKTalixC::PageBF) << i;
     }
+}
+
+TEST(TalixSPage, WatchdogTimeIsEditedInTheDigitalOutputPanel)
+{
+    VariantRig<TFormTalixSTest1> rig("TALIXS");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    auto *se143 = rig.page->findChild<VKBoundSpinEdit *>("SE143");
+    ASSERT_TRUE(se143);
+    EXPECT_TRUE(rig.page->pmlDo1DWPar->isAncestorOf(se143));
+    rig.sim.model.setReg(143, 50);
+    rig.sim.model.setReg(34, 0x0010);   // output 1 signals the communication watchdog
+    rig.clickOnLine();
+    ASSERT_TRUE(rig.page->IsOnLine());
+    // Shown in the panel (inside the folded DO1 group the user opens).
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.page->pmlDo1DWPar->isHidden() && se143->value() == 5.0; }))
+        << se143->value();
+    EXPECT_TRUE(se143->isVisibleTo(rig.page->pmlDo1DWPar));
+    rig.page->PanDo1->setChecked(true);   // the user unfolds DO1
+    ASSERT_TRUE(se143->isVisible());
+    se143->setFocus();
+    se143->editor()->selectAll();
+    QTest::keyClicks(se143->editor(), "7");
+    QTest::keyClick(se143, Qt::Key_Return);
+    rig.page->GBOnLine->setFocus();
+    ASSERT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(143) == 70; })) << rig.sim.model.reg(143);
+    // Without the watchdog alarm on the output the panel, and the time with it, goes away.
+    rig.sim.model.setReg(34, 0x0001);
+    EXPECT_TRUE(rig.waitFor([&] { return rig.page->pmlDo1DWPar->isHidden(); }));
 }
 
 TEST(TalixSPage, FastTuneOpensTheTalixSServicePage)

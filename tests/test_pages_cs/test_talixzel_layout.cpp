@@ -2,7 +2,9 @@
 // refresh rules of single controls, the slave address and the tool buttons.
 #include "TestPageRig.h"
 
+#include "TLNGLang2System.h"
 #include "TVKValue.h"
+#include "VKFuncLang.h"
 #include "VKNameBinderWidgets.h"
 #include "VKTalixCRegs.h"
 #include "VKToolOpeners.h"
@@ -130,6 +132,7 @@ TEST(TalixZelLayout, RefreshRulesOfSingleControls)
     }
 
     TestPageRig rig;
+    EXPECT_TRUE(rig.page->lblSE16->isHidden());   // nothing read yet: nothing to warn about
     // Rescaling below 25 % is flagged; 25 % is not.
     put(rig, RegRescale, 61);   // 23.9 %
     rig.page->VKRefreshTestValue();
@@ -259,5 +262,29 @@ TEST(TalixZelLayout, UnitCaptionsStandBesideTheirValues)
         EXPECT_GE(u.left(), f.right());
         EXPECT_LE(u.left() - f.right(), 12);
         EXPECT_LE(std::abs(u.center().y() - f.center().y()), f.height() / 2);
+    }
+}
+
+// The status LEDs take their captions from the tables: a German user reads German ones.
+TEST(TalixZelLayout, StatusLedCaptionsFollowTheLanguage)
+{
+    TestPageRig rig;
+    auto language = [](int l) {
+        for (TLNGLang2System *t : {LNG_MainTable(), LNG_ModelTable()})
+            if (t)
+                t->ChangeLang(l);
+    };
+    struct Case {
+        int language;
+        const char *fuse, *thermalMemory, *limit;
+    } cases[] = {{3, "Sicherung", "Thermospeicher", "I-Grenze"}, {1, "Fusibile", "Mem. termica", "Lim. I"},
+                 {2, "Fuse", "TH mem", "I lim"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        language(c.language);
+        rig.page->VKLanguage();
+        EXPECT_EQ(rig.page->lblLedFuse->text(), c.fuse);
+        EXPECT_EQ(rig.page->findChild<QLabel *>("lblLedTH_Mem")->text(), c.thermalMemory);
+        EXPECT_EQ(rig.page->findChild<QLabel *>("lblLedILim")->text(), c.limit);
     }
 }

@@ -1,0 +1,142 @@
+// Where the pages land on a laptop screen: the main window fits the screen it starts on, and
+// every model's TEST page, docked as the navigator docks it into a 1280 x 800 main window, keeps
+// its on-line button in sight without scrolling and without widening the window.
+#include "TFormMain.h"
+#include "VKFuncLang.h"
+#include "VKIni.h"
+#include "VKMsgBox.h"
+#include "VKNavigator.h"
+#include "VKNavigatorWidget.h"
+#include "VKStartup.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PageGeometry : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString savedPath;
+
+    void SetUp() override
+    {
+        savedPath = VKApplicationPath;
+        OPT_Free();
+        for (const char *sub : {"doc", "scl"})
+            QFile::link(QStringLiteral(AMPORA_BUILD_DIR "/") + sub, dir.filePath(sub));
+        QFile::copy(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini"), dir.filePath("NUXAPP.ini"));
+        QFile(dir.filePath("NUXAPP.ini")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        TVKMsg::setResponder([](const VKMsgShown &m) { return m.kind == VKbtOk ? VKResOk : VKResNo; });
+    }
+    void TearDown() override
+    {
+        VKEndApplication();
+        TVKMsg::setResponder({});
+        VKApplicationPath = savedPath;
+    }
+    // The shipped settings with the language set to `lang`.
+    void useLanguage(int lang)
+    {
+        QFile f(dir.filePath("NUXAPP.ini"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        f.close();
+        const qsizetype at = text.indexOf("\nLang=");
+        ASSERT_GE(at, 0);
+        text.replace(at + 6, text.indexOf('\n', at + 1) - at - 6, QByteArray::number(lang));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    TFormMain *start()
+    {
+        VKStartOptions o;
+        o.applicationPath = dir.path();
+        o.lockFile = dir.filePath("ampora.lock");
+        return VKStartApplication(o);
+    }
+};
+
+// The part of `w` that is not clipped by any of its parents, in the coordinates of its window.
+QRect visibleInWindow(const QWidget *w)
+{
+    const QWidget *top = w->window();
+    QRect seen(w->mapTo(top, QPoint(0, 0)), w->size());
+    for (const QWidget *p = w->parentWidget(); p && p != top; p = p->parentWidget())
+        seen &= QRect(p->mapTo(top, QPoint(0, 0)), p->size());
+    return seen & top->rect();
+}
+
+TEST_F(PageGeometry, MainWindowStartsInsideTheScreen)
+{
+    TFormMain *m = start();
+    m->show();
+    QApplication::processEvents();
+    const QRect avail = m->screen()->availableGeometry();
+    EXPECT_LE(m->frameGeometry().width(), avail.width());
+    EXPECT_LE(m->frameGeometry().height(), avail.height());
+    EXPECT_TRUE(avail.contains(m->frameGeometry())) << m->frameGeometry().x() << "," << m->frameGeometry().y();
+}
+
+TEST_F(PageGeometry, OnLineButtonOfEveryTestPageFitsA1280x800Window)
+{
+    const QSize screen(1280, 800);
+    TFormMain *m = start();
+    m->show();
+    m->resize(screen);
+    QApplication::processEvents();
+    ASSERT_EQ(m->size(), screen);
+    const char *keys[] = {"VK47", "VK64", "SOLVARA1PH", "SOLVARA2PH", "SOLVARA3PH", "VK58E2PH", "VK58E3PH",
+                          "TALIXM", "TALIXM3PH", "TALIXCL", "TALIXHP", "TALEX", "TALEX3PH", "TALEX1x3",
+                          "TALIXC", "TALIXC2PH", "TALIXC3PH", "TALIXPC", "TALIXPCRST", "TALIXPN", "TALIXPN2",
+                          "TALIXS"};
+    for (const char *key : keys) {
+        SCOPED_TRACE(key);
+        const TVKModelPages *pages = VKModelPagesByKey(QString::fromLatin1(key));
+        ASSERT_NE(pages, nullptr);
+        m->Navigator->SelectItem(QString::fromLatin1(pages->Item));
+        m->Navigator->SelectTab(pages->Index, TVKTab::Test);
+        QApplication::processEvents();
+        ITestPage *page = m->Navigator->Dock().TestPage(pages->Index);
+        ASSERT_NE(page, nullptr);
+        auto *onLine = page->PageWidget()->findChild<QPushButton *>(QStringLiteral("GBOnLine"));
+        ASSERT_NE(onLine, nullptr);
+        EXPECT_TRUE(onLine->isVisible());
+        // The page did not push the window wider or taller than the screen.
+        EXPECT_EQ(m->size(), screen) << m->width() << "x" << m->height();
+        const QRect button(onLine->mapTo(m, QPoint(0, 0)), onLine->size());
+        EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(button))
+            << button.x() << "," << button.y() << " " << button.width() << "x" << button.height();
+        EXPECT_EQ(visibleInWindow(onLine), button);
+        m->resize(screen);
+        QApplication::processEvents();
+    }
+}
+
+// Every model's tabs read in the chosen language, not only those of the first families.
+TEST_F(PageGeometry, ModelTabsSpeakTheChosenLanguage)
+{
+    useLanguage(3);
+    TFormMain *m = start();
+    struct Case {
+        const char *key;
+    } cases[] = {{"VK47"}, {"TALIXCL"}, {"TALIXHP"}, {"TALEX"}, {"TALEX1x3"}, {"TALIXC"}, {"TALIXC3PH"},
+                 {"TALIXPCRST"}, {"TALIXPN"}, {"TALIXPN2"}, {"TALIXS"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        const TVKModelPages *pages = VKModelPagesByKey(QString::fromLatin1(c.key));
+        ASSERT_NE(pages, nullptr);
+        QTabWidget *tabs = m->Navigator->ModelTabs(pages->Index);
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->tabText(0), "Einfach");
+        EXPECT_EQ(tabs->tabText(1), "TEST");
+    }
+}
+
+} // namespace
