@@ -77,10 +77,10 @@ bool TVKSerPortMBus::VKSetSerialPortSV()
             }
         }
         if (!result) {
-            if (!cancelled) {
-                emit statusText(StringStatuBar_Com());
+            // Called off too: the panel no longer says that a rate is being tried.
+            emit statusText(StringStatuBar_Com());
+            if (!cancelled)
                 showNotFound();
-            }
             // Restored on a cancel too: the rate of a failed try is no setting of the user's.
             VKComSetting.Ser_Baudrate = remembered;
         }

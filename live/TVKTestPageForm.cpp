@@ -86,6 +86,13 @@ TVKTestPageForm::TVKTestPageForm(QWidget *parent, Frame frame) : QWidget(parent)
         BodyLayout->addStretch(1);
     }
 
+    // While a search runs the whole page but its head is greyed: the title, the search indicator
+    // and the on-line button (which calls the page's own search off).
+    m_searchGrey.SetArea(this);
+    for (QWidget *w : std::initializer_list<QWidget *>{GBOnLine, scanner, lblTitle, lblSerch, CPSearch, lblLink})
+        m_searchGrey.Keep(w);
+    WatchPortSearch();
+
     connect(GBOnLine, &QPushButton::clicked, this, &TVKTestPageForm::GBOnLineClick);
     // Design title; pages with captions of their own replace it in VKLanguage.
     if (TVKRecipes *rec = VKConfigurator ? VKConfigurator->RecipeByKey(ModelKey) : nullptr)
@@ -158,6 +165,36 @@ void TVKTestPageForm::SetOnlineState(bool on)
 void TVKTestPageForm::OnTick()
 {
     RefreshTick();
+    // The page's refresh may have enabled controls by the unit's last state: stale, they stay grey.
+    if (m_linkView && m_linkView->Stale())
+        m_linkView->Regrey();
+}
+
+void TVKTestPageForm::WatchPortSearch()
+{
+    if (!PortaSeriale || m_watchedPort == PortaSeriale)
+        return;
+    if (m_watchedPort)
+        QObject::disconnect(m_watchedPort, nullptr, this, nullptr);
+    m_watchedPort = PortaSeriale;
+    m_portSearching = PortaSeriale->VKSetSerialPortSV_InExecution;
+    connect(PortaSeriale, &TVKSerPortMBus::searchBusy, this, [this](bool busy) {
+        m_portSearching = busy;
+        UpdateSearchBusy();
+    });
+    UpdateSearchBusy();
+}
+
+void TVKTestPageForm::UpdateSearchBusy()
+{
+    const bool own = m_session && m_session->Searching();
+    const bool busy = own || m_portSearching;
+    // Greyed last and given back first: the link view greys and gives back its own part after.
+    if (busy)
+        m_searchGrey.Grey();
+    else
+        m_searchGrey.Restore();
+    GBOnLine->setEnabled(!busy || own);
 }
 
 void TVKTestPageForm::SearchStarted()
@@ -178,7 +215,7 @@ void TVKTestPageForm::SearchFinished(bool found)
 
 bool TVKTestPageForm::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == lblSecurity && e->type() == QEvent::MouseButtonRelease
+    if (o == lblSecurity && e->type() == QEvent::MouseButtonRelease && !SearchBusy()
         && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
         SecurityLabelClicked();
         return true;
@@ -188,6 +225,10 @@ bool TVKTestPageForm::eventFilter(QObject *o, QEvent *e)
 
 void TVKTestPageForm::GBOnLineClick(bool down)
 {
+    if (!down && m_session && m_session->Searching()) {
+        m_session->CancelSearch();
+        return;
+    }
     if (down)
         GoOnLine();
     else
@@ -207,12 +248,22 @@ TVKTestSession &TVKTestPageForm::Session()
         s->CheckInitialValue = [this] { return CheckInitialValue(); };
         connect(s, &TVKTestSession::onlineChanged, this, &TVKTestPageForm::SetOnlineState);
         connect(s, &TVKTestSession::tick, this, &TVKTestPageForm::OnTick);
-        connect(s, &TVKTestSession::searchStarted, this, [this] { SearchStarted(); });
-        connect(s, &TVKTestSession::searchFinished, this, [this](bool found) { SearchFinished(found); });
+        // Before the link view: the search's greying is given back before the link view decides
+        // whether what the page shows is stale.
+        connect(s, &TVKTestSession::searchStarted, this, [this] {
+            WatchPortSearch();
+            UpdateSearchBusy();
+            SearchStarted();
+        });
+        connect(s, &TVKTestSession::searchFinished, this, [this](bool found) {
+            UpdateSearchBusy();
+            SearchFinished(found);
+        });
         // Link state and stale values show the same on every page; the head stays usable.
         m_linkView = new VKLinkView(*s, m_valueArea, lblLink, this);
         for (QWidget *w : std::initializer_list<QWidget *>{GBOnLine, scanner, lblTitle, lblSecurity, lblSerch, CPSearch})
             m_linkView->KeepUsable(w);
+        m_linkView->GreyWhenStale(lblSerch);
         for (QWidget *w : m_keepUsable)
             m_linkView->KeepUsable(w);
         // A link error shows in the scanner's colour.

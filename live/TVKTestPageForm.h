@@ -17,8 +17,10 @@
 // BodyLayout), or the page's own layout, into which the page places the shared controls it
 // shows. Shared controls a page of its own layout does not place stay in a hidden holder.
 #include "ITestPage.h"
+#include "VKAreaGreyer.h"
 #include "VKTestSession.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -69,8 +71,13 @@ public:
     // or while a message is open.
     VKLiveStepGuard *GuardLiveStep(QAbstractSlider *slider);
 
-    // The user pressed (down) or released the on-line button.
+    // The user pressed (down) or released the on-line button. Released while the page's own
+    // search runs, it calls the search off and the page stays off line.
     void GBOnLineClick(bool down);
+    // A unit search runs on the port (this page's or another's): every control of the page that
+    // could start an exchange with the unit is greyed meanwhile. The on-line button stays usable
+    // during the page's own search (to call it off) and is greyed during another's.
+    bool SearchBusy() const { return m_searchGrey.Greyed(); }
 
     // Model the page was made for (the active model when it was created).
     QString ModelKey;
@@ -156,6 +163,9 @@ protected:
 
 private:
     void OnTick();
+    // Follows the port's search indicator (the port may be made after the page).
+    void WatchPortSearch();
+    void UpdateSearchBusy();
 
     bool m_inGoOnLine = false;
     QWidget *m_spare = nullptr;
@@ -163,6 +173,9 @@ private:
     VKLinkView *m_linkView = nullptr;
     QWidget *m_valueArea = nullptr;
     std::vector<QWidget *> m_keepUsable;
+    VKAreaGreyer m_searchGrey;
+    QPointer<QObject> m_watchedPort;
+    bool m_portSearching = false;
     bool m_onLineByColour = false;
     void ApplyOnLineLook();
 };

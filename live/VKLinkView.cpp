@@ -5,11 +5,10 @@
 #include <QLabel>
 #include <QWidget>
 
-#include <algorithm>
-
 VKLinkView::VKLinkView(TVKTestSession &session, QWidget *valueArea, QLabel *status, QObject *parent)
-    : QObject(parent), m_session(session), m_area(valueArea), m_status(status)
+    : QObject(parent), m_session(session), m_status(status)
 {
+    m_grey.SetArea(valueArea);
     if (m_status) {
         m_status->setStyleSheet(QStringLiteral("QLabel { color: #C00000; font-weight: bold; }"));
         m_status->hide();
@@ -21,7 +20,22 @@ VKLinkView::VKLinkView(TVKTestSession &session, QWidget *valueArea, QLabel *stat
         apply();
     });
     connect(&m_session, &TVKTestSession::linkChanged, this, [this] { apply(); });
+    connect(&m_session, &TVKTestSession::searchStarted, this, [this] { ungreyTexts(); });
     connect(&m_session, &TVKTestSession::searchFinished, this, [this] { apply(); });
+}
+
+void VKLinkView::GreyWhenStale(QWidget *w)
+{
+    if (w)
+        m_texts.emplace_back(w);
+}
+
+void VKLinkView::ungreyTexts()
+{
+    for (const QPointer<QWidget> &w : m_textsGreyed)
+        if (w)
+            w->setEnabled(true);
+    m_textsGreyed.clear();
 }
 
 QString VKLinkView::StatusText(TVKLinkState state)
@@ -36,8 +50,7 @@ QString VKLinkView::StatusText(TVKLinkState state)
 
 void VKLinkView::KeepUsable(QWidget *w)
 {
-    if (w)
-        m_keep.emplace_back(w);
+    m_grey.Keep(w);
 }
 
 void VKLinkView::apply()
@@ -58,34 +71,15 @@ void VKLinkView::setStale(bool stale)
         return;
     m_stale = stale;
     if (stale) {
-        if (m_area)
-            greyOut(m_area);
+        m_grey.Grey();
+        for (const QPointer<QWidget> &w : m_texts)
+            if (w && w->isEnabled()) {
+                w->setEnabled(false);
+                m_textsGreyed.push_back(w);
+            }
     } else {
-        for (const QPointer<QWidget> &w : m_greyed)
-            if (w)
-                w->setEnabled(true);
-        m_greyed.clear();
+        m_grey.Restore();
+        ungreyTexts();
     }
     emit staleChanged(stale);
-}
-
-bool VKLinkView::keeps(QWidget *w) const
-{
-    return std::any_of(m_keep.begin(), m_keep.end(), [w](const QPointer<QWidget> &k) { return k == w; });
-}
-
-void VKLinkView::greyOut(QWidget *w)
-{
-    for (QWidget *c : w->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (c->isWindow() || keeps(c))
-            continue;
-        const bool holdsKept = std::any_of(m_keep.begin(), m_keep.end(),
-                                           [c](const QPointer<QWidget> &k) { return k && c->isAncestorOf(k); });
-        if (holdsKept) {
-            greyOut(c);
-        } else if (!c->testAttribute(Qt::WA_ForceDisabled)) {
-            c->setEnabled(false);
-            m_greyed.emplace_back(c);
-        }
-    }
 }

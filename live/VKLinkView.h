@@ -8,6 +8,7 @@
 // Greying disables the parts of the page's value area that hold no control the user needs off
 // line (the on-line button, the address, the log-in label, the status line itself: KeepUsable).
 // A part the page itself had disabled is left as it was when the values are current again.
+#include "VKAreaGreyer.h"
 #include "VKTestSession.h"
 
 #include <QObject>
@@ -27,11 +28,16 @@ public:
     VKLinkView(TVKTestSession &session, QWidget *valueArea, QLabel *status, QObject *parent = nullptr);
 
     // The value area, where the page builds it after the view was made.
-    void SetValueArea(QWidget *valueArea) { m_area = valueArea; }
+    void SetValueArea(QWidget *valueArea) { m_grey.SetArea(valueArea); }
     // Controls that stay usable while the values are stale.
     void KeepUsable(QWidget *w);
+    // A text from the unit that sits among kept controls (the search label's "Found" or firmware
+    // text): greyed while stale all the same, and readable again as soon as a search starts.
+    void GreyWhenStale(QWidget *w);
     // What the page shows is not current.
     bool Stale() const { return m_stale; }
+    // Greys again, while stale, what the page enabled meanwhile.
+    void Regrey() { m_grey.Regrey(); }
     TVKTestSession &Session() const { return m_session; }
     // The status line's text for a link state ("" when the link is good).
     static QString StatusText(TVKLinkState state);
@@ -42,14 +48,13 @@ signals:
 private:
     void apply();
     void setStale(bool stale);
-    bool keeps(QWidget *w) const;
-    void greyOut(QWidget *w);
+    void ungreyTexts();
 
     TVKTestSession &m_session;
-    QPointer<QWidget> m_area;
+    VKAreaGreyer m_grey;
+    std::vector<QPointer<QWidget>> m_texts;
+    std::vector<QPointer<QWidget>> m_textsGreyed;
     QPointer<QLabel> m_status;
-    std::vector<QPointer<QWidget>> m_keep;
-    std::vector<QPointer<QWidget>> m_greyed;
     bool m_fromUnit = false;   // the page has shown something that came from the unit
     bool m_stale = false;
 };

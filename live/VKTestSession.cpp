@@ -83,13 +83,21 @@ bool TVKTestSession::GoOnLine()
         return false;
 
     m_searching = true;
+    m_searchCancelled = false;
     emit searchStarted();
     VKWaitShow(VKTestSearchingText());
     const bool found = m_profile.search ? m_profile.search() : PortaSeriale->VKSetSerialPortSV();
     VKWaitHide();
+    // Cancel in the wait box stops the search too: the user asked for no unit, found or not.
+    const bool cancelled = m_searchCancelled || (!found && VKWaitCancel);
     m_searching = false;
+    m_searchCancelled = false;
     m_lastSearchFound = found;
     emit searchFinished(found);
+    if (cancelled) {
+        emit onlineChanged(false);
+        return false;
+    }
 
     TVKStrumMBus *strum = Strum();
     const bool stops = m_profile.notFoundStops ? m_profile.notFoundStops() : OptUnitNotFound;
@@ -104,6 +112,7 @@ bool TVKTestSession::GoOnLine()
 
     startTimer();
     createThread();
+    m_onlineModel = Recipe() ? Recipe()->Model : QString();
     m_online = true;
     setLink(TVKLinkState::Live);
     m_linkTimer.start();
@@ -118,8 +127,21 @@ bool TVKTestSession::GoOnLine()
     return passed;
 }
 
+void TVKTestSession::CancelSearch()
+{
+    if (!m_searching)
+        return;
+    m_searchCancelled = true;
+    VKWaitCancel = true;
+    if (PortaSeriale)
+        PortaSeriale->VKSetSerialPortSV_Cancel = true;
+}
+
 void TVKTestSession::GoOffLine()
 {
+    // Off line is asked for while this session is still searching: the search is called off, or
+    // it would take the page on line after all.
+    CancelSearch();
     const bool owned = m_online || m_poller.Exists();
     m_poller.Free();
     // Only a page that was on line talks to the unit here: a page called merely because every
@@ -170,6 +192,12 @@ void TVKTestSession::CheckLink()
     TVKStrumMBus *s = Strum();
     if (!s || !PortaSeriale)
         return;
+    // Another model became the active one: this page is no longer the one on screen, and its
+    // unit is no longer the active instrument. It goes off line and shows it.
+    if (!Recipe() || Recipe()->Model != m_onlineModel) {
+        GoOffLine();
+        return;
+    }
     m_inLinkCheck = true;
     // The thread was freed by another page of the family (they share one) going off line: this
     // page is off line too, and says so.

@@ -118,6 +118,9 @@ public:
 
     bool OnLine() const { return m_online; }
     bool Searching() const { return m_searching; }
+    // Calls this session's running search off: it stops at its next baud rate and the page stays
+    // off line (as after Cancel in the wait box). Nothing when no search of this session runs.
+    void CancelSearch();
     // Whether the last unit search found the unit (a failed search has told the user itself).
     bool LastSearchFound() const { return m_lastSearchFound; }
     // On line for writes: the thread exists and was created for the active recipe's model. Off
@@ -191,6 +194,8 @@ private:
     QTimer m_timer;
     bool m_online = false;
     bool m_searching = false;
+    bool m_searchCancelled = false;
+    QString m_onlineModel;   // the active model when the page went on line
     bool m_lastSearchFound = false;
     bool m_timerWanted = false;
     bool m_inTick = false;

@@ -69,7 +69,9 @@ QLabel *readout(const char *name)
     f.setPointSizeF(f.pointSizeF() * 1.5);
     l->setFont(f);
     l->setAlignment(Qt::AlignCenter);
-    l->setStyleSheet(QStringLiteral("QLabel { background: black; color: #00e000; padding: 2px 6px; }"));
+    // Dimmed while greyed: a bright readout would pass a stale value for a live one.
+    l->setStyleSheet(QStringLiteral("QLabel { background: black; color: #00e000; padding: 2px 6px; }"
+                                    " QLabel:disabled { color: #5a6e5a; }"));
     return l;
 }
 
@@ -92,7 +94,8 @@ void setImage(QToolButton *b, bool on)
         return;
     b->setProperty("imageIndex", image);
     b->setText(on ? QStringLiteral("ON") : QStringLiteral("OFF"));
-    b->setStyleSheet(on ? QStringLiteral("QToolButton { background: #40c040; font-weight: bold; }")
+    b->setStyleSheet(on ? QStringLiteral("QToolButton { background: #40c040; font-weight: bold; }"
+                                         " QToolButton:disabled { background: #c0c0c0; }")
                         : QStringLiteral("QToolButton { background: #c0c0c0; }"));
 }
 

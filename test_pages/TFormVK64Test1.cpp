@@ -271,6 +271,9 @@ void TFormVK64Test1::BuildBody()
     SE_SoftS->setSuffix(QStringLiteral(" x50 ms"));
     txtFiringOpt = new QLabel(p);
     txtFiringOpt->setObjectName(QStringLiteral("txtFiringOpt"));
+    // Room for the longest time (255 x 50 ms) from the start: the column does not widen under the
+    // controls beside it when the unit's value arrives.
+    txtFiringOpt->setMinimumWidth(txtFiringOpt->fontMetrics().horizontalAdvance(QStringLiteral("12750 msec")));
     set->addWidget(lblSoftS, r, 0);
     set->addWidget(SE_SoftS, r, 1);
     set->addWidget(txtFiringOpt, r++, 2);
@@ -419,7 +422,8 @@ void TFormVK64Test1::VKRefreshTestValue()
         LedBlue3->setOn(r3 & 0x20);
     }
     // Feedback: a tab the refresh moves writes nothing
-    OPFeedback->setEnabled(!(r125 & 0x01));
+    // (refreshed from the thread, not the page's tick: a stale page keeps it grey itself)
+    OPFeedback->setEnabled(!(r125 & 0x01) && !IsStale());
     if (const auto f = DecodeFeedback(r125)) {
         static const char *texts[] = {"Feed-Back: V2", "Feed-Back: V", "Feed-Back: I", "Feed-Back: VxI"};
         lblFeedBack->setText(QLatin1String(texts[int(*f)]));

@@ -22,6 +22,9 @@ public:
     void setInterval(int ms) { m_timer.setInterval(ms); }
 
     QSize sizeHint() const override { return {28, 28}; }
+    // Never squeezed away: a crowded head row (a long link-status text beside it) must still show
+    // the link's colour.
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QSpinBox>
 #include <QTableView>
 #include <QToolBox>
 #include <QToolButton>
@@ -225,6 +226,31 @@ TEST(TalixPCPage, TheOtherZonePagesGoOnLineWithTheirThreads)
         EXPECT_FALSE(c.threadRuns());
         EXPECT_TRUE(rig.port.Connected);
     }
+}
+
+TEST(TalixPCPage, ThePN2PageFindsAndReadsAUnitAtTheAddressTypedInItsBox)
+{
+    ZonePageRig<TFormTalixPN2Test1> rig("TALIXPN2");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.sim.model.address = 5;
+    rig.sim.model.setReg(105, 777);
+    QSpinBox *box = rig.page->SEIndirizzo;
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("5"));
+    ASSERT_EQ(box->value(), 5);
+
+    rig.clickOnLine();
+    ASSERT_TRUE(rig.page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    EXPECT_NE(PollingTalixPN2, nullptr);
+    EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('|').toStdString();
+    // A value of the unit reaches its cell: the thread reads it at address 5.
+    ASSERT_TRUE(rig.waitFor([&] { return rig.page->Logic().SGTabel().Text(6, 1) == "77.7"; }, 4000));
+    rig.sim.model.setReg(105, 555);
+    EXPECT_TRUE(rig.waitFor([&] { return rig.page->Logic().SGTabel().Text(6, 1) == "55.5"; }, 4000));
+    for (const SimRequest &r : rig.trace())
+        if (r.answered)
+            EXPECT_EQ(r.slave, 5);
 }
 
 TEST(TalixPCPage, PicturesOfOneModelShareOneDrawingAndKeepTheirOwnHoverAreas)

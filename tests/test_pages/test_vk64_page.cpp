@@ -162,7 +162,14 @@ TEST(VK64Page, ReferenceAndLimitRowsStayInPlaceGreyed)
     page.GoOnLine();
     ASSERT_TRUE(page.IsOnLine()) << rig.messageTexts().join('|').toStdString();
     rig.sim.model.setReg(4, 0x16);   // serial reference, enabled, internal limit
-    ASSERT_TRUE(rig.waitFor([&] { return page.SBPw->isEnabled() && page.SBCurrentLimit->isEnabled(); }));
+    // The source buttons show what the page last read; only then do the rows' states say anything.
+    const auto shows = [&](bool serial, bool enabled, bool internalLimit) {
+        return page.GBInpSel->isChecked() == serial && page.GBEnable->isChecked() == enabled
+               && page.GBCurLimSel->isChecked() == internalLimit;
+    };
+    ASSERT_TRUE(rig.waitFor([&] { return shows(true, true, true); }));
+    EXPECT_TRUE(page.SBPw->isEnabled());
+    EXPECT_TRUE(page.SBCurrentLimit->isEnabled());
     const std::initializer_list<QWidget *> below{page.GBPW50, page.SERescaling, page.ComboBox2, page.OPFeedback,
                                                  page.txtInt, page.SEIndirizzo};
     auto geometry = [&] {
@@ -174,7 +181,7 @@ TEST(VK64Page, ReferenceAndLimitRowsStayInPlaceGreyed)
     };
     const std::vector<QRect> before = geometry();
     rig.sim.model.setReg(4, 0x04);   // external reference, no internal limit
-    ASSERT_TRUE(rig.waitFor([&] { return !page.GBPW50->isEnabled() && !page.SBCurrentLimit->isEnabled(); }));
+    ASSERT_TRUE(rig.waitFor([&] { return shows(false, true, false); }));
     for (QWidget *w : std::initializer_list<QWidget *>{page.SBPw, page.GBPW0, page.GBPW50, page.GBPW100,
                                                        page.SBCurrentLimit, page.lblCurLim}) {
         EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
@@ -183,7 +190,8 @@ TEST(VK64Page, ReferenceAndLimitRowsStayInPlaceGreyed)
     EXPECT_EQ(geometry(), before);
     // Serial reference but not enabled: the presets work, the slider waits for the enable.
     rig.sim.model.setReg(4, 0x02);
-    ASSERT_TRUE(rig.waitFor([&] { return page.GBPW50->isEnabled(); }));
+    ASSERT_TRUE(rig.waitFor([&] { return shows(true, false, false); }));
+    EXPECT_TRUE(page.GBPW50->isEnabled());
     EXPECT_FALSE(page.SBPw->isEnabled());
     page.GoOffLine();
 }

@@ -1,0 +1,294 @@
+// The TEST-page skeleton itself, with a page of no family of its own: one value from the unit, a
+// tool button that writes, a reaction to log-ins that writes. Against the simulated TALIX M unit
+// (its polling thread serves the page): the on-line state as the page shows it, the link lost and
+// found again, another model made active while on line, log-ins on a page that is not on line,
+// and the page while a unit search runs.
+#include "LiveRig.h"
+
+#include "TVKTestPageForm.h"
+#include "VKLinkView.h"
+#include "VKScanner.h"
+#include "VKTestPollers.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int ShownReg = 12;   // read in the thread's first block (10..19)
+constexpr int ToolReg = 25;    // the tool button writes here
+constexpr int LevelReg = 3;    // the page writes the access level here on a log-in change
+
+class MiniPage : public TVKTestPageForm
+{
+public:
+    MiniPage()
+    {
+        value = new QLabel(PanBody);
+        value->setObjectName(QStringLiteral("value"));
+        tool = new QToolButton(PanBody);
+        tool->setObjectName(QStringLiteral("tool"));
+        tool->setText(QStringLiteral("Tool"));
+        BodyLayout->insertWidget(1, value);
+        BodyLayout->insertWidget(2, tool);
+        connect(tool, &QToolButton::clicked, this, [this] {
+            ++toolClicks;
+            Session().PollWrite(ToolReg, 7);
+        });
+        // As a family page would: every log-in change is written to the unit.
+        connect(&VKFormSecurity(), &TFormSecurity::LevelChanged, this,
+                [this](int level) { Session().ForceWrite(LevelReg, static_cast<uint16_t>(level)); });
+    }
+
+    QLabel *value;
+    QToolButton *tool;
+    int toolClicks = 0;
+    std::vector<bool> changes;   // OnLineChanged as the page saw it
+
+protected:
+    IVKTestPoller &Poller() override { return VKTalixxPollerInstance(); }
+    void OnLineChanged(bool on) override { changes.push_back(on); }
+    void RefreshTick() override
+    {
+        ++ticks;
+        value->setText(QString::number(Session().Word(ShownReg)));
+        // As family pages do: a control enabled by the unit's state at every refresh.
+        tool->setEnabled(Session().Word(ShownReg) != 0xFFFF);
+    }
+
+public:
+    int ticks = 0;
+};
+
+class PageSkeleton : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        page = std::make_unique<MiniPage>();
+        page->resize(800, 600);
+        page->show();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        LiveRigFreeThreads();
+    }
+
+    // The page as it shows its on-line state: the state, the button, the scanner agree.
+    void expectShown(bool on)
+    {
+        EXPECT_EQ(page->IsOnLine(), on);
+        EXPECT_EQ(page->GBOnLine->isChecked(), on);
+        EXPECT_EQ(page->scanner->isRunning(), on);
+    }
+    bool showsUnitValue() { return page->value->text() == QString::number(rig.sim.model.reg(ShownReg)); }
+
+    LiveRig rig{"TALIXM"};
+    std::unique_ptr<MiniPage> page;
+};
+
+} // namespace
+
+TEST_F(PageSkeleton, OnAndOffLineAsTheSessionSaysWhoeverTookItThere)
+{
+    rig.sim.model.setReg(ShownReg, 1234);
+    expectShown(false);
+    page->GBOnLine->click();
+    expectShown(true);
+    ASSERT_TRUE(rig.waitFor([&] { return page->value->text() == QStringLiteral("1234"); }));
+    EXPECT_FALSE(page->IsStale());
+    EXPECT_TRUE(page->value->isEnabled());
+
+    page->GBOnLine->click();
+    expectShown(false);
+    EXPECT_EQ(PollingTalixx, nullptr);
+    // What came from the unit is not current any more.
+    EXPECT_TRUE(page->IsStale());
+    EXPECT_FALSE(page->value->isEnabled());
+    EXPECT_TRUE(page->GBOnLine->isEnabled());
+
+    // On line again; then another page of the family frees the thread they share: this page is
+    // off line too, and shows it without anyone calling it.
+    page->GoOnLine();
+    expectShown(true);
+    ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); }));
+    VKTalixxPollerInstance().Free();
+    ASSERT_TRUE(rig.waitFor([&] { return !page->IsOnLine(); }));
+    expectShown(false);
+    EXPECT_TRUE(page->IsStale());
+    EXPECT_EQ(page->changes, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(PageSkeleton, AUnitThatStopsAnsweringIsShownStaleAndRedThenLiveAgainWithNoUserAction)
+{
+    page->GoOnLine();
+    ASSERT_TRUE(page->IsOnLine());
+    ASSERT_TRUE(rig.waitFor([&] { return showsUnitValue() && !page->IsStale(); }));
+    const QColor live = page->scanner->activeColour();
+    QLabel *status = page->findChild<QLabel *>(QStringLiteral("lblLink"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_FALSE(status->isVisible());
+
+    rig.sim.model.silent = true;
+    ASSERT_TRUE(rig.waitFor([&] { return page->IsStale(); }));
+    EXPECT_TRUE(page->IsOnLine());
+    EXPECT_EQ(page->scanner->activeColour(), QColor(Qt::red));
+    EXPECT_TRUE(page->scanner->isRunning());
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->text(), QStringLiteral("The unit does not answer: values not current"));
+    EXPECT_FALSE(page->value->isEnabled());
+    EXPECT_FALSE(page->tool->isEnabled());
+    EXPECT_FALSE(page->lblSerch->isEnabled()) << "its \"Found\" is no longer current";
+    // The page's own refresh enables its tool by the last word read: stale, it stays grey.
+    const int ticks = page->ticks;
+    ASSERT_TRUE(rig.waitFor([&] { return page->ticks >= ticks + 2; }));
+    EXPECT_FALSE(page->tool->isEnabled());
+    // The head stays usable: the user can still go off line.
+    EXPECT_TRUE(page->GBOnLine->isEnabled());
+    // Polling goes on meanwhile.
+    const size_t silent = rig.sim.requests();
+    ASSERT_TRUE(rig.sim.waitRequests(silent + 2));
+
+    rig.sim.model.setReg(ShownReg, 4321);
+    rig.sim.model.silent = false;
+    ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); }, 5000)) << rig.messageTexts().join('|').toStdString();
+    EXPECT_EQ(page->scanner->activeColour(), live);
+    EXPECT_FALSE(status->isVisible());
+    EXPECT_TRUE(page->value->isEnabled());
+    EXPECT_TRUE(page->tool->isEnabled());
+    EXPECT_TRUE(page->lblSerch->isEnabled());
+    ASSERT_TRUE(rig.waitFor([&] { return page->value->text() == QStringLiteral("4321"); }));
+    EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('|').toStdString();
+}
+
+TEST_F(PageSkeleton, AnotherModelMadeActiveTakesThePageOffLineAndBackItGoesOnLineAgain)
+{
+    page->GoOnLine();
+    ASSERT_TRUE(page->IsOnLine());
+    ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); }));
+
+    TVKRecipes *own = rig.recipe();
+    VKSetActiveRecipe(TestPageConfigurator().RecipeByKey(QStringLiteral("TALIXC")));
+    ASSERT_TRUE(rig.waitFor([&] { return !page->IsOnLine(); }));
+    expectShown(false);
+    EXPECT_TRUE(page->IsStale());
+    EXPECT_EQ(PollingTalixx, nullptr);
+    EXPECT_FALSE(page->tool->isEnabled());
+    EXPECT_FALSE(page->Session().CheckOnline(0));
+
+    VKSetActiveRecipe(own);
+    page->GoOnLine();
+    expectShown(true);
+    EXPECT_EQ(VKTalixxPollerInstance().Model(), QStringLiteral("TALIXM"));
+    ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); }));
+}
+
+TEST_F(PageSkeleton, ALogInChangeWritesOnlyFromAPageThatIsItselfOnLine)
+{
+    // Another page of the family is on line (the same thread); this one is hidden and off line.
+    page->hide();
+    TVKTestSession other(VKTalixxPollerInstance(), TVKTestSession::Profile{});
+    ASSERT_TRUE(other.GoOnLine());
+    ASSERT_TRUE(VKTalixxPollerInstance().Exists());
+    const size_t mark = rig.traceMark();
+    emit VKFormSecurity().LevelChanged(3);
+    emit VKFormSecurity().LevelChanged(0);
+    // The thread has served its mailbox twice since: anything posted has reached the line.
+    ASSERT_TRUE(rig.waitPolled(mark, 4));
+    EXPECT_TRUE(rig.writesTo(LevelReg).empty());
+    other.GoOffLine();
+
+    // The same page on line writes it.
+    page->show();
+    page->GoOnLine();
+    ASSERT_TRUE(page->IsOnLine());
+    emit VKFormSecurity().LevelChanged(3);
+    EXPECT_EQ(rig.writesTo(LevelReg), std::vector<uint16_t>{3});
+}
+
+TEST_F(PageSkeleton, WhileASearchRunsThePageCannotStartAnExchange)
+{
+    struct Seen {
+        bool toolEnabled = true, valueEnabled = true, onLineEnabled = false, busy = false, scrollable = false;
+        int toolClicks = 0;
+    };
+    std::vector<Seen> seen;
+    auto look = [&] {
+        Seen s;
+        s.toolEnabled = page->tool->isEnabled();
+        s.valueEnabled = page->value->isEnabled();
+        s.onLineEnabled = page->GBOnLine->isEnabled();
+        s.busy = page->SearchBusy();
+        s.scrollable = page->SBMain->verticalScrollBar()->isEnabled();
+        // What a user clicking the tool meanwhile gets.
+        QTest::mouseClick(page->tool, Qt::LeftButton);
+        s.toolClicks = page->toolClicks;
+        seen.push_back(s);
+    };
+    // Each baud rate tried says so in the status bar: the search is running then.
+    auto watch = QObject::connect(&rig.port, &TVKSerPortMBus::statusText, [&](const QString &t) {
+        if (t == rig.port.StringStatuBar_ComSearch())
+            look();
+    });
+
+    // The page's own search: every control greyed but the on-line button.
+    page->GBOnLine->click();
+    ASSERT_TRUE(page->IsOnLine());
+    ASSERT_FALSE(seen.empty());
+    for (const Seen &s : seen) {
+        EXPECT_TRUE(s.busy);
+        EXPECT_FALSE(s.toolEnabled);
+        EXPECT_FALSE(s.valueEnabled);
+        EXPECT_TRUE(s.onLineEnabled) << "it calls the search off";
+        EXPECT_TRUE(s.scrollable);
+        EXPECT_EQ(s.toolClicks, 0);
+    }
+    // Given back once found.
+    EXPECT_FALSE(page->SearchBusy());
+    EXPECT_TRUE(page->tool->isEnabled());
+    EXPECT_TRUE(page->value->isEnabled());
+    page->GoOffLine();
+
+    // A search started elsewhere (the main window's): the on-line button is greyed too.
+    seen.clear();
+    ASSERT_TRUE(rig.port.VKSetSerialPortSV());
+    ASSERT_FALSE(seen.empty());
+    for (const Seen &s : seen) {
+        EXPECT_TRUE(s.busy);
+        EXPECT_FALSE(s.toolEnabled);
+        EXPECT_FALSE(s.onLineEnabled);
+        EXPECT_EQ(s.toolClicks, 0);
+    }
+    EXPECT_TRUE(page->GBOnLine->isEnabled());
+    EXPECT_FALSE(page->SearchBusy());
+    QObject::disconnect(watch);
+}
+
+TEST_F(PageSkeleton, TheOnLineButtonCallsThePagesOwnSearchOff)
+{
+    // A silent unit: the search walks every rate; the page would go on line anyway (a unit not
+    // found keeps no page off line by default), unless the search is called off.
+    rig.sim.model.silent = true;
+    int rates = 0;
+    QObject::connect(&rig.port, &TVKSerPortMBus::statusText, [&](const QString &t) {
+        if (t != rig.port.StringStatuBar_ComSearch())
+            return;
+        if (++rates == 1)
+            QTest::mouseClick(page->GBOnLine, Qt::LeftButton);
+    });
+    QTest::mouseClick(page->GBOnLine, Qt::LeftButton);
+    EXPECT_EQ(rates, 1);
+    expectShown(false);
+    EXPECT_EQ(PollingTalixx, nullptr);
+    EXPECT_FALSE(page->SearchBusy());
+    EXPECT_TRUE(page->tool->isEnabled());
+    // Called off by the user: no "not found" box.
+    EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('|').toStdString();
+}
