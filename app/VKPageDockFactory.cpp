@@ -29,7 +29,7 @@
 #include "TFormExpertTALIX.h"
 #include "TFormWitzTalixM.h"
 
-void VKSetToolPanels(QToolBox *PTOptions, QWidget *TPExpert, QWidget *TPDemo, bool show)
+void VKSetToolPanels(VKSlidePanels *PTOptions, QWidget *TPExpert, QWidget *TPDemo, bool show)
 {
     if (!PTOptions)
         return;
@@ -45,10 +45,8 @@ void VKSetToolPanels(QToolBox *PTOptions, QWidget *TPExpert, QWidget *TPDemo, bo
         const int i = p ? PTOptions->indexOf(p) : -1;
         if (i < 0)
             continue;
+        // Kept by the panels for the next time they are put in.
         PTOptions->removeItem(i);
-        // Kept by the page for the next time they are put in.
-        p->setParent(PTOptions->parentWidget());
-        p->hide();
     }
 }
 

@@ -8,11 +8,11 @@
 // PTOptions/TPExpert/TPDemo) so the main window can call it without knowing the class.
 #include "ITestPage.h"
 #include "VKNavigator.h"
+#include "VKSlidePanels.h"
 
 #include <QHash>
 #include <QSpinBox>
 #include <QString>
-#include <QToolBox>
 #include <QWidget>
 #include <functional>
 #include <type_traits>
@@ -47,7 +47,7 @@ struct TVKPage
 
 // Puts the two tool panels into the tool-panel tab when it holds at most 4 panels (show), or
 // takes them out (hide). Panels already in place are not added twice.
-void VKSetToolPanels(QToolBox *PTOptions, QWidget *TPExpert, QWidget *TPDemo, bool show);
+void VKSetToolPanels(VKSlidePanels *PTOptions, QWidget *TPExpert, QWidget *TPDemo, bool show);
 
 template <class T> TVKPage VKPage(T *form)
 {
@@ -72,7 +72,7 @@ template <class T> TVKPage VKPage(T *form)
             form->SEIndirizzoKeyPress(form->SEIndirizzo, 13);
         };
     if constexpr (requires {
-                      static_cast<QToolBox *>(form->PTOptions);
+                      static_cast<VKSlidePanels *>(form->PTOptions);
                       static_cast<QWidget *>(form->TPExpert);
                       static_cast<QWidget *>(form->TPDemo);
                   })

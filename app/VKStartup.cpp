@@ -112,8 +112,9 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
     QApplication::setApplicationName(QStringLiteral("Ampora"));
     // The style keeps rendered control parts for reuse. Its default allowance (10 MB) fills up
     // once a few pages with many spin boxes, sliders and lists have been shown, and is then held
-    // for good; the parts of the page on screen fit well within a smaller one.
-    QPixmapCache::setCacheLimit(2048);   // kB
+    // for good. The parts of the page on screen (a few sizes of each control) fit in half a
+    // megabyte; what falls out is drawn again when next needed.
+    QPixmapCache::setCacheLimit(512);   // kB
     VKApplicationPath = withSlash(options.applicationPath.isEmpty() ? QCoreApplication::applicationDirPath()
                                                                     : options.applicationPath);
     VKDeviceOverride = options.device;

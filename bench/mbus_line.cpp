@@ -53,7 +53,7 @@ void BM_LineEfficiency(benchmark::State &state)
     state.counters["line_limit_per_s"] = limit;
     state.counters["ratio"] = rate / limit;
     state.counters["errors"] = static_cast<double>(errors);
-    std::printf("baud %6d N %3d: %.1f polls/s, line limit %.1f/s, ratio %.3f (aim >= 0.95)\n", baud, n, rate, limit,
+    std::printf("baud %6d N %3d: %.1f polls/s, line limit %.1f/s, ratio %.3f (goal >= 0.95)\n", baud, n, rate, limit,
                 rate / limit);
 }
 BENCHMARK(BM_LineEfficiency)

@@ -72,7 +72,7 @@ void BM_TenRegisterReads(benchmark::State &state)
     state.counters["bare_reads_per_s"] = bareRate;
     state.counters["ratio"] = layerRate / bareRate;
     state.counters["errors"] = static_cast<double>(errors);
-    std::printf("baud %6d, 10-register reads/s: layer %.1f, bare libmodbus %.1f, layer/bare = %.3f (aim >= 0.97), "
+    std::printf("baud %6d, 10-register reads/s: layer %.1f, bare libmodbus %.1f, layer/bare = %.3f (goal >= 0.97), "
                 "%ld errors\n",
                 baud, layerRate, bareRate, layerRate / bareRate, errors);
 }

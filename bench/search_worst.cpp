@@ -81,7 +81,7 @@ void BM_SearchNoUnit(benchmark::State &state)
     state.counters["ratio_probes"] = mean / probeModel;
     std::printf("no unit, time-out %d ms: search %.3f s, open+close %.2f ms, %zu probes\n"
                 "  ratio to 6 x (time-out + open/close)                    = %.3f\n"
-                "  ratio to probes x time-out + 6 x (open/close + 10 ms)   = %.3f (aim <= 1.1)\n",
+                "  ratio to probes x time-out + 6 x (open/close + 10 ms)   = %.3f (goal <= 1.1)\n",
                 timeoutMs, mean, openClose * 1000, probes, mean / issueModel, mean / probeModel);
     TVKMsg::setResponder(nullptr);
     OPT_Free();

@@ -2,10 +2,10 @@
 // engine's own timers, compared with what the line and the prescribed pacing allow: the line time
 // of every transaction it made (request and reply characters of 11 bits, as the simulated line
 // sends them, plus a 3.5-character gap before each frame) plus the waits the transfer must make
-// (one timer interval before every tick that carries a parameter, 70 ms for a download and 10 ms
+// (one timer interval for every parameter the transfer must visit, 70 ms for a download and 10 ms
 // for an upload, and the engine's own delays). The VK47 and VK64 send and read likewise, at 9600
 // baud, with their prescribed 50 ms before each write. Prints both figures and their ratio; the
-// aim is a ratio of at most 1.1.
+// goal is a ratio of at most 1.1.
 //
 // Run from the build folder (it reads the program's scale tables there).
 #include "PtyUnit.h"
@@ -118,6 +118,7 @@ void run(benchmark::State &state, const QString &key, bool download)
         return;
     }
     double wall = 0, prescribed = 0, line = 0;
+    int given = 0, lastTicks = 0, lastTraffic = 0;
     for (auto _ : state) {
         TVKTransferEngine engine;
         double delays = 0;
@@ -129,12 +130,12 @@ void run(benchmark::State &state, const QString &key, bool download)
                 QThread::msleep(static_cast<unsigned long>(ms));
         });
         // A tick runs from one progress step to the next (the first from the start, the last to
-        // the end); it carries a parameter when the unit saw a request meanwhile. Only those
-        // count their timer interval: a tick with nothing to send is no prescribed wait.
-        int ticksWithTraffic = 0;
+        // the end); counted, with those in which the unit saw a request, for the summary.
+        int ticksWithTraffic = 0, ticks = 0;
         size_t seenAtTick = 0;
         auto tickEnded = [&] {
             const size_t now = w.model.trace().size();
+            ++ticks;
             if (now > seenAtTick)
                 ++ticksWithTraffic;
             seenAtTick = now;
@@ -163,9 +164,18 @@ void run(benchmark::State &state, const QString &key, bool download)
             return;
         }
         const int interval = download ? TVKTransferEngine::DownloadIntervalMs : TVKTransferEngine::UploadIntervalMs;
+        // The prescribed ticks: one for every parameter the transfer must visit, each enabled one
+        // for an upload, each enabled writable one for a download (also when its group leaves it
+        // unwritten). A tick on a number without such a parameter is no prescribed wait.
+        given = 0;
+        for (int i = 0; i <= w.rec->MaxNumPar; ++i)
+            if (const TVKValue *p = w.rec->Par(i); p && p->Enabled && (!download || !p->ReadOnly))
+                ++given;
+        lastTicks = ticks;
+        lastTraffic = ticksWithTraffic;
         wall += sec;
         line += lineSeconds(w.model.trace().entries());
-        prescribed += ticksWithTraffic * interval / 1000.0 + delays;
+        prescribed += given * interval / 1000.0 + delays;
         state.SetIterationTime(sec);
     }
     const double n = static_cast<double>(state.iterations());
@@ -173,9 +183,10 @@ void run(benchmark::State &state, const QString &key, bool download)
     state.counters["time_s"] = wall / n;
     state.counters["bound_s"] = bound;
     state.counters["ratio"] = wall / n / bound;
-    std::printf("%-10s %-8s: %.3f s, line %.3f s + prescribed waits %.3f s = %.3f s, ratio %.3f (aim <= 1.1)\n",
+    std::printf("%-10s %-8s: %.3f s, line %.3f s + prescribed waits %.3f s = %.3f s, ratio %.3f (goal <= 1.1); "
+                "%d ticks (%d with traffic) for %d parameters\n",
                 key.toLatin1().constData(), download ? "download" : "upload", wall / n, line / n, prescribed / n,
-                bound, wall / n / bound);
+                bound, wall / n / bound, lastTicks, lastTraffic, given);
 }
 
 void BM_DownloadTalixC(benchmark::State &s) { run(s, QStringLiteral("TALIXC"), true); }
@@ -255,7 +266,7 @@ void runVK(benchmark::State &state, bool vk47, bool send)
     state.counters["time_s"] = wall / n;
     state.counters["bound_s"] = bound;
     state.counters["ratio"] = wall / n / bound;
-    std::printf("%-10s %-8s: %.3f s, line %.3f s + prescribed waits %.3f s = %.3f s, ratio %.3f (aim <= 1.1)\n", key,
+    std::printf("%-10s %-8s: %.3f s, line %.3f s + prescribed waits %.3f s = %.3f s, ratio %.3f (goal <= 1.1)\n", key,
                 send ? "send" : "read", wall / n, line / n, prescribed / n, bound, wall / n / bound);
 }
 
@@ -280,6 +291,12 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     VKApplicationPath = QDir::currentPath() + QLatin1Char('/');
+    // Without the scale tables every recipe is empty and a transfer moves next to nothing.
+    if (!QDir(VKApplicationPath + QStringLiteral("scl")).exists()) {
+        std::fprintf(stderr, "no scale tables in %s: run from the build folder after building ampora_data\n",
+                     qPrintable(VKApplicationPath));
+        return 1;
+    }
     // The program's settings name each model's table revision.
     OPT_InitFile(VKApplicationPath + QStringLiteral("NUXAPP.ini.default"));
     VKInstallScaleTables();

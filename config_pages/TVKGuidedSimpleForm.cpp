@@ -3,6 +3,7 @@
 #include "TVKRecipes.h"
 #include "TVKTopicPage.h"
 #include "VKRichText.h"
+#include "VKSimpleLook.h"
 #include "VKUtils.h"
 
 #include <QEvent>
@@ -71,7 +72,7 @@ TVKGuidedSimpleForm::TVKGuidedSimpleForm(TVKRecipes &rec, const TVKGuidedModel &
     QFont tf(QStringLiteral("Arial"));
     tf.setPixelSize(21);
     lblTitle->setFont(tf);
-    lblTitle->setStyleSheet(QStringLiteral("color: #008080;"));
+    VKSetSimpleTitleColour(lblTitle);
     lblTitle->installEventFilter(this);
     left->addWidget(lblTitle);
 
@@ -127,7 +128,7 @@ TVKGuidedSimpleForm::TVKGuidedSimpleForm(TVKRecipes &rec, const TVKGuidedModel &
     right->setContentsMargins(0, 0, 0, 0);
     PanSimpleDx = new QTextBrowser(PanSimpleDxBack);
     PanSimpleDx->setObjectName(QStringLiteral("PanSimpleDx"));
-    PanSimpleDx->setStyleSheet(QStringLiteral("background-color: #FFFFF0;"));
+    VKSetSimplePanelColour(PanSimpleDx);
     right->addWidget(PanSimpleDx);
     Splitter->setStretchFactor(0, 0);
     Splitter->setStretchFactor(1, 1);

@@ -3,6 +3,7 @@
 #include "TFormSV3PHList.h"
 #include "TVKRecipes.h"
 #include "VKRichText.h"
+#include "VKSimpleLook.h"
 #include "VKUtils.h"
 
 #include <QEvent>
@@ -63,7 +64,7 @@ TVKListSimpleForm::TVKListSimpleForm(TVKRecipesSV3PH &rec, const TVKListSimplePa
     QFont tf(QStringLiteral("Arial"));
     tf.setPixelSize(21);
     lblTitle->setFont(tf);
-    lblTitle->setStyleSheet(QStringLiteral("color: #008080;"));
+    VKSetSimpleTitleColour(lblTitle);
     // Room around the title: a long model name wraps instead of running into the list's frame.
     lblTitle->setWordWrap(true);
     lblTitle->setContentsMargins(4, 4, 4, 4);
@@ -110,7 +111,7 @@ TVKListSimpleForm::TVKListSimpleForm(TVKRecipesSV3PH &rec, const TVKListSimplePa
     right->setContentsMargins(0, 0, 0, 0);
     PanSimpleDx = new QTextBrowser(PanSimpleDxBack);
     PanSimpleDx->setObjectName(QStringLiteral("PanSimpleDx"));
-    PanSimpleDx->setStyleSheet(QStringLiteral("background-color: #FFFFF0;"));
+    VKSetSimplePanelColour(PanSimpleDx);
     right->addWidget(PanSimpleDx);
     Splitter->setStretchFactor(0, 0);
     Splitter->setStretchFactor(1, 1);

@@ -8,12 +8,31 @@
 #include "VKUtils.h"
 
 #include <QDebug>
+#include <QMutex>
+#include <QSet>
 
 namespace {
 
 void showRed(const QString &text)
 {
     VKShowMsg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<BR>")), VKclAlarm, VKbtOk);
+}
+
+// The texts of the scale tables repeat a great deal: parameter numbers and units recur in every
+// table, and the models of one family carry the same table. Each distinct text is held once for
+// every loaded parameter of every model (the copies share one buffer until one of them is
+// changed), instead of once per parameter. The pool lives as long as the program, as the
+// recipes do.
+QString sharedText(const QString &text)
+{
+    static QMutex lock;
+    static QSet<QString> pool;
+    const QMutexLocker hold(&lock);
+    const auto it = pool.constFind(text);
+    if (it != pool.cend())
+        return *it;
+    pool.insert(text);
+    return text;
 }
 
 int progressMax()
@@ -50,8 +69,8 @@ void VKApplyScaleRecord(TVKValue &p, const ScaleRecord &r)
     p.Enabled = r.Enabled;
     p.ReadOnly = r.ReadOnly;
     p.Changed.store(r.Changed);
-    p.NumPar = r.NumPar.trimmed();
-    p.Name = r.Name;
+    p.NumPar = sharedText(r.NumPar.trimmed());
+    p.Name = sharedText(r.Name);
     p.fBinVal.store(r.Def);
     p.RecBinVal = r.Def;
     p.Def = r.Def;
@@ -60,7 +79,7 @@ void VKApplyScaleRecord(TVKValue &p, const ScaleRecord &r)
     p.UMMax = r.UMMax;
     p.UMMin = r.UMMin;
     p.fUMDec = r.UMDec;
-    p.UM = r.UM.trimmed();
+    p.UM = sharedText(r.UM.trimmed());
     p.Grp = r.Grp;
 }
 

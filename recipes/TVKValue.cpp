@@ -22,11 +22,20 @@ void showRangeRefusal(long double lo, long double hi)
 {
     VKShowMsg(TVKValue::RangeMessage(lo, hi), VKclAlarm, VKbtOk);
 }
+
+// Every new parameter starts with blank texts of the table's widths. Tens of thousands of them
+// exist once the models are in use: they share one blank of each width until a text is set.
+template <int Width>
+const QString &blank()
+{
+    static const QString text(Width, QLatin1Char(' '));
+    return text;
+}
 }
 
 TVKValue::TVKValue(TVKRecipes *owner)
-    : Recipe(owner), Name(SR_MAXCHAR_Name, QLatin1Char(' ')), NumPar(SR_MAXCHAR_NumPar, QLatin1Char(' ')),
-      UM(SR_MAXCHAR_UM, QLatin1Char(' '))
+    : Recipe(owner), Name(blank<SR_MAXCHAR_Name>()), NumPar(blank<SR_MAXCHAR_NumPar>()),
+      UM(blank<SR_MAXCHAR_UM>())
 {
 }
 

@@ -47,10 +47,13 @@ void VKSetUploadedHook(TVKUploadedHook hook)
 
 TVKTransferEngine::TVKTransferEngine(QObject *parent) : QObject(parent)
 {
+    // The pacing between parameters is the unit's: a coarse timer may fire up to 5 % late.
     m_tmrUploadSV.setInterval(UploadIntervalMs);
     m_tmrUploadSV.setSingleShot(true);
+    m_tmrUploadSV.setTimerType(Qt::PreciseTimer);
     m_tmrDownLoadSV.setInterval(DownloadIntervalMs);
     m_tmrDownLoadSV.setSingleShot(true);
+    m_tmrDownLoadSV.setTimerType(Qt::PreciseTimer);
     connect(&m_tmrUploadSV, &QTimer::timeout, this, &TVKTransferEngine::tmrUploadSVTimer);
     connect(&m_tmrDownLoadSV, &QTimer::timeout, this, &TVKTransferEngine::tmrDownLoadSVTimer);
 }

@@ -16,13 +16,13 @@
 #include "VKMsgBox.h"
 #include "VKNameBinderWidgets.h"
 #include "VKSignalLed.h"
+#include "VKSlidePanels.h"
 #include "VKToolOpeners.h"
 #include "VKUtils.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QFrame>
-#include <QPropertyAnimation>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -36,8 +36,6 @@
 #include <QToolButton>
 #include <QSlider>
 #include <QSpinBox>
-#include <QStyleOptionToolButton>
-#include <QStylePainter>
 
 #include <algorithm>
 
@@ -120,53 +118,8 @@ int numberIn(const QString &name)
 } // namespace
 
 namespace {
-// Width of the handle of the options tab at the page's right edge, and of its panels when out.
-constexpr int kHandleWidth = 26;
+// Width of the options tab when out.
 constexpr int kOptionsWidth = 440;
-constexpr int kSlideMs = 180;
-
-// The handle of the options tab: an arrow and the tab's caption written upwards.
-class VKSlideHandle : public QToolButton
-{
-public:
-    using QToolButton::QToolButton;
-    QSize sizeHint() const override { return {kHandleWidth, fontMetrics().horizontalAdvance(text()) + 40}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QStylePainter p(this);
-        QStyleOptionToolButton opt;
-        initStyleOption(&opt);
-        opt.text.clear();
-        opt.arrowType = Qt::NoArrow;
-        opt.features &= ~QStyleOptionToolButton::Arrow;
-        p.drawComplexControl(QStyle::CC_ToolButton, opt);
-        const QRect r = rect();
-        // The arrow points where a click moves the tab.
-        QStyleOption arrow;
-        arrow.initFrom(this);
-        arrow.rect = QRect(r.left() + 4, r.center().y() - 8 - fontMetrics().horizontalAdvance(text()) / 2 - 14,
-                           r.width() - 8, 12);
-        p.drawPrimitive(m_open ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowLeft, arrow);
-        p.save();
-        p.translate(r.center());
-        p.rotate(-90);
-        const int w = fontMetrics().horizontalAdvance(text());
-        p.drawText(QRect(-w / 2 - 2, -r.width() / 2, w + 4, r.width()), Qt::AlignCenter, text());
-        p.restore();
-    }
-
-public:
-    void setOpen(bool open)
-    {
-        m_open = open;
-        update();
-    }
-
-private:
-    bool m_open = false;
-};
 } // namespace
 
 TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
@@ -176,7 +129,7 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
     // The handle of the options tab stands beside the scroll box, never over its contents.
     if (QLayout *outer = layout()) {
         QMargins m = outer->contentsMargins();
-        m.setRight(m.right() + kHandleWidth);
+        m.setRight(m.right() + VKSlidePanels::HandleWidth);
         outer->setContentsMargins(m);
     }
     auto *body = new QWidget(PanBody);
@@ -405,11 +358,7 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
     connect(CBBumpless, &QCheckBox::clicked, this, &TFormTALIXHPTest1::CBBumplessClick);
     connect(GBScope, &QPushButton::clicked, this, &TFormTALIXHPTest1::GBScopeClick);
     connect(GBSaveImg, &QPushButton::clicked, this, &TFormTALIXHPTest1::GBSaveImgClick);
-    connect(PTOptionsLock, &QToolButton::toggled, this, &TFormTALIXHPTest1::TPPanelxxLock);
-    connect(PTOptionsHandle, &QToolButton::clicked, this, [this] {
-        if (!(m_optionsOpen && PTOptionsLock->isChecked()))
-            SlideOptions(!m_optionsOpen);
-    });
+    connect(m_options, &VKSlidePanels::lockChanged, this, [this](int, bool locked) { TPPanelxxLock(locked); });
     for (auto [coil, b] : m_calButtons)
         connect(b, &QToolButton::clicked, this, [this, c = coil] { TBSetBitxxSetClick(c); });
     lblSecurity->setCursor(Qt::PointingHandCursor);
@@ -636,34 +585,19 @@ void TFormTALIXHPTest1::fitValueBoxes()
 QWidget *TFormTALIXHPTest1::buildOptions()
 {
     // The tab lies over the page, outside every layout: its handle at the right edge, its panels
-    // beyond the edge until it slides in.
-    auto *side = new QFrame(this);
-    SPOptions = side;
-    side->setObjectName(QStringLiteral("SPOptions"));
-    side->setFrameShape(QFrame::StyledPanel);
-    side->setAutoFillBackground(true);
-    auto *h = new QHBoxLayout(side);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(0);
-    PTOptionsHandle = new VKSlideHandle(side);
-    PTOptionsHandle->setObjectName(QStringLiteral("PTOptionsHandle"));
-    PTOptionsHandle->setFixedWidth(kHandleWidth);
-    PTOptionsHandle->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    h->addWidget(PTOptionsHandle);
-    auto *panels = new QWidget(side);
-    auto *v = new QVBoxLayout(panels);
-    v->setContentsMargins(2, 2, 2, 2);
-    PTOptionsLock = new QToolButton(panels);
-    PTOptionsLock->setObjectName(QStringLiteral("PTOptionsLock"));
-    PTOptionsLock->setCheckable(true);
-    v->addWidget(PTOptionsLock, 0, Qt::AlignRight);
-    PTOptions = new QToolBox(panels);
+    // beyond the edge until it slides in; it starts below the head row.
+    m_options = new VKSlidePanels(this);
+    SPOptions = m_options;
+    m_options->setObjectName(QStringLiteral("SPOptions"));
+    m_options->setOpenWidth(kOptionsWidth);
+    m_options->setTopAnchor(GBOnLine);
+    PTOptions = new QToolBox(m_options);
     PTOptions->setObjectName(QStringLiteral("PTOptions"));
-    v->addWidget(PTOptions, 1);
-    h->addWidget(panels, 1);
-    m_slide = new QPropertyAnimation(side, "geometry", this);
-    m_slide->setDuration(kSlideMs);
-    m_slide->setEasingCurve(QEasingCurve::OutCubic);
+    m_options->addItem(PTOptions, QStringLiteral("Options"));
+    PTOptionsHandle = m_options->handle(0);
+    PTOptionsHandle->setObjectName(QStringLiteral("PTOptionsHandle"));
+    PTOptionsLock = m_options->lockButton(0);
+    PTOptionsLock->setObjectName(QStringLiteral("PTOptionsLock"));
 
     auto addRows = [this](QWidget *panel, QGridLayout *g, const char *const *rows, size_t count) {
         for (size_t i = 0; i < count; ++i) {
@@ -763,45 +697,13 @@ QWidget *TFormTALIXHPTest1::buildOptions()
         static_cast<QGridLayout *>(p->layout())->setRowStretch(static_cast<QGridLayout *>(p->layout())->rowCount(), 1);
         PTOptions->addItem(p, QString::fromLatin1(key));
     }
-    side->setGeometry(optionsGeometry(false));
-    side->raise();
-    return side;
+    m_options->reposition();
+    return m_options;
 }
 
-QRect TFormTALIXHPTest1::optionsGeometry(bool open) const
-{
-    // Below the head row, so that the on-line button and the scanner stay in sight.
-    int top = 0;
-    if (GBOnLine && GBOnLine->isVisibleTo(this))
-        top = std::max(0, GBOnLine->mapTo(this, QPoint(0, GBOnLine->height())).y() + 4);
-    const int w = std::min(kOptionsWidth + kHandleWidth, std::max(kHandleWidth, width()));
-    const int h = std::max(0, height() - top);
-    const int x = open ? width() - w : width() - kHandleWidth;
-    return QRect(x, top, w, h);
-}
+void TFormTALIXHPTest1::SlideOptions(bool open) { m_options->slide(open); }
 
-void TFormTALIXHPTest1::SlideOptions(bool open)
-{
-    m_optionsOpen = open;
-    static_cast<VKSlideHandle *>(PTOptionsHandle)->setOpen(open);
-    SPOptions->raise();
-    m_slide->stop();
-    const QRect to = optionsGeometry(open);
-    if (!isVisible()) {
-        SPOptions->setGeometry(to);
-        return;
-    }
-    m_slide->setStartValue(SPOptions->geometry());
-    m_slide->setEndValue(to);
-    m_slide->start();
-}
-
-void TFormTALIXHPTest1::resizeEvent(QResizeEvent *e)
-{
-    TVKTestPageForm::resizeEvent(e);
-    if (SPOptions && m_slide->state() != QAbstractAnimation::Running)
-        SPOptions->setGeometry(optionsGeometry(m_optionsOpen));
-}
+bool TFormTALIXHPTest1::OptionsOpen() const { return m_options->isOpen(); }
 
 void TFormTALIXHPTest1::setPanelShown(QWidget *panel, bool shown)
 {
@@ -892,9 +794,6 @@ void TFormTALIXHPTest1::TPPanelxxLock(bool locked)
                        static_cast<QWidget *>(GBInpSel)})
         if (w)
             w->lower();
-    if (!m_optionsOpen)
-        SlideOptions(true);
-    SPOptions->raise();
 }
 
 void TFormTALIXHPTest1::GBScopeClick() { VKOpenTool(TVKTool::Scope); }
@@ -910,6 +809,5 @@ void TFormTALIXHPTest1::showEvent(QShowEvent *e)
         SBPw->setRange(static_cast<int>(p->UMMin), static_cast<int>(p->UMMax));
     }
     fitValueBoxes();
-    SPOptions->setGeometry(optionsGeometry(m_optionsOpen));
-    SPOptions->raise();
+    m_options->reposition();
 }

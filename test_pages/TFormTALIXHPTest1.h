@@ -17,7 +17,6 @@
 
 class QLabel;
 class QLineEdit;
-class QPropertyAnimation;
 class QPushButton;
 class QSlider;
 class QSpinBox;
@@ -27,6 +26,7 @@ class QToolButton;
 class QWidget;
 class VKGauge;
 class VKSignalLed;
+class VKSlidePanels;
 
 class TFormTALIXHPTest1 : public TVKTestPageForm
 {
@@ -76,7 +76,7 @@ public:
     // Slides the options tab in (true) or out; animated when the page is visible.
     void SlideOptions(bool open);
     // Whether the options tab is out, or sliding out, over the page.
-    bool OptionsOpen() const { return m_optionsOpen; }
+    bool OptionsOpen() const;
     // The handle at the page's right edge: a click slides the tab in or out (a locked tab stays).
     QToolButton *PTOptionsHandle = nullptr;
     QWidget *SPOptions = nullptr;   // the sliding tab: handle and panels
@@ -109,7 +109,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void resizeEvent(QResizeEvent *e) override;
     IVKTestPoller &Poller() override;
     void WentOnLine() override;
     void RefreshTick() override { VKRefreshTestValue(); }
@@ -121,13 +120,10 @@ private:
     QString text(const char *key) const;
     QWidget *buildOptions();
     void setPanelShown(QWidget *panel, bool shown);
-    // Where the options tab stands, open or closed, at the page's present size.
-    QRect optionsGeometry(bool open) const;
     // Read-outs wide enough for the widest value of their parameter and for what they show.
     void fitValueBoxes();
     bool m_sliderFocused = false;
-    bool m_optionsOpen = false;
-    QPropertyAnimation *m_slide = nullptr;
+    VKSlidePanels *m_options = nullptr;
     TVKTalixHPPage m_logic;
     VKNameBinder m_binder;
     // Panels of the options tab in design order with their caption keys.

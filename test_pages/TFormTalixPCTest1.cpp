@@ -39,7 +39,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
-#include <QToolBox>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -397,7 +396,8 @@ void TFormTalixPCTest1::buildForm()
     const TVKZonePageConfig &cfg = m_config;
     const auto text = [](const char *t) { return QString::fromLatin1(t); };
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
+    // The handles of the option panels stand at the right edge, beside the page face.
+    outer->setContentsMargins(4, 4, 4 + VKSlidePanels::HandleWidth, 4);
 
     // ---- top panel ----
     pnlTop = named(new QFrame(this), "pnlTop");
@@ -563,7 +563,8 @@ void TFormTalixPCTest1::buildForm()
     body->addWidget(SPPowerLimit, 0, Qt::AlignTop);
 
     // ---- option panels ----
-    PTOptions = named(new QToolBox(this), "PTOptions");
+    PTOptions = named(new VKSlidePanels(this), "PTOptions");
+    PTOptions->setLockText(QStringLiteral("Lock"));
     QVBoxLayout *v = nullptr;
 
     TPSetup = optionPanel(PTOptions, "TPSetup", QStringLiteral("SETUP"), &TBSetupEdit, &TBSetupDone, "TBSetupEdit",
@@ -812,9 +813,15 @@ void TFormTalixPCTest1::buildForm()
 
     for (QWidget *panel : {TPSetup, TPMBSlave, TPModbusMastar, TPExpert, TPCalibration, TPDemo})
         PTOptions->addItem(panel, panel->windowTitle());
-    connect(PTOptions, &QToolBox::currentChanged, this, &TFormTalixPCTest1::PTOptionsTabSlideIn);
-    body->addWidget(PTOptions, 1);
+    connect(PTOptions, &VKSlidePanels::slidIn, this, &TFormTalixPCTest1::PTOptionsTabSlideIn);
+    connect(PTOptions, &VKSlidePanels::lockChanged, this, [this](int, bool locked) {
+        if (locked)
+            TPxxxLock();
+    });
+    body->addStretch(1);
     outer->addLayout(body, 1);
+    // Below the top panel: the on-line button, the scanner and the unit's status stay in sight.
+    PTOptions->setTopAnchor(pnlTop);
 
     // ---- hidden panels ----
     SP_SPMan = named(new QFrame(this), "SP_SPMan");
@@ -890,10 +897,8 @@ void TFormTalixPCTest1::formCreate()
         }
     }
     // The panels open as wide as their contents
-    int width = 0;
     for (QWidget *p : {TPSetup, TPMBSlave, TPModbusMastar, TPExpert, TPCalibration, TPDemo})
-        width = std::max(width, p->sizeHint().width() + 20);
-    PTOptions->setMinimumWidth(width);
+        PTOptions->setItemOpenWidth(p, p->sizeHint().width() + 20);
     TPxxxLock();
 }
 
@@ -968,7 +973,7 @@ void TFormTalixPCTest1::TPxxxLock()
 void TFormTalixPCTest1::PTOptionsTabSlideIn(int index)
 {
     if (QWidget *w = PTOptions->widget(index)) {
-        PTOptions->setCurrentIndex(index);
+        PTOptions->slideIn(index);
         w->show();
     }
 }

@@ -7,6 +7,7 @@
 // and off line.
 #include "TVKTalixPCPage.h"
 #include "TVKTestPageForm.h"
+#include "VKSlidePanels.h"
 
 #include <QLabel>
 #include <QStyledItemDelegate>
@@ -24,7 +25,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
-class QToolBox;
 class QToolButton;
 class VKBoundSpinEdit;
 class VKGauge;
@@ -117,7 +117,7 @@ public:
     VKBoundSpinEdit *SELoadVoltage = nullptr;
     QCheckBox *CBSetup = nullptr;
     TVKHotSpotImage *HotSpotImage = nullptr;
-    QToolBox *PTOptions = nullptr;
+    VKSlidePanels *PTOptions = nullptr;   // slide in over the page from its right edge
     QWidget *TPSetup = nullptr, *TPMBSlave = nullptr, *TPModbusMastar = nullptr, *TPExpert = nullptr,
             *TPCalibration = nullptr, *TPDemo = nullptr;
     QFrame *SP_SPMan = nullptr;

@@ -194,8 +194,16 @@ bool TVKTalixMPage::CheckUnitType()
     const bool model121Ok = s->Check121(0xFFFF);
     if (UnitPasses(model, OptTALIXUnChkModel, readsOk, model121Ok, r36))
         return true;
+    if (!readsOk) {
+        // A silent unit is not of a wrong type: the image holds the previous unit's words. The
+        // failed search has said so already (one box per click); a unit that fell silent after
+        // it is told here.
+        if (m_session.LastSearchFound())
+            VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_ID_Not_Found")), VKclInfo, VKbtOk);
+        return false;
+    }
     // The type part goes with the message unless the model code alone refused the unit.
-    const bool withType = !readsOk || model121Ok;
+    const bool withType = model121Ok;
     const std::string msg = UnitTypeMessage(
         LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_No_Valid_UnitType")).toStdString(),
         rec->ModelDisplay.toHtmlEscaped().toStdString(), r121, rec->ActiveRev.toHtmlEscaped().toStdString(), withType,

@@ -83,6 +83,32 @@ TEST_F(ScaleRecipeTest, LoadAppliesEveryRecordUpToTheLastParameter)
     EXPECT_EQ(p.UMReadText(), QStringLiteral("20.0"));
 }
 
+// Models of one family carry the same table: their parameters hold one copy of each text, and a
+// text changed on one model stays its own.
+TEST_F(ScaleRecipeTest, ModelsWithTheSameTableShareItsTexts)
+{
+    writeTable(128);
+    TVKRecipesSV3PH other;
+    other.Model = QStringLiteral("OTHER");
+    other.MaxNumPar = 127;
+    other.SizeParams(128);
+    other.ScaleFileName = rec.ScaleFileName;
+    ASSERT_TRUE(LoadScaleBin(rec));
+    ASSERT_TRUE(LoadScaleBin(other));
+    for (int k : {0, 64, 127}) {
+        const TVKValue &a = *rec.Par(k);
+        const TVKValue &b = *other.Par(k);
+        EXPECT_EQ(a.Name.constData(), b.Name.constData()) << k;
+        EXPECT_EQ(a.NumPar.constData(), b.NumPar.constData()) << k;
+        EXPECT_EQ(a.UM.constData(), b.UM.constData()) << k;
+    }
+    // The unit text is the same for every parameter of a table.
+    EXPECT_EQ(rec.Par(0)->UM.constData(), rec.Par(127)->UM.constData());
+    rec.Par(64)->Name[0] = QLatin1Char('X');
+    EXPECT_EQ(rec.Par(64)->Name, QStringLiteral("Xame 64").leftJustified(50, QLatin1Char(' ')));
+    EXPECT_EQ(other.Par(64)->Name, QStringLiteral("Name 64").leftJustified(50, QLatin1Char(' ')));
+}
+
 TEST_F(ScaleRecipeTest, MissingTableShowsTheFixedTextAndChangesNothing)
 {
     rec.Par(3)->VKInit(QStringLiteral("003"), 9, 0, 10, 0, 10, QStringLiteral("-"), 0, false, true, 1, true);

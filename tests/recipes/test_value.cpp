@@ -408,3 +408,23 @@ TEST(Value, RoundHalfEven)
     for (const auto &k : cases)
         EXPECT_EQ(double(TVKValue::RoundHalfEven(k.in)), double(k.out)) << double(k.in);
 }
+
+// A new parameter's texts are blank at the table's widths (50, 5 and 20 characters); the blanks
+// of all parameters are one text until one of them is set.
+TEST(Value, NewParametersShareTheirBlankTexts)
+{
+    Rec rec(3);
+    for (int n : {0, 3}) {
+        EXPECT_EQ(rec.p(n).Name, QString(50, QLatin1Char(' '))) << n;
+        EXPECT_EQ(rec.p(n).NumPar, QString(5, QLatin1Char(' '))) << n;
+        EXPECT_EQ(rec.p(n).UM, QString(20, QLatin1Char(' '))) << n;
+    }
+    EXPECT_EQ(rec.p(0).Name.constData(), rec.p(3).Name.constData());
+    EXPECT_EQ(rec.p(0).NumPar.constData(), rec.p(3).NumPar.constData());
+    EXPECT_EQ(rec.p(0).UM.constData(), rec.p(3).UM.constData());
+    rec.p(0).Name[0] = QLatin1Char('P');
+    rec.p(0).UM.replace(0, 1, QStringLiteral("%"));
+    EXPECT_EQ(rec.p(3).Name, QString(50, QLatin1Char(' ')));
+    EXPECT_EQ(rec.p(3).UM, QString(20, QLatin1Char(' ')));
+    EXPECT_EQ(TVKValue().Name, QString(50, QLatin1Char(' ')));
+}

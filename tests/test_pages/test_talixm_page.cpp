@@ -107,10 +107,10 @@ TEST(TalixMPage, AUnitThatDoesNotAnswerIsNeverCheckedOnStaleWords)
         EXPECT_FALSE(rig.page->GBOnLine->isChecked());
         EXPECT_EQ(PollingTalixx, nullptr);
         EXPECT_EQ(rig.page->lblSerch->text(), "NOT Found");
-        // With the option the page just stops after the search's own message; without it the
-        // failed reads refuse the unit with the unit-type message.
-        const QString all = rig.messageTexts().join('|');
-        EXPECT_EQ(all.contains(QStringLiteral("Unit type not valid for")), !stops) << all.toStdString();
+        // Either way the user hears once that the unit was not found, never of a unit type read
+        // from a stale image: without the option the failed reads refuse the unit silently.
+        ASSERT_EQ(rig.messages.size(), 1u) << rig.messageTexts().join('|').toStdString();
+        EXPECT_EQ(rig.messages[0].text, LNG_GetString("MSG", "REC_ID_Not_Found"));
     }
 }
 
