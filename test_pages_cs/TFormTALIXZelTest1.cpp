@@ -69,6 +69,77 @@ const char *const TFormTALIXZelTest1::FeedbackPageNames[7] = {"OPFeedV2", "OPFee
 
 namespace {
 
+// Lays its widgets out in a row and carries the ones that do not fit over to the next row, so a
+// head row of buttons with long captions never makes the page wider than the window.
+class FlowRow : public QLayout
+{
+public:
+    explicit FlowRow(int spacing) { setSpacing(spacing); setContentsMargins(0, 0, 0, 0); }
+    ~FlowRow() override { while (QLayoutItem *i = takeAt(0)) delete i; }
+    void addItem(QLayoutItem *item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int i) const override { return m_items.value(i); }
+    QLayoutItem *takeAt(int i) override { return i >= 0 && i < m_items.size() ? m_items.takeAt(i) : nullptr; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect &r) override { QLayout::setGeometry(r); place(r, true); }
+    // Wanted: all in one row. Needed: room for the widest button.
+    QSize sizeHint() const override
+    {
+        int w = 0, h = 0;
+        for (QLayoutItem *i : m_items) {
+            if (i->isEmpty())
+                continue;
+            w += (w ? spacing() : 0) + i->sizeHint().width();
+            h = qMax(h, i->sizeHint().height());
+        }
+        return {w, h};
+    }
+    QSize minimumSize() const override
+    {
+        QSize s;
+        for (QLayoutItem *i : m_items)
+            if (!i->isEmpty())
+                s = s.expandedTo(i->sizeHint());
+        return s;
+    }
+
+private:
+    // Rows are right-aligned, as the buttons stood at the row's end before; returns the height.
+    int place(const QRect &r, bool apply) const
+    {
+        int y = r.y(), rowH = 0;
+        QList<QLayoutItem *> row;
+        int rowW = 0;
+        auto flush = [&] {
+            int x = r.right() + 1 - rowW;
+            for (QLayoutItem *i : row) {
+                if (apply)
+                    i->setGeometry(QRect(QPoint(x, y), i->sizeHint()));
+                x += i->sizeHint().width() + spacing();
+            }
+            if (!row.isEmpty())
+                y += rowH + spacing();
+            row.clear();
+            rowW = rowH = 0;
+        };
+        for (QLayoutItem *i : m_items) {
+            if (i->isEmpty())
+                continue;
+            const QSize s = i->sizeHint();
+            if (!row.isEmpty() && rowW + spacing() + s.width() > r.width())
+                flush();
+            rowW += (row.isEmpty() ? 0 : spacing()) + s.width();
+            rowH = qMax(rowH, s.height());
+            row.append(i);
+        }
+        flush();
+        return qMax(0, y - spacing() - r.y());
+    }
+    QList<QLayoutItem *> m_items;
+};
+
 constexpr uint32_t clScannerNormal = 0xA3DCA6;
 constexpr uint32_t clGreen = 0x008000;
 constexpr uint32_t clRed = 0x0000FF;
@@ -327,12 +398,15 @@ void TFormTALIXZelTest1::buildForm()
     ol->addSpacing(12);
     ol->addWidget(lblCommsAddress);
     ol->addWidget(SEIndirizzo);
-    ol->addStretch();
+    ol->addSpacing(12);
+    // The tool buttons share what is left of the row and wrap when their captions need more.
+    auto *tools = new FlowRow(ol->spacing() < 0 ? 6 : ol->spacing());
+    ol->addLayout(tools, 1);
     auto tool = [&](const QString &name) {
         auto *b = named(new QToolButton, name);
         b->setText(name);
         b->setFocusPolicy(Qt::StrongFocus);
-        ol->addWidget(b);
+        tools->addWidget(b);
         return b;
     };
     TBFiring = tool(QStringLiteral("TBFiring"));
@@ -533,6 +607,8 @@ QWidget *TFormTALIXZelTest1::buildStatus()
     auto mon = [&](const QString &name) {
         // Empty until the refresh or the language texts fill it: no design name ever shows.
         QLabel *m = makeLabel(name, QString());
+        // A long reading breaks into lines instead of widening the column when it arrives.
+        m->setWordWrap(true);
         l->addWidget(m, row++, 0, 1, 2);
         return m;
     };

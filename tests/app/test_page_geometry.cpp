@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -118,6 +120,45 @@ TEST_F(PageGeometry, OnLineButtonOfEveryTestPageFitsA1280x800Window)
         QApplication::processEvents();
     }
 }
+
+// The C-family TEST page fits the room the navigator leaves it in a 1280 x 800 window without a
+// sideways scroll bar, in each language of the program: its head row of tool buttons, its three
+// columns and their read-outs all stand inside the page's scroll box.
+class CFamilyPageWidth : public PageGeometry, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(CFamilyPageWidth, NeedsNoSidewaysScrollingInA1280x800Window)
+{
+    useLanguage(GetParam());
+    const QSize screen(1280, 800);
+    TFormMain *m = start();
+    m->show();
+    m->resize(screen);
+    QApplication::processEvents();
+    for (const char *key : {"TALEX", "TALEX3PH", "TALEX1x3", "TALIXC", "TALIXC2PH", "TALIXC3PH", "TALIXS"}) {
+        SCOPED_TRACE(key);
+        const TVKModelPages *pages = VKModelPagesByKey(QString::fromLatin1(key));
+        ASSERT_NE(pages, nullptr);
+        m->Navigator->SelectItem(QString::fromLatin1(pages->Item));
+        m->Navigator->SelectTab(pages->Index, TVKTab::Test);
+        QApplication::processEvents();
+        ITestPage *page = m->Navigator->Dock().TestPage(pages->Index);
+        ASSERT_NE(page, nullptr);
+        auto *box = page->PageWidget()->findChild<QScrollArea *>(QStringLiteral("SBTalixZEL"));
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isVisible());
+        EXPECT_EQ(m->size(), screen) << m->width() << "x" << m->height();
+        EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0)
+            << "the page wants " << box->widget()->minimumSizeHint().width() << " px, the window gives it "
+            << box->viewport()->width();
+        EXPECT_LE(box->widget()->minimumSizeHint().width(), box->viewport()->width());
+        m->resize(screen);
+        QApplication::processEvents();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CFamilyPageWidth, ::testing::Values(1, 2, 3));
 
 // Every model's tabs read in the chosen language, not only those of the first families.
 TEST_F(PageGeometry, ModelTabsSpeakTheChosenLanguage)
