@@ -421,6 +421,7 @@ void TFormTALIXZelTest1::buildForm()
     grid->addWidget(buildMonitor(), 1, 0, 2, 1);
     grid->addWidget(buildStatus(), 1, 1);
     auto *right = new QWidget;
+    right->setObjectName(QStringLiteral("pnlRightColumn"));
     auto *rl = new QVBoxLayout(right);
     rl->setContentsMargins(0, 0, 0, 0);
     rl->addWidget(buildInputs());
@@ -809,6 +810,10 @@ QWidget *TFormTALIXZelTest1::buildReference()
     GBPW50 = named(new QPushButton(QStringLiteral("50%")), QStringLiteral("GBPW50"));
     GBPW100 = named(new QPushButton(QStringLiteral("100%")), QStringLiteral("GBPW100"));
     btnRefComp = named(new QPushButton(QStringLiteral("<")), QStringLiteral("btnRefComp"));
+    // Short captions: the buttons share the column's width instead of asking the style's
+    // minimum button width each.
+    for (QPushButton *b : {GBPW0, GBPW50, GBPW100, btnRefComp})
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);
     rl->addWidget(lblInpRef, 0, 0, 1, 4);
     rl->addWidget(SBPw, 1, 0, 1, 4);
     rl->addWidget(GBPW0, 2, 0);
@@ -825,6 +830,8 @@ QWidget *TFormTALIXZelTest1::buildReference()
     TBCurrentLimit->setRange(0, 100);
     TBCurrentLimit->setFocusPolicy(Qt::StrongFocus);
     lblCurrenttLimit = makeLabel(QStringLiteral("lblCurrenttLimit"), QString());
+    lblCLRef->setWordWrap(true);
+    lblCurrentLimit->setWordWrap(true);
     cl->addWidget(lblCLRef, 0, 0);
     cl->addWidget(lblCurrentLimit, 0, 1);
     cl->addWidget(TBCurrentLimit, 1, 0);
@@ -860,6 +867,9 @@ QWidget *TFormTALIXZelTest1::buildTotaliser()
     lblEnergy2_1 = makeLabel(QStringLiteral("lblEnergy2_1"), QString());
     lblEnergy3_1 = makeLabel(QStringLiteral("lblEnergy3_1"), QString());
     AdvToolButton6 = named(new QPushButton(QStringLiteral("Reset Tot")), QStringLiteral("AdvToolButton6"));
+    // Readings that grow with the unit's totals break into lines rather than widen the column.
+    for (QLabel *e : {lblEnergy1_1, lblEnergy1_2, lblEnergy2_1, lblEnergy3_1})
+        e->setWordWrap(true);
     l->addWidget(lblEnergy1_1, 0, 0);
     l->addWidget(lblEnergy1_2, 0, 1);
     l->addWidget(lblEnergy2_1, 1, 0);

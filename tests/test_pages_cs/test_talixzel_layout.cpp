@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -287,4 +289,45 @@ TEST(TalixZelLayout, StatusLedCaptionsFollowTheLanguage)
         EXPECT_EQ(rig.page->findChild<QLabel *>("lblLedTH_Mem")->text(), c.thermalMemory);
         EXPECT_EQ(rig.page->findChild<QLabel *>("lblLedILim")->text(), c.limit);
     }
+}
+
+// On line, with the unit's readings in every read-out, the page still fits the room the main
+// window leaves it at 1280 x 800 (1055 pixels beside the navigator) in each language: no
+// sideways scroll bar, and the head row's last tool button and the set-point buttons in view.
+TEST(TalixZelLayout, FitsBesideTheNavigatorOnLineInEveryLanguage)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.page->resize(1055, 720);
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.page->lblMonInput1->text().isEmpty() && !rig.page->lblSN->text().isEmpty(); }));
+    auto language = [](int l) {
+        for (TLNGLang2System *t : {LNG_MainTable(), LNG_ModelTable()})
+            if (t)
+                t->ChangeLang(l);
+    };
+    for (int l : {1, 2, 3}) {
+        SCOPED_TRACE(l);
+        language(l);
+        rig.page->VKLanguage();
+        // A refresh after the change: the read-outs carry the new language's words.
+        const QString before = rig.page->lblMonSize->text();
+        rig.waitFor([&] { return rig.page->lblMonSize->text() != before; }, 1500);
+        QCoreApplication::processEvents();
+        QWidget *content = rig.page->SBTalixZEL->widget();
+        std::string columns;
+        for (QWidget *w : content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            columns += " " + w->objectName().toStdString() + "=" + std::to_string(w->minimumSizeHint().width());
+        EXPECT_EQ(rig.page->SBTalixZEL->horizontalScrollBar()->maximum(), 0)
+            << "the page wants " << content->minimumSizeHint().width() << " px:" << columns;
+        const QRect view(rig.page->SBTalixZEL->viewport()->mapTo(rig.page.get(), QPoint()),
+                         rig.page->SBTalixZEL->viewport()->size());
+        for (QWidget *w : {static_cast<QWidget *>(rig.page->TBFastTune2), static_cast<QWidget *>(rig.page->GBPW100)}) {
+            const QRect r(w->mapTo(rig.page.get(), QPoint()), w->size());
+            EXPECT_TRUE(view.contains(r)) << w->objectName().toStdString() << " at " << r.x() << "+" << r.width();
+        }
+    }
+    language(2);
+    rig.page->VKLanguage();
 }
