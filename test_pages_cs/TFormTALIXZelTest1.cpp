@@ -1356,6 +1356,10 @@ void TFormTALIXZelTest1::showEvent(QShowEvent *e)
         RefreshComponentAccessLevel();
     VKLanguage();
     CheckModel(-1);
+    // Off line the box says which address the search will use, not an empty 0.
+    if (!IsOnLine())
+        if (TVKStrumMBus *st = Session().Strum())
+            SEIndirizzo->setValueQuiet(st->ID);
     GBOnLine->setFocus();
 }
 

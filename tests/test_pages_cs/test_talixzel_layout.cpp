@@ -184,6 +184,17 @@ TEST(TalixZelLayout, SlaveAddressAcceptsOneTo247)
     EXPECT_EQ(rig.messages.size(), 3u);
 }
 
+TEST(TalixZelLayout, TheAddressBoxShowsTheUnitsAddressBeforeGoingOnLine)
+{
+    TestPageRig rig;
+    EXPECT_EQ(rig.page->SEIndirizzo->value(), 1);
+    rig.strum()->SetAddress(9);
+    rig.page->hide();
+    rig.page->show();
+    EXPECT_EQ(rig.page->SEIndirizzo->value(), 9);
+    EXPECT_EQ(rig.sim.requests(), 0u) << "showing the page never talks to the unit";
+}
+
 TEST(TalixZelLayout, FastTuneUnlocksOnlyAtTheFactoryLevel)
 {
     TestPageRig rig;
