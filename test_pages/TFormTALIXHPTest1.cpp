@@ -103,7 +103,14 @@ const char *const kAlarmEnable[] = {
 };
 const char *const kOther[] = {"CBPar83", "CBPar57", "CBPar81", "Se82"};
 
-int numberIn(const QString &name)
+} // namespace
+
+namespace {
+// Width of the options tab when out.
+constexpr int kOptionsWidth = 440;
+} // namespace
+
+int TFormTALIXHPTest1::ParNumberInName(const QString &name)
 {
     QString digits;
     for (QChar c : name) {
@@ -114,13 +121,6 @@ int numberIn(const QString &name)
     }
     return digits.toInt();
 }
-
-} // namespace
-
-namespace {
-// Width of the options tab when out.
-constexpr int kOptionsWidth = 440;
-} // namespace
 
 TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
     : TVKTestPageForm(parent), m_logic(Session()), m_binder(m_logic, VKNameBinder::Config::TalixHP(157))
@@ -555,7 +555,7 @@ void TFormTALIXHPTest1::fitValueBoxes()
         const bool withUnit = name.startsWith(QLatin1String("ATxtPar")) && !name.startsWith(QLatin1String("ATxtParVal"));
         if (!name.startsWith(QLatin1String("ATxtPar")))
             continue;
-        TVKValue *p = m_logic.BinderParam(numberIn(name));
+        TVKValue *p = m_logic.BinderParam(ParNumberInName(name));
         QStringList texts{ed->text()};
         if (p) {
             const QString unit = withUnit ? QStringLiteral(" ") + p->UM : QString();
@@ -631,12 +631,12 @@ QWidget *TFormTALIXHPTest1::buildOptions()
             } else if (name.startsWith(QLatin1String("lblValPar"))) {
                 auto *l = new QLabel(panel);
                 l->setObjectName(name);
-                m_parCaptions.push_back({cap, numberIn(name)});
+                m_parCaptions.push_back({cap, ParNumberInName(name)});
                 w = l;
             } else {   // ChkBPar<n>_Bit0: the box carries its caption
                 auto *cb = new QCheckBox(panel);
                 cb->setObjectName(name);
-                m_parCaptions.push_back({cb, numberIn(name)});
+                m_parCaptions.push_back({cb, ParNumberInName(name)});
                 delete cap;
                 cap = nullptr;
                 w = cb;

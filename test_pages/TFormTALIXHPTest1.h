@@ -33,6 +33,8 @@ class TFormTALIXHPTest1 : public TVKTestPageForm
     Q_OBJECT
 public:
     explicit TFormTALIXHPTest1(QWidget *parent = nullptr);
+    // The parameter a bound control stands for, by its name ("ATxtParVal97" -> 97).
+    static int ParNumberInName(const QString &name);
     ~TFormTALIXHPTest1() override;
 
     // Going off line frees PollingTalixHP and closes the port.

@@ -63,6 +63,18 @@ protected:
         o.lockFile = dir.filePath("ampora.lock");
         return VKStartApplication(o);
     }
+
+    // Opens the model's TEST page through the navigator, as a user does.
+    static ITestPage *openTestPage(TFormMain *m, const char *key)
+    {
+        const TVKModelPages *pages = VKModelPagesByKey(QString::fromLatin1(key));
+        if (!pages)
+            return nullptr;
+        m->Navigator->SelectItem(QString::fromLatin1(pages->Item));
+        m->Navigator->SelectTab(pages->Index, TVKTab::Test);
+        QApplication::processEvents();
+        return m->Navigator->Dock().TestPage(pages->Index);
+    }
 };
 
 // The part of `w` that is not clipped by any of its parents, in the coordinates of its window.
@@ -100,12 +112,7 @@ TEST_F(PageGeometry, OnLineButtonOfEveryTestPageFitsA1280x800Window)
                           "TALIXS"};
     for (const char *key : keys) {
         SCOPED_TRACE(key);
-        const TVKModelPages *pages = VKModelPagesByKey(QString::fromLatin1(key));
-        ASSERT_NE(pages, nullptr);
-        m->Navigator->SelectItem(QString::fromLatin1(pages->Item));
-        m->Navigator->SelectTab(pages->Index, TVKTab::Test);
-        QApplication::processEvents();
-        ITestPage *page = m->Navigator->Dock().TestPage(pages->Index);
+        ITestPage *page = openTestPage(m, key);
         ASSERT_NE(page, nullptr);
         auto *onLine = page->PageWidget()->findChild<QPushButton *>(QStringLiteral("GBOnLine"));
         ASSERT_NE(onLine, nullptr);
@@ -138,12 +145,7 @@ TEST_P(CFamilyPageWidth, NeedsNoSidewaysScrollingInA1280x800Window)
     QApplication::processEvents();
     for (const char *key : {"TALEX", "TALEX3PH", "TALEX1x3", "TALIXC", "TALIXC2PH", "TALIXC3PH", "TALIXS"}) {
         SCOPED_TRACE(key);
-        const TVKModelPages *pages = VKModelPagesByKey(QString::fromLatin1(key));
-        ASSERT_NE(pages, nullptr);
-        m->Navigator->SelectItem(QString::fromLatin1(pages->Item));
-        m->Navigator->SelectTab(pages->Index, TVKTab::Test);
-        QApplication::processEvents();
-        ITestPage *page = m->Navigator->Dock().TestPage(pages->Index);
+        ITestPage *page = openTestPage(m, key);
         ASSERT_NE(page, nullptr);
         auto *box = page->PageWidget()->findChild<QScrollArea *>(QStringLiteral("SBTalixZEL"));
         ASSERT_NE(box, nullptr);

@@ -98,19 +98,6 @@ int textRoom(const QLineEdit *ed)
     return r.width() - 2 * 2;
 }
 
-// The number in a bound control's name ("ATxtParVal97" -> 97).
-int numberIn(const QString &name)
-{
-    QString digits;
-    for (QChar c : name) {
-        if (c.isDigit())
-            digits += c;
-        else if (!digits.isEmpty())
-            break;
-    }
-    return digits.toInt();
-}
-
 // The widest text a read-out of parameter p can show: the ends of its range with its decimals.
 QString widestValue(const TVKValue &p, bool withUnit)
 {
@@ -136,7 +123,7 @@ void expectValueBoxesFit(TFormTALIXHPTest1 &page, const std::string &where, int 
         QStringList texts{ed->text()};
         const QString name = ed->objectName();
         if (name.startsWith(QLatin1String("ATxtPar"))) {
-            if (TVKValue *p = page.Session().Par(numberIn(name)))
+            if (TVKValue *p = page.Session().Par(TFormTALIXHPTest1::ParNumberInName(name)))
                 texts << widestValue(*p, !name.startsWith(QLatin1String("ATxtParVal")));
         }
         for (const QString &t : texts) {
