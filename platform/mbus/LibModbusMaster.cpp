@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -114,25 +115,23 @@ std::chrono::milliseconds LibModbusMaster::lateCapLocked() const
 bool LibModbusMaster::forgetIgnoredLocked(std::chrono::steady_clock::time_point now)
 {
     // A unit late within the longest lateness the guard ever waits out is heard within it after
-    // the first request it owes. A line heard from by nobody for that long, with a request owed
-    // since before, carries a silent unit: what it owes was ignored, not answered late. A lateness
-    // measured against those requests would be the silence's length, and a guard grown to it
-    // would keep the line shut long after the unit is back. Nothing is owed until the line is
-    // heard again.
-    if (m_ignored)
-        return true;
-    if (m_owed.empty() || now - std::max(m_owed.front(), m_lastHeard) <= lateCapLocked())
-        return false;
-    m_owed.clear();
-    m_ignored = true;
-    return true;
+    // the first request it owes. Requests owed for longer than that, with nothing heard from the
+    // line since they went out, were ignored by a silent unit, not answered late: a lateness
+    // measured against them would be the silence's length, and a guard grown to it would keep the
+    // line shut long after the unit is back. They are forgotten; what went out since is still owed.
+    const auto cap = lateCapLocked();
+    while (!m_owed.empty() && now - std::max(m_owed.front(), m_lastHeard) > cap) {
+        m_owed.pop_front();
+        m_ignored = true;
+    }
+    return m_ignored;
 }
 
 void LibModbusMaster::oweLocked()
 {
     // A few are enough to tell a late unit; the oldest are the ones that tell its lateness.
     forgetIgnoredLocked(std::chrono::steady_clock::now());
-    if (!m_ignored && m_owed.size() < 8)
+    if (m_owed.size() < 8)
         m_owed.push_back(m_sentAt);
 }
 
@@ -149,20 +148,28 @@ void LibModbusMaster::heardLateLocked(std::chrono::steady_clock::time_point at)
     using namespace std::chrono;
     m_heardLate = true;
     m_inStepSince = {};
+    const auto grow = [&](std::chrono::steady_clock::time_point sent) {
+        const int late = static_cast<int>(duration_cast<milliseconds>(at - sent).count());
+        if (late > m_timeoutMs.load() + getGuardTime())
+            m_lateMs = std::max(m_lateMs, std::min(late, static_cast<int>(lateCapLocked().count())));
+    };
     if (forgetIgnoredLocked(at)) {
-        // The first bytes after a silence tell no lateness: they are the unit coming back, or a
-        // reply later than any guard. The next bytes tell which: a unit back in step sends
-        // nothing more out of turn.
+        // The first bytes after a silence: the unit is back, answering the request in flight or,
+        // late, one it heard as it came back. Taken as the reply to the newest request owed, the
+        // least lateness they can tell: measured from the oldest, a unit that answers at once
+        // would seem as late as the silence was long. The next bytes out of turn, before a clean
+        // exchange, tell a unit later than any measure.
         m_ignored = false;
         m_backFromSilence = true;
+        if (!m_owed.empty())
+            grow(m_owed.back());
+        m_owed.clear();
     } else {
         if (m_backFromSilence)
             m_lateMs = static_cast<int>(lateCapLocked().count());
         if (!m_owed.empty()) {
-            const int late = static_cast<int>(duration_cast<milliseconds>(at - m_owed.front()).count());
+            grow(m_owed.front());
             m_owed.pop_front();
-            if (late > m_timeoutMs.load() + getGuardTime())
-                m_lateMs = std::max(m_lateMs, std::min(late, static_cast<int>(lateCapLocked().count())));
         }
     }
     m_lastHeard = std::max(m_lastHeard, at);
@@ -307,6 +314,10 @@ int LibModbusMaster::discardLocked()
 bool LibModbusMaster::pollInputLocked(std::chrono::nanoseconds wait, bool interruptible)
 {
     using namespace std::chrono;
+    // The default 50 us timer slack is a fair part of a 1.75 ms silence at high rates, paid on
+    // every exchange: the threads that talk on the line wake on time.
+    static thread_local const bool precise = prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0) == 0;
+    (void)precise;
     const auto until = steady_clock::now() + wait;
     const int fd = modbus_get_socket(m_ctx);
     for (;;) {
@@ -404,7 +415,7 @@ void LibModbusMaster::acceptLocked(int replyBytes)
     using namespace std::chrono;
     const auto now = steady_clock::now();
     const auto onLine = duration_cast<steady_clock::duration>(duration<double>(replyBytes * 11.0 / m_baud));
-    if (now - onLine >= m_suspectUntil) {
+    if (now - onLine >= m_trustFrom) {
         clearGuardLocked();
         return;
     }
@@ -433,6 +444,12 @@ void LibModbusMaster::beginLocked(int slave, bool read)
     modbus_set_slave(m_ctx, slave);
     ++m_total;
     m_sentAt = std::chrono::steady_clock::now();
+    // A reply that begins just after the guard is as likely the late one, a little later than the
+    // guard, as this request's own: for as long again as this request was on the line while the
+    // guard ran, it is refused. A unit that late would otherwise stay one reply behind for good,
+    // each late reply landing just after the guard of the request it is taken for.
+    if (m_speculative)
+        m_trustFrom = m_suspectUntil + (m_suspectUntil - m_sentAt);
 }
 
 void LibModbusMaster::failLocked(int err)

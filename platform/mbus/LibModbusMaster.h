@@ -100,11 +100,13 @@ private:
     LineSettings m_settings;
     // After a time-out: replies heard before m_suspectUntil may be late ones (zero: none pending).
     // m_heardLate: bytes came while it ran, so the next request waits for the quiet line first.
-    // m_speculative: the request in flight went out while the guard ran.
+    // m_speculative: the request in flight went out while the guard ran; a reply to it is taken
+    // only if it began at m_trustFrom or later.
     // m_owed: when the requests still without their reply went out, oldest first (empty: in step).
     // m_lastHeard: when the line last carried a reply or a late byte.
     // m_ignored: nothing was heard for the longest lateness the guard waits out while a request was
-    // owed: the unit is silent and nothing is owed until the line is heard again.
+    // owed: the unit was silent, and requests owed from before were forgotten, until the line is
+    // heard again.
     // m_backFromSilence: the line was heard after such a silence; more bytes out of turn before a
     // clean exchange mean a unit later than any measure, and the guard grows to its bound.
     // m_lateMs: the largest lateness of a reply seen since these settings were opened, until the
@@ -112,6 +114,7 @@ private:
     std::chrono::steady_clock::time_point m_suspectUntil{};
     bool m_heardLate = false;
     bool m_speculative = false;
+    std::chrono::steady_clock::time_point m_trustFrom{};
     std::deque<std::chrono::steady_clock::time_point> m_owed;
     std::chrono::steady_clock::time_point m_lastHeard{};
     bool m_ignored = false;

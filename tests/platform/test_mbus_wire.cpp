@@ -537,11 +537,12 @@ TEST_F(MbusLate, TheGuardIsASettingAndEndsAfterItsSilence)
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_GE(ms, 400);
     EXPECT_LT(ms, 400 + 40 + 300);
-    // Past the guard after a time-out, a reply is taken.
+    // A read sent at once after a time-out overlaps the whole guard: its reply is taken once it
+    // starts later than the guard by as long again (40 + 40 ms after the read went out).
     unit.model.silent = true;
     EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::Timeout);
     unit.model.silent = false;
-    unit.model.responseDelayMs = 80;
+    unit.model.responseDelayMs = 120;
     EXPECT_EQ(read1(121), 7);
     unit.model.responseDelayMs = 0;
     master.setTimeout(kTimeoutMs);
@@ -635,10 +636,12 @@ TEST_F(MbusLate, AUnitLateEveryTimeIsNeverTakenForTheNextRequestAfterASilenceOrN
 {
     // Polled as a page polls it (a short pause after a failed read), a unit later than time-out +
     // guard on every reply (or every second one): right away, and after a silence longer than the
-    // longest lateness the guard waits out, whose end tells no lateness by itself.
+    // longest lateness the guard waits out, whose end tells no lateness by itself. A little later
+    // than time-out + guard, a late reply lands just after the guard of the read sent after the
+    // time-out; by 100 ms more, in the reply window of the read after next.
     const int guardMs = master.getGuardTime();
     const int capMs = 2 * (kTimeoutMs + guardMs);
-    const int lateMs = kTimeoutMs + guardMs + 100;
+    for (int lateMs : {kTimeoutMs + guardMs + 10, kTimeoutMs + guardMs + 40, kTimeoutMs + guardMs + 100})
     for (int every : {1, 2})
         for (bool afterSilence : {false, true}) {
             unit.model.lateEvery = 0;
