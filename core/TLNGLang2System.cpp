@@ -327,6 +327,7 @@ void TLNGLang2System::buildIndex(const QByteArray &data)
         store(t, offset, length);
     };
     const bool languageOk = ActiveLang >= 1 && ActiveLang <= LNG_LANGUAGES;
+    m_indexLang = ActiveLang;
     CompactRow previous;
     for (qsizetype i = 0; i < n; ++i) {
         const char *rec = data.constData() + i * LNG_RECORD_SIZE;
@@ -448,7 +449,8 @@ void TLNGLang2System::ensureRead() const
 void TLNGLang2System::ChangeLang(int language)
 {
     ActiveLang = uint16_t(language);
-    if (m_compact && !m_pending)
+    // The index already holds this language's texts when the table was read in it.
+    if (m_compact && !m_pending && m_indexLang != ActiveLang)
         buildIndex(qUncompress(m_packed));
 }
 

@@ -151,6 +151,7 @@ private:
     bool m_pending = false;          // checked, read at first use
     QByteArray m_packed;             // the file's records, compressed
     QVector<CompactRow> m_index;     // one per record, active language
+    int m_indexLang = 0;             // the language m_index holds the texts of
     QString m_pool;                  // the normalized sections and keys and the texts
 };
 
