@@ -422,6 +422,20 @@ TEST(LngCompact, EveryLanguageAndEveryFieldComeBackFromThePackedRecords)
     t.ChangeLang(2);
     EXPECT_EQ(t.GetStringItem("p", "010", 3), "three");
 
+    // A table read in another language answers in it from the start; the language field moved by
+    // hand and then asked for is decoded too.
+    TLNGLang2System third("SIX");
+    third.ProgramFolder = folder.path();
+    third.SetCompact(true);
+    third.ActiveLang = 3;
+    ASSERT_EQ(third.Read(), 3);
+    EXPECT_EQ(third.GetString("menu", "file"), "lang 3");
+    third.ChangeLang(3);
+    EXPECT_EQ(third.GetString("menu", "file"), "lang 3");
+    third.ActiveLang = 5;
+    third.ChangeLang(5);
+    EXPECT_EQ(third.GetString("menu", "file"), "lang 5");
+
     QVector<TLNGRecord> back = t.AllRows();
     ASSERT_EQ(back.size(), 3);
     EXPECT_EQ(back[0].Section, " Menu" + QString(45, ' '));   // as stored, blanks and all
