@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QtEndian>
+#include <algorithm>
 
 const QStringList LNG_CsvHeader = {"Section", "Key",     "Type",    "Value",   "Txt_ita",
                                    "Txt_eng", "Txt_ger", "Txt_ln4", "Txt_ln5", "Txt_ln6"};
@@ -268,6 +269,62 @@ bool readRecords(const QString &path, QByteArray *data, QString *error)
     return true;
 }
 
+// The packed form of a table's records: each record's value, then each text field cut after its
+// last unit that is not the U+0020 padding, with its length. Padding is most of a file, so this
+// leaves the compressor a fraction of the bytes; unpacking pads again and gives the file's bytes.
+constexpr int PackedFields = 3 + LNG_LANGUAGES;
+constexpr int FieldOffset[PackedFields] = {OffSection, OffKey, OffTpy, OffLn1, OffLn1 + 256, OffLn1 + 512,
+                                           OffLn1 + 768, OffLn1 + 1024, OffLn1 + 1280};
+constexpr int FieldUnits[PackedFields] = {LNG_MAXCHAR_Section, LNG_MAXCHAR_Key, LNG_MAXCHAR_Tpy, LNG_MAXCHAR_Ln1,
+                                          LNG_MAXCHAR_Ln1, LNG_MAXCHAR_Ln1, LNG_MAXCHAR_Ln1, LNG_MAXCHAR_Ln1,
+                                          LNG_MAXCHAR_Ln1};
+
+void packRecord(const char *rec, QByteArray *out)
+{
+    out->append(rec + OffValue, 2);
+    for (int f = 0; f < PackedFields; ++f) {
+        const char *field = rec + FieldOffset[f];
+        int units = FieldUnits[f];
+        while (units > 0 && field[2 * units - 2] == ' ' && field[2 * units - 1] == 0)
+            --units;
+        out->append(char(units));
+        out->append(field, 2 * units);
+    }
+}
+
+QByteArray pack(const QByteArray &records)
+{
+    QByteArray packed;
+    packed.reserve(records.size() / 4);
+    for (qsizetype at = 0; at + LNG_RECORD_SIZE <= records.size(); at += LNG_RECORD_SIZE)
+        packRecord(records.constData() + at, &packed);
+    return qCompress(packed, 1);
+}
+
+QByteArray unpack(const QByteArray &compressed)
+{
+    const QByteArray packed = qUncompress(compressed);
+    QByteArray records;
+    const char *p = packed.constData();
+    const char *end = p + packed.size();
+    while (end - p >= 2) {
+        QByteArray rec(LNG_RECORD_SIZE, '\0');
+        for (int i = 0; i < LNG_RECORD_SIZE; i += 2)
+            rec[i] = ' ';
+        std::copy(p, p + 2, rec.data() + OffValue);
+        p += 2;
+        for (int f = 0; f < PackedFields; ++f) {
+            const int units = end > p ? quint8(*p) : 0;
+            if (end - p < 1 + 2 * units || units > FieldUnits[f])
+                return records;   // never happens to what pack made
+            std::copy(p + 1, p + 1 + 2 * units, rec.data() + FieldOffset[f]);
+            p += 1 + 2 * units;
+        }
+        records.append(rec);
+    }
+    return records;
+}
+
 QVector<TLNGRecord> decodeAll(const QByteArray &data)
 {
     const qsizetype n = data.size() / LNG_RECORD_SIZE;
@@ -298,8 +355,7 @@ bool TLNGLang2System::loadCompact(const QString &path, QString *error)
         return false;
     Rows.clear();
     buildIndex(data);
-    // Blank-padded UTF-16 packs to a few per cent of its size.
-    m_packed = qCompress(data, 1);
+    m_packed = pack(data);
     m_packed.squeeze();   // compressing reserved room for the whole input
     m_compact = true;
     Count = uint16_t(m_index.size());
@@ -451,7 +507,7 @@ void TLNGLang2System::ChangeLang(int language)
     ActiveLang = uint16_t(language);
     // The index already holds this language's texts when the table was read in it.
     if (m_compact && !m_pending && m_indexLang != ActiveLang)
-        buildIndex(qUncompress(m_packed));
+        buildIndex(unpack(m_packed));
 }
 
 int TLNGLang2System::rowCount() const
@@ -464,7 +520,7 @@ QVector<TLNGRecord> TLNGLang2System::AllRows() const
 {
     ensureRead();
     if (m_compact)
-        return decodeAll(qUncompress(m_packed));
+        return decodeAll(unpack(m_packed));
     return Rows.mid(0, rowCount());
 }
 

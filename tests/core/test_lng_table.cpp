@@ -455,6 +455,35 @@ TEST(LngCompact, EveryLanguageAndEveryFieldComeBackFromThePackedRecords)
     EXPECT_EQ(t.GetStringItem("P", "010", 3), "THREE");
 }
 
+TEST(LngCompact, FullWidthFieldsAndInnerBlanksComeBackByteForByte)
+{
+    ProgramFolder folder;
+    TLNGRecord wide = row(QString(50, 'S'), QString(50, 'K'), "txt", 65535, QString(128, 'w'), "two  words  ");
+    wide.Ln[5] = QString(127, ' ') + "x";
+    const QVector<TLNGRecord> rows = {wide, row("", "", "", 0, "", "")};
+    TLNGLang2System whole("WIDE");
+    whole.SetRows(rows);
+    QString error;
+    ASSERT_TRUE(whole.SaveFile(folder.path() + "doc/LNG_WIDE.lng", &error));
+    QFile file(folder.path() + "doc/LNG_WIDE.lng");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    TLNGLang2System t("WIDE");
+    t.ProgramFolder = folder.path();
+    t.SetCompact(true);
+    ASSERT_EQ(t.Read(), 2);
+    t.ChangeLang(6);   // decoded from the packed records
+    EXPECT_EQ(t.GetString(QString(50, 'S'), QString(50, 'K')), QString(127, ' ') + "x");
+    t.ChangeLang(1);
+    EXPECT_EQ(t.GetString(QString(50, 'S'), QString(50, 'K')), QString(128, 'w'));
+    ASSERT_TRUE(QFile::remove(folder.path() + "doc/LNG_WIDE.lng"));
+    EXPECT_TRUE(t.Save());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+}
+
 // The registry's start-up check of a table read on first use is the read's own check: a table
 // the read would refuse (missing, empty, cut) is refused at the check, told once, keeps what it
 // held and is not read later; a sound table is read at its first lookup, not before.
