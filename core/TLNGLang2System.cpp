@@ -292,15 +292,6 @@ void packRecord(const char *rec, QByteArray *out)
     }
 }
 
-QByteArray pack(const QByteArray &records)
-{
-    QByteArray packed;
-    packed.reserve(records.size() / 4);
-    for (qsizetype at = 0; at + LNG_RECORD_SIZE <= records.size(); at += LNG_RECORD_SIZE)
-        packRecord(records.constData() + at, &packed);
-    return qCompress(packed, 1);
-}
-
 QByteArray unpack(const QByteArray &compressed)
 {
     const QByteArray packed = qUncompress(compressed);
@@ -350,16 +341,95 @@ bool TLNGLang2System::LoadFile(const QString &path, QString *error)
 
 bool TLNGLang2System::loadCompact(const QString &path, QString *error)
 {
-    QByteArray data;
-    if (!readRecords(path, &data, error))
+    auto failWith = [&](const QString &why) {
+        if (error)
+            *error = path + QStringLiteral(": ") + why;
         return false;
+    };
+    if (!CheckFile(path, error))
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return failWith(f.errorString());
+    // A block of records at a time: the index and the packed records grow as the file is read,
+    // without the whole file in memory. The table changes only once the file was read whole.
+    QVector<CompactRow> index;
+    QString pool;
+    QByteArray packed;
+    index.reserve(qMin<qint64>(f.size() / LNG_RECORD_SIZE, LNG_MAX_ROWS));
+    QByteArray block(64 * LNG_RECORD_SIZE, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        qint64 filled = 0;
+        while (filled < block.size()) {
+            const qint64 n = f.read(block.data() + filled, block.size() - filled);
+            if (n < 0)
+                return failWith(f.errorString());
+            if (n == 0)
+                break;
+            filled += n;
+        }
+        total += filled;
+        for (qint64 at = 0; at + LNG_RECORD_SIZE <= filled; at += LNG_RECORD_SIZE) {
+            indexRecord(block.constData() + at, index, pool);
+            packRecord(block.constData() + at, &packed);
+        }
+        // The end of the file, or more rows than a table holds (refused just below).
+        if (filled < block.size() || total / LNG_RECORD_SIZE > LNG_MAX_ROWS)
+            break;
+    }
+    if (total / LNG_RECORD_SIZE > LNG_MAX_ROWS)
+        total = std::max(total, f.size());   // the message counts the file's rows, not those read
+    // The file may have changed since the check: judge the bytes actually read.
+    if (const QString why = SizeFault(total); !why.isEmpty())
+        return failWith(why);
     Rows.clear();
-    buildIndex(data);
-    m_packed = pack(data);
+    m_index = std::move(index);
+    m_index.squeeze();
+    m_pool = std::move(pool);
+    m_pool.squeeze();
+    m_indexLang = ActiveLang;
+    m_packed = qCompress(packed, 1);
     m_packed.squeeze();   // compressing reserved room for the whole input
     m_compact = true;
     Count = uint16_t(m_index.size());
     return true;
+}
+
+void TLNGLang2System::indexRecord(const char *rec, QVector<CompactRow> &index, QString &pool) const
+{
+    char16_t field[LNG_MAXCHAR_Ln1];
+    auto unitsOf = [&](int offset, int width) {
+        qFromLittleEndian<quint16>(rec + offset, width, field);
+        return QStringView(field, width);
+    };
+    auto store = [&](QStringView text, quint32 *offset, quint16 *length) {
+        *offset = quint32(pool.size());
+        *length = quint16(text.size());
+        pool.append(text);
+    };
+    CompactRow r;
+    // Rows of one section follow each other: their section is stored once.
+    const QString section = normalized(unitsOf(OffSection, LNG_MAXCHAR_Section));
+    if (!index.isEmpty() && QStringView(pool).mid(index.last().section, index.last().sectionLen) == section) {
+        r.section = index.last().section;
+        r.sectionLen = index.last().sectionLen;
+    } else {
+        store(section, &r.section, &r.sectionLen);
+    }
+    store(normalized(unitsOf(OffKey, LNG_MAXCHAR_Key)), &r.key, &r.keyLen);
+    const QStringView tpy = unitsOf(OffTpy, LNG_MAXCHAR_Tpy);
+    r.type = quint8(rowType(tpy));
+    r.variantPar = quint16(variantParameter(tpy));
+    r.value = qFromLittleEndian<quint16>(reinterpret_cast<const uchar *>(rec) + OffValue);
+    if (ActiveLang >= 1 && ActiveLang <= LNG_LANGUAGES) {
+        QStringView text = unitsOf(OffLn1 + (ActiveLang - 1) * 2 * LNG_MAXCHAR_Ln1, LNG_MAXCHAR_Ln1);
+        qsizetype e = text.size();
+        while (e > 0 && isBlank(text[e - 1]))
+            --e;
+        store(text.left(e), &r.text, &r.textLen);
+    }
+    index.append(r);
 }
 
 void TLNGLang2System::buildIndex(const QByteArray &data)
@@ -368,49 +438,9 @@ void TLNGLang2System::buildIndex(const QByteArray &data)
     m_index.clear();
     m_index.reserve(n);
     m_pool.clear();
-    char16_t field[LNG_MAXCHAR_Ln1];
-    auto unitsOf = [&](const char *record, int offset, int width) {
-        qFromLittleEndian<quint16>(record + offset, width, field);
-        return QStringView(field, width);
-    };
-    auto store = [&](QStringView text, quint32 *offset, quint16 *length) {
-        *offset = quint32(m_pool.size());
-        *length = quint16(text.size());
-        m_pool.append(text);
-    };
-    auto storeNormalized = [&](QStringView raw, quint32 *offset, quint16 *length) {
-        QString t = normalized(raw);
-        store(t, offset, length);
-    };
-    const bool languageOk = ActiveLang >= 1 && ActiveLang <= LNG_LANGUAGES;
     m_indexLang = ActiveLang;
-    CompactRow previous;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char *rec = data.constData() + i * LNG_RECORD_SIZE;
-        CompactRow r;
-        // Rows of one section follow each other: their section is stored once.
-        const QString section = normalized(unitsOf(rec, OffSection, LNG_MAXCHAR_Section));
-        if (i > 0 && QStringView(m_pool).mid(previous.section, previous.sectionLen) == section) {
-            r.section = previous.section;
-            r.sectionLen = previous.sectionLen;
-        } else {
-            store(section, &r.section, &r.sectionLen);
-        }
-        storeNormalized(unitsOf(rec, OffKey, LNG_MAXCHAR_Key), &r.key, &r.keyLen);
-        const QStringView tpy = unitsOf(rec, OffTpy, LNG_MAXCHAR_Tpy);
-        r.type = quint8(rowType(tpy));
-        r.variantPar = quint16(variantParameter(tpy));
-        r.value = qFromLittleEndian<quint16>(reinterpret_cast<const uchar *>(rec) + OffValue);
-        if (languageOk) {
-            QStringView text = unitsOf(rec, OffLn1 + (ActiveLang - 1) * 2 * LNG_MAXCHAR_Ln1, LNG_MAXCHAR_Ln1);
-            qsizetype e = text.size();
-            while (e > 0 && isBlank(text[e - 1]))
-                --e;
-            store(text.left(e), &r.text, &r.textLen);
-        }
-        m_index.append(r);
-        previous = r;
-    }
+    for (qsizetype i = 0; i < n; ++i)
+        indexRecord(data.constData() + i * LNG_RECORD_SIZE, m_index, m_pool);
     m_pool.squeeze();
     m_index.squeeze();
 }

@@ -144,6 +144,8 @@ private:
     int readNow();
     bool loadCompact(const QString &path, QString *error);
     void buildIndex(const QByteArray &records);
+    // One record's row, the active language's text only, added to index and pool.
+    void indexRecord(const char *record, QVector<CompactRow> &index, QString &pool) const;
     void dropCompact();
 
     bool m_compactReads = false;
