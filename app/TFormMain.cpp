@@ -11,6 +11,7 @@
 #include "VKStartup.h"
 #include "VKToolOpeners.h"
 #include "VKUtils.h"
+#include "VKWindowBuffer.h"
 
 #include <QAction>
 #include <algorithm>
@@ -311,6 +312,7 @@ void TFormMain::showEvent(QShowEvent *e)
             if (at != frameGeometry().topLeft())
                 move(at);
         }
+        VKPrefaultWindowBuffer(this);
     }
     // Once the window is on screen (the next turn of the event loop), not from inside its
     // showing: a modal box must not run inside a show event.

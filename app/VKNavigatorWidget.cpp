@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TVKNavigatorView *VKMainNavigator = nullptr;
 
@@ -106,42 +107,73 @@ void TVKNavigatorView::build()
     connect(m_tree, &QTreeWidget::itemExpanded, this, [=](QTreeWidgetItem *it) { expandChanged(it, true); });
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [=](QTreeWidgetItem *it) { expandChanged(it, false); });
 
-    // Pages: home (already there), one per model, then the Message page.
+    // Pages: home (already there), one per model, then the Message page. A model page gets its
+    // tab bar when it is first used (ensureTabs): most runs look at a few models only. Its tab
+    // pages exist from the start, hidden, so that captions reach them by name at any time.
     m_home = m_pages->widget(0);
     for (int i = 0; i < VKModelPagesCount; ++i) {
         const TVKModelPages &m = VKModelPagesAt(i);
         auto *page = new QWidget(m_pages);
         page->setObjectName(QStringLiteral("APP") + QString::fromLatin1(m.Key));
-        auto *v = new QVBoxLayout(page);
-        v->setContentsMargins(0, 0, 0, 0);
-        auto *tabs = new QTabWidget(page);
-        tabs->setObjectName(QStringLiteral("OP") + QString::fromLatin1(m.Key) + QStringLiteral("Pager"));
-        v->addWidget(tabs);
         for (int t = 0; t < TVKTabCount; ++t) {
             const TVKTab tab = TVKTab(t);
             const QString name = VKTabName(m, tab);
             if (name.isEmpty())
                 continue;
-            auto *tp = new QWidget(tabs);
+            auto *tp = new QWidget(page);
+            tp->hide();
             tp->setObjectName(name);
             tp->setWindowTitle(VKTabDesignCaption(m, tab));
-            tabs->addTab(tp, tp->windowTitle());
-            connect(tp, &QWidget::windowTitleChanged, tabs,
-                    [tabs, tp](const QString &title) { tabs->setTabText(tabs->indexOf(tp), title); });
             m_tabPage[i][t] = tp;
+            m_tabShown[i][t] = true;
         }
-        connect(tabs, &QTabWidget::currentChanged, this, [this, i](int index) { onTabChanged(i, index); });
         m_pages->addWidget(page);
         m_modelPage[i] = page;
-        m_tabs[i] = tabs;
     }
     m_message = new QWidget(m_pages);
     m_message->setObjectName(QStringLiteral("APPMainMessage"));
     m_pages->addWidget(m_message);
     connect(m_pages, &QStackedWidget::currentChanged, this, [this](int index) {
+        for (int i = 0; i < VKModelPagesCount; ++i)
+            if (m_pages->widget(index) == m_modelPage[i])
+                ensureTabs(i);
         if (!m_offlineDone)
             m_dock->PagerChanged(m_pages->widget(index) == m_message);
     });
+}
+
+QTabWidget *TVKNavigatorView::ensureTabs(int model)
+{
+    if (m_tabs[model])
+        return m_tabs[model];
+    QWidget *page = m_modelPage[model];
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto *tabs = new QTabWidget(page);
+    tabs->setObjectName(QStringLiteral("OP") + QString::fromLatin1(VKModelPagesAt(model).Key) + QStringLiteral("Pager"));
+    v->addWidget(tabs);
+    m_tabs[model] = tabs;
+    for (int t = 0; t < TVKTabCount; ++t) {
+        QWidget *tp = m_tabPage[model][t];
+        if (!tp)
+            continue;
+        tabs->addTab(tp, tp->windowTitle());
+        connect(tp, &QWidget::windowTitleChanged, tabs,
+                [tabs, tp](const QString &title) { tabs->setTabText(tabs->indexOf(tp), title); });
+    }
+    for (int t = 0; t < TVKTabCount; ++t)
+        if (QWidget *tp = m_tabPage[model][t]; tp && !m_tabShown[model][t])
+            tabs->setTabVisible(tabs->indexOf(tp), false);
+    connect(tabs, &QTabWidget::currentChanged, this, [this, model](int index) { onTabChanged(model, index); });
+    return tabs;
+}
+
+int TVKNavigatorView::firstTab(int model) const
+{
+    for (int t = 0; t < TVKTabCount; ++t)
+        if (m_tabPage[model][t])
+            return t;
+    return -1;
 }
 
 void TVKNavigatorView::sync()
@@ -187,6 +219,7 @@ void TVKNavigatorView::SelectItem(const QString &name)
         // The pages read their captions and layout from the active recipe and language table when
         // they show: the model becomes active before its page is shown. The pages of the model
         // left go off line first, while the instrument they talk to is still the active one.
+        ensureTabs(e->Model);
         QWidget *page = m_modelPage[e->Model];
         const bool change = m_pages->currentWidget() != page;
         if (change)
@@ -219,11 +252,20 @@ void TVKNavigatorView::SelectTab(int model, TVKTab tab)
     if (model < 0 || model >= VKModelPagesCount)
         return;
     if (QWidget *tp = m_tabPage[model][int(tab)])
-        m_tabs[model]->setCurrentWidget(tp);
+        ensureTabs(model)->setCurrentWidget(tp);
+}
+
+QWidget *TVKNavigatorView::ModelPage(int model)
+{
+    ensureTabs(model);
+    return m_modelPage[model];
 }
 
 TVKTab TVKNavigatorView::CurrentTab(int model) const
 {
+    // A tab bar not built yet is on its first tab: hiding that one builds it (ShowHideOfficePage).
+    if (!m_tabs[model])
+        return TVKTab(std::max(0, firstTab(model)));
     QWidget *w = m_tabs[model]->currentWidget();
     for (int t = 0; t < TVKTabCount; ++t)
         if (m_tabPage[model][t] == w)
@@ -260,31 +302,41 @@ void TVKNavigatorView::AllMenuCollaps(bool flag)
     sync();
 }
 
-QTabWidget *TVKNavigatorView::tabsOf(const QString &tabName, int *index) const
+bool TVKNavigatorView::findTab(const QString &tabName, int *model, int *tab) const
 {
     for (int i = 0; i < VKModelPagesCount; ++i)
         for (int t = 0; t < TVKTabCount; ++t) {
             QWidget *tp = m_tabPage[i][t];
             if (tp && tp->objectName().compare(tabName, Qt::CaseInsensitive) == 0) {
-                *index = m_tabs[i]->indexOf(tp);
-                return m_tabs[i];
+                *model = i;
+                *tab = t;
+                return true;
             }
         }
-    return nullptr;
+    return false;
 }
 
 void TVKNavigatorView::ShowHideOfficePage(const QString &name, bool visible)
 {
-    int index = -1;
-    if (QTabWidget *tabs = tabsOf(name, &index))
-        tabs->setTabVisible(index, visible);
+    int i = -1, t = -1;
+    if (!findTab(name, &i, &t))
+        return;
+    m_tabShown[i][t] = visible;
+    // Hiding the tab a bar not built yet would show first moves its choice: that needs the bar.
+    if (!m_tabs[i] && !visible && t == firstTab(i))
+        ensureTabs(i);
+    if (QTabWidget *tabs = m_tabs[i])
+        tabs->setTabVisible(tabs->indexOf(m_tabPage[i][t]), visible);
 }
 
 bool TVKNavigatorView::TabVisible(const QString &name) const
 {
-    int index = -1;
-    QTabWidget *tabs = tabsOf(name, &index);
-    return tabs && tabs->isTabVisible(index);
+    int i = -1, t = -1;
+    if (!findTab(name, &i, &t))
+        return false;
+    if (QTabWidget *tabs = m_tabs[i])
+        return tabs->isTabVisible(tabs->indexOf(m_tabPage[i][t]));
+    return m_tabShown[i][t];
 }
 
 void TVKNavigatorView::VKHideExpertTabs(bool expert)
@@ -312,6 +364,8 @@ QWidget *TVKNavigatorView::TabPage(int model, TVKTab tab) const
 {
     if (model < 0 || model >= VKModelPagesCount)
         return nullptr;
+    // A page is put into its tab: the tab bar is there from now on.
+    const_cast<TVKNavigatorView *>(this)->ensureTabs(model);
     return m_tabPage[model][int(tab)];
 }
 

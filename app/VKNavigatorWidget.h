@@ -35,8 +35,9 @@ public:
     QStackedWidget *Pages() const { return m_pages; }
     QWidget *HomePage() const { return m_home; }
     QWidget *MessagePage() const { return m_message; }
-    QWidget *ModelPage(int model) const { return m_modelPage[model]; }
-    QTabWidget *ModelTabs(int model) const { return m_tabs[model]; }
+    // A model's page and its tab bar, which is built on first use (here at the latest).
+    QWidget *ModelPage(int model);
+    QTabWidget *ModelTabs(int model) { return ensureTabs(model); }
 
     // A navigator entry chosen as by the user: a section toggles, an item shows its page and
     // becomes active.
@@ -68,7 +69,9 @@ private:
     void showPage(QWidget *page);
     void onTabChanged(int model, int index);
     void dockMessageLog();
-    QTabWidget *tabsOf(const QString &tabName, int *index) const;
+    QTabWidget *ensureTabs(int model);
+    int firstTab(int model) const;   // the first tab the model has, -1 when none
+    bool findTab(const QString &tabName, int *model, int *tab) const;
 
     QWidget *m_owner;
     QWidget *m_navArea;
@@ -81,6 +84,7 @@ private:
     QWidget *m_modelPage[VKModelPagesCount] = {};
     QTabWidget *m_tabs[VKModelPagesCount] = {};
     QWidget *m_tabPage[VKModelPagesCount][TVKTabCount] = {};
+    bool m_tabShown[VKModelPagesCount][TVKTabCount] = {};   // tab visibility, kept before the bar is built
     QHash<QString, QTreeWidgetItem *> m_items;   // by lower-case name
     QHash<QString, QAction *> m_actions;
     bool m_syncing = false;

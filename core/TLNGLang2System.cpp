@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QtEndian>
+#include <algorithm>
 
 const QStringList LNG_CsvHeader = {"Section", "Key",     "Type",    "Value",   "Txt_ita",
                                    "Txt_eng", "Txt_ger", "Txt_ln4", "Txt_ln5", "Txt_ln6"};
@@ -268,6 +269,53 @@ bool readRecords(const QString &path, QByteArray *data, QString *error)
     return true;
 }
 
+// The packed form of a table's records: each record's value, then each text field cut after its
+// last unit that is not the U+0020 padding, with its length. Padding is most of a file, so this
+// leaves the compressor a fraction of the bytes; unpacking pads again and gives the file's bytes.
+constexpr int PackedFields = 3 + LNG_LANGUAGES;
+constexpr int FieldOffset[PackedFields] = {OffSection, OffKey, OffTpy, OffLn1, OffLn1 + 256, OffLn1 + 512,
+                                           OffLn1 + 768, OffLn1 + 1024, OffLn1 + 1280};
+constexpr int FieldUnits[PackedFields] = {LNG_MAXCHAR_Section, LNG_MAXCHAR_Key, LNG_MAXCHAR_Tpy, LNG_MAXCHAR_Ln1,
+                                          LNG_MAXCHAR_Ln1, LNG_MAXCHAR_Ln1, LNG_MAXCHAR_Ln1, LNG_MAXCHAR_Ln1,
+                                          LNG_MAXCHAR_Ln1};
+
+void packRecord(const char *rec, QByteArray *out)
+{
+    out->append(rec + OffValue, 2);
+    for (int f = 0; f < PackedFields; ++f) {
+        const char *field = rec + FieldOffset[f];
+        int units = FieldUnits[f];
+        while (units > 0 && field[2 * units - 2] == ' ' && field[2 * units - 1] == 0)
+            --units;
+        out->append(char(units));
+        out->append(field, 2 * units);
+    }
+}
+
+QByteArray unpack(const QByteArray &compressed)
+{
+    const QByteArray packed = qUncompress(compressed);
+    QByteArray records;
+    const char *p = packed.constData();
+    const char *end = p + packed.size();
+    while (end - p >= 2) {
+        QByteArray rec(LNG_RECORD_SIZE, '\0');
+        for (int i = 0; i < LNG_RECORD_SIZE; i += 2)
+            rec[i] = ' ';
+        std::copy(p, p + 2, rec.data() + OffValue);
+        p += 2;
+        for (int f = 0; f < PackedFields; ++f) {
+            const int units = end > p ? quint8(*p) : 0;
+            if (end - p < 1 + 2 * units || units > FieldUnits[f])
+                return records;   // never happens to what pack made
+            std::copy(p + 1, p + 1 + 2 * units, rec.data() + FieldOffset[f]);
+            p += 1 + 2 * units;
+        }
+        records.append(rec);
+    }
+    return records;
+}
+
 QVector<TLNGRecord> decodeAll(const QByteArray &data)
 {
     const qsizetype n = data.size() / LNG_RECORD_SIZE;
@@ -293,17 +341,95 @@ bool TLNGLang2System::LoadFile(const QString &path, QString *error)
 
 bool TLNGLang2System::loadCompact(const QString &path, QString *error)
 {
-    QByteArray data;
-    if (!readRecords(path, &data, error))
+    auto failWith = [&](const QString &why) {
+        if (error)
+            *error = path + QStringLiteral(": ") + why;
         return false;
+    };
+    if (!CheckFile(path, error))
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return failWith(f.errorString());
+    // A block of records at a time: the index and the packed records grow as the file is read,
+    // without the whole file in memory. The table changes only once the file was read whole.
+    QVector<CompactRow> index;
+    QString pool;
+    QByteArray packed;
+    index.reserve(qMin<qint64>(f.size() / LNG_RECORD_SIZE, LNG_MAX_ROWS));
+    QByteArray block(64 * LNG_RECORD_SIZE, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        qint64 filled = 0;
+        while (filled < block.size()) {
+            const qint64 n = f.read(block.data() + filled, block.size() - filled);
+            if (n < 0)
+                return failWith(f.errorString());
+            if (n == 0)
+                break;
+            filled += n;
+        }
+        total += filled;
+        for (qint64 at = 0; at + LNG_RECORD_SIZE <= filled; at += LNG_RECORD_SIZE) {
+            indexRecord(block.constData() + at, index, pool);
+            packRecord(block.constData() + at, &packed);
+        }
+        // The end of the file, or more rows than a table holds (refused just below).
+        if (filled < block.size() || total / LNG_RECORD_SIZE > LNG_MAX_ROWS)
+            break;
+    }
+    if (total / LNG_RECORD_SIZE > LNG_MAX_ROWS)
+        total = std::max(total, f.size());   // the message counts the file's rows, not those read
+    // The file may have changed since the check: judge the bytes actually read.
+    if (const QString why = SizeFault(total); !why.isEmpty())
+        return failWith(why);
     Rows.clear();
-    buildIndex(data);
-    // Blank-padded UTF-16 packs to a few per cent of its size.
-    m_packed = qCompress(data, 1);
+    m_index = std::move(index);
+    m_index.squeeze();
+    m_pool = std::move(pool);
+    m_pool.squeeze();
+    m_indexLang = ActiveLang;
+    m_packed = qCompress(packed, 1);
     m_packed.squeeze();   // compressing reserved room for the whole input
     m_compact = true;
     Count = uint16_t(m_index.size());
     return true;
+}
+
+void TLNGLang2System::indexRecord(const char *rec, QVector<CompactRow> &index, QString &pool) const
+{
+    char16_t field[LNG_MAXCHAR_Ln1];
+    auto unitsOf = [&](int offset, int width) {
+        qFromLittleEndian<quint16>(rec + offset, width, field);
+        return QStringView(field, width);
+    };
+    auto store = [&](QStringView text, quint32 *offset, quint16 *length) {
+        *offset = quint32(pool.size());
+        *length = quint16(text.size());
+        pool.append(text);
+    };
+    CompactRow r;
+    // Rows of one section follow each other: their section is stored once.
+    const QString section = normalized(unitsOf(OffSection, LNG_MAXCHAR_Section));
+    if (!index.isEmpty() && QStringView(pool).mid(index.last().section, index.last().sectionLen) == section) {
+        r.section = index.last().section;
+        r.sectionLen = index.last().sectionLen;
+    } else {
+        store(section, &r.section, &r.sectionLen);
+    }
+    store(normalized(unitsOf(OffKey, LNG_MAXCHAR_Key)), &r.key, &r.keyLen);
+    const QStringView tpy = unitsOf(OffTpy, LNG_MAXCHAR_Tpy);
+    r.type = quint8(rowType(tpy));
+    r.variantPar = quint16(variantParameter(tpy));
+    r.value = qFromLittleEndian<quint16>(reinterpret_cast<const uchar *>(rec) + OffValue);
+    if (ActiveLang >= 1 && ActiveLang <= LNG_LANGUAGES) {
+        QStringView text = unitsOf(OffLn1 + (ActiveLang - 1) * 2 * LNG_MAXCHAR_Ln1, LNG_MAXCHAR_Ln1);
+        qsizetype e = text.size();
+        while (e > 0 && isBlank(text[e - 1]))
+            --e;
+        store(text.left(e), &r.text, &r.textLen);
+    }
+    index.append(r);
 }
 
 void TLNGLang2System::buildIndex(const QByteArray &data)
@@ -312,48 +438,9 @@ void TLNGLang2System::buildIndex(const QByteArray &data)
     m_index.clear();
     m_index.reserve(n);
     m_pool.clear();
-    char16_t field[LNG_MAXCHAR_Ln1];
-    auto unitsOf = [&](const char *record, int offset, int width) {
-        qFromLittleEndian<quint16>(record + offset, width, field);
-        return QStringView(field, width);
-    };
-    auto store = [&](QStringView text, quint32 *offset, quint16 *length) {
-        *offset = quint32(m_pool.size());
-        *length = quint16(text.size());
-        m_pool.append(text);
-    };
-    auto storeNormalized = [&](QStringView raw, quint32 *offset, quint16 *length) {
-        QString t = normalized(raw);
-        store(t, offset, length);
-    };
-    const bool languageOk = ActiveLang >= 1 && ActiveLang <= LNG_LANGUAGES;
-    CompactRow previous;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char *rec = data.constData() + i * LNG_RECORD_SIZE;
-        CompactRow r;
-        // Rows of one section follow each other: their section is stored once.
-        const QString section = normalized(unitsOf(rec, OffSection, LNG_MAXCHAR_Section));
-        if (i > 0 && QStringView(m_pool).mid(previous.section, previous.sectionLen) == section) {
-            r.section = previous.section;
-            r.sectionLen = previous.sectionLen;
-        } else {
-            store(section, &r.section, &r.sectionLen);
-        }
-        storeNormalized(unitsOf(rec, OffKey, LNG_MAXCHAR_Key), &r.key, &r.keyLen);
-        const QStringView tpy = unitsOf(rec, OffTpy, LNG_MAXCHAR_Tpy);
-        r.type = quint8(rowType(tpy));
-        r.variantPar = quint16(variantParameter(tpy));
-        r.value = qFromLittleEndian<quint16>(reinterpret_cast<const uchar *>(rec) + OffValue);
-        if (languageOk) {
-            QStringView text = unitsOf(rec, OffLn1 + (ActiveLang - 1) * 2 * LNG_MAXCHAR_Ln1, LNG_MAXCHAR_Ln1);
-            qsizetype e = text.size();
-            while (e > 0 && isBlank(text[e - 1]))
-                --e;
-            store(text.left(e), &r.text, &r.textLen);
-        }
-        m_index.append(r);
-        previous = r;
-    }
+    m_indexLang = ActiveLang;
+    for (qsizetype i = 0; i < n; ++i)
+        indexRecord(data.constData() + i * LNG_RECORD_SIZE, m_index, m_pool);
     m_pool.squeeze();
     m_index.squeeze();
 }
@@ -448,8 +535,9 @@ void TLNGLang2System::ensureRead() const
 void TLNGLang2System::ChangeLang(int language)
 {
     ActiveLang = uint16_t(language);
-    if (m_compact && !m_pending)
-        buildIndex(qUncompress(m_packed));
+    // The index already holds this language's texts when the table was read in it.
+    if (m_compact && !m_pending && m_indexLang != ActiveLang)
+        buildIndex(unpack(m_packed));
 }
 
 int TLNGLang2System::rowCount() const
@@ -462,7 +550,7 @@ QVector<TLNGRecord> TLNGLang2System::AllRows() const
 {
     ensureRead();
     if (m_compact)
-        return decodeAll(qUncompress(m_packed));
+        return decodeAll(unpack(m_packed));
     return Rows.mid(0, rowCount());
 }
 

@@ -144,13 +144,16 @@ private:
     int readNow();
     bool loadCompact(const QString &path, QString *error);
     void buildIndex(const QByteArray &records);
+    // One record's row, the active language's text only, added to index and pool.
+    void indexRecord(const char *record, QVector<CompactRow> &index, QString &pool) const;
     void dropCompact();
 
     bool m_compactReads = false;
     bool m_compact = false;          // the rows live in m_index / m_packed, not in Rows
     bool m_pending = false;          // checked, read at first use
-    QByteArray m_packed;             // the file's records, compressed
+    QByteArray m_packed;             // the file's records, blanks cut and compressed
     QVector<CompactRow> m_index;     // one per record, active language
+    int m_indexLang = 0;             // the language m_index holds the texts of
     QString m_pool;                  // the normalized sections and keys and the texts
 };
 

@@ -91,11 +91,13 @@ void addGroupSet(TVKVisualGroups &g, char set)
 
 const TVKModelInfo &model(int index) { return kModels.at(index); }
 
-// The registry's tables live as long as the program: they are kept compact.
-std::unique_ptr<TLNGLang2System> openLangTable(const QString &name, bool onFirstUse)
+// The registry's tables live as long as the program: they are kept compact. They are read in the
+// language the program starts in, so that no table is decoded twice at start-up.
+std::unique_ptr<TLNGLang2System> openLangTable(const QString &name, bool onFirstUse, int language)
 {
     auto t = std::make_unique<TLNGLang2System>(name);
     t->SetCompact(true);
+    t->ActiveLang = uint16_t(language);
     // A missing table is reported by the reader; the model goes on without texts.
     if (onFirstUse)
         t->CheckForFirstUse();
@@ -247,7 +249,7 @@ TVKRecipes *TVKConfigurator::buildModel(const TVKModelInfo &m)
     r->ActiveRev = ReadActiveRev(r->Model);
     const TVKModelNames names = ComposeNames(m, r->ActiveRev);
     r->Lang2Name = names.LangTable;
-    r->Lang2 = openLangTable(names.LangTable, ReadOnFirstUse);
+    r->Lang2 = openLangTable(names.LangTable, ReadOnFirstUse, m_startLang);
 
     // 8: parameters (built-in set or scale file).
     if (ReadOnFirstUse)
@@ -308,7 +310,8 @@ void TVKConfigurator::Init()
     releaseAll();
     LangFileNameMain = QStringLiteral("T_MAIN.ini");
     Lang2Name = QStringLiteral("MAIN");
-    Lang2 = openLangTable(Lang2Name, false);   // the captions of the main window need it now
+    m_startLang = OPT_ReadInteger(QStringLiteral("LNG"), QStringLiteral("Lang"), 1);
+    Lang2 = openLangTable(Lang2Name, false, m_startLang);   // the captions of the main window need it now
     LNG_SetMainTable(Lang2.get());
 
     InitVK47();
@@ -337,7 +340,7 @@ void TVKConfigurator::Init()
     for (QString &c : VKRecipeSV3PH->OrderCode)
         c = QStringLiteral("___");
 
-    ChangneLang(OPT_ReadInteger(QStringLiteral("LNG"), QStringLiteral("Lang"), 1));
+    ChangneLang(m_startLang);
 }
 
 void TVKConfigurator::ChangneLang(int l)

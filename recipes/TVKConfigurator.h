@@ -121,6 +121,7 @@ private:
     void releaseAll();
 
     std::vector<std::unique_ptr<TVKRecipes>> fOwned;
+    int m_startLang = 1;   // [LNG] Lang as Init read it
 };
 
 extern TVKConfigurator *VKConfigurator;

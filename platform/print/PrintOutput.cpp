@@ -1,11 +1,13 @@
 #include "PrintOutput.h"
+#include "PrintDialogsModule.h"
+
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLibrary>
+#include <QMessageBox>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
@@ -28,11 +30,38 @@ OutputResponder &outputResponder()
     return r;
 }
 
-void prepare(QPrinter &printer, const QString &title, QPageLayout::Orientation orientation)
+// The dialogs module, loaded once, from the program's folder (or the one above it, where the
+// test programs run from); error says why when it is not there.
+struct Dialogs
 {
-    printer.setDocName(title);
-    printer.setFullPage(true);
-    printer.setPageOrientation(orientation);
+    Module::PrintFn print = nullptr;
+    Module::PreviewFn preview = nullptr;
+    QString error;
+};
+
+const Dialogs &dialogs()
+{
+    static const Dialogs d = [] {
+        Dialogs m;
+        const QString dir = QCoreApplication::applicationDirPath();
+        for (const QString &folder : {dir, dir + QStringLiteral("/..")}) {
+            QLibrary lib(folder + QLatin1Char('/') + QLatin1String(Module::FileName));
+            if (!lib.load()) {
+                if (m.error.isEmpty())
+                    m.error = QStringLiteral("printing is not available: ") + lib.errorString();
+                continue;
+            }
+            m.print = reinterpret_cast<Module::PrintFn>(lib.resolve(Module::PrintName));
+            m.preview = reinterpret_cast<Module::PreviewFn>(lib.resolve(Module::PreviewName));
+            if (m.print && m.preview) {
+                m.error.clear();
+                break;
+            }
+            m.error = QStringLiteral("printing is not available: ") + lib.errorString();
+        }
+        return m;
+    }();
+    return d;
 }
 } // namespace
 
@@ -79,49 +108,23 @@ void setOutputResponder(OutputResponder responder) { outputResponder() = std::mo
 Result printWithDialog(QWidget *parent, const QString &title, const RenderFn &render, QString *error,
                        QPageLayout::Orientation orientation)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    prepare(printer, title, orientation);
-    bool accepted;
-    if (printResponder()) {
-        accepted = printResponder()(printer);
-    } else {
-        QPrintDialog dialog(&printer, parent);
-        dialog.setWindowTitle(title);
-        accepted = dialog.exec() == QDialog::Accepted;
-    }
-    if (!accepted)
-        return Result::Cancelled;
-    if (!printer.isValid() && printer.outputFileName().isEmpty()) {
+    const Dialogs &d = dialogs();
+    if (!d.print) {
         if (error)
-            *error = QStringLiteral("no printer available");
+            *error = d.error;
         return Result::Failed;
     }
-    QString why;
-    if (!render(printer, &why)) {
-        if (error)
-            *error = (printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName()) +
-                     QStringLiteral(": ") + (why.isEmpty() ? QStringLiteral("printing failed") : why);
-        return Result::Failed;
-    }
-    return Result::Done;
+    return Result(d.print(parent, &title, &render, error, int(orientation), &printResponder()));
 }
 
 void preview(QWidget *parent, const QString &title, const RenderFn &render, QPageLayout::Orientation orientation)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    prepare(printer, title, orientation);
-    auto paint = [&printer, &render] { render(printer, nullptr); };
-    if (previewResponder()) {
-        previewResponder()(printer, paint);
+    const Dialogs &d = dialogs();
+    if (!d.preview) {
+        QMessageBox::warning(parent, title, d.error);
         return;
     }
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(title);
-    // Maximised where a window manager does it; the size of the main window where none does.
-    dialog.resize(parent ? parent->window()->size().expandedTo(QSize(900, 700)) : QSize(1000, 800));
-    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *) { paint(); });
-    dialog.exec();
+    d.preview(parent, &title, &render, int(orientation), &previewResponder());
 }
 
 Output askOutput(QWidget *parent, const QString &title)

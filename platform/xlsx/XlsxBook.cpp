@@ -1,11 +1,7 @@
 #include "XlsxBook.h"
 
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipfileinfo.h>
-#include <quazipnewinfo.h>
+#include "XlsxZip.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -230,51 +226,33 @@ public:
             return fail(error, m_path, f.errorString());
         if (f.size() > m_limits.maxFileBytes)
             return fail(error, m_path, QStringLiteral("file larger than %1 bytes").arg(m_limits.maxFileBytes));
-        m_bytes = f.readAll();
-        m_buffer.setBuffer(&m_bytes);
-        m_buffer.open(QIODevice::ReadOnly);
-        m_zip.setIoDevice(&m_buffer);
-        m_zip.setAutoClose(false);
-        if (!m_zip.open(QuaZip::mdUnzip))
+        if (!m_zip.open(f.readAll()))
             return fail(error, m_path, QStringLiteral("not a spreadsheet (no readable zip archive)"));
         return true;
     }
 
-    bool has(const QString &entry) { return m_zip.setCurrentFile(entry, QuaZip::csInsensitive); }
+    bool has(const QString &entry) { return m_zip.find(entry) >= 0; }
 
     bool read(const QString &entry, QByteArray *out, QString *error)
     {
-        if (!m_zip.setCurrentFile(entry, QuaZip::csInsensitive))
+        const int index = m_zip.find(entry);
+        if (index < 0)
             return fail(error, m_path, QStringLiteral("part %1 missing").arg(entry));
-        QuaZipFileInfo64 info;
-        if (!m_zip.getCurrentFileInfo(&info))
+        const QString tooLarge = QStringLiteral("part %1 larger than %2 bytes").arg(entry).arg(m_limits.maxEntryBytes);
+        if (m_zip.statedSize(index) > m_limits.maxEntryBytes)
+            return fail(error, m_path, tooLarge);
+        // The size in the directory is not trusted: never unpack more than the limit.
+        switch (m_zip.read(index, m_limits.maxEntryBytes, out)) {
+        case Zip::Reader::Fault::None:
+            return true;
+        case Zip::Reader::Fault::Unreadable:
             return fail(error, m_path, QStringLiteral("part %1 unreadable").arg(entry));
-        if (qint64(info.uncompressedSize) > m_limits.maxEntryBytes)
-            return fail(error, m_path, QStringLiteral("part %1 larger than %2 bytes").arg(entry).arg(m_limits.maxEntryBytes));
-        QuaZipFile f(&m_zip);
-        if (!f.open(QIODevice::ReadOnly))
-            return fail(error, m_path, QStringLiteral("part %1 unreadable").arg(entry));
-        // The size in the header is not trusted: never unpack more than the limit.
-        out->clear();
-        char chunk[65536];
-        for (;;) {
-            const qint64 n = f.read(chunk, sizeof chunk);
-            if (n < 0) {
-                f.close();
-                return fail(error, m_path, QStringLiteral("part %1 damaged").arg(entry));
-            }
-            if (n == 0)
-                break;
-            out->append(chunk, int(n));
-            if (out->size() > m_limits.maxEntryBytes) {
-                f.close();
-                return fail(error, m_path, QStringLiteral("part %1 larger than %2 bytes").arg(entry).arg(m_limits.maxEntryBytes));
-            }
+        case Zip::Reader::Fault::TooLarge:
+            return fail(error, m_path, tooLarge);
+        case Zip::Reader::Fault::Damaged:
+            break;
         }
-        f.close();
-        if (f.getZipError() != UNZ_OK)
-            return fail(error, m_path, QStringLiteral("part %1 damaged").arg(entry));
-        return true;
+        return fail(error, m_path, QStringLiteral("part %1 damaged").arg(entry));
     }
 
     const QString &path() const { return m_path; }
@@ -283,9 +261,7 @@ public:
 private:
     QString m_path;
     Limits m_limits;
-    QByteArray m_bytes;
-    QBuffer m_buffer;
-    QuaZip m_zip;
+    Zip::Reader m_zip;
 };
 
 struct Relationship
@@ -510,12 +486,7 @@ bool write(const QString &path, const QVector<Sheet> &sheets, QString *error)
 
     QByteArray zipBytes;
     {
-        QBuffer buffer(&zipBytes);
-        buffer.open(QIODevice::ReadWrite);
-        QuaZip zip(&buffer);
-        zip.setAutoClose(false);
-        if (!zip.open(QuaZip::mdCreate))
-            return fail(error, path, QStringLiteral("cannot build the archive"));
+        Zip::Writer zip;
         QVector<QPair<QString, QByteArray>> parts;
         parts.append({QStringLiteral("[Content_Types].xml"), contentTypes(sheets.size())});
         parts.append({QStringLiteral("_rels/.rels"),
@@ -527,19 +498,10 @@ bool write(const QString &path, const QVector<Sheet> &sheets, QString *error)
         parts.append({QStringLiteral("xl/_rels/workbook.xml.rels"), relationships(sheetRels)});
         for (int i = 0; i < sheets.size(); ++i)
             parts.append({QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), worksheet(sheets[i])});
-        for (const auto &p : parts) {
-            QuaZipFile f(&zip);
-            if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(p.first), nullptr, 0, 8 /*deflate*/, 6)
-                || f.write(p.second) != p.second.size()) {
+        for (const auto &p : parts)
+            if (!zip.add(p.first, p.second))
                 return fail(error, path, QStringLiteral("cannot build the archive"));
-            }
-            f.close();
-            if (f.getZipError() != ZIP_OK)
-                return fail(error, path, QStringLiteral("cannot build the archive"));
-        }
-        zip.close();
-        if (zip.getZipError() != ZIP_OK)
-            return fail(error, path, QStringLiteral("cannot build the archive"));
+        zipBytes = zip.finish();
     }
 
     QSaveFile out(path);

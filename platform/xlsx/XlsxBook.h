@@ -1,8 +1,8 @@
 #pragma once
 // A minimal .xlsx (Office Open XML spreadsheet) writer and reader: named sheets of text and
 // number cells, nothing else (no styles, formulas or formats). Written as our own small package
-// (content types, relationships, workbook, one part per sheet, inline strings) in a zip through
-// QuaZip. The reader accepts what other programs write: it finds a sheet by name through the
+// (content types, relationships, workbook, one part per sheet, inline strings) in a zip
+// (XlsxZip.h). The reader accepts what other programs write: it finds a sheet by name through the
 // workbook and its relationships, reads shared strings, inline strings and numbers, places each
 // cell by its reference (gaps stay empty) and ignores styles.
 //

@@ -565,6 +565,36 @@ TEST_F(Docking, ExpertAndScaleTabsFollowTheExpertOption)
     EXPECT_FALSE(other.TabVisible("OPTalixHPLab"));   // never made: nothing would be on it
 }
 
+TEST_F(Docking, TabChoicesMadeBeforeAModelIsFirstShownHoldWhenItShows)
+{
+    // Start-up hides tabs and captions them long before most models are chosen.
+    view->VKHideExpertTabs(false);
+    view->ShowHideOfficePage("OPScaleTalixPC", true);
+    window.findChild<QWidget *>("TSTalixPCTest")->setWindowTitle("Prova");
+    EXPECT_EQ(view->CurrentTab(17), TVKTab::Simple);
+    select(17);
+    QTabWidget *tabs = view->ModelTabs(17);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_TRUE(tabs->isVisibleTo(view->ModelPage(17)));
+    struct Case
+    {
+        TVKTab tab;
+        bool shown;
+    };
+    for (const Case &c : {Case{TVKTab::Simple, true}, Case{TVKTab::Test, true}, Case{TVKTab::Expert, false},
+                          Case{TVKTab::Scale, true}})
+        EXPECT_EQ(tabs->isTabVisible(tabs->indexOf(view->TabPage(17, c.tab))), c.shown) << int(c.tab);
+    EXPECT_EQ(tabs->tabText(tabs->indexOf(view->TabPage(17, TVKTab::Test))), "Prova");
+    EXPECT_EQ(tabs->currentWidget(), view->TabPage(17, TVKTab::Simple));
+    EXPECT_EQ(view->CurrentTab(17), TVKTab::Simple);
+
+    // Hiding the tab a model would open on moves its choice to the next one, shown or not yet.
+    view->ShowHideOfficePage("TS47Simple", false);
+    EXPECT_EQ(view->CurrentTab(0), TVKTab::Test);
+    select(0);
+    EXPECT_EQ(view->ModelTabs(0)->currentWidget(), view->TabPage(0, TVKTab::Test));
+}
+
 TEST_F(Docking, RecipesForgetPagesThatAreGone)
 {
     select(14);

@@ -422,6 +422,20 @@ TEST(LngCompact, EveryLanguageAndEveryFieldComeBackFromThePackedRecords)
     t.ChangeLang(2);
     EXPECT_EQ(t.GetStringItem("p", "010", 3), "three");
 
+    // A table read in another language answers in it from the start; the language field moved by
+    // hand and then asked for is decoded too.
+    TLNGLang2System third("SIX");
+    third.ProgramFolder = folder.path();
+    third.SetCompact(true);
+    third.ActiveLang = 3;
+    ASSERT_EQ(third.Read(), 3);
+    EXPECT_EQ(third.GetString("menu", "file"), "lang 3");
+    third.ChangeLang(3);
+    EXPECT_EQ(third.GetString("menu", "file"), "lang 3");
+    third.ActiveLang = 5;
+    third.ChangeLang(5);
+    EXPECT_EQ(third.GetString("menu", "file"), "lang 5");
+
     QVector<TLNGRecord> back = t.AllRows();
     ASSERT_EQ(back.size(), 3);
     EXPECT_EQ(back[0].Section, " Menu" + QString(45, ' '));   // as stored, blanks and all
@@ -439,6 +453,35 @@ TEST(LngCompact, EveryLanguageAndEveryFieldComeBackFromThePackedRecords)
     back[1].Ln[1] = "THREE";
     ASSERT_TRUE(t.SetRows(back));
     EXPECT_EQ(t.GetStringItem("P", "010", 3), "THREE");
+}
+
+TEST(LngCompact, FullWidthFieldsAndInnerBlanksComeBackByteForByte)
+{
+    ProgramFolder folder;
+    TLNGRecord wide = row(QString(50, 'S'), QString(50, 'K'), "txt", 65535, QString(128, 'w'), "two  words  ");
+    wide.Ln[5] = QString(127, ' ') + "x";
+    const QVector<TLNGRecord> rows = {wide, row("", "", "", 0, "", "")};
+    TLNGLang2System whole("WIDE");
+    whole.SetRows(rows);
+    QString error;
+    ASSERT_TRUE(whole.SaveFile(folder.path() + "doc/LNG_WIDE.lng", &error));
+    QFile file(folder.path() + "doc/LNG_WIDE.lng");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    TLNGLang2System t("WIDE");
+    t.ProgramFolder = folder.path();
+    t.SetCompact(true);
+    ASSERT_EQ(t.Read(), 2);
+    t.ChangeLang(6);   // decoded from the packed records
+    EXPECT_EQ(t.GetString(QString(50, 'S'), QString(50, 'K')), QString(127, ' ') + "x");
+    t.ChangeLang(1);
+    EXPECT_EQ(t.GetString(QString(50, 'S'), QString(50, 'K')), QString(128, 'w'));
+    ASSERT_TRUE(QFile::remove(folder.path() + "doc/LNG_WIDE.lng"));
+    EXPECT_TRUE(t.Save());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
 }
 
 // The registry's start-up check of a table read on first use is the read's own check: a table

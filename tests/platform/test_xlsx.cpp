@@ -2,6 +2,7 @@
 // the other program reads what it writes, and it refuses files it cannot trust.
 #include "XlsxBook.h"
 
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <quazip.h>
 #include <quazipfile.h>
@@ -15,13 +16,13 @@
 namespace {
 
 // A zip of the given parts, for packages no well-behaved writer would make.
-void writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &parts)
+void writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &parts, bool stored = false)
 {
     QuaZip zip(path);
     ASSERT_TRUE(zip.open(QuaZip::mdCreate));
     for (const auto &p : parts) {
         QuaZipFile f(&zip);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly, QuaZipNewInfo(p.first)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly, QuaZipNewInfo(p.first), nullptr, 0, stored ? 0 : 8));
         f.write(p.second);
         f.close();
     }
@@ -209,6 +210,57 @@ TEST(Xlsx, RefusesFilesItCannotTrust)
     QString error;
     EXPECT_FALSE(Xlsx::readSheet(dir.filePath("absent.xlsx"), "Data", &s, &error));
     EXPECT_TRUE(error.contains("absent.xlsx"));
+}
+
+// The zip container as other writers leave it, and as it arrives when damaged or forged.
+TEST(Xlsx, ReadsStoredOrDeflatedPartsAndRefusesDamagedOrForgedOnes)
+{
+    QTemporaryDir dir;
+    const QByteArray sheet = sheetXml(R"(<row r="2"><c r="B2"><v>42</v></c></row>)" + QByteArray(3000, ' '));
+    const QByteArray name = "xl/worksheets/other.xml";
+    struct Case
+    {
+        const char *what;
+        bool stored;
+        int change;   // 0 as written, 1 a byte of the sheet's data flipped, 2 the directory's size of it made 10
+        const char *reason;   // empty: read
+    };
+    Xlsx::Limits limits;
+    limits.maxEntryBytes = 2000;   // below the sheet's 3000-odd bytes: only the forged size lets it pass the check
+    for (const Case &c : {Case{"deflated", false, 0, ""}, Case{"stored", true, 0, ""},
+                          Case{"deflated flipped", false, 1, "damaged"}, Case{"stored flipped", true, 1, "damaged"},
+                          Case{"deflated forged size", false, 2, "larger than 2000 bytes"},
+                          Case{"stored forged size", true, 2, "larger than 2000 bytes"}}) {
+        const QString path = dir.filePath(QString::fromLatin1(c.what) + ".xlsx");
+        writeZip(path, packageWithSheet(sheet), c.stored);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        const qsizetype central = bytes.lastIndexOf(name) - 46;   // its directory record
+        ASSERT_EQ(bytes.mid(central, 4), QByteArray("PK\x01\x02"));
+        const qsizetype local = qFromLittleEndian<quint32>(bytes.constData() + central + 42);   // its local header
+        ASSERT_EQ(bytes.mid(local, 4), QByteArray("PK\x03\x04"));
+        if (c.change == 1) {
+            const qsizetype data = local + 30 + name.size() + quint8(bytes[local + 28]) + 256 * quint8(bytes[local + 29]);
+            bytes[data + 20] = char(bytes[data + 20] ^ 0x55);
+        } else if (c.change == 2) {
+            bytes[central + 24] = 10;
+            bytes[central + 25] = bytes[central + 26] = bytes[central + 27] = 0;
+        }
+        f.seek(0);
+        f.write(bytes);
+        f.close();
+        Xlsx::Sheet s;
+        QString error;
+        const bool read = Xlsx::readSheet(path, "Data", &s, &error, c.change == 2 ? limits : Xlsx::Limits{});
+        if (!*c.reason) {
+            EXPECT_TRUE(read) << c.what << ": " << error.toStdString();
+            EXPECT_EQ(s.cell(1, 1), QVariant(42.0)) << c.what;
+        } else {
+            EXPECT_FALSE(read) << c.what;
+            EXPECT_TRUE(error.contains(QString::fromLatin1(c.reason))) << c.what << ": " << error.toStdString();
+        }
+    }
 }
 
 TEST(Xlsx, AFailedWriteKeepsTheOldFile)

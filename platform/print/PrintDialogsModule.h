@@ -1,0 +1,17 @@
+#pragma once
+// What PrintOutput.cpp finds in the printing-dialogs module (dialogs/PrintDialogs.cpp), loaded on
+// first use: its file name and the two entry points, by name and type.
+#include "PrintOutput.h"
+
+#define AMPORA_PRINT_WITH_DIALOG ampora_print_with_dialog
+#define AMPORA_PREVIEW ampora_preview
+
+namespace VKPrint::Module {
+constexpr const char *FileName = "libampora_print_dialogs.so";
+constexpr const char *PrintName = "ampora_print_with_dialog";
+constexpr const char *PreviewName = "ampora_preview";
+using PrintFn = int (*)(QWidget *parent, const QString *title, const RenderFn *render, QString *error, int orientation,
+                        const PrintDialogResponder *responder);
+using PreviewFn = void (*)(QWidget *parent, const QString *title, const RenderFn *render, int orientation,
+                           const PreviewResponder *responder);
+} // namespace VKPrint::Module
