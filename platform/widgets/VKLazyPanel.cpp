@@ -1,0 +1,31 @@
+#include "VKLazyPanel.h"
+
+#include <QVBoxLayout>
+
+VKLazyPanel::VKLazyPanel(Builder build, QWidget *parent) : QWidget(parent), m_build(std::move(build))
+{
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+}
+
+QWidget *VKLazyPanel::Content()
+{
+    if (m_content || !m_build)
+        return m_content;
+    // Taken out first: a builder that reaches Content() itself gets null rather than a loop.
+    Builder build = std::move(m_build);
+    m_build = nullptr;
+    m_content = build(this);
+    if (!m_content)
+        return nullptr;
+    layout()->addWidget(m_content);
+    emit built(m_content);
+    return m_content;
+}
+
+void VKLazyPanel::showEvent(QShowEvent *e)
+{
+    Content();
+    QWidget::showEvent(e);
+}
