@@ -20,6 +20,10 @@ QWidget *VKLazyPanel::Content()
     if (!m_content)
         return nullptr;
     layout()->addWidget(m_content);
+    // Built from the panel's show event its children are already shown: the layout alone would
+    // show the new content only on the next turn of the event loop, after a paint without it.
+    if (isVisible() && !m_content->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        m_content->show();
     emit built(m_content);
     return m_content;
 }
