@@ -22,8 +22,12 @@ QWidget *VKLazyPanel::Content()
     layout()->addWidget(m_content);
     // Built from the panel's show event its children are already shown: the layout alone would
     // show the new content only on the next turn of the event loop, after a paint without it.
-    if (isVisible() && !m_content->testAttribute(Qt::WA_WState_ExplicitShowHide))
+    // It first takes the panel's room: shown at the size it was made with, a content that sizes
+    // itself after its first size (a chart) would ask the page for that much.
+    if (isVisible() && !m_content->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        m_content->setGeometry(contentsRect());
         m_content->show();
+    }
     emit built(m_content);
     return m_content;
 }

@@ -3,6 +3,7 @@
 #include "VKLazyPanel.h"
 
 #include <QLabel>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,35 @@ TEST(LazyPanel, ContentAskedForWhileHidden)
     h.window.show();
     EXPECT_EQ(h.builds, 1);
     EXPECT_TRUE(early->isVisible());
+}
+
+// A content that, like a chart, takes its first size as the size it asks for from then on.
+class FirstSize : public QWidget
+{
+public:
+    QSize first;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        if (!first.isValid())
+            first = e->size();
+        QWidget::resizeEvent(e);
+    }
+};
+
+TEST(LazyPanel, ContentBuiltOnShowStartsAtThePanelsSize)
+{
+    QWidget window;
+    auto *l = new QVBoxLayout(&window);
+    FirstSize *content = nullptr;
+    // Made without a parent, as pages make their controls: such a widget starts out window-sized.
+    auto *panel = new VKLazyPanel([&](QWidget *) { return content = new FirstSize; });
+    l->addWidget(panel);
+    window.resize(300, 200);
+    window.show();
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->first, panel->contentsRect().size());
 }
 
 } // namespace
