@@ -3,6 +3,7 @@
 #include "TVKRecipes.h"
 #include "TVKTopicPage.h"
 #include "VKRichText.h"
+#include "VKSharedIcon.h"
 #include "VKSimpleLook.h"
 #include "VKUtils.h"
 
@@ -27,27 +28,26 @@ namespace {
 constexpr int kItemRole = Qt::UserRole + 1;
 
 // Picture of an item: the registered one, or a drawn sign (topics: amber to do, green seen).
+// Shared by every item and page that shows it.
 QIcon itemIcon(int image)
 {
     const QString path = VKRichText::imagePath(image);
     if (!path.isEmpty())
-        return QIcon(path);
-    QPixmap pm(12, 12);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    QColor c(0x61, 0xA8, 0xAD);
-    if (image == G::ImageSeen)
-        c = QColor(0x2E, 0xA0, 0x43);
-    else if (image == G::ImageToDo)
-        c = QColor(0xE0, 0x9A, 0x1E);
-    p.setBrush(c);
-    if (image == G::ImageSeen || image == G::ImageToDo)
-        p.drawEllipse(2, 2, 8, 8);
-    else
-        p.drawRect(2, 2, 8, 8);
-    return QIcon(pm);
+        return VKSharedFileIcon(path);
+    const int kind = image == G::ImageSeen ? 1 : image == G::ImageToDo ? 2 : 0;
+    return VKSharedIcon(QStringLiteral("guided-item/%1").arg(kind), [kind] {
+        QPixmap pm(12, 12);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kind == 1 ? QColor(0x2E, 0xA0, 0x43) : kind == 2 ? QColor(0xE0, 0x9A, 0x1E) : QColor(0x61, 0xA8, 0xAD));
+        if (kind != 0)
+            p.drawEllipse(2, 2, 8, 8);
+        else
+            p.drawRect(2, 2, 8, 8);
+        return QIcon(pm);
+    });
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "TFormSV3PHList.h"
 #include "TVKRecipes.h"
 #include "VKRichText.h"
+#include "VKSharedIcon.h"
 #include "VKSimpleLook.h"
 #include "VKUtils.h"
 
@@ -24,20 +25,24 @@
 namespace {
 constexpr int kItemRole = Qt::UserRole + 1;
 
-// Picture of a group item: the registered one, or a dot (amber still to see, green seen).
+// Picture of a group item: the registered one, or a dot (amber still to see, green seen). Shared
+// by every item and page that shows it.
 QIcon itemIcon(int image)
 {
     const QString path = VKRichText::imagePath(image);
     if (!path.isEmpty())
-        return QIcon(path);
-    QPixmap pm(12, 12);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(image == TVKListSimplePage::ImageSeen ? QColor(0x2E, 0xA0, 0x43) : QColor(0xE0, 0x9A, 0x1E));
-    p.drawEllipse(2, 2, 8, 8);
-    return QIcon(pm);
+        return VKSharedFileIcon(path);
+    const bool seen = image == TVKListSimplePage::ImageSeen;
+    return VKSharedIcon(seen ? QStringLiteral("list-item/seen") : QStringLiteral("list-item/to-see"), [seen] {
+        QPixmap pm(12, 12);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(seen ? QColor(0x2E, 0xA0, 0x43) : QColor(0xE0, 0x9A, 0x1E));
+        p.drawEllipse(2, 2, 8, 8);
+        return QIcon(pm);
+    });
 }
 } // namespace
 

@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QVariant>
 #include <QWidget>
@@ -115,26 +114,55 @@ bool VKNameBinder::ParseName(const QString &name, Kind *kind, int *n, QString *s
 
 bool VKNameBinder::ParseName(const QString &name, Kind *kind, int *n, QString *suffix, const Config &config)
 {
-    static const QRegularExpression re(QStringLiteral("^(SE|CBPar|ATxtPar|lblValPar|ChkBPar)([1-9][0-9]*|0)([a-z]?)$"));
-    static const QRegularExpression reHp(
-        QStringLiteral("^(SE|CBPar|ATxtParVal|ATxtPar|lbltxtPar|lblValPar|ChkBPar)([1-9][0-9]*|0)(b|_Bit0)?$"),
-        QRegularExpression::CaseInsensitiveOption);
+    // Read by hand rather than by a pattern: every control of every page passes here, and the
+    // pattern engine would be loaded and compiled for what is a prefix, a number and a suffix.
     const bool hp = config.hpForms;
-    QRegularExpression caseSensitiveHp;
-    const QRegularExpression *rx = &re;
-    if (hp) {
-        if (config.ignoreCase) {
-            rx = &reHp;
+    const Qt::CaseSensitivity cs = hp && config.ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    static const char *const plainPrefixes[] = {"SE", "CBPar", "ATxtPar", "lblValPar", "ChkBPar"};
+    static const char *const hpPrefixes[] = {"SE", "CBPar", "ATxtParVal", "ATxtPar", "lbltxtPar", "lblValPar", "ChkBPar"};
+    const QStringView whole(name);
+    QStringView prefixView, digits, suffixView;
+    bool matched = false;
+    const auto tryPrefix = [&](const char *p) {
+        const QLatin1StringView lp(p);
+        if (!whole.startsWith(lp, cs))
+            return false;
+        QStringView rest = whole.mid(lp.size());
+        // The number: "0" or digits without a leading zero.
+        qsizetype len = 0;
+        if (!rest.isEmpty() && rest.front() == u'0') {
+            len = 1;
         } else {
-            caseSensitiveHp = QRegularExpression(reHp.pattern());
-            rx = &caseSensitiveHp;
+            while (len < rest.size() && rest[len] >= u'0' && rest[len] <= u'9')
+                ++len;
         }
+        if (len == 0)
+            return false;
+        const QStringView sfx = rest.mid(len);
+        if (hp) {
+            if (!sfx.isEmpty() && sfx.compare(u"b", cs) != 0 && sfx.compare(u"_Bit0", cs) != 0)
+                return false;
+        } else if (sfx.size() > 1 || (sfx.size() == 1 && !(sfx.front() >= u'a' && sfx.front() <= u'z'))) {
+            return false;
+        }
+        prefixView = whole.first(lp.size());
+        digits = rest.first(len);
+        suffixView = sfx;
+        return true;
+    };
+    if (hp) {
+        for (const char *p : hpPrefixes)
+            if ((matched = tryPrefix(p)))
+                break;
+    } else {
+        for (const char *p : plainPrefixes)
+            if ((matched = tryPrefix(p)))
+                break;
     }
-    const auto m = rx->match(name);
-    if (!m.hasMatch())
+    if (!matched)
         return false;
-    const QString prefix = m.captured(1).toLower();
-    const QString sfx = hp ? m.captured(3).toLower() : m.captured(3);
+    const QString prefix = prefixView.toString().toLower();
+    const QString sfx = hp ? suffixView.toString().toLower() : suffixView.toString();
     Kind k;
     if (prefix == u"se") {
         if (sfx.isEmpty())
@@ -165,7 +193,7 @@ bool VKNameBinder::ParseName(const QString &name, Kind *kind, int *n, QString *s
                                       : Kind::LblVal;
     }
     bool ok = false;
-    const int num = m.captured(2).toInt(&ok);
+    const int num = digits.toInt(&ok);
     if (!ok)
         return false;
     if (kind)

@@ -9,6 +9,7 @@
 #include "VKFuncLang.h"
 #include "VKGauge.h"
 #include "VKIni.h"
+#include "VKLazyPanel.h"
 #include "VKLiveStepGuard.h"
 #include "VKSignalLed.h"
 #include "VKMsgBox.h"
@@ -876,6 +877,17 @@ QWidget *TFormTALIXZelTest1::buildTotaliser()
     l->addWidget(lblEnergy3_1, 1, 1);
     l->addWidget(AdvToolButton6, 2, 1);
 
+    // The chart is the heaviest part of the panel, and the panel shows only on the units with the
+    // energy option: it is built when the panel first appears (or takes its first point).
+    m_energyPanel = new VKLazyPanel([this](QWidget *) { return buildEnergyChart(); });
+    m_energyPanel->setObjectName(QStringLiteral("pnlEnergyChart"));
+    m_energyPanel->setMinimumHeight(140);
+    l->addWidget(m_energyPanel, 3, 0, 1, 2);
+    return SPTotalizer;
+}
+
+QWidget *TFormTALIXZelTest1::buildEnergyChart()
+{
     m_chart = new QChart;
     m_chart->legend()->hide();
     m_series = new QLineSeries;
@@ -899,8 +911,7 @@ QWidget *TFormTALIXZelTest1::buildTotaliser()
     m_axisX->setRange(now, now.addSecs(60));
     EnergyChart = named(new QChartView(m_chart), QStringLiteral("EnergyChart"));
     EnergyChart->setMinimumHeight(140);
-    l->addWidget(EnergyChart, 3, 0, 1, 2);
-    return SPTotalizer;
+    return EnergyChart;
 }
 
 void TFormTALIXZelTest1::buildPopups()
@@ -1664,6 +1675,8 @@ void TFormTALIXZelTest1::addEnergyPoint(double value)
 {
     // The chart takes one point per interval (the mean of the ticks in it): redrawing the line
     // on every tick would cost more than the rest of the refresh together.
+    if (!m_energyPanel->Content())
+        return;
     m_energySum += value;
     ++m_energyCount;
     if (m_energyChartTimer.isValid() && m_energyChartTimer.elapsed() < EnergyChartIntervalMs)

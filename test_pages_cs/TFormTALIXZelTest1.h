@@ -40,6 +40,7 @@ class VKSignalLed;
 class VKScanner;
 class VKBoundCombo;
 class VKBoundSpinEdit;
+class VKLazyPanel;
 
 // A stay-on-top pop-up panel of the page with its "Close" button.
 class TVKTestPopup : public QDialog
@@ -195,7 +196,7 @@ public:
     // totaliser
     QGroupBox *SPTotalizer = nullptr;
     QLabel *lblEnergy1_1 = nullptr, *lblEnergy1_2 = nullptr, *lblEnergy2_1 = nullptr, *lblEnergy3_1 = nullptr;
-    QChartView *EnergyChart = nullptr;
+    QChartView *EnergyChart = nullptr;   // null until the chart is first needed
     QPushButton *AdvToolButton6 = nullptr;
     // tool buttons
     QToolButton *TBLoadAnalyze = nullptr, *TBSaveImg = nullptr, *TBFiring = nullptr, *TBFeedBack = nullptr,
@@ -245,6 +246,7 @@ private:
     QWidget *buildOutputs();
     QWidget *buildReference();
     QWidget *buildTotaliser();
+    QWidget *buildEnergyChart();
     void buildPopups();
     void connectCommands();
     void applyView(const TVKTalixZelView &v);
@@ -271,7 +273,8 @@ private:
     QWidget *m_onlineGroup = nullptr;
     int m_shownLevel = -1;
     QString m_shownLevelModel;
-    // energy chart
+    // energy chart (built on first show of its panel)
+    VKLazyPanel *m_energyPanel = nullptr;
     QChart *m_chart = nullptr;
     QLineSeries *m_series = nullptr;
     QValueAxis *m_axisY = nullptr;

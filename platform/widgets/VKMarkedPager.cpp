@@ -1,4 +1,5 @@
 #include "VKMarkedPager.h"
+#include "VKSharedIcon.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,16 +9,19 @@
 
 namespace {
 
+// One drawing shared by every pager.
 QIcon markIcon()
 {
-    QPixmap pm(12, 12);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 100, 0), 1));
-    p.setBrush(QColor(0, 200, 0));
-    p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
-    return QIcon(pm);
+    return VKSharedIcon(QStringLiteral("pager/mark"), [] {
+        QPixmap pm(12, 12);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0, 100, 0), 1));
+        p.setBrush(QColor(0, 200, 0));
+        p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+        return QIcon(pm);
+    });
 }
 
 constexpr const char *kCode = "vkModeCode";

@@ -7,9 +7,12 @@
 #include "VKTestSessionTalixZel.h"
 #include "VKUnitWordsTalixC.h"
 
+#include <QChartView>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QTabBar>
 #include <QSlider>
 #include <QTabWidget>
@@ -161,6 +164,12 @@ TEST(TalixZelPage, CommandsReachTheUnitAndTheMonitorsFollow)
     // Reset of the energy total: asked first, then register 123 := 0.
     rig.sim.model.setReg(RegEnergyLow, 500);
     ASSERT_TRUE(rig.waitFor([&] { return rig.page->lblEnergy3_1->text().startsWith("Energy Tot:50.0"); }));
+    // The unit has the energy option: its panel shows with the chart, which takes the readings.
+    ASSERT_TRUE(rig.page->SPTotalizer->isVisible());
+    ASSERT_NE(rig.page->EnergyChart, nullptr);
+    EXPECT_TRUE(rig.page->EnergyChart->isVisible());
+    EXPECT_TRUE(rig.waitFor([&] { return !rig.page->EnergyChart->chart()->series().isEmpty() &&
+                                         static_cast<QLineSeries *>(rig.page->EnergyChart->chart()->series().first())->count() > 0; }));
     rig.answer = VKResNo;
     rig.page->AdvToolButton6->click();
     EXPECT_EQ(rig.sim.model.reg(RegEnergyLow), 500);
