@@ -148,10 +148,13 @@ void LibModbusMaster::heardLateLocked(std::chrono::steady_clock::time_point at)
     using namespace std::chrono;
     m_heardLate = true;
     m_inStepSince = {};
+    // The grown guard keeps a quarter in hand: a late unit answering its requests in turn sends
+    // its replies about its lateness apart, and a busy unit or machine stretches that a little.
+    // Waited out to the millisecond, the next reply would land in the next request's window.
     const auto grow = [&](std::chrono::steady_clock::time_point sent) {
         const int late = static_cast<int>(duration_cast<milliseconds>(at - sent).count());
         if (late > m_timeoutMs.load() + getGuardTime())
-            m_lateMs = std::max(m_lateMs, std::min(late, static_cast<int>(lateCapLocked().count())));
+            m_lateMs = std::max(m_lateMs, std::min(late + late / 4, static_cast<int>(lateCapLocked().count())));
     };
     if (forgetIgnoredLocked(at)) {
         // The first bytes after a silence: the unit is back, answering the request in flight or,
