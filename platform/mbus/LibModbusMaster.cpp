@@ -140,7 +140,7 @@ std::chrono::milliseconds LibModbusMaster::guardLocked() const
     return std::chrono::milliseconds(std::max(getGuardTime(), m_lateMs));
 }
 
-void LibModbusMaster::heardLateLocked(std::chrono::steady_clock::time_point at)
+void LibModbusMaster::heardLateLocked(std::chrono::steady_clock::time_point at, bool inReplyWindow)
 {
     // Bytes while the line should be quiet: taken as the reply to the oldest request still owed.
     // One later than time-out + guard makes the guard grow to its lateness, within a bound, so that
@@ -157,15 +157,16 @@ void LibModbusMaster::heardLateLocked(std::chrono::steady_clock::time_point at)
             m_lateMs = std::max(m_lateMs, std::min(late + late / 4, static_cast<int>(lateCapLocked().count())));
     };
     if (forgetIgnoredLocked(at)) {
-        // The first bytes after a silence: the unit is back, answering the request in flight or,
-        // late, one it heard as it came back. Taken as the reply to the newest request owed, the
-        // least lateness they can tell: measured from the oldest, a unit that answers at once
-        // would seem as late as the silence was long. The next bytes out of turn, before a clean
-        // exchange, tell a unit later than any measure.
+        // The first bytes after a silence. In a reply window they are the unit back, answering
+        // the request in flight, or late, one it heard as it came back: taken as the reply to the
+        // newest request owed, the least lateness they can tell, since measured from the oldest a
+        // unit that answers at once would seem as late as the silence was long. Between requests
+        // nothing answers in time: the unit is late, by as much as the oldest request owed tells.
+        // The next bytes out of turn, before a clean exchange, tell a unit later than any measure.
         m_ignored = false;
         m_backFromSilence = true;
         if (!m_owed.empty())
-            grow(m_owed.back());
+            grow(inReplyWindow ? m_owed.back() : m_owed.front());
         m_owed.clear();
     } else {
         if (m_backFromSilence)
@@ -418,13 +419,18 @@ void LibModbusMaster::acceptLocked(int replyBytes)
     using namespace std::chrono;
     const auto now = steady_clock::now();
     const auto onLine = duration_cast<steady_clock::duration>(duration<double>(replyBytes * 11.0 / m_baud));
-    if (now - onLine >= m_trustFrom) {
+    // A reply that begins just after the guard is as likely the late one, a little later than the
+    // guard, as this request's own: for as long again as this request was on the line while the
+    // guard ran, it is refused. A unit that late would otherwise stay one reply behind for good,
+    // each late reply landing just after the guard of the request it is taken for.
+    const auto trustFrom = m_suspectUntil + (m_suspectUntil - m_sentAt);
+    if (now - onLine >= trustFrom) {
         clearGuardLocked();
         return;
     }
     // It began while a late reply could still come: it may be that reply. This request may itself
     // be answered late, so the guard covers it too.
-    heardLateLocked(now - onLine);
+    heardLateLocked(now - onLine, true);
     oweLocked();
     m_suspectUntil = std::max({m_suspectUntil, now + guardLocked(),
                                m_sentAt + milliseconds(m_timeoutMs.load()) + guardLocked()});
@@ -447,12 +453,6 @@ void LibModbusMaster::beginLocked(int slave, bool read)
     modbus_set_slave(m_ctx, slave);
     ++m_total;
     m_sentAt = std::chrono::steady_clock::now();
-    // A reply that begins just after the guard is as likely the late one, a little later than the
-    // guard, as this request's own: for as long again as this request was on the line while the
-    // guard ran, it is refused. A unit that late would otherwise stay one reply behind for good,
-    // each late reply landing just after the guard of the request it is taken for.
-    if (m_speculative)
-        m_trustFrom = m_suspectUntil + (m_suspectUntil - m_sentAt);
 }
 
 void LibModbusMaster::failLocked(int err)
@@ -480,7 +480,7 @@ void LibModbusMaster::failLocked(const MbusError &error)
         }
         if (m_speculative) {
             // Something answered while the guard ran; this request may still be answered late.
-            heardLateLocked(steady_clock::now());
+            heardLateLocked(steady_clock::now(), true);
             oweLocked();
             m_suspectUntil = std::max(m_suspectUntil, m_sentAt + milliseconds(m_timeoutMs.load()) + guardLocked());
         }

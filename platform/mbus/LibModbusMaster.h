@@ -82,7 +82,7 @@ private:
     void oweLocked();
     bool forgetIgnoredLocked(std::chrono::steady_clock::time_point now);
     std::chrono::milliseconds lateCapLocked() const;
-    void heardLateLocked(std::chrono::steady_clock::time_point at);
+    void heardLateLocked(std::chrono::steady_clock::time_point at, bool inReplyWindow = false);
     std::chrono::milliseconds guardLocked() const;
     std::chrono::nanoseconds gapLocked() const;
     void applyTimeoutsLocked();
@@ -100,8 +100,7 @@ private:
     LineSettings m_settings;
     // After a time-out: replies heard before m_suspectUntil may be late ones (zero: none pending).
     // m_heardLate: bytes came while it ran, so the next request waits for the quiet line first.
-    // m_speculative: the request in flight went out while the guard ran; a reply to it is taken
-    // only if it began at m_trustFrom or later.
+    // m_speculative: the request in flight went out while the guard ran.
     // m_owed: when the requests still without their reply went out, oldest first (empty: in step).
     // m_lastHeard: when the line last carried a reply or a late byte.
     // m_ignored: nothing was heard for the longest lateness the guard waits out while a request was
@@ -114,7 +113,6 @@ private:
     std::chrono::steady_clock::time_point m_suspectUntil{};
     bool m_heardLate = false;
     bool m_speculative = false;
-    std::chrono::steady_clock::time_point m_trustFrom{};
     std::deque<std::chrono::steady_clock::time_point> m_owed;
     std::chrono::steady_clock::time_point m_lastHeard{};
     bool m_ignored = false;
