@@ -360,12 +360,12 @@ void TVKNavigatorView::VKHideExpertTabs(bool expert)
     }
 }
 
-QWidget *TVKNavigatorView::TabPage(int model, TVKTab tab) const
+QWidget *TVKNavigatorView::TabPage(int model, TVKTab tab)
 {
     if (model < 0 || model >= VKModelPagesCount)
         return nullptr;
     // A page is put into its tab: the tab bar is there from now on.
-    const_cast<TVKNavigatorView *>(this)->ensureTabs(model);
+    ensureTabs(model);
     return m_tabPage[model][int(tab)];
 }
 

@@ -59,7 +59,7 @@ public:
     bool TabVisible(const QString &name) const;
 
     // ---- IVKPageDockHost ----
-    QWidget *TabPage(int model, TVKTab tab) const override;
+    QWidget *TabPage(int model, TVKTab tab) override;
     QWidget *Owner() const override { return m_owner; }
     void SetActionEnabled(const QString &name, bool enabled) override;
 

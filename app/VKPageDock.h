@@ -23,7 +23,7 @@ class IVKPageDockHost
 public:
     virtual ~IVKPageDockHost() = default;
     // The tab page of a model into which its page of that tab is docked; null when none.
-    virtual QWidget *TabPage(int model, TVKTab tab) const = 0;
+    virtual QWidget *TabPage(int model, TVKTab tab) = 0;
     // The window that owns wizards and list forms.
     virtual QWidget *Owner() const = 0;
     // Enables or disables a main-window action by name ("actOpen"); a missing one is skipped.
