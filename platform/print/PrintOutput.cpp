@@ -30,8 +30,8 @@ OutputResponder &outputResponder()
     return r;
 }
 
-// The dialogs module, loaded once, from the program's folder (or the one above it, where the
-// test programs run from); error says why when it is not there.
+// The dialogs module, loaded once, from the program's own folder only; error says why when it is
+// not there.
 struct Dialogs
 {
     Module::PrintFn print = nullptr;
@@ -43,20 +43,14 @@ const Dialogs &dialogs()
 {
     static const Dialogs d = [] {
         Dialogs m;
-        const QString dir = QCoreApplication::applicationDirPath();
-        for (const QString &folder : {dir, dir + QStringLiteral("/..")}) {
-            QLibrary lib(folder + QLatin1Char('/') + QLatin1String(Module::FileName));
-            if (!lib.load()) {
-                if (m.error.isEmpty())
-                    m.error = QStringLiteral("printing is not available: ") + lib.errorString();
-                continue;
-            }
+        QLibrary lib(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(Module::FileName));
+        if (lib.load()) {
             m.print = reinterpret_cast<Module::PrintFn>(lib.resolve(Module::PrintName));
             m.preview = reinterpret_cast<Module::PreviewFn>(lib.resolve(Module::PreviewName));
-            if (m.print && m.preview) {
-                m.error.clear();
-                break;
-            }
+        }
+        if (!m.print || !m.preview) {
+            m.print = nullptr;
+            m.preview = nullptr;
             m.error = QStringLiteral("printing is not available: ") + lib.errorString();
         }
         return m;
