@@ -14,8 +14,6 @@
 #include <QLayout>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -34,20 +32,11 @@ QIcon itemIcon(int image)
     const QString path = VKRichText::imagePath(image);
     if (!path.isEmpty())
         return VKSharedFileIcon(path);
-    const int kind = image == G::ImageSeen ? 1 : image == G::ImageToDo ? 2 : 0;
-    return VKSharedIcon(QStringLiteral("guided-item/%1").arg(kind), [kind] {
-        QPixmap pm(12, 12);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(kind == 1 ? QColor(0x2E, 0xA0, 0x43) : kind == 2 ? QColor(0xE0, 0x9A, 0x1E) : QColor(0x61, 0xA8, 0xAD));
-        if (kind != 0)
-            p.drawEllipse(2, 2, 8, 8);
-        else
-            p.drawRect(2, 2, 8, 8);
-        return QIcon(pm);
-    });
+    if (image == G::ImageSeen)
+        return VKSharedDotIcon(QColor(0x2E, 0xA0, 0x43), true);
+    if (image == G::ImageToDo)
+        return VKSharedDotIcon(QColor(0xE0, 0x9A, 0x1E), true);
+    return VKSharedDotIcon(QColor(0x61, 0xA8, 0xAD), false);
 }
 } // namespace
 

@@ -14,8 +14,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -32,17 +30,8 @@ QIcon itemIcon(int image)
     const QString path = VKRichText::imagePath(image);
     if (!path.isEmpty())
         return VKSharedFileIcon(path);
-    const bool seen = image == TVKListSimplePage::ImageSeen;
-    return VKSharedIcon(seen ? QStringLiteral("list-item/seen") : QStringLiteral("list-item/to-see"), [seen] {
-        QPixmap pm(12, 12);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(seen ? QColor(0x2E, 0xA0, 0x43) : QColor(0xE0, 0x9A, 0x1E));
-        p.drawEllipse(2, 2, 8, 8);
-        return QIcon(pm);
-    });
+    return VKSharedDotIcon(image == TVKListSimplePage::ImageSeen ? QColor(0x2E, 0xA0, 0x43) : QColor(0xE0, 0x9A, 0x1E),
+                           true);
 }
 } // namespace
 
