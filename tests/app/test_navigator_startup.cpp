@@ -10,6 +10,7 @@
 #include "VKNavigatorWidget.h"
 #include "VKStartup.h"
 #include "VKToolOpeners.h"
+#include "test_startup_folder.h"
 
 #include <QAction>
 #include <QFile>
@@ -20,26 +21,9 @@
 
 namespace {
 
-class NavigatorStartup : public ::testing::Test
+class NavigatorStartup : public StartupFolderTest
 {
 protected:
-    QTemporaryDir dir;
-    QString savedPath;
-
-    void SetUp() override
-    {
-        savedPath = VKApplicationPath;
-        OPT_Free();
-        for (const char *sub : {"doc", "scl"})
-            QFile::link(QStringLiteral(AMPORA_BUILD_DIR "/") + sub, dir.filePath(sub));
-        TVKMsg::setResponder([](const VKMsgShown &m) { return m.kind == VKbtOk ? VKResOk : VKResNo; });
-    }
-    void TearDown() override
-    {
-        VKEndApplication();
-        TVKMsg::setResponder({});
-        VKApplicationPath = savedPath;
-    }
     // The shipped settings with [PAGES] and [OPT] replaced by the given lines.
     TFormMain *start(const QByteArray &pages, const QByteArray &opt)
     {

@@ -8,6 +8,7 @@
 #include "VKNavigator.h"
 #include "VKNavigatorWidget.h"
 #include "VKStartup.h"
+#include "test_startup_folder.h"
 
 #include <QApplication>
 #include <QFile>
@@ -21,27 +22,13 @@
 
 namespace {
 
-class PageGeometry : public ::testing::Test
+class PageGeometry : public StartupFolderTest
 {
 protected:
-    QTemporaryDir dir;
-    QString savedPath;
-
     void SetUp() override
     {
-        savedPath = VKApplicationPath;
-        OPT_Free();
-        for (const char *sub : {"doc", "scl"})
-            QFile::link(QStringLiteral(AMPORA_BUILD_DIR "/") + sub, dir.filePath(sub));
-        QFile::copy(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini"), dir.filePath("NUXAPP.ini"));
-        QFile(dir.filePath("NUXAPP.ini")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        TVKMsg::setResponder([](const VKMsgShown &m) { return m.kind == VKbtOk ? VKResOk : VKResNo; });
-    }
-    void TearDown() override
-    {
-        VKEndApplication();
-        TVKMsg::setResponder({});
-        VKApplicationPath = savedPath;
+        StartupFolderTest::SetUp();
+        copyShippedSettings();
     }
     // The shipped settings with the language set to `lang`.
     void useLanguage(int lang)

@@ -31,6 +31,7 @@
 #include "VKUtils.h"
 #include "VKWait.h"
 #include "version.h"
+#include "test_startup_folder.h"
 
 #include <QMenuBar>
 #include <QApplication>
@@ -51,21 +52,15 @@
 namespace {
 
 // A program folder of its own per test, its own lock, and a responder that records every message.
-class StartupTest : public ::testing::Test
+class StartupTest : public StartupFolderTest
 {
 protected:
-    QTemporaryDir dir;
     QList<VKMsgShown> messages;
     int exitAnswer = VKResYes;
-    QString savedPath;
 
     void SetUp() override
     {
-        savedPath = VKApplicationPath;
-        OPT_Free();
-        // The generated tables of the build folder, so start-up finds its language and scale files.
-        for (const char *sub : {"doc", "scl"})
-            QFile::link(QStringLiteral(AMPORA_BUILD_DIR "/") + sub, dir.filePath(sub));
+        StartupFolderTest::SetUp();
         TVKMsg::setResponder([this](const VKMsgShown &m) {
             messages << m;
             return m.kind == VKbtOk ? VKResOk : exitAnswer;
@@ -73,9 +68,7 @@ protected:
     }
     void TearDown() override
     {
-        VKEndApplication();
-        TVKMsg::setResponder({});
-        VKApplicationPath = savedPath;
+        StartupFolderTest::TearDown();
         VKDeviceOverride.clear();
     }
     VKStartOptions options(const QString &device = QString()) const
