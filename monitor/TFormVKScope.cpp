@@ -1,14 +1,13 @@
 #include "TFormVKScope.h"
 
 #include "TFormScopeExport.h"
+#include "VKChart.h"
 #include "VKFuncLang.h"
 #include "VKScopeSource.h"
 #include "VKToolOpeners.h"
 #include "VKUtils.h"
 
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -20,15 +19,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
-#include <QScatterSeries>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -48,77 +45,63 @@ QString spanText(double ms, bool caption)
 }
 } // namespace
 
-// The chart with its twenty division lines, the time-per-division caption and the measuring line.
-class TVKScopeChartView : public QChartView
+// Over the chart: its twenty division lines, the time-per-division caption and the measuring line.
+void TFormVKScope::paintOver(QPainter &p, const QRectF &a) const
 {
-public:
-    TVKScopeChartView(QChart *c, TFormVKScope *f) : QChartView(c), m_form(f) { setRenderHint(QPainter::Antialiasing); }
-    bool ToWrite = false;
-    QPoint Start, End;
-    QPointF VKStart, VKEnd;
+    p.save();
+    p.setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 1, Qt::SolidLine));
+    const int step = int(a.width()) / 20;
+    for (int i = 1; i <= 20; ++i) {
+        const qreal x = a.left() + i * step;
+        p.drawLine(QPointF(x, a.top()), QPointF(x, a.bottom()));
+    }
+    QFont fnt(QStringLiteral("Arial"));
+    fnt.setPixelSize(12);
+    fnt.setBold(true);
+    p.setFont(fnt);
+    const QString cap = spanText(Scope.WindowMs / 20.0, true);
+    const QRectF r = p.fontMetrics().boundingRect(cap);
+    const QRectF box(a.left() + 5, a.bottom() - 15 - r.height() + 3, r.width() + 4, r.height());
+    p.fillRect(box, Qt::black);
+    p.setPen(Qt::white);
+    p.drawText(box, Qt::AlignCenter, cap);
+    if (m_measure.on) {
+        p.setPen(QPen(QColor(0, 255, 0), 2));
+        p.drawLine(m_measure.start, m_measure.end);
+        p.setPen(Qt::black);
+        p.drawText(m_measure.end, spanText(m_measure.valueEnd.x() - m_measure.valueStart.x(), false));
+    }
+    p.restore();
+}
 
-protected:
-    void drawForeground(QPainter *p, const QRectF &) override
-    {
-        const QRectF a = chart()->plotArea();
-        p->save();
-        p->setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 1, Qt::SolidLine));
-        const int step = int(a.width()) / 20;
-        for (int i = 1; i <= 20; ++i) {
-            const qreal x = a.left() + i * step;
-            p->drawLine(QPointF(x, a.top()), QPointF(x, a.bottom()));
-        }
-        QFont fnt(QStringLiteral("Arial"));
-        fnt.setPixelSize(12);
-        fnt.setBold(true);
-        p->setFont(fnt);
-        const QString cap = spanText(m_form->Scope.WindowMs / 20.0, true);
-        const QRectF r = p->fontMetrics().boundingRect(cap);
-        const QRectF box(a.left() + 5, a.bottom() - 15 - r.height() + 3, r.width() + 4, r.height());
-        p->fillRect(box, Qt::black);
-        p->setPen(Qt::white);
-        p->drawText(box, Qt::AlignCenter, cap);
-        if (ToWrite) {
-            p->setPen(QPen(QColor(0, 255, 0), 2));
-            p->drawLine(Start, End);
-            p->setPen(Qt::black);
-            p->drawText(End, spanText(VKEnd.x() - VKStart.x(), false));
-        }
-        p->restore();
+// The left button draws the measuring line; the chart keeps the other buttons.
+bool TFormVKScope::measureMouse(QMouseEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        if (e->button() != Qt::LeftButton)
+            return false;
+        m_measure.start = m_measure.end = e->pos();
+        m_measure.valueStart = m_measure.valueEnd = Chart->mapToValue(e->pos());
+        m_measure.on = true;
+        return true;
+    case QEvent::MouseMove:
+        if (!m_measure.on)
+            return false;
+        m_measure.end = e->pos();
+        m_measure.valueEnd = Chart->mapToValue(e->pos());
+        Chart->viewport()->update();
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (e->button() != Qt::LeftButton || !m_measure.on)
+            return false;
+        m_measure.on = false;
+        Chart->viewport()->update();
+        return true;
+    default:
+        return false;
     }
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        if (e->button() == Qt::LeftButton) {
-            Start = End = e->pos();
-            VKStart = VKEnd = chart()->mapToValue(e->pos());
-            ToWrite = true;
-            return;
-        }
-        QChartView::mousePressEvent(e);
-    }
-    void mouseMoveEvent(QMouseEvent *e) override
-    {
-        if (ToWrite) {
-            End = e->pos();
-            VKEnd = chart()->mapToValue(e->pos());
-            viewport()->update();
-            return;
-        }
-        QChartView::mouseMoveEvent(e);
-    }
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (e->button() == Qt::LeftButton && ToWrite) {
-            ToWrite = false;
-            viewport()->update();
-            return;
-        }
-        QChartView::mouseReleaseEvent(e);
-    }
-
-private:
-    TFormVKScope *m_form;
-};
+}
 
 TFormVKScope::TFormVKScope(QWidget *parent, TVKScope::Clock clock)
     : QDialog(parent),
@@ -150,47 +133,40 @@ void TFormVKScope::buildUi()
     pal.setColor(QPalette::Window, QColor(0xDA, 0xEA, 0xFD));
     setPalette(pal);
 
-    Chart = new QChart;
-    Chart->legend()->hide();
+    Chart = VKChart::Create(this);
+    Chart->setLegendVisible(false);
     Chart->setMargins(QMargins(2, 2, 2, 2));
-    m_ax = new QValueAxis;
+    m_ax = Chart->addAxis(VKChart::AxisKind::Value, Qt::AlignBottom);
     m_ax->setLabelsVisible(false);
     m_ax->setTickCount(2);
     m_ax->setMinorTickCount(2);
     m_ax->setMinorGridLineVisible(true);
     m_ax->setMinorGridLinePen(QPen(Qt::gray, 1, Qt::DotLine));
-    m_ay = new QValueAxis;
+    m_ay = Chart->addAxis(VKChart::AxisKind::Value, Qt::AlignLeft);
     m_ay->setLabelFormat(QStringLiteral("%.0f%%"));
     m_ay->setRange(-1, 120);
-    m_ay->setTickType(QValueAxis::TicksDynamic);
+    m_ay->setTickType(VKChart::TickType::Dynamic);
     m_ay->setTickAnchor(0);
     m_ay->setTickInterval(20);
-    Chart->addAxis(m_ax, Qt::AlignBottom);
-    Chart->addAxis(m_ay, Qt::AlignLeft);
     for (int i = 0; i < 4; ++i) {
-        Series[i] = new QLineSeries;
-        Series[i]->setObjectName(QStringLiteral("Series%1").arg(i + 1));
+        Series[i] = Chart->addSeries(VKChart::SeriesKind::Line, m_ax, m_ay);
         Series[i]->setPen(QPen(QColor(Scope.Ch[i].Colour), 2));
-        Chart->addSeries(Series[i]);
-        Series[i]->attachAxis(m_ax);
-        Series[i]->attachAxis(m_ay);
         Series[i]->setVisible(false);
-        Marks[i] = new QScatterSeries;
-        Marks[i]->setObjectName(QStringLiteral("Marks%1").arg(i + 1));
+        Marks[i] = Chart->addSeries(VKChart::SeriesKind::Scatter, m_ax, m_ay);
         Marks[i]->setMarkerSize(6);
         Marks[i]->setColor(QColor(Scope.Ch[i].Colour));
         Marks[i]->setBorderColor(QColor(Scope.Ch[i].Colour));
         Marks[i]->setPointLabelsFormat(QStringLiteral("@yPoint"));
         Marks[i]->setPointLabelsVisible(true);
         Marks[i]->setPointLabelsClipping(true);
-        Chart->addSeries(Marks[i]);
-        Marks[i]->attachAxis(m_ax);
-        Marks[i]->attachAxis(m_ay);
         Marks[i]->setVisible(false);
     }
-    Monitor = new TVKScopeChartView(Chart, this);
-    Monitor->setObjectName(QStringLiteral("Monitor"));
-    Monitor->setFocusPolicy(Qt::StrongFocus);
+    Chart->setAntialiasing(true);
+    Chart->setMouseFilter([this](QMouseEvent *e) { return measureMouse(e); });
+    Chart->setForegroundPainter([this](QPainter &p, const QRectF &a) { paintOver(p, a); });
+    QWidget *monitor = Chart->widget();
+    monitor->setObjectName(QStringLiteral("Monitor"));
+    monitor->setFocusPolicy(Qt::StrongFocus);
 
     auto *chans = new QHBoxLayout;
     for (int i = 0; i < 4; ++i) {
@@ -261,7 +237,7 @@ void TFormVKScope::buildUi()
             }
             WavesShown = Scope.NumWaweVisible;
             Series[i]->setVisible(on);
-            for (QLineSeries *s : m_extra[i]) s->setVisible(on);
+            for (VKChart::Series *s : m_extra[i]) s->setVisible(on);
             CheckScopeActive();
         });
         connect(ShowMark[i], &QCheckBox::toggled, this, [this] { UpdateChart(); });
@@ -333,7 +309,7 @@ void TFormVKScope::buildUi()
     right->addStretch();
 
     auto *left = new QVBoxLayout;
-    left->addWidget(Monitor, 1);
+    left->addWidget(Chart->widget(), 1);
     left->addLayout(chans);
     auto *top = new QHBoxLayout(this);
     top->addLayout(left, 1);
@@ -517,15 +493,11 @@ void TFormVKScope::UpdateChart()
         // Runs in colour order: the newest on Series n, earlier ones on extra series.
         const int extra = int(runs.size()) - 1;
         while (m_extra[i].size() < extra) {
-            auto *s = new QLineSeries;
-            Chart->addSeries(s);
-            s->attachAxis(m_ax);
-            s->attachAxis(m_ay);
-            m_extra[i].push_back(s);
+            m_extra[i].push_back(Chart->addSeries(VKChart::SeriesKind::Line, m_ax, m_ay));
         }
         const bool vis = Scope.Ch[i].Visible;
         for (int k = 0; k < m_extra[i].size(); ++k) {
-            QLineSeries *s = m_extra[i][k];
+            VKChart::Series *s = m_extra[i][k];
             if (k < extra) {
                 s->setPen(QPen(QColor(runs[k].Colour), 2));
                 s->replace(runs[k].Points);
@@ -554,7 +526,7 @@ void TFormVKScope::UpdateChart()
         }
         Marks[i]->setVisible(marks);
     }
-    Monitor->viewport()->update();
+    Chart->viewport()->update();
 }
 
 void TFormVKScope::SetBtnLogEnabled(bool enabled) { BtnLog->setEnabled(enabled); }
@@ -608,6 +580,6 @@ bool TFormVKScope::scopeKey(QKeyEvent *e)
         return false;
     UpdateChart();
     if (e->key() != Qt::Key_Space && !(e->modifiers() & Qt::ShiftModifier))
-        Monitor->setFocus();
+        Chart->widget()->setFocus();
     return true;
 }

@@ -12,16 +12,18 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QMouseEvent;
+class QPainter;
 class QPushButton;
 class QSpinBox;
 class QTimer;
 class QToolButton;
-class TVKScopeChartView;
 class IScopeSource;
-class QChart;
-class QLineSeries;
-class QScatterSeries;
-class QValueAxis;
+namespace VKChart {
+class Axis;
+class Chart;
+class Series;
+} // namespace VKChart
 
 class TFormVKScope : public QDialog, public IPollTrendScope
 {
@@ -37,9 +39,8 @@ public:
     int CrossHairX = -1;
 
     TVKScope Scope;
-    TVKScopeChartView *Monitor = nullptr;
-    QChart *Chart = nullptr;
-    std::array<QLineSeries *, 4> Series{};   // Series1..Series4
+    VKChart::Chart *Chart = nullptr;   // the chart area ("Monitor")
+    std::array<VKChart::Series *, 4> Series{};   // Series1..Series4
     std::array<QPushButton *, 4> sooCh{};
     std::array<QToolButton *, 4> clrCh{};
     std::array<QLineEdit *, 4> LEDCh{};
@@ -81,12 +82,21 @@ private:
     bool scopeKey(QKeyEvent *e);
     std::unique_ptr<IScopeSource> m_live;
     const IScopeSource *m_src = nullptr;
-    QValueAxis *m_ax = nullptr, *m_ay = nullptr;
-    std::array<QVector<QLineSeries *>, 4> m_extra;   // earlier colour runs of each channel
+    bool measureMouse(QMouseEvent *e);
+    void paintOver(QPainter &p, const QRectF &plotArea) const;
+    VKChart::Axis *m_ax = nullptr, *m_ay = nullptr;
+    std::array<QVector<VKChart::Series *>, 4> m_extra;   // earlier colour runs of each channel
+    // The measuring line: dragged with the left button, it shows the time between its ends.
+    struct Measure
+    {
+        bool on = false;
+        QPoint start, end;        // in the chart's viewport
+        QPointF valueStart, valueEnd;
+    } m_measure;
 public:
     // The labelled points of "Show Mark": a bounded number per channel, so the labels stay legible.
     static constexpr int MaxMarks = 12;
-    std::array<QScatterSeries *, 4> Marks{};
+    std::array<VKChart::Series *, 4> Marks{};
 };
 
 extern TFormVKScope *FormVKScope;

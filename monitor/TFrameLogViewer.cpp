@@ -1,9 +1,8 @@
 #include "TFrameLogViewer.h"
 
+#include "VKChart.h"
 #include "VKFuncLang.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -11,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -19,7 +17,6 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <cmath>
 
@@ -96,28 +93,20 @@ TFrameLogViewer::TFrameLogViewer(QWidget *parent) : QWidget(parent)
     OPGraph->setObjectName(QStringLiteral("OPGraph"));
     auto *graphLay = new QVBoxLayout(OPGraph);
     graphLay->setContentsMargins(0, 0, 0, 0);
-    m_chart = new QChart;
-    m_chart->setObjectName(QStringLiteral("ChartPane 0"));
-    QFont titleFont = m_chart->titleFont();
+    CVData = VKChart::Create(OPGraph);
+    CVData->widget()->setObjectName(QStringLiteral("CVData"));
+    QFont titleFont = CVData->titleFont();
     titleFont.setPointSize(12);
-    m_chart->setTitleFont(titleFont);
-    m_chart->legend()->hide();
-    m_chart->setMargins(QMargins(4, 4, 4, 4));
-    m_axisX = new QValueAxis(m_chart);
+    CVData->setTitleFont(titleFont);
+    CVData->setLegendVisible(false);
+    CVData->setMargins(QMargins(4, 4, 4, 4));
+    m_axisX = CVData->addAxis(VKChart::AxisKind::Value, Qt::AlignBottom);
     m_axisX->setLabelFormat(QStringLiteral("%g"));
-    m_axisX->setTickType(QValueAxis::TicksDynamic);
+    m_axisX->setTickType(VKChart::TickType::Dynamic);
     m_axisX->setTickAnchor(0);
-    m_chart->addAxis(m_axisX, Qt::AlignBottom);
     const TVKLogViewerView &v = m_logic.View();
     for (int i = 0; i < VKLogSeriesCount; ++i) {
-        auto *s = new QLineSeries(m_chart);
-        s->setName(v.series[i].name);
-        QPen pen(v.series[i].colour);
-        pen.setWidthF(1.5);
-        s->setPen(pen);
-        m_chart->addSeries(s);
-        s->attachAxis(m_axisX);
-        auto *ay = new QValueAxis(m_chart);
+        auto *ay = CVData->addAxis(VKChart::AxisKind::Value, Qt::AlignLeft);
         ay->setLabelFormat(QStringLiteral("%.4g"));
         ay->setLinePenColor(v.series[i].colour);
         ay->setLabelsColor(v.series[i].colour);
@@ -125,16 +114,17 @@ TFrameLogViewer::TFrameLogViewer(QWidget *parent) : QWidget(parent)
         QFont f = ay->titleFont();
         f.setPointSize(9);
         ay->setTitleFont(f);
-        m_chart->addAxis(ay, Qt::AlignLeft);
-        s->attachAxis(ay);
+        auto *s = CVData->addSeries(VKChart::SeriesKind::Line, m_axisX, ay);
+        s->setName(v.series[i].name);
+        QPen pen(v.series[i].colour);
+        pen.setWidthF(1.5);
+        s->setPen(pen);
         m_series[i] = s;
         m_axisY[i] = ay;
         m_shownRevision[i] = -1;
     }
-    CVData = new QChartView(m_chart, OPGraph);
-    CVData->setObjectName(QStringLiteral("CVData"));
-    CVData->setRenderHint(QPainter::Antialiasing);
-    graphLay->addWidget(CVData);
+    CVData->setAntialiasing(true);
+    graphLay->addWidget(CVData->widget());
     OPDatapager->addTab(OPGraph, QString());
     root->addWidget(OPDatapager, 1);
 

@@ -8,18 +8,19 @@
 #include <array>
 
 class QCheckBox;
-class QChart;
-class QChartView;
 class QFrame;
 class QGroupBox;
 class QLabel;
-class QLineSeries;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTableView;
 class QToolButton;
-class QValueAxis;
+namespace VKChart {
+class Axis;
+class Chart;
+class Series;
+} // namespace VKChart
 
 class TFrameLogViewer : public QWidget
 {
@@ -50,7 +51,7 @@ public:
     QWidget *OPData = nullptr;
     QTableView *SGData = nullptr;
     QWidget *OPGraph = nullptr;
-    QChartView *CVData = nullptr;
+    VKChart::Chart *CVData = nullptr;
     QFrame *SPGraphConfig = nullptr;
     QCheckBox *CheckBox1 = nullptr;
     QLabel *lblDisplayRange = nullptr;
@@ -59,18 +60,16 @@ public:
     QPushButton *BtnGraphConfigClose = nullptr;
 
     // The chart: one pane, ten series each with a Y axis of its own, and the X axis.
-    QChart *Chart() const { return m_chart; }
-    QLineSeries *Serie(int i) const { return m_series[i]; }
-    QValueAxis *SerieAxis(int i) const { return m_axisY[i]; }
-    QValueAxis *AxisX() const { return m_axisX; }
+    VKChart::Series *Serie(int i) const { return m_series[i]; }
+    VKChart::Axis *SerieAxis(int i) const { return m_axisY[i]; }
+    VKChart::Axis *AxisX() const { return m_axisX; }
 
 private:
     void ShowView();
 
     TVKLogViewer m_logic;
-    QChart *m_chart = nullptr;
-    QValueAxis *m_axisX = nullptr;
-    std::array<QLineSeries *, VKLogSeriesCount> m_series{};
-    std::array<QValueAxis *, VKLogSeriesCount> m_axisY{};
+    VKChart::Axis *m_axisX = nullptr;
+    std::array<VKChart::Series *, VKLogSeriesCount> m_series{};
+    std::array<VKChart::Axis *, VKLogSeriesCount> m_axisY{};
     std::array<int, VKLogSeriesCount> m_shownRevision{};
 };

@@ -3,12 +3,11 @@
 #include "TPollingTalixZelx.h"
 #include "TVKSerPortMBus.h"
 #include "TVKStrumMBus.h"
+#include "VKChart.h"
 #include "VKMsgBox.h"
 #include "VKSignalLed.h"
 #include "VKUtils.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -18,14 +17,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScatterSeries>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -33,39 +29,6 @@
 TformTALIXZelScope *formTALIXZelScope = nullptr;
 
 namespace {
-
-// The chart with its rubber band: a drag that changes the range tells the window.
-class TZelChartView : public QChartView
-{
-public:
-    TZelChartView(QChart *c, TformTALIXZelScope *f) : QChartView(c), m_form(f)
-    {
-        setRubberBand(QChartView::RectangleRubberBand);
-        setRenderHint(QPainter::Antialiasing);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        m_before = ranges();
-        QChartView::mousePressEvent(e);
-    }
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        const bool left = e->button() == Qt::LeftButton;
-        QChartView::mouseReleaseEvent(e);
-        if (left && ranges() != m_before)
-            m_form->Chart1Zoom();
-    }
-
-private:
-    QList<qreal> ranges() const
-    {
-        return {m_form->AxisX->min(), m_form->AxisX->max(), m_form->AxisY->min(), m_form->AxisY->max()};
-    }
-    TformTALIXZelScope *m_form;
-    QList<qreal> m_before;
-};
 
 QDoubleSpinBox *limitEdit(double lo, double hi, double v, QWidget *parent)
 {
@@ -217,41 +180,35 @@ void TformTALIXZelScope::buildUi()
     root->addWidget(pnlCommand);
 
     // Chart and data panel.
-    Chart1 = new QChart;
+    Chart1 = VKChart::Create(this);
     Chart1->setTitle(QStringLiteral("Current (A)"));
-    Chart1->legend()->hide();
-    AxisX = new QValueAxis(Chart1);
-    AxisY = new QValueAxis(Chart1);
+    Chart1->setLegendVisible(false);
+    AxisX = Chart1->addAxis(VKChart::AxisKind::Value, Qt::AlignBottom);
+    AxisY = Chart1->addAxis(VKChart::AxisKind::Value, Qt::AlignLeft);
     AxisX->setLabelFormat(QStringLiteral("%d"));
     AxisY->setLabelFormat(QStringLiteral("%.1f"));
-    Chart1->addAxis(AxisX, Qt::AlignBottom);
-    Chart1->addAxis(AxisY, Qt::AlignLeft);
     const QColor colours[4] = {QColor(0xD0, 0x20, 0x20), QColor(0x20, 0x60, 0xD0), QColor(0x20, 0xA0, 0x20),
                                QColor(0xC0, 0x80, 0x00)};
-    QLineSeries **series[4] = {&Series1, &Series2, &Series3, &Series4};
+    VKChart::Series **series[4] = {&Series1, &Series2, &Series3, &Series4};
     for (int i = 0; i < 4; ++i) {
-        *series[i] = new QLineSeries(Chart1);
+        *series[i] = Chart1->addSeries(VKChart::SeriesKind::Line, AxisX, AxisY);
         (*series[i])->setColor(colours[i]);
-        Chart1->addSeries(*series[i]);
-        (*series[i])->attachAxis(AxisX);
-        (*series[i])->attachAxis(AxisY);
     }
     Series1->setPointsVisible(true);
     Series1->setMarkerSize(3);
-    m_marks = new QScatterSeries(Chart1);
+    m_marks = Chart1->addSeries(VKChart::SeriesKind::Scatter, AxisX, AxisY);
     m_marks->setMarkerSize(6);
     m_marks->setColor(colours[0]);
     m_marks->setPointLabelsFormat(QStringLiteral("@yPoint"));
     m_marks->setPointLabelsVisible(true);
     m_marks->setPointLabelsClipping(true);
-    Chart1->addSeries(m_marks);
-    m_marks->attachAxis(AxisX);
-    m_marks->attachAxis(AxisY);
     m_marks->setVisible(false);
+    // A drag zooms to its rectangle; one that changed the range tells the window.
+    Chart1->setRubberBandZoom([this] { Chart1Zoom(); });
+    Chart1->setAntialiasing(true);
 
     auto *mid = new QHBoxLayout;
-    ChartView = new TZelChartView(Chart1, this);
-    mid->addWidget(ChartView, 1);
+    mid->addWidget(Chart1->widget(), 1);
     pnlData = new QWidget(this);
     pnlData->setObjectName(QStringLiteral("pnlData"));
     auto *ld = new QVBoxLayout(pnlData);
@@ -298,10 +255,10 @@ void TformTALIXZelScope::buildUi()
     });
     limit(SEDspXMin, [this](double v) { AxisX->setMin(v); });
     connect(BtnResetX, &QPushButton::clicked, this, &TformTALIXZelScope::ResetX);
-    connect(CBRowData, &QCheckBox::toggled, Series2, &QLineSeries::setVisible);
+    connect(CBRowData, &QCheckBox::toggled, this, [this](bool on) { Series2->setVisible(on); });
     connect(CBLogRowData, &QCheckBox::toggled, this, [this] { Series2->setVisible(CBRowData->isChecked()); });
-    connect(CBShow0VCross, &QCheckBox::toggled, Series3, &QLineSeries::setVisible);
-    connect(CBShowInv, &QCheckBox::toggled, Series4, &QLineSeries::setVisible);
+    connect(CBShow0VCross, &QCheckBox::toggled, this, [this](bool on) { Series3->setVisible(on); });
+    connect(CBShowInv, &QCheckBox::toggled, this, [this](bool on) { Series4->setVisible(on); });
 }
 
 void TformTALIXZelScope::FormCreate()
@@ -475,7 +432,7 @@ void TformTALIXZelScope::Plot(TVKWaveDecoder::Result r, const TVKWaveOptions &op
         AxisY->setRange(axis.Min, axis.Max);
         ShowYLimits();
     }
-    QLineSeries *s[4] = {Series1, Series2, Series3, Series4};
+    VKChart::Series *s[4] = {Series1, Series2, Series3, Series4};
     for (int i = 0; i < 4; ++i)
         s[i]->replace(points(Decoder.Series[i]));   // one update per series
     if (!m_xMaxSet) {

@@ -12,19 +12,19 @@
 
 #include <functional>
 
-class QChart;
-class QChartView;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
-class QLineSeries;
 class QPushButton;
-class QScatterSeries;
 class QSpinBox;
 class QTableWidget;
 class QToolButton;
-class QValueAxis;
 class VKSignalLed;
+namespace VKChart {
+class Axis;
+class Chart;
+class Series;
+} // namespace VKChart
 
 class TformTALIXZelScope : public QDialog, public IPollWaveViewer
 {
@@ -55,10 +55,9 @@ public:
     QCheckBox *CBLestside = nullptr, *CBLogRowData = nullptr;
     QComboBox *CBRefreshSelection = nullptr;
     // Chart
-    QChartView *ChartView = nullptr;
-    QChart *Chart1 = nullptr;
-    QLineSeries *Series1 = nullptr, *Series2 = nullptr, *Series3 = nullptr, *Series4 = nullptr;
-    QValueAxis *AxisX = nullptr, *AxisY = nullptr;
+    VKChart::Chart *Chart1 = nullptr;
+    VKChart::Series *Series1 = nullptr, *Series2 = nullptr, *Series3 = nullptr, *Series4 = nullptr;
+    VKChart::Axis *AxisX = nullptr, *AxisY = nullptr;
 
     TVKWaveDecoder Decoder;
 
@@ -105,7 +104,7 @@ private:
     CaptureSource m_source;
     TVKWaveRawLog m_rawLog;
     QString m_rawLogError;   // why the last append failed
-    QScatterSeries *m_marks = nullptr;   // the value marks of the current curve
+    VKChart::Series *m_marks = nullptr;   // the value marks of the current curve
     bool m_xMaxSet = false;              // the user has set the horizontal maximum
 };
 

@@ -9,6 +9,7 @@
 #include "VKFuncLang.h"
 #include "VKGauge.h"
 #include "VKIni.h"
+#include "VKChart.h"
 #include "VKLazyPanel.h"
 #include "VKLiveStepGuard.h"
 #include "VKSignalLed.h"
@@ -25,18 +26,14 @@
 #include "VKUtils.h"
 #include "VKWait.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QDateTime>
-#include <QDateTimeAxis>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -48,7 +45,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <chrono>
 #include <cmath>
@@ -888,30 +884,25 @@ QWidget *TFormTALIXZelTest1::buildTotaliser()
 
 QWidget *TFormTALIXZelTest1::buildEnergyChart()
 {
-    m_chart = new QChart;
-    m_chart->legend()->hide();
-    m_series = new QLineSeries;
-    m_chart->addSeries(m_series);
-    m_axisX = new QDateTimeAxis;
-    m_axisX->setFormat(QStringLiteral("hh:mm:ss"));
+    EnergyChart = VKChart::Create();
+    EnergyChart->setLegendVisible(false);
+    m_axisX = EnergyChart->addAxis(VKChart::AxisKind::DateTime, Qt::AlignBottom);
+    m_axisX->setLabelFormat(QStringLiteral("hh:mm:ss"));
     // Few, small time labels: the default five do not fit the panel's width and are elided.
     m_axisX->setTickCount(3);
     QFont axisFont = m_axisX->labelsFont();
     axisFont.setPointSizeF(std::max(6.0, axisFont.pointSizeF() - 1));
     m_axisX->setLabelsFont(axisFont);
-    m_chart->setMargins(QMargins(4, 4, 4, 4));
-    m_axisY = new QValueAxis;
+    EnergyChart->setMargins(QMargins(4, 4, 4, 4));
+    m_axisY = EnergyChart->addAxis(VKChart::AxisKind::Value, Qt::AlignLeft);
     m_axisY->setLabelsFont(axisFont);
     m_axisY->setRange(0, 12);
-    m_chart->addAxis(m_axisX, Qt::AlignBottom);
-    m_chart->addAxis(m_axisY, Qt::AlignLeft);
-    m_series->attachAxis(m_axisX);
-    m_series->attachAxis(m_axisY);
-    const QDateTime now = QDateTime::currentDateTime();
-    m_axisX->setRange(now, now.addSecs(60));
-    EnergyChart = named(new QChartView(m_chart), QStringLiteral("EnergyChart"));
-    EnergyChart->setMinimumHeight(140);
-    return EnergyChart;
+    m_series = EnergyChart->addSeries(VKChart::SeriesKind::Line, m_axisX, m_axisY);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    m_axisX->setRange(double(now), double(now + 60 * 1000));
+    QWidget *w = named(EnergyChart->widget(), QStringLiteral("EnergyChart"));
+    w->setMinimumHeight(140);
+    return w;
 }
 
 void TFormTALIXZelTest1::buildPopups()
@@ -1685,8 +1676,7 @@ void TFormTALIXZelTest1::addEnergyPoint(double value)
     const double mean = m_energySum / m_energyCount;
     m_energySum = 0;
     m_energyCount = 0;
-    const QDateTime now = QDateTime::currentDateTime();
-    const qint64 t = now.toMSecsSinceEpoch();
+    const qint64 t = QDateTime::currentMSecsSinceEpoch();
     m_series->append(double(t), mean);
     // Only the minute on show is kept: a page left on line for days must not grow without end.
     const double oldest = double(t - 60 * 1000);
@@ -1700,8 +1690,8 @@ void TFormTALIXZelTest1::addEnergyPoint(double value)
     for (int i = 0; i < m_series->count(); ++i)
         maxY = std::max(maxY, m_series->at(i).y());
     m_axisY->setMax(maxY > 10 ? maxY * 1.2 : 12);
-    if (now > m_axisX->max())
-        m_axisX->setRange(now.addSecs(-60), now);
+    if (double(t) > m_axisX->max())
+        m_axisX->setRange(double(t - 60 * 1000), double(t));
 }
 
 void TFormTALIXZelTest1::CheckModel(int ForzaRefresh)

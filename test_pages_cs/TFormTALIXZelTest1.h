@@ -29,11 +29,6 @@ class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class QScrollArea;
-class QLineSeries;
-class QChart;
-class QChartView;
-class QValueAxis;
-class QDateTimeAxis;
 class BusyIndicator;
 class VKGauge;
 class VKSignalLed;
@@ -41,6 +36,11 @@ class VKScanner;
 class VKBoundCombo;
 class VKBoundSpinEdit;
 class VKLazyPanel;
+namespace VKChart {
+class Axis;
+class Chart;
+class Series;
+} // namespace VKChart
 
 // A stay-on-top pop-up panel of the page with its "Close" button.
 class TVKTestPopup : public QDialog
@@ -196,7 +196,7 @@ public:
     // totaliser
     QGroupBox *SPTotalizer = nullptr;
     QLabel *lblEnergy1_1 = nullptr, *lblEnergy1_2 = nullptr, *lblEnergy2_1 = nullptr, *lblEnergy3_1 = nullptr;
-    QChartView *EnergyChart = nullptr;   // null until the chart is first needed
+    VKChart::Chart *EnergyChart = nullptr;   // null until the chart is first needed
     QPushButton *AdvToolButton6 = nullptr;
     // tool buttons
     QToolButton *TBLoadAnalyze = nullptr, *TBSaveImg = nullptr, *TBFiring = nullptr, *TBFeedBack = nullptr,
@@ -275,10 +275,9 @@ private:
     QString m_shownLevelModel;
     // energy chart (built on first show of its panel)
     VKLazyPanel *m_energyPanel = nullptr;
-    QChart *m_chart = nullptr;
-    QLineSeries *m_series = nullptr;
-    QValueAxis *m_axisY = nullptr;
-    QDateTimeAxis *m_axisX = nullptr;
+    VKChart::Series *m_series = nullptr;
+    VKChart::Axis *m_axisY = nullptr;
+    VKChart::Axis *m_axisX = nullptr;
     QElapsedTimer m_energyChartTimer;
     double m_energySum = 0;
     int m_energyCount = 0;

@@ -2,25 +2,23 @@
 // the series boxes, the graph tools, the display range, refused files and the area's texts.
 #include "TFrameLogViewer.h"
 #include "TLNGLang2System.h"
+#include "VKChart.h"
 #include "VKFileDialog.h"
 #include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKWait.h"
 
-#include <QChart>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QValueAxis>
 #include <gtest/gtest.h>
 
 namespace {

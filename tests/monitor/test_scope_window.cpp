@@ -3,10 +3,10 @@
 // (channel 4 only while it is on, after the first three column groups).
 #include "TFormScopeExport.h"
 #include "TFormVKScope.h"
+#include "VKChart.h"
 #include "VKScopeCatalogue.h"
 #include "VKUtils.h"
 
-#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -14,14 +14,11 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QPushButton>
-#include <QScatterSeries>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QValueAxis>
 #include <gtest/gtest.h>
 
 namespace {
@@ -238,9 +235,9 @@ TEST_F(ScopeWindow, KeysReachTheWindowFromAnyControlAndAZoomOutlivesTheTick)
     ASSERT_DOUBLE_EQ(w.Scope.YMin, -1);
     ASSERT_DOUBLE_EQ(w.Scope.YMax, 120);
     // The value labels sit on round values: 0, 20 ... 120 for the default -1..120 axis.
-    auto *ay = qobject_cast<QValueAxis *>(w.Chart->axes(Qt::Vertical).value(0));
+    VKChart::Axis *ay = w.Chart->axes(Qt::Vertical).value(0);
     ASSERT_NE(ay, nullptr);
-    EXPECT_EQ(ay->tickType(), QValueAxis::TicksDynamic);
+    EXPECT_EQ(ay->tickType(), VKChart::TickType::Dynamic);
     EXPECT_DOUBLE_EQ(ay->tickAnchor(), 0);
     EXPECT_DOUBLE_EQ(ay->tickInterval(), 20);
     const double x0 = w.Scope.XMin;

@@ -6,9 +6,9 @@
 
 #include "TformTALIXZelScope.h"
 #include "UnitTalixC.h"
+#include "VKChart.h"
 #include "VKSignalLed.h"
 
-#include <QLineSeries>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ size_t stepReads(const std::vector<SimRequest> &e, size_t from = 0)
     return n;
 }
 
-bool hasBothSigns(const QLineSeries *s)
+bool hasBothSigns(const VKChart::Series *s)
 {
     bool pos = false, neg = false;
     for (const QPointF &p : s->points()) {

@@ -3,25 +3,22 @@
 // gesture, a zoom, the data table and a raw log that cannot be written.
 #include "TFormVKScope.h"
 #include "TformTALIXZelScope.h"
+#include "VKChart.h"
 #include "VKMsgBox.h"
 #include "VKUtils.h"
 #include "VKToolOpeners.h"
 #include "VKSignalLed.h"
 
 #include <QApplication>
-#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QLineSeries>
-#include <QScatterSeries>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <QValueAxis>
 #include <gtest/gtest.h>
 
 namespace {
@@ -226,10 +223,11 @@ TEST_F(WaveWindow, RefreshPlotsAndAZoomUnticksAutoScale)
     w->resize(1015, 577);
     w->show();
     QApplication::processEvents();
+    ASSERT_TRUE(w->Chart1->isDrawn()) << w->Chart1->error().toStdString();
     const QRectF a = w->Chart1->plotArea();
-    QWidget *vp = w->ChartView->viewport();
-    const QPoint p0 = w->ChartView->mapFromScene(a.topLeft() + QPointF(a.width() * 0.25, a.height() * 0.25));
-    const QPoint p1 = w->ChartView->mapFromScene(a.topLeft() + QPointF(a.width() * 0.6, a.height() * 0.7));
+    QWidget *vp = w->Chart1->viewport();
+    const QPoint p0 = (a.topLeft() + QPointF(a.width() * 0.25, a.height() * 0.25)).toPoint();
+    const QPoint p1 = (a.topLeft() + QPointF(a.width() * 0.6, a.height() * 0.7)).toPoint();
     const double yMaxBefore = w->AxisY->max();
     QMouseEvent press(QEvent::MouseButtonPress, p0, vp->mapToGlobal(p0), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(vp, &press);
@@ -320,10 +318,10 @@ TEST_F(WaveWindow, MarksEveryNthPoint)
     w->CBMarks->setChecked(true);
     EXPECT_FALSE(w->SEMarksStep->isHidden());
     w->SEMarksStep->setValue(100);
-    QScatterSeries *marks = nullptr;
-    for (QAbstractSeries *s : w->Chart1->series())
-        if (auto *sc = qobject_cast<QScatterSeries *>(s))
-            marks = sc;
+    VKChart::Series *marks = nullptr;
+    for (VKChart::Series *s : w->Chart1->series())
+        if (s->kind() == VKChart::SeriesKind::Scatter)
+            marks = s;
     ASSERT_NE(marks, nullptr);
     EXPECT_EQ(marks->count(), 6);
     EXPECT_EQ(marks->at(1).x(), 100);

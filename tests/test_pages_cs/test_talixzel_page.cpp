@@ -2,17 +2,16 @@
 // line, live values, a committed edit, commands, the unit check and a silent unit.
 #include "TestPageRig.h"
 
+#include "VKChart.h"
 #include "VKNameBinderWidgets.h"
 #include "VKTalixCRegs.h"
 #include "VKTestSessionTalixZel.h"
 #include "VKUnitWordsTalixC.h"
 
-#include <QChartView>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QTabBar>
 #include <QSlider>
 #include <QTabWidget>
@@ -167,9 +166,10 @@ TEST(TalixZelPage, CommandsReachTheUnitAndTheMonitorsFollow)
     // The unit has the energy option: its panel shows with the chart, which takes the readings.
     ASSERT_TRUE(rig.page->SPTotalizer->isVisible());
     ASSERT_NE(rig.page->EnergyChart, nullptr);
-    EXPECT_TRUE(rig.page->EnergyChart->isVisible());
-    EXPECT_TRUE(rig.waitFor([&] { return !rig.page->EnergyChart->chart()->series().isEmpty() &&
-                                         static_cast<QLineSeries *>(rig.page->EnergyChart->chart()->series().first())->count() > 0; }));
+    EXPECT_TRUE(rig.page->EnergyChart->isDrawn()) << rig.page->EnergyChart->error().toStdString();
+    EXPECT_TRUE(rig.page->EnergyChart->widget()->isVisible());
+    EXPECT_TRUE(rig.waitFor([&] { return !rig.page->EnergyChart->series().isEmpty() &&
+                                         rig.page->EnergyChart->series().first()->count() > 0; }));
     rig.answer = VKResNo;
     rig.page->AdvToolButton6->click();
     EXPECT_EQ(rig.sim.model.reg(RegEnergyLow), 500);
