@@ -177,8 +177,9 @@ Module::Factory Module::Load(const QString &path, QString *error)
     if (lib.load()) {
         f = reinterpret_cast<Factory>(lib.resolve(FactoryName));
         if (!f) {
+            // The toolkit leaves no reason of its own for a missing symbol.
             if (error)
-                *error = lib.errorString();
+                *error = QStringLiteral("%1 does not provide %2").arg(path, QLatin1String(FactoryName));
             lib.unload();
             return nullptr;
         }
