@@ -37,3 +37,15 @@ function(ampora_test name)
     DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endfunction()
+
+# A module the program loads at run time from its own folder (built there, beside the program);
+# FOR: the library whose users need it, so that building them builds the module.
+function(ampora_module name)
+  cmake_parse_arguments(A "" "FOR" "SOURCES;INCLUDE;DEPS" ${ARGN})
+  add_library(${name} MODULE ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${A_INCLUDE})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_dependencies(${A_FOR} ${name})
+endfunction()

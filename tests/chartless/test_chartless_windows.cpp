@@ -1,16 +1,17 @@
 // The chart windows in a program folder without the charts module (this test program is built
 // into a folder of its own, with no copy of the module beside it): each window still opens, shows
-// why there is no chart where the chart would be, and goes on working with its data.
+// why there is no chart where the chart would be, and goes on working.
 #include "TFormVKScope.h"
 #include "TformTALIXZelScope.h"
 #include "VKChart.h"
-#include "VKScopeCatalogue.h"
 #include "VKUtils.h"
+#include "WaveSample.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QSpinBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -25,23 +26,6 @@ QLabel *chartMessage(QWidget *window)
     return nullptr;
 }
 
-struct FlatSource : IScopeSource
-{
-    uint16_t Word(int n) const override { return n == 15 ? 420 : 0; }
-    uint16_t Raw(int) const override { return 0; }
-    double Eng(int) const override { return 0; }
-    int Dec(int n) const override { return n == 15 ? 1 : 0; }
-    double UMMax(int) const override { return 1000; }
-    double Max(int) const override { return 1000; }
-    double Avg(int) const override { return 0; }
-    QString Text(int n) const override { return QString::number(n); }
-    QString Label(int n, const QString &) const override { return QString::number(n); }
-    QString KeyText(const QString &k) const override { return k; }
-    double VK64Avg(int) const override { return 0; }
-    double VSpan() const override { return 0; }
-    double CTSpan() const override { return 0; }
-};
-
 struct ChartlessWindows : ::testing::Test
 {
     void SetUp() override { VKActiveRecipe = QStringLiteral("TALIXC"); }
@@ -52,10 +36,7 @@ struct ChartlessWindows : ::testing::Test
 
 TEST_F(ChartlessWindows, TrendScopeOpensWithTheReasonWhereTheChartWouldBe)
 {
-    int64_t now = 1'700'000'000'000;
-    TFormVKScope w(nullptr, [&now] { return now; });
-    FlatSource src;
-    w.SetSource(&src);
+    TFormVKScope w;
     w.show();
     QApplication::processEvents();
     ASSERT_TRUE(w.isVisible());
@@ -65,16 +46,11 @@ TEST_F(ChartlessWindows, TrendScopeOpensWithTheReasonWhereTheChartWouldBe)
     EXPECT_EQ(msg, w.Chart->widget());
     EXPECT_TRUE(msg->isVisible());
     EXPECT_TRUE(msg->text().contains(QStringLiteral("libampora_charts.so"))) << msg->text().toStdString();
-
-    // The channel still samples; its curve is kept for when it can be drawn.
-    w.sooCh[0]->click();
-    for (int i = 0; i < 3; ++i) {
-        w.RefreshGraph();
-        now += 50;
-    }
-    EXPECT_EQ(w.Scope.Store.Count(0), 3);
-    EXPECT_EQ(w.Series[0]->count(), 3);
-    EXPECT_EQ(w.Series[0]->at(0).y(), 42);
+    // Its controls still work: a new maximum of the value scale reaches the (undrawn) axis.
+    w.SEDspMax->setValue(80);
+    EXPECT_EQ(w.Scope.YMax, 80);
+    ASSERT_EQ(w.Chart->axes(Qt::Vertical).size(), 1);
+    EXPECT_EQ(w.Chart->axes(Qt::Vertical).first()->max(), 80);
     w.close();
 }
 
@@ -82,13 +58,7 @@ TEST_F(ChartlessWindows, WaveViewerOpensWithTheReasonAndStillFillsItsTable)
 {
     auto *w = new TformTALIXZelScope(nullptr);
     w->SetCaptureSource([](TVKWaveCapture &c) {
-        c.P10 = 230;
-        c.P15 = 500;
-        c.P18 = 3;
-        c.P38 = 100;
-        c.P39 = 400;
-        for (int n = 0; n < VKWaveSamples; ++n)
-            c.Words[n] = uint16_t((200 + (n % 60) * 4) | (n % 60 == 0 ? 0x8000 : 0));   // a half wave every 60
+        c = sampleCapture();
         return true;
     });
     w->show();

@@ -6,6 +6,7 @@
 #include "VKChart.h"
 #include "VKMsgBox.h"
 #include "VKUtils.h"
+#include "WaveSample.h"
 #include "VKToolOpeners.h"
 #include "VKSignalLed.h"
 
@@ -22,19 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TVKWaveCapture sampleCapture(uint16_t mag = 400)
-{
-    TVKWaveCapture c;
-    c.P10 = 230;
-    c.P15 = 500;
-    c.P18 = 3;
-    c.P38 = 100;
-    c.P39 = 400;
-    for (int n = 0; n < VKWaveSamples; ++n)
-        c.Words[n] = static_cast<uint16_t>((mag / 2 + (n % 60) * 5) | (n % 60 == 0 ? 0x8000 : 0));
-    return c;
-}
 
 int viewers()
 {
