@@ -8,6 +8,10 @@
 
 int main(int argc, char **argv)
 {
+    // The menu stays in the window, as the pages and their help refer to it. Handing it to a
+    // desktop's global menu bar would also connect to the session bus while the window is built,
+    // which without a bus means starting one: about 10 ms of every start-up.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
 
     QCommandLineParser cmd;
