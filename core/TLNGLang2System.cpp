@@ -10,7 +10,6 @@
 #include <QStringDecoder>
 #include <QtEndian>
 #include <algorithm>
-#include <future>
 
 const QStringList LNG_CsvHeader = {"Section", "Key",     "Type",    "Value",   "Txt_ita",
                                    "Txt_eng", "Txt_ger", "Txt_ln4", "Txt_ln5", "Txt_ln6"};
@@ -358,7 +357,6 @@ bool TLNGLang2System::loadCompact(const QString &path, QString *error)
     QString pool;
     QByteArray packed;
     index.reserve(qMin<qint64>(f.size() / LNG_RECORD_SIZE, LNG_MAX_ROWS));
-    packed.reserve(f.size() / 4);   // about what blanks leave of the records
     QByteArray block(64 * LNG_RECORD_SIZE, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
@@ -391,15 +389,8 @@ bool TLNGLang2System::loadCompact(const QString &path, QString *error)
     m_pool = std::move(pool);
     m_pool.squeeze();
     m_indexLang = ActiveLang;
-    // Only the active language is needed to answer lookups: the other languages and the whole
-    // rows are compressed off the GUI thread, which is building the window meanwhile (or when
-    // first asked for, if no thread can be had).
-    m_packed.clear();
-    m_packing = std::async(std::launch::async | std::launch::deferred, [records = std::move(packed)] {
-        QByteArray compressed = qCompress(records, 1);
-        compressed.squeeze();   // compressing reserved room for the whole input
-        return compressed;
-    });
+    m_packed = qCompress(packed, 1);
+    m_packed.squeeze();   // compressing reserved room for the whole input
     m_compact = true;
     Count = uint16_t(m_index.size());
     return true;
@@ -454,18 +445,10 @@ void TLNGLang2System::buildIndex(const QByteArray &data)
     m_index.squeeze();
 }
 
-const QByteArray &TLNGLang2System::packedRecords() const
-{
-    if (m_packing.valid())
-        m_packed = m_packing.get();
-    return m_packed;
-}
-
 void TLNGLang2System::dropCompact()
 {
     m_compact = false;
     m_pending = false;
-    m_packing = {};   // waits for a compression still running
     m_packed.clear();
     m_index.clear();
     m_pool.clear();
@@ -554,7 +537,7 @@ void TLNGLang2System::ChangeLang(int language)
     ActiveLang = uint16_t(language);
     // The index already holds this language's texts when the table was read in it.
     if (m_compact && !m_pending && m_indexLang != ActiveLang)
-        buildIndex(unpack(packedRecords()));
+        buildIndex(unpack(m_packed));
 }
 
 int TLNGLang2System::rowCount() const
@@ -567,7 +550,7 @@ QVector<TLNGRecord> TLNGLang2System::AllRows() const
 {
     ensureRead();
     if (m_compact)
-        return decodeAll(unpack(packedRecords()));
+        return decodeAll(unpack(m_packed));
     return Rows.mid(0, rowCount());
 }
 

@@ -19,7 +19,6 @@
 #include <QVector>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <optional>
 
 class QAbstractItemModel;
@@ -148,14 +147,11 @@ private:
     // One record's row, the active language's text only, added to index and pool.
     void indexRecord(const char *record, QVector<CompactRow> &index, QString &pool) const;
     void dropCompact();
-    // The packed records, once their compression has finished.
-    const QByteArray &packedRecords() const;
 
     bool m_compactReads = false;
     bool m_compact = false;          // the rows live in m_index / m_packed, not in Rows
     bool m_pending = false;          // checked, read at first use
-    mutable QByteArray m_packed;     // the file's records, blanks cut and compressed
-    mutable std::future<QByteArray> m_packing;   // m_packed while it is being compressed
+    QByteArray m_packed;             // the file's records, blanks cut and compressed
     QVector<CompactRow> m_index;     // one per record, active language
     int m_indexLang = 0;             // the language m_index holds the texts of
     QString m_pool;                  // the normalized sections and keys and the texts
