@@ -19,10 +19,12 @@ namespace {
 class AxisImpl final : public VKChart::Axis
 {
 public:
-    AxisImpl(VKChart::AxisKind kind, Qt::Alignment where)
-        : alignment(where), m_kind(kind), m_axis(kind == VKChart::AxisKind::Value ? static_cast<QAbstractAxis *>(new QValueAxis)
-                                                                 : new QDateTimeAxis)
+    AxisImpl(VKChart::AxisKind kind, Qt::Alignment where) : alignment(where), m_kind(kind)
     {
+        if (kind == VKChart::AxisKind::Value)
+            m_axis = new QValueAxis;
+        else
+            m_axis = new QDateTimeAxis;
     }
     QAbstractAxis *axis() const { return m_axis; }
     Qt::Orientation orientation() const
@@ -120,16 +122,18 @@ private:
     static QDateTime toTime(double ms) { return QDateTime::fromMSecsSinceEpoch(qint64(ms)); }
 
     VKChart::AxisKind m_kind;
-    QAbstractAxis *m_axis;   // the chart's once it has joined it
+    QAbstractAxis *m_axis = nullptr;   // the chart's once it has joined it
 };
 
 class SeriesImpl final : public VKChart::Series
 {
 public:
-    SeriesImpl(VKChart::SeriesKind kind, AxisImpl *x, AxisImpl *y)
-        : x(x), y(y), m_kind(kind), m_series(kind == VKChart::SeriesKind::Line ? static_cast<QXYSeries *>(new QLineSeries)
-                                                                   : new QScatterSeries)
+    SeriesImpl(VKChart::SeriesKind kind, AxisImpl *onX, AxisImpl *onY) : x(onX), y(onY), m_kind(kind)
     {
+        if (kind == VKChart::SeriesKind::Line)
+            m_series = new QLineSeries;
+        else
+            m_series = new QScatterSeries;
     }
     QXYSeries *series() const { return m_series; }
     AxisImpl *const x, *const y;
@@ -176,7 +180,7 @@ private:
     }
 
     VKChart::SeriesKind m_kind;
-    QXYSeries *m_series;   // the chart's once it has joined it
+    QXYSeries *m_series = nullptr;   // the chart's once it has joined it
 };
 
 // The axes and series join the chart, in the order they were made, when the view is first
