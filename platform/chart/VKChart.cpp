@@ -1,6 +1,7 @@
 #include "VKChart.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLibrary>
 
@@ -172,6 +173,12 @@ struct Loaded
 
 Module::Factory Module::Load(const QString &path, QString *error)
 {
+    // Said plainly: for a missing file the toolkit would report the other names it tried.
+    if (!QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("%1 is missing").arg(path);
+        return nullptr;
+    }
     QLibrary lib(path);
     Factory f = nullptr;
     if (lib.load()) {

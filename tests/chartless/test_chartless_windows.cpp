@@ -45,7 +45,8 @@ TEST_F(ChartlessWindows, TrendScopeOpensWithTheReasonWhereTheChartWouldBe)
     ASSERT_NE(msg, nullptr);
     EXPECT_EQ(msg, w.Chart->widget());
     EXPECT_TRUE(msg->isVisible());
-    EXPECT_TRUE(msg->text().contains(QStringLiteral("libampora_charts.so"))) << msg->text().toStdString();
+    EXPECT_EQ(msg->text(), QStringLiteral("charts are not available: ") + QCoreApplication::applicationDirPath() +
+                               QStringLiteral("/libampora_charts.so is missing"));
     // Its controls still work: a new maximum of the value scale reaches the (undrawn) axis.
     w.SEDspMax->setValue(80);
     EXPECT_EQ(w.Scope.YMax, 80);
