@@ -269,9 +269,11 @@ bool readRecords(const QString &path, QByteArray *data, QString *error)
     return true;
 }
 
-// The packed form of a table's records: each record's value, then each text field cut after its
-// last unit that is not the U+0020 padding, with its length. Padding is most of a file, so this
-// leaves the compressor a fraction of the bytes; unpacking pads again and gives the file's bytes.
+// The packed form of a table's records: each record's value, a mask of its one-byte fields, then
+// each text field cut after its last unit that is not the U+0020 padding, with its length. A field
+// whose units all fit in a byte (nearly all of them) keeps one byte per unit. Padding and the
+// empty high bytes are most of a file, so this leaves the compressor a fraction of the bytes;
+// unpacking pads again and gives the file's bytes.
 constexpr int PackedFields = 3 + LNG_LANGUAGES;
 constexpr int FieldOffset[PackedFields] = {OffSection, OffKey, OffTpy, OffLn1, OffLn1 + 256, OffLn1 + 512,
                                            OffLn1 + 768, OffLn1 + 1024, OffLn1 + 1280};
@@ -281,15 +283,29 @@ constexpr int FieldUnits[PackedFields] = {LNG_MAXCHAR_Section, LNG_MAXCHAR_Key, 
 
 void packRecord(const char *rec, QByteArray *out)
 {
-    out->append(rec + OffValue, 2);
+    char buffer[4 + PackedFields * (1 + 2 * LNG_MAXCHAR_Ln1)];
+    char *o = buffer + 4;
+    quint16 narrow = 0;
     for (int f = 0; f < PackedFields; ++f) {
         const char *field = rec + FieldOffset[f];
         int units = FieldUnits[f];
         while (units > 0 && field[2 * units - 2] == ' ' && field[2 * units - 1] == 0)
             --units;
-        out->append(char(units));
-        out->append(field, 2 * units);
+        bool oneByte = true;
+        for (int i = 0; i < units && oneByte; ++i)
+            oneByte = field[2 * i + 1] == 0;
+        *o++ = char(units);
+        if (oneByte) {
+            narrow |= quint16(1u << f);
+            for (int i = 0; i < units; ++i)
+                *o++ = field[2 * i];
+        } else {
+            o = std::copy(field, field + 2 * units, o);
+        }
     }
+    std::copy(rec + OffValue, rec + OffValue + 2, buffer);
+    qToLittleEndian(narrow, buffer + 2);
+    out->append(buffer, o - buffer);
 }
 
 QByteArray unpack(const QByteArray &compressed)
@@ -298,18 +314,29 @@ QByteArray unpack(const QByteArray &compressed)
     QByteArray records;
     const char *p = packed.constData();
     const char *end = p + packed.size();
-    while (end - p >= 2) {
+    while (end - p >= 4) {
         QByteArray rec(LNG_RECORD_SIZE, '\0');
         for (int i = 0; i < LNG_RECORD_SIZE; i += 2)
             rec[i] = ' ';
         std::copy(p, p + 2, rec.data() + OffValue);
-        p += 2;
+        const quint16 narrow = qFromLittleEndian<quint16>(p + 2);
+        p += 4;
         for (int f = 0; f < PackedFields; ++f) {
             const int units = end > p ? quint8(*p) : 0;
-            if (end - p < 1 + 2 * units || units > FieldUnits[f])
+            const bool oneByte = narrow & (1u << f);
+            const int bytes = oneByte ? units : 2 * units;
+            if (end - p < 1 + bytes || units > FieldUnits[f])
                 return records;   // never happens to what pack made
-            std::copy(p + 1, p + 1 + 2 * units, rec.data() + FieldOffset[f]);
-            p += 1 + 2 * units;
+            char *to = rec.data() + FieldOffset[f];
+            if (oneByte) {
+                for (int i = 0; i < units; ++i) {
+                    to[2 * i] = p[1 + i];
+                    to[2 * i + 1] = 0;
+                }
+            } else {
+                std::copy(p + 1, p + 1 + bytes, to);
+            }
+            p += 1 + bytes;
         }
         records.append(rec);
     }
@@ -357,6 +384,7 @@ bool TLNGLang2System::loadCompact(const QString &path, QString *error)
     QString pool;
     QByteArray packed;
     index.reserve(qMin<qint64>(f.size() / LNG_RECORD_SIZE, LNG_MAX_ROWS));
+    packed.reserve(f.size() / 12);   // about what padding and empty high bytes leave of the records
     QByteArray block(64 * LNG_RECORD_SIZE, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {

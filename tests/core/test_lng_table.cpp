@@ -460,7 +460,12 @@ TEST(LngCompact, FullWidthFieldsAndInnerBlanksComeBackByteForByte)
     ProgramFolder folder;
     TLNGRecord wide = row(QString(50, 'S'), QString(50, 'K'), "txt", 65535, QString(128, 'w'), "two  words  ");
     wide.Ln[5] = QString(127, ' ') + "x";
-    const QVector<TLNGRecord> rows = {wide, row("", "", "", 0, "", "")};
+    // Texts beyond one byte a unit, beside ones within it, and a unit no text should hold.
+    TLNGRecord other = row(QString::fromUtf8("Größe"), "k", "txt", 1, QString::fromUtf8("Größe °C"),
+                           QString::fromUtf8("Ωμέγα ΑΒΓ"));
+    other.Ln[2] = QString::fromUtf8("温度") + QString(QChar(0xD800)) + QString(QChar(0x0100));
+    other.Ln[3] = QString(QChar(0x00FF)) + QString(QChar(0x0001)) + "z";
+    const QVector<TLNGRecord> rows = {wide, row("", "", "", 0, "", ""), other};
     TLNGLang2System whole("WIDE");
     whole.SetRows(rows);
     QString error;
@@ -473,11 +478,19 @@ TEST(LngCompact, FullWidthFieldsAndInnerBlanksComeBackByteForByte)
     TLNGLang2System t("WIDE");
     t.ProgramFolder = folder.path();
     t.SetCompact(true);
-    ASSERT_EQ(t.Read(), 2);
+    ASSERT_EQ(t.Read(), 3);
     t.ChangeLang(6);   // decoded from the packed records
     EXPECT_EQ(t.GetString(QString(50, 'S'), QString(50, 'K')), QString(127, ' ') + "x");
+    t.ChangeLang(2);
+    EXPECT_EQ(t.GetString(QString::fromUtf8("größe"), "K"), QString::fromUtf8("Ωμέγα ΑΒΓ"));
+    t.ChangeLang(3);
+    EXPECT_EQ(t.GetString(QString::fromUtf8("Größe"), "k"),
+              QString::fromUtf8("温度") + QString(QChar(0xD800)) + QString(QChar(0x0100)));
+    t.ChangeLang(4);
+    EXPECT_EQ(t.GetString(QString::fromUtf8("Größe"), "k"), QString(QChar(0x00FF)) + QString(QChar(0x0001)) + "z");
     t.ChangeLang(1);
     EXPECT_EQ(t.GetString(QString(50, 'S'), QString(50, 'K')), QString(128, 'w'));
+    EXPECT_EQ(t.GetString(QString::fromUtf8("Größe"), "k"), QString::fromUtf8("Größe °C"));
     ASSERT_TRUE(QFile::remove(folder.path() + "doc/LNG_WIDE.lng"));
     EXPECT_TRUE(t.Save());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
