@@ -29,6 +29,8 @@
 #include "version.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 #include <QPixmapCache>
 #include <QDir>
 #include <QFileInfo>
@@ -38,6 +40,50 @@
 #include <QStandardPaths>
 
 namespace {
+
+// The start-up balloon sits on the main window's lower left corner. It is placed and shown once the
+// window is on screen: the window manager's frame, part of where the balloon goes, is known only
+// then, and mapping a second window first would keep the main window off screen the longer. The
+// balloon fades in from transparent, so nothing of it could be seen earlier anyway.
+class BalloonOnMainWindow : public QObject
+{
+public:
+    explicit BalloonOnMainWindow(QWidget *window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+
+    static void show(QWidget *window)
+    {
+        if (!FormBallon || !window)
+            return;
+        const QRect g = window->frameGeometry();
+        FormBallon->VKShow(g.left() + 10, g.top() + g.height() - FormBallon->height() - 30, BubbleWidget::TopLeft,
+                           QStringLiteral("Select the model"));
+    }
+
+private:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            m_window->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                show(m_window);
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+    QWidget *m_window;
+    bool m_painted = false;
+};
+
+void ShowBalloonOnMainWindow(QWidget *window)
+{
+    if (window && window->isVisible())
+        BalloonOnMainWindow::show(window);
+    else if (window)
+        new BalloonOnMainWindow(window);
+}
 
 QStringList g_order;
 QList<QPointer<QObject>> g_owned;   // in creation order
@@ -183,9 +229,7 @@ void NUXUserInitialization()
         FormBallon = new TFormBallon();
         g_owned << FormBallon;
     }
-    const QRect g = FormMain->frameGeometry();
-    FormBallon->VKShow(g.left() + 10, g.top() + g.height() - FormBallon->height() - 30, BubbleWidget::TopLeft,
-                       QStringLiteral("Select the model"));
+    ShowBalloonOnMainWindow(FormMain);
     // 15. The options dialog acts on the running program once it is built (on first use).
     VKWireOptions(FormMain);
 }

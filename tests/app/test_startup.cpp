@@ -168,13 +168,19 @@ TEST_F(StartupTest, StartsWithoutSettingsInTheFixedOrder)
     EXPECT_TRUE(VKActiveRecipe.isEmpty());
     EXPECT_EQ(GRP_StartAddress, 1);
     EXPECT_EQ(GRP_EndAddress, 2);
+    // The balloon is made now and shows on the main window's lower left once the window is on
+    // screen.
     ASSERT_NE(FormBallon, nullptr);
-    EXPECT_TRUE(FormBallon->isVisible());
-    EXPECT_EQ(FormBallon->html(), "Select the model");
+    EXPECT_FALSE(FormBallon->isVisible());
     // Without revisions every model's tables are missing: each says so in red once the main
     // window is up, not before; the first copy says nothing else.
     EXPECT_TRUE(messages.isEmpty());
     m->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FormBallon && FormBallon->isVisible(); }));
+    EXPECT_EQ(FormBallon->html(), "Select the model");
+    const QRect g = m->frameGeometry();
+    EXPECT_EQ(FormBallon->pos(), QPoint(g.left() + 10, g.top() + g.height() - 96 - 30));
     QCoreApplication::processEvents();
     EXPECT_FALSE(messages.isEmpty());
     for (const VKMsgShown &msg : messages) {
