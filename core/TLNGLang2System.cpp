@@ -308,9 +308,9 @@ void packRecord(const char *rec, QByteArray *out)
     out->append(buffer, o - buffer);
 }
 
-QByteArray unpack(const QByteArray &compressed)
+QByteArray unpack(const QByteArray &stored, bool compressed)
 {
-    const QByteArray packed = qUncompress(compressed);
+    const QByteArray packed = compressed ? qUncompress(stored) : stored;
     QByteArray records;
     const char *p = packed.constData();
     const char *end = p + packed.size();
@@ -417,8 +417,14 @@ bool TLNGLang2System::loadCompact(const QString &path, QString *error)
     m_pool = std::move(pool);
     m_pool.squeeze();
     m_indexLang = ActiveLang;
-    m_packed = qCompress(packed, 1);
-    m_packed.squeeze();   // compressing reserved room for the whole input
+    m_packedCompressed = m_compressPacked;
+    if (m_packedCompressed) {
+        m_packed = qCompress(packed, 1);
+        m_packed.squeeze();   // compressing reserved room for the whole input
+    } else {
+        m_packed = std::move(packed);
+        m_packed.squeeze();
+    }
     m_compact = true;
     Count = uint16_t(m_index.size());
     return true;
@@ -565,7 +571,7 @@ void TLNGLang2System::ChangeLang(int language)
     ActiveLang = uint16_t(language);
     // The index already holds this language's texts when the table was read in it.
     if (m_compact && !m_pending && m_indexLang != ActiveLang)
-        buildIndex(unpack(m_packed));
+        buildIndex(unpack(m_packed, m_packedCompressed));
 }
 
 int TLNGLang2System::rowCount() const
@@ -578,7 +584,7 @@ QVector<TLNGRecord> TLNGLang2System::AllRows() const
 {
     ensureRead();
     if (m_compact)
-        return decodeAll(unpack(m_packed));
+        return decodeAll(unpack(m_packed, m_packedCompressed));
     return Rows.mid(0, rowCount());
 }
 

@@ -74,6 +74,9 @@ public:
     int Read();
     // Read keeps the compact form instead of whole rows (see the top of this file).
     void SetCompact(bool compact) { m_compactReads = compact; }
+    // A compact table's packed records are compressed unless this is off: compressing takes a
+    // couple of milliseconds for a large table and saves about three quarters of its bytes.
+    void SetCompressPacked(bool compress) { m_compressPacked = compress; }
     // The start-up check of a table read on first use: the name, then CheckFile (present,
     // readable, a size Read would take), without reading the records. A fault is shown as Read
     // shows it, the table keeps its rows and is not read later; otherwise Count is the number of
@@ -151,7 +154,9 @@ private:
     bool m_compactReads = false;
     bool m_compact = false;          // the rows live in m_index / m_packed, not in Rows
     bool m_pending = false;          // checked, read at first use
-    QByteArray m_packed;             // the file's records, blanks cut and compressed
+    QByteArray m_packed;             // the file's records, blanks cut (and compressed, see below)
+    bool m_compressPacked = true;
+    bool m_packedCompressed = true;  // m_packed is compressed
     QVector<CompactRow> m_index;     // one per record, active language
     int m_indexLang = 0;             // the language m_index holds the texts of
     QString m_pool;                  // the normalized sections and keys and the texts

@@ -93,10 +93,12 @@ const TVKModelInfo &model(int index) { return kModels.at(index); }
 
 // The registry's tables live as long as the program: they are kept compact. They are read in the
 // language the program starts in, so that no table is decoded twice at start-up.
-std::unique_ptr<TLNGLang2System> openLangTable(const QString &name, bool onFirstUse, int language)
+std::unique_ptr<TLNGLang2System> openLangTable(const QString &name, bool onFirstUse, int language,
+                                               bool compress = true)
 {
     auto t = std::make_unique<TLNGLang2System>(name);
     t->SetCompact(true);
+    t->SetCompressPacked(compress);
     t->ActiveLang = uint16_t(language);
     // A missing table is reported by the reader; the model goes on without texts.
     if (onFirstUse)
@@ -311,7 +313,10 @@ void TVKConfigurator::Init()
     LangFileNameMain = QStringLiteral("T_MAIN.ini");
     Lang2Name = QStringLiteral("MAIN");
     m_startLang = OPT_ReadInteger(QStringLiteral("LNG"), QStringLiteral("Lang"), 1);
-    Lang2 = openLangTable(Lang2Name, false, m_startLang);   // the captions of the main window need it now
+    // The captions of the main window need it now. Its packed records stay uncompressed (80 KB
+    // more): compressing them would hold back the window by a couple of milliseconds, and only the
+    // language editor ever asks for them.
+    Lang2 = openLangTable(Lang2Name, false, m_startLang, false);
     LNG_SetMainTable(Lang2.get());
 
     InitVK47();

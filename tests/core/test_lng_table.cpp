@@ -475,26 +475,32 @@ TEST(LngCompact, FullWidthFieldsAndInnerBlanksComeBackByteForByte)
     const QByteArray bytes = file.readAll();
     file.close();
 
-    TLNGLang2System t("WIDE");
-    t.ProgramFolder = folder.path();
-    t.SetCompact(true);
-    ASSERT_EQ(t.Read(), 3);
-    t.ChangeLang(6);   // decoded from the packed records
-    EXPECT_EQ(t.GetString(QString(50, 'S'), QString(50, 'K')), QString(127, ' ') + "x");
-    t.ChangeLang(2);
-    EXPECT_EQ(t.GetString(QString::fromUtf8("größe"), "K"), QString::fromUtf8("Ωμέγα ΑΒΓ"));
-    t.ChangeLang(3);
-    EXPECT_EQ(t.GetString(QString::fromUtf8("Größe"), "k"),
-              QString::fromUtf8("温度") + QString(QChar(0xD800)) + QString(QChar(0x0100)));
-    t.ChangeLang(4);
-    EXPECT_EQ(t.GetString(QString::fromUtf8("Größe"), "k"), QString(QChar(0x00FF)) + QString(QChar(0x0001)) + "z");
-    t.ChangeLang(1);
-    EXPECT_EQ(t.GetString(QString(50, 'S'), QString(50, 'K')), QString(128, 'w'));
-    EXPECT_EQ(t.GetString(QString::fromUtf8("Größe"), "k"), QString::fromUtf8("Größe °C"));
-    ASSERT_TRUE(QFile::remove(folder.path() + "doc/LNG_WIDE.lng"));
-    EXPECT_TRUE(t.Save());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), bytes);
+    // The packed records kept compressed, or as they are (the start-up table).
+    for (bool compressed : {true, false}) {
+        SCOPED_TRACE(compressed ? "compressed" : "not compressed");
+        TLNGLang2System t("WIDE");
+        t.ProgramFolder = folder.path();
+        t.SetCompact(true);
+        t.SetCompressPacked(compressed);
+        ASSERT_EQ(t.Read(), 3);
+        t.ChangeLang(6);   // decoded from the packed records
+        EXPECT_EQ(t.GetString(QString(50, 'S'), QString(50, 'K')), QString(127, ' ') + "x");
+        t.ChangeLang(2);
+        EXPECT_EQ(t.GetString(QString::fromUtf8("größe"), "K"), QString::fromUtf8("Ωμέγα ΑΒΓ"));
+        t.ChangeLang(3);
+        EXPECT_EQ(t.GetString(QString::fromUtf8("Größe"), "k"),
+                  QString::fromUtf8("温度") + QString(QChar(0xD800)) + QString(QChar(0x0100)));
+        t.ChangeLang(4);
+        EXPECT_EQ(t.GetString(QString::fromUtf8("Größe"), "k"), QString(QChar(0x00FF)) + QString(QChar(0x0001)) + "z");
+        t.ChangeLang(1);
+        EXPECT_EQ(t.GetString(QString(50, 'S'), QString(50, 'K')), QString(128, 'w'));
+        EXPECT_EQ(t.GetString(QString::fromUtf8("Größe"), "k"), QString::fromUtf8("Größe °C"));
+        ASSERT_TRUE(QFile::remove(folder.path() + "doc/LNG_WIDE.lng"));
+        EXPECT_TRUE(t.Save());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+        file.close();   // Save wrote the file again for the next round
+    }
 }
 
 // The registry's start-up check of a table read on first use is the read's own check: a table
