@@ -29,12 +29,15 @@
 #include "version.h"
 
 #include <QApplication>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <QEvent>
 #include <QTimer>
 #include <QPixmapCache>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QFile>
 #include <QPixmap>
 #include <QPointer>
 #include <QStandardPaths>
@@ -111,18 +114,27 @@ QString withSlash(const QString &dir)
 
 // ---- single-instance guard ----
 
+// The system's own lock on an open file: it goes with the copy that holds it, however that copy
+// ends, so a crashed copy leaves nothing to take over and no process number to misread. A lock
+// file planted as a link elsewhere is not followed. A guard that cannot even open its file lets
+// the copy run as the first.
 VKRunOnce::VKRunOnce(const QString &lockFile)
 {
     const QString path = lockFile.isEmpty() ? defaultLockFile() : lockFile;
-    m_lock = std::make_unique<QLockFile>(path);
-    m_lock->setStaleLockTime(0);   // a lock left by a crashed copy is taken over
-    m_first = m_lock->tryLock(0);
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_fd < 0)
+        return;
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        m_first = false;
+        ::close(m_fd);
+        m_fd = -1;
+    }
 }
 
 VKRunOnce::~VKRunOnce()
 {
-    if (m_first)
-        m_lock->unlock();
+    if (m_fd >= 0)
+        ::close(m_fd);   // releases the lock
 }
 
 QString VKRunOnce::defaultLockFile()

@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <memory>
 
-class QLockFile;
 class QObject;
 class TFormMain;
 
@@ -33,11 +32,13 @@ class VKRunOnce
 public:
     explicit VKRunOnce(const QString &lockFile = QString());
     ~VKRunOnce();
+    VKRunOnce(const VKRunOnce &) = delete;
+    VKRunOnce &operator=(const VKRunOnce &) = delete;
     bool isFirst() const { return m_first; }
     static QString defaultLockFile();
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
+    int m_fd = -1;   // holds the lock while open
     bool m_first = true;
 };
 bool VKIsFirstInstance();

@@ -330,6 +330,34 @@ TEST_F(StartupTest, SecondCopySaysSoAndCarriesOn)
     EXPECT_EQ(VKStartupWindowOrder().size(), 4);   // start-up went on as usual
 }
 
+// The guard's lock goes with the copy that holds it: a lock file left by a copy that crashed takes
+// nothing from the next one, and a link planted in the lock file's place is not followed.
+TEST(RunOnceGuard, TheLockGoesWithItsHolder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ampora.lock");
+    {
+        QFile left(path);
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        left.write("4242\nampora\n");
+    }
+    {
+        VKRunOnce first(path);
+        EXPECT_TRUE(first.isFirst());
+        VKRunOnce second(path);
+        EXPECT_FALSE(second.isFirst());
+    }
+    VKRunOnce again(path);
+    EXPECT_TRUE(again.isFirst());
+
+    const QString target = dir.filePath("elsewhere");
+    const QString planted = dir.filePath("planted.lock");
+    ASSERT_TRUE(QFile::link(target, planted));
+    VKRunOnce guard(planted);
+    EXPECT_TRUE(guard.isFirst());   // no guard to be had: the copy runs
+    EXPECT_FALSE(QFile::exists(target));
+}
+
 // A model whose tables are missing: the message box itself comes up on screen after the main
 // window, once per missing table, and nothing is only printed.
 TEST_F(StartupTest, MissingTablesAreShownInTheBoxOnceTheWindowIsUp)
