@@ -182,6 +182,8 @@ void TFormMain::FormCreate()
     setCentralWidget(central);
     BuildStatusBar();
     resize(1494, 837);
+    // The window's buffer is made now, its pages provided while the rest is built.
+    VKPrepareWindowBuffer(this);
 
     // 1. Navigator: items, series sections with their expand handlers, the model pages (whose
     // classes start-up installed).

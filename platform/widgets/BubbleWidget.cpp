@@ -1,6 +1,7 @@
 #include "BubbleWidget.h"
 #include "VKRichText.h"
 
+#include <QBitmap>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -54,6 +55,7 @@ void BubbleWidget::layoutChildren()
     const int bodyBottom = top ? height() : height() - PointerIndent;
     m_label->setGeometry(13, bodyTop + 14, width() - 23, qMax(10, bodyBottom - bodyTop - 20));
     m_close->move(width() - m_close->width() - 6, bodyBottom - m_close->height() - 4);
+    updateShape();
 }
 
 void BubbleWidget::resizeEvent(QResizeEvent *)
@@ -75,10 +77,8 @@ void BubbleWidget::mouseReleaseEvent(QMouseEvent *e)
         close();
 }
 
-void BubbleWidget::paintEvent(QPaintEvent *)
+QPainterPath BubbleWidget::bubblePath() const
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const bool top = m_pointer == TopLeft || m_pointer == TopRight;
     const bool left = m_pointer == TopLeft || m_pointer == BottomLeft;
     const QRectF body(0.5, top ? PointerIndent : 0.5, width() - 1.0, height() - PointerIndent - 1.0);
@@ -96,8 +96,30 @@ void BubbleWidget::paintEvent(QPaintEvent *)
         tip.lineTo(x0 + 26, body.bottom() - 1);
     }
     tip.closeSubpath();
-    path = path.united(tip);
+    return path.united(tip);
+}
+
+// The window takes the bubble's shape: where no compositing manager draws the transparent corners
+// as transparent, they would show as black around the bubble.
+void BubbleWidget::updateShape()
+{
+    if (width() <= 0 || height() <= 0)
+        return;
+    QBitmap shape(size());
+    shape.fill(Qt::color0);
+    QPainter p(&shape);
+    p.setPen(QPen(Qt::color1, 1));
+    p.setBrush(Qt::color1);
+    p.drawPath(bubblePath());
+    p.end();
+    setMask(shape);
+}
+
+void BubbleWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(m_color);
-    p.drawPath(path);
+    p.drawPath(bubblePath());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A speech-bubble shaped window: rounded body with a pointer on one corner, a rich-text label and a
 // small close button. The timed behaviour of the program's balloon lives in the app's TFormBallon.
+#include <QPainterPath>
 #include <QWidget>
 
 class QLabel;
@@ -34,6 +35,8 @@ protected:
 
 private:
     void layoutChildren();
+    QPainterPath bubblePath() const;
+    void updateShape();
     PointerPos m_pointer = TopLeft;
     QColor m_color;
     QString m_html;

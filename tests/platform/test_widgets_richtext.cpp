@@ -91,3 +91,27 @@ TEST(Bubble, StaysUpUntilTheReleaseSoTheClickEndsOnTheBubble)
     QTest::mouseRelease(&b, Qt::LeftButton, {}, inside);
     EXPECT_FALSE(b.isVisible());
 }
+
+// The window has the bubble's shape, pointer included, so that no corner shows where nothing
+// draws transparent windows as such; it follows the pointer's side and the size.
+TEST(Bubble, TheWindowHasTheBubblesShape)
+{
+    BubbleWidget b;
+    b.resize(290, 96);
+    b.setPointerPosition(BubbleWidget::TopLeft);
+    QRegion shape = b.mask();
+    EXPECT_TRUE(shape.contains(QPoint(145, 60)));    // the body
+    EXPECT_TRUE(shape.contains(QPoint(6, 2)));       // the pointer's tip
+    EXPECT_FALSE(shape.contains(QPoint(280, 5)));    // above the body, right of the pointer
+    EXPECT_FALSE(shape.contains(QPoint(0, 95)));     // the rounded corner
+    EXPECT_TRUE(shape.contains(QPoint(145, 95)));    // the bottom border line
+
+    b.setPointerPosition(BubbleWidget::BottomRight);
+    shape = b.mask();
+    EXPECT_TRUE(shape.contains(QPoint(283, 93)));    // the pointer's tip, bottom right
+    EXPECT_FALSE(shape.contains(QPoint(10, 90)));    // below the body, left of the pointer
+
+    b.resize(400, 150);
+    b.show();   // a hidden window hears of its new size when it shows
+    EXPECT_TRUE(b.mask().contains(QPoint(390, 50)));
+}
