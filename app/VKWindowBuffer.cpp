@@ -92,7 +92,8 @@ private:
 void VKPrepareWindowBuffer(QWidget *window)
 {
 #if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
-    if (!window || !window->isWindow() || window->isVisible())
+    if (!window || !window->isWindow() || window->isVisible()
+        || window->findChild<BufferHelper *>(QStringLiteral("VKBufferHelper"), Qt::FindDirectChildrenOnly))
         return;
     window->winId();   // the buffer belongs to the window's surface, made here
     const PageRange pages = bufferPages(window);
@@ -114,7 +115,7 @@ void VKPrefaultWindowBuffer(QWidget *window)
     if (!window)
         return;
     bool prepared = false;
-    if (auto *helper = window->findChild<BufferHelper *>(QStringLiteral("VKBufferHelper"), Qt::FindDirectChildrenOnly)) {
+    for (auto *helper : window->findChildren<BufferHelper *>(QStringLiteral("VKBufferHelper"), Qt::FindDirectChildrenOnly)) {
         helper->finish();
         delete helper;
         prepared = true;
