@@ -4,9 +4,9 @@
 #include "VKWindowBuffer.h"
 
 #include <QBackingStore>
-#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -42,8 +42,8 @@ TEST(WindowBuffer, ThePictureIsWholeWhateverHappensBeforeTheFirstShow)
             VKPrepareWindowBuffer(&w);
         c.beforeShow(w);
         w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         w.repaint();
-        QCoreApplication::processEvents();
         ASSERT_NE(w.backingStore(), nullptr);
         EXPECT_EQ(w.backingStore()->size(), c.size);
         const auto *image = dynamic_cast<const QImage *>(w.backingStore()->paintDevice());
@@ -66,6 +66,7 @@ TEST(WindowBuffer, AWindowFreedUnshownWaitsForItsHelper)
     last.resize(200, 100);
     VKPrepareWindowBuffer(&last);
     last.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&last));
     last.repaint();
     const auto *image = dynamic_cast<const QImage *>(last.backingStore()->paintDevice());
     ASSERT_NE(image, nullptr);
