@@ -184,7 +184,8 @@ void checkOptionsTab(TFormTALIXHPTest1 &page, const std::string &where, int *che
     expectHeadInSight(page, where + ", options out");
     for (int i = 0; i < page.PTOptions->count(); ++i) {
         page.PTOptions->setCurrentIndex(i);
-        QTest::qWaitFor([&] { return page.PTOptions->widget(i)->isVisible(); }, 1000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page.PTOptions->widget(i)->isVisible(); }, 1000))
+            << where << ": panel " << i << " did not show";
         QCoreApplication::processEvents();
         expectValueBoxesFit(page, where + ", panel " + page.PTOptions->widget(i)->objectName().toStdString(), checked);
     }
