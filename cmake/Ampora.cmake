@@ -18,9 +18,11 @@ function(ampora_library name)
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-# One GoogleTest executable per tests/ folder, every .cpp in it.
+# One GoogleTest executable per tests/ folder, every .cpp in it. SERIAL names (a gtest filter) the
+# tests that measure real-time behaviour over a line and run alone, so that the load of the others
+# does not stretch the timing they check.
 function(ampora_test name)
-  cmake_parse_arguments(A "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "DIR;SERIAL" "DEPS" ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -33,9 +35,18 @@ function(ampora_test name)
   target_compile_definitions(${name} PRIVATE AMPORA_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
                                              AMPORA_BUILD_DIR="${CMAKE_BINARY_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  if(A_SERIAL)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES TEST_FILTER "-${A_SERIAL}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES TEST_FILTER "${A_SERIAL}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 RUN_SERIAL TRUE)
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  endif()
 endfunction()
 
 # A module the program loads at run time from its own folder (built there, beside the program);
