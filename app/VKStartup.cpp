@@ -29,18 +29,19 @@
 #include "version.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
-#include <QEvent>
-#include <QTimer>
-#include <QPixmapCache>
-#include <QDir>
-#include <QFileInfo>
-#include <QFile>
-#include <QPixmap>
-#include <QPointer>
-#include <QStandardPaths>
 
 namespace {
 
@@ -65,8 +66,7 @@ public:
 private:
     bool eventFilter(QObject *, QEvent *e) override
     {
-        if (e->type() == QEvent::Paint && !m_painted) {
-            m_painted = true;
+        if (e->type() == QEvent::Paint) {
             m_window->removeEventFilter(this);
             QTimer::singleShot(0, this, [this] {
                 show(m_window);
@@ -77,7 +77,6 @@ private:
     }
 
     QWidget *m_window;
-    bool m_painted = false;
 };
 
 void ShowBalloonOnMainWindow(QWidget *window)

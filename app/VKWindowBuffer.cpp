@@ -62,6 +62,7 @@ class BufferHelper : public QObject
 public:
     BufferHelper(QWidget *window, PageRange pages) : QObject(window), m_surface(window->windowHandle())
     {
+        // Found by its name: without a meta-object of its own, a cast to it would take any child.
         setObjectName(QStringLiteral("VKBufferHelper"));
         m_thread = std::thread(provideAndReadPages, pages);
         if (m_surface)

@@ -418,13 +418,8 @@ bool TLNGLang2System::loadCompact(const QString &path, QString *error)
     m_pool.squeeze();
     m_indexLang = ActiveLang;
     m_packedCompressed = m_compressPacked;
-    if (m_packedCompressed) {
-        m_packed = qCompress(packed, 1);
-        m_packed.squeeze();   // compressing reserved room for the whole input
-    } else {
-        m_packed = std::move(packed);
-        m_packed.squeeze();
-    }
+    m_packed = m_packedCompressed ? qCompress(packed, 1) : std::move(packed);
+    m_packed.squeeze();   // both reserved room for more
     m_compact = true;
     Count = uint16_t(m_index.size());
     return true;
