@@ -157,17 +157,24 @@ void LibModbusMaster::heardLateLocked(std::chrono::steady_clock::time_point at, 
             m_lateMs = std::max(m_lateMs, std::min(late + late / 4, static_cast<int>(lateCapLocked().count())));
     };
     if (forgetIgnoredLocked(at)) {
-        // The first bytes after a silence. In a reply window they are the unit back, answering
-        // the request in flight, or late, one it heard as it came back: taken as the reply to the
-        // newest request owed, the least lateness they can tell, since measured from the oldest a
-        // unit that answers at once would seem as late as the silence was long. Between requests
-        // nothing answers in time: the unit is late, by as much as the oldest request owed tells.
+        // The first bytes after a silence. Between requests nothing answers in time: the unit is
+        // late, by as much as the oldest request owed tells. In a reply window they tell nothing:
+        // they may be the unit back, answering the request in flight at once, or late, answering
+        // any request it heard as it came back. Measured from the oldest request owed, a unit that
+        // answers at once would seem late by most of the silence, and the grown guard would keep
+        // the line shut long after; measured from the newest, a unit that answers in turn but
+        // later than the polls come (its replies queue up) would seem in step, and its next reply
+        // would land in the next request's window. So the guard does not grow, but nothing goes
+        // out until every request owed, the one in flight last, is past the longest lateness the
+        // guard waits out: a unit that late answers in the meantime, and is caught out of turn.
         // The next bytes out of turn, before a clean exchange, tell a unit later than any measure.
         m_ignored = false;
         m_backFromSilence = true;
-        if (!m_owed.empty())
-            grow(inReplyWindow ? m_owed.back() : m_owed.front());
+        if (!m_owed.empty() && !inReplyWindow)
+            grow(m_owed.front());
         m_owed.clear();
+        if (inReplyWindow)
+            m_suspectUntil = std::max(m_suspectUntil, m_sentAt + lateCapLocked());
     } else {
         if (m_backFromSilence)
             m_lateMs = static_cast<int>(lateCapLocked().count());

@@ -11,7 +11,8 @@
 //   the guard grow to its lateness, so the next one is waited out, until the line has been in step
 //   for longer than that. Requests owed while nothing is heard for longer than the longest lateness
 //   the guard waits out were ignored (a silent unit): the unit's first reply after such a silence
-//   tells no lateness unless more follow out of turn. The quiet wait is bounded ("Line not quiet"
+//   tells no lateness unless more follow out of turn; heard in a reply window, it keeps the line
+//   shut until the requests it may belong to are past that longest lateness. The quiet wait is bounded ("Line not quiet"
 //   after a few guard periods of noise) and a close from another thread ends it at once. The guard
 //   holds across a reopen at the same settings, not across a reopen at another baud rate (the old
 //   rate's bytes are noise at the new one and are flushed). Bytes that follow a complete reply

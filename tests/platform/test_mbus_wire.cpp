@@ -559,7 +559,7 @@ long long msSince(std::chrono::steady_clock::time_point t0)
 
 } // namespace
 
-TEST_F(MbusLate, AUnitBackFromASilenceIsReadAgainWithinTimeOutAndGuard)
+TEST_F(MbusLate, AUnitBackFromASilenceIsReadAgainWithinTheLongestLatenessAndStaysInStep)
 {
     // Polled as a page polls it (a short pause after a failed read), silent for twice the longest
     // lateness the guard ever waits out (twice time-out + guard), then answering at once again.
@@ -581,13 +581,19 @@ TEST_F(MbusLate, AUnitBackFromASilenceIsReadAgainWithinTimeOutAndGuard)
     const auto goodAt = std::chrono::steady_clock::now();
     EXPECT_EQ(wrong, 0);
     // From the first request the unit answered again: the reply that may be a late one is refused,
-    // and the next read waits out that request's own time-out and the guard, no more.
+    // and the next read waits until that request is past the longest lateness the guard waits out
+    // (twice time-out + guard), no more: the silence itself does not grow the guard.
     const auto trace = unit.trace().entries();
     const auto answered = std::find_if(trace.begin() + silentRequests, trace.end(),
                                        [](const SimRequest &r) { return r.answered; });
     ASSERT_NE(answered, trace.end());
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(goodAt - answered->time).count();
-    EXPECT_LT(ms, timeoutMs + guardMs + 300);
+    EXPECT_LT(ms, 2 * (timeoutMs + guardMs) + 300);
+    // Back in step: reads follow each other at once.
+    const auto from = std::chrono::steady_clock::now();
+    EXPECT_EQ(readOwnSerials(*this, 5, 0, &wrong), 5);
+    EXPECT_LT(msSince(from), timeoutMs);
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(MbusLate, AGrownGuardComesBackDownOnceTheLineIsInStepAndGrowsAgain)
@@ -638,10 +644,13 @@ TEST_F(MbusLate, AUnitLateEveryTimeIsNeverTakenForTheNextRequestAfterASilenceOrN
     // guard on every reply (or every second one): right away, and after a silence longer than the
     // longest lateness the guard waits out, whose end tells no lateness by itself. A little later
     // than time-out + guard, a late reply lands just after the guard of the read sent after the
-    // time-out; by 100 ms more, in the reply window of the read after next.
+    // time-out; by 100 ms more, in the reply window of the read after next. Later by a few ms than
+    // two polls (time-out and pause), it lands just after the read after next went out, and the
+    // unit's replies queue up: each comes later than the one before.
     const int guardMs = master.getGuardTime();
     const int capMs = 2 * (kTimeoutMs + guardMs);
-    for (int lateMs : {kTimeoutMs + guardMs + 10, kTimeoutMs + guardMs + 40, kTimeoutMs + guardMs + 100})
+    for (int lateMs : {kTimeoutMs + guardMs + 10, kTimeoutMs + guardMs + 40, kTimeoutMs + guardMs + 100,
+                       2 * (kTimeoutMs + 50) + 5})
     for (int every : {1, 2})
         for (bool afterSilence : {false, true}) {
             unit.model.lateEvery = 0;
