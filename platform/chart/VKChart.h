@@ -6,9 +6,9 @@
 // A window makes its chart with VKChart::Create and reaches its axes and series through the
 // interfaces below. The chart's widget owns the chart, its axes and its series. What a window sets
 // on an axis or a series before the chart is first shown holds over the chart's own look, as
-// when a chart is put together before it is drawn. Where the module
-// is missing or cannot be loaded, Create still gives a chart: it keeps what the window puts in it
-// (ranges, points, colours) and shows, where the chart would be, why nothing is drawn.
+// when a chart is put together before it is drawn. Where the module is missing or cannot be
+// loaded, Create still gives a chart: it keeps what the window puts in it (ranges, points,
+// colours) and shows, where the chart would be, why nothing is drawn.
 #include <QBrush>
 #include <QColor>
 #include <QFont>

@@ -12,11 +12,11 @@
 //   for longer than that. Requests owed while nothing is heard for longer than the longest lateness
 //   the guard waits out were ignored (a silent unit): the unit's first reply after such a silence
 //   tells no lateness unless more follow out of turn; heard in a reply window, it keeps the line
-//   shut until the requests it may belong to are past that longest lateness. The quiet wait is bounded ("Line not quiet"
-//   after a few guard periods of noise) and a close from another thread ends it at once. The guard
-//   holds across a reopen at the same settings, not across a reopen at another baud rate (the old
-//   rate's bytes are noise at the new one and are flushed). Bytes that follow a complete reply
-//   within the 3.5-character silence that ends it fail that exchange;
+//   shut until the requests it may belong to are past that longest lateness. The quiet wait is
+//   bounded ("Line not quiet" after a few guard periods of noise) and a close from another thread
+//   ends it at once. The guard holds across a reopen at the same settings, not across a reopen at
+//   another baud rate (the old rate's bytes are noise at the new one and are flushed). Bytes that
+//   follow a complete reply within the 3.5-character silence that ends it fail that exchange;
 // - a byte time-out well below the reply time-out;
 // - a new context on every open (the baud rate is fixed when a context is created);
 // - the slave address checked before use (libmodbus aborts on an unset slave);
