@@ -175,10 +175,24 @@ QString TVKValue::FormatGeneral(long double v)
     return displayLocale().toString(static_cast<double>(v), 'g', 15);
 }
 
+namespace {
+// A message of the language tables in the chosen language. A table made elsewhere may lack our
+// keys: the English wording then, never another language's.
+QString tableText(const char *key, const char *english)
+{
+    const QString t = LNG_GetString(QStringLiteral("MSG"), QLatin1String(key));
+    return t.isEmpty() || t == u"-" ? QLatin1String(english) : t;
+}
+} // namespace
+
 QString TVKValue::RangeMessage(long double lo, long double hi)
 {
-    return QStringLiteral("Deve essere conpreso tra ") + FormatGeneral(lo) + QStringLiteral(" e ") +
-           FormatGeneral(hi);
+    return tableText("REC_ValueRange", "Must be between %1 and %2").arg(FormatGeneral(lo), FormatGeneral(hi));
+}
+
+QString TVKValue::StepMessage(long double step)
+{
+    return tableText("REC_ValueStep", "Too many decimals: the step is %1").arg(FormatGeneral(step));
 }
 
 QString TVKValue::UMReadText() const { return FormatDec(UMReadValue(), UMDecRead()); }

@@ -82,8 +82,11 @@ public:
     static QString FormatDec(long double v, uint16_t d);
     // Shortest general form (up to 15 significant digits) with the locale's separator.
     static QString FormatGeneral(long double v);
-    // "Deve essere conpreso tra <lo> e <hi>"
+    // The range message ("MSG" "REC_ValueRange", %1 the minimum, %2 the maximum) and the message
+    // of a number with more decimals than its parameter takes ("REC_ValueStep", %1 the step), from
+    // the language tables in the chosen language.
     static QString RangeMessage(long double lo, long double hi);
+    static QString StepMessage(long double step);
 
     // Fields in the order the program has always described them.
     uint16_t fUMDec = 0;

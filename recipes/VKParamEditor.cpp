@@ -89,51 +89,91 @@ bool VKSpinTypedNumber(const QAbstractSpinBox &box, const QString &text, const Q
 namespace {
 bool g_refusalPending = false;
 
-// A number out of range is worth finishing: the commit refuses it in words.
-QValidator::State relaxed(QValidator::State base, const QAbstractSpinBox &box, const QString &text,
-                          const QString &prefix, const QString &suffix, double lo, double hi, int maxDecimals)
-{
-    if (base != QValidator::Invalid)
-        return base;
-    // A sign may start a number the range does not hold (-5 on 0..100): refused on commit, not
-    // dropped while typing.
-    const QString bare = bareText(text, prefix, suffix);
-    if (bare == QLatin1String("-") || bare == QLatin1String("+"))
-        return QValidator::Intermediate;
-    double v = 0;
-    int d = 0;
-    if (VKSpinTypedNumber(box, text, prefix, suffix, &v, &d) && d <= maxDecimals && (v < lo || v > hi))
-        return QValidator::Intermediate;
-    return base;
-}
-
-// On commit: a number out of range is refused (the old value's text back) and reported.
-bool refuseOutOfRange(const QAbstractSpinBox &box, QString &text, const QString &prefix, const QString &suffix,
-                      double lo, double hi, const QString &oldText)
-{
-    double v = 0;
-    int d = 0;
-    if (!VKSpinTypedNumber(box, text, prefix, suffix, &v, &d) || (v >= lo && v <= hi))
-        return false;
-    text = oldText;
-    VKShowRangeRefusal(lo, hi);
-    return true;
-}
-} // namespace
-
-void VKShowRangeRefusal(double lo, double hi)
+// Shows a refusal once the current event is over (a box must not open inside the commit of an
+// editor); several refusals in one turn show one box.
+void showRefusal(const QString &text)
 {
     if (g_refusalPending)
         return;
     g_refusalPending = true;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [lo, hi] {
+        [text] {
             g_refusalPending = false;
-            VKShowMsg(TVKValue::RangeMessage(lo, hi), VKclAlarm, VKbtOk);
+            VKShowMsg(text, VKclAlarm, VKbtOk);
         },
         Qt::QueuedConnection);
 }
+
+// The number before a trailing decimal point ("2." is 2 on its way to 2.5); empty when the text
+// does not end so.
+QString beforeTrailingPoint(const QAbstractSpinBox &box, const QString &bare)
+{
+    for (const QString &sep : {box.locale().decimalPoint(), QStringLiteral(".")}) {
+        if (bare.size() <= sep.size() || !bare.endsWith(sep))
+            continue;
+        const QString number = bare.left(bare.size() - sep.size());
+        double v = 0;
+        int d = 0;
+        if (VKSpinTypedNumber(box, number, QString(), QString(), &v, &d))
+            return number;
+    }
+    return QString();
+}
+
+// A number on its way: a sign alone, or digits ending in the decimal point.
+bool unfinishedNumber(const QAbstractSpinBox &box, const QString &text, const QString &prefix, const QString &suffix)
+{
+    const QString bare = bareText(text, prefix, suffix);
+    return bare == QLatin1String("-") || bare == QLatin1String("+") || !beforeTrailingPoint(box, bare).isEmpty();
+}
+
+// A committed "2." is the number 2: the point alone adds no decimal.
+void dropTrailingPoint(const QAbstractSpinBox &box, QString &text, const QString &prefix, const QString &suffix)
+{
+    const QString number = beforeTrailingPoint(box, bareText(text, prefix, suffix));
+    if (!number.isEmpty())
+        text = prefix + number + suffix;
+}
+
+// A number out of range, or with more decimals than the box takes, is worth finishing: the
+// commit refuses it in words. The box's own validator would drop the keystroke instead (500
+// becomes 50, 2.57 becomes 2.5).
+QValidator::State relaxed(QValidator::State base, const QAbstractSpinBox &box, const QString &text,
+                          const QString &prefix, const QString &suffix, double lo, double hi, int maxDecimals)
+{
+    if (base != QValidator::Invalid)
+        return base;
+    if (unfinishedNumber(box, text, prefix, suffix))
+        return QValidator::Intermediate;
+    double v = 0;
+    int d = 0;
+    if (VKSpinTypedNumber(box, text, prefix, suffix, &v, &d) && (d > maxDecimals || v < lo || v > hi))
+        return QValidator::Intermediate;
+    return base;
+}
+
+// On commit: a number out of range, or finer than the box's step of one last decimal, is refused
+// (the old value's text back) and reported. Nothing is rounded or clamped without a word.
+bool refuseTyped(const QAbstractSpinBox &box, QString &text, const QString &prefix, const QString &suffix, double lo,
+                 double hi, int maxDecimals, const QString &oldText)
+{
+    double v = 0;
+    int d = 0;
+    if (!VKSpinTypedNumber(box, text, prefix, suffix, &v, &d))
+        return false;
+    if (v < lo || v > hi)
+        VKShowRangeRefusal(lo, hi);
+    else if (d > maxDecimals)
+        showRefusal(TVKValue::StepMessage(1 / TVKValue::Pow10(uint16_t(maxDecimals))));
+    else
+        return false;
+    text = oldText;
+    return true;
+}
+} // namespace
+
+void VKShowRangeRefusal(double lo, double hi) { showRefusal(TVKValue::RangeMessage(lo, hi)); }
 
 QValidator::State TVKStepSpinBox::validate(QString &text, int &pos) const
 {
@@ -142,8 +182,9 @@ QValidator::State TVKStepSpinBox::validate(QString &text, int &pos) const
 
 void TVKStepSpinBox::fixup(QString &text) const
 {
-    if (!refuseOutOfRange(*this, text, prefix(), suffix(), minimum(), maximum(),
-                          prefix() + textFromValue(value()) + suffix()))
+    dropTrailingPoint(*this, text, prefix(), suffix());
+    if (!refuseTyped(*this, text, prefix(), suffix(), minimum(), maximum(), 0,
+                     prefix() + textFromValue(value()) + suffix()))
         QSpinBox::fixup(text);
 }
 
@@ -155,8 +196,9 @@ QValidator::State TVKStepDoubleSpinBox::validate(QString &text, int &pos) const
 
 void TVKStepDoubleSpinBox::fixup(QString &text) const
 {
-    if (!refuseOutOfRange(*this, text, prefix(), suffix(), minimum(), maximum(),
-                          prefix() + textFromValue(value()) + suffix()))
+    dropTrailingPoint(*this, text, prefix(), suffix());
+    if (!refuseTyped(*this, text, prefix(), suffix(), minimum(), maximum(), decimals(),
+                     prefix() + textFromValue(value()) + suffix()))
         QDoubleSpinBox::fixup(text);
 }
 

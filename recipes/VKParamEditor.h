@@ -30,11 +30,11 @@ struct TVKEditorRule
 // counts coarser than its units, otherwise by `plainStep`.
 TVKEditorRule VKNumberEditor(const TVKValue &p, int decimals, long double value, double plainStep = 0.1);
 
-// Spin boxes that report their arrow steps (buttons, arrow keys, wheel) and refuse a typed number
-// outside their range in words: a plain spin box would drop the keystroke that leaves the range
-// (500 becomes 50) or clamp on commit, changing the number without a word. Here the number can be
-// typed; committing it (Enter, leaving the box) puts the old value back and shows the range
-// message naming the range.
+// Spin boxes that report their arrow steps (buttons, arrow keys, wheel) and refuse in words a typed
+// number outside their range or with more decimals than they take: a plain spin box would drop
+// the keystroke (500 becomes 50, 2.57 becomes 2.5) or clamp on commit, changing the number
+// without a word. Here the number can be typed; committing it (Enter, leaving the box) puts the
+// old value back and shows the range message, or the message that names the step.
 class TVKStepSpinBox : public QSpinBox
 {
     Q_OBJECT

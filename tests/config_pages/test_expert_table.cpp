@@ -22,6 +22,8 @@
 #include "VKTestSession.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -540,6 +542,40 @@ TEST_F(ExpertTable, OpenEditorKeepsTheUsersTextWhileTheRegisterMoves)
     EXPECT_EQ(proxy->rowCount(), 0);
     page.edSearch->clear();
     EXPECT_EQ(proxy->rowCount(), page.Table().Rows());
+}
+
+// A number with more decimals than the parameter takes (2.57 on a one-decimal value) is neither
+// cut to 2.5 while typed nor written: it is refused in words that name the step.
+TEST_F(ExpertTable, TypedValueWithMoreDecimalsThanTheParameterIsRefusedNamingTheStep)
+{
+    init(7, 1000, 0, 1000, "A", 1);
+    TFormExpertSV3PH page(&rec);
+    page.Table().SetPoller(&poller);
+    page.Table().SetWordSource([this](int n) { return words.value(n, 0); });
+    page.resize(900, 500);
+    page.show();
+    unit(7, 200);
+    page.tmrFrefreshTabTimer();
+    poller.calls.clear();
+    auto *proxy = qobject_cast<QSortFilterProxyModel *>(page.TabellaStrum->model());
+    const QModelIndex idx = proxy->mapFromSource(page.Table().index(page.Table().RowOfPar(7), TVKExpertTable::ColValue));
+    page.TabellaStrum->setCurrentIndex(idx);
+    page.TabellaStrum->edit(idx);
+    QApplication::processEvents();
+    auto *box = page.TabellaStrum->findChild<QDoubleSpinBox *>();
+    ASSERT_NE(box, nullptr);
+    box->selectAll();
+    QTest::keyClicks(box, "2.57");
+    EXPECT_EQ(box->findChild<QLineEdit *>()->text(), "2.57") << "nothing cut while typing";
+    QTest::keyClick(box, Qt::Key_Return);
+    QDeadlineTimer deadline(2000);
+    while (messages.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, "Too many decimals: the step is 0.1");
+    EXPECT_EQ(messages[0].colour, VKclAlarm);
+    EXPECT_TRUE(poller.calls.isEmpty()) << poller.calls.join(", ").toStdString();
+    EXPECT_EQ(P(7).BinVal(), 200);
 }
 
 } // namespace

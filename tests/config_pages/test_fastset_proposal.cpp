@@ -1,13 +1,21 @@
 // The fast-settings wizard's proposal: the values per kind of load, the current limit with its
 // rounding and limits, and the grid that shows the proposal beside the unit's values.
+#include "TFormWitzFastSet.h"
 #include "TVKRecipes.h"
 #include "TVKValue.h"
 #include "VKFastTune.h"
+#include "VKMsgBox.h"
 
 #include <QBrush>
 #include <QColor>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDoubleSpinBox>
 #include <QFont>
+#include <QLineEdit>
 #include <QLocale>
+#include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <map>
 #include <vector>
@@ -184,6 +192,40 @@ TEST_F(FastTuneGrid, ProposedCellIsRedWhereItDiffersAndTurnsBlackWhenEditedToThe
     // The recipe is not touched by an edit.
     EXPECT_EQ(rec.Par(23)->RecBinVal, 10);
     EXPECT_EQ(rec.Par(23)->BinVal(), 10);
+}
+
+// A number with more decimals than the parameter takes (2.57 on a one-decimal value) is neither
+// cut to 2.5 while typed nor taken into the proposal: it is refused in words that name the step.
+TEST_F(FastTuneGrid, TypedValueWithMoreDecimalsThanTheParameterIsRefusedNamingTheStep)
+{
+    QList<VKMsgShown> shown;
+    TVKMsg::setResponder([&shown](const VKMsgShown &m) {
+        shown << m;
+        return VKResOk;
+    });
+    QTableView view;
+    view.setModel(&grid);
+    view.setItemDelegate(new TVKFastTuneDelegate(&view));
+    view.show();
+    const QModelIndex idx = grid.index(2, TVKFastTuneGridModel::ColProposed);   // 023, 0.5 s
+    view.setCurrentIndex(idx);
+    view.edit(idx);
+    QCoreApplication::processEvents();
+    auto *box = view.findChild<QDoubleSpinBox *>();
+    ASSERT_NE(box, nullptr);
+    box->selectAll();
+    QTest::keyClicks(box, "2.57");
+    EXPECT_EQ(box->findChild<QLineEdit *>()->text(), "2.57") << "nothing cut while typing";
+    QTest::keyClick(box, Qt::Key_Return);
+    QDeadlineTimer deadline(2000);
+    while (shown.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    TVKMsg::setResponder(nullptr);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, "Too many decimals: the step is 0.1");
+    EXPECT_EQ(shown[0].colour, VKclAlarm);
+    EXPECT_EQ(tab.Vals[2].Val, 5);
+    EXPECT_EQ(grid.CellText(2, TVKFastTuneGridModel::ColProposed), QStringLiteral("0.5"));
 }
 
 TEST_F(FastTuneGrid, HiddenParameterIsGreyAndOnlyTheProposedColumnIsEditable)

@@ -461,7 +461,7 @@ TEST_F(SvWizard, ALoadCurrentTypedOverTheSizeIsRefusedWithTheRange)
     while (shown.isEmpty() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0], QStringLiteral("Deve essere conpreso tra 0 e 40"));
+    EXPECT_EQ(shown[0], QStringLiteral("Must be between 0 and 40"));
     form.Frame->BtnCancel->click();
 }
 

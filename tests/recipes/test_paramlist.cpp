@@ -309,8 +309,8 @@ TEST_F(ParamListTest, GridRefusesATypedNumberOverTheRangeInWords)
     ASSERT_TRUE(showGroups1To99(form));
     QTableView *view = form.TabellaStrum;
     struct Case { int par; const char *typed; uint16_t stays; const char *range; };
-    for (const Case &c : {Case{85, "9999", 30, "Deve essere conpreso tra 0 e 10"},
-                          Case{83, "999", 4, "Deve essere conpreso tra 1 e 255"}}) {
+    for (const Case &c : {Case{85, "9999", 30, "Must be between 0 and 10"},
+                          Case{83, "999", 4, "Must be between 1 and 255"}}) {
         SCOPED_TRACE(c.par);
         shown.clear();
         rec.Change = false;

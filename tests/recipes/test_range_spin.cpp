@@ -1,6 +1,6 @@
 // The spin boxes of every parameter editor (list grid, Expert grid, wizards, fast settings): a
-// typed number outside the range is refused in words on commit and the old value stays; nothing
-// is cut while typing or clamped on commit.
+// typed number outside the range, or with more decimals than the box takes, is refused in words
+// on commit and the old value stays; nothing is cut while typing, rounded or clamped on commit.
 #include "TVKValue.h"
 #include "VKMsgBox.h"
 #include "VKParamListDelegate.h"
@@ -41,7 +41,7 @@ struct TypedCase {
     int decimals;
     double before;
     double after;       // value once committed
-    const char *range;  // range message expected ("" none)
+    const char *refusal;   // message expected ("" none)
     bool enter;         // committed by Enter, else by leaving the box
 };
 
@@ -69,10 +69,10 @@ void run(const TypedCase &c, Box &box, QList<VKMsgShown> &shown, const std::func
         box.interpretText();
     }
     EXPECT_DOUBLE_EQ(double(box.value()), c.after);
-    if (*c.range) {
+    if (*c.refusal) {
         waitForMessage();
         ASSERT_EQ(shown.size(), 1);
-        EXPECT_EQ(shown[0].text, QString::fromUtf8(c.range));
+        EXPECT_EQ(shown[0].text, QString::fromUtf8(c.refusal));
         EXPECT_EQ(shown[0].colour, VKclAlarm);
         // The box shows the old value again.
         EXPECT_DOUBLE_EQ(box.locale().toDouble(box.cleanText()), c.before);
@@ -82,14 +82,16 @@ void run(const TypedCase &c, Box &box, QList<VKMsgShown> &shown, const std::func
     }
 }
 
-TEST_F(RangeSpin, DecimalSpinRefusesATypedNumberOutOfRangeAndKeepsTheOldValue)
+TEST_F(RangeSpin, DecimalSpinRefusesATypedNumberOutOfRangeOrTooFineAndKeepsTheOldValue)
 {
     const TypedCase cases[] = {
-        {"9999", 0, 999.9, 1, 10, 10, "Deve essere conpreso tra 0 e 999.9", true},   // load current
-        {"500", 0, 50, 0, 50, 50, "Deve essere conpreso tra 0 e 50", true},          // wizard load current
-        {"1000", 0, 999.9, 1, 10, 10, "Deve essere conpreso tra 0 e 999.9", false},
-        {"-5", 0, 100, 0, 20, 20, "Deve essere conpreso tra 0 e 100", true},
+        {"9999", 0, 999.9, 1, 10, 10, "Must be between 0 and 999.9", true},   // load current
+        {"500", 0, 50, 0, 50, 50, "Must be between 0 and 50", true},          // wizard load current
+        {"1000", 0, 999.9, 1, 10, 10, "Must be between 0 and 999.9", false},
+        {"-5", 0, 100, 0, 20, 20, "Must be between 0 and 100", true},
         {"12.5", 0, 100, 1, 20, 12.5, "", true},                                    // in range: taken
+        {"2.57", 0, 100, 1, 20, 20, "Too many decimals: the step is 0.1", true},    // not cut to 2.5
+        {"2.575", 0, 100, 2, 20, 20, "Too many decimals: the step is 0.01", false},
     };
     for (const TypedCase &c : cases) {
         TVKStepDoubleSpinBox box;
@@ -99,12 +101,14 @@ TEST_F(RangeSpin, DecimalSpinRefusesATypedNumberOutOfRangeAndKeepsTheOldValue)
     }
 }
 
-TEST_F(RangeSpin, IntegerSpinRefusesATypedNumberOutOfRangeAndKeepsTheOldValue)
+TEST_F(RangeSpin, IntegerSpinRefusesATypedNumberOutOfRangeOrTooFineAndKeepsTheOldValue)
 {
     const TypedCase cases[] = {
-        {"300", 1, 255, 0, 7, 7, "Deve essere conpreso tra 1 e 255", true},
-        {"0", 1, 255, 0, 7, 7, "Deve essere conpreso tra 1 e 255", false},
+        {"300", 1, 255, 0, 7, 7, "Must be between 1 and 255", true},
+        {"0", 1, 255, 0, 7, 7, "Must be between 1 and 255", false},
         {"200", 1, 255, 0, 7, 200, "", true},
+        {"2.5", 1, 255, 0, 7, 7, "Too many decimals: the step is 1", true},         // not taken as 25
+        {"2.", 1, 255, 0, 7, 2, "", false},                                         // the point adds nothing
     };
     for (const TypedCase &c : cases) {
         TVKStepSpinBox box;

@@ -1,6 +1,9 @@
+#include "TLNGLang2System.h"
 #include "TVKRecipes.h"
 #include "TVKValueBuff.h"
+#include "VKFuncLang.h"
 #include "VKMsgBox.h"
+#include <QDir>
 #include <QLocale>
 #include <gtest/gtest.h>
 #include <vector>
@@ -119,13 +122,13 @@ TEST(ValueConversion, EngineeringToRawAndRefusals)
         {1000, 1000, 0, 2, 10.0, 1000, nullptr},
         {65535, 65535, -100, 0, -5, 65531, nullptr},   // two's complement
         {65535, 65535, -100, 0, -100, 65436, nullptr},
-        {100, 100, 0, 1, 12.25, 0, "Deve essere conpreso tra 0 e 10"},   // limits carry the decimals
-        {100, 100, 0, 1, 10.01, 0, "Deve essere conpreso tra 0 e 10"},
-        {100, 100, 3, 1, 0.2, 0, "Deve essere conpreso tra 0.3 e 10"},
-        {100, 100, 0, 0, 150, 0, "Deve essere conpreso tra 0 e 100"},
-        {1000, 1000, 0, 2, 10.01, 0, "Deve essere conpreso tra 0 e 10"},
-        {65535, 65535, -100, 0, -101, 0, "Deve essere conpreso tra -100 e 65535"},
-        {0, 0, 0, 0, 0, 0, "Deve essere conpreso tra 0 e 0"},              // zero scale: no division
+        {100, 100, 0, 1, 12.25, 0, "Must be between 0 and 10"},   // limits carry the decimals
+        {100, 100, 0, 1, 10.01, 0, "Must be between 0 and 10"},
+        {100, 100, 3, 1, 0.2, 0, "Must be between 0.3 and 10"},
+        {100, 100, 0, 0, 150, 0, "Must be between 0 and 100"},
+        {1000, 1000, 0, 2, 10.01, 0, "Must be between 0 and 10"},
+        {65535, 65535, -100, 0, -101, 0, "Must be between -100 and 65535"},
+        {0, 0, 0, 0, 0, 0, "Must be between 0 and 0"},              // zero scale: no division
     };
     for (const WriteCase &k : cases) {
         SCOPED_TRACE(testing::Message() << "max " << k.max << " umMax " << double(k.umMax) << " dec " << k.dec
@@ -234,7 +237,7 @@ TEST(ValueConversion, TextsUseTheLocaleDecimalSeparator)
     EXPECT_EQ(v.UMReadText(), "4,9");
     EXPECT_EQ(v.UMWriteValue(11), 0);
     ASSERT_EQ(msgs.shown.size(), 1u);
-    EXPECT_EQ(msgs.shown[0].text, "Deve essere conpreso tra 0 e 10,5");
+    EXPECT_EQ(msgs.shown[0].text, "Must be between 0 and 10,5");
 
     // No group separators even for large numbers.
     TVKValue &big = rec.p(11);
@@ -263,7 +266,7 @@ TEST(ValueConversion, WriteTextTruncatesWithoutDecimals)
     EXPECT_EQ(v.UMWriteText("101"), 0);
     EXPECT_EQ(v.BinVal(), 127);
     ASSERT_EQ(msgs.shown.size(), 2u);
-    EXPECT_EQ(msgs.shown[1].text, "Deve essere conpreso tra 0 e 100");
+    EXPECT_EQ(msgs.shown[1].text, "Must be between 0 and 100");
 
     // The text has no decimals applied, so its range is the stored one.
     TVKValue &d1 = rec.p(11);
@@ -427,4 +430,49 @@ TEST(Value, NewParametersShareTheirBlankTexts)
     EXPECT_EQ(rec.p(3).Name, QString(50, QLatin1Char(' ')));
     EXPECT_EQ(rec.p(3).UM, QString(20, QLatin1Char(' ')));
     EXPECT_EQ(TVKValue().Name, QString(50, QLatin1Char(' ')));
+}
+
+// The refusals speak the window's language: the texts come from the language tables in the chosen
+// language. A table without them gives the English wording, never the Italian one.
+TEST(ValueConversion, RefusalsSpeakTheChosenLanguage)
+{
+    LocaleGuard c(QLocale::c());
+    QVector<TLNGRecord> rows;
+    QString error;
+    ASSERT_TRUE(lngcsv::ReadFile(QDir(QStringLiteral(AMPORA_FIXTURES "/../../data/lng"))
+                                     .absoluteFilePath(QStringLiteral("MAIN.valuerange.csv")),
+                                 &rows, &error))
+        << error.toStdString();
+    struct Case { bool withTexts; int lang; const char *range; const char *step; };
+    const Case cases[] = {
+        {true, 2, "Must be between 0 and 100", "Too many decimals: the step is 0.1"},
+        {true, 3, "Muss zwischen 0 und 100 liegen", "Zu viele Nachkommastellen: die Schrittweite ist 0.1"},
+        {true, 1, "Deve essere conpreso tra 0 e 100", "Troppi decimali: il passo \u00e8 0.1"},
+        {false, 2, "Must be between 0 and 100", "Too many decimals: the step is 0.1"},
+    };
+    TLNGLang2System *const saved = LNG_MainTable();
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << "language " << k.lang << (k.withTexts ? "" : " without the texts"));
+        TLNGLang2System table(QStringLiteral("MAIN"));
+        TLNGRecord other;
+        other.Section = QStringLiteral("MSG");
+        other.Key = QStringLiteral("REC_Saved");
+        other.Tpy = QStringLiteral("txt");
+        for (QString &t : other.Ln)
+            t = QStringLiteral("Recipe saved");
+        ASSERT_TRUE(table.SetRows(k.withTexts ? rows : QVector<TLNGRecord>{other}));
+        table.ChangeLang(k.lang);
+        LNG_SetMainTable(&table);
+        MsgCapture msgs;
+        Rec rec;
+        TVKValue &v = rec.p(10);
+        scale(v, 100, 100, 0, 0);
+        v.RecBinVal = 20;
+        EXPECT_EQ(v.UMWriteRecValue(150), 0);
+        EXPECT_EQ(v.RecBinVal, 20);
+        ASSERT_EQ(msgs.shown.size(), 1u);
+        EXPECT_EQ(msgs.shown[0].text, QString::fromUtf8(k.range));
+        EXPECT_EQ(TVKValue::StepMessage(0.1L), QString::fromUtf8(k.step));
+        LNG_SetMainTable(saved);
+    }
 }
