@@ -167,7 +167,11 @@ void TVK47ValueTopic::commit(E e)
     if (!ed || ed->text().trimmed().isEmpty())
         return;
     m_dirty[e] = false;
-    VK47Topics::Commit(e, *m_vk, ed->value());
+    if (!VK47Topics::Commit(e, *m_vk, ed->value())) {
+        // Refused in words: the box shows what the recipe holds, not what was typed.
+        const QSignalBlocker block(ed);
+        ed->setValue(VK47Topics::EditorShown(e, *m_vk));
+    }
 }
 
 void TVK47ValueTopic::RefreshData()

@@ -10,7 +10,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -28,6 +27,7 @@ TFormVK64SimplePI *FormVK64SimplePI = nullptr;
 
 using E = VK64Topics::Editor;
 namespace T = VK64Topics;
+namespace R = VKGuidedRules;
 
 namespace {
 const char *titleKey(int page)
@@ -206,8 +206,10 @@ TFormVK64SimpleFiringType::TFormVK64SimpleFiringType(TVKRecipesVK64 &rec, QWidge
     SE_SoftS = new TVKStepDoubleSpinBox(GBOptions);
     SE_SoftS->setObjectName(QStringLiteral("SE_SoftS"));
     SE_SoftS->setDecimals(0);
-    // Typed values beyond the range are clamped on Enter, not refused by the box.
-    SE_SoftS->setRange(-99999, 99999);
+    // A typed value beyond the range is refused by the box in words on commit; the box then
+    // shows the recipe's value again.
+    SE_SoftS->setRange(R::VK64SoftStartMin, R::VK64SoftStartMax);
+    SE_SoftS->setKeyboardTracking(false);
     SE_SoftS->setProperty("Tag", 2);
     SE_SoftS->installEventFilter(this);
     auto *box = new QHBoxLayout;
@@ -219,9 +221,13 @@ TFormVK64SimpleFiringType::TFormVK64SimpleFiringType(TVKRecipesVK64 &rec, QWidge
     box->addWidget(lblFiringOptValue);
     box->addStretch(1);
     Grid()->addLayout(box, row, 2);
-    // The arrows store at once; typing stores only with Enter (the event filter).
+    // The arrows store at once; a typed value when committed (Enter, leaving the box).
     connect(SE_SoftS, &TVKStepDoubleSpinBox::stepped, this, [this](double v) {
         T::SoftStartStep(*m_vk, int(v));
+        showValue();
+    });
+    connect(SE_SoftS, &QAbstractSpinBox::editingFinished, this, [this] {
+        T::SoftStartEnter(*m_vk, int(SE_SoftS->value()));
         showValue();
     });
     FormVK64SimpleFiringType = this;
@@ -244,15 +250,6 @@ void TFormVK64SimpleFiringType::RefreshData()
 
 bool TFormVK64SimpleFiringType::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == SE_SoftS && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            SE_SoftS->interpretText();
-            T::SoftStartEnter(*m_vk, int(SE_SoftS->value()));
-            showValue();
-            return true;
-        }
-    }
     if (o == SE_SoftS && e->type() == QEvent::MouseButtonPress)
         VKHelp(2);
     return TVKTopicPage::eventFilter(o, e);

@@ -107,12 +107,13 @@ void SoftStartStep(TVKRecipesVK64 &rec, int value)
     rec.VKChange(true);
 }
 
-int SoftStartEnter(TVKRecipesVK64 &rec, int value)
+bool SoftStartEnter(TVKRecipesVK64 &rec, int value)
 {
-    const int v = R::VK64SoftStartClamp(value);
-    rec.SoftStart->RecBinVal = uint16_t(v);
+    if (value != R::VK64SoftStartClamp(value) || value == rec.SoftStart->RecBinVal)
+        return false;
+    rec.SoftStart->RecBinVal = uint16_t(value);
     rec.VKChange(true);
-    return v;
+    return true;
 }
 
 QString SoftStartLabel(const TVKRecipesVK64 &rec)

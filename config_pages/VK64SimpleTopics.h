@@ -27,9 +27,11 @@ QString HelpSection(int page, int n);
 
 // ---- firing: soft start, raw steps of 50 ms ----
 int SoftStartShown(const TVKRecipesVK64 &rec);
-// An arrow step to value / Enter with value (clamped to 1..255 first). Typing alone stores nothing.
+// An arrow step to value (kept in 1..255).
 void SoftStartStep(TVKRecipesVK64 &rec, int value);
-int SoftStartEnter(TVKRecipesVK64 &rec, int value);
+// A typed value committed: stored when it lies in 1..255 and differs from the recipe's; a value
+// outside is refused, never clamped (its editor says why). True when the recipe changed.
+bool SoftStartEnter(TVKRecipesVK64 &rec, int value);
 // The value label: the recipe text of SoftStart and " msec".
 QString SoftStartLabel(const TVKRecipesVK64 &rec);
 

@@ -174,6 +174,7 @@ TEST_F(VK47Values, EditorsStoreOnCommitOnly)
         SCOPED_TRACE(c.what);
         messages.clear();
         rec.Change = false;
+        const QString shownBefore = c.ed->text();
         if (c.typed) {
             c.ed->selectAll();
             QTest::keyClicks(c.ed, c.typed);
@@ -189,8 +190,10 @@ TEST_F(VK47Values, EditorsStoreOnCommitOnly)
         else
             EXPECT_NEAR(double(c.p->UMReadRecValue()), 99.0, 0.5);   // 99 % in raw steps of 100/255
         EXPECT_EQ(!messages.isEmpty(), c.message);
-        if (c.message)
-            EXPECT_EQ(messages[0].text, QStringLiteral("Deve essere conpreso tra 0 e 100"));
+        if (c.message) {
+            EXPECT_EQ(messages[0].text, QStringLiteral("Must be between 0 and 100"));
+            EXPECT_EQ(c.ed->text(), shownBefore) << "the box shows what the recipe holds";
+        }
     }
 
     // Delay trigger with one decimal, stored through the conversion.

@@ -28,6 +28,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -252,30 +253,62 @@ TEST_F(VK64Page, SizesScaleTheShownValueAndKeepTheRaw)
     EXPECT_EQ(rec.SetPower->RecBinVal, power);
 }
 
-TEST_F(VK64Page, SoftStartStoresOnArrowsAndEnterOnly)
+// The soft-start box shows what the recipe holds: a typed value is stored when committed (Enter,
+// leaving the box); one outside 1..255 is refused with the range message, never clamped, and the
+// box shows the recipe's value again.
+TEST_F(VK64Page, SoftStartStoresWhatIsCommittedAndRefusesWhatIsOutOfRange)
 {
     TFormVK64SimpleFiringType page(rec);
     page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
     EXPECT_EQ(page.SE_SoftS->value(), 20);
     EXPECT_EQ(page.lblFiringOptValue->text(), rec.SoftStart->UMReadRecText() + " msec");
     page.SE_SoftS->setFocus();
     QTest::keyClick(page.SE_SoftS, Qt::Key_Up);
     EXPECT_EQ(rec.SoftStart->RecBinVal, 21);
     EXPECT_TRUE(rec.Change);
-    rec.Change = false;
+    QTest::keyClick(page.SE_SoftS, Qt::Key_Down);
+    ASSERT_EQ(rec.SoftStart->RecBinVal, 20);
 
-    struct Case { const char *typed; bool enter; int stored; };
-    const Case cases[] = {{"300", true, 255}, {"0", true, 1}, {"120", true, 120}, {"77", false, 120}};
+    auto *elsewhere = new QLineEdit(&page);   // where the focus goes when the box is left
+    elsewhere->show();
+    enum Commit { Enter, Leave, None };
+    struct Case { const char *typed; Commit commit; int stored; const char *message; };
+    const Case cases[] = {{"9999", Enter, 20, "Must be between 1 and 255"},
+                          {"9999", Leave, 20, "Must be between 1 and 255"},
+                          {"0", Enter, 20, "Must be between 1 and 255"},
+                          {"120", Enter, 120, nullptr},
+                          {"77", None, 120, nullptr},
+                          {"88", Leave, 88, nullptr}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
+        const int before = rec.SoftStart->RecBinVal;
+        rec.Change = false;
+        calls.clear();
+        page.SE_SoftS->setFocus();
         page.SE_SoftS->selectAll();
         QTest::keyClicks(page.SE_SoftS, c.typed);
-        if (c.enter)
+        if (c.commit == Enter)
             QTest::keyClick(page.SE_SoftS, Qt::Key_Return);
+        else if (c.commit == Leave)
+            elsewhere->setFocus();
         EXPECT_EQ(rec.SoftStart->RecBinVal, c.stored);
-        if (c.enter)
-            EXPECT_EQ(page.SE_SoftS->value(), c.stored);
+        EXPECT_EQ(rec.Change, c.stored != before);
+        if (c.commit == None)
+            continue;
+        if (c.message) {
+            QDeadlineTimer deadline(2000);
+            while (calls.isEmpty() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            EXPECT_EQ(calls, QStringList{QStringLiteral("msg:") + c.message});
+        }
+        EXPECT_EQ(page.SE_SoftS->value(), c.stored);
+        EXPECT_EQ(page.SE_SoftS->text(), QString::number(c.stored));
+        EXPECT_EQ(page.lblFiringOptValue->text(), rec.SoftStart->UMReadRecText() + " msec");
     }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(calls.isEmpty());
 }
 
 TEST_F(VK64Page, SendBoxesEnableTheirControlsAndPagesShowTheSameStateAgain)
