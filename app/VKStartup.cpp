@@ -26,6 +26,7 @@
 #include "TFormWitzFastSet.h"
 #include "VKToolOpeners.h"
 #include "VKWait.h"
+#include "VKWheelPolicy.h"
 #include "version.h"
 
 #include <QApplication>
@@ -172,6 +173,9 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
     // for good. The parts of the page on screen (a few sizes of each control) fit in half a
     // megabyte; what falls out is drawn again when next needed.
     QPixmapCache::setCacheLimit(512);   // kB
+    // A control that writes to a unit takes the wheel only once the user has chosen it: a page
+    // scrolled under the pointer must not step whatever slides beneath it.
+    VKWheelPolicy::Install();
     VKApplicationPath = withSlash(options.applicationPath.isEmpty() ? QCoreApplication::applicationDirPath()
                                                                     : options.applicationPath);
     VKDeviceOverride = options.device;

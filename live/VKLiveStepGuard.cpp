@@ -86,8 +86,6 @@ bool VKLiveStepGuard::eventFilter(QObject *watched, QEvent *event)
     const bool key = t == QEvent::KeyPress && isStepKey(event);
     if (!wheel && !press && !key)
         return false;
-    if (wheel && !m_control->hasFocus())
-        return true;
     if (QApplication::activeModalWidget())
         return true;
     if (m_onLine && !m_onLine()) {

@@ -7,7 +7,8 @@
 // and, once writing is allowed, sending a write of its own. Guarded:
 // - a press (mouse, key or wheel) while the page is off line steps nothing and raises exactly
 //   one message, the page's own "not on line" text;
-// - a wheel turn while the control lacks the focus is ignored;
+// - a wheel turn reaches the control only once it has the focus (the application's wheel policy
+//   passes any other turn on to the page), so a wheel turn counts as a press here;
 // - a step that arrives while a modal window is open, or while the control lacks the focus, is
 //   refused: Allowed() is false, the stepping is stopped and a slider goes back to the value it
 //   had before that step.

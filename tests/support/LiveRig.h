@@ -97,6 +97,7 @@ public:
         OptTALIXUnChkModel = false;
 
         TVKConfigurator &cfg = TestPageConfigurator();
+        shared = &cfg;
         VKSetActiveRecipe(cfg.RecipeByKey(key));
 
         TVKMsg::setResponder([this](const VKMsgShown &m) {
@@ -129,6 +130,10 @@ public:
         TVKMsg::setResponder(nullptr);
         TFormSecurity::setRunner(nullptr);
         OPT_Free();
+        // The registry outlives the rig: a later start-up of the program in the same test program
+        // must build (and free) one of its own, not free this one under the next rig.
+        if (VKConfigurator == shared)
+            VKConfigurator = nullptr;
     }
 
     TVKStrumMBus *strum() { return port.VKStrum(port.ActiveStrumIndex); }
@@ -175,6 +180,7 @@ public:
     }
 
     QTemporaryDir dir;
+    TVKConfigurator *shared = nullptr;
     SimUnit sim;
     std::unique_ptr<SimFamilyUnit> unit;
     QString key;

@@ -1,0 +1,148 @@
+// Scrolling a TEST page on line with the wheel writes nothing to the unit: the wheel turned over
+// each of the page's value controls (spin boxes, sliders, lists, tab bars) that the user has not
+// focused neither steps it nor takes the focus, whatever family the page belongs to.
+#include "LiveRig.h"
+#include "WheelTurn.h"
+
+#include "ITestPage.h"
+#include "TFormSV3PHTest1.h"
+#include "TFormTALEX1x3Test1.h"
+#include "TFormTALIXHPTest1.h"
+#include "TFormTALIXTest1.h"
+#include "TFormTALIXZelTest1.h"
+#include "TFormTalixPC3PHTest1.h"
+#include "TFormTalixPCTest1.h"
+#include "TFormTalixPN2Test1.h"
+#include "TFormTalixPNTest1.h"
+#include "TFormTalixSTest1.h"
+#include "TFormVK47Test1.h"
+#include "TFormVK64Test1.h"
+#include "VKLinkView.h"
+#include "VKWheelPolicy.h"
+
+#include <QScrollArea>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+namespace {
+
+struct WheelCase {
+    const char *model;
+    std::function<QWidget *()> make;
+    bool autoBaud;   // the VK pages search at 9600 only with the automatic baud rate on
+};
+
+void PrintTo(const WheelCase &c, std::ostream *os) { *os << c.model; }
+
+template <class P> std::function<QWidget *()> maker()
+{
+    return [] { return new P(); };
+}
+
+const WheelCase kFamilies[] = {
+    {"VK47", maker<TFormVK47Test1>(), true},
+    {"VK64", maker<TFormVK64Test1>(), true},
+    {"SOLVARA3PH", maker<TFormSV3PHTest1>(), false},
+    {"TALIXM", maker<TFormTALIXTest1>(), false},
+    {"TALIXHP", maker<TFormTALIXHPTest1>(), false},
+    {"TALIXPC", maker<TFormTalixPCTest1>(), false},
+    {"TALIXPCRST", maker<TFormTalixPC3PHTest1>(), false},
+    {"TALIXPN", maker<TFormTalixPNTest1>(), false},
+    {"TALIXPN2", maker<TFormTalixPN2Test1>(), false},
+    {"TALIXC", maker<TFormTALIXZelTest1>(), false},
+    {"TALIXS", maker<TFormTalixSTest1>(), false},
+    {"TALEX1x3", maker<TFormTALEX1x3Test1>(), false},
+};
+
+// Brings w into view in every scrolling area that holds it; true when the pointer over its middle
+// would then be over w itself (not over something that covers it).
+bool bringIntoView(QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(p))
+            area->ensureWidgetVisible(w, 0, 0);
+    QWidget *top = w->window();
+    const QWidget *under = top->childAt(w->mapTo(top, w->rect().center()));
+    return under && (under == w || w->isAncestorOf(under));
+}
+
+bool isWrite(const SimRequest &r)
+{
+    return r.function == 5 || r.function == 6 || r.function == 15 || r.function == 16;
+}
+
+class PageWheel : public ::testing::TestWithParam<WheelCase>
+{
+};
+
+} // namespace
+
+TEST_P(PageWheel, TurningTheWheelOverUnfocusedControlsOnLineWritesNothing)
+{
+    const WheelCase &c = GetParam();
+    LiveRig rig(c.model);
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    if (c.autoBaud)
+        OPT_WriteInteger(QStringLiteral("Dev1"), QStringLiteral("AutoBaud"), 1);
+
+    std::unique_ptr<QWidget> form(c.make());
+    form->resize(1280, 800);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto *page = dynamic_cast<ITestPage *>(form.get());
+    ASSERT_NE(page, nullptr);
+    page->GoOnLine();
+    ASSERT_TRUE(page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    auto *link = form->findChild<VKLinkView *>();
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(rig.waitFor([&] { return !link->Stale(); }));
+    // Where the page puts the focus when it is shown, as the user finds it.
+    page->FocusOnLine();
+    const size_t online = rig.traceMark();
+    ASSERT_TRUE(rig.waitPolled(online));
+    const size_t mark = rig.traceMark();
+    const size_t shown = rig.messages.size();
+
+    QStringList turned;
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        if (!VKWheelPolicy::Governs(w) || !w->isVisible() || !w->isEnabled() || !bringIntoView(w))
+            continue;
+        ASSERT_FALSE(w->hasFocus()) << w->objectName().toStdString();
+        // Each way once (a control at one end of its range steps only the other way); the page
+        // scrolls under the first turn, so the control is brought back under the pointer.
+        TurnWheel(w, -1);
+        if (bringIntoView(w))
+            TurnWheel(w, 1);
+        EXPECT_FALSE(w->hasFocus()) << w->objectName().toStdString();
+        turned << w->objectName();
+    }
+    ASSERT_FALSE(turned.isEmpty());
+
+    // Anything the turns had handed to the polling thread has reached the line two reads later
+    // (answered or not: a step of the address field would leave the unit silent).
+    const size_t after = rig.traceMark();
+    ASSERT_TRUE(rig.sim.trace().waitFor(
+        [after](const std::vector<SimRequest> &t) {
+            int reads = 0;
+            for (size_t i = after; i < t.size(); ++i)
+                reads += t[i].function == 1 || t[i].function == 3;
+            return reads >= 2;
+        },
+        5000));
+    const std::vector<SimRequest> trace = rig.trace();
+    for (size_t i = mark; i < trace.size(); ++i)
+        EXPECT_FALSE(isWrite(trace[i])) << "fc " << trace[i].function << " to register " << trace[i].address
+                                        << " after turns over " << turned.join(' ').toStdString();
+    EXPECT_EQ(rig.messages.size(), shown) << rig.messageTexts().join('|').toStdString();
+
+    page->GoOffLine();
+    form.reset();
+    LiveRigFreeThreads();
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, PageWheel, ::testing::ValuesIn(kFamilies),
+                         [](const ::testing::TestParamInfo<WheelCase> &i) { return std::string(i.param.model); });
