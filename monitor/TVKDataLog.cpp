@@ -196,6 +196,9 @@ TVKDataLog::~TVKDataLog()
 {
     VKTestSetDataLogConnectHook(nullptr);
     Timer1.stop();
+    // Gone without giving the thread back: the page no longer waits for it and shows itself off line.
+    if (bPollEnadbled)
+        VKTestEndLoan(*m_poller);
 }
 
 void TVKDataLog::DataLogConnectHook(bool enabled)
