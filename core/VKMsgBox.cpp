@@ -129,8 +129,19 @@ int TVKMsg::VKShow(const QString &text, const QColor &colour, bool modal, int ki
         VKResult = r({text, colour, kind, modal});
         return modal ? VKResult : 0;
     }
-    if (isVisible())
-        hide();   // a non-modal box still up gives way to the new message
+    // Hiding or refilling a box that is waiting for its answer would end it with the new
+    // message's default. A question raised meanwhile is asked in a box of its own on top; a
+    // notice waits until the open box has its answer.
+    if (m_asking) {
+        if (!modal) {
+            m_waiting.append({text, colour, kind, false});
+            return 0;
+        }
+        return askInOwnBox(text, colour, kind);
+    }
+    // A notice still up is not in the way of a question: both stay on screen.
+    if (isVisible() && modal)
+        return askInOwnBox(text, colour, kind);
     prepare(text, colour, kind);
     if (!modal) {
         setModal(false);
@@ -139,8 +150,27 @@ int TVKMsg::VKShow(const QString &text, const QColor &colour, bool modal, int ki
         return 0;
     }
     setModal(true);
+    m_asking = true;
     exec();
-    return VKResult;
+    m_asking = false;
+    const int answer = VKResult;
+    for (const VKMsgShown &m : std::exchange(m_waiting, {}))
+        VKShow(m.text, m.colour, false, m.kind);
+    VKResult = answer;
+    return answer;
+}
+
+void TVKMsg::VKCloseNotice()
+{
+    if (isVisible() && !m_asking)
+        hide();
+}
+
+int TVKMsg::askInOwnBox(const QString &text, const QColor &colour, int kind)
+{
+    TVKMsg own(parentWidget());
+    own.setObjectName(QStringLiteral("VKMsgOwn"));
+    return own.VKShow(text, colour, true, kind);
 }
 
 namespace {

@@ -35,6 +35,9 @@ struct VKMsgShown {
 // Borderless box on top of everything: the colour paints a frame around a panel with the text and
 // the buttons. The result is reset before every showing, so a box closed without a button (Esc,
 // closed by the window system) answers No for Yes/No and OK for OK, never an older answer.
+// Only the user answers a box: a message raised while one waits for its answer never takes its
+// place (a modal one is asked in a box of its own, a non-modal one is shown once the open box is
+// answered); a notice that is up gives way to a later notice only.
 class TVKMsg : public QDialog
 {
     Q_OBJECT
@@ -48,6 +51,9 @@ public:
     // once one is pressed.
     virtual int VKShow(const QString &text, const QColor &colour, bool modal, int kind);
     int VKGetRes() const { return VKResult; }
+    // Takes a notice (a box shown without waiting) off the screen; a box waiting for its answer
+    // stays.
+    void VKCloseNotice();
 
     // Replaces the user: called for every message; returns the button (VKResYes/VKResNo/VKResOk).
     using Responder = std::function<int(const VKMsgShown &)>;
@@ -69,8 +75,11 @@ protected:
 
 private:
     void prepare(const QString &text, const QColor &colour, int kind);
+    int askInOwnBox(const QString &text, const QColor &colour, int kind);
     QString m_text;
     QColor m_colour;
+    bool m_asking = false;             // shown modally, its answer not given yet
+    QList<VKMsgShown> m_waiting;       // notices raised meanwhile, shown once it is answered
 };
 
 // Shows a message through VKMsg, or through the responder when no box exists (tests, tools).

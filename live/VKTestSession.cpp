@@ -9,6 +9,9 @@
 #include "VKMsgBox.h"
 #include "VKWait.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 std::function<void(bool)> &dataLogHook()
@@ -17,7 +20,42 @@ std::function<void(bool)> &dataLogHook()
     return h;
 }
 
+// Every session that exists, so that a lender can ask whether a page still wants its thread.
+std::vector<TVKTestSession *> &allSessions()
+{
+    static std::vector<TVKTestSession *> v;
+    return v;
+}
+
+std::vector<const IVKTestPoller *> &lentPollers()
+{
+    static std::vector<const IVKTestPoller *> v;
+    return v;
+}
+
 } // namespace
+
+void VKTestLendThread(IVKTestPoller &poller)
+{
+    if (!VKTestThreadLent(poller))
+        lentPollers().push_back(&poller);
+    poller.Free();
+}
+
+bool VKTestEndLoan(IVKTestPoller &poller)
+{
+    std::erase(lentPollers(), &poller);
+    for (TVKTestSession *s : allSessions())
+        if (&s->Poller() == &poller && s->OnLine())
+            return true;
+    return false;
+}
+
+bool VKTestThreadLent(const IVKTestPoller &poller)
+{
+    const auto &v = lentPollers();
+    return std::find(v.begin(), v.end(), &poller) != v.end();
+}
 
 void VKTestSetDataLogConnectHook(std::function<void(bool)> hook) { dataLogHook() = std::move(hook); }
 void VKTestDataLogConnect(bool enabled)
@@ -39,9 +77,10 @@ TVKTestSession::TVKTestSession(IVKTestPoller &poller, Profile profile, QObject *
     m_linkTimer.setInterval(std::max(10, m_profile.linkCheckMs));
     connect(&m_linkTimer, &QTimer::timeout, this, &TVKTestSession::CheckLink);
     m_clock.start();
+    allSessions().push_back(this);
 }
 
-TVKTestSession::~TVKTestSession() = default;
+TVKTestSession::~TVKTestSession() { std::erase(allSessions(), this); }
 
 TVKStrumMBus *TVKTestSession::Strum() const
 {
@@ -198,6 +237,9 @@ void TVKTestSession::CheckLink()
         GoOffLine();
         return;
     }
+    // A tool has the line: the page waits on line until the thread is given back.
+    if (!m_poller.Exists() && VKTestThreadLent(m_poller))
+        return;
     m_inLinkCheck = true;
     // The thread was freed by another page of the family (they share one) going off line: this
     // page is off line too, and says so.
@@ -284,9 +326,13 @@ bool TVKTestSession::CheckOnline(int opt1)
             ShowNotOnline();
         return false;
     }
-    // On line with the port lost: the page says so already.
-    if (!m_poller.Exists())
+    // On line with the port lost: the page says so already. A tool that has the line does not
+    // show on the page: the write is refused with the not-on-line text.
+    if (!m_poller.Exists()) {
+        if (opt1 == 1 && VKTestThreadLent(m_poller))
+            ShowNotOnline();
         return false;
+    }
     const TVKRecipes *rec = Recipe();
     return rec && m_poller.Model() == rec->Model;
 }

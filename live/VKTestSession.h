@@ -207,6 +207,16 @@ private:
     QElapsedTimer m_clock;
 };
 
+// A tool that needs the unit's line for itself (the data logger) borrows the family's thread from
+// the pages: VKTestLendThread frees it, and a page on line with it stays on line meanwhile (its
+// writes refused, nothing polled) instead of taking the missing thread for another page's going
+// off line. VKTestEndLoan ends the loan and says whether a page is still on line with that
+// thread: only then does the tool give it back (port opened, thread made). A page that went off
+// line meanwhile gets no thread, since off line means no polling.
+void VKTestLendThread(IVKTestPoller &poller);
+bool VKTestEndLoan(IVKTestPoller &poller);
+bool VKTestThreadLent(const IVKTestPoller &poller);
+
 // The data-logger window enables its Connect button while a C-family page is on line with a
 // checked unit; the monitoring tools install the hook (nothing happens without one).
 void VKTestSetDataLogConnectHook(std::function<void(bool enabled)> hook);

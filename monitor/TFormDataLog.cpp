@@ -534,8 +534,8 @@ void TFormDataLog::closeEvent(QCloseEvent *e)
     SPConfig->hide();
     SPDateTime->hide();
     m_logic->Close();
-    if (VKMsg && VKMsg->isVisible())
-        VKMsg->hide();
+    if (VKMsg)
+        VKMsg->VKCloseNotice();
     if (FormDataLog == this)
         FormDataLog = nullptr;
     setAttribute(Qt::WA_DeleteOnClose);

@@ -196,6 +196,9 @@ TVKDataLog::~TVKDataLog()
 {
     VKTestSetDataLogConnectHook(nullptr);
     Timer1.stop();
+    // Gone without giving the thread back: the page no longer waits for it and shows itself off line.
+    if (bPollEnadbled)
+        VKTestEndLoan(*m_poller);
 }
 
 void TVKDataLog::DataLogConnectHook(bool enabled)
@@ -332,7 +335,7 @@ void TVKDataLog::Connect()
     QCoreApplication::processEvents();
     if (m_poller->Exists()) {
         Blue(QStringLiteral("Stop communication tread"));
-        m_poller->Free();
+        VKTestLendThread(*m_poller);
         Blue(QStringLiteral("communication tread stopped :0ms"));
         bPollEnadbled = true;
     }
@@ -414,7 +417,12 @@ void TVKDataLog::LinkEnded()
 
 void TVKDataLog::RestorePolling(bool log)
 {
-    if (!bPollEnadbled || m_poller->Exists() || !PortaSeriale)
+    if (!bPollEnadbled)
+        return;
+    // The thread goes back only to a page still on line: one taken off line meanwhile keeps the
+    // port closed and nothing polling.
+    const bool wanted = VKTestEndLoan(*m_poller);
+    if (!wanted || m_poller->Exists() || !PortaSeriale)
         return;
     if (!PortaSeriale->Connected) {
         if (log)
@@ -596,7 +604,7 @@ void TVKDataLog::CmdOpenModbus()
 void TVKDataLog::CmdStopPolling()
 {
     if (m_poller->Exists()) {
-        m_poller->Free();
+        VKTestLendThread(*m_poller);
         bPollEnadbled = true;
     }
 }

@@ -67,12 +67,15 @@ TScopeSample talixM(int rule, const IScopeSource &s)
     TScopeSample r;
     switch (rule) {
     case 0: r.Display = scaled(s, 15); r.Trend = VKScopeRound(r.Display); break;
-    case 1:
-        if (s.Raw(42) != 0 && s.Raw(50) != 0) {
-            r.Display = s.Eng(10);
-            r.Trend = VKScopeRound(r.Display * 100 / (s.Raw(42) * double(s.Raw(50)) / 1023));
-        }
+    case 1: {
+        // The volts are shown as the TEST page shows them, whatever the full scale. Register 50
+        // is no register of these units (they hold 0 there): without it the full scale is the
+        // voltage full scale of register 42, the one the TEST page's voltage gauge uses.
+        r.Display = s.Eng(10);
+        const double f = s.Raw(50) != 0 ? s.Raw(42) * double(s.Raw(50)) / 1023 : s.Raw(42);
+        r.Trend = f != 0 ? VKScopeRound(r.Display * 100 / f) : 0;
         break;
+    }
     case 2: if (s.Raw(50) != 0) { r.Display = VKScopeRound(s.Eng(57) * 100 / s.Raw(50)); r.Trend = r.Display; } break;
     case 3: r.Display = scaled(s, 12); r.Trend = VKScopeRound(r.Display); break;
     case 4: if (s.Raw(38) != 0) { r.Display = s.Eng(11); r.Trend = VKScopeRound(pct(r.Display, s.Eng(38))); } break;

@@ -475,7 +475,8 @@ void TFormVK47Test1::RefreshStep3()
 
 void TFormVK47Test1::AdvComboBox1Change(int index)
 {
-    CT_Span = VK47CTSpanForSize(index);
+    // The same sizes as on the VK64 page, so the same grouping: a 15 A unit reads on a 25 A scale.
+    CT_Span = CTSpanForSize(index);
 }
 
 // ---- commands ----

@@ -48,8 +48,6 @@ int FeedbackCode(Feedback f)
 
 uint16_t FeedbackWord(uint16_t reg125, Feedback f) { return uint16_t((reg125 & 0xFF01) | FeedbackCode(f)); }
 
-double VK47CTSpanForSize(int index) { return index == 0 ? 3.5 : CTSpanForSize(index); }
-
 FiringView DecodeFiring(uint16_t reg125)
 {
     FiringView v;

@@ -21,7 +21,8 @@ int PercentToByte(int percent);             // percent x 255 / 100, integer
 int ByteToPercent(int word);                // word x 100 / 255, rounded
 double ByteToSpan(int b, int span);         // b x span / 255
 
-// Unit-size list position (-1: nothing chosen) to the current full scale in A.
+// Unit-size list position (-1: nothing chosen) to the current full scale in A, on the VK64 and
+// the VK47 pages alike.
 int CTSpanForSize(int index);
 // Voltage list position to the voltage full scale in V.
 int VSpanForVoltage(int index);
@@ -33,10 +34,6 @@ enum class Feedback { V2 = 0, V = 1, I = 2, P = 3 };
 std::optional<Feedback> DecodeFeedback(uint16_t reg125);
 int FeedbackCode(Feedback f);                // 0, 32, 64, 128
 uint16_t FeedbackWord(uint16_t reg125, Feedback f);   // (reg and $FF01) or code
-
-// VK47 unit-size list position (-1: nothing chosen) to the current full scale in A: the VK64
-// grouping, except that the smallest size ("15A") has its own 3.5 A span.
-double VK47CTSpanForSize(int index);
 
 // Firing of the VK47 register 125: type in bits 0-3, options in bits 4-7, soft-start time (10 ms
 // steps) in the high byte. The firing tabs are ZC, SC, BF, PA in that order (tab = type - 1).

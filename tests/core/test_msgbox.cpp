@@ -29,7 +29,88 @@ void whenShown(TVKMsg &box, std::function<void()> act)
     t->start();
 }
 
+// Acts, as a user would, on the first box on screen that shows `text` (the program's box or one
+// of its own), once it is up.
+void whenBoxShows(QObject *owner, const QString &text, std::function<void(TVKMsg *)> act)
+{
+    auto *t = new QTimer(owner);
+    t->setInterval(5);
+    QObject::connect(t, &QTimer::timeout, owner, [t, text, act] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *b = qobject_cast<TVKMsg *>(w);
+            if (b && b->isVisible() && b->shownText() == text) {
+                t->stop();
+                t->deleteLater();
+                act(b);
+                return;
+            }
+        }
+    });
+    t->start();
+}
+
 } // namespace
+
+// A message raised while a question waits for its answer (a logger notice, a range refusal of a
+// spin box that commits when the question takes the focus, a held message) never answers the
+// question: the question stays open and returns the button the user then presses.
+TEST(MessageBox, AMessageRaisedWhileAQuestionIsOpenLeavesItToTheUser)
+{
+    const QString question = QStringLiteral("Save the changes?");
+    struct Case {
+        const char *name;
+        bool modal;
+        int kind;       // of the second message
+        int answer;     // the user's answer to the question
+    } cases[] = {
+        {"modal notice", true, VKbtOk, VKResYes},
+        {"modal question", true, VKbtYesNo, VKResNo},
+        {"notice shown without waiting", false, VKbtOk, VKResYes},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TVKMsg box;
+        VKMsg = &box;
+        const QString second = QStringLiteral("Value out of range");
+        bool raised = false, openWhenRaised = false, secondShownApart = false, questionOpenMeanwhile = false;
+        int secondResult = -1;
+        whenShown(box, [&] {
+            QTimer::singleShot(200, &box, [&] {
+                if (c.modal) {
+                    // The second box is answered first; the question must still be waiting then.
+                    whenBoxShows(&box, second, [&](TVKMsg *b) {
+                        secondShownApart = b != &box;
+                        questionOpenMeanwhile = box.isVisible() && box.shownText() == question && box.BtnYes->isVisible();
+                        (c.kind == VKbtOk ? b->btnOk : b->BtnYes)->click();
+                    });
+                    secondResult = VKShowMsg(second, VKclAlarm, c.kind);
+                } else {
+                    secondResult = box.VKShow(second, VKclAlarm, false, VKbtOk);
+                }
+                raised = true;
+                openWhenRaised = box.isVisible() && box.shownText() == question && box.BtnYes->isVisible();
+                if (openWhenRaised)
+                    (c.answer == VKResYes ? box.BtnYes : box.BtnNo)->click();
+            });
+        });
+        EXPECT_EQ(box.VKShow(question, VKclInfo, VKbtYesNo), c.answer);
+        EXPECT_TRUE(raised);
+        EXPECT_TRUE(openWhenRaised);
+        if (c.modal) {
+            EXPECT_TRUE(secondShownApart);
+            EXPECT_TRUE(questionOpenMeanwhile);
+            EXPECT_EQ(secondResult, c.kind == VKbtOk ? VKResOk : VKResYes);
+        } else {
+            // The notice comes once the question is answered.
+            EXPECT_TRUE(box.isVisible());
+            EXPECT_EQ(box.shownText(), second);
+            EXPECT_TRUE(box.btnOk->isVisible());
+            box.btnOk->click();
+        }
+        EXPECT_FALSE(box.isVisible());
+        VKMsg = nullptr;
+    }
+}
 
 TEST(MessageBox, ResponderAnswersGiveTheResultCodes)
 {

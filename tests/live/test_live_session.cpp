@@ -143,6 +143,30 @@ TEST(LiveSession, DirectOperationTakenOffLineDuringItsWaitLeavesNoThread)
             EXPECT_NE(r.function, 3) << "block read after the page went off line";
 }
 
+TEST(LiveSession, ALentThreadKeepsThePageOnLineAndGoesBackOnlyToAPageStillOnLine)
+{
+    LiveRig rig("TALIXC");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TVKTestSession s(VKTalixZelPollerInstance(), plainProfile());
+    ASSERT_TRUE(s.GoOnLine());
+    rig.messages.clear();
+
+    // A tool borrows the thread: the page waits on line and refuses writes with the not-on-line text.
+    VKTestLendThread(VKTalixZelPollerInstance());
+    EXPECT_EQ(PollingTalixZelx, nullptr);
+    s.CheckLink();
+    EXPECT_TRUE(s.OnLine());
+    EXPECT_FALSE(s.CheckOnline(1));
+    EXPECT_EQ(rig.messages.size(), 1u);
+    EXPECT_TRUE(VKTestEndLoan(VKTalixZelPollerInstance()));   // the page wants it back
+
+    // Taken off line during a loan, the page wants no thread back.
+    VKTestLendThread(VKTalixZelPollerInstance());
+    s.GoOffLine();
+    EXPECT_FALSE(VKTestEndLoan(VKTalixZelPollerInstance()));
+    EXPECT_FALSE(VKTestThreadLent(VKTalixZelPollerInstance()));
+}
+
 // ---- bounded waits of every adapter ----
 
 namespace {

@@ -6,6 +6,7 @@
 #include "TFormDataLog.h"
 #include "TVKDataLog.h"
 #include "VKFileDialog.h"
+#include "VKTestSession.h"
 #include "VKTestSessionTalixZel.h"
 
 #include <QFile>
@@ -20,6 +21,7 @@ struct DataLogPty : ::testing::Test {
     LiveRig rig{"TALIXC"};
     DataLoggerPeer peer;
     QTemporaryDir out;
+    std::unique_ptr<TVKTestSession> page;
     std::unique_ptr<TVKDataLog> dl;
 
     void SetUp() override
@@ -29,7 +31,11 @@ struct DataLogPty : ::testing::Test {
         rig.sim.pty()->setDataLogger(&peer);
         rig.port.Connect();
         ASSERT_TRUE(rig.port.Connected);
-        VKTalixZelPollerInstance().Create(QStringLiteral("TALIXC"));
+        // A page on line with the family's thread: the logger borrows it and gives it back to it.
+        TVKTestSession::Profile profile;
+        profile.search = [] { return true; };
+        page = std::make_unique<TVKTestSession>(VKTalixZelPollerInstance(), profile);
+        ASSERT_TRUE(page->GoOnLine());
         ASSERT_TRUE(rig.waitFor([] { return PollingTalixZelx && PollingTalixZelx->FirstPollDone; }));
         OptRecDir = out.path();
         dl = std::make_unique<TVKDataLog>();
@@ -47,6 +53,7 @@ struct DataLogPty : ::testing::Test {
     void TearDown() override
     {
         dl.reset();
+        page.reset();
         VKSetFileResponder(nullptr);
     }
     bool hasCommand(const std::string &c) const

@@ -2,6 +2,7 @@
 // scope's live source, the sampling timer adds points with the unit's values, and the C-family
 // polling thread drives the "Data Log" button from the log bit of parameter 6.
 #include "../test_pages_cs/TestPageRig.h"
+#include "../test_pages/TalixMRig.h"
 
 #include "TFormSV3PHTest1.h"
 #include "TFormVKScope.h"
@@ -65,6 +66,29 @@ TEST(ScopeLive, SolvaraPageOnLineAddsPoints)
     EXPECT_TRUE(sampleUntil(rig, w, 75.0, 3)) << w.Scope.Ch[0].Display;
     w.close();
     page.reset();
+}
+
+TEST(ScopeLive, TalixMLoadVoltageFollowsTheUnitAsTheTestPageShowsIt)
+{
+    TalixMRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.clickOnLine();
+    ASSERT_TRUE(rig.waitShown());
+    rig.sim.model.setReg(42, 480);   // voltage full scale
+    rig.sim.model.setReg(10, 240);   // load voltage
+    ASSERT_TRUE(rig.waitFor([&] { return rig.page->Session().Word(10) == 240; })) << rig.page->Session().Word(10);
+
+    TFormVKScope w;
+    w.show();
+    ASSERT_EQ(w.CBChannel[1]->currentIndex(), 1);   // channel 2 starts on the load voltage
+    w.sooCh[1]->click();
+    const int before = w.Scope.Store.Count(1);
+    // 240 V on a 480 V full scale: the display shows the volts, the chart (and the export) 50 %.
+    EXPECT_TRUE(rig.waitFor([&] {
+        const int n = w.Scope.Store.Count(1);
+        return n >= before + 3 && w.Scope.Ch[1].Display == 240.0 && w.Scope.Store.At(1, n - 1).Value == 50.0f;
+    }, 4000)) << w.Scope.Ch[1].Display;
+    w.close();
 }
 
 } // namespace

@@ -54,10 +54,6 @@ TEST(VK47Codec, FiringDecodeOfRegister125)
     EXPECT_EQ(DelayTriggerSteps(2.5), 25);
     EXPECT_EQ(DelayTriggerSteps(7.0), 50);
     EXPECT_EQ(DelayTriggerSteps(-1.0), 0);
-    const struct { int index; double span; } sizes[] = {{-1, 25}, {0, 3.5}, {1, 25}, {2, 50}, {5, 100},
-                                                        {10, 150}, {11, 200}, {13, 250}, {17, 400}, {18, 800}};
-    for (auto c : sizes)
-        EXPECT_DOUBLE_EQ(VK47CTSpanForSize(c.index), c.span) << c.index;
     const auto t = GuardedWrites({{125, 0x0001}, {127, 0x3C00}});
     ASSERT_EQ(t.size(), 3u);
     EXPECT_EQ(t[0].par, 123);
@@ -199,6 +195,26 @@ TEST(VK47Page, GoesOnLineFollowsTheUnitAndGoesOffLine)
     EXPECT_EQ(PollingVK47, nullptr);
     EXPECT_EQ(ButtonFace(page.GBOnLine), QColor(0x80, 0x80, 0x80));
     EXPECT_FALSE(page.GBOnLine->font().bold());
+}
+
+TEST(VK47Page, UnitSizeSetsTheCurrentFullScaleAsOnTheVK64Page)
+{
+    VK47Rig rig;
+    TFormVK47Test1 page;
+    const struct { const char *size; double span; } sizes[] = {
+        {"15A", 25},   {"25A", 25},   {"35A", 50},   {"45A", 50},   {"55A", 50},   {"60A", 100},
+        {"75A", 100},  {"90A", 100},  {"100A", 100}, {"110A", 100}, {"125A", 150}, {"150A", 200},
+        {"200A", 250}, {"225A", 250}, {"275A", 400}, {"300A", 400}, {"350A", 400}, {"400A", 400},
+        {"450A", 800}, {"500A", 800}, {"600A", 800}, {"700A", 800},
+    };
+    ASSERT_EQ(page.AdvComboBox1->count(), int(std::size(sizes)));
+    for (const auto &c : sizes) {
+        page.AdvComboBox1->setCurrentIndex(page.AdvComboBox1->findText(QLatin1String(c.size)));
+        EXPECT_EQ(page.AdvComboBox1->currentText(), QLatin1String(c.size));
+        EXPECT_DOUBLE_EQ(page.CT_Span, c.span) << c.size;
+    }
+    page.AdvComboBox1->setCurrentIndex(-1);
+    EXPECT_DOUBLE_EQ(page.CT_Span, 25.0);
 }
 
 TEST(VK47Page, WrongModelIsRefusedAndASilentUnitIsNotFound)
