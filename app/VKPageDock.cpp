@@ -201,8 +201,10 @@ void TVKPageDock::SelectModel(int model)
     const bool vk = key == u"VK47" || key == u"VK64";
     m_host.SetActionEnabled(QStringLiteral("actOpen"), true);
     m_host.SetActionEnabled(QStringLiteral("actClose"), rec && rec->MenuType != 1);
-    m_host.SetActionEnabled(QStringLiteral("actSave"), true);
-    m_host.SetActionEnabled(QStringLiteral("actSaveAs"), true);
+    // A model whose parameter table is missing has no recipe to keep; its page says why.
+    const bool table = VKNoScaleTableText(rec).isEmpty();
+    m_host.SetActionEnabled(QStringLiteral("actSave"), table);
+    m_host.SetActionEnabled(QStringLiteral("actSaveAs"), table);
     m_host.SetActionEnabled(QStringLiteral("actDownLoad"), vk);
     m_host.SetActionEnabled(QStringLiteral("actUpLoad"), vk);
 

@@ -65,6 +65,13 @@ QString shownNotes(const QString &notes)
     return notes.left(n);
 }
 
+// The commands that make, keep or move a recipe: without the model's parameter table they would
+// work on blanks.
+bool needsTable(P::Action a)
+{
+    return a == A::New || a == A::Save || a == A::SaveAs || a == A::Upload || a == A::Download;
+}
+
 } // namespace
 
 const TVKListSimplePage::ItemDef &TVKListSimplePage::Def(Item i) { return kItems[i]; }
@@ -155,6 +162,8 @@ void TVKListSimplePage::applyState(bool loaded)
         // missing one (shown with its design caption) does not.
         if (v && d.captionTest && ItemCaption(i).isEmpty())
             v = false;
+        if (v && needsTable(d.action) && !m_rec->HasScaleTable())
+            v = false;
         m_visible[size_t(i)] = v;
     }
     m_title = Text(QStringLiteral("menuTitle1"));
@@ -200,6 +209,15 @@ void TVKListSimplePage::VKPrintSummary()
         html += row->GetHTMLRow();
     m_summary = html;
     changed();
+}
+
+QString TVKListSimplePage::Summary() const
+{
+    // Where the recipe would be summed up, the page says why it offers no recipe commands.
+    const QString why = VKNoScaleTableText(m_rec);
+    if (!why.isEmpty())
+        return QStringLiteral("<FONT color=\"clRed\">") + why + QStringLiteral("</FONT>");
+    return m_summary;
 }
 
 void TVKListSimplePage::VKClearSummary()
@@ -249,6 +267,8 @@ void TVKListSimplePage::ItemClick(int i)
 void TVKListSimplePage::New()
 {
     activate();
+    if (VKRefusedWithoutScaleTable(m_rec))
+        return;
     TVKRecipesSV3PH &rec = *m_rec;
     const TVKSimplePageHost &h = VKSimplePageHost();
     if (rec.MenuType == 2 &&
@@ -312,6 +332,8 @@ void TVKListSimplePage::Close()
 void TVKListSimplePage::Save()
 {
     activate();
+    if (VKRefusedWithoutScaleTable(m_rec))
+        return;
     VKSimplePageHost().actSave(*m_rec);
     m_name = QStringLiteral("Name: ") + m_rec->Name;
     changed();
@@ -320,6 +342,8 @@ void TVKListSimplePage::Save()
 void TVKListSimplePage::SaveAs()
 {
     activate();
+    if (VKRefusedWithoutScaleTable(m_rec))
+        return;
     VKSimplePageHost().actSaveAs(*m_rec);
     m_name = QStringLiteral("Name: ") + m_rec->Name;
     changed();
@@ -328,6 +352,8 @@ void TVKListSimplePage::SaveAs()
 void TVKListSimplePage::Upload()
 {
     activate();
+    if (VKRefusedWithoutScaleTable(m_rec))
+        return;
     const TVKSimplePageHost &h = VKSimplePageHost();
     // No polling thread may talk to the unit while the transfer runs.
     h.setAllOffline();
@@ -346,6 +372,8 @@ void TVKListSimplePage::Upload()
 void TVKListSimplePage::Download()
 {
     activate();
+    if (VKRefusedWithoutScaleTable(m_rec))
+        return;
     const TVKSimplePageHost &h = VKSimplePageHost();
     h.setAllOffline();
     h.runDownloadDialog();

@@ -8,7 +8,8 @@
 // The item set is data (a Layout): the SOLVARA-type page and the TALIX PC-type page differ in
 // their items, group ranges and visibility rules, not in behaviour.
 //
-// Opening or showing the page never changes the recipe; only the user's commands do.
+// Opening or showing the page never changes the recipe; only the user's commands do. A model whose
+// parameter table is missing offers no command that makes, saves or transfers a recipe.
 #include "TVKMenu.h"
 
 #include <QString>
@@ -85,8 +86,9 @@ public:
     QString Title() const { return m_title; }
     QString NameText() const { return m_name; }
     QString NoteText() const { return m_note; }
-    // The summary in the program's markup (empty: nothing shown).
-    QString Summary() const { return m_summary; }
+    // The summary in the program's markup (empty: nothing shown). For a model without its
+    // parameter table: why New, Save, Upload and Download are not offered.
+    QString Summary() const;
     // The group item last chosen (-1 before any).
     int ShownGroup() const { return m_shownGroup; }
 

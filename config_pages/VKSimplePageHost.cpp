@@ -103,6 +103,9 @@ void actOpen(TVKRecipesSV3PH &rec)
 
 void actSave(TVKRecipesSV3PH &rec)
 {
+    // Told before any file dialog: blanks in place of the parameters are no recipe to keep.
+    if (VKRefusedWithoutScaleTable(&rec))
+        return;
     // A recipe never saved under a name of its own gets one first.
     if (rec.Name == QLatin1String("DefaultRecipe")) {
         VKSimplePageHost().actSaveAs(rec);
@@ -116,6 +119,8 @@ void actSave(TVKRecipesSV3PH &rec)
 
 void actSaveAs(TVKRecipesSV3PH &rec)
 {
+    if (VKRefusedWithoutScaleTable(&rec))
+        return;
     const QString fileName = VKAskRecipeFile(
         true, rec.ModelDisplay + QLatin1Char(' ') + LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileSaveAs")));
     if (fileName.isEmpty()) {

@@ -17,7 +17,8 @@ struct TVKSimplePageHost
 {
     // File commands of the main window on the page's recipe. Fallback: the table-driven branch of
     // the main window's commands (file dialog in OptRecDir, the recipe file's read and save, the
-    // page refreshed after a successful open, the save question on close).
+    // page refreshed after a successful open, the save question on close; a save of a recipe
+    // without its parameter table is refused with the reason).
     std::function<void(TVKRecipesSV3PH &)> actOpen;
     std::function<void(TVKRecipesSV3PH &)> actClose;
     std::function<void(TVKRecipesSV3PH &)> actSave;

@@ -124,6 +124,7 @@ bool LoadScaleBin(TVKRecipesSV3PH &rec)
             VKApplyScaleRecord(*p, content.records[k]);
     }
     CircClose();
+    rec.ScaleTableLoaded();
     return true;
 }
 
@@ -189,6 +190,7 @@ bool VKInportScale(TVKRecipesSV3PH &rec, const QString &iniPath)
         if (!e.Name.isEmpty())
             p->Name = e.Name.leftJustified(scl::NameWidth, QLatin1Char(' '), true);
     }
+    rec.ScaleTableLoaded();
     return true;
 }
 

@@ -107,6 +107,12 @@ bool TFormDownUpload::run(bool upload)
         Engine.FoundUnit = false;
         return false;
     }
+    // Told before the search: a recipe without its parameter table has nothing to move, and the
+    // unit is not to be troubled for it.
+    if (VKRefusedWithoutScaleTable(m_rec)) {
+        Engine.FoundUnit = false;
+        return false;
+    }
     VKWaitShow(QStringLiteral("Searching..."));
     if (!PortaSeriale->VKSetSerialPortSV()) {
         Engine.FoundUnit = false;

@@ -22,7 +22,8 @@ public:
     // Upload into / download from the active recipe with the active instrument: unit search
     // under the wait box "Searching...", then the transfer shown modally. Returns FoundUnit once
     // the window has closed (false when the unit was not found or, for the upload, was of another
-    // model). False at once when the active recipe is not table-driven.
+    // model). False at once when the active recipe is not table-driven or has no parameter table
+    // (the reason shown, no search).
     bool VKUpload();
     bool VKDownLoad();
     // lblModel := "Model: " + the recipe's display name.

@@ -4,6 +4,7 @@
 #include "TVKConfigurator.h"
 #include "VKFuncLang.h"
 #include "VKIni.h"
+#include "VKMsgBox.h"
 
 TVKRecipes *PActiveRec = nullptr;
 
@@ -208,7 +209,7 @@ void TVKRecipesSV3PH::VKLoadDefault()
     resetToDefaultHeader();
     ScaleFileName = ComposeScaleFileName();
     if (const auto &load = scaleLoader())
-        load(*this);
+        scaleLoadOutcome(load(*this));
 }
 
 void TVKRecipesSV3PH::VKDeferDefault()
@@ -217,6 +218,8 @@ void TVKRecipesSV3PH::VKDeferDefault()
     ScaleFileName = ComposeScaleFileName();
     const auto &check = scaleChecker();
     m_scaleLoadable = !check || check(*this);
+    if (!m_scaleLoadable)
+        scaleLoadOutcome(false);
     m_tablesPending = true;
 }
 
@@ -226,7 +229,33 @@ void TVKRecipesSV3PH::loadDeferred()
     // A table the check refused was reported then and would only be refused again.
     if (m_scaleLoadable)
         if (const auto &load = scaleLoader())
-            load(*this);
+            scaleLoadOutcome(load(*this));
+}
+
+void TVKRecipesSV3PH::scaleLoadOutcome(bool loaded)
+{
+    // A refused load changes no parameter: a table loaded before is still there.
+    if (loaded)
+        m_scaleLoaded = true;
+    m_scaleRefused = !m_scaleLoaded;
+}
+
+QString VKNoScaleTableText(const TVKRecipes *rec)
+{
+    const auto *sv = dynamic_cast<const TVKRecipesSV3PH *>(rec);
+    if (!sv || sv->HasScaleTable())
+        return {};
+    return LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_No_ScaleTable")) + QStringLiteral("<br>")
+        + (sv->ModelDisplay + QStringLiteral(": ") + sv->ScaleFileName + QStringLiteral(".scl")).toHtmlEscaped();
+}
+
+bool VKRefusedWithoutScaleTable(const TVKRecipes *rec)
+{
+    const QString why = VKNoScaleTableText(rec);
+    if (why.isEmpty())
+        return false;
+    VKShowMsg(why, VKclAlarm, VKbtOk);
+    return true;
 }
 
 void TVKRecipesSV3PH::VKSetSTD()

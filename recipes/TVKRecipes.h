@@ -182,6 +182,12 @@ public:
     void VKDeferDefault() override;
     // program folder + "scl/" + Model + "Scale_" + ActiveRev (no extension).
     QString ComposeScaleFileName() const;
+    // False once the model's scale table was refused (at the start-up check or at its load) and
+    // no table was ever loaded: the parameters are blanks, so the recipe can be neither made,
+    // saved nor transferred.
+    bool HasScaleTable() const { return !m_scaleRefused; }
+    // A table was read into the parameters after all (the scale editor's load or import).
+    void ScaleTableLoaded() { scaleLoadOutcome(true); }
 
     void VKSetSTD();
     void VKSetEXT();
@@ -202,8 +208,18 @@ protected:
     void loadDeferred() override;
 
 private:
+    void scaleLoadOutcome(bool loaded);
     bool m_scaleLoadable = true;   // the start-up check found something to load
+    bool m_scaleLoaded = false;    // a table was loaded once: the parameters hold it
+    bool m_scaleRefused = false;
 };
+
+// Why a table-driven recipe without its scale table offers no New, Save, Upload or Download (the
+// model and the table file named); empty for a recipe that has its table or needs none.
+QString VKNoScaleTableText(const TVKRecipes *rec);
+// A command that needs the parameter table asks this first: shows that reason (red, OK) and
+// answers true when the table is missing; false, with nothing shown, otherwise.
+bool VKRefusedWithoutScaleTable(const TVKRecipes *rec);
 
 // Call points filled by the scale-table code: load a table-driven recipe's scale file into its
 // Params (returns false after reporting the problem), and build the VK47/VK64 built-in sets.

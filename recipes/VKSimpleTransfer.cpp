@@ -298,13 +298,15 @@ bool TVKSimpleTransfer::checks()
         return false;
     }
     const bool vk47 = isVK47(m_op);
+    s->InError = false;
     const bool found = vk47 ? m_port->VKSetSerialPort47() : m_port->VKSetSerialPort64();
-    if (isRead(m_op)) {
-        // The search has told the user when it probed and found nothing.
-        if (!found) {
-            finish(Result::NoUnit);
-            return false;
-        }
+    // A search that probed and found nothing has told the user so: the flow ends there. Probing
+    // again once that box is closed would be a second box for one action, or a send the user did
+    // not ask for when the unit has come back meanwhile. A send whose search did not probe (no
+    // automatic baud rate) still finds out with its own probe below.
+    if (!found && (isRead(m_op) || s->InError)) {
+        finish(Result::NoUnit);
+        return false;
     }
     // The read of the VK64 checks the model code its search has just read; the others probe again.
     if (m_op != Op::Read64) {

@@ -113,6 +113,11 @@ bool TVKTransferEngine::begin(Mode mode, TVKRecipesSV3PH &rec, TVKStrumMBus &str
 {
     if (Running())
         return false;
+    if (VKRefusedWithoutScaleTable(&rec)) {
+        m_result = Result::NoTable;
+        FoundUnit = false;
+        return false;
+    }
     m_mode = mode;
     m_result = Result::None;
     m_rec = &rec;
@@ -120,6 +125,7 @@ bool TVKTransferEngine::begin(Mode mode, TVKRecipesSV3PH &rec, TVKStrumMBus &str
     m_timers = timers;
     m_unlocked = false;
     m_failedWrites = 0;
+    m_paramWrites = 0;
     m_rejected.clear();
     m_firstFailed = -1;
     // A transfer that ended early on an earlier run must not decide where this one starts.
@@ -393,8 +399,10 @@ void TVKTransferEngine::tmrDownLoadSVTimer()
     if (const TVKValue *p = rec.Par(IndiceScansione);
         p && p->Enabled && !p->ReadOnly && !(p->Grp >= 350 && p->Grp <= 399)) {
         delay(10, true);
-        if (GroupDownloadable(p->Grp, m_menuLevel))
+        if (GroupDownloadable(p->Grp, m_menuLevel)) {
+            ++m_paramWrites;
             write(IndiceScansione, p->RecBinVal);
+        }
     }
 
     // Nothing left to write after this one: end now instead of ticking through the remaining
@@ -429,13 +437,16 @@ int TVKTransferEngine::nextDownloadable(int from) const
 
 void TVKTransferEngine::downloadEnd()
 {
+    const bool nothing = m_paramWrites == 0;
     // A download with failed writes did not reach 100 %: the bar is not shown full under the error.
     // One that ended at the last writable parameter, before the last number, is full all the same.
-    if (m_failedWrites == 0)
+    if (m_failedWrites == 0 && !nothing)
         setProgress(m_maximum, QStringLiteral("100%"));
     // Locked before the report, so a lock that did not reach the unit is reported too.
     relock();
-    if (m_failedWrites == 0) {
+    if (m_failedWrites == 0 && nothing) {
+        VKShowMsg(msg("REC_Send_Nothing"), VKclAlarm, VKbtOk);
+    } else if (m_failedWrites == 0) {
         VKShowMsg(msg("REC_Sended"), VKclInfo, VKbtOk);
     } else {
         VKShowMsg(msg("REC_Send_Failed") + QStringLiteral(" <b>") + QString::number(m_failedWrites)
@@ -444,5 +455,5 @@ void TVKTransferEngine::downloadEnd()
                   VKclAlarm, VKbtOk);
     }
     setProgress(0, m_loadPer);
-    finish(m_failedWrites == 0 ? Result::Done : Result::WriteFailed);
+    finish(m_failedWrites != 0 ? Result::WriteFailed : nothing ? Result::NothingWritten : Result::Done);
 }

@@ -11,6 +11,8 @@
 // Download: model checks, the family's preamble (TALIX PC device mode, write unlock of the TALIX C
 // and TaleX 1PH/3PH units), then every enabled, writable parameter whose group the menu level
 // allows. Failed writes are counted and reported in red; every way out locks the unit again.
+// A download that wrote no parameter at all fails: "sent" would be a claim about nothing. A
+// recipe without its parameter table is refused before any traffic, for either direction.
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -26,7 +28,7 @@ class TVKTransferEngine : public QObject
     Q_OBJECT
 public:
     enum class Mode { Idle, Upload, Download };
-    enum class Result { None, Done, CheckFailed, ReadFailed, WriteFailed };
+    enum class Result { None, Done, NoTable, CheckFailed, ReadFailed, WriteFailed, NothingWritten };
 
     static constexpr int UploadIntervalMs = 10;
     static constexpr int DownloadIntervalMs = 70;
@@ -36,7 +38,8 @@ public:
 
     // Starts a transfer of rec with the instrument strum (the unit has been found). With timers
     // the ticks run by themselves; without, the caller calls Tick() until Running() is false.
-    // A start while a transfer runs is refused (false).
+    // A start while a transfer runs is refused (false); so is a recipe without its parameter table
+    // (the reason shown, LastResult NoTable, FoundUnit false).
     bool BeginUpload(TVKRecipesSV3PH &rec, TVKStrumMBus &strum, bool timers = true);
     bool BeginDownload(TVKRecipesSV3PH &rec, TVKStrumMBus &strum, int menuLevel, bool timers = true);
 
@@ -115,6 +118,7 @@ private:
     bool m_unlocked = false;
     int m_failedWrites = 0;
     int m_firstFailed = -1;
+    int m_paramWrites = 0;   // recipe parameters written (tried), preamble and lock not counted
     std::vector<Rejected> m_rejected;
     int m_position = 0;
     int m_maximum = 0;

@@ -327,6 +327,32 @@ TEST_F(CommandsTest, NoModelNoCommand)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// A model whose scale table is missing: the main window's Save and Save As say why, once, and ask
+// for no file.
+TEST_F(CommandsTest, SaveOfAModelWithoutItsTableSaysWhyAndAsksForNoFile)
+{
+    TVKRecipesSV3PH bare;
+    bare.Model = QStringLiteral("SOLVARA3PH");
+    bare.ModelDisplay = QStringLiteral("SOLVARA 3PH");
+    bare.ActiveRev = QStringLiteral("0000");   // no such table is shipped
+    bare.MaxNumPar = 127;
+    bare.VKDeferDefault();
+    ASSERT_EQ(messages.size(), 1);   // the missing table, told at its check
+    VKSetActiveRecipe(&bare);
+    VKActiveRecipe = bare.Model;
+    answerFile = dir->filePath(QStringLiteral("blanks.rec"));
+    for (QAction *a : {cmds->actSave, cmds->actSaveAs}) {
+        SCOPED_TRACE(a->objectName().toStdString());
+        messages.clear();
+        a->trigger();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].colour, VKclAlarm);
+        EXPECT_TRUE(messages[0].text.contains(QStringLiteral("SOLVARA 3PH: "))) << messages[0].text.toStdString();
+        EXPECT_TRUE(requests.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(answerFile));
+}
+
 TEST_F(CommandsTest, VKDownloadAndUploadRunTheRoutinesWithTheTestPagesOffLine)
 {
     const TVKSimplePageHost saved = VKSimplePageHost();

@@ -302,6 +302,36 @@ TEST_F(Docking, HomeDisablesTheRecipeCommandsButKeepsTheRecipe)
     EXPECT_TRUE(actionEnabled("actDownLoad"));
 }
 
+// A model whose scale table was refused keeps no recipe: the main window's Save and Save As are off
+// while it is chosen (its page says why), and on again for a model with its table.
+TEST_F(Docking, AModelWithoutItsTableHasNoSaveCommand)
+{
+    const int model = 4;
+    const QString key = VKModelPagesAt(model).Key;
+    // Plain pages: none of them keeps the stand-in recipe beyond this test.
+    for (int k = 0; k < TVKPageKindCount; ++k)
+        factory.Register(key, TVKPageKind(k), [](const TVKPageContext &c) { return VKPage(new QWidget(c.Parent)); });
+    TVKRecipes *shipped = VKConfigurator->PRecipes[model];
+    TVKRecipesSV3PH bare;
+    bare.Model = shipped->Model;
+    bare.ModelDisplay = shipped->ModelDisplay;
+    bare.MaxNumPar = shipped->MaxNumPar;
+    VKSetScaleChecker([](TVKRecipesSV3PH &) { return false; });
+    bare.VKDeferDefault();
+    VKSetScaleChecker(nullptr);
+    VKConfigurator->PRecipes[model] = &bare;
+    select(model);
+    EXPECT_TRUE(actionEnabled("actOpen"));
+    EXPECT_FALSE(actionEnabled("actSave"));
+    EXPECT_FALSE(actionEnabled("actSaveAs"));
+    select(model + 1);
+    EXPECT_TRUE(actionEnabled("actSave"));
+    EXPECT_TRUE(actionEnabled("actSaveAs"));
+    VKConfigurator->PRecipes[model] = shipped;
+    bare.PSimpleMAin = nullptr;
+    bare.PSimpleList = nullptr;
+}
+
 TEST_F(Docking, EveryPageIsCreatedOnceAndRecordedWhereTheTableSays)
 {
     countCreations();

@@ -53,7 +53,8 @@ protected:
     void SetUp() override
     {
         texts.SetRows({txt("SIMPLE_SV3PH", "menuTitle1", "Recipe SOLVARA 3PH"), txt("SIMPLE_SV3PH", "menu18", "New"),
-                       txt("MSG", "REC_Ask_OverWrite", "Overwrite?"), txt("MSG", "REC_Ask_Save", "Save?")});
+                       txt("MSG", "REC_Ask_OverWrite", "Overwrite?"), txt("MSG", "REC_Ask_Save", "Save?"),
+                       txt("MSG", "REC_No_ScaleTable", "No parameter table")});
         texts.ChangeLang(2);
         LNG_SetMainTable(&texts);
         TVKMsg::setResponder([this](const VKMsgShown &m) {
@@ -367,6 +368,59 @@ TEST_F(ListPage, UploadAndDownloadTakeTheUnitOffLineFirst)
     EXPECT_EQ(rec.MenuType, 2);
     EXPECT_FALSE(page.Summary().isEmpty());
     EXPECT_EQ(page.ItemImage(P::PLOperator), P::ImageToDo);
+}
+
+// A model whose scale table was refused when it was first read: the page offers nothing that would
+// make, keep or move a recipe of blanks and says why where the summary goes; each of those commands,
+// reached all the same, says why in one box and does nothing else.
+TEST_F(ListPage, AModelWithoutItsTableOffersNoRecipeCommandAndSaysWhy)
+{
+    VKSetScaleLoader([](TVKRecipesSV3PH &) { return false; });
+    TVKRecipesSV3PH bare;
+    bare.Model = "SOLVARA3PH";
+    bare.ModelDisplay = "SOLVARA 3PH";
+    bare.TabSimpleName = "SIMPLE_SV3PH";
+    bare.MaxNumPar = 10;
+    bare.VKDeferDefault();
+    VKSetActiveRecipe(&bare);   // its first use
+    P page(bare);
+    const std::vector<P::Item> needTable = {P::PLNew, P::PLSave, P::PLSaveAs, P::PLUpload, P::PLDownload};
+    for (const bool loaded : {false, true}) {
+        SCOPED_TRACE(loaded ? "loaded" : "empty");
+        if (loaded)
+            page.VKInitTree();
+        else
+            page.VKInitEmpityTree();
+        for (P::Item i : needTable)
+            EXPECT_FALSE(page.ItemVisible(i)) << i;
+        EXPECT_TRUE(page.ItemVisible(P::PLOpen));
+        EXPECT_TRUE(page.Summary().contains("No parameter table")) << page.Summary().toStdString();
+        EXPECT_TRUE(page.Summary().contains("SOLVARA 3PH"));
+    }
+
+    bare.Par(3)->RecBinVal = 5;
+    bare.Change = false;
+    for (P::Item i : needTable) {
+        SCOPED_TRACE(i);
+        calls.clear();
+        messages.clear();
+        page.ItemClick(i);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].text.startsWith("No parameter table"));
+        EXPECT_EQ(messages[0].colour, VKclAlarm);
+        EXPECT_EQ(calls.size(), 1);   // the box, and no command of the host
+        EXPECT_EQ(bare.Par(3)->RecBinVal, 5);
+        EXPECT_FALSE(bare.Change);
+    }
+
+    // The main window's Save reaches the same refusal through the host's own command.
+    calls.clear();
+    messages.clear();
+    VKSimplePageDefaults::actSave(bare);
+    EXPECT_EQ(calls.size(), 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].text.startsWith("No parameter table"));
+    VKSetActiveRecipe(&rec);
 }
 
 TEST_F(ListPage, FileCommandsNotesAndPrinting)

@@ -137,7 +137,8 @@ TEST(LngData, MainTableHoldsEveryKeyTheShellAndTheCommunicationUse)
     QVector<QPair<QString, QString>> keys;
     auto need = [&](const QString &section, const QString &key) { keys.append(qMakePair(section, key)); };
     for (const char *k : {"SYS_Exit", "SYS_Already_running", "REC_Saved", "REC_Ask_Save", "REC_Ask_OverWrite", "FILE_Ask_OverWrite",
-                          "LNG_Restart", "SelectAModel", "REC_ID_Not_Found", "TST_No_Valid_UnitType"})
+                          "LNG_Restart", "SelectAModel", "REC_ID_Not_Found", "TST_No_Valid_UnitType", "REC_Send_Nothing",
+                          "REC_No_ScaleTable"})
         need("MSG", k);
     for (const char *k : {"File", "FileNew", "FileOpen", "FileSave", "FileSaveAs", "FileExit", "Recipe", "RecipeDw",
                           "RecipeUp", "Setting", "SettingLang", "SettingPort", "SettingSpecial", "SettingOpt",

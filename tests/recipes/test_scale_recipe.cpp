@@ -118,6 +118,26 @@ TEST_F(ScaleRecipeTest, MissingTableShowsTheFixedTextAndChangesNothing)
     EXPECT_EQ(rec.Par(3)->Def, 9);
 }
 
+// A table refused at its first use leaves the model without one until a table is read into its
+// parameters after all; a later refusal does not take away a table they hold.
+TEST_F(ScaleRecipeTest, ARefusedTableIsMissingUntilOneIsLoaded)
+{
+    VKSetScaleLoader([](TVKRecipesSV3PH &r) { return LoadScaleBin(r); });
+    rec.VKDeferDefault();
+    rec.ScaleFileName = dir.filePath(QStringLiteral("TESTScale_0101"));
+    rec.VKEnsureTables();
+    EXPECT_FALSE(rec.HasScaleTable());
+    EXPECT_FALSE(LoadScaleBin(rec));
+    EXPECT_FALSE(rec.HasScaleTable());
+    writeTable(128);
+    ASSERT_TRUE(LoadScaleBin(rec));
+    EXPECT_TRUE(rec.HasScaleTable());
+    rec.VKLoadDefault();   // its own file name again: no such table in the program folder
+    VKSetScaleLoader(nullptr);
+    EXPECT_TRUE(rec.HasScaleTable());
+    EXPECT_EQ(rec.Par(127)->Def, 20);
+}
+
 // Bad tables as fixtures: each is refused whole with a red message naming the file and the
 // fault; no parameter changes and the file stays as it was.
 TEST_F(ScaleRecipeTest, BadTablesAreRefusedWhole)

@@ -464,7 +464,7 @@ TEST_F(SimpleTransfer, WrongModelOrNoUnit)
     EXPECT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::WrongModel);
     EXPECT_EQ(texts.shown.last().text, msg("TST_No_Valid_VK64"));
 
-    // No unit: the search reports it and the read ends there; the send's probe reports it again.
+    // No unit: the search reports it and the read ends there, and so does the send.
     start("VK47");
     unit->model.silent = true;
     texts.shown.clear();
@@ -478,7 +478,63 @@ TEST_F(SimpleTransfer, WrongModelOrNoUnit)
     ASSERT_TRUE(engine.BeginSend47(rec47, *port, true, false));
     run();
     EXPECT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::NoUnit);
-    EXPECT_EQ(texts.shown.last().colour, VKclAlarm);
+    EXPECT_EQ(texts.shown.size(), 2);
+    EXPECT_EQ(texts.shown.last().text, msg("REC_ID_Not_Found"));
+}
+
+// One Send, one box. A unit the search did not find gets nothing: not when it stays silent (no
+// second box for the same failure) and not when it answers again by the time the user presses OK
+// (no send the user did not ask for). Without the automatic baud rate the search does not probe,
+// and the send's own probe tells it instead.
+TEST_F(SimpleTransfer, ASendWhoseUnitWasNotFoundEndsAtItsOneBox)
+{
+    struct Case {
+        const char *name;
+        bool autoBaud;
+        bool backAtOk;   // the unit answers again while the box is open
+        QColor colour;
+    };
+    const Case cases[] = {
+        {"silent", true, false, VKclInfo},
+        {"back when the box is closed", true, true, VKclInfo},
+        {"no automatic baud rate", false, false, VKclAlarm},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VKPutIniBool("Dev1", "AutoBaud", c.autoBaud);
+        start("VK47");
+        PortaSeriale = port.get();
+        VKRecipeVK47 = &rec47;
+        unit->model.silent = true;
+        texts.shown.clear();
+        TVKMsg::setResponder([&](const VKMsgShown &m) {
+            texts.shown.append(m);
+            if (c.backAtOk)
+                unit->model.silent = false;
+            return VKResOk;
+        });
+        VKSimpleTransfer().SetDelay([](int, bool) {});
+        EXPECT_FALSE(TFormSimpleDownLoad::VK47ScriviConf(true));
+        VKSimpleTransfer().SetDelay(nullptr);
+        EXPECT_EQ(VKSimpleTransfer().LastResult(), TVKSimpleTransfer::Result::NoUnit);
+        ASSERT_EQ(texts.shown.size(), 1);
+        EXPECT_EQ(texts.shown[0].text, msg("REC_ID_Not_Found"));
+        EXPECT_EQ(texts.shown[0].colour, c.colour);
+        // The flow has returned. The unit, answering again, takes a request of the test's own, and
+        // before it the trace holds no write.
+        // (At the unit's 9600 baud, which no search has set when the automatic rate is off.)
+        unit->model.silent = false;
+        port->Disconnect();
+        port->VKComSetting.Ser_Baudrate = 9600;
+        port->Connect();
+        const size_t mark = unit->requests();
+        EXPECT_TRUE(port->VKStrum(0)->VKCheckID());
+        ASSERT_TRUE(unit->waitRequests(mark + 1));
+        const std::vector<SimRequest> seen = unit->trace().entries();
+        for (size_t i = 0; i < mark; ++i)
+            EXPECT_NE(seen[i].function, 6) << "request " << i << ", register " << seen[i].address;
+    }
+    VKPutIniBool("Dev1", "AutoBaud", true);
 }
 
 TEST_F(SimpleTransfer, ASecondStartWhileOneRunsIsRefused)

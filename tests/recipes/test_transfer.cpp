@@ -481,6 +481,61 @@ TEST_F(Transfer, ModelChecksAndTheOptionThatSkipsThem)
     EXPECT_EQ(reads().front(), 125);   // no model check, straight to the reads
 }
 
+// A download that writes no parameter has sent nothing and says so. A model whose scale table was
+// refused at its first use has nothing to send: it is told before the unit is even searched for.
+TEST_F(Transfer, ADownloadThatWritesNothingFails)
+{
+    VKSetScaleLoader([](TVKRecipesSV3PH &) { return false; });
+    auto bare = std::make_unique<TVKRecipesSV3PH>();
+    bare->Model = "SOLVARA3PH";
+    bare->ModelDisplay = "SOLVARA 3PH";
+    bare->ActiveRev = "1";
+    bare->MaxNumPar = 127;
+    bare->VKDeferDefault();
+    bare->VKEnsureTables();   // its first use: the table is refused
+    VKSetScaleLoader(nullptr);
+    start("SOLVARA3PH", std::move(bare));
+    PortaSeriale = port.get();
+    PActiveRec = rec.get();
+    VKActiveRecipe = "SOLVARA3PH";
+    const auto noSuccess = [this] {
+        for (const VKMsgShown &m : log.shown)
+            EXPECT_NE(m.text, MessageLog::text("REC_Sended"));
+    };
+
+    // Through the transfer window, as the page and the main window start it.
+    unit->trace().clear();
+    EXPECT_FALSE(VKFormDownUpload()->VKDownLoad());
+    ASSERT_EQ(log.shown.size(), 1);
+    EXPECT_TRUE(log.shown[0].text.startsWith("The model's parameter table was not loaded"));
+    EXPECT_EQ(log.shown[0].colour, VKclAlarm);
+    noSuccess();
+    EXPECT_EQ(unit->requests(), 0u);
+    // And with the engine alone, for either direction.
+    log.shown.clear();
+    EXPECT_FALSE(engine.BeginDownload(*rec, strum(), 2, false));
+    EXPECT_FALSE(engine.BeginUpload(*rec, strum(), false));
+    EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::NoTable);
+    EXPECT_EQ(log.shown.size(), 2);
+    noSuccess();
+    EXPECT_EQ(unit->requests(), 0u);
+    delete FormDownUpload;
+
+    // A table whose every writable parameter lies outside what the level sends.
+    auto high = shippedRecipe("SOLVARA3PH");
+    for (int i = 0; i <= high->MaxNumPar; ++i)
+        if (TVKValue *p = high->Par(i); p->Enabled && !p->ReadOnly)
+            p->Grp = 300;
+    start("SOLVARA3PH", std::move(high));
+    log.shown.clear();
+    download(0);
+    EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::NothingWritten);
+    EXPECT_TRUE(writes().empty());
+    ASSERT_EQ(log.shown.size(), 1);
+    EXPECT_EQ(log.shown[0].text, "No parameter sent: the recipe holds none to write to the unit.");
+    EXPECT_EQ(log.shown[0].colour, VKclAlarm);
+}
+
 TEST(TransferWindow, BarAndLabelShowTheSamePercentage)
 {
     TFormDownUpload w;
