@@ -681,6 +681,10 @@ TVKTalixPCPage::UnitCheck TVKTalixPCPage::CheckUnit()
     c.readOk = !var.ReadVal();   // true on a failed read
     c.code = var.fVal();
     c.passed = c.readOk && strum->Check121(0xFFFF);
+    if (c.passed && m_session.TakingBack() && c.code == 0 && m_checkedCode != 0)
+        c.passed = false;
+    if (c.passed && !m_session.TakingBack())
+        m_checkedCode = c.code;
     if (!c.passed)
         c.message = UnitTypeMessage(c.code);
     return c;

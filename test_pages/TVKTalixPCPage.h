@@ -214,7 +214,9 @@ public:
         QString message;                 // the unit-type message when refused
     };
     // Register 1000 read directly and checked against the instrument's type codes (mask $FFFF);
-    // a failed read refuses the unit.
+    // a failed read refuses the unit. A unit that answers again after a silence or a port reopen
+    // with no model code (0) is not taken for the unit that was there, unless that one had none
+    // either.
     UnitCheck CheckUnit();
     // Where the thread does not poll the mode register (PN2), the mode that gates grid edits is
     // read directly going on line into the recipe; true when read (or not needed).
@@ -323,6 +325,7 @@ private:
 
     TVKTestSession &m_session;
     TVKZonePageConfig m_config;
+    uint16_t m_checkedCode = 0;   // the model code of the unit taken on line
     TVKZoneGridModel m_grid;
     TVKZoneGridModel m_master;
     std::unique_ptr<TVKZoneGridModel> m_limits;
