@@ -65,6 +65,11 @@ public:
     // Zone rows (grid rows 1..n are model rows 0..n-1).
     void SetZoneRows(int rows);
     int ZoneRows() const { return m_rows; }
+    // Only the first n zone rows are refreshed (a zone count of 0 leaves the rows but refreshes
+    // zone 1 alone): the rows after them keep what they last read, shown stale (greyed, not
+    // editable) rather than as live values.
+    void SetLiveRows(int n);
+    bool RowStale(int row) const { return row > m_liveRows; }
 
     // column >= 1; row is the zone row 1..n. False (nothing changed) outside the grid.
     bool SetValue(int row, int column, double v);
@@ -114,6 +119,7 @@ private:
 
     QStringList m_headers;
     int m_rows = 0;
+    int m_liveRows = 0;
     int m_progress = -1;
     QVector<int> m_decimals;
     QVector<QVector<Cell>> m_cells;   // [row 0..capacity-1][column]
