@@ -113,8 +113,9 @@ protected:
     virtual bool AlwaysCheckModel() const { return false; }
     // The TALIX HP page closes the port when it goes off line.
     virtual bool ClosesPortOffLine() const { return false; }
-    // The page's unit check on line, right after the thread started; false takes the page off
-    // line (the check does that itself, with its message). None by default.
+    // The page's set-up on line, right after the thread started for a unit that passed the model
+    // check; false takes the page off line (the hook does that itself, with its message). None by
+    // default.
     virtual bool CheckInitialValue() { return true; }
     // Before the search (e.g. the address field from the instrument).
     virtual void PrepareOnLine() {}

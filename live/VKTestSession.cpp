@@ -121,6 +121,7 @@ bool TVKTestSession::GoOnLine()
     if (PortaSeriale->VKSetSerialPortSV_InExecution || m_searching)
         return false;
 
+    m_unitChecked = false;
     m_searching = true;
     m_searchCancelled = false;
     emit searchStarted();
@@ -144,7 +145,7 @@ bool TVKTestSession::GoOnLine()
         emit onlineChanged(false);
         return false;
     }
-    if (m_profile.checkModel && !m_profile.checkModel()) {
+    if (!checkUnit()) {
         emit onlineChanged(false);
         return false;
     }
@@ -186,7 +187,8 @@ void TVKTestSession::GoOffLine()
     // Only a page that was on line talks to the unit here: a page called merely because every
     // page is taken off line must not write into whatever unit is connected now.
     if (owned && PortaSeriale && PortaSeriale->Connected) {
-        if (m_profile.relockRegister >= 0) {
+        // A unit that was never checked, or may have been replaced since, is not written to.
+        if (m_profile.relockRegister >= 0 && m_unitChecked && !addressChanged()) {
             if (TVKStrumMBus *s = Strum())
                 s->VKWriteID(m_profile.relockRegister, m_profile.relockWord);
         }
@@ -194,6 +196,7 @@ void TVKTestSession::GoOffLine()
             PortaSeriale->Disconnect();
     }
     m_online = false;
+    m_unitChecked = false;
     m_linkTimer.stop();
     stopTimer();
     VKTestDataLogConnect(false);
@@ -218,6 +221,9 @@ void TVKTestSession::setLink(TVKLinkState state)
     if (state == m_link)
         return;
     m_link = state;
+    // Whatever answers once the link is back may be another unit: it is checked again first.
+    if (state != TVKLinkState::Live)
+        m_unitChecked = false;
     // The main window's port panel says it too ("*Timeout Error*", "*Com open Error*").
     if (PortaSeriale)
         emit PortaSeriale->statusText(PortaSeriale->StringStatuBar_Com());
@@ -226,7 +232,7 @@ void TVKTestSession::setLink(TVKLinkState state)
 
 void TVKTestSession::CheckLink()
 {
-    if (!m_online || m_searching || m_inLinkCheck)
+    if (!m_online || m_searching || m_inLinkCheck || m_inRecheck)
         return;
     TVKStrumMBus *s = Strum();
     if (!s || !PortaSeriale)
@@ -246,6 +252,11 @@ void TVKTestSession::CheckLink()
     if (!m_poller.Exists() && m_link != TVKLinkState::PortLost && !m_inDirect) {
         m_inLinkCheck = false;
         GoOffLine();
+        return;
+    }
+    if (addressChanged()) {
+        recheckAddress();
+        m_inLinkCheck = false;
         return;
     }
     switch (m_link) {
@@ -283,8 +294,9 @@ void TVKTestSession::losePort()
     setLink(TVKLinkState::PortLost);
 }
 
-void TVKTestSession::takeBack()
+void TVKTestSession::takeBack(bool sameUnit)
 {
+    m_unitChecked = false;
     m_poller.Free();
     TVKStrumMBus *s = Strum();
     // A quiet probe first: a unit that still does not answer is no reason for a message.
@@ -301,7 +313,10 @@ void TVKTestSession::takeBack()
         return;
     }
     // The same checks as going on line: another unit may have taken its place.
-    if (m_profile.checkModel && !m_profile.checkModel()) {
+    m_takingBack = sameUnit;
+    const bool passed = checkUnit();
+    m_takingBack = false;
+    if (!passed) {
         GoOffLine();
         return;
     }
@@ -317,6 +332,44 @@ void TVKTestSession::takeBack()
         setLink(TVKLinkState::Live);
 }
 
+bool TVKTestSession::checkUnit()
+{
+    m_unitChecked = false;
+    if (m_profile.checkModel && !m_profile.checkModel())
+        return false;
+    const TVKStrumMBus *s = Strum();
+    m_checkedId = s ? s->ID.load() : 0;
+    m_unitChecked = true;
+    return true;
+}
+
+bool TVKTestSession::addressChanged() const
+{
+    const TVKStrumMBus *s = Strum();
+    return m_online && m_unitChecked && s && s->ID.load() != m_checkedId;
+}
+
+void TVKTestSession::recheckAddress()
+{
+    if (m_inRecheck)
+        return;
+    m_inRecheck = true;
+    // As a unit that answers again, but not taken for the one that was there.
+    takeBack(false);
+    m_inRecheck = false;
+}
+
+bool TVKTestSession::mayWrite()
+{
+    if (!mayTalk())
+        return false;
+    if (!m_online)
+        return true;   // a borrowed thread: it runs only for a unit its page has checked
+    if (addressChanged())
+        recheckAddress();
+    return m_online && m_unitChecked;
+}
+
 bool TVKTestSession::CheckOnline(int opt1)
 {
     // A thread that exists for another page of the family (the pages share one) does not make
@@ -327,12 +380,15 @@ bool TVKTestSession::CheckOnline(int opt1)
         return false;
     }
     // On line with the port lost: the page says so already. A tool that has the line does not
-    // show on the page: the write is refused with the not-on-line text.
+    // show on the page: the write is refused with the not-on-line text. The same while the unit
+    // on the line is not checked (yet): nothing may be written to it.
     if (!m_poller.Exists()) {
         if (opt1 == 1 && VKTestThreadLent(m_poller))
             ShowNotOnline();
         return false;
     }
+    if (m_online && !m_unitChecked)
+        return false;
     const TVKRecipes *rec = Recipe();
     return rec && m_poller.Model() == rec->Model;
 }
@@ -346,19 +402,19 @@ void TVKTestSession::ShowNotOnline() const
 
 // Only a page that is itself on line talks to the unit: the family's thread may be running for
 // another page (hidden or not current) connected to another unit.
-bool TVKTestSession::PollWrite(int par, uint16_t value) { return mayTalk() && m_poller.PollWrite(par, value); }
+bool TVKTestSession::PollWrite(int par, uint16_t value) { return mayWrite() && m_poller.PollWrite(par, value); }
 
 bool TVKTestSession::PollWriteAndDelay(int par, uint16_t value, uint16_t delayMs)
 {
-    return mayTalk() && m_poller.PollWriteAndDelay(par, value, delayMs);
+    return mayWrite() && m_poller.PollWriteAndDelay(par, value, delayMs);
 }
 
 bool TVKTestSession::PollWriteTab(const std::vector<VKTestTabEntry> &entries, uint16_t delayMs, bool direct)
 {
-    return mayTalk() && m_poller.PollWriteTab(entries, delayMs, direct);
+    return mayWrite() && m_poller.PollWriteTab(entries, delayMs, direct);
 }
 
-bool TVKTestSession::ForceWrite(int par, uint16_t value) { return mayTalk() && m_poller.ForceWrite(par, value); }
+bool TVKTestSession::ForceWrite(int par, uint16_t value) { return mayWrite() && m_poller.ForceWrite(par, value); }
 
 std::optional<uint16_t> TVKTestSession::ForcedRead(int par)
 {
@@ -369,7 +425,7 @@ std::optional<uint16_t> TVKTestSession::ForcedRead(int par)
 
 bool TVKTestSession::runDirect(const std::function<bool()> &op)
 {
-    if (!m_online || !op)
+    if (!m_online || !op || !mayWrite())
         return false;
     m_poller.Free();
     m_inDirect = true;
@@ -399,7 +455,14 @@ void TVKTestSession::onTimer()
         return;
     m_timer.stop();
     m_inTick = true;
-    emit tick();
+    // Values of a unit at a new address are shown only once it passed its check.
+    bool show = true;
+    if (addressChanged()) {
+        recheckAddress();
+        show = m_online;
+    }
+    if (show)
+        emit tick();
     m_inTick = false;
     // The tick may have taken the page off line (a wait inside it processes events).
     if (m_timerWanted)

@@ -4,12 +4,19 @@
 // refresh timer, the on-line test of the write handlers and the writes themselves, and going off
 // line again (thread freed, the unit's configuration locked again, port closed).
 //
-// The page supplies its family's thread through IVKTestPoller and its unit check through
-// CheckInitialValue; the session knows nothing of registers beyond the profile.
+// The page supplies its family's thread through IVKTestPoller, its unit check through the
+// profile's checkModel and its set-up on line through CheckInitialValue; the session knows
+// nothing of registers beyond the profile.
 //
-// States: off line -> searching -> on line (checking inside) -> off line. GoOffLine is safe in
-// any state and may run inside a wait of the unit check or of a forced write (events are
-// processed while waiting): the check notices it (OnLine() is false afterwards) and stops.
+// States: off line -> searching -> checking -> on line (set-up inside) -> off line. GoOffLine is
+// safe in any state and may run inside a wait of the set-up or of a forced write (events are
+// processed while waiting): the set-up notices it (OnLine() is false afterwards) and stops.
+//
+// Nothing is written to a unit before its identity was read and checked (the profile's
+// checkModel, run before the thread is made): a unit that fails the check gets no write at all,
+// not even the relock word when the page goes off line. The check is made again, before any
+// further write, when the unit answers again after a silence or a port reopen and when the
+// user gives the unit another address while on line.
 //
 // On line, the link is watched: after a transaction without an answer the link is NoAnswer
 // (what the page shows from the unit is stale) and polling goes on; when the port itself fails
@@ -94,7 +101,8 @@ public:
         // Text shown by CheckOnline(1) off line: key of the recipe's TabName section.
         QString notOnlineKey = QStringLiteral("BeOnLine");
         // The unit check made before the thread is created (a unit found but of another model);
-        // false keeps the page off line, the hook showing its own message. None: no check.
+        // false keeps the page off line, the hook showing its own message. None: no check. It
+        // reads what it needs directly and writes nothing: the unit is not known yet.
         std::function<bool()> checkModel;
         // How often the link is looked at while on line, and how long a lost port waits between
         // attempts to open it again.
@@ -112,8 +120,9 @@ public:
     // True when the page is on line at the end (the unit check passed or there was none).
     bool GoOnLine();
     void GoOffLine();
-    // The page's unit check, run on line right after the thread started; false takes the page
-    // off line (the check does that itself, with its message).
+    // The page's set-up on line, right after the thread started for a unit that passed the check
+    // (its first writes go here); false takes the page off line (the hook does that itself, with
+    // its message).
     std::function<bool()> CheckInitialValue;
 
     bool OnLine() const { return m_online; }
@@ -123,6 +132,9 @@ public:
     void CancelSearch();
     // Whether the last unit search found the unit (a failed search has told the user itself).
     bool LastSearchFound() const { return m_lastSearchFound; }
+    // The unit check running is for a unit that answers again after a silence or a port reopen:
+    // the unit that was there is expected, not merely one of the page's model.
+    bool TakingBack() const { return m_takingBack; }
     // On line for writes: the thread exists and was created for the active recipe's model. Off
     // line, opt1 = 1 shows the not-on-line text (navy, OK); 0 shows nothing.
     bool CheckOnline(int opt1 = 1);
@@ -181,11 +193,22 @@ private:
     void setLink(TVKLinkState state);
     // This session may talk to the unit now: its page is on line, or it borrows a running thread.
     bool mayTalk() const { return m_online || (m_profile.borrowsThread && m_poller.Exists()); }
+    // This session may write to the unit now: it may talk to it, and the unit it addresses is the
+    // one that passed the check (a borrowed thread exists only for a checked unit). A new address
+    // is checked here first.
+    bool mayWrite();
+    // Runs the profile's check of the unit now addressed and records the outcome.
+    bool checkUnit();
+    // The user gave the unit another address while on line: the unit there is checked before
+    // anything more is written or shown; one that fails takes the page off line.
+    bool addressChanged() const;
+    void recheckAddress();
     // The port failed: thread freed, port closed, a new attempt to open it due later.
     void losePort();
-    // The unit answers again (or the port was opened again): the checks of going on line, then
-    // the thread again.
-    void takeBack();
+    // The unit answers again (or the port was opened again, or another address was given): the
+    // checks of going on line, then the thread again. sameUnit: the unit that was there is
+    // expected (TakingBack).
+    void takeBack(bool sameUnit = true);
     // The thread for the active model; false when no recipe is active.
     void createThread();
 
@@ -203,6 +226,10 @@ private:
     TVKLinkState m_link = TVKLinkState::Live;
     bool m_inLinkCheck = false;
     bool m_inDirect = false;   // runDirect has freed the thread on purpose
+    bool m_unitChecked = false;   // the addressed unit passed the check; reset whenever it may have changed
+    uint16_t m_checkedId = 0;     // the address it passed at
+    bool m_takingBack = false;
+    bool m_inRecheck = false;
     qint64 m_reopenAt = 0;   // ms of m_clock
     QElapsedTimer m_clock;
 };

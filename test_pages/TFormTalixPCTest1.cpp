@@ -64,7 +64,8 @@ void TVKZoneGridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         p->fillRect(in, Qt::white);
         const double v = std::clamp(progress.toDouble(), 0.0, 100.0);
         p->fillRect(QRect(in.left(), in.top(), int(in.width() * v / 100.0), in.height()), QColor(0xB6, 0xCA, 0xEA));
-        p->setPen(Qt::black);
+        p->setPen(option.state & QStyle::State_Enabled ? QColor(Qt::black)
+                                                       : option.palette.color(QPalette::Disabled, QPalette::Text));
         p->drawText(in, Qt::AlignCenter, text);
         text.clear();
     }

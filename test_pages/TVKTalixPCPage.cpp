@@ -64,7 +64,7 @@ TVKZonePageConfig TVKZonePageConfig::For(const QString &modelKey)
 
 // ---------------------------------------------------------------------------------------------
 TVKZoneGridModel::TVKZoneGridModel(const QStringList &headers, int rows, QObject *parent)
-    : QAbstractTableModel(parent), m_headers(headers), m_rows(rows), m_decimals(headers.size(), 1),
+    : QAbstractTableModel(parent), m_headers(headers), m_rows(rows), m_liveRows(rows), m_decimals(headers.size(), 1),
       m_cells(rows, QVector<Cell>(headers.size()))
 {
 }
@@ -83,6 +83,17 @@ void TVKZoneGridModel::SetZoneRows(int rows)
         m_rows = rows;
         endRemoveRows();
     }
+}
+
+void TVKZoneGridModel::SetLiveRows(int n)
+{
+    n = std::max(0, n);
+    if (n == m_liveRows)
+        return;
+    const int first = std::min(n, m_liveRows), last = std::min(std::max(n, m_liveRows), m_rows) - 1;
+    m_liveRows = n;
+    if (first <= last)
+        emit dataChanged(index(first, 0), index(last, columnCount() - 1));
 }
 
 TVKZoneGridModel::Cell *TVKZoneGridModel::cell(int row, int column)
@@ -237,6 +248,8 @@ QVariant TVKZoneGridModel::headerData(int section, Qt::Orientation o, int role) 
 Qt::ItemFlags TVKZoneGridModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() > 0 && RowStale(index.row() + 1))
+        return f & ~Qt::ItemIsEnabled;
     if (index.isValid() && index.column() > 0 && CanEdit && CanEdit(index.row() + 1, index.column()))
         f |= Qt::ItemIsEditable;
     return f;
@@ -515,6 +528,11 @@ TVKTalixPCView TVKTalixPCPage::Tick(bool threadExists, bool firstPollDone, int c
             m_limits->SetZoneRows(count);
         FirstScan = true;
     }
+    const int visited = r525 == 0 ? 1 : count;
+    m_grid.SetLiveRows(visited);
+    m_master.SetLiveRows(visited);
+    if (m_limits)
+        m_limits->SetLiveRows(visited);
     // After the last zone: start again and total the power for the gauge
     if (IdxScan >= count) {
         IdxScan = 0;
@@ -681,6 +699,10 @@ TVKTalixPCPage::UnitCheck TVKTalixPCPage::CheckUnit()
     c.readOk = !var.ReadVal();   // true on a failed read
     c.code = var.fVal();
     c.passed = c.readOk && strum->Check121(0xFFFF);
+    if (c.passed && m_session.TakingBack() && c.code == 0 && m_checkedCode != 0)
+        c.passed = false;
+    if (c.passed && !m_session.TakingBack())
+        m_checkedCode = c.code;
     if (!c.passed)
         c.message = UnitTypeMessage(c.code);
     return c;

@@ -65,6 +65,11 @@ public:
     // Zone rows (grid rows 1..n are model rows 0..n-1).
     void SetZoneRows(int rows);
     int ZoneRows() const { return m_rows; }
+    // Only the first n zone rows are refreshed (a zone count of 0 leaves the rows but refreshes
+    // zone 1 alone): the rows after them keep what they last read, shown stale (greyed, not
+    // editable) rather than as live values.
+    void SetLiveRows(int n);
+    bool RowStale(int row) const { return row > m_liveRows; }
 
     // column >= 1; row is the zone row 1..n. False (nothing changed) outside the grid.
     bool SetValue(int row, int column, double v);
@@ -114,6 +119,7 @@ private:
 
     QStringList m_headers;
     int m_rows = 0;
+    int m_liveRows = 0;
     int m_progress = -1;
     QVector<int> m_decimals;
     QVector<QVector<Cell>> m_cells;   // [row 0..capacity-1][column]
@@ -214,7 +220,9 @@ public:
         QString message;                 // the unit-type message when refused
     };
     // Register 1000 read directly and checked against the instrument's type codes (mask $FFFF);
-    // a failed read refuses the unit.
+    // a failed read refuses the unit. A unit that answers again after a silence or a port reopen
+    // with no model code (0) is not taken for the unit that was there, unless that one had none
+    // either.
     UnitCheck CheckUnit();
     // Where the thread does not poll the mode register (PN2), the mode that gates grid edits is
     // read directly going on line into the recipe; true when read (or not needed).
@@ -323,6 +331,7 @@ private:
 
     TVKTestSession &m_session;
     TVKZonePageConfig m_config;
+    uint16_t m_checkedCode = 0;   // the model code of the unit taken on line
     TVKZoneGridModel m_grid;
     TVKZoneGridModel m_master;
     std::unique_ptr<TVKZoneGridModel> m_limits;

@@ -314,8 +314,7 @@ TVKTestSession::Profile TFormTALIXZelTest1::MakeProfile()
     p.relockRegister = VKTalixC_RegWriteLock;
     p.relockWord = 0;
     p.disconnectOnOffline = true;
-    // The unit check runs on line (CheckInitialValue), not before the thread.
-    p.checkModel = nullptr;
+    p.checkModel = [this] { return CheckUnitFirst(); };
     return p;
 }
 
@@ -1303,25 +1302,30 @@ bool TFormTALIXZelTest1::CheckInitialValue()
         if ((r18 & FiringModeMask) == 35)
             cbFirDT_SR->setChecked(Bit(r18, FiringSafetyRampBit));
     }
-    const TVKTalixZelPage::UnitCheck c = m_logic.CheckUnit(m_variant.unitCheck);
-    if (!Session().OnLine())
+    // The unit passed its check before the thread was made: only now is it unlocked.
+    if (!m_logic.UnlockUnit())
         return false;
     CheckModel(-1);
-    if (c.passed) {
-        if (m_variant.voltageScaleOnLine) {
-            TVKValue *p47 = BinderParam(RegLineVoltage);
-            const int max = VoltageGaugeMax(BinderImageWord(RegLineVoltage), p47 ? double(p47->UMReadValue()) : 0);
-            _DMVoltage->setMaximum(max);
-            _DMVoltage->setMaxText(QString::number(max) + u'V');
-        }
-        if (m_variant.extendedBoxesOnLine) {
-            TVKValue *p62 = BinderParam(RegUnitSize);
-            const bool extended = p62 && IsExtendedVersion(p62->BinVal());
-            for (const char *n : {"ChkBPar34f", "ChkBPar34g"})
-                setVis(m_binder.Widget(QString::fromLatin1(n)), extended);
-        }
-        return true;
+    if (m_variant.voltageScaleOnLine) {
+        TVKValue *p47 = BinderParam(RegLineVoltage);
+        const int max = VoltageGaugeMax(BinderImageWord(RegLineVoltage), p47 ? double(p47->UMReadValue()) : 0);
+        _DMVoltage->setMaximum(max);
+        _DMVoltage->setMaxText(QString::number(max) + u'V');
     }
+    if (m_variant.extendedBoxesOnLine) {
+        TVKValue *p62 = BinderParam(RegUnitSize);
+        const bool extended = p62 && IsExtendedVersion(p62->BinVal());
+        for (const char *n : {"ChkBPar34f", "ChkBPar34g"})
+            setVis(m_binder.Widget(QString::fromLatin1(n)), extended);
+    }
+    return true;
+}
+
+bool TFormTALIXZelTest1::CheckUnitFirst()
+{
+    const TVKTalixZelPage::UnitCheck c = m_logic.CheckUnit(m_variant.unitCheck);
+    if (c.passed)
+        return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     GoOffLine();
     if (!c.message.isEmpty())

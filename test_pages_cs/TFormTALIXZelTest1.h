@@ -88,6 +88,10 @@ public:
     int PresetUnitType() const override { return 7; }
 
     // ---- life cycle ----
+    // The unit check, before the thread and before any write: a unit that fails it is told so
+    // and gets nothing.
+    bool CheckUnitFirst();
+    // On line after the check passed: the unlock word, the layout for the unit type read.
     bool CheckInitialValue() override;
     bool CheckOnline(int opt1 = 1) override;
     // One refresh tick (also run by the timer).

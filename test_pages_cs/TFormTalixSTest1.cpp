@@ -58,7 +58,7 @@ void TFormTalixSTest1::RefreshComponentAccessLevel()
 
 bool TFormTalixSTest1::CheckInitialValue()
 {
-    // Taken before the check: a tick run during one of its waits must find nothing to act on.
+    // Taken before the unlock: a tick run during its wait must find nothing to act on.
     OldSecurityLevel = static_cast<uint32_t>(VKFormSecurity().Recipe().SecurityActualLevel());
     return TFormTALIXZelTest1::CheckInitialValue();
 }

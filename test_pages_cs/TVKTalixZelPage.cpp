@@ -243,17 +243,12 @@ TVKTalixZelPage::UnitCheck TVKTalixZelPage::CheckUnit(TVKTalixZelVariant::UnitCh
 {
     using C = TVKTalixZelVariant::UnitCheck;
     UnitCheck c;
-    m_session.ForceWrite(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord);
-    bool ok = m_session.OnLine();
-    for (int reg : {RegCurrentLimitOption, RegUnitType, RegModelCode}) {
-        if (!m_session.OnLine())
-            return c;   // taken off line during a wait: nothing more to check
-        ok = m_session.ForcedRead(reg).has_value() && ok;
-    }
-    if (!m_session.OnLine())
-        return c;
-    c.readsOk = ok;
     TVKStrumMBus *s = m_session.Strum();
+    // Read directly: no thread runs for a unit not checked yet, and reading needs no unlock.
+    bool ok = s != nullptr;
+    for (int reg : {RegCurrentLimitOption, RegUnitType, RegModelCode})
+        ok = s && !s->Par[reg].ReadVal() && ok;
+    c.readsOk = ok;
     c.r121 = m_session.Word(RegModelCode);
     c.r36 = m_session.Word(RegUnitType);
     const QString model = ModelKey();
@@ -288,6 +283,19 @@ TVKTalixZelPage::UnitCheck TVKTalixZelPage::CheckUnit(TVKTalixZelVariant::UnitCh
             c.message = VKTalixZelVariant::ModelOnlyMessage(prefix, display, c.r121, s ? s->VKType : 0);
     }
     return c;
+}
+
+bool TVKTalixZelPage::UnlockUnit()
+{
+    m_session.ForceWrite(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord);
+    // Read again through the thread: the layout made next follows 101 and 36 in the recipe, which
+    // these reads fill, and the thread's first block is in by the time they are done.
+    for (int reg : {RegCurrentLimitOption, RegUnitType, RegModelCode}) {
+        if (!m_session.OnLine())
+            return false;   // taken off line during a wait
+        m_session.ForcedRead(reg);
+    }
+    return m_session.OnLine();
 }
 
 bool TVKTalixZelPage::ChekWriteFromFieldBus()

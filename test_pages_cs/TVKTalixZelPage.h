@@ -104,19 +104,20 @@ public:
                                      const QString &tabTestName, bool blinkPhase, VKPageTexts &texts,
                                      const TVKTalixZelVariant &variant = TVKTalixZelVariant::ForC());
 
-    // ---- unit check (going on line) ----
+    // ---- unit check (before the thread and before any write) ----
     struct UnitCheck {
-        bool readsOk = false;     // the forced reads of 101, 36 and 121 all succeeded
+        bool readsOk = false;     // the reads of 101, 36 and 121 all succeeded
         bool passed = false;
         uint16_t r121 = 0, r36 = 0;
         QString message;          // the unit-type message when refused; for a silent unit the
                                   // not-found message, or none when the search has shown it
     };
-    // Writes the unlock word, reads 101, 36 and 121 through the thread and decides. A failed read
-    // refuses the unit. Stops early (readsOk false, passed false, no message) when the page went
-    // off line during a wait.
+    // Reads 101, 36 and 121 directly and decides; writes nothing. A failed read refuses the unit.
     // The page of another model decides by its own rule (check).
     UnitCheck CheckUnit(TVKTalixZelVariant::UnitCheck check = TVKTalixZelVariant::UnitCheck::TypeTable);
+    // On line with a unit that passed the check: writes the write-unlock word (forced), then
+    // reads 101, 36 and 121 through the thread. False when the page went off line during a wait.
+    bool UnlockUnit();
     // Decision on image values (no traffic): the model check with mask $FFFF and the type table;
     // skipped when OptTALIXUnChkModel; a model outside the page's five always passes.
     static bool UnitPasses(const QString &modelKey, bool skipCheck, bool model121Ok, uint16_t r36);

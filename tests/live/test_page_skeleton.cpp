@@ -292,3 +292,26 @@ TEST_F(PageSkeleton, TheOnLineButtonCallsThePagesOwnSearchOff)
     // Called off by the user: no "not found" box.
     EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('|').toStdString();
 }
+
+TEST_F(PageSkeleton, AnotherAddressOnLineIsCheckedBeforeAnythingIsWrittenThere)
+{
+    page->GoOnLine();
+    ASSERT_TRUE(page->IsOnLine());
+    page->tool->click();
+    ASSERT_TRUE(rig.waitFor([&] { return rig.writesTo(ToolReg) == std::vector<uint16_t>({7}); }));
+
+    // The user gives another address; a TALIX CL unit answers there.
+    rig.sim.model.address = 2;
+    rig.sim.model.setReg(121, 0x0006);
+    const size_t mark = rig.traceMark();
+    rig.strum()->SetAddress(2);
+    page->tool->click();
+    EXPECT_FALSE(page->IsOnLine());
+    ASSERT_EQ(rig.messages.size(), 1u);
+    EXPECT_TRUE(rig.messages[0].text.startsWith(QStringLiteral("Unit type not valid for")))
+        << rig.messages[0].text.toStdString();
+    const std::vector<SimRequest> t = rig.trace();
+    ASSERT_GT(t.size(), mark);
+    for (size_t i = mark; i < t.size(); ++i)
+        EXPECT_EQ(t[i].function, 3) << "only its identity is read, at " << i;
+}

@@ -1,9 +1,12 @@
-// The TEST pages that are still bare go on and off line through the shared session.
+// The TEST pages that are still bare go on and off line through the shared session; a unit of
+// another model keeps every page kind off line and gets nothing written.
 #include "LiveRig.h"
 
 #include "TFormSV3PHTest1.h"
 #include "TFormTALIXHPTest1.h"
 #include "TFormTALIXTest1.h"
+#include "TFormTalixPCTest1.h"
+#include "TFormVK64Test1.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -58,14 +61,57 @@ TEST(BarePages, OnLineWithTheFamilysThreadOffLineWithoutAndOnlyHpClosesThePort)
     }
 }
 
-TEST(BarePages, AUnitOfAnotherModelKeepsThePageOffLineWithoutAThread)
+namespace {
+struct ForeignUnitCase {
+    const char *page;
+    const char *unit;
+    std::function<TVKTestPageForm *()> make;
+    std::function<bool()> threadRuns;
+    // Where no unit of another model tells itself apart (the HP's model word is 0 on every other
+    // unit, which passes), the unit's model word is set to another model's.
+    int codeRegister = -1;
+    uint16_t code = 0;
+};
+
+std::ostream &operator<<(std::ostream &o, const ForeignUnitCase &c)
 {
-    LiveRig rig("TALIXM", "SOLVARA1PH");
+    o << c.page << " page, " << c.unit << " unit";
+    if (c.codeRegister >= 0)
+        o << " reporting " << c.code << " in register " << c.codeRegister;
+    return o;
+}
+
+class ForeignUnit : public ::testing::TestWithParam<ForeignUnitCase>
+{
+};
+} // namespace
+
+TEST_P(ForeignUnit, KeepsThePageOffLineWithoutAThreadAndGetsNoWrite)
+{
+    const ForeignUnitCase &c = GetParam();
+    LiveRig rig(c.page, c.unit);
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
-    TFormTALIXTest1 page;
-    page.GoOnLine();
-    EXPECT_FALSE(page.IsOnLine());
-    EXPECT_EQ(PollingTalixx, nullptr);
+    if (c.codeRegister >= 0)
+        rig.sim.model.setReg(c.codeRegister, c.code);
+    std::unique_ptr<TVKTestPageForm> page(c.make());
+    page->GoOnLine();
+    EXPECT_FALSE(page->IsOnLine());
+    EXPECT_FALSE(c.threadRuns());
     ASSERT_EQ(rig.messages.size(), 1u);
     EXPECT_TRUE(rig.messages[0].text.startsWith(QStringLiteral("Unit type not valid for"))) << rig.messages[0].text.toStdString();
+    // The unit's identity was read, and nothing was ever written to it.
+    const std::vector<SimRequest> t = rig.trace();
+    EXPECT_FALSE(t.empty());
+    for (const SimRequest &r : t)
+        EXPECT_TRUE(r.function == 1 || r.function == 3) << "function " << r.function << " at " << r.address;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    PageKinds, ForeignUnit,
+    ::testing::Values(
+        ForeignUnitCase{"TALIXM", "SOLVARA1PH", maker<TFormTALIXTest1>(), [] { return PollingTalixx != nullptr; }},
+        ForeignUnitCase{"TALIXPC", "TALIXPCRST", maker<TFormTalixPCTest1>(), [] { return PollingTalixPC != nullptr; }},
+        ForeignUnitCase{"TALIXHP", "TALIXHP", maker<TFormTALIXHPTest1>(), [] { return PollingTalixHP != nullptr; }, 41,
+                        0x0007},
+        ForeignUnitCase{"VK64", "VK47", maker<TFormVK64Test1>(), [] { return PollingVK64 != nullptr; }},
+        ForeignUnitCase{"SOLVARA3PH", "SOLVARA1PH", maker<TFormSV3PHTest1>(), [] { return PollingSV != nullptr; }}));

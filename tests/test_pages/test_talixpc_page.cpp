@@ -103,6 +103,35 @@ TEST(TalixPCPage, AWrongModelIsRefusedWithItsMessageAndCodeZeroPasses)
     }
 }
 
+TEST(TalixPCPage, AUnitWithNoModelCodeAfterAReopenIsNotTakenForTheOneThatWasThere)
+{
+    ZonePageRig<> rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    const QString link = rig.dir.filePath(QStringLiteral("unit"));
+    ASSERT_TRUE(rig.sim.pty()->makeLink(link.toStdString()));
+    rig.port.VKComSetting.Ser_PortNumber = link;
+    rig.clickOnLine();
+    ASSERT_TRUE(rig.page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    ASSERT_TRUE(rig.waitCycles(1));
+
+    // The device goes away; what answers when it is back reports no model code.
+    rig.sim.pty()->stop();
+    ASSERT_TRUE(rig.waitFor([&] { return rig.page->Session().Link() == TVKLinkState::PortLost; }, 5000));
+    rig.sim.model.setReg(1000, 0);
+    const size_t mark = rig.traceMark();
+    ASSERT_TRUE(rig.sim.startPty());
+    ASSERT_TRUE(rig.sim.pty()->makeLink(link.toStdString()));
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.page->IsOnLine(); }, 10000));
+    EXPECT_EQ(PollingTalixPC, nullptr);
+    ASSERT_EQ(rig.messages.size(), 1u);
+    EXPECT_TRUE(rig.messages[0].text.contains("(Par121) Actual Model  = <B>0000</B>Hex"))
+        << rig.messages[0].text.toStdString();
+    const auto t = rig.trace();
+    ASSERT_GT(t.size(), mark);
+    for (size_t i = mark; i < t.size(); ++i)
+        EXPECT_EQ(t[i].function, 3) << "only the model code is read from it, at " << i;
+}
+
 TEST(TalixPCPage, NoUnitStopsTheSearch)
 {
     ZonePageRig<> rig;

@@ -157,6 +157,36 @@ TEST(TalixPCTick, ZoneCountZeroAndAboveCapacity)
     EXPECT_EQ(ticks, 24);
 }
 
+TEST(TalixPCTick, RowsTheRefreshNoLongerVisitsAreShownStale)
+{
+    ZoneLogicRig r;
+    r.set(VKTalixPC_RegZoneCount, 10);
+    r.cycle();
+    r.settle();
+    auto enabled = [](const TVKZoneGridModel &g, int row, int column) {
+        return (g.flags(g.index(row - 1, column)) & Qt::ItemIsEnabled) != 0;
+    };
+    for (int row = 1; row <= 10; ++row)
+        EXPECT_TRUE(enabled(r.logic->SGTabel(), row, 1)) << row;
+
+    // A zone count of 0: zone 1 alone is refreshed, the rows after it only keep what they read.
+    r.set(VKTalixPC_RegZoneCount, 0);
+    r.tick();
+    EXPECT_TRUE(enabled(r.logic->SGTabel(), 1, 1));
+    EXPECT_TRUE(enabled(r.logic->SGMBMaster(), 1, 1));
+    for (int row = 2; row <= 10; ++row) {
+        EXPECT_FALSE(enabled(r.logic->SGTabel(), row, 1)) << row;
+        EXPECT_FALSE(enabled(r.logic->SGTabel(), row, 7)) << row;
+        EXPECT_FALSE(enabled(r.logic->SGMBMaster(), row, 1)) << row;
+    }
+
+    // Counted again: every row is refreshed, and live.
+    r.set(VKTalixPC_RegZoneCount, 10);
+    r.tick();
+    for (int row = 1; row <= 10; ++row)
+        EXPECT_TRUE(enabled(r.logic->SGTabel(), row, 1)) << row;
+}
+
 TEST(TalixPCTick, AlarmMarkersOfAZone)
 {
     struct Case { int zone; int word; uint16_t value; bool low, high; };

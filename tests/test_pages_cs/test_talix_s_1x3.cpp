@@ -133,10 +133,10 @@ TEST(TalixSPage, UnitCheckByModelCode)
         ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
         rig.clickOnLine();
         EXPECT_EQ(rig.page->IsOnLine(), c.passes);
-        // Going on line writes the unlock word whatever the level.
-        EXPECT_FALSE(rig.writesTo(1).empty());
-        EXPECT_EQ(rig.writesTo(1).front(), VKTalixC_WriteUnlockWord);
         if (c.passes) {
+            // Going on line writes the unlock word whatever the level.
+            ASSERT_FALSE(rig.writesTo(1).empty());
+            EXPECT_EQ(rig.writesTo(1).front(), VKTalixC_WriteUnlockWord);
             EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('\n').toStdString();
             continue;
         }
@@ -144,7 +144,7 @@ TEST(TalixSPage, UnitCheckByModelCode)
         const QString &m = rig.messages[0].text;
         EXPECT_TRUE(m.contains("Model required  = <B>0009</B>Hex")) << m.toStdString();
         EXPECT_TRUE(m.contains("Type required  = <B>0007</B>Hex")) << m.toStdString();
-        EXPECT_EQ(rig.sim.model.reg(1), 0);
+        EXPECT_TRUE(rig.writesTo(1).empty()) << "a refused unit is neither unlocked nor locked";
     }
 }
 

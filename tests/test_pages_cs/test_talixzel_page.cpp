@@ -53,8 +53,8 @@ TEST(TalixZelPage, GoesOnLineShowsTheUnitAndGoesOffLineLocked)
     EXPECT_EQ(rig.page->lblSerch->text(), "Found");
     EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('\n').toStdString();
 
-    // Trace: the search probes the model code, the page unlocks the unit, reads 101, 36 and 121
-    // through the thread, and the thread polls its blocks.
+    // Trace: the search probes the model code, the page reads 101, 36 and 121, only then unlocks
+    // the unit, and the thread polls its blocks.
     ASSERT_TRUE(rig.sim.trace().waitFor(
         [](const std::vector<SimRequest> &t) {
             return findFrom(t, 0, [](const SimRequest &r) { return isRead(r, 101, 60); }) >= 0;
@@ -62,15 +62,16 @@ TEST(TalixZelPage, GoesOnLineShowsTheUnitAndGoesOffLineLocked)
         3000));
     const auto t = rig.trace();
     const int probe = findFrom(t, 0, [](const SimRequest &r) { return isRead(r, 121, 1); });
-    const int unlock = findFrom(t, 0, [](const SimRequest &r) { return isWrite(r, 1, VKTalixC_WriteUnlockWord); });
     ASSERT_GE(probe, 0);
-    ASSERT_GT(unlock, probe);
-    const int r101 = findFrom(t, unlock, [](const SimRequest &r) { return isRead(r, 101, 1); });
+    const int r101 = findFrom(t, probe + 1, [](const SimRequest &r) { return isRead(r, 101, 1); });
     const int r36 = findFrom(t, r101 + 1, [](const SimRequest &r) { return isRead(r, 36, 1); });
     const int r121 = findFrom(t, r36 + 1, [](const SimRequest &r) { return isRead(r, 121, 1); });
-    EXPECT_GT(r101, unlock);
+    const int unlock = findFrom(t, 0, [](const SimRequest &r) { return isWrite(r, 1, VKTalixC_WriteUnlockWord); });
+    EXPECT_GT(r101, probe);
     EXPECT_GT(r36, r101);
     EXPECT_GT(r121, r36);
+    EXPECT_GT(unlock, r121);
+    EXPECT_EQ(findFrom(t, 0, [](const SimRequest &r) { return r.function == 6 || r.function == 16; }), unlock);
     EXPECT_GE(findFrom(t, unlock, [](const SimRequest &r) { return isRead(r, 1, 100); }), 0);
     EXPECT_EQ(rig.sim.model.reg(1), VKTalixC_WriteUnlockWord);
 
@@ -257,7 +258,6 @@ TEST(TalixZelPage, UnitCheckAcceptsOrRefusesWithTheMessage)
                                   rig.sim.model.reg(121), code, static_cast<uint16_t>(c.type),
                                   TypeRequiredText(rig.key)));
         EXPECT_FALSE(rig.page->GBOnLine->isChecked());
-        EXPECT_EQ(rig.sim.model.reg(1), 0) << "locked again before the message";
     }
 }
 
