@@ -29,6 +29,8 @@ public:
 
     // The value area, where the page builds it after the view was made.
     void SetValueArea(QWidget *valueArea) { m_grey.SetArea(valueArea); }
+    // A further part greyed with the value area: a pop-up window of the page, a panel laid over it.
+    void AddValueArea(QWidget *area) { m_grey.AddArea(area); }
     // Controls that stay usable while the values are stale.
     void KeepUsable(QWidget *w);
     // A text from the unit that sits among kept controls (the search label's "Found" or firmware
