@@ -165,6 +165,17 @@ bool VKPollIsDone(const TPollTicket &t)
     return t.State->done[kindIndex(t.Kind)] >= t.Seq;
 }
 
+std::optional<TPollWaitResult> VKPollPeek(const TPollTicket &t)
+{
+    if (!t.Valid())
+        return TPollWaitResult::Invalid;
+    std::lock_guard g(t.State->m);
+    TPollWaitResult r = TPollWaitResult::TimedOut;
+    if (ticketResult(*t.State, t, r))
+        return r;
+    return std::nullopt;
+}
+
 TPollWaitResult VKPollWait(const TPollTicket &t, int timeoutMs)
 {
     if (!t.Valid())

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -74,6 +75,9 @@ enum class TPollWaitResult {
 TPollWaitResult VKPollWait(const TPollTicket &ticket, int timeoutMs);
 // The request has been served (or replaced by a later one that was).
 bool VKPollIsDone(const TPollTicket &ticket);
+// The outcome of a request once it is known (Done, Failed, Gone; Invalid when nothing was posted),
+// without waiting; nothing while it is still pending.
+std::optional<TPollWaitResult> VKPollPeek(const TPollTicket &ticket);
 
 // One block of a step table: first parameter and number of registers.
 struct TPollBlock

@@ -174,8 +174,10 @@ bool TVKStrumMBus::WriteTransact(bool inRange, const std::function<void(MbusMast
     IsWritig = true;
     const bool ok = inRange && Transact(op);
     IsWritig = false;
-    if (!ok)
+    if (!ok) {
         InError = true;
+        ++WriteFailures;
+    }
     return ok;
 }
 

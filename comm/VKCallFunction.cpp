@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 const QString VKCallFunction::ByteRangeMessage = QStringLiteral("Val >= 0 and <= 255");
 
 namespace {
@@ -93,6 +95,44 @@ bool VKCallFunction::Connectd()
     return found;
 }
 
+int VKCallFunction::ReplyDataBytes() const
+{
+    // The standard codes carry their reply's length in the request: a valid reply is taken whole
+    // whatever the response buffer was set to. Other codes are framed to the count the user gave.
+    const auto word = [this](int i) { return int(m_tx[size_t(i)]) << 8 | m_tx[size_t(i) + 1]; };
+    const int n = int(m_tx.size());
+    // No reply carries more than 252 data bytes: a request asking for more is answered by an
+    // exception, which is taken whatever the length.
+    const auto capped = [](int bytes) { return std::min(bytes, 252); };
+    switch (Func) {
+    case 1:
+    case 2:
+        if (n == 4)
+            return capped(1 + (word(2) + 7) / 8);
+        break;
+    case 3:
+    case 4:
+        if (n == 4)
+            return capped(1 + 2 * word(2));
+        break;
+    case 5:
+    case 6:
+        if (n == 4)
+            return 4;
+        break;
+    case 15:
+    case 16:
+        if (n >= 5)
+            return 4;
+        break;
+    case 8:
+        return n;
+    default:
+        break;
+    }
+    return qBound(1, NumRx, MaxRxBytes);
+}
+
 std::optional<QString> VKCallFunction::Send()
 {
     Rebuild();
@@ -101,14 +141,16 @@ std::optional<QString> VKCallFunction::Send()
         MbusMaster *m = p ? p->MBMaster() : nullptr;
         if (!m)
             throw MbusMaster::makeError(MbusError::PortError);
-        // The reply is framed to the response-byte count: one that is shorter or longer fails
-        // with the library's text, and bytes after it never reach the next exchange.
         NumRx = qBound(1, NumRx, MaxRxBytes);
-        m_rx.assign(size_t(NumRx), 0);
-        const int len = m->customFunction(Id, Func, m_tx.data(), int(m_tx.size()), m_rx.data(), NumRx, NumRx);
+        const int expected = ReplyDataBytes();
+        // A reply of another length fails with the library's text, and bytes after it never
+        // reach the next exchange.
+        m_rx.assign(size_t(std::max(NumRx, expected)), 0);
+        const int len = m->customFunction(Id, Func, m_tx.data(), int(m_tx.size()), m_rx.data(), int(m_rx.size()),
+                                          expected);
         m_numRxData = len;
         QString line;
-        const int data = qMin(len - 4, NumRx);
+        const int data = qMin(len - 4, int(m_rx.size()));
         for (int i = 0; i < data; ++i)
             line += QLatin1Char(' ') + hex2(m_rx[size_t(i)]);
         return line;

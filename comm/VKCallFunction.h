@@ -47,6 +47,9 @@ public:
     // "Connectd": the unit search with the wait box; "Found" or "Not Found" in the message box.
     bool Connectd();
 
+    // Data bytes of the reply to the request as it stands: the standard codes' own length (read,
+    // write, diagnostics echo), else the response-byte count.
+    int ReplyDataBytes() const;
     // SEND: the line for the memo (the data bytes after the function code, each " %02X"; empty
     // when the reply has none), or nullopt when the send failed (the error was shown).
     std::optional<QString> Send();

@@ -91,13 +91,39 @@ VKMBTestComm::Block VKMBTestComm::ReadBlock(int par, int count)
     return b;
 }
 
-bool VKMBTestComm::Write(int par, uint16_t value)
+template <class Op> VKMBTestComm::WriteResult VKMBTestComm::writeWith(Op &&op)
 {
     TVKStrumMBus *s = Strum();
     if (!s)
-        return false;
-    s->VKWriteID(par, value);
-    return !s->InError;
+        return WriteResult::NotSent;
+    const uint64_t answers = s->AnswerCount.load();
+    const uint32_t silences = s->NoAnswerCount.load();
+    op(*s);
+    if (!s->InError)
+        return WriteResult::Ok;
+    if (s->AnswerCount.load() != answers)
+        return WriteResult::Refused;
+    // The count of silences in a row grew (or restarted after an answer): the unit never
+    // answered, unless the port itself was not there to send on.
+    if (s->NoAnswerCount.load() != silences && s->NoAnswerCount.load() != 0)
+        return s->PortFailed.load() ? WriteResult::NotSent : WriteResult::NoAnswer;
+    return WriteResult::NotSent;
+}
+
+VKMBTestComm::WriteResult VKMBTestComm::Write(int par, uint16_t value)
+{
+    return writeWith([&](TVKStrumMBus &s) { s.VKWriteID(par, value); });
+}
+
+QString VKMBTestComm::ResultText(WriteResult r)
+{
+    switch (r) {
+    case WriteResult::Ok: return QStringLiteral("Write OK");
+    case WriteResult::Refused: return QStringLiteral("Write failed: the unit refused it (exception reply)");
+    case WriteResult::NoAnswer: return QStringLiteral("Write failed: no answer from the unit");
+    case WriteResult::NotSent: break;
+    }
+    return QStringLiteral("Write failed: not sent (port not open or address out of range)");
 }
 
 VKMBTestComm::Coils VKMBTestComm::ReadCoils(int coil, int count)
@@ -115,13 +141,9 @@ VKMBTestComm::Coils VKMBTestComm::ReadCoils(int coil, int count)
     return c;
 }
 
-bool VKMBTestComm::WriteCoil(int coil, bool value)
+VKMBTestComm::WriteResult VKMBTestComm::WriteCoil(int coil, bool value)
 {
-    TVKStrumMBus *s = Strum();
-    if (!s)
-        return false;
-    s->VKWriteBitID(coil, value);
-    return !s->InError;
+    return writeWith([&](TVKStrumMBus &s) { s.VKWriteBitID(coil, value); });
 }
 
 bool VKMBTestComm::LastFailed() const

@@ -39,7 +39,12 @@ public:
         QStringList Lines;          // "ID: <slave> Par: <value>" per register read
     };
     Block ReadBlock(int par, int count);
-    bool Write(int par, uint16_t value);
+    // How a write ended: written, refused by the unit (exception reply), not answered, or not
+    // sent at all (port not open, address outside the instrument's table).
+    enum class WriteResult { Ok, Refused, NoAnswer, NotSent };
+    WriteResult Write(int par, uint16_t value);
+    // The window's line for a write's result ("Write OK", "Write failed: ...").
+    static QString ResultText(WriteResult r);
 
     // Coils by their number c (wire address c, image index c).
     struct Coils {
@@ -47,10 +52,14 @@ public:
         QStringList Lines;          // "ID: <slave> Coil: <c> Val: <0|1>"
     };
     Coils ReadCoils(int coil, int count);
-    bool WriteCoil(int coil, bool value);
+    WriteResult WriteCoil(int coil, bool value);
 
     bool LastFailed() const;
 
 private:
+    // Runs a write on the slot's instrument and tells how it ended from the link evidence the
+    // transaction left (an exception reply counts as an answer).
+    template <class Op> WriteResult writeWith(Op &&op);
+
     TVKSerPortMBus *m_port;
 };

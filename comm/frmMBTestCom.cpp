@@ -128,6 +128,8 @@ TfrmMBTestComm::TfrmMBTestComm(QWidget *parent) : QDialog(parent)
     cg->addWidget(BtnWriteCoil, 1, 4);
     cg->addWidget(memCoil, 2, 0, 1, 5);
     v->addWidget(coils);
+    lblWriteResult = named(new QLabel(this), "lblWriteResult");
+    v->addWidget(lblWriteResult);
 
     BtnOK = named(new QPushButton(QStringLiteral("OK"), this), "BtnOK");
     v->addWidget(BtnOK, 0, Qt::AlignRight);
@@ -180,7 +182,7 @@ void TfrmMBTestComm::BtnReadBlockClick()
 
 void TfrmMBTestComm::BtnWriteClick()
 {
-    Logic.Write(SEWritePar->value(), uint16_t(SEWriteVal->value()));
+    ShowWriteResult(Logic.Write(SEWritePar->value(), uint16_t(SEWriteVal->value())));
 }
 
 void TfrmMBTestComm::BtnReadCoilsClick()
@@ -191,7 +193,14 @@ void TfrmMBTestComm::BtnReadCoilsClick()
 
 void TfrmMBTestComm::BtnWriteCoilClick()
 {
-    Logic.WriteCoil(SECoil->value(), CBCoilVal->isChecked());
+    ShowWriteResult(Logic.WriteCoil(SECoil->value(), CBCoilVal->isChecked()));
+}
+
+void TfrmMBTestComm::ShowWriteResult(VKMBTestComm::WriteResult r)
+{
+    lblWriteResult->setText(VKMBTestComm::ResultText(r));
+    lblWriteResult->setStyleSheet(r == VKMBTestComm::WriteResult::Ok ? QString()
+                                                                     : QStringLiteral("QLabel { color: #C00000; font-weight: bold; }"));
 }
 
 void TfrmMBTestComm::tmrRefreshTimer()

@@ -51,6 +51,7 @@ public:
     QSpinBox *SECoilNum = nullptr;
     QCheckBox *CBCoilVal = nullptr;
     QPlainTextEdit *memCoil = nullptr;
+    QLabel *lblWriteResult = nullptr;     // how the last register or coil write ended
     QPushButton *BtnOpen = nullptr, *BtnClose = nullptr, *BtnReadSingle = nullptr, *BtnReadBlock = nullptr,
                 *BtnWrite = nullptr, *BtnReadCoils = nullptr, *BtnWriteCoil = nullptr, *BtnOK = nullptr;
     QTimer tmrRefresh;
@@ -63,6 +64,8 @@ public:
     void BtnReadCoilsClick();
     void BtnWriteCoilClick();
     void tmrRefreshTimer();
+
+    void ShowWriteResult(VKMBTestComm::WriteResult r);
 
 protected:
     void showEvent(QShowEvent *e) override;

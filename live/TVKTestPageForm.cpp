@@ -266,6 +266,9 @@ TVKTestSession &TVKTestPageForm::Session()
         m_linkView->GreyWhenStale(lblSerch);
         for (QWidget *w : m_keepUsable)
             m_linkView->KeepUsable(w);
+        for (const QPointer<QWidget> &w : m_extraAreas)
+            if (w)
+                m_linkView->AddValueArea(w);
         // A link error shows in the scanner's colour.
         connect(s, &TVKTestSession::linkChanged, this, [this, live = scanner->activeColour()](TVKLinkState state) {
             scanner->setActiveColour(state == TVKLinkState::Live ? live : QColor(Qt::red));
@@ -291,6 +294,13 @@ void TVKTestPageForm::SetLinkValueArea(QWidget *w)
     m_valueArea = w;
     if (m_linkView)
         m_linkView->SetValueArea(w);
+}
+
+void TVKTestPageForm::AddLinkValueArea(QWidget *w)
+{
+    m_extraAreas.emplace_back(w);
+    if (m_linkView)
+        m_linkView->AddValueArea(w);
 }
 
 VKLiveStepGuard *TVKTestPageForm::GuardLiveStep(QAbstractSlider *slider)

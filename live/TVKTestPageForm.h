@@ -152,6 +152,9 @@ protected:
     // The part of the page whose contents came from the unit, greyed while stale; by default the
     // standard frame's body, or the whole page in a frame of its own.
     void SetLinkValueArea(QWidget *w);
+    // A further part of the page greyed while stale, with the same controls kept: a pop-up
+    // window or a panel laid over the page holds command controls outside the value area.
+    void AddLinkValueArea(QWidget *w);
 
     bool ThreadExists() { return Session().ThreadExists(); }
     // The model check: the unit's type register against the page's model.
@@ -173,6 +176,7 @@ private:
     std::unique_ptr<TVKTestSession> m_session;
     VKLinkView *m_linkView = nullptr;
     QWidget *m_valueArea = nullptr;
+    std::vector<QPointer<QWidget>> m_extraAreas;
     std::vector<QWidget *> m_keepUsable;
     VKAreaGreyer m_searchGrey;
     QPointer<QObject> m_watchedPort;

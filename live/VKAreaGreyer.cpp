@@ -4,6 +4,23 @@
 
 #include <algorithm>
 
+void VKAreaGreyer::SetArea(QWidget *area)
+{
+    if (m_areas.empty())
+        m_areas.emplace_back(area);
+    else
+        m_areas.front() = area;
+}
+
+void VKAreaGreyer::AddArea(QWidget *area)
+{
+    if (m_areas.empty())
+        m_areas.emplace_back(nullptr);
+    m_areas.emplace_back(area);
+    if (m_greyed && area)
+        greyOut(area);
+}
+
 void VKAreaGreyer::Keep(QWidget *w)
 {
     if (w)
@@ -15,8 +32,9 @@ void VKAreaGreyer::Grey()
     if (m_greyed)
         return;
     m_greyed = true;
-    if (m_area)
-        greyOut(m_area);
+    for (const QPointer<QWidget> &a : m_areas)
+        if (a)
+            greyOut(a);
 }
 
 void VKAreaGreyer::Restore()
@@ -32,8 +50,11 @@ void VKAreaGreyer::Restore()
 
 void VKAreaGreyer::Regrey()
 {
-    if (m_greyed && m_area)
-        greyOut(m_area);
+    if (!m_greyed)
+        return;
+    for (const QPointer<QWidget> &a : m_areas)
+        if (a)
+            greyOut(a);
 }
 
 bool VKAreaGreyer::keeps(QWidget *w) const

@@ -12,7 +12,9 @@
 class VKAreaGreyer
 {
 public:
-    void SetArea(QWidget *area) { m_area = area; }
+    void SetArea(QWidget *area);
+    // A further part greyed with the area (a pop-up window of the page, a panel laid over it).
+    void AddArea(QWidget *area);
     void Keep(QWidget *w);
     bool Greyed() const { return m_greyed; }
     // Greys the area (nothing when already greyed).
@@ -27,7 +29,7 @@ private:
     bool keeps(QWidget *w) const;
     void greyOut(QWidget *w);
 
-    QPointer<QWidget> m_area;
+    std::vector<QPointer<QWidget>> m_areas;   // the area first, then the parts added
     std::vector<QPointer<QWidget>> m_keep;
     std::vector<QPointer<QWidget>> m_disabled;
     bool m_greyed = false;

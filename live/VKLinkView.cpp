@@ -3,6 +3,7 @@
 #include "VKFuncLang.h"
 
 #include <QLabel>
+#include <QStringList>
 #include <QWidget>
 
 VKLinkView::VKLinkView(TVKTestSession &session, QWidget *valueArea, QLabel *status, QObject *parent)
@@ -20,6 +21,7 @@ VKLinkView::VKLinkView(TVKTestSession &session, QWidget *valueArea, QLabel *stat
         apply();
     });
     connect(&m_session, &TVKTestSession::linkChanged, this, [this] { apply(); });
+    connect(&m_session, &TVKTestSession::writeFailedChanged, this, [this] { apply(); });
     connect(&m_session, &TVKTestSession::searchStarted, this, [this] { ungreyTexts(); });
     connect(&m_session, &TVKTestSession::searchFinished, this, [this] { apply(); });
 }
@@ -48,6 +50,11 @@ QString VKLinkView::StatusText(TVKLinkState state)
     return {};
 }
 
+QString VKLinkView::WriteFailedText()
+{
+    return LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_WriteFailed"));
+}
+
 void VKLinkView::KeepUsable(QWidget *w)
 {
     m_grey.Keep(w);
@@ -58,7 +65,12 @@ void VKLinkView::apply()
     const bool online = m_session.OnLine();
     const TVKLinkState link = m_session.Link();
     if (m_status) {
-        const QString text = online ? StatusText(link) : QString();
+        QStringList lines;
+        if (online && link != TVKLinkState::Live)
+            lines << StatusText(link);
+        if (online && m_session.WriteFailed())
+            lines << WriteFailedText();
+        const QString text = lines.join(QLatin1Char('\n'));
         m_status->setText(text);
         m_status->setVisible(!text.isEmpty());
     }

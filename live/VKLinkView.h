@@ -1,9 +1,9 @@
 #pragma once
 // What a TEST page shows of its link to the unit, the same on every page: a status line that
-// says when the unit does not answer or the port is gone, and every value that came from the
-// unit shown as stale (greyed; lights and gauges then show no state) while it is not current:
-// on line until the first good poll after a failure, off line after having been on line, and
-// after a failed search.
+// says when the unit does not answer or the port is gone, or that a write failed, and every value
+// that came from the unit shown as stale (greyed; lights and gauges then show no state) while it
+// is not current: on line until the first good poll after a failure, off line after having been
+// on line, and after a failed search.
 //
 // Greying disables the parts of the page's value area that hold no control the user needs off
 // line (the on-line button, the address, the log-in label, the status line itself: KeepUsable).
@@ -29,6 +29,8 @@ public:
 
     // The value area, where the page builds it after the view was made.
     void SetValueArea(QWidget *valueArea) { m_grey.SetArea(valueArea); }
+    // A further part greyed with the value area: a pop-up window of the page, a panel laid over it.
+    void AddValueArea(QWidget *area) { m_grey.AddArea(area); }
     // Controls that stay usable while the values are stale.
     void KeepUsable(QWidget *w);
     // A text from the unit that sits among kept controls (the search label's "Found" or firmware
@@ -41,6 +43,8 @@ public:
     TVKTestSession &Session() const { return m_session; }
     // The status line's text for a link state ("" when the link is good).
     static QString StatusText(TVKLinkState state);
+    // The status line's text after a write that failed or was refused (said below the link's).
+    static QString WriteFailedText();
 
 signals:
     void staleChanged(bool stale);

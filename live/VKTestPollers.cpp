@@ -38,14 +38,20 @@ template <class T> void VKFamilyPoller<T>::Free()
     m_model.clear();
 }
 
+template <class T> bool VKFamilyPoller<T>::posted(const TPollTicket &t)
+{
+    m_last = t;
+    return t.Valid();
+}
+
 template <class T> bool VKFamilyPoller<T>::PollWrite(int par, uint16_t value)
 {
-    return m_global && m_global->PollWrite(par, value).Valid();
+    return m_global && posted(m_global->PollWrite(par, value));
 }
 
 template <class T> bool VKFamilyPoller<T>::PollWriteAndDelay(int par, uint16_t value, uint16_t delayMs)
 {
-    return m_global && m_global->PollWriteAndDelay(par, value, delayMs).Valid();
+    return m_global && posted(m_global->PollWriteAndDelay(par, value, delayMs));
 }
 
 template <class T>
@@ -59,11 +65,11 @@ bool VKFamilyPoller<T>::PollWriteTab(const std::vector<VKTestTabEntry> &entries,
         tab.push_back({e.write ? VKPollActWrite : VKPollActRead, static_cast<uint16_t>(e.par), e.value});
     if (direct) {
         if constexpr (TakesDirectTable<T>)
-            return m_global->PollWriteTab(tab, delayMs, true).Valid();
+            return posted(m_global->PollWriteTab(tab, delayMs, true));
         return false;
     }
     if constexpr (TakesTable<T>)
-        return m_global->PollWriteTab(tab, delayMs).Valid();
+        return posted(m_global->PollWriteTab(tab, delayMs));
     return false;
 }
 
@@ -77,7 +83,7 @@ template <class T> bool VKFamilyPoller<T>::PollRead(int par)
 template <class T> bool VKFamilyPoller<T>::PollWriteBit(int bit, bool value)
 {
     if constexpr (TakesBit<T>)
-        return m_global && m_global->PollWriteBit(bit, value).Valid();
+        return m_global && posted(m_global->PollWriteBit(bit, value));
     return false;
 }
 

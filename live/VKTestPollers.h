@@ -41,14 +41,19 @@ public:
     bool PollWriteBit(int bit, bool value) override;
     bool ForceWrite(int par, uint16_t value) override;
     std::optional<uint16_t> ForcedRead(int par) override;
+    TPollTicket LastPosted() const override { return m_last; }
 
     // The running thread's step counter (0 when there is none): a page refreshed by its own timer
     // tells by it which block was read last.
     int Step() const;
 
 private:
+    // Keeps the ticket as the last one posted; true when something was posted.
+    bool posted(const TPollTicket &t);
+
     T *&m_global;
     QString m_model;
+    TPollTicket m_last;
 };
 
 using TPollingVK47Poller = VKFamilyPoller<TPollingVK47>;

@@ -122,6 +122,8 @@ bool TVKTestSession::GoOnLine()
         return false;
 
     m_unitChecked = false;
+    m_writes.clear();
+    setWriteFailed(false);
     m_searching = true;
     m_searchCancelled = false;
     emit searchStarted();
@@ -199,6 +201,8 @@ void TVKTestSession::GoOffLine()
     m_unitChecked = false;
     m_linkTimer.stop();
     stopTimer();
+    m_writes.clear();
+    setWriteFailed(false);
     VKTestDataLogConnect(false);
     setLink(TVKLinkState::Live);
     emit onlineChanged(false);
@@ -247,6 +251,7 @@ void TVKTestSession::CheckLink()
     if (!m_poller.Exists() && VKTestThreadLent(m_poller))
         return;
     m_inLinkCheck = true;
+    checkWrites();
     // The thread was freed by another page of the family (they share one) going off line: this
     // page is off line too, and says so.
     if (!m_poller.Exists() && m_link != TVKLinkState::PortLost && !m_inDirect) {
@@ -365,6 +370,11 @@ bool TVKTestSession::mayWrite()
         return false;
     if (!m_online)
         return true;   // a borrowed thread: it runs only for a unit its page has checked
+    if (m_link != TVKLinkState::Live && !m_inLinkCheck) {
+        // The user asked for it and nothing is sent: said, not dropped.
+        setWriteFailed(true);
+        return false;
+    }
     if (addressChanged())
         recheckAddress();
     return m_online && m_unitChecked;
@@ -402,19 +412,75 @@ void TVKTestSession::ShowNotOnline() const
 
 // Only a page that is itself on line talks to the unit: the family's thread may be running for
 // another page (hidden or not current) connected to another unit.
-bool TVKTestSession::PollWrite(int par, uint16_t value) { return mayWrite() && m_poller.PollWrite(par, value); }
+bool TVKTestSession::follow(bool posted)
+{
+    if (!posted) {
+        setWriteFailed(true);
+        return false;
+    }
+    const TPollTicket t = m_poller.LastPosted();
+    if (t.Valid()) {
+        // A later completion of a kind covers the earlier ones: the oldest can go unlooked at.
+        if (m_writes.size() >= 64)
+            m_writes.erase(m_writes.begin());
+        m_writes.push_back(t);
+    }
+    return true;
+}
+
+void TVKTestSession::checkWrites()
+{
+    for (auto it = m_writes.begin(); it != m_writes.end();) {
+        const std::optional<TPollWaitResult> r = VKPollPeek(*it);
+        if (!r) {
+            ++it;
+            continue;
+        }
+        // Failed, or dropped when the thread was freed before serving it.
+        setWriteFailed(*r != TPollWaitResult::Done);
+        it = m_writes.erase(it);
+    }
+}
+
+void TVKTestSession::setWriteFailed(bool failed)
+{
+    if (failed == m_writeFailed)
+        return;
+    m_writeFailed = failed;
+    emit writeFailedChanged(failed);
+}
+
+bool TVKTestSession::PollWrite(int par, uint16_t value)
+{
+    return mayWrite() && follow(m_poller.PollWrite(par, value));
+}
 
 bool TVKTestSession::PollWriteAndDelay(int par, uint16_t value, uint16_t delayMs)
 {
-    return mayWrite() && m_poller.PollWriteAndDelay(par, value, delayMs);
+    return mayWrite() && follow(m_poller.PollWriteAndDelay(par, value, delayMs));
 }
 
 bool TVKTestSession::PollWriteTab(const std::vector<VKTestTabEntry> &entries, uint16_t delayMs, bool direct)
 {
-    return mayWrite() && m_poller.PollWriteTab(entries, delayMs, direct);
+    // An empty table asks for nothing: nothing to refuse or to report.
+    return !entries.empty() && mayWrite() && follow(m_poller.PollWriteTab(entries, delayMs, direct));
 }
 
-bool TVKTestSession::ForceWrite(int par, uint16_t value) { return mayWrite() && m_poller.ForceWrite(par, value); }
+bool TVKTestSession::PollWriteBit(int bit, bool value)
+{
+    return mayWrite() && follow(m_poller.PollWriteBit(bit, value));
+}
+
+bool TVKTestSession::ForceWrite(int par, uint16_t value)
+{
+    if (!mayWrite())
+        return false;
+    const bool ok = m_poller.ForceWrite(par, value);
+    // The wait processes events: a page taken off line meanwhile has nothing more to report.
+    if (mayTalk())
+        setWriteFailed(!ok);
+    return ok;
+}
 
 std::optional<uint16_t> TVKTestSession::ForcedRead(int par)
 {
@@ -427,12 +493,17 @@ bool TVKTestSession::runDirect(const std::function<bool()> &op)
 {
     if (!m_online || !op || !mayWrite())
         return false;
+    const TVKStrumMBus *s = Strum();
+    const uint32_t failures = s ? s->WriteFailures.load() : 0;
     m_poller.Free();
     m_inDirect = true;
     const bool result = op();
     m_inDirect = false;
     if (m_online && !m_poller.Exists())
         createThread();
+    // A write of the operation that failed is said, whatever the operation made of it.
+    if (m_online && s && s->WriteFailures.load() != failures)
+        setWriteFailed(true);
     return result;
 }
 

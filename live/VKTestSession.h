@@ -24,6 +24,8 @@
 // every few seconds while the page stays on line. A unit that answers again is taken back after
 // the same checks as going on line (a unit of another model takes the page off line with the
 // check's message); then the link is Live again.
+#include "TPollingBase.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -67,6 +69,9 @@ public:
     // Posts and waits (events keep being processed) until the thread has written and read it back,
     // at most 300 ms; true when confirmed.
     virtual bool ForceWrite(int par, uint16_t value) = 0;
+    // The request the adapter posted last (invalid when it keeps none): the session follows each
+    // write it posted to its end, so that one that failed is reported.
+    virtual TPollTicket LastPosted() const { return {}; }
     // Posts a read and waits for it (bounded); the word read, or nothing when the read failed,
     // timed out or the thread went away.
     virtual std::optional<uint16_t> ForcedRead(int par) = 0;
@@ -142,19 +147,26 @@ public:
     void ShowNotOnline() const;
 
     // ---- writes (nothing without a thread) ----
+    // While on line with a link that is not live (values stale), nothing is written: the write is
+    // refused and reported as failed. A write posted is followed to its end; one that failed, or
+    // that was dropped with the thread, is reported as failed too (WriteFailed) until a later
+    // write succeeds or the page goes on or off line.
     bool PollWrite(int par, uint16_t value);
     bool PollWriteAndDelay(int par, uint16_t value, uint16_t delayMs);
     bool PollWriteTab(const std::vector<VKTestTabEntry> &entries, uint16_t delayMs, bool direct = false);
+    bool PollWriteBit(int bit, bool value);
     bool ForceWrite(int par, uint16_t value);
+    bool WriteFailed() const { return m_writeFailed; }
     std::optional<uint16_t> ForcedRead(int par);
     IVKTestPoller &Poller() { return m_poller; }
 
     // ---- direct operations (pulse, copy, calibration) ----
     // Runs op on the active instrument with the thread out of the way: refused (false, op not
-    // run) off line; otherwise frees the thread, runs op, and creates the thread again only when
-    // the page is still on line afterwards (an event handled during one of the op's waits may
-    // have taken it off line: then no thread is left behind). Returns op's result. An op that
-    // waits checks OnLine() after each wait and stops when it is false.
+    // run) off line, and while the values are stale (reported as a failed write); otherwise frees
+    // the thread, runs op, and creates the thread again only when the page is still on line
+    // afterwards (an event handled during one of the op's waits may have taken it off line: then
+    // no thread is left behind). Returns op's result. An op that waits checks OnLine() after each
+    // wait and stops when it is false. A write of op's that failed is reported as WriteFailed.
     bool runDirect(const std::function<bool()> &op);
 
     // ---- what the page shows ----
@@ -185,6 +197,9 @@ signals:
     void tick();
     // The link changed while on line, or went back to Live on going off line.
     void linkChanged(TVKLinkState state);
+    // A write of this session failed (true), or one succeeded after a failure / the page went on
+    // or off line (false).
+    void writeFailedChanged(bool failed);
 
 private:
     void onTimer();
@@ -193,9 +208,10 @@ private:
     void setLink(TVKLinkState state);
     // This session may talk to the unit now: its page is on line, or it borrows a running thread.
     bool mayTalk() const { return m_online || (m_profile.borrowsThread && m_poller.Exists()); }
-    // This session may write to the unit now: it may talk to it, and the unit it addresses is the
-    // one that passed the check (a borrowed thread exists only for a checked unit). A new address
-    // is checked here first.
+    // This session may write to the unit now: it may talk to it, its link is live (a write
+    // refused otherwise is reported), and the unit it addresses is the one that passed the check
+    // (a borrowed thread exists only for a checked unit). A new address is checked here first.
+    // The checks of a unit taken back write while the link is not live yet.
     bool mayWrite();
     // Runs the profile's check of the unit now addressed and records the outcome.
     bool checkUnit();
@@ -211,6 +227,11 @@ private:
     void takeBack(bool sameUnit = true);
     // The thread for the active model; false when no recipe is active.
     void createThread();
+    // After a post: follows the request to its end, or reports a post that did not happen.
+    bool follow(bool posted);
+    // Looks at the writes followed; reports those that failed.
+    void checkWrites();
+    void setWriteFailed(bool failed);
 
     IVKTestPoller &m_poller;
     Profile m_profile;
@@ -230,6 +251,8 @@ private:
     uint16_t m_checkedId = 0;     // the address it passed at
     bool m_takingBack = false;
     bool m_inRecheck = false;
+    std::vector<TPollTicket> m_writes;   // posted, outcome not yet looked at
+    bool m_writeFailed = false;
     qint64 m_reopenAt = 0;   // ms of m_clock
     QElapsedTimer m_clock;
 };

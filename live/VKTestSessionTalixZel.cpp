@@ -58,14 +58,14 @@ bool VKTalixZelPoller::PollWrite(int par, uint16_t value)
 {
     if (!PollingTalixZelx)
         return false;
-    return PollingTalixZelx->PollWrite(par, value).Valid();
+    return posted(PollingTalixZelx->PollWrite(par, value));
 }
 
 bool VKTalixZelPoller::PollWriteAndDelay(int par, uint16_t value, uint16_t delayMs)
 {
     if (!PollingTalixZelx)
         return false;
-    return PollingTalixZelx->PollWriteAndDelay(par, value, delayMs).Valid();
+    return posted(PollingTalixZelx->PollWriteAndDelay(par, value, delayMs));
 }
 
 bool VKTalixZelPoller::PollWriteTab(const std::vector<VKTestTabEntry> &entries, uint16_t delayMs, bool direct)
@@ -76,7 +76,7 @@ bool VKTalixZelPoller::PollWriteTab(const std::vector<VKTestTabEntry> &entries, 
     tab.reserve(entries.size());
     for (const VKTestTabEntry &e : entries)
         tab.push_back({e.write ? VKPollActWrite : VKPollActRead, static_cast<uint16_t>(e.par), e.value});
-    return PollingTalixZelx->PollWriteTab(tab, delayMs, direct).Valid();
+    return posted(PollingTalixZelx->PollWriteTab(tab, delayMs, direct));
 }
 
 bool VKTalixZelPoller::PollRead(int par)

@@ -39,9 +39,18 @@ public:
     bool PollRead(int par) override;
     bool ForceWrite(int par, uint16_t value) override;
     std::optional<uint16_t> ForcedRead(int par) override;
+    TPollTicket LastPosted() const override { return m_last; }
     // Asks the thread for the Profinet station name and waits (bounded) for it; the text, or
     // nothing when there is no thread or the read did not complete.
     std::optional<QString> ReadProfinetName();
+
+private:
+    bool posted(const TPollTicket &t)
+    {
+        m_last = t;
+        return t.Valid();
+    }
+    TPollTicket m_last;
 };
 
 // The one shared instance (the pages of the family share one thread).

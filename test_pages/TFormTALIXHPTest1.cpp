@@ -343,6 +343,8 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
     rows->addWidget(leds);
 
     buildOptions();
+    // The options lie over the page, outside its body: their fields write to the unit as well.
+    AddLinkValueArea(PTOptions);
 
     connect(GBEnable, &QPushButton::clicked, this, [this] { GBEnableClick(); });
     connect(GBCal, &QPushButton::clicked, this, [this] { GBCalClick(); });

@@ -162,14 +162,14 @@ TVKTalixHPView TVKTalixHPPage::BuildView()
 void TVKTalixHPPage::GBEnableClick()
 {
     if (m_session.CheckOnline(1))
-        m_session.Poller().PollWriteBit(CoilEnable, !(m_session.Word(RegStatus) & 1u));
+        m_session.PollWriteBit(CoilEnable, !(m_session.Word(RegStatus) & 1u));
 }
 
 void TVKTalixHPPage::GBCalModeClick()
 {
     // Off line the calibration-mode button does nothing and says nothing.
     if (m_session.CheckOnline(0))
-        m_session.Poller().PollWriteBit(CoilCalMode, !(m_session.Word(RegStatus) & 2u));
+        m_session.PollWriteBit(CoilCalMode, !(m_session.Word(RegStatus) & 2u));
 }
 
 bool TVKTalixHPPage::GBInpSelClick()
@@ -199,7 +199,7 @@ void TVKTalixHPPage::SBPwChange(int position)
 void TVKTalixHPPage::CBBumplessClick(bool checked)
 {
     if (m_session.CheckOnline(1))
-        m_session.Poller().PollWriteBit(CoilBumpless, checked);
+        m_session.PollWriteBit(CoilBumpless, checked);
 }
 
 bool TVKTalixHPPage::SEIndirizzoChange(int address)
@@ -226,7 +226,7 @@ bool TVKTalixHPPage::CalibrationClick(int coil)
         return false;
     if (VKShowMsg(Text("StartCalibration"), VKclAlarm, VKbtYesNo) != VKResYes)
         return false;
-    return m_session.Poller().PollWriteBit(coil, true);
+    return m_session.PollWriteBit(coil, true);
 }
 
 // ---- access levels ----

@@ -273,6 +273,10 @@ TFormTALIXZelTest1::TFormTALIXZelTest1(QWidget *parent, IVKTestPoller *poller, c
     // The on-line row (address, search, tools) and the log-in stay usable while values are stale.
     SetLinkValueArea(SBTalixZEL->widget());
     KeepUsableWhenStale(m_onlineGroup);
+    // The pop-ups' contents (firing and control modes, bake-out, ports) write to the unit too;
+    // their Close buttons stay usable.
+    for (TVKTestPopup *p : {SPFiring, SPFeedBack, SPBakeOut, SPSerialCom})
+        AddLinkValueArea(p->Body());
 
     // FormCreate
     lblSecurity->setText(VKFormSecurity().GetStringLevel());

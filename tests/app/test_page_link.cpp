@@ -1,21 +1,34 @@
 // The TEST page of every family tells the truth about its link to the unit: a unit that stops
 // answering is shown as such and its values as stale while polling goes on; a unit that answers
 // again is live again with no user action; a device that goes away and comes back is taken back.
+// While its values are stale, nothing on the page or its pop-ups that writes can be used.
 #include "LiveRig.h"
 
 #include "TFormSV3PHTest1.h"
 #include "TFormTALIXHPTest1.h"
 #include "TFormTALIXTest1.h"
 #include "TFormTALIXZelTest1.h"
+#include "TFormTALEX1x3Test1.h"
+#include "TFormTalixPC3PHTest1.h"
 #include "TFormTalixPCTest1.h"
+#include "TFormTalixPN2Test1.h"
+#include "TFormTalixPNTest1.h"
+#include "TFormTalixSTest1.h"
 #include "TFormVK47Test1.h"
 #include "TFormVK64Test1.h"
 #include "ITestPage.h"
 #include "VKLinkView.h"
 #include "VKGauge.h"
 #include "VKSignalLed.h"
+#include "QtPrinters.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -142,6 +155,74 @@ TEST(PageLink, EveryFamilyShowsAUnitThatStopsAnsweringAndTakesItBackWhenItAnswer
         itest->GoOffLine();
         EXPECT_FALSE(page->IsOnLine());
         EXPECT_EQ(shownLive(form.get()), QStringList());
+        form.reset();
+        LiveRigFreeThreads();
+    }
+}
+
+TEST(PageLink, WhileTheValuesAreStaleOnlyControlsThatWriteNothingAreUsable)
+{
+    // Usable on every page: going off line, the unit's address (a setting of the program), the
+    // scroll bars. Beyond them, each family's controls that open a window or move a panel.
+    const QStringList everywhere{"GBOnLine", "SEIndirizzo", "qt_spinbox_lineedit", ""};
+    const QStringList cFamily{"TBFiring",      "TBFeedBack",       "TBSerialCom",     "TBLoadAnalyze",
+                              "TBSaveImg",     "TBFastTune2",      "SPFiringButton",  "SPFeedBackButton",
+                              "SPBakeOutButton", "SPSerialComButton"};
+    const struct {
+        const char *model;
+        std::function<QWidget *()> make;
+        bool autoBaud;
+        QStringList opensOnly;
+    } cases[] = {
+        {"VK47", maker<TFormVK47Test1>(), true, {}},
+        {"VK64", maker<TFormVK64Test1>(), true, {}},
+        {"SOLVARA3PH", maker<TFormSV3PHTest1>(), false, {}},
+        {"TALIXM", maker<TFormTALIXTest1>(), false, {"GBScope", "GBSaveImg"}},
+        {"TALIXHP", maker<TFormTALIXHPTest1>(), false, {"PTOptionsHandle", "PTOptionsLock"}},
+        {"TALIXPC", maker<TFormTalixPCTest1>(), false, {"CBSpSource"}},
+        {"TALIXPCRST", maker<TFormTalixPC3PHTest1>(), false, {"CBSpSource"}},
+        {"TALIXPN", maker<TFormTalixPNTest1>(), false, {"CBSpSource"}},
+        {"TALIXPN2", maker<TFormTalixPN2Test1>(), false, {"CBSpSource"}},
+        {"TALIXC", [] { return TVKTalixZelTestPage(QStringLiteral("TALIXC")); }, false, cFamily},
+        {"TALIXS", maker<TFormTalixSTest1>(), false, cFamily},
+        {"TALEX1x3", maker<TFormTALEX1x3Test1>(), false, cFamily},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        LiveRig rig(c.model);
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        if (c.autoBaud)
+            OPT_WriteInteger(QStringLiteral("Dev1"), QStringLiteral("AutoBaud"), 1);
+        std::unique_ptr<QWidget> form(c.make());
+        form->resize(1280, 800);
+        form->show();
+        ITestPage *itest = dynamic_cast<ITestPage *>(form.get());
+        ASSERT_NE(itest, nullptr);
+        itest->GoOnLine();
+        auto *link = form->findChild<VKLinkView *>();
+        ASSERT_NE(link, nullptr);
+        ASSERT_TRUE(rig.waitFor([&] { return !link->Stale(); })) << rig.messageTexts().join('|').toStdString();
+        rig.sim.model.silent = true;
+        ASSERT_TRUE(rig.waitFor([&] { return link->Stale(); }));
+        // A refresh tick since: a control the page enables by the unit's last state is greyed again.
+        const size_t mark = rig.sim.requests();
+        ASSERT_TRUE(rig.sim.waitRequests(mark + 2));
+        QCoreApplication::processEvents();
+
+        // The page and its pop-up windows, as they would show.
+        QStringList usable;
+        for (QWidget *w : form->findChildren<QWidget *>()) {
+            if (!(qobject_cast<QAbstractButton *>(w) || qobject_cast<QAbstractSlider *>(w) ||
+                  qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w) ||
+                  qobject_cast<QLineEdit *>(w) || qobject_cast<QTabBar *>(w)))
+                continue;
+            QWidget *win = w->window();
+            if (w->isVisibleTo(win) && w->isEnabledTo(win) && win->isEnabled() &&
+                !everywhere.contains(w->objectName()) && !c.opensOnly.contains(w->objectName()))
+                usable << win->objectName() + QStringLiteral("/") + w->objectName();
+        }
+        EXPECT_EQ(usable, QStringList()) << usable.join(QStringLiteral(", ")).toStdString();
+        itest->GoOffLine();
         form.reset();
         LiveRigFreeThreads();
     }

@@ -15,6 +15,8 @@
 #include "QtPrinters.h"
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class MBTest : public ::testing::Test
@@ -152,6 +154,43 @@ TEST_F(MBTest, FailuresShowZeroAndNoLines)
     form.BtnReadBlock->click();
     EXPECT_TRUE(form.Logic.LastFailed());
     EXPECT_EQ(unit.requests(), before);
+}
+
+TEST_F(MBTest, AWriteThatFailsShowsAsFailed)
+{
+    form.BtnOpen->click();
+    port.VKStrum(VKMBTestComm::Slot)->SetAddress(1);
+    form.SEWritePar->setValue(20);
+    form.SEWriteVal->setValue(77);
+    form.SECoil->setValue(0);
+    struct Case {
+        const char *name;
+        std::function<void()> arrange;
+        QPushButton *button;
+        const char *text;
+    } cases[] = {
+        {"register refused", [&] { unit.model.setException(6, 20, 2); }, form.BtnWrite,
+         "Write failed: the unit refused it (exception reply)"},
+        {"register unanswered", [&] { unit.model.silent = true; }, form.BtnWrite,
+         "Write failed: no answer from the unit"},
+        {"register written", [] {}, form.BtnWrite, "Write OK"},
+        {"coil refused", [&] { unit.model.setException(5, -1, 2); }, form.BtnWriteCoil,
+         "Write failed: the unit refused it (exception reply)"},
+        {"coil unanswered", [&] { unit.model.silent = true; }, form.BtnWriteCoil,
+         "Write failed: no answer from the unit"},
+        {"port closed", [&] { form.BtnClose->click(); }, form.BtnWrite,
+         "Write failed: not sent (port not open or address out of range)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        unit.model.clearExceptions();
+        unit.model.silent = false;
+        form.lblWriteResult->clear();
+        c.arrange();
+        c.button->click();
+        EXPECT_EQ(form.lblWriteResult->text(), QString(c.text));
+    }
+    EXPECT_EQ(unit.model.reg(20), 77);
 }
 
 TEST_F(MBTest, LedFollowsACloseDoneElsewhere)

@@ -194,36 +194,51 @@ TEST_F(RawSender, ErrorsEndInTheMessageBox)
     EXPECT_EQ(messages.last().text, "Not Found");
 }
 
-TEST_F(RawSender, TheReplyIsFramedToTheResponseByteCount)
+TEST_F(RawSender, AValidReplyIsShownWhateverTheResponseByteCount)
 {
     if (!unit.startPty())
         GTEST_SKIP() << "no pseudo-terminal: " << unit.error();
     port.VKComSetting.Ser_PortNumber = unit.device();
     port.Connect();
     ASSERT_TRUE(port.Connected);
-    unit.model.setReg(121, 0x0007);
+    unit.model.setRegs(121, {0x0007, 0x0008});
+    // The response buffer set too small, just right and too large: the standard codes' replies
+    // are taken whole, shown as they came, and the line stays in step for the next exchange.
+    struct Case {
+        int function;
+        std::vector<const char *> bytes;
+        const char *line;
+    } cases[] = {
+        {3, {"0", "121", "0", "1"}, " 02 00 07"},
+        {3, {"0", "121", "0", "2"}, " 04 00 07 00 08"},
+        {6, {"0", "20", "$12", "$34"}, " 00 14 12 34"},
+        {8, {"0", "0", "$AB", "$CD"}, " 00 00 AB CD"},
+    };
+    for (const Case &c : cases)
+        for (int count : {1, 5, 247}) {
+            SCOPED_TRACE(testing::Message() << "fc " << c.function << " count " << count);
+            form.MacroClick(c.function);
+            for (int i = 0; i < 4; ++i)
+                typeByte(i, c.bytes[size_t(i)]);
+            form.SENumRxDataByte->setValue(count);
+            form.Memo->clear();
+            messages.clear();
+            form.btnSendClick();
+            EXPECT_TRUE(messages.isEmpty()) << (messages.isEmpty() ? "" : messages[0].text.toStdString());
+            EXPECT_EQ(form.Memo->toPlainText(), QString(c.line));
+        }
+    EXPECT_EQ(unit.model.reg(20), 0x1234);
+
+    // Bytes after a complete reply fail it, and do not spoil the next exchange.
     form.MacroClick(3);
     for (auto [i, v] : {std::pair{0, "0"}, {1, "121"}, {2, "0"}, {3, "1"}})
         typeByte(i, v);
-    // More bytes expected than the unit sends, then fewer: each fails with the library's text and
-    // adds no line; the right count reads the register, the line still in step.
-    for (int count : {5, 2}) {
-        messages.clear();
-        form.SENumRxDataByte->setValue(count);
-        form.btnSendClick();
-        ASSERT_EQ(messages.size(), 1) << count;
-        EXPECT_EQ(messages[0].colour, VKclAlarm);
-        EXPECT_TRUE(form.Memo->toPlainText().isEmpty()) << count;
-    }
+    form.Memo->clear();
     messages.clear();
-    form.SENumRxDataByte->setValue(3);
-    form.btnSendClick();
-    EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(form.Memo->toPlainText(), " 02 00 07");
-    // Bytes after a complete reply do not spoil the next exchange.
     unit.model.nextFault = UnitModel::Fault::Trailing;
     form.btnSendClick();
     EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(form.Memo->toPlainText().isEmpty());
     form.btnSendClick();
-    EXPECT_EQ(form.Memo->toPlainText(), " 02 00 07\n 02 00 07");
+    EXPECT_EQ(form.Memo->toPlainText(), " 02 00 07");
 }

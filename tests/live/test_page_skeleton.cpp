@@ -9,6 +9,7 @@
 #include "VKLinkView.h"
 #include "VKScanner.h"
 #include "VKTestPollers.h"
+#include "QtPrinters.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -314,4 +315,61 @@ TEST_F(PageSkeleton, AnotherAddressOnLineIsCheckedBeforeAnythingIsWrittenThere)
     ASSERT_GT(t.size(), mark);
     for (size_t i = mark; i < t.size(); ++i)
         EXPECT_EQ(t[i].function, 3) << "only its identity is read, at " << i;
+}
+
+TEST_F(PageSkeleton, AWriteThatFailsIsSaidInThePageAndNoneIsSentWhileTheValuesAreStale)
+{
+    const QString failed = QStringLiteral("A write to the unit failed or was not confirmed");
+    const QString noAnswer = QStringLiteral("The unit does not answer: values not current");
+    page->GoOnLine();
+    ASSERT_TRUE(page->IsOnLine());
+    ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); }));
+    QLabel *status = page->findChild<QLabel *>(QStringLiteral("lblLink"));
+    ASSERT_NE(status, nullptr);
+
+    // The unit refuses the write (an answer: the link stays live): said in the page, no box.
+    rig.sim.model.setException(6, ToolReg, 4);
+    page->tool->click();
+    ASSERT_TRUE(rig.waitFor([&] { return status->isVisible(); })) << "a failed write was dropped silently";
+    EXPECT_EQ(status->text(), failed);
+    EXPECT_FALSE(page->IsStale());
+    // A later write that succeeds takes the report away.
+    rig.sim.model.clearExceptions();
+    page->tool->click();
+    ASSERT_TRUE(rig.waitFor([&] { return !status->isVisible(); }));
+    EXPECT_EQ(rig.sim.model.reg(ToolReg), 7);
+    // A direct operation (the thread out of the way) whose write is refused: said the same way.
+    rig.sim.model.setException(6, ToolReg, 4);
+    EXPECT_TRUE(page->Session().runDirect([&] {
+        page->Session().Strum()->VKWriteID(ToolReg, 8);
+        return true;
+    }));
+    EXPECT_EQ(status->text(), failed);
+    EXPECT_TRUE(status->isVisible());
+    rig.sim.model.clearExceptions();
+    page->tool->click();
+    ASSERT_TRUE(rig.waitFor([&] { return !status->isVisible(); }));
+
+    // Stale: a write is refused before it reaches the line, and said so.
+    rig.sim.model.silent = true;
+    ASSERT_TRUE(rig.waitFor([&] { return page->IsStale(); }));
+    const size_t mark = rig.traceMark();
+    EXPECT_FALSE(page->Session().PollWrite(ToolReg, 9));
+    EXPECT_FALSE(page->Session().ForceWrite(ToolReg, 9));
+    bool ran = false;
+    EXPECT_FALSE(page->Session().runDirect([&] { return ran = true; }));
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(status->text(), noAnswer + QStringLiteral("\n") + failed);
+    ASSERT_TRUE(rig.sim.waitRequests(mark + 3));   // polling went on meanwhile
+    const std::vector<SimRequest> since = rig.trace();
+    for (size_t i = mark; i < since.size(); ++i)
+        EXPECT_NE(since[i].function, 6) << "a write reached the line while stale";
+    EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('|').toStdString();
+
+    // The report holds until the user acts again; going off line clears it.
+    rig.sim.model.silent = false;
+    ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); }, 5000)) << rig.messageTexts().join('|').toStdString();
+    EXPECT_EQ(status->text(), failed);
+    page->GoOffLine();
+    EXPECT_FALSE(status->isVisible());
 }

@@ -109,12 +109,12 @@ TEST(TalixZelComm, HostNameButtonSendsTheCutText)
     for (int k = 0; k < 8; ++k)
         EXPECT_EQ(rig.sim.model.reg(83 + k), expected[k]) << k;
 
-    // Off line the button only says so.
+    // Off line the pop-up's contents are greyed with the page's: the button sends nothing.
     rig.clickOnLine();
     rig.messages.clear();
     const size_t before = rig.sim.requests();
+    EXPECT_FALSE(rig.page->txtHostNameBtn->isEnabledTo(rig.page->SPSerialCom));
     rig.page->txtHostNameBtn->click();
-    ASSERT_EQ(rig.messages.size(), 1u);
     EXPECT_EQ(rig.sim.requests(), before);
 }
 

@@ -8,6 +8,9 @@
 #include "VKTestSessionTalixZel.h"
 #include "VKUnitWordsTalixC.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -409,4 +412,43 @@ TEST(TalixZelPage, SoftStartAndRampShowTheirTenths)
         EXPECT_TRUE(rig.waitFor([&] { return se->text() == QLocale().toString(shown, 'f', 1); }))
             << se->text().toStdString();
     }
+}
+
+TEST(TalixZelPage, WhileTheValuesAreStaleThePopUpsSendNothing)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    rig.page->TBFiring->click();
+    ASSERT_TRUE(rig.page->SPFiring->isVisible());
+    QTabBar *bar = rig.page->OPFiring->tabBar();
+
+    // The unit stops answering: the firing tabs and every other control of the pop-ups are
+    // greyed; their Close buttons are not.
+    rig.sim.model.silent = true;
+    ASSERT_TRUE(rig.waitFor([&] { return rig.page->IsStale(); }));
+    const size_t mark = rig.traceMark();
+    for (int page : {PageZC, PageBF, PageHC})
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+    ASSERT_TRUE(rig.sim.waitRequests(mark + 3));   // polling went on meanwhile
+    const std::vector<SimRequest> since = rig.trace();
+    for (size_t i = mark; i < since.size(); ++i)
+        EXPECT_NE(since[i].function, 6) << "register " << since[i].address << " written while stale";
+    for (TVKTestPopup *p : {rig.page->SPFiring, rig.page->SPFeedBack, rig.page->SPBakeOut, rig.page->SPSerialCom}) {
+        for (QWidget *w : p->Body()->findChildren<QWidget *>())
+            if (w->isEnabled() && (qobject_cast<QAbstractButton *>(w) || qobject_cast<QAbstractSpinBox *>(w) ||
+                                   qobject_cast<QComboBox *>(w) || qobject_cast<QTabBar *>(w)))
+                ADD_FAILURE() << p->objectName().toStdString() << " " << w->objectName().toStdString() << " usable";
+        EXPECT_TRUE(p->CloseButton()->isEnabled()) << p->objectName().toStdString();
+    }
+
+    // It answers again: the tabs write again.
+    rig.sim.model.silent = false;
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.page->IsStale(); }, 5000)) << rig.messageTexts().join('|').toStdString();
+    EXPECT_TRUE(rig.writesTo(RegFiring).empty());
+    for (int page : {PageBF, PageZC})
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+    EXPECT_TRUE(rig.waitFor([&] { return !rig.writesTo(RegFiring).empty(); }));
+    EXPECT_EQ(rig.sim.model.reg(RegFiring), 1);
 }
