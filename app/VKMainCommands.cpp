@@ -114,7 +114,7 @@ void VKMainCommands::actOpenExecute()
     }
     if (!IsVKFamily(rec))
         return;
-    const QString fileName = VKAskRecipeFile(false, OpenTitle(*rec), m_main);
+    const QString fileName = VKAskRecipeOpenFile(OpenTitle(*rec), m_main);
     if (fileName.isEmpty())
         return;
     VKFreeTransferDialogs();
@@ -167,14 +167,16 @@ void VKMainCommands::actSaveAsExecute()
         VKSimplePageHost().actSaveAs(*sv);
         return;
     }
-    const QString fileName = VKAskRecipeFile(true, SaveAsTitle(*rec), m_main);
+    const QString fileName = VKAskRecipeSaveFile(*rec, SaveAsTitle(*rec), m_main);
     if (fileName.isEmpty())
         return;
     if (!VKRecipeSave(*rec, fileName))
         return;
     rec->VKChange(false);
-    if (IVKSimpleMainPage *page = VKSimpleMainOf(rec))
+    if (IVKSimpleMainPage *page = VKSimpleMainOf(rec)) {
+        page->VKSetName(rec->Name);
         page->VKInitTree();
+    }
 }
 
 void VKMainCommands::actCloseExecute()
@@ -323,7 +325,7 @@ void saveRecipe(TVKRecipes &rec)
         return;
     }
     if (rec.Name == QLatin1String("DefaultRecipe")) {
-        const QString fileName = VKAskRecipeFile(true, VKMainCommands::SaveAsTitle(rec), nullptr);
+        const QString fileName = VKAskRecipeSaveFile(rec, VKMainCommands::SaveAsTitle(rec), nullptr);
         if (fileName.isEmpty() || !VKRecipeSave(rec, fileName))
             return;
     } else if (!VKRecipeSave(rec)) {

@@ -78,8 +78,8 @@ void actOpen(TVKRecipesSV3PH &rec)
 {
     if (VKActiveRecipe.isEmpty())
         return;
-    const QString fileName = VKAskRecipeFile(
-        false, LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileOpen")) + QLatin1Char(' ') + rec.ModelDisplay);
+    const QString fileName = VKAskRecipeOpenFile(LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileOpen")) +
+                                                 QLatin1Char(' ') + rec.ModelDisplay);
     if (fileName.isEmpty()) {
         hideList(rec);
         return;
@@ -116,14 +116,18 @@ void actSave(TVKRecipesSV3PH &rec)
 
 void actSaveAs(TVKRecipesSV3PH &rec)
 {
-    const QString fileName = VKAskRecipeFile(
-        true, rec.ModelDisplay + QLatin1Char(' ') + LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileSaveAs")));
+    const QString fileName = VKAskRecipeSaveFile(
+        rec, rec.ModelDisplay + QLatin1Char(' ') + LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileSaveAs")));
     if (fileName.isEmpty()) {
         hideList(rec);
         return;
     }
-    if (VKRecipeSave(rec, fileName))
-        rec.VKChange(false);
+    if (!VKRecipeSave(rec, fileName))
+        return;
+    rec.VKChange(false);
+    // Whoever asked for the save (the page, Ctrl+S, the menu), the page names the file now.
+    if (IVKSimpleMainPage *page = VKSimpleMainOf(&rec))
+        page->VKSetName(rec.Name);
 }
 
 void actClose(TVKRecipesSV3PH &rec)
