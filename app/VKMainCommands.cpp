@@ -356,17 +356,18 @@ private:
 
 QString VKMainCommands::RecipeEditsName(const TVKRecipes &rec)
 {
-    const QString file = rec.FileName.isEmpty() ? rec.Name : QFileInfo(rec.FileName).fileName();
+    // A new recipe has no file yet: its file name is the blank placeholder of the defaults.
+    const QString path = rec.FileName.trimmed();
+    const QString file = path.isEmpty() ? rec.Name.trimmed() : QFileInfo(path).fileName();
+    if (rec.IsNew() || file.isEmpty())
+        return rec.ModelDisplay + QLatin1Char(' ') +
+               LNG_GetString(QStringLiteral("MSG"), QStringLiteral("EDIT_Name_NewRecipe"));
     return rec.ModelDisplay + QStringLiteral(" - ") + file;
 }
 
 bool VKMainCommands::AskSaveUnsavedEdits()
 {
-    // Every recipe starts out as the default set marked changed: that one is offered only once it
-    // is on its page (New or an open), where the user can have edited it.
-    const auto unsaved = [](const TVKRecipes *r) {
-        return r && r->Change && (r->Name != QLatin1String("DefaultRecipe") || r->MenuType == 2);
-    };
+    const auto unsaved = [](const TVKRecipes *r) { return r && r->HasUnsavedEdits(); };
     QList<TVKRecipes *> changed;
     if (TVKRecipes *active = ActiveRecipe(); unsaved(active))
         changed << active;

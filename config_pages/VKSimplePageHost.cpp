@@ -70,6 +70,17 @@ void hideList(TVKRecipesSV3PH &rec)
 
 void VKSetSimplePageHost(const TVKSimplePageHost &host) { hostSlot() = withDefaults(host); }
 
+bool VKSaveBeforeNew(TVKRecipes &rec, const std::function<void()> &save)
+{
+    if (!rec.HasUnsavedEdits())
+        return true;
+    const QString question = LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_Save"));
+    if (VKShowMsg(question, VKclInfo, VKbtYesNo) != VKResYes)
+        return true;
+    save();
+    return !rec.Change;
+}
+
 const TVKSimplePageHost &VKSimplePageHost() { return hostSlot(); }
 
 namespace VKSimplePageDefaults {
