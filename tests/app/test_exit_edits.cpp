@@ -21,6 +21,7 @@
 #include "VKMainCommands.h"
 #include "VKMsgBox.h"
 #include "VKStartup.h"
+#include "VKToolOpeners.h"
 #include "VKTransferEngine.h"
 
 #include <QDir>
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <gtest/gtest.h>
@@ -292,4 +294,37 @@ TEST_F(ExitEdits, ANewRecipeIsNamedByItsModelAsNew)
     EXPECT_FALSE(main->close());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].text.endsWith("<BR><B>TALIX C 1PH (new)</B>")) << messages[0].text.toStdString();
+}
+
+// At exit the fieldbus window is asked about once, with Cancel; answered No, it closes with the
+// program without a second question.
+TEST_F(ExitEdits, TheFieldbusWindowIsAskedOnceAtExit)
+{
+    const QString file = dir.filePath("CONFIG.INI");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[INFO]\r\nDESC=Module\r\nVER=1.0\r\n[ETH]\r\nIP_ADDR=192.168.1.10\r\n");
+    f.close();
+    VKOpenTool(TVKTool::Gatrel);
+    ASSERT_NE(FormGatrel, nullptr);
+    ASSERT_TRUE(FormGatrel->OpenFile(file));
+    FormGatrel->EditAddress->setText("192.168.1.20");
+    const QByteArray before = bytesOf(file);
+
+    // As the program runs: the main window's end quits the application, which closes the others.
+    QObject::connect(main, &TFormMain::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(20000);
+    saveAnswer = VKResNo;
+    exitAnswer = VKResYes;
+    messages.clear();
+    ASSERT_TRUE(main->close());
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0].kind, VKbtYesNoCancel);
+    EXPECT_TRUE(messages[0].text.startsWith(text("EDIT_Ask_Save")));
+    EXPECT_EQ(messages[1].text, text("SYS_Exit"));
+    EXPECT_EQ(bytesOf(file), before);
 }
