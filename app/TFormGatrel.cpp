@@ -253,7 +253,9 @@ void TFormGatrel::SaveConf()
 
 void TFormGatrel::closeEvent(QCloseEvent *e)
 {
-    if (actSave->isEnabled() && VKShowMsg(T("SaveChanges"), VKclInfo, VKbtYesNo) == VKResYes) {
+    // At exit the program's own question (with Cancel) has already asked about these edits.
+    if (actSave->isEnabled() && !VKUnsavedEditsSettled() &&
+        VKShowMsg(T("SaveChanges"), VKclInfo, VKbtYesNo) == VKResYes) {
         SaveConf();
         // A save that failed keeps the page and its edits, so nothing typed is lost.
         if (actSave->isEnabled() && m_conf.IsOpen()) {

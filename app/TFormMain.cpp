@@ -1,5 +1,6 @@
 #include "TFormMain.h"
 #include "BusyIndicator.h"
+#include "IUnsavedEdits.h"
 #include "IniFile.h"
 #include "VKFuncLang.h"
 #include "VKHeapTrim.h"
@@ -243,6 +244,8 @@ bool TFormMain::FormCloseQuery()
         return false;
     if (VKShowMsg(LNG_GetString("MSG", "SYS_Exit"), VKclInfo, VKbtYesNo) != VKResYes)
         return false;
+    // The tool windows close after this window, as the program ends: what was answered stands.
+    VKSetUnsavedEditsSettled(true);
     VKFreePollingThreads();
     VKReleasePort();
     return true;

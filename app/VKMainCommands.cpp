@@ -114,7 +114,7 @@ void VKMainCommands::actOpenExecute()
     }
     if (!IsVKFamily(rec))
         return;
-    const QString fileName = VKAskRecipeFile(false, OpenTitle(*rec), m_main);
+    const QString fileName = VKAskRecipeOpenFile(OpenTitle(*rec), m_main);
     if (fileName.isEmpty())
         return;
     VKFreeTransferDialogs();
@@ -167,14 +167,16 @@ void VKMainCommands::actSaveAsExecute()
         VKSimplePageHost().actSaveAs(*sv);
         return;
     }
-    const QString fileName = VKAskRecipeFile(true, SaveAsTitle(*rec), m_main);
+    const QString fileName = VKAskRecipeSaveFile(*rec, SaveAsTitle(*rec), m_main);
     if (fileName.isEmpty())
         return;
     if (!VKRecipeSave(*rec, fileName))
         return;
     rec->VKChange(false);
-    if (IVKSimpleMainPage *page = VKSimpleMainOf(rec))
+    if (IVKSimpleMainPage *page = VKSimpleMainOf(rec)) {
+        page->VKSetName(rec->Name);
         page->VKInitTree();
+    }
 }
 
 void VKMainCommands::actCloseExecute()
@@ -323,7 +325,7 @@ void saveRecipe(TVKRecipes &rec)
         return;
     }
     if (rec.Name == QLatin1String("DefaultRecipe")) {
-        const QString fileName = VKAskRecipeFile(true, VKMainCommands::SaveAsTitle(rec), nullptr);
+        const QString fileName = VKAskRecipeSaveFile(rec, VKMainCommands::SaveAsTitle(rec), nullptr);
         if (fileName.isEmpty() || !VKRecipeSave(rec, fileName))
             return;
     } else if (!VKRecipeSave(rec)) {
@@ -354,17 +356,18 @@ private:
 
 QString VKMainCommands::RecipeEditsName(const TVKRecipes &rec)
 {
-    const QString file = rec.FileName.isEmpty() ? rec.Name : QFileInfo(rec.FileName).fileName();
+    // A new recipe has no file yet: its file name is the blank placeholder of the defaults.
+    const QString path = rec.FileName.trimmed();
+    const QString file = path.isEmpty() ? rec.Name.trimmed() : QFileInfo(path).fileName();
+    if (rec.IsNew() || file.isEmpty())
+        return rec.ModelDisplay + QLatin1Char(' ') +
+               LNG_GetString(QStringLiteral("MSG"), QStringLiteral("EDIT_Name_NewRecipe"));
     return rec.ModelDisplay + QStringLiteral(" - ") + file;
 }
 
 bool VKMainCommands::AskSaveUnsavedEdits()
 {
-    // Every recipe starts out as the default set marked changed: that one is offered only once it
-    // is on its page (New or an open), where the user can have edited it.
-    const auto unsaved = [](const TVKRecipes *r) {
-        return r && r->Change && (r->Name != QLatin1String("DefaultRecipe") || r->MenuType == 2);
-    };
+    const auto unsaved = [](const TVKRecipes *r) { return r && r->HasUnsavedEdits(); };
     QList<TVKRecipes *> changed;
     if (TVKRecipes *active = ActiveRecipe(); unsaved(active))
         changed << active;

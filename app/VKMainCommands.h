@@ -53,7 +53,7 @@ public:
     // No drops the edits, Cancel (or a save that did not happen) keeps the program running:
     // returns false.
     static bool AskSaveUnsavedEdits();
-    // How the exit question names a recipe: "<model> - <file name>".
+    // How the exit question names a recipe: "<model> - <file name>", a new one "<model> (new)".
     static QString RecipeEditsName(const TVKRecipes &rec);
 
     QMainWindow *Main() const { return m_main; }

@@ -1,4 +1,5 @@
 #include "VKStartup.h"
+#include "IUnsavedEdits.h"
 #include "VKComposition.h"
 #include "TFormGatrel.h"
 #include "VKMainCommands.h"
@@ -290,4 +291,6 @@ void VKEndApplication()
     VKConfigurator = nullptr;
     OPT_Free();
     g_runOnce.reset();
+    // A program started again in this process asks about its windows' edits afresh.
+    VKSetUnsavedEditsSettled(false);
 }

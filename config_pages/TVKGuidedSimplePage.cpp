@@ -42,8 +42,6 @@ const TVKGuidedModel G::VK64 = {
 
 namespace {
 
-const QString kDefaultRecipe = QStringLiteral("DefaultRecipe");
-
 QString fileNamePart(const QString &name)
 {
     const int slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
@@ -223,6 +221,8 @@ void TVKGuidedSimplePage::New()
     if (rec.MenuType == 2 &&
         VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_OverWrite")), VKclAlarm, VKbtYesNo) !=
             VKResYes)
+        return;
+    if (!VKSaveBeforeNew(rec, [&] { VKSimplePageHost().vkSave(rec); }))
         return;
     rec.VKLoadDefault();
     VKInitTree();

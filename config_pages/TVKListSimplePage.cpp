@@ -40,8 +40,6 @@ const P::ItemDef kItems[P::ItemCount] = {
 
 const P::Layout kSolvara{kItems, P::ItemCount, false, nullptr};
 
-const QString kDefaultRecipe = QStringLiteral("DefaultRecipe");
-
 // Models whose firing type (parameter 18) sets dependent defaults when a recipe is made new.
 bool hasFiringDefaults(const QString &model)
 {
@@ -275,15 +273,8 @@ void TVKListSimplePage::New()
         VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_OverWrite")), VKclAlarm, VKbtYesNo) !=
             VKResYes)
         return;
-    // A recipe never saved under a name of its own is dropped without asking.
-    if (rec.Change && rec.Name != kDefaultRecipe &&
-        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_Save")), VKclInfo, VKbtYesNo) ==
-            VKResYes) {
-        h.actSave(rec);
-        // The user wanted the edits kept: a save that did not happen leaves everything as it was.
-        if (rec.Change)
-            return;
-    }
+    if (!VKSaveBeforeNew(rec, [&] { h.actSave(rec); }))
+        return;
 
     VKInitEmpityTree();
     if (QWidget *l = list())

@@ -70,6 +70,17 @@ void hideList(TVKRecipesSV3PH &rec)
 
 void VKSetSimplePageHost(const TVKSimplePageHost &host) { hostSlot() = withDefaults(host); }
 
+bool VKSaveBeforeNew(TVKRecipes &rec, const std::function<void()> &save)
+{
+    if (!rec.HasUnsavedEdits())
+        return true;
+    const QString question = LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_Save"));
+    if (VKShowMsg(question, VKclInfo, VKbtYesNo) != VKResYes)
+        return true;
+    save();
+    return !rec.Change;
+}
+
 const TVKSimplePageHost &VKSimplePageHost() { return hostSlot(); }
 
 namespace VKSimplePageDefaults {
@@ -78,8 +89,8 @@ void actOpen(TVKRecipesSV3PH &rec)
 {
     if (VKActiveRecipe.isEmpty())
         return;
-    const QString fileName = VKAskRecipeFile(
-        false, LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileOpen")) + QLatin1Char(' ') + rec.ModelDisplay);
+    const QString fileName = VKAskRecipeOpenFile(LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileOpen")) +
+                                                 QLatin1Char(' ') + rec.ModelDisplay);
     if (fileName.isEmpty()) {
         hideList(rec);
         return;
@@ -121,14 +132,18 @@ void actSaveAs(TVKRecipesSV3PH &rec)
 {
     if (VKRefusedWithoutScaleTable(&rec))
         return;
-    const QString fileName = VKAskRecipeFile(
-        true, rec.ModelDisplay + QLatin1Char(' ') + LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileSaveAs")));
+    const QString fileName = VKAskRecipeSaveFile(
+        rec, rec.ModelDisplay + QLatin1Char(' ') + LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileSaveAs")));
     if (fileName.isEmpty()) {
         hideList(rec);
         return;
     }
-    if (VKRecipeSave(rec, fileName))
-        rec.VKChange(false);
+    if (!VKRecipeSave(rec, fileName))
+        return;
+    rec.VKChange(false);
+    // Whoever asked for the save (the page, Ctrl+S, the menu), the page names the file now.
+    if (IVKSimpleMainPage *page = VKSimpleMainOf(&rec))
+        page->VKSetName(rec.Name);
 }
 
 void actClose(TVKRecipesSV3PH &rec)

@@ -73,6 +73,11 @@ struct TVKSimplePageHost
 void VKSetSimplePageHost(const TVKSimplePageHost &host);
 const TVKSimplePageHost &VKSimplePageHost();
 
+// Before New replaces rec: when it holds unsaved edits (saved before or never), asks
+// "REC_Ask_Save" and on Yes runs save. False when the edits were to be kept and are still not
+// saved (no file chosen, a failed write): New stops there and drops nothing.
+bool VKSaveBeforeNew(TVKRecipes &rec, const std::function<void()> &save);
+
 // The fallbacks, callable on their own (the main window may use them for its table-driven branch).
 namespace VKSimplePageDefaults {
 void actOpen(TVKRecipesSV3PH &rec);

@@ -24,6 +24,11 @@ void VKUnregisterUnsavedEdits(IUnsavedEdits *w);
 // The registered windows that hold unsaved edits now.
 QList<IUnsavedEdits *> VKUnsavedEditors();
 
+// Set once the exit has asked about every window's edits and the program is ending: a window
+// that closes on the way out asks nothing more, the answers given stand.
+void VKSetUnsavedEditsSettled(bool settled);
+bool VKUnsavedEditsSettled();
+
 // Asks, for each window in turn, whether to save its edits (question, the window's name in bold,
 // Yes/No/Cancel). Yes saves: a save that failed stops there and gives false; No leaves the edits
 // unsaved; Cancel gives false at once. True when every window was answered and saved or left.

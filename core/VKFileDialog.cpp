@@ -1,6 +1,10 @@
 #include "VKFileDialog.h"
 
+#include "VKFuncLang.h"
+#include "VKMsgBox.h"
+
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 VKFileResponder &theResponder()
@@ -8,15 +12,13 @@ VKFileResponder &theResponder()
     static VKFileResponder r;
     return r;
 }
-}
 
-void VKSetFileResponder(VKFileResponder r) { theResponder() = std::move(r); }
-
-VKFileAnswer VKAskFile(const VKFileRequest &req)
+VKFileAnswer choose(const VKFileRequest &req)
 {
     if (const auto &r = theResponder())
         return r(req);
     QFileDialog dlg(req.parent, req.caption, req.dir, req.filter);
+    // The replace question is ours (below), in the program's box and words, for every caller.
     dlg.setOption(QFileDialog::DontConfirmOverwrite);
     switch (req.mode) {
     case VKFileRequest::Open:
@@ -39,4 +41,29 @@ VKFileAnswer VKAskFile(const VKFileRequest &req)
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
     return {dlg.selectedFiles().constFirst(), dlg.selectedNameFilter()};
+}
+
+bool replaceAgreed(const VKFileRequest &req, const QString &fileName)
+{
+    if (!QFileInfo::exists(fileName))
+        return true;
+    QString text = LNG_GetString(QStringLiteral("MSG"), req.overwriteKey) + QStringLiteral("<br><b>") +
+                   fileName.toHtmlEscaped() + QStringLiteral("</b>");
+    if (req.describeExisting) {
+        const QString holds = req.describeExisting(fileName);
+        if (!holds.isEmpty())
+            text += QStringLiteral("<br>") + holds;
+    }
+    return VKShowMsg(text, req.overwriteAlarm ? VKclAlarm : VKclInfo, VKbtYesNo) == VKResYes;
+}
+} // namespace
+
+void VKSetFileResponder(VKFileResponder r) { theResponder() = std::move(r); }
+
+VKFileAnswer VKAskFile(const VKFileRequest &req)
+{
+    VKFileAnswer a = choose(req);
+    if (req.mode == VKFileRequest::Save && !a.fileName.isEmpty() && !replaceAgreed(req, a.fileName))
+        return {};
+    return a;
 }

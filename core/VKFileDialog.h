@@ -14,6 +14,14 @@ struct VKFileRequest {
     QString filter;          // Qt filter list, e.g. "Bitmap (*.bmp);;Jpeg (*.jpg)"
     QString selectedFilter;  // preselected entry of filter
     QString defaultSuffix;   // added to a typed name without one ("jpg")
+
+    // Save: the question (key of section "MSG") asked before an existing file is replaced, and
+    // whether it is shown in red rather than navy.
+    QString overwriteKey = QStringLiteral("FILE_Ask_OverWrite");
+    bool overwriteAlarm = false;
+    // Save: what the existing file holds, when the one who replaces it should hear of it (a
+    // recipe of another model), as escaped markup added to the question. Empty: nothing to add.
+    std::function<QString(const QString &existingFile)> describeExisting;
 };
 
 struct VKFileAnswer {
@@ -23,6 +31,7 @@ struct VKFileAnswer {
 
 using VKFileResponder = std::function<VKFileAnswer(const VKFileRequest &)>;
 void VKSetFileResponder(VKFileResponder r);
-// Asks the responder when one is installed, otherwise the user. A save dialog never asks about
-// overwriting: callers ask with their own message.
+// Asks the responder when one is installed, otherwise the user. A save that names an existing
+// file asks, through the program's message box, whether to replace it; No gives an empty answer,
+// as a cancelled dialog does, so that no caller can write over a file nobody agreed to lose.
 VKFileAnswer VKAskFile(const VKFileRequest &request);

@@ -18,6 +18,14 @@ void VKRegisterUnsavedEdits(IUnsavedEdits *w)
 
 void VKUnregisterUnsavedEdits(IUnsavedEdits *w) { registry().removeAll(w); }
 
+namespace {
+bool g_settled = false;
+}
+
+void VKSetUnsavedEditsSettled(bool settled) { g_settled = settled; }
+
+bool VKUnsavedEditsSettled() { return g_settled; }
+
 QList<IUnsavedEdits *> VKUnsavedEditors()
 {
     QList<IUnsavedEdits *> out;

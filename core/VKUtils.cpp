@@ -254,9 +254,6 @@ bool VKSaveFormImg(QWidget *form)
     const VKFileAnswer a = VKAskFile(req);
     if (a.fileName.isEmpty())
         return false;
-    if (QFileInfo::exists(a.fileName)
-        && VKShowMsg(LNG_GetString("MSG", "FILE_Ask_OverWrite"), VKclInfo, VKbtYesNo) != VKResYes)
-        return false;
     const bool asBmp = a.selectedFilter.contains(QLatin1String("*.bmp"));
     return VKSaveFormImgTo(form, a.fileName, asBmp ? QStringLiteral("BMP") : QStringLiteral("JPG"));
 }

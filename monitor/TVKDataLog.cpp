@@ -495,13 +495,12 @@ void TVKDataLog::Download(const QString &selected)
     req.filter = QStringLiteral("csv (*.csv)");
     req.defaultSuffix = QStringLiteral("csv");
     req.dir = QDir(OptRecDir).filePath(QFileInfo(name).fileName());
+    req.overwriteKey = QStringLiteral("LOG_FileOverwite");
+    req.overwriteAlarm = true;
     const VKFileAnswer a = VKAskFile(req);
     if (a.fileName.isEmpty())
         return;
     m_proto->WDExitLog_Stop();
-    if (QFileInfo::exists(a.fileName)
-        && VKShowMsg(Msg("LOG_FileOverwite"), VKclAlarm, VKbtYesNo) != VKResYes)
-        return;
     m_proto->DWN_DisabDwnMsg = false;
     ProgressText = QStringLiteral("-");
     m_proto->RequestFile(name, a.fileName);

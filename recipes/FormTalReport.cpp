@@ -101,11 +101,6 @@ VKPrint::Result TFormTalReport::ExecuteToPdfAsk()
     const VKFileAnswer a = VKAskFile(req);
     if (a.fileName.isEmpty())
         return VKPrint::Result::Cancelled;
-    if (QFileInfo::exists(a.fileName) &&
-        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("FILE_Ask_OverWrite")) + QStringLiteral("<br>") +
-                      a.fileName.toHtmlEscaped(),
-                  VKclInfo, VKbtYesNo) != VKResYes)
-        return VKPrint::Result::Cancelled;
     return ExecuteToPdf(a.fileName);
 }
 

@@ -1,6 +1,7 @@
 #include "TVKRecipeFile.h"
 
 #include "IniFile.h"
+#include "TVKConfigurator.h"
 #include "TVKRecipes.h"
 #include "VKFileDialog.h"
 #include "VKFuncLang.h"
@@ -609,14 +610,48 @@ uint16_t TVKRecipes::VKRead(const QString &F)
     return ::VKRecipeRead(*this, F);
 }
 
-QString VKAskRecipeFile(bool save, const QString &caption, QWidget *parent)
+namespace {
+VKFileRequest recipeRequest(VKFileRequest::Mode mode, const QString &caption, QWidget *parent)
 {
     VKFileRequest req;
-    req.mode = save ? VKFileRequest::Save : VKFileRequest::Open;
+    req.mode = mode;
     req.parent = parent;
     req.caption = caption;
     req.dir = OptRecDir;
     req.filter = QStringLiteral("Recipe Files (*.rec)");
     req.defaultSuffix = QStringLiteral("rec");
+    return req;
+}
+
+QString modelDisplayOf(const QString &key)
+{
+    QList<TVKRecipes *> all;
+    if (VKConfigurator)
+        all = QList<TVKRecipes *>(VKConfigurator->PRecipes.begin(), VKConfigurator->PRecipes.end());
+    all << VKRecipeVK47 << VKRecipeVK64;
+    for (const TVKRecipes *r : all)
+        if (r && r->Model.compare(key, Qt::CaseInsensitive) == 0 && !r->ModelDisplay.isEmpty())
+            return r->ModelDisplay;
+    return key;   // a model this program does not know is still named
+}
+} // namespace
+
+QString VKAskRecipeOpenFile(const QString &caption, QWidget *parent)
+{
+    return VKAskFile(recipeRequest(VKFileRequest::Open, caption, parent)).fileName;
+}
+
+QString VKAskRecipeSaveFile(const TVKRecipes &rec, const QString &caption, QWidget *parent)
+{
+    VKFileRequest req = recipeRequest(VKFileRequest::Save, caption, parent);
+    req.describeExisting = [&rec](const QString &file) { return VKRecipeFileOtherModel(rec, file); };
     return VKAskFile(req).fileName;
+}
+
+QString VKRecipeFileOtherModel(const TVKRecipes &rec, const QString &fileName)
+{
+    const QString model = IniFile(fileName).readString(Sec, QStringLiteral("Model"), QString()).trimmed();
+    if (model.isEmpty() || model == u"-" || model.compare(rec.Model, Qt::CaseInsensitive) == 0)
+        return QString();
+    return msg("FILE_Holds_Recipe") + QStringLiteral(" <b>") + esc(modelDisplayOf(model)) + QStringLiteral("</b>");
 }

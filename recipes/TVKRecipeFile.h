@@ -35,9 +35,14 @@ uint16_t VKRead(TVKRecipesSV3PH &rec, const QString &fileName);
 bool VKRecipeSave(TVKRecipes &rec, const QString &fileName = QString());
 uint16_t VKRecipeRead(TVKRecipes &rec, const QString &fileName);
 
-// Asks for a recipe file to open or to save as, starting in the recipe folder; empty when
-// the user cancelled.
-QString VKAskRecipeFile(bool save, const QString &caption, QWidget *parent = nullptr);
+// Asks for a recipe file to open, starting in the recipe folder; empty when the user cancelled.
+QString VKAskRecipeOpenFile(const QString &caption, QWidget *parent = nullptr);
+// Asks where to save rec, starting in the recipe folder; empty when the user cancelled or did not
+// agree to replace the existing file. The replace question names the model of a recipe file that
+// holds another model than rec's, which rec would make unreadable on that model.
+QString VKAskRecipeSaveFile(const TVKRecipes &rec, const QString &caption, QWidget *parent = nullptr);
+// That part of the question: "" when fileName holds no recipe or one of rec's model.
+QString VKRecipeFileOtherModel(const TVKRecipes &rec, const QString &fileName);
 
 // Whether word v may be the recipe value of p: its raw range, or for a scale below zero the
 // engineering range of the word read as signed. range gets the range as the messages show it.

@@ -143,6 +143,10 @@ void TVKRecipes::growParams(int count)
         SizeParams(count);
 }
 
+bool TVKRecipes::IsNew() const { return Name == QLatin1String("DefaultRecipe"); }
+
+bool TVKRecipes::HasUnsavedEdits() const { return Change && (!IsNew() || MenuType == 2); }
+
 void TVKRecipes::resetToDefaultHeader()
 {
     Change = true;

@@ -77,6 +77,11 @@ public:
     // FileName without its folder.
     QString VKGetName() const;
     void VKChange(bool sts) { Change = sts; }
+    // Edits the user would lose: a changed recipe, except the untouched default every recipe
+    // starts as, which is not on its page (New, an open or a read puts it there).
+    bool HasUnsavedEdits() const;
+    // Never saved under a name of its own (New, or the start-up default).
+    bool IsNew() const;
     // The recipe file operations of the recipe's own class (see TVKRecipeFile.h): save to F, or
     // to FileName when F is empty; read F (1 loaded, 0 refused, recipe unchanged).
     bool VKSave(const QString &F = QString());

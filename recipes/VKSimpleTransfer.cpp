@@ -391,6 +391,8 @@ void TVKSimpleTransfer::end()
             Unpack47(*static_cast<TVKRecipesVK47 *>(m_rec), m_words);
         else
             Unpack64(*static_cast<TVKRecipesVK64 *>(m_rec), m_words);
+        // The unit's values are not in the recipe's file (if it has one) until the user saves them.
+        m_rec->VKChange(true);
         if (m_endMessage)
             VKShowMsg(msg(m_op == Op::Read47 ? "REC_Uploaded" : "REC_Saved"), VKclInfo, VKbtOk);
         if (g_uploaded)

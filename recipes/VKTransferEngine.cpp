@@ -278,6 +278,8 @@ void TVKTransferEngine::commitUpload()
             VKSetDefForModify(rec, static_cast<uint16_t>(i));
     rec.Syncronized = m_rejected.empty();
     rec.Uploated = true;
+    // The unit's values are not in the recipe's file (if it has one) until the user saves them.
+    rec.VKChange(true);
     setProgress(m_maximum, QStringLiteral("100%"));
     if (m_rejected.empty()) {
         VKShowMsg(msg("REC_Uploaded"), VKclInfo, VKbtOk);

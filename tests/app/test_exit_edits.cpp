@@ -3,21 +3,26 @@
 // window, Cancel keeps the program and the file, Yes saves before the exit question, No leaves
 // the file as it was.
 #include "IUnsavedEdits.h"
+#include "SimUnit.h"
 #include "TFormGatrel.h"
 #include "TFormMain.h"
 #include "TVKConfigurator.h"
 #include "TVKListSimplePage.h"
 #include "TVKRecipeFile.h"
 #include "TVKRecipes.h"
+#include "TVKSerPortMBus.h"
 #include "VKEditHelp.h"
 #include "VKEditLang.h"
 #include "VKEditScale.h"
 #include "VKFileDialog.h"
 #include "VKFuncLang.h"
 #include "VKIni.h"
+#include "VKInstrumentTable.h"
 #include "VKMainCommands.h"
 #include "VKMsgBox.h"
 #include "VKStartup.h"
+#include "VKToolOpeners.h"
+#include "VKTransferEngine.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -26,6 +31,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <gtest/gtest.h>
@@ -239,4 +245,86 @@ TEST_F(ExitEdits, EachRecipeQuestionNamesItsModelAndFile)
     asked.sort();
     names.sort();
     EXPECT_EQ(asked, names);
+}
+
+// A recipe read from the unit is not in its file: the exit offers to save it, even when the file
+// had just been saved.
+TEST_F(ExitEdits, ARecipeReadFromTheUnitIsOfferedForSaving)
+{
+    auto *sv = dynamic_cast<TVKRecipesSV3PH *>(VKConfigurator->RecipeByKey("SOLVARA3PH"));
+    ASSERT_NE(sv, nullptr);
+    sv->VKEnsureTables();
+    sv->VKLoadDefault();
+    ASSERT_TRUE(VKRecipeSave(*sv, dir.filePath("line.rec")));
+    sv->VKChange(false);
+
+    SimUnit unit("SOLVARA3PH");
+    TVKSerPortMBus port;
+    port.SetMasterFactory(unit.loopbackFactory());
+    port.VKAddInstruments();
+    port.ActiveStrumIndex = static_cast<uint16_t>(VKInstrumentIndex("SOLVARA3PH"));
+    port.Connect();
+    ASSERT_TRUE(port.Connected);
+    TVKTransferEngine engine;
+    engine.SetDelay([](int, bool) {});
+    ASSERT_TRUE(engine.BeginUpload(*sv, *port.VKStrum(port.ActiveStrumIndex), false));
+    for (int guard = 0; engine.Running() && guard < 100000; ++guard)
+        engine.Tick();
+    ASSERT_EQ(engine.LastResult(), TVKTransferEngine::Result::Done);
+
+    saveAnswer = VKResCancel;
+    messages.clear();
+    EXPECT_FALSE(main->close());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].text.startsWith(text("REC_Ask_Save"))) << messages[0].text.toStdString();
+    EXPECT_TRUE(messages[0].text.contains("<B>" + sv->ModelDisplay + " - line.rec</B>"))
+        << messages[0].text.toStdString();
+}
+
+// A recipe made with New has no file yet: the exit names it by its model as a new one.
+TEST_F(ExitEdits, ANewRecipeIsNamedByItsModelAsNew)
+{
+    TVKRecipes *talixc = VKConfigurator->RecipeByKey("TALIXC");
+    ASSERT_NE(talixc, nullptr);
+    talixc->VKEnsureTables();
+    talixc->VKLoadDefault();
+    talixc->MenuType = 2;   // on its page, as New leaves it
+    saveAnswer = VKResCancel;
+    messages.clear();
+    EXPECT_FALSE(main->close());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].text.endsWith("<BR><B>TALIX C 1PH (new)</B>")) << messages[0].text.toStdString();
+}
+
+// At exit the fieldbus window is asked about once, with Cancel; answered No, it closes with the
+// program without a second question.
+TEST_F(ExitEdits, TheFieldbusWindowIsAskedOnceAtExit)
+{
+    const QString file = dir.filePath("CONFIG.INI");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[INFO]\r\nDESC=Module\r\nVER=1.0\r\n[ETH]\r\nIP_ADDR=192.168.1.10\r\n");
+    f.close();
+    VKOpenTool(TVKTool::Gatrel);
+    ASSERT_NE(FormGatrel, nullptr);
+    ASSERT_TRUE(FormGatrel->OpenFile(file));
+    FormGatrel->EditAddress->setText("192.168.1.20");
+    const QByteArray before = bytesOf(file);
+
+    // As the program runs: the main window's end quits the application, which closes the others.
+    QObject::connect(main, &TFormMain::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(20000);
+    saveAnswer = VKResNo;
+    exitAnswer = VKResYes;
+    messages.clear();
+    ASSERT_TRUE(main->close());
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0].kind, VKbtYesNoCancel);
+    EXPECT_TRUE(messages[0].text.startsWith(text("EDIT_Ask_Save")));
+    EXPECT_EQ(messages[1].text, text("SYS_Exit"));
+    EXPECT_EQ(bytesOf(file), before);
 }

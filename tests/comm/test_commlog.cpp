@@ -67,7 +67,7 @@ protected:
         form.SetPort(&port);
         TVKMsg::setResponder([this](const VKMsgShown &m) {
             messages << m;
-            return VKResOk;
+            return m.kind == VKbtOk ? VKResOk : VKResYes;   // a log saved again replaces the file
         });
     }
     void TearDown() override

@@ -238,7 +238,7 @@ TEST_F(ListPage, NewOnAnEmptyPageResetsShowsTheWizardAndLoads)
     rec.MenuType = 1;
     rec.Par(4)->RecBinVal = 500;
     rec.Change = true;
-    rec.Name = "DefaultRecipe";   // never saved: dropped without a question
+    rec.Name = "DefaultRecipe";   // the default, not on its page yet: nothing to ask about
     rec.Notes = "old";
 
     page.New();
@@ -257,13 +257,14 @@ TEST_F(ListPage, NewOnAnEmptyPageResetsShowsTheWizardAndLoads)
     for (P::Item g : {P::PLOperator, P::PLSetup, P::PLConf, P::PLVk, P::PLAll})
         EXPECT_EQ(page.ItemImage(g), P::ImageToDo);
 
-    // Without a wizard New goes on with the scale defaults.
+    // Without a wizard New goes on with the scale defaults; the new recipe it replaces was never
+    // saved, and is offered for saving.
     wizard = nullptr;
     calls.clear();
     answer = VKResYes;
     page.New();
-    EXPECT_EQ(calls, QStringList({"msg:Overwrite?", "listClose", "find:FormWitz_SOLVARA3PH", "readLabel:0",
-                                  "enableClose:1"}));
+    EXPECT_EQ(calls, QStringList({"msg:Overwrite?", "msg:Save?", "save:DefaultRecipe", "listClose",
+                                  "find:FormWitz_SOLVARA3PH", "readLabel:0", "enableClose:1"}));
     EXPECT_EQ(rec.Par(3)->RecBinVal, 13);
 }
 
@@ -294,6 +295,25 @@ TEST_F(ListPage, NewOnALoadedPageAsksFirst)
     EXPECT_EQ(calls.mid(0, 3), QStringList({"msg:Overwrite?", "msg:Save?", "save:MyRecipe"}));
     EXPECT_EQ(messages.last().colour, VKclInfo);
     EXPECT_EQ(rec.Par(4)->RecBinVal, 14);
+}
+
+// A changed recipe on the page is offered for saving before New replaces it, whether it has a file
+// of its own or was never saved.
+TEST_F(ListPage, NewAsksToSaveAChangedRecipeSavedBeforeOrNot)
+{
+    for (const char *name : {"MyRecipe", "DefaultRecipe"}) {
+        SCOPED_TRACE(name);
+        P page(rec);
+        page.VKInitTree();
+        rec.Name = name;
+        rec.Par(4)->RecBinVal = 500;
+        rec.Change = true;
+        calls.clear();
+        page.New();
+        ASSERT_GE(calls.size(), 3);
+        EXPECT_EQ(calls.mid(0, 3), QStringList({"msg:Overwrite?", "msg:Save?", QStringLiteral("save:") + name}));
+        EXPECT_EQ(rec.Par(4)->RecBinVal, 14);
+    }
 }
 
 // The user asked to keep the edits: when that save does not happen, New (and Close) stop there

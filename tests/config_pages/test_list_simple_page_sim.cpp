@@ -213,3 +213,34 @@ TEST_F(SimplePageSim, DownloadThenUploadGivesBackTheSameRecipe)
     EXPECT_TRUE(page->PanSimpleDx->isVisible());
     PortaSeriale = nullptr;
 }
+
+// What was read from the unit is in no file until it is saved: New asks to save it first, even over
+// a recipe that had just been saved.
+TEST_F(SimplePageSim, ARecipeReadFromTheUnitIsOfferedForSavingBeforeNew)
+{
+    SimUnit unit("SOLVARA3PH");
+    TVKSerPortMBus port;
+    port.SetMasterFactory(unit.loopbackFactory());
+    port.VKAddInstruments();
+    port.VKComSetting.Ser_TimeOut = 200;
+    port.ActiveStrumIndex = static_cast<uint16_t>(VKInstrumentIndex("SOLVARA3PH"));
+    PortaSeriale = &port;
+
+    page->ClickItem(P::PLNew);
+    page->ClickItem(P::PLSave);
+    ASSERT_EQ(rec->Name, "line1.rec");
+    ASSERT_FALSE(rec->Change);
+
+    rec->MaxNumPar = 24;   // a short table keeps the read short
+    QTimer::singleShot(0, [] { FormSV3PHUpLoad->btnSendRecClick(); });
+    page->ClickItem(P::PLUpload);
+    ASSERT_FALSE(shown.isEmpty());
+    ASSERT_EQ(shown.last(), LNG_GetString("MSG", "REC_Uploaded"));
+
+    shown.clear();
+    page->ClickItem(P::PLNew);
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown[0], LNG_GetString("MSG", "REC_Ask_OverWrite"));
+    EXPECT_EQ(shown[1], LNG_GetString("MSG", "REC_Ask_Save"));
+    PortaSeriale = nullptr;
+}

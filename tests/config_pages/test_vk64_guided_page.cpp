@@ -102,7 +102,10 @@ protected:
         TVKSimplePageHost h;
         h.vkOpen = [this](TVKRecipes &) { calls << "open"; };
         h.vkClose = [this](TVKRecipes &) { calls << "close"; };
-        h.vkSave = [this](TVKRecipes &) { calls << "save"; };
+        h.vkSave = [this](TVKRecipes &r) {
+            calls << "save";
+            r.VKChange(false);
+        };
         h.vkSaveAs = [this](TVKRecipes &) { calls << "saveas"; };
         h.enableClose = [this](bool e) { calls << QStringLiteral("enableClose:%1").arg(e); };
         h.setAllOffline = [this] { calls << "offline"; };
@@ -456,8 +459,12 @@ TEST_F(VK64Page, NewAsksOnlyOnALoadedRecipeFreesTheTopicAndLeavesTheVK47PageAlon
     EXPECT_EQ(rec.HBSens->RecBinVal, 99);
     EXPECT_EQ(FormVK64SimpleTuning, nullptr);   // freed by New
 
+    // Yes: the new recipe, changed and never saved, is offered for saving before it goes.
     answer = VKResYes;
+    calls.clear();
     form.ClickItem(G::PLNew);
+    ASSERT_GE(calls.size(), 3);
+    EXPECT_EQ(calls.mid(1, 2), QStringList({"msg:" + LNG_GetString("MSG", "REC_Ask_Save"), "save"}));
     EXPECT_EQ(rec.HBSens->RecBinVal, 20);
     EXPECT_EQ(form.DockedTopic(), nullptr);
     EXPECT_EQ(rec47.MenuType, 1);

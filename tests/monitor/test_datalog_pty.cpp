@@ -121,6 +121,18 @@ TEST_F(DataLogPty, DownloadDeleteAndConfigurationOverTheLine)
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().toStdString(), peer.file("LOG00002.csv"));
+    f.close();
+
+    // The same file again: the logger's own question, in red; No fetches nothing.
+    rig.answer = VKResNo;
+    rig.messages.clear();
+    peer.clearCommands();
+    dl->Download(QStringLiteral("LOG00002.CSV"));
+    ASSERT_EQ(rig.messages.size(), 1u);
+    EXPECT_TRUE(rig.messages[0].text.startsWith(LNG_GetString("MSG", "LOG_FileOverwite")));
+    EXPECT_EQ(rig.messages[0].colour, VKclAlarm);
+    for (const auto &c : peer.commands())
+        EXPECT_NE(c.text.rfind('r', 0), 0u) << c.text;   // no file request
 
     rig.answer = VKResYes;
     dl->Delete(QStringLiteral("LOG00001.CSV"));

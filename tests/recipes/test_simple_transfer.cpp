@@ -313,6 +313,7 @@ TEST_F(SimpleTransfer, SendThenReadGivesTheSameRecipe)
 
     TVKRecipesVK47 back;
     VKLoadBuiltInVK47(back);
+    back.VKChange(false);   // as just saved or opened
     const size_t mark = unit->requests();
     ASSERT_TRUE(engine.BeginRead47(back, *port, true, false));
     run();
@@ -325,6 +326,7 @@ TEST_F(SimpleTransfer, SendThenReadGivesTheSameRecipe)
         {back.HBDelay.get(), 7}, {back.NumBurst.get(), 33}, {back.CycleTime.get(), 120}, {back.SsrOn.get(), 99}};
     for (auto [p, v] : got)
         EXPECT_EQ(p->RecBinVal, v) << p->Name.toStdString();
+    EXPECT_TRUE(back.Change);   // what the unit holds is in no file yet
     EXPECT_EQ(texts.shown.last().text, msg("REC_Uploaded"));
 
     start("VK64");
@@ -340,6 +342,7 @@ TEST_F(SimpleTransfer, SendThenReadGivesTheSameRecipe)
     ASSERT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::Done);
     TVKRecipesVK64 back64;
     VKLoadBuiltInVK64(back64);
+    back64.VKChange(false);
     const size_t mark64 = unit->requests();
     ASSERT_TRUE(engine.BeginRead64(back64, *port, true, false));
     run();
@@ -352,6 +355,7 @@ TEST_F(SimpleTransfer, SendThenReadGivesTheSameRecipe)
     for (auto [p, v] : got64)
         EXPECT_EQ(p->RecBinVal, v);
     EXPECT_EQ(back64.SetPower->Max, 23000);   // 100 x 230
+    EXPECT_TRUE(back64.Change);
     EXPECT_EQ(texts.shown.last().text, msg("REC_Saved"));
 }
 

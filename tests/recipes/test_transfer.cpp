@@ -379,6 +379,7 @@ TEST_F(Transfer, UploadFillsTheRecipeAndAppliesTheRules)
     for (int n : {83, 84, 85})
         rec->Par(n)->Show = true;
     rec->Syncronized = false;
+    rec->VKChange(false);   // as just saved or opened
 
     upload();
     EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::Done);
@@ -393,6 +394,7 @@ TEST_F(Transfer, UploadFillsTheRecipeAndAppliesTheRules)
             EXPECT_FALSE(rec->Par(n)->Show) << n;
     EXPECT_TRUE(rec->Syncronized);
     EXPECT_TRUE(rec->Uploated);
+    EXPECT_TRUE(rec->Change);   // what the unit holds is in no file yet
     EXPECT_EQ(log.last(), MessageLog::text("REC_Uploaded"));
     EXPECT_EQ(engine.IndiceScansione, 0);
 }
@@ -449,10 +451,12 @@ TEST_F(Transfer, AFailedUploadLeavesTheRecipeAsItWas)
         unit->model.clearExceptions();
         unit->model.setException(3, c.failing, 4);
         rec->Syncronized = true;
+        rec->VKChange(false);
         const RecipeSnapshot before(*rec);
         log.shown.clear();
         upload();
         EXPECT_TRUE(RecipeSnapshot(*rec) == before);
+        EXPECT_FALSE(rec->Change);
         EXPECT_FALSE(rec->Syncronized);
         EXPECT_TRUE(engine.FoundUnit);
         EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::ReadFailed);
