@@ -20,6 +20,7 @@
 #include "TVKSerPortMBus.h"
 #include "VKHelp.h"
 #include "VKBallon.h"
+#include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKUtils.h"
@@ -113,6 +114,18 @@ QString withSlash(const QString &dir)
     return d;
 }
 
+QString RunOnceFaultText(const VKRunOnce &guard)
+{
+    switch (guard.fault()) {
+    case VKRunOnce::Fault::Link:
+        return LNG_GetString(QStringLiteral("MSG"), QStringLiteral("SYS_RunOnce_Link"));
+    case VKRunOnce::Fault::Folder:
+        return LNG_GetString(QStringLiteral("MSG"), QStringLiteral("SYS_RunOnce_Folder"));
+    default:
+        return guard.systemError();
+    }
+}
+
 } // namespace
 
 // ---- single-instance guard ----
@@ -129,12 +142,14 @@ VKRunOnce::VKRunOnce(const QString &lockFile)
     if (m_fd < 0) {
         const int error = errno;
         struct stat st {};
-        if (::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode))
-            m_fault = QStringLiteral("a symbolic link");
-        else if (::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode))
-            m_fault = QStringLiteral("a folder");
+        const bool found = ::lstat(native.constData(), &st) == 0;
+        if (found && S_ISLNK(st.st_mode))
+            m_fault = Fault::Link;
+        else if (found && S_ISDIR(st.st_mode))
+            m_fault = Fault::Folder;
         else
-            m_fault = QString::fromLocal8Bit(::strerror(error));
+            m_fault = Fault::Other;
+        m_systemError = QString::fromLocal8Bit(::strerror(error));
         return;
     }
     if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
@@ -192,7 +207,7 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
     g_runOnce = std::make_unique<VKRunOnce>(options.lockFile);
     // Copies of language tables that a save killed before its rename left behind. Only a copy
     // sure to be the only one may take them: another one could be saving right now.
-    if (g_runOnce->isFirst() && g_runOnce->fault().isEmpty())
+    if (g_runOnce->isFirst() && g_runOnce->fault() == VKRunOnce::Fault::None)
         TLNGLang2System::RemoveSaveLeftovers(VKApplicationPath + QStringLiteral("doc/"));
     g_order.clear();
     g_owned.clear();
@@ -222,9 +237,9 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
     // replace the file atomically.
     if (!g_runOnce->isFirst())
         VKShowMsg(FormMain->RunOnceMessage, VKclInfo, VKbtOk);
-    else if (!g_runOnce->fault().isEmpty())
+    else if (g_runOnce->fault() != VKRunOnce::Fault::None)
         VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("SYS_RunOnce_NoGuard"))
-                      .arg(g_runOnce->lockFile().toHtmlEscaped(), g_runOnce->fault().toHtmlEscaped()),
+                      .arg(g_runOnce->lockFile().toHtmlEscaped(), RunOnceFaultText(*g_runOnce).toHtmlEscaped()),
                   VKclAlarm, VKbtOk);
     VKHoldMessages(false);
     return FormMain;

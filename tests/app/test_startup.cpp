@@ -358,8 +358,8 @@ TEST(RunOnceGuard, TheLockGoesWithItsHolder)
     VKRunOnce guard(planted);
     EXPECT_TRUE(guard.isFirst());   // no guard to be had: the copy runs
     EXPECT_FALSE(QFile::exists(target));
-    EXPECT_EQ(guard.fault(), "a symbolic link");
-    EXPECT_EQ(again.fault(), "");
+    EXPECT_EQ(guard.fault(), VKRunOnce::Fault::Link);
+    EXPECT_EQ(again.fault(), VKRunOnce::Fault::None);
 }
 
 // Something planted in the lock file's place turns the guard off; the copy runs as the first,
@@ -372,8 +372,8 @@ TEST_F(StartupTest, AGuardThatCannotTakeItsLockFileSaysSo)
         std::function<bool(const QString &)> plant;
         const char *why;
     } cases[] = {
-        {"symbolic link", [&](const QString &p) { return QFile::link(dir.filePath("elsewhere"), p); }, "a symbolic link"},
-        {"folder", [](const QString &p) { return QDir().mkdir(p); }, "a folder"},
+        {"symbolic link", [&](const QString &p) { return QFile::link(dir.filePath("elsewhere"), p); }, "it is a symbolic link"},
+        {"folder", [](const QString &p) { return QDir().mkdir(p); }, "it is a folder"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
