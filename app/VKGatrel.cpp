@@ -63,10 +63,24 @@ QString VKGatrelConf::ContentFault(const QByteArray &bytes)
         if ((b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b == 0x7F)
             return T("ErrBinary").arg(QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper()).arg(i);
     }
+    // A file cut while the module wrote it ends in a broken line ("FBAD" of "FBADDR=3", "[PROFIB"):
+    // the key it held would read as missing, show its default, and a save would write that default
+    // beside the broken line. Every line is a section, a key=value pair, a comment or blank.
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        const bool section = line.startsWith('[') && line.indexOf(']') > 1;
+        const int eq = line.indexOf('=');
+        const bool entry = !line.startsWith('[') && eq > 0 && !line.left(eq).trimmed().isEmpty();
+        if (!section && !entry)
+            return T("ErrBadLine").arg(i + 1).arg(QString::fromLatin1(line));
+    }
     // Without any of the module's sections every field would show its default and a save would
     // append sections to a file that is no module's settings.
     static const char *const sections[] = {"INFO", "ETH", "PROFIBUS", "FIELDB"};
-    for (const QByteArray &raw : bytes.split('\n')) {
+    for (const QByteArray &raw : lines) {
         const QByteArray line = raw.trimmed();
         if (!line.startsWith('[') || !line.contains(']'))
             continue;

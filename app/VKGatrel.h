@@ -42,7 +42,8 @@ public:
     // A module settings file is a few lines of text.
     static constexpr qint64 MaxFileSize = 64 * 1024;
     // Why these bytes are no module settings file: empty, larger than MaxFileSize, a control byte
-    // (binary), or none of the sections [INFO], [ETH], [PROFIBUS], [FIELDB]. Empty when fine.
+    // (binary), a line that is no section, key=value pair or comment (a cut file), or none of the
+    // sections [INFO], [ETH], [PROFIBUS], [FIELDB]. Empty when fine.
     static QString ContentFault(const QByteArray &bytes);
     // ContentFault of the file on disk; *error names the file and the fault.
     static bool CheckFile(const QString &fileName, QString *error);

@@ -13,6 +13,7 @@
 #include "frmMBTestCom.h"
 #include "TFormDataLog.h"
 #include "TFormMain.h"
+#include "TLNGLang2System.h"
 #include "TFormScopeExport.h"
 #include "TFormVKScope.h"
 #include "TformTALIXZelScope.h"
@@ -20,6 +21,7 @@
 #include "TVKSerPortMBus.h"
 #include "VKHelp.h"
 #include "VKBallon.h"
+#include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKUtils.h"
@@ -41,8 +43,11 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -111,6 +116,18 @@ QString withSlash(const QString &dir)
     return d;
 }
 
+QString RunOnceFaultText(const VKRunOnce &guard)
+{
+    switch (guard.fault()) {
+    case VKRunOnce::Fault::Link:
+        return LNG_GetString(QStringLiteral("MSG"), QStringLiteral("SYS_RunOnce_Link"));
+    case VKRunOnce::Fault::Folder:
+        return LNG_GetString(QStringLiteral("MSG"), QStringLiteral("SYS_RunOnce_Folder"));
+    default:
+        return guard.systemError();
+    }
+}
+
 } // namespace
 
 // ---- single-instance guard ----
@@ -118,13 +135,25 @@ QString withSlash(const QString &dir)
 // The system's own lock on an open file: it goes with the copy that holds it, however that copy
 // ends, so a crashed copy leaves nothing to take over and no process number to misread. A lock
 // file planted as a link elsewhere is not followed. A guard that cannot even open its file lets
-// the copy run as the first.
+// the copy run as the first, and says why.
 VKRunOnce::VKRunOnce(const QString &lockFile)
 {
-    const QString path = lockFile.isEmpty() ? defaultLockFile() : lockFile;
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (m_fd < 0)
+    m_path = lockFile.isEmpty() ? defaultLockFile() : lockFile;
+    const QByteArray native = QFile::encodeName(m_path);
+    m_fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_fd < 0) {
+        const int error = errno;
+        struct stat st {};
+        const bool found = ::lstat(native.constData(), &st) == 0;
+        if (found && S_ISLNK(st.st_mode))
+            m_fault = Fault::Link;
+        else if (found && S_ISDIR(st.st_mode))
+            m_fault = Fault::Folder;
+        else
+            m_fault = Fault::Other;
+        m_systemError = QString::fromLocal8Bit(::strerror(error));
         return;
+    }
     if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
         m_first = false;
         ::close(m_fd);
@@ -181,6 +210,10 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
                                                                     : options.applicationPath);
     VKDeviceOverride = options.device;
     g_runOnce = std::make_unique<VKRunOnce>(options.lockFile);
+    // Copies of language tables that a save killed before its rename left behind. Only a copy
+    // sure to be the only one may take them: another one could be saving right now.
+    if (g_runOnce->isFirst() && g_runOnce->fault() == VKRunOnce::Fault::None)
+        TLNGLang2System::RemoveSaveLeftovers(VKApplicationPath + QStringLiteral("doc/"));
     g_order.clear();
     g_owned.clear();
     // Messages of the start-up wait for the main window (shown by its first showing).
@@ -209,6 +242,10 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
     // replace the file atomically.
     if (!g_runOnce->isFirst())
         VKShowMsg(FormMain->RunOnceMessage, VKclInfo, VKbtOk);
+    else if (g_runOnce->fault() != VKRunOnce::Fault::None)
+        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("SYS_RunOnce_NoGuard"))
+                      .arg(g_runOnce->lockFile().toHtmlEscaped(), RunOnceFaultText(*g_runOnce).toHtmlEscaped()),
+                  VKclAlarm, VKbtOk);
     VKHoldMessages(false);
     return FormMain;
 }

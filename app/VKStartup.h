@@ -35,11 +35,20 @@ public:
     VKRunOnce(const VKRunOnce &) = delete;
     VKRunOnce &operator=(const VKRunOnce &) = delete;
     bool isFirst() const { return m_first; }
+    // Why the guard could not take its lock file. The copy then runs as the first, but cannot
+    // tell whether another one runs.
+    enum class Fault { None, Link, Folder, Other };
+    Fault fault() const { return m_fault; }
+    QString systemError() const { return m_systemError; }   // for Other: the system's words
+    QString lockFile() const { return m_path; }
     static QString defaultLockFile();
 
 private:
     int m_fd = -1;   // holds the lock while open
     bool m_first = true;
+    QString m_path;
+    Fault m_fault = Fault::None;
+    QString m_systemError;
 };
 bool VKIsFirstInstance();
 // A window made on first use that VKEndApplication deletes, in the order of creation.

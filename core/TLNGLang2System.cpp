@@ -4,12 +4,17 @@
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 const QStringList LNG_CsvHeader = {"Section", "Key",     "Type",    "Value",   "Txt_ita",
                                    "Txt_eng", "Txt_ger", "Txt_ln4", "Txt_ln5", "Txt_ln6"};
@@ -483,25 +488,55 @@ void TLNGLang2System::dropCompact()
     m_pool.clear();
 }
 
+QString TLNGLang2System::SaveCopyName(const QString &path) { return path + QStringLiteral(".saving"); }
+
 bool TLNGLang2System::SaveFile(const QString &path, QString *error) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    // The whole table goes to a copy of a name of our own, which is then renamed over the table:
+    // the table is always whole, and a copy that a kill left behind is known by its name.
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
+    const QString copy = SaveCopyName(target);
+    auto fail = [&](const QString &why) {
+        QFile::remove(copy);
         if (error)
-            *error = path + QStringLiteral(": ") + f.errorString();
+            *error = path + QStringLiteral(": ") + why;
+        return false;
+    };
+    // A table the user made read-only is not replaced, and a replaced one keeps its permissions.
+    const QFileInfo existing(target);
+    if (existing.exists() && !existing.isWritable()) {
+        if (error)
+            *error = path + QStringLiteral(": the table is read-only");
         return false;
     }
+    QFile f(copy);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(f.errorString());
+    if (existing.exists())
+        f.setPermissions(existing.permissions());
+    QByteArray bytes;
     const QVector<TLNGRecord> rows = AllRows();
-    for (const TLNGRecord &r : rows) {
-        if (f.write(EncodeRecord(r)) != LNG_RECORD_SIZE)
-            break;
-    }
-    if (!f.commit()) {
-        if (error)
-            *error = path + QStringLiteral(": ") + f.errorString();
-        return false;
-    }
+    bytes.reserve(rows.size() * LNG_RECORD_SIZE);
+    for (const TLNGRecord &r : rows)
+        bytes += EncodeRecord(r);
+    if (f.write(bytes) != bytes.size() || !f.flush() || ::fsync(f.handle()) != 0)
+        return fail(f.errorString());
+    f.close();
+    if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0)
+        return fail(QString::fromLocal8Bit(::strerror(errno)));
     return true;
+}
+
+QStringList TLNGLang2System::RemoveSaveLeftovers(const QString &folder)
+{
+    QStringList removed;
+    const QDir dir(folder);
+    const QStringList copies = dir.entryList({SaveCopyName(QStringLiteral("LNG_*.lng"))}, QDir::Files | QDir::System);
+    for (const QString &name : copies)
+        if (QFile::remove(dir.filePath(name)))
+            removed << name;
+    return removed;
 }
 
 int TLNGLang2System::Read()

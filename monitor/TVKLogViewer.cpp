@@ -163,6 +163,10 @@ bool TVKLogViewer::ReadFile(const QString &path)
     Apply(file);
     VKWaitHide();
     m_reading = false;
+    if (file.lastLineCut)
+        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("LOG_ViewLastLineCut")) + QStringLiteral("<br>")
+                      + name.toHtmlEscaped(),
+                  VKclInfo, VKbtOk);
     return true;
 }
 

@@ -64,7 +64,7 @@ public:
     // cancelled or refused.
     bool TBOpenClick(QWidget *dialogParent = nullptr);
     // Reads one file; a file that cannot be used is refused in red with its name and the reason,
-    // and nothing shown changes.
+    // and nothing shown changes. A last line the logger did not finish is left out with a word.
     bool ReadFile(const QString &path);
 
     void OPDatapagerChange(bool graphPage);

@@ -63,37 +63,6 @@ double VKLogNumber(const QString &field)
     return v;
 }
 
-bool VKLogIsWholeNumber(const QString &field)
-{
-    const QString t = field.trimmed();
-    int i = 0;
-    const int n = t.size();
-    auto digits = [&] {
-        const int from = i;
-        while (i < n && t[i].unicode() >= '0' && t[i].unicode() <= '9')
-            ++i;
-        return i > from;
-    };
-    if (i < n && (t[i] == u'+' || t[i] == u'-'))
-        ++i;
-    const bool whole = digits();
-    if (i < n && (t[i] == u'.' || t[i] == u',')) {
-        ++i;
-        if (!digits())
-            return false;
-    } else if (!whole) {
-        return false;
-    }
-    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
-        ++i;
-        if (i < n && (t[i] == u'+' || t[i] == u'-'))
-            ++i;
-        if (!digits())
-            return false;
-    }
-    return i == n;
-}
-
 QStringList VKLogSplitLines(const QString &text)
 {
     QStringList lines;
@@ -129,8 +98,12 @@ VKLogError VKReadLogText(const QString &text, VKLogFile &out, const VKLogProgres
     const int count = lines.size();
     if (count < 2)
         return VKLogError::TooFewLines;
+    // Whether the cut fell inside a number or between fields, what is left of a line without its
+    // line end cannot be told from a whole one ("75.1" cut to "7" is still a number): it is no
+    // sample.
+    const int whole = text.endsWith(u'\n') || text.endsWith(u'\r') ? count : count - 1;
+    bool cut = false;
 
-    const bool lastEnded = text.endsWith(u'\n') || text.endsWith(u'\r');
     for (int i = 0; i < count; ++i) {
         if (progress && i % 100 == 0)
             progress(i, count);
@@ -149,6 +122,10 @@ VKLogError VKReadLogText(const QString &text, VKLogFile &out, const VKLogProgres
             out.badLine = line;
             return VKLogError::TooManyFields;
         }
+        if (i >= whole) {
+            cut = true;
+            break;
+        }
         const QStringList fields = lines[i].split(u';');
         if (i == 1) {
             out.titles = fields;
@@ -157,12 +134,11 @@ VKLogError VKReadLogText(const QString &text, VKLogFile &out, const VKLogProgres
                 out.columns[k - 1].title = fields[k];
             continue;
         }
-        // The logger may be cut off while writing its last line: a last line that is empty or
-        // shorter than the title line is not a sample, nor is one without a line end whose last
-        // field stops inside a number.
-        if (i == count - 1 && (lines[i].isEmpty() || fields.size() < out.titles.size()
-                               || (!lastEnded && !VKLogIsWholeNumber(fields.back()))))
+        // An empty last line is no sample; one shorter than the title line is a cut one.
+        if (i == count - 1 && (lines[i].isEmpty() || fields.size() < out.titles.size())) {
+            cut = cut || !lines[i].isEmpty();
             break;
+        }
         out.rows << fields;
         const double x = VKLogNumber(fields[0]) * out.iTimeLog;
         const int last = std::min<int>(fields.size(), out.titles.size());
@@ -177,5 +153,10 @@ VKLogError VKReadLogText(const QString &text, VKLogFile &out, const VKLogProgres
             c.hasPoints = true;
         }
     }
+    if (whole < 2) {
+        out = VKLogFile();
+        return VKLogError::TooFewLines;
+    }
+    out.lastLineCut = cut;
     return VKLogError::None;
 }

@@ -24,6 +24,7 @@ struct VKLogFile {
     QVector<QStringList> rows;     // the fields of each sample line, in file order
     QVector<VKLogColumn> columns;  // one per value column (titles 1..n)
     int badLine = -1;              // on TooManyFields: the 0-based line
+    bool lastLineCut = false;      // a last line the logger did not finish was left out
 };
 
 enum class VKLogError { None, TooFewLines, NoPeriod, TooManyFields };
@@ -39,19 +40,15 @@ constexpr int VKLogMaxFields = 11;
 using VKLogProgress = std::function<void(int line, int lineCount)>;
 
 // Reads the whole text in one pass. On an error the result holds nothing useful. A line with
-// more than VKLogMaxFields fields refuses the file (TooManyFields, badLine). A last line without
-// a line end is a sample only when it is whole: as many fields as the title line and a last
-// field that is a complete number; otherwise it is the unit's write cut off and is left out.
+// more than VKLogMaxFields fields refuses the file (TooManyFields, badLine). The logger ends every
+// line it finishes: a last line without a line end, or a last sample line shorter than the title
+// line, is the unit's write cut off. It is left out and lastLineCut says so.
 VKLogError VKReadLogText(const QString &text, VKLogFile &out, const VKLogProgress &progress = {});
 
 // A field as a number: '.' or ',' as decimal separator whatever the locale; a field that is not a
 // number reads by its numeric prefix ("12abc" is 12), an empty field or one without a leading
 // number, or one out of range, reads 0.
 double VKLogNumber(const QString &field);
-
-// True when the whole field (blanks around it aside) is a number: sign, digits, a separator
-// followed by digits, an exponent with digits. "26." or "1e" is a number cut short.
-bool VKLogIsWholeNumber(const QString &field);
 
 // Lines at CR, LF or CR LF; a line end at the very end starts no further line.
 QStringList VKLogSplitLines(const QString &text);

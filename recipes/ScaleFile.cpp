@@ -192,6 +192,10 @@ QString scaleRecordFault(const ScaleRecord &r, int maxNumPar)
     QStringList bad;
     if (r.Min > r.Max)
         bad << QStringLiteral("minimum %1 above maximum %2").arg(r.Min).arg(r.Max);
+    // A new recipe starts from the defaults: one outside the range would be a value the recipe's
+    // own check refuses the moment it is saved or sent.
+    else if (r.Def < r.Min || r.Def > r.Max)
+        bad << QStringLiteral("default %1 outside %2..%3").arg(r.Def).arg(r.Min).arg(r.Max);
     // 0..2 are literal decimals; a larger rule is the index of the parameter giving them.
     if (r.UMDec > 2 && r.UMDec > maxNumPar)
         bad << QStringLiteral("decimals rule %1 names no parameter").arg(r.UMDec);
@@ -213,6 +217,12 @@ QString ScaleFile::sizeFault(qint64 size, int needed)
         return QStringLiteral("the file is empty");
     if (size < scl::RecordSize)
         return QStringLiteral("%1 bytes, shorter than one record of %2 bytes").arg(size).arg(scl::RecordSize);
+    // Tables are read whole: one larger than any table can be is refused from its size alone.
+    if (size > MaxRecords * scl::RecordSize)
+        return QStringLiteral("%1 bytes, more than the %2 records of %3 bytes a table can hold")
+            .arg(size)
+            .arg(MaxRecords)
+            .arg(scl::RecordSize);
     // Every table this program writes is whole records: a part of one at the end means the file
     // was cut, and what comes before it is no more trustworthy than what is missing.
     if (const qint64 tail = size % scl::RecordSize)
@@ -250,7 +260,8 @@ bool ScaleFile::read(const QString &path, int needed, ScaleFileContent *out, QSt
             *error = QStringLiteral("File %1 cannot be read: %2").arg(path, f.errorString());
         return false;
     }
-    const QByteArray data = f.readAll();
+    // Bounded even when the file grew since the check: one byte over the limit is enough to refuse.
+    const QByteArray data = f.read(MaxRecords * scl::RecordSize + 1);
     if (f.error() != QFileDevice::NoError) {
         if (error)
             *error = QStringLiteral("File %1 cannot be read: %2").arg(path, f.errorString());

@@ -61,8 +61,9 @@ QByteArray encodeScaleRecord(const ScaleRecord &r);
 // number reads as 0 and is named in *problem.
 ScaleRecord decodeScaleRecord(const char *data, QString *problem = nullptr);
 
-// Why a record cannot describe a parameter (minimum above maximum, decimals rule naming no
-// parameter, non-finite limits); empty when it can. maxNumPar bounds the decimals reference.
+// Why a record cannot describe a parameter (minimum above maximum, default outside minimum..maximum,
+// decimals rule naming no parameter, non-finite limits); empty when it can. maxNumPar bounds the
+// decimals reference.
 QString scaleRecordFault(const ScaleRecord &r, int maxNumPar);
 
 struct ScaleFileContent
@@ -71,9 +72,11 @@ struct ScaleFileContent
 };
 
 namespace ScaleFile {
+// Records are found by a parameter number of one word: no table holds more.
+constexpr qint64 MaxRecords = 65536;
 // Why a table of `size` bytes cannot be loaded when it must hold at least `needed` records
-// (needed < 1: any number of them): empty, a partial record at the end (the file was cut), or
-// fewer records than parameters. Empty when the size is fine.
+// (needed < 1: any number of them): empty, more than MaxRecords records, a partial record at the
+// end (the file was cut), or fewer records than parameters. Empty when the size is fine.
 QString sizeFault(qint64 size, int needed);
 // The cheap check, from the file's size alone (nothing is decoded): present, readable and
 // sizeFault() empty. The error names the file; for a missing file it is "FIle <path> Not Found".

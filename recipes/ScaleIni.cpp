@@ -319,8 +319,17 @@ bool ScaleIni::readFile(const QString &path, ScaleIniContent *out, QString *erro
             *error = QStringLiteral("File %1 cannot be read: %2").arg(path, f.errorString());
         return false;
     }
+    // Read whole, so bounded: one byte over the limit is enough to refuse.
+    const QByteArray bytes = f.read(MaxFileSize + 1);
+    if (bytes.size() > MaxFileSize) {
+        if (error)
+            *error = path + QStringLiteral(": %1 bytes, larger than any scale INI file (at most %2)")
+                                .arg(qMax<qint64>(f.size(), bytes.size()))
+                                .arg(MaxFileSize);
+        return false;
+    }
     QString why;
-    if (!parse(f.readAll(), out, &why)) {
+    if (!parse(bytes, out, &why)) {
         if (error)
             *error = path + QStringLiteral(": ") + why;
         return false;

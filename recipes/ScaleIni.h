@@ -38,13 +38,17 @@ struct ScaleIniContent
 };
 
 namespace ScaleIni {
+// Files are read whole: a scale INI of every parameter a table can describe stays below this.
+constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 // Strict reader: a line that is not blank, a ';' comment, a [P<k>] header or a known key with a
 // valid value is refused with "line <n>: <reason>". Numbers take '.' or ',' as decimal mark.
 bool parse(const QByteArray &text, ScaleIniContent *out, QString *error);
-// As parse, from a file; the error names the file. A missing file is an error.
+// As parse, from a file; the error names the file. A missing file, or one over MaxFileSize, is an
+// error.
 bool readFile(const QString &path, ScaleIniContent *out, QString *error);
 // Checks what a table of recordCount records can hold: at least one section, none beyond the
-// table, no impossible values (minimum above maximum, decimals rule naming no parameter).
+// table, no impossible values (minimum above maximum, default outside minimum..maximum, decimals
+// rule naming no parameter).
 // Errors carry the line.
 bool check(const ScaleIniContent &c, int recordCount, QString *error);
 

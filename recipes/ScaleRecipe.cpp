@@ -154,8 +154,22 @@ bool SaveScaleBin(TVKRecipesSV3PH &rec, uint16_t wExtend)
             p->NumPar = QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'));
         records.append(VKScaleRecordOf(*p));
     }
+    // A table its own load would refuse is not written: the editor could not open it again.
+    const QString path = rec.ScaleFileName + QStringLiteral(".scl");
+    QStringList problems;
+    for (int k = 0; k < records.size(); ++k)
+        if (const QString fault = scaleRecordFault(records[k], last); !fault.isEmpty())
+            problems << QStringLiteral("parameter %1: %2").arg(k).arg(fault);
+    if (!problems.isEmpty()) {
+        constexpr int Shown = 10;
+        QString list = problems.mid(0, Shown).join(QLatin1Char('\n'));
+        if (problems.size() > Shown)
+            list += QStringLiteral("\n... and %1 more").arg(problems.size() - Shown);
+        showRed(path + QStringLiteral(": not saved\n") + list);
+        return false;
+    }
     QString error;
-    if (!ScaleFile::write(rec.ScaleFileName + QStringLiteral(".scl"), records, &error)) {
+    if (!ScaleFile::write(path, records, &error)) {
         showRed(error);
         return false;
     }

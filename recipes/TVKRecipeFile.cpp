@@ -207,6 +207,11 @@ public:
             return VKReportFileError(m_path, QStringLiteral("not a file"));
         if (!f.open(QIODevice::ReadOnly))
             return VKReportFileError(m_path, f.errorString());
+        // Read whole: a file far larger than any recipe is not one, and is not loaded.
+        if (f.size() > IniFile::MaxFileSize)
+            return VKReportFileError(m_path, QStringLiteral("%1 bytes, larger than any recipe file (at most %2)")
+                                                 .arg(f.size())
+                                                 .arg(IniFile::MaxFileSize));
         return true;
     }
 

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -24,6 +25,22 @@ QByteArray fileStamp(const QString &name)
          + QByteArray::number(qlonglong(st.st_mtim.tv_nsec));
     return b;
 }
+
+// The encoding of each file as decided by the first read in this process, by canonical path: a
+// file edited through one object is read by the next one as the first decided, even when the edit
+// took away its last byte that told the encodings apart. A save records what it wrote.
+struct EncodingMap {
+    QMutex mutex;
+    QHash<QString, bool> latin1;
+};
+
+EncodingMap &encodings()
+{
+    static EncodingMap map;
+    return map;
+}
+
+QString canonicalPath(const QString &name) { return QFileInfo(name).canonicalFilePath(); }
 
 QString cleanValue(const QString &v)
 {
@@ -123,17 +140,33 @@ void IniFile::loadLocked() const
     m_bom = false;
     m_dirty = false;
     m_loaded = true;
+    m_tooLarge = false;
     m_stamp = fileStamp(m_fileName);
     QFile f(m_fileName);
-    if (f.open(QIODevice::ReadOnly)) {
-        QByteArray bytes = f.readAll();
+    // Bounded: one byte over the limit is enough to leave the file unread.
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly))
+        bytes = f.read(MaxFileSize + 1);
+    if (bytes.size() > MaxFileSize) {
+        m_tooLarge = true;
+        m_error = QStringLiteral("%1: %2 bytes, larger than the %3 bytes a file of this kind may have; it was not read")
+                      .arg(m_fileName)
+                      .arg(qMax<qint64>(f.size(), bytes.size()))
+                      .arg(MaxFileSize);
+    } else if (f.isOpen()) {
         m_bom = bytes.startsWith("\xEF\xBB\xBF");
         if (m_bom)
             bytes.remove(0, 3);
-        // The encoding is decided by the first read and kept by every later one: a file that
-        // was Latin-1 stays Latin-1 even when a write removed its last byte that UTF-8 cannot
-        // hold, so one write never changes how another key reads. Only bytes that cannot be
-        // UTF-8 at all (another program replaced the file) turn a UTF-8 file into Latin-1.
+        // The encoding is decided by the first read and kept by every later one, of this object
+        // or another: a file that was Latin-1 stays Latin-1 even when a write removed its last
+        // byte that UTF-8 cannot hold, so one write never changes how another key reads. Only
+        // bytes that cannot be UTF-8 at all (another program replaced the file) turn a UTF-8
+        // file into Latin-1.
+        const QString canonical = canonicalPath(m_fileName);
+        EncodingMap &map = encodings();
+        QMutexLocker mapLock(&map.mutex);   // one decision per file, even between threads
+        if (const auto known = map.latin1.constFind(canonical); known != map.latin1.cend())
+            m_latin1 = *known;
         QString text;
         if (!m_latin1) {
             QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -143,6 +176,9 @@ void IniFile::loadLocked() const
         }
         if (m_latin1)
             text = QString::fromLatin1(bytes);
+        if (!canonical.isEmpty())
+            map.latin1.insert(canonical, m_latin1);
+        mapLock.unlock();
         if (text.contains(QLatin1String("\r\n")))
             m_eol = QStringLiteral("\r\n");
         else if (text.contains(QLatin1Char('\n')))
@@ -396,6 +432,12 @@ QString IniFile::text() const
 
 bool IniFile::saveLocked()
 {
+    if (m_tooLarge) {
+        m_error = QStringLiteral("%1: not written, it is larger than %2 bytes and was never read")
+                      .arg(m_fileName)
+                      .arg(MaxFileSize);
+        return false;
+    }
     QString out;
     for (int i = 0; i < m_lines.size(); ++i) {
         out += m_lines[i].raw;
@@ -432,6 +474,11 @@ bool IniFile::saveLocked()
     m_dirty = false;
     m_stamp = fileStamp(m_fileName);
     m_error.clear();
+    if (const QString canonical = canonicalPath(m_fileName); !canonical.isEmpty()) {
+        EncodingMap &map = encodings();
+        QMutexLocker lock(&map.mutex);
+        map.latin1.insert(canonical, m_latin1);
+    }
     return true;
 }
 
@@ -455,6 +502,7 @@ void IniFile::clear()
     m_lines.clear();
     m_loaded = true;
     m_dirty = true;
+    m_tooLarge = false;   // replacing the file whole loses nothing that was to be kept
     m_finalEol = true;
     reindexLocked();
 }

@@ -8,8 +8,11 @@
 //  - values are trimmed, and one matching pair of surrounding quotes is removed on reading;
 //  - the file keeps the line ending it was found with (CRLF or LF; new files use CRLF) and its
 //    encoding (UTF-8, or Latin-1 when the bytes are not valid UTF-8), decided by the first read
-//    and kept by every later read and write of this object: a value a Latin-1 file cannot hold
-//    is refused, never a reason to re-encode the file;
+//    of the file in this process and kept by every later read and write of any object on it
+//    (whatever path leads there): a value a Latin-1 file cannot hold is refused, never a reason
+//    to re-encode the file;
+//  - a file larger than MaxFileSize is not read: it reads as empty, lastError says why, and
+//    nothing is written into it (a save would lose what was never read);
 //  - every save replaces the file atomically (temporary file + rename), so a crash or a full disk
 //    never leaves a half-written file;
 //  - reads notice when another program or copy replaced the file and reload it;
@@ -29,6 +32,9 @@ public:
     IniFile &operator=(const IniFile &) = delete;
 
     QString fileName() const { return m_fileName; }
+
+    // No settings, recipe or help file comes near this; anything larger is not such a file.
+    static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 
     // Reading never fails: a missing file, section or key (or, for numbers, a non-number) gives def.
     QString readString(const QString &section, const QString &key, const QString &def = QString()) const;
@@ -99,7 +105,8 @@ private:
     mutable bool m_bom = false;
     mutable bool m_loaded = false;
     mutable bool m_dirty = false;
+    mutable bool m_tooLarge = false;   // the file on disk was over MaxFileSize and not read
     mutable QByteArray m_stamp;   // identity of the file as last read or written
     bool m_autoSave = true;
-    QString m_error;
+    mutable QString m_error;
 };

@@ -174,6 +174,11 @@ TEST_F(GatrelTest, EmptyBinaryOrForeignFilesAreRefusedAndNeverWritten)
         {"no module section", QByteArray("[DEV1]\nNUX_Com=3\n"), "none of the module's sections"},
         {"comments only", QByteArray("; nothing here\r\n\r\n"), "none of the module's sections"},
         {"too large", "[ETH]\n" + QByteArray(70000, ';') + "\n", "70007 bytes: a module settings file has at most 65536"},
+        // Cut while the module wrote it: FBADDR=5 would read as missing and save as 1.
+        {"cut inside a key", kModule.left(kModule.indexOf("FBADDR") + 4),
+         "line 10 is no section, key=value pair or comment (the file may be cut): FBAD"},
+        {"cut inside a section header", kModule.left(kModule.indexOf("[FIELDB]") + 5),
+         "line 11 is no section, key=value pair or comment (the file may be cut): [FIEL"},
     };
     TFormGatrel *p = page();
     const QString good = write(QStringLiteral("good.ini"), kModule);

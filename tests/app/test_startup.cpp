@@ -38,6 +38,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -48,6 +49,7 @@
 #include <QTest>
 #include "QtPrinters.h"
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -356,6 +358,67 @@ TEST(RunOnceGuard, TheLockGoesWithItsHolder)
     VKRunOnce guard(planted);
     EXPECT_TRUE(guard.isFirst());   // no guard to be had: the copy runs
     EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(guard.fault(), VKRunOnce::Fault::Link);
+    EXPECT_EQ(again.fault(), VKRunOnce::Fault::None);
+}
+
+// Something planted in the lock file's place turns the guard off; the copy runs as the first,
+// and start-up says that it cannot tell whether another copy runs, naming the file and why.
+TEST_F(StartupTest, AGuardThatCannotTakeItsLockFileSaysSo)
+{
+    writeDefaultIni();
+    const struct {
+        const char *name;
+        std::function<bool(const QString &)> plant;
+        const char *why;
+    } cases[] = {
+        {"symbolic link", [&](const QString &p) { return QFile::link(dir.filePath("elsewhere"), p); }, "it is a symbolic link"},
+        {"folder", [](const QString &p) { return QDir().mkdir(p); }, "it is a folder"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString lock = options().lockFile;
+        QFile::remove(lock);
+        QDir(lock).removeRecursively();
+        ASSERT_TRUE(c.plant(lock));
+        messages.clear();
+        TFormMain *m = VKStartApplication(options());
+        m->show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(VKIsFirstInstance());
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].colour, VKclAlarm);
+        EXPECT_EQ(messages[0].text, QStringLiteral("The single-instance guard cannot use %1 (%2): whether another copy "
+                                                   "of the program runs cannot be told")
+                                        .arg(lock, QLatin1String(c.why)));
+        EXPECT_EQ(VKStartupWindowOrder().size(), 4);   // start-up went on as usual
+        VKEndApplication();
+    }
+}
+
+// A save of a language table killed before its rename leaves its whole copy beside the table: the
+// next start removes it, and nothing else.
+TEST_F(StartupTest, LanguageTableCopiesLeftByAKilledSaveAreRemovedAtStart)
+{
+    writeDefaultIni();
+    // A tables folder of our own, its tables linked in from the build.
+    ASSERT_TRUE(QFile::remove(dir.filePath("doc")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("doc"));
+    const QDir built(QStringLiteral(AMPORA_BUILD_DIR "/doc"));
+    for (const QString &name : built.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::link(built.filePath(name), dir.filePath("doc/" + name)));
+    const QStringList leftovers = {"LNG_MAIN.lng.saving", "LNG_TALIXC_0107.lng.saving"};
+    const QStringList kept = {"LNG_MAIN.lng.bak", "LNG_MAIN.lng.backup", "notes.lng.saving"};
+    for (const QString &name : leftovers + kept)
+        ASSERT_TRUE(QFile::copy(built.filePath("LNG_MAIN.lng"), dir.filePath("doc/" + name)));
+    TFormMain *m = VKStartApplication(options());
+    ASSERT_NE(m, nullptr);
+    for (const QString &name : leftovers)
+        EXPECT_FALSE(QFile::exists(dir.filePath("doc/" + name))) << name.toStdString();
+    for (const QString &name : kept)
+        EXPECT_TRUE(QFile::exists(dir.filePath("doc/" + name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(dir.filePath("doc/LNG_MAIN.lng")).isSymLink());
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 // A model whose tables are missing: the message box itself comes up on screen after the main

@@ -266,6 +266,34 @@ TEST(LngFile, FailedOrUnsafeSaveIsReported)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"doc"});
 }
 
+// A save writes the table whole to a copy beside it and renames the copy over it, so a kill leaves
+// either table whole; a copy a kill left behind is known by its name and removed, and nothing
+// else in the folder is.
+TEST(LngFile, SaveCopiesLeftByAKillAreKnownByTheirName)
+{
+    ProgramFolder folder;
+    TLNGLang2System t("T");
+    t.ProgramFolder = folder.path();
+    t.SetRows({row("A", "B", "txt", 0, "x")});
+    ASSERT_TRUE(t.Save());
+    const QDir doc(folder.path() + "doc");
+    EXPECT_EQ(doc.entryList(QDir::Files), QStringList{"LNG_T.lng"});
+
+    const QStringList leftovers = {"LNG_T.lng.saving", "LNG_TALIXC_0107.lng.saving"};
+    const QStringList kept = {"LNG_T.lng", "LNG_T.lng.bak", "LNG_T.lng.backup", "notes.lng.saving", "LNG_T.saving"};
+    for (const QString &name : leftovers + kept)
+        if (name != "LNG_T.lng")
+            ASSERT_TRUE(QFile::copy(doc.filePath("LNG_T.lng"), doc.filePath(name)));
+    QStringList removed = TLNGLang2System::RemoveSaveLeftovers(doc.path());
+    removed.sort();
+    EXPECT_EQ(removed, leftovers);
+    QStringList left = doc.entryList(QDir::Files);
+    left.sort();
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(left, expected);
+}
+
 TEST(LngLookup, MatchingTrimsAndIgnoresAsciiCase)
 {
     for (bool compact : {false, true}) {

@@ -290,6 +290,7 @@ TEST(SclTool, BadSourcesAreRefusedWithTheirLine)
         {"[P1]\nEnab=1\nDef 5\n", {"--records", "10"}, 1, "line 3"},
         {"[P1]\nEnab=1\n\n[P12]\nEnab=1\n", {"--records", "10"}, 1, "line 4: [P12]"},
         {"[P1]\nMin=4\nMax=3\n", {"--records", "10"}, 1, "line 1: [P1] minimum 4 above maximum 3"},
+        {"[P1]\nDef=7\nMin=0\nMax=5\n", {"--records", "10"}, 1, "line 1: [P1] default 7 outside 0..5"},
         {"[P1]\nEnab=1\n", {}, 2, "--records"},
     };
     for (const Case &c : cases) {
@@ -318,6 +319,8 @@ TEST(DataTool, EveryModeRefusesInputItCannotConvertAndKeepsItsOutput)
     good.UMMax = 10;
     ScaleRecord minAboveMax = good;
     minAboveMax.Min = 200;
+    ScaleRecord defaultOutside = good;
+    defaultOutside.Def = 150;
     const QByteArray sclRecord = encodeScaleRecord(good);
     const QByteArray lngRecord = TLNGLang2System::EncodeRecord(TLNGRecord{});
     const QByteArray binary("\x00\xff\xfe\x01[\x80\x00=\x9f\n\x00", 11);
@@ -331,6 +334,7 @@ TEST(DataTool, EveryModeRefusesInputItCannotConvertAndKeepsItsOutput)
         {"scl2ini, empty table", "scl2ini", QByteArray(""), {}, "the file is empty"},
         {"scl2ini, cut table", "scl2ini", sclRecord + sclRecord.left(50), {}, "the file is cut: 1 whole records and 50 bytes"},
         {"scl2ini, impossible record", "scl2ini", sclRecord + encodeScaleRecord(minAboveMax), {}, "record 1: minimum 200 above maximum 100"},
+        {"scl2ini, default outside the range", "scl2ini", sclRecord + encodeScaleRecord(defaultOutside), {}, "record 1: default 150 outside 0..100"},
         {"scl2ini, missing input", "scl2ini", QByteArray(), {}, "Not Found"},
         {"ini2scl, empty source", "ini2scl", QByteArray(""), {"--records", "10"}, "no parameter section"},
         {"ini2scl, comments only", "ini2scl", QByteArray("; nothing\n\n"), {"--records", "10"}, "no parameter section"},

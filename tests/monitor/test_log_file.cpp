@@ -14,33 +14,38 @@ struct Case {
     const char *text;
     int rows;                          // sample lines read
     std::vector<QPointF> firstColumn;  // points of value column 0
+    bool cut;                          // a last line left out as cut
 };
 
 QList<QPointF> list(const std::vector<QPointF> &v) { return QList<QPointF>(v.begin(), v.end()); }
 
 } // namespace
 
+// The logger ends every line it finishes: a last line without its line end is cut, whatever is
+// left of it, and so is a last sample line shorter than the title line.
 TEST(LogFile, LineEndsAndTheLastLine)
 {
     const std::vector<QPointF> both = {{0, 1}, {2, 3}};
+    const std::vector<QPointF> first = {{0, 1}};
     const Case cases[] = {
-        {"LF, ended", "2;x\nTime;A;B\n0;1;2\n1;3;4\n", 2, both},
-        {"LF, last line without line end", "2;x\nTime;A;B\n0;1;2\n1;3;4", 2, both},
-        {"CR LF, ended", "2;x\r\nTime;A;B\r\n0;1;2\r\n1;3;4\r\n", 2, both},
-        {"CR, ended", "2;x\rTime;A;B\r0;1;2\r1;3;4\r", 2, both},
-        {"mixed", "2\r\nTime;A;B\n0;1;2\r1;3;4", 2, both},
-        {"short last line", "2\nTime;A;B\n0;1;2\n1;3;4\n2;5", 2, both},
-        {"last line cut inside its last number", "2\nTime;A;B\n0;1;2\n1;3;4\n2;5;6.", 2, both},
-        {"last line cut after its last separator", "2\nTime;A;B\n0;1;2\n1;3;4\n2;5;", 2, both},
-        {"last line cut inside an exponent", "2\nTime;A;B\n0;1;2\n1;3;4\n2;5;1e", 2, both},
-        {"last line cut after a sign", "2\nTime;A;B\n0;1;2\n1;3;4\n2;5;-", 2, both},
-        {"ended last line with an empty last field", "2\nTime;A;B\n0;1;2\n1;3;;\n", 2, {{0, 1}, {2, 3}}},
-        {"empty last line", "2\nTime;A;B\n0;1;2\n1;3;4\n\n", 2, both},
-        {"one sample line, ended", "2\nTime;A;B\n5;7;8\n", 1, {{10, 7}}},
-        {"one sample line, not ended", "2\nTime;A;B\n5;7;8", 1, {{10, 7}}},
-        {"not ended, whole decimal and exponent", "2\nTime;A;B\n5;7;8.25e-1", 1, {{10, 7}}},
-        {"titles only", "2\nTime;A;B\n", 0, {}},
-        {"blank line between samples stays a row", "2\nTime;A;B\n0;1;2\n\n1;3;4\n", 3, both},
+        {"LF, ended", "2;x\nTime;A;B\n0;1;2\n1;3;4\n", 2, both, false},
+        {"CR LF, ended", "2;x\r\nTime;A;B\r\n0;1;2\r\n1;3;4\r\n", 2, both, false},
+        {"CR, ended", "2;x\rTime;A;B\r0;1;2\r1;3;4\r", 2, both, false},
+        {"mixed, ended", "2\r\nTime;A;B\n0;1;2\r1;3;4\r\n", 2, both, false},
+        {"ended last line with an empty last field", "2\nTime;A;B\n0;1;2\n1;3;;\n", 2, both, false},
+        {"empty last line", "2\nTime;A;B\n0;1;2\n1;3;4\n\n", 2, both, false},
+        {"one sample line, ended", "2\nTime;A;B\n5;7;8\n", 1, {{10, 7}}, false},
+        {"titles only", "2\nTime;A;B\n", 0, {}, false},
+        {"blank line between samples stays a row", "2\nTime;A;B\n0;1;2\n\n1;3;4\n", 3, both, false},
+        {"ended short last line", "2\nTime;A;B\n0;1;2\n1;3;4\n2;5\n", 2, both, true},
+        {"whole-looking last line without line end", "2;x\nTime;A;B\n0;1;2\n1;3;4", 1, first, true},
+        {"cut inside its last number, a number still", "2\nTime;A;B\n0;1;2\n1;3;4\n2;5;7", 2, both, true},
+        {"cut inside its last number", "2\nTime;A;B\n0;1;2\n1;3;4\n2;5;6.", 2, both, true},
+        {"cut after its last separator", "2\nTime;A;B\n0;1;2\n1;3;4\n2;5;", 2, both, true},
+        {"cut inside an exponent", "2\nTime;A;B\n0;1;2\n1;3;4\n2;5;1e", 2, both, true},
+        {"cut inside a field before the last", "2\nTime;A;B\n0;1;2\n1;3;4\n2;5", 2, both, true},
+        {"one sample line, not ended", "2\nTime;A;B\n5;7;8", 0, {}, true},
+        {"not ended, whole decimal and exponent", "2\nTime;A;B\n5;7;8.25e-1", 0, {}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,6 +57,7 @@ TEST(LogFile, LineEndsAndTheLastLine)
         ASSERT_EQ(f.columns.size(), 2);
         EXPECT_EQ(f.columns[0].title, "A");
         EXPECT_EQ(f.columns[0].points, list(c.firstColumn));
+        EXPECT_EQ(f.lastLineCut, c.cut);
     }
 }
 
@@ -141,14 +147,6 @@ TEST(LogFile, MoreThanTenValuesInALineRefuseTheFile)
             EXPECT_TRUE(f.columns.isEmpty());
         }
     }
-}
-
-TEST(LogFile, WholeNumbers)
-{
-    for (const char *yes : {"0", "26.8", "-3", "+4.5", ".5", "2,5", "1e5", "1.5E-3", " 7 "})
-        EXPECT_TRUE(VKLogIsWholeNumber(QString::fromLatin1(yes))) << yes;
-    for (const char *no : {"", "26.", "-", "+", "1e", "1e+", ".", "abc", "12abc", "1.2.3", "0x10"})
-        EXPECT_FALSE(VKLogIsWholeNumber(QString::fromLatin1(no))) << no;
 }
 
 TEST(LogFile, RefusedFiles)

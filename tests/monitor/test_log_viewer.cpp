@@ -73,9 +73,9 @@ protected:
     QString answer;
 };
 
-// Period 2, four value columns, CR LF line ends, the last line without one.
+// Period 2, four value columns, CR LF line ends.
 const QByteArray FourColumns = "2;0\r\nTime;Voltage;Current;Power;Temp\r\n"
-                               "0;230;10;2300;25\r\n1;231;12.5;2887.5;26\r\n2;229;-1;0;27";
+                               "0;230;10;2300;25\r\n1;231;12.5;2887.5;26\r\n2;229;-1;0;27\r\n";
 
 } // namespace
 
@@ -96,7 +96,7 @@ TEST_F(LogViewerTest, OpenFillsTableChartAndBoxes)
     EXPECT_EQ(requests[0].dir, dir.path());
     EXPECT_TRUE(messages.isEmpty());
 
-    // Table: the titles as header, every sample line a row, the last one included.
+    // Table: the titles as header, every sample line a row.
     QAbstractItemModel *m = v.SGData->model();
     ASSERT_EQ(m->columnCount(), 5);
     ASSERT_EQ(m->rowCount(), 3);
@@ -179,6 +179,7 @@ TEST_F(LogViewerTest, TenValueColumnsFillTheTableAndTenSeries)
     text += "\n3";
     for (int k = 1; k <= 10; ++k)
         text += ";" + QByteArray::number(k);
+    text += "\n";
     TFrameLogViewer v;
     open(v, write("wide.csv", text));
     ASSERT_TRUE(messages.isEmpty());
@@ -186,6 +187,20 @@ TEST_F(LogViewerTest, TenValueColumnsFillTheTableAndTenSeries)
     EXPECT_EQ(v.SGData->model()->index(0, 10).data().toString(), "10");
     EXPECT_EQ(v.CBSerieVisivle[9]->text(), "V10");
     EXPECT_EQ(points(v, 9), QList<QPointF>({{3, 10}}));
+}
+
+// The logger was cut off inside the last value it wrote ("75.1" became "7"): the line is left
+// out, and the viewer says so, naming the file.
+TEST_F(LogViewerTest, ALastLineTheLoggerDidNotFinishIsLeftOutWithAWord)
+{
+    TFrameLogViewer v;
+    open(v, write("cut.csv", "2\r\nTime;Temp\r\n0;74.9\r\n1;75.0\r\n2;7"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].colour, VKclInfo);
+    EXPECT_TRUE(messages[0].text.contains("cut.csv"));
+    EXPECT_TRUE(messages[0].text.contains("The last line of the log file is cut off")) << messages[0].text.toStdString();
+    EXPECT_EQ(v.SGData->model()->rowCount(), 2);
+    EXPECT_EQ(points(v, 0), QList<QPointF>({{0, 74.9}, {2, 75.0}}));
 }
 
 TEST_F(LogViewerTest, RefusedFileChangesNothing)

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include "QtPrinters.h"
 #include <gtest/gtest.h>
@@ -272,6 +273,59 @@ TEST_F(IniFileTest, EncodingIsDecidedOnceAtTheFirstRead)
     EXPECT_EQ(utf.readString("T", "A"), QString::fromUtf8("caf\xC3\xA9"));
     ASSERT_TRUE(utf.writeString("T", "B", "1"));
     EXPECT_EQ(readAll(path("u.ini")), QByteArray("[T]\nA=caf\xE9\nB=1\n"));
+}
+
+// The encoding found at the first read holds for the file, not for one object: after an edit took
+// away the last byte UTF-8 cannot hold, the next object to open the file, by whatever path,
+// still reads and writes it as Latin-1.
+TEST_F(IniFileTest, EncodingHoldsForTheFileAcrossObjects)
+{
+    writeAll(path("l.ini"), "[T]\nA=Caf\xC3\xA9\nB=caf\xE9\n");
+    {
+        IniFile first(path("l.ini"));
+        ASSERT_TRUE(first.writeString("T", "B", "plain"));
+    }
+    ASSERT_EQ(readAll(path("l.ini")), QByteArray("[T]\nA=Caf\xC3\xA9\nB=plain\n"));
+    ASSERT_TRUE(QFile::link(path("l.ini"), path("link.ini")));
+    for (const QString &name : {path("l.ini"), dir.path() + "/./link.ini"}) {
+        SCOPED_TRACE(name.toStdString());
+        IniFile next(name);
+        EXPECT_EQ(next.readString("T", "A"), QString::fromUtf8("Caf\xC3\x83\xC2\xA9"));   // the two bytes as Latin-1
+    }
+    IniFile next(path("l.ini"));
+    ASSERT_TRUE(next.writeString("T", "C", QString::fromUtf8("\xC3\xA8")));
+    EXPECT_EQ(readAll(path("l.ini")), QByteArray("[T]\nA=Caf\xC3\xA9\nB=plain\nC=\xE8\n"));
+
+    // A file first read as UTF-8 stays UTF-8 for every object.
+    writeAll(path("u.ini"), "[T]\nA=plain\n");
+    IniFile u1(path("u.ini"));
+    EXPECT_EQ(u1.readString("T", "A"), "plain");
+    IniFile u2(path("u.ini"));
+    ASSERT_TRUE(u2.writeString("T", "B", QString::fromUtf8("\xC3\xA8")));
+    EXPECT_EQ(readAll(path("u.ini")), QByteArray("[T]\nA=plain\nB=\xC3\xA8\n"));
+}
+
+// Files are read whole: one larger than any INI file of the program is not read, and nothing is
+// written into it, so a write can never replace it with the little it would have read.
+TEST_F(IniFileTest, AFileOverTheSizeLimitIsNeitherReadNorWritten)
+{
+    QFile big(path("big.ini"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write("[T]\nA=1\n");
+    ASSERT_TRUE(big.resize(16 * 1024 * 1024 + 1));
+    big.close();
+    IniFile ini(path("big.ini"));
+    EXPECT_EQ(ini.readString("T", "A", "none"), "none");
+    EXPECT_TRUE(ini.lastError().contains("16777217 bytes")) << ini.lastError().toStdString();
+    EXPECT_FALSE(ini.writeString("T", "A", "2"));
+    EXPECT_TRUE(ini.lastError().contains("big.ini")) << ini.lastError().toStdString();
+    EXPECT_EQ(QFileInfo(path("big.ini")).size(), 16 * 1024 * 1024 + 1);
+    EXPECT_EQ(readAll(path("big.ini")).left(8), QByteArray("[T]\nA=1\n"));
+
+    // At the limit it is read.
+    ASSERT_TRUE(QFile::resize(path("big.ini"), 16 * 1024 * 1024));
+    IniFile fits(path("big.ini"));
+    EXPECT_EQ(fits.readString("T", "A"), "1");
 }
 
 TEST_F(IniFileTest, BatchWritesReachTheDiskOnSave)

@@ -389,6 +389,21 @@ TEST_F(RecFile, TableDrivenFilesRefusedWhole)
         EXPECT_TRUE(RecipeSnapshot(*rec) == before);
     }
 
+    // Recipe files are read whole: one larger than any recipe is refused before it is read,
+    // however valid its start.
+    {
+        const QString big = path("big.rec");
+        writeText(big, validText + "; " + QByteArray(16 * 1024 * 1024 - validText.size(), 'x') + "\r\n");
+        rec->ActiveRev = QStringLiteral("013D");
+        const RecipeSnapshot before(*rec);
+        log.shown.clear();
+        EXPECT_EQ(VKRead(*rec, big), 0);
+        ASSERT_EQ(log.shown.size(), 1);
+        EXPECT_TRUE(log.last().contains("16777220 bytes, larger than any recipe file")) << log.last().toStdString();
+        EXPECT_TRUE(log.last().contains("big.rec")) << log.last().toStdString();
+        EXPECT_TRUE(RecipeSnapshot(*rec) == before);
+    }
+
     // A value error names the file as well; markup in the file shows as text.
     writeText(path("b<a>d.rec"), withKey("23", "<b>9"));
     rec->ActiveRev = QStringLiteral("013D");

@@ -176,6 +176,15 @@ TEST(ScaleFile, DamagedFiles)
     EXPECT_TRUE(c.records.isEmpty());
     EXPECT_FALSE(ScaleFile::check(path, -1, &error));
     EXPECT_EQ(error, path + QStringLiteral(": the file is cut: 2 whole records and 50 bytes of one more"));
+    // More records than parameter numbers can reach: refused before it is read (a sparse file).
+    {
+        QFile big(path);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(big.resize(qint64(65537) * 111));
+    }
+    EXPECT_FALSE(ScaleFile::read(path, -1, &c, &error));
+    EXPECT_EQ(error, path + QStringLiteral(": 7274607 bytes, more than the 65536 records of 111 bytes a table can hold"));
+    EXPECT_FALSE(ScaleFile::check(path, -1, &error));
     // Fewer records than the table needs.
     writeRaw(path, data);
     EXPECT_FALSE(ScaleFile::read(path, 3, &c, &error));
@@ -205,24 +214,31 @@ TEST(ScaleFile, DamagedFiles)
     ASSERT_TRUE(ScaleFile::read(path, -1, &c, &error, 127)) << error.toStdString();
     EXPECT_EQ(c.records.size(), 2);
 
-    // A single allowed value (minimum = maximum) is a whole record; one above is not.
+    // A single allowed value (minimum = maximum) is a whole record; a minimum above the maximum
+    // is not, nor is a default outside the range.
     const struct {
-        uint16_t min, max;
-        bool accepted;
-    } limits[] = {{5, 5, true}, {6, 5, false}};
+        uint16_t min, max, def;
+        const char *fault;   // nullptr: accepted
+    } limits[] = {
+        {5, 5, 5, nullptr},
+        {6, 5, 5, "record 1: minimum 6 above maximum 5"},
+        {6, 9, 5, "record 1: default 5 outside 6..9"},
+        {0, 4, 5, "record 1: default 5 outside 0..4"},
+        {0, 65535, 65535, nullptr},
+    };
     for (const auto &l : limits) {
-        SCOPED_TRACE(l.min);
+        SCOPED_TRACE(testing::Message() << l.min << ".." << l.max << " default " << l.def);
         ScaleRecord r = sampleRecord(1);
         r.Min = l.min;
         r.Max = l.max;
-        r.Def = 5;
+        r.Def = l.def;
         writeRaw(path, encodeScaleRecord(sampleRecord(0)) + encodeScaleRecord(r));
-        EXPECT_EQ(ScaleFile::read(path, -1, &c, &error), l.accepted) << error.toStdString();
-        if (l.accepted) {
+        EXPECT_EQ(ScaleFile::read(path, -1, &c, &error), l.fault == nullptr) << error.toStdString();
+        if (!l.fault) {
             ASSERT_EQ(c.records.size(), 2);
             EXPECT_TRUE(c.records[1].Enabled);
         } else {
-            EXPECT_TRUE(error.contains(QStringLiteral("record 1: minimum 6 above maximum 5"))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QLatin1String(l.fault))) << error.toStdString();
         }
     }
 }

@@ -1,6 +1,8 @@
 // The scale INI text format: defaults, strict reading with line numbers, and exact round trips.
 #include "ScaleIni.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -154,6 +156,8 @@ TEST(ScaleIni, ValuesATableCannotHoldAreRefused)
         {"[P0]\nEnab=1\n\n[P128]\nEnab=1\n", 128, "line 4: [P128] parameter 128 beyond"},
         {"[P2]\nMin=10\nMax=5\n", 128, "line 1: [P2] minimum 10 above maximum 5"},
         {"[P2]\nUMDec=200\n", 128, "line 1: [P2] decimals rule 200 names no parameter"},
+        {"[P2]\nDef=12\nMin=0\nMax=10\n", 128, "line 1: [P2] default 12 outside 0..10"},
+        {"\n[P3]\nMin=4\nMax=10\n", 128, "line 2: [P3] default 0 outside 4..10"},
     };
     for (const Case &c : cases) {
         ScaleIniContent content;
@@ -178,4 +182,14 @@ TEST(ScaleIni, FilesAreWrittenWholeAndMissingOnesReported)
     ScaleIniContent back;
     ASSERT_TRUE(ScaleIni::readFile(path, &back, &error));
     EXPECT_EQ(back.entries, c.entries);
+
+    // Read whole, so bounded: a file of comments past the limit is refused before it is parsed.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("; " + QByteArray(16 * 1024 * 1024, 'x') + "\n");
+    }
+    const qint64 size = QFileInfo(path).size();
+    EXPECT_FALSE(ScaleIni::readFile(path, &back, &error));
+    EXPECT_EQ(error, path + QStringLiteral(": %1 bytes, larger than any scale INI file (at most 16777216)").arg(size));
 }

@@ -293,6 +293,41 @@ TEST_F(ScaleRecipeTest, SaveWithExtensionWritesTheExtraRecordsButLoadsOnlyTheTab
     EXPECT_EQ(rec.Par(128)->Def, 999);   // beyond the table: not read back
 }
 
+// The editor never writes a table its load would refuse: it could not be opened again to mend it.
+TEST_F(ScaleRecipeTest, SaveRefusesATableItsLoadWouldRefuse)
+{
+    const struct {
+        const char *name;
+        uint16_t def, min, max;
+        const char *fault;
+    } cases[] = {
+        {"default above the maximum", 150, 0, 100, "parameter 5: default 150 outside 0..100"},
+        {"default below the minimum", 20, 30, 100, "parameter 5: default 20 outside 30..100"},
+        {"minimum above the maximum", 20, 120, 100, "parameter 5: minimum 120 above maximum 100"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeTable(128);
+        const QByteArray before = [&] {
+            QFile f(rec.ScaleFileName + QStringLiteral(".scl"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        ASSERT_TRUE(LoadScaleBin(rec));
+        rec.Par(5)->Def = c.def;
+        rec.Par(5)->Min = c.min;
+        rec.Par(5)->Max = c.max;
+        shown.clear();
+        EXPECT_FALSE(SaveScaleBin(rec));
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].colour, VKclAlarm);
+        EXPECT_TRUE(shown[0].text.contains(QStringLiteral("TESTScale_0101.scl"))) << shown[0].text.toStdString();
+        EXPECT_TRUE(shown[0].text.contains(QLatin1String(c.fault))) << shown[0].text.toStdString();
+        QFile f(rec.ScaleFileName + QStringLiteral(".scl"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+    }
+}
+
 TEST_F(ScaleRecipeTest, ExportThenImportChangesNothing)
 {
     writeTable(128);
