@@ -532,7 +532,9 @@ void TVKTestSession::onTimer()
         recheckAddress();
         show = m_online;
     }
-    if (show)
+    // While the unit does not answer, nothing new can be shown, and a reply that comes back may be
+    // another unit's: what it sent is shown only once the unit has passed its check again.
+    if (show && m_link == TVKLinkState::Live)
         emit tick();
     m_inTick = false;
     // The tick may have taken the page off line (a wait inside it processes events).

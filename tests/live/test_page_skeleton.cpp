@@ -147,15 +147,17 @@ TEST_F(PageSkeleton, AUnitThatStopsAnsweringIsShownStaleAndRedThenLiveAgainWithN
     EXPECT_FALSE(page->value->isEnabled());
     EXPECT_FALSE(page->tool->isEnabled());
     EXPECT_FALSE(page->lblSerch->isEnabled()) << "its \"Found\" is no longer current";
-    // The page's own refresh enables its tool by the last word read: stale, it stays grey.
+    // Polling goes on meanwhile, but the page's refresh rests: nothing new can be shown, and a
+    // unit that answers again is shown only once it has passed its check. So the page's own
+    // refresh, which enables its tool by the last word read, cannot make it usable either.
     const int ticks = page->ticks;
-    ASSERT_TRUE(rig.waitFor([&] { return page->ticks >= ticks + 2; }));
+    const size_t silent = rig.sim.requests();
+    // (Waited with events processed, so that the refresh timer had its chances.)
+    ASSERT_TRUE(rig.waitFor([&] { return rig.sim.requests() >= silent + 3; }));
+    EXPECT_EQ(page->ticks, ticks);
     EXPECT_FALSE(page->tool->isEnabled());
     // The head stays usable: the user can still go off line.
     EXPECT_TRUE(page->GBOnLine->isEnabled());
-    // Polling goes on meanwhile.
-    const size_t silent = rig.sim.requests();
-    ASSERT_TRUE(rig.sim.waitRequests(silent + 2));
 
     rig.sim.model.setReg(ShownReg, 4321);
     rig.sim.model.silent = false;
