@@ -75,155 +75,171 @@ QString noAnswerText() { return LNG_GetString(QStringLiteral("MSG"), QStringLite
 
 } // namespace
 
-TEST(PageLink, EveryFamilyShowsAUnitThatStopsAnsweringAndTakesItBackWhenItAnswersOrReturns)
+// Each family is its own case: they wait on the line, not on the processor, and run side by side.
+class PageLink : public ::testing::TestWithParam<FamilyCase>
 {
-    const FamilyCase cases[] = {
-        {"VK47", maker<TFormVK47Test1>(), true},
-        {"VK64", maker<TFormVK64Test1>(), true},
-        {"SOLVARA3PH", maker<TFormSV3PHTest1>(), false},
-        {"TALIXM", maker<TFormTALIXTest1>(), false},
-        {"TALIXHP", maker<TFormTALIXHPTest1>(), false},
-        {"TALIXPC", maker<TFormTalixPCTest1>(), false},
-        {"TALIXC", [] { return TVKTalixZelTestPage(QStringLiteral("TALIXC")); }, false},
-    };
-    for (const FamilyCase &c : cases) {
-        SCOPED_TRACE(c.model);
-        LiveRig rig(c.model);
-        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
-        if (c.autoBaud)
-            OPT_WriteInteger(QStringLiteral("Dev1"), QStringLiteral("AutoBaud"), 1);
-        // The port is opened through a path that can go away with the device.
-        const QString link = rig.dir.filePath(QStringLiteral("unit"));
-        ASSERT_TRUE(rig.sim.pty()->makeLink(link.toStdString()));
-        rig.port.VKComSetting.Ser_PortNumber = link;
-        QString status;
-        QObject::connect(&rig.port, &TVKSerPortMBus::statusText, [&](const QString &t) { status = t; });
+};
 
-        std::unique_ptr<QWidget> form(c.make());
-        form->resize(1280, 800);
-        form->show();
-        // A page made its session at first use: going on line makes sure it exists.
-        ITestPage *itest = dynamic_cast<ITestPage *>(form.get());
-        ASSERT_NE(itest, nullptr);
-        itest->GoOnLine();
-        PageView pv{form.get(), itest, form->findChild<VKLinkView *>(), form->findChild<QLabel *>(QStringLiteral("lblLink"))};
-        ASSERT_NE(pv.link, nullptr);
-        ASSERT_NE(pv.status, nullptr);
-        PageView *page = &pv;
-        ASSERT_TRUE(page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
-        const size_t online = rig.sim.requests();
-        ASSERT_TRUE(rig.sim.waitRequests(online + 3));
-        ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); }));
-        EXPECT_FALSE(page->status->isVisible());
-        EXPECT_FALSE(shownLive(form.get()).isEmpty());
+TEST_P(PageLink, ShowsAUnitThatStopsAnsweringAndTakesItBackWhenItAnswersOrReturns)
+{
+    const FamilyCase &c = GetParam();
+    LiveRig rig(c.model);
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    if (c.autoBaud)
+        OPT_WriteInteger(QStringLiteral("Dev1"), QStringLiteral("AutoBaud"), 1);
+    // The port is opened through a path that can go away with the device.
+    const QString link = rig.dir.filePath(QStringLiteral("unit"));
+    ASSERT_TRUE(rig.sim.pty()->makeLink(link.toStdString()));
+    rig.port.VKComSetting.Ser_PortNumber = link;
+    QString status;
+    QObject::connect(&rig.port, &TVKSerPortMBus::statusText, [&](const QString &t) { status = t; });
 
-        // The unit stops answering: stale at once, said in the page and in the status bar.
-        rig.sim.model.silent = true;
-        ASSERT_TRUE(rig.waitFor([&] { return page->IsStale(); }));
-        EXPECT_TRUE(page->IsOnLine());
-        EXPECT_TRUE(page->status->isVisible());
-        EXPECT_EQ(page->status->text(), noAnswerText());
-        EXPECT_TRUE(status.contains(QStringLiteral("Timeout Error"))) << status.toStdString();
-        EXPECT_EQ(shownLive(form.get()), QStringList());
-        // Polling goes on.
-        const size_t silent = rig.sim.requests();
-        ASSERT_TRUE(rig.sim.waitRequests(silent + 2));
+    std::unique_ptr<QWidget> form(c.make());
+    form->resize(1280, 800);
+    form->show();
+    // A page made its session at first use: going on line makes sure it exists.
+    ITestPage *itest = dynamic_cast<ITestPage *>(form.get());
+    ASSERT_NE(itest, nullptr);
+    itest->GoOnLine();
+    PageView pv{form.get(), itest, form->findChild<VKLinkView *>(), form->findChild<QLabel *>(QStringLiteral("lblLink"))};
+    ASSERT_NE(pv.link, nullptr);
+    ASSERT_NE(pv.status, nullptr);
+    PageView *page = &pv;
+    ASSERT_TRUE(page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    const size_t online = rig.sim.requests();
+    ASSERT_TRUE(rig.sim.waitRequests(online + 3));
+    ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); }));
+    EXPECT_FALSE(page->status->isVisible());
+    EXPECT_FALSE(shownLive(form.get()).isEmpty());
 
-        // It answers again: live with no user action.
-        rig.sim.model.silent = false;
-        ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); }, 5000)) << rig.messageTexts().join('|').toStdString();
-        EXPECT_TRUE(page->IsOnLine());
-        EXPECT_FALSE(page->status->isVisible());
-        EXPECT_FALSE(status.contains(QStringLiteral("Error"))) << status.toStdString();
-        EXPECT_FALSE(shownLive(form.get()).isEmpty());
+    // The unit stops answering: stale at once, said in the page and in the status bar.
+    rig.sim.model.silent = true;
+    ASSERT_TRUE(rig.waitFor([&] { return page->IsStale(); }));
+    EXPECT_TRUE(page->IsOnLine());
+    EXPECT_TRUE(page->status->isVisible());
+    EXPECT_EQ(page->status->text(), noAnswerText());
+    EXPECT_TRUE(status.contains(QStringLiteral("Timeout Error"))) << status.toStdString();
+    EXPECT_EQ(shownLive(form.get()), QStringList());
+    // Polling goes on.
+    const size_t silent = rig.sim.requests();
+    ASSERT_TRUE(rig.sim.waitRequests(silent + 2));
 
-        // The device goes away: the page stays on line, stale, and takes it back when it returns.
-        rig.sim.pty()->stop();
-        ASSERT_TRUE(rig.waitFor([&] { return page->Session().Link() == TVKLinkState::PortLost; }, 5000));
-        EXPECT_TRUE(page->IsOnLine());
-        EXPECT_TRUE(page->IsStale());
-        EXPECT_EQ(shownLive(form.get()), QStringList());
-        ASSERT_TRUE(rig.sim.startPty());
-        ASSERT_TRUE(rig.sim.pty()->makeLink(link.toStdString()));
-        const size_t back = rig.sim.requests();
-        ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); }, 10000)) << rig.messageTexts().join('|').toStdString();
-        EXPECT_EQ(page->Session().Link(), TVKLinkState::Live);
-        ASSERT_TRUE(rig.sim.waitRequests(back + 3));   // polled again on the new device
-        EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('|').toStdString();
+    // It answers again: live with no user action.
+    rig.sim.model.silent = false;
+    ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); }, 5000)) << rig.messageTexts().join('|').toStdString();
+    EXPECT_TRUE(page->IsOnLine());
+    EXPECT_FALSE(page->status->isVisible());
+    EXPECT_FALSE(status.contains(QStringLiteral("Error"))) << status.toStdString();
+    EXPECT_FALSE(shownLive(form.get()).isEmpty());
 
-        // Off line, what came from the unit is no longer shown as current.
-        itest->GoOffLine();
-        EXPECT_FALSE(page->IsOnLine());
-        EXPECT_EQ(shownLive(form.get()), QStringList());
-        form.reset();
-        LiveRigFreeThreads();
-    }
+    // The device goes away: the page stays on line, stale, and takes it back when it returns.
+    rig.sim.pty()->stop();
+    ASSERT_TRUE(rig.waitFor([&] { return page->Session().Link() == TVKLinkState::PortLost; }, 5000));
+    EXPECT_TRUE(page->IsOnLine());
+    EXPECT_TRUE(page->IsStale());
+    EXPECT_EQ(shownLive(form.get()), QStringList());
+    ASSERT_TRUE(rig.sim.startPty());
+    ASSERT_TRUE(rig.sim.pty()->makeLink(link.toStdString()));
+    const size_t back = rig.sim.requests();
+    ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); }, 10000)) << rig.messageTexts().join('|').toStdString();
+    EXPECT_EQ(page->Session().Link(), TVKLinkState::Live);
+    ASSERT_TRUE(rig.sim.waitRequests(back + 3));   // polled again on the new device
+    EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('|').toStdString();
+
+    // Off line, what came from the unit is no longer shown as current.
+    itest->GoOffLine();
+    EXPECT_FALSE(page->IsOnLine());
+    EXPECT_EQ(shownLive(form.get()), QStringList());
+    form.reset();
+    LiveRigFreeThreads();
 }
 
-TEST(PageLink, WhileTheValuesAreStaleOnlyControlsThatWriteNothingAreUsable)
-{
-    // Usable on every page: going off line, the unit's address (a setting of the program), the
-    // scroll bars. Beyond them, each family's controls that open a window or move a panel.
-    const QStringList everywhere{"GBOnLine", "SEIndirizzo", "qt_spinbox_lineedit", ""};
-    const QStringList cFamily{"TBFiring",      "TBFeedBack",       "TBSerialCom",     "TBLoadAnalyze",
-                              "TBSaveImg",     "TBFastTune2",      "SPFiringButton",  "SPFeedBackButton",
-                              "SPBakeOutButton", "SPSerialComButton"};
-    const struct {
-        const char *model;
-        std::function<QWidget *()> make;
-        bool autoBaud;
-        QStringList opensOnly;
-    } cases[] = {
-        {"VK47", maker<TFormVK47Test1>(), true, {}},
-        {"VK64", maker<TFormVK64Test1>(), true, {}},
-        {"SOLVARA3PH", maker<TFormSV3PHTest1>(), false, {}},
-        {"TALIXM", maker<TFormTALIXTest1>(), false, {"GBScope", "GBSaveImg"}},
-        {"TALIXHP", maker<TFormTALIXHPTest1>(), false, {"PTOptionsHandle", "PTOptionsLock"}},
-        {"TALIXPC", maker<TFormTalixPCTest1>(), false, {"CBSpSource"}},
-        {"TALIXPCRST", maker<TFormTalixPC3PHTest1>(), false, {"CBSpSource"}},
-        {"TALIXPN", maker<TFormTalixPNTest1>(), false, {"CBSpSource"}},
-        {"TALIXPN2", maker<TFormTalixPN2Test1>(), false, {"CBSpSource"}},
-        {"TALIXC", [] { return TVKTalixZelTestPage(QStringLiteral("TALIXC")); }, false, cFamily},
-        {"TALIXS", maker<TFormTalixSTest1>(), false, cFamily},
-        {"TALEX1x3", maker<TFormTALEX1x3Test1>(), false, cFamily},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.model);
-        LiveRig rig(c.model);
-        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
-        if (c.autoBaud)
-            OPT_WriteInteger(QStringLiteral("Dev1"), QStringLiteral("AutoBaud"), 1);
-        std::unique_ptr<QWidget> form(c.make());
-        form->resize(1280, 800);
-        form->show();
-        ITestPage *itest = dynamic_cast<ITestPage *>(form.get());
-        ASSERT_NE(itest, nullptr);
-        itest->GoOnLine();
-        auto *link = form->findChild<VKLinkView *>();
-        ASSERT_NE(link, nullptr);
-        ASSERT_TRUE(rig.waitFor([&] { return !link->Stale(); })) << rig.messageTexts().join('|').toStdString();
-        rig.sim.model.silent = true;
-        ASSERT_TRUE(rig.waitFor([&] { return link->Stale(); }));
-        // A refresh tick since: a control the page enables by the unit's last state is greyed again.
-        const size_t mark = rig.sim.requests();
-        ASSERT_TRUE(rig.sim.waitRequests(mark + 2));
-        QCoreApplication::processEvents();
+INSTANTIATE_TEST_SUITE_P(
+    Families, PageLink,
+    ::testing::Values(FamilyCase{"VK47", maker<TFormVK47Test1>(), true},
+                      FamilyCase{"VK64", maker<TFormVK64Test1>(), true},
+                      FamilyCase{"SOLVARA3PH", maker<TFormSV3PHTest1>(), false},
+                      FamilyCase{"TALIXM", maker<TFormTALIXTest1>(), false},
+                      FamilyCase{"TALIXHP", maker<TFormTALIXHPTest1>(), false},
+                      FamilyCase{"TALIXPC", maker<TFormTalixPCTest1>(), false},
+                      FamilyCase{"TALIXC", [] { return TVKTalixZelTestPage(QStringLiteral("TALIXC")); }, false}),
+    [](const ::testing::TestParamInfo<FamilyCase> &i) { return std::string(i.param.model); });
 
-        // The page and its pop-up windows, as they would show.
-        QStringList usable;
-        for (QWidget *w : form->findChildren<QWidget *>()) {
-            if (!(qobject_cast<QAbstractButton *>(w) || qobject_cast<QAbstractSlider *>(w) ||
-                  qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w) ||
-                  qobject_cast<QLineEdit *>(w) || qobject_cast<QTabBar *>(w)))
-                continue;
-            QWidget *win = w->window();
-            if (w->isVisibleTo(win) && w->isEnabledTo(win) && win->isEnabled() &&
-                !everywhere.contains(w->objectName()) && !c.opensOnly.contains(w->objectName()))
-                usable << win->objectName() + QStringLiteral("/") + w->objectName();
-        }
-        EXPECT_EQ(usable, QStringList()) << usable.join(QStringLiteral(", ")).toStdString();
-        itest->GoOffLine();
-        form.reset();
-        LiveRigFreeThreads();
+namespace {
+
+// Usable on every page: going off line, the unit's address (a setting of the program), the
+// scroll bars. Beyond them, each family's controls that open a window or move a panel.
+const QStringList kEverywhere{"GBOnLine", "SEIndirizzo", "qt_spinbox_lineedit", ""};
+const QStringList kCFamily{"TBFiring",      "TBFeedBack",       "TBSerialCom",     "TBLoadAnalyze",
+                           "TBSaveImg",     "TBFastTune2",      "SPFiringButton",  "SPFeedBackButton",
+                           "SPBakeOutButton", "SPSerialComButton"};
+
+struct StaleCase {
+    const char *model;
+    std::function<QWidget *()> make;
+    bool autoBaud;
+    QStringList opensOnly;
+};
+
+} // namespace
+
+class PageLinkStale : public ::testing::TestWithParam<StaleCase>
+{
+};
+
+TEST_P(PageLinkStale, OnlyControlsThatWriteNothingAreUsable)
+{
+    const StaleCase &c = GetParam();
+    LiveRig rig(c.model);
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    if (c.autoBaud)
+        OPT_WriteInteger(QStringLiteral("Dev1"), QStringLiteral("AutoBaud"), 1);
+    std::unique_ptr<QWidget> form(c.make());
+    form->resize(1280, 800);
+    form->show();
+    ITestPage *itest = dynamic_cast<ITestPage *>(form.get());
+    ASSERT_NE(itest, nullptr);
+    itest->GoOnLine();
+    auto *link = form->findChild<VKLinkView *>();
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(rig.waitFor([&] { return !link->Stale(); })) << rig.messageTexts().join('|').toStdString();
+    rig.sim.model.silent = true;
+    ASSERT_TRUE(rig.waitFor([&] { return link->Stale(); }));
+    // A refresh tick since: a control the page enables by the unit's last state is greyed again.
+    const size_t mark = rig.sim.requests();
+    ASSERT_TRUE(rig.sim.waitRequests(mark + 2));
+    QCoreApplication::processEvents();
+
+    // The page and its pop-up windows, as they would show.
+    QStringList usable;
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        if (!(qobject_cast<QAbstractButton *>(w) || qobject_cast<QAbstractSlider *>(w) ||
+              qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w) ||
+              qobject_cast<QLineEdit *>(w) || qobject_cast<QTabBar *>(w)))
+            continue;
+        QWidget *win = w->window();
+        if (w->isVisibleTo(win) && w->isEnabledTo(win) && win->isEnabled() &&
+            !kEverywhere.contains(w->objectName()) && !c.opensOnly.contains(w->objectName()))
+            usable << win->objectName() + QStringLiteral("/") + w->objectName();
     }
+    EXPECT_EQ(usable, QStringList()) << usable.join(QStringLiteral(", ")).toStdString();
+    itest->GoOffLine();
+    form.reset();
+    LiveRigFreeThreads();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, PageLinkStale,
+    ::testing::Values(StaleCase{"VK47", maker<TFormVK47Test1>(), true, {}},
+                      StaleCase{"VK64", maker<TFormVK64Test1>(), true, {}},
+                      StaleCase{"SOLVARA3PH", maker<TFormSV3PHTest1>(), false, {}},
+                      StaleCase{"TALIXM", maker<TFormTALIXTest1>(), false, {"GBScope", "GBSaveImg"}},
+                      StaleCase{"TALIXHP", maker<TFormTALIXHPTest1>(), false, {"PTOptionsHandle", "PTOptionsLock"}},
+                      StaleCase{"TALIXPC", maker<TFormTalixPCTest1>(), false, {"CBSpSource"}},
+                      StaleCase{"TALIXPCRST", maker<TFormTalixPC3PHTest1>(), false, {"CBSpSource"}},
+                      StaleCase{"TALIXPN", maker<TFormTalixPNTest1>(), false, {"CBSpSource"}},
+                      StaleCase{"TALIXPN2", maker<TFormTalixPN2Test1>(), false, {"CBSpSource"}},
+                      StaleCase{"TALIXC", [] { return TVKTalixZelTestPage(QStringLiteral("TALIXC")); }, false, kCFamily},
+                      StaleCase{"TALIXS", maker<TFormTalixSTest1>(), false, kCFamily},
+                      StaleCase{"TALEX1x3", maker<TFormTALEX1x3Test1>(), false, kCFamily}),
+    [](const ::testing::TestParamInfo<StaleCase> &i) { return std::string(i.param.model); });

@@ -31,18 +31,59 @@ bool waitForReq(PollRig &rig, int fc, int addr, int timeoutMs = 2000)
         timeoutMs);
 }
 
+struct WriteCase {
+    const char *model;
+    std::function<TPollingBase *(TPollBinding)> make;
+    std::function<TPollTicket(TPollingBase *, int, uint16_t)> write;
+    int par;   // outside the family's blocks: a later block read would set Changed from the word
+};
+
 } // namespace
 
-TEST(PollingMailbox, WriteIsReadBackAndMarksTheRecipeParameterChanged)
+// Each family is its own case: the writes wait on the unit, not on the processor, and run side by side.
+class PollingMailboxWrite : public ::testing::TestWithParam<WriteCase>
 {
-    // Registers outside the families' blocks: a later block read would set Changed from the word.
+};
+
+TEST_P(PollingMailboxWrite, IsReadBackAndMarksTheRecipeParameterChanged)
+{
     PollSettings settings(0);
-    struct Case {
-        const char *model;
-        std::function<TPollingBase *(TPollBinding)> make;
-        std::function<TPollTicket(TPollingBase *, int, uint16_t)> write;
-        int par;
-    } cases[] = {
+    const WriteCase &c = GetParam();
+    PollRig rig(c.model, 2000);
+    std::unique_ptr<TPollingBase> t(c.make(rig.binding()));
+    ASSERT_TRUE(rig.sim.waitRequests(3));
+    rig.recipe->ClearChanged();
+    const TPollTicket ticket = c.write(t.get(), c.par, 0x4321);
+    ASSERT_EQ(VKPollWait(ticket, 2000), TPollWaitResult::Done);
+    EXPECT_TRUE(t->EndWrite());
+    const auto seen = pollReqs(rig.sim.trace().entries());
+    const long w = findReq(seen, {6, c.par, 0x4321});
+    ASSERT_GE(w, 0);
+    // The read-back is the thread's very next request.
+    ASSERT_LT(w + 1, static_cast<long>(seen.size()));
+    EXPECT_EQ(seen[w + 1], (PollReq{3, c.par, 1}));
+    EXPECT_EQ(rig.sim.model.reg(c.par), 0x4321);
+    EXPECT_EQ(rig.strum()->ParVal[c.par], 0x4321);
+    EXPECT_EQ(rig.recipe->BinVal(c.par), 0x4321);
+    EXPECT_TRUE(rig.recipe->IsChanged(c.par));
+
+    // A unit that refuses the write (an exception) but answers the read-back: the wait fails,
+    // the instrument is in error and the recipe keeps the unit's unchanged word. Replies come
+    // late as on a line, so the next poll cannot clear the error before it is looked at.
+    rig.sim.model.setException(6, c.par, 4);
+    rig.sim.model.responseDelayMs = 400;
+    rig.realTime(true);
+    EXPECT_EQ(VKPollWait(c.write(t.get(), c.par, 0x1234), 5000), TPollWaitResult::Failed);
+    EXPECT_TRUE(rig.strum()->InError);
+    EXPECT_EQ(rig.sim.model.reg(c.par), 0x4321);
+    EXPECT_EQ(rig.recipe->BinVal(c.par), 0x4321);
+    t.reset();
+    rig.sim.model.clearExceptions();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, PollingMailboxWrite,
+    ::testing::ValuesIn(std::vector<WriteCase>{
         {"TALIXM", [](TPollBinding b) { return new TPollingTalixx(b); },
          [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingTalixx *>(t)->PollWrite(p, v); }, 80},
         {"TALIXHP", [](TPollBinding b) { return new TPollingTalixHPx(b); },
@@ -59,40 +100,8 @@ TEST(PollingMailbox, WriteIsReadBackAndMarksTheRecipeParameterChanged)
          [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingVK47 *>(t)->PollWrite(p, v); }, 5},
         {"VK64", [](TPollBinding b) { return new TPollingVK64(b); },
          [](TPollingBase *t, int p, uint16_t v) { return static_cast<TPollingVK64 *>(t)->PollWrite(p, v); }, 3},
-    };
-    for (const Case &c : cases) {
-        PollRig rig(c.model, 2000);
-        std::unique_ptr<TPollingBase> t(c.make(rig.binding()));
-        ASSERT_TRUE(rig.sim.waitRequests(3)) << c.model;
-        rig.recipe->ClearChanged();
-        const TPollTicket ticket = c.write(t.get(), c.par, 0x4321);
-        ASSERT_EQ(VKPollWait(ticket, 2000), TPollWaitResult::Done) << c.model;
-        EXPECT_TRUE(t->EndWrite()) << c.model;
-        const auto seen = pollReqs(rig.sim.trace().entries());
-        const long w = findReq(seen, {6, c.par, 0x4321});
-        ASSERT_GE(w, 0) << c.model;
-        // The read-back is the thread's very next request.
-        ASSERT_LT(w + 1, static_cast<long>(seen.size())) << c.model;
-        EXPECT_EQ(seen[w + 1], (PollReq{3, c.par, 1})) << c.model;
-        EXPECT_EQ(rig.sim.model.reg(c.par), 0x4321) << c.model;
-        EXPECT_EQ(rig.strum()->ParVal[c.par], 0x4321) << c.model;
-        EXPECT_EQ(rig.recipe->BinVal(c.par), 0x4321) << c.model;
-        EXPECT_TRUE(rig.recipe->IsChanged(c.par)) << c.model;
-
-        // A unit that refuses the write (an exception) but answers the read-back: the wait fails,
-        // the instrument is in error and the recipe keeps the unit's unchanged word. Replies come
-        // late as on a line, so the next poll cannot clear the error before it is looked at.
-        rig.sim.model.setException(6, c.par, 4);
-        rig.sim.model.responseDelayMs = 400;
-        rig.realTime(true);
-        EXPECT_EQ(VKPollWait(c.write(t.get(), c.par, 0x1234), 5000), TPollWaitResult::Failed) << c.model;
-        EXPECT_TRUE(rig.strum()->InError) << c.model;
-        EXPECT_EQ(rig.sim.model.reg(c.par), 0x4321) << c.model;
-        EXPECT_EQ(rig.recipe->BinVal(c.par), 0x4321) << c.model;
-        t.reset();
-        rig.sim.model.clearExceptions();
-    }
-}
+    }),
+    [](const ::testing::TestParamInfo<WriteCase> &i) { return std::string(i.param.model); });
 
 TEST(PollingMailbox, RewritingTheSameValueMarksChangedExceptOnTheZonePages)
 {

@@ -35,111 +35,128 @@ struct Case {
     bool highest;
 };
 
-} // namespace
-
-TEST(UploadRoundTrip, EveryTableModelOpensWhatItUploaded)
+// Every table-driven model, at its defaults and with its bit fields at their highest.
+std::vector<Case> tableCases()
 {
     std::vector<Case> cases;
     for (const TVKModelInfo &m : TVKConfigurator::Models())
         if (m.Class == TVKRecipeClass::SV3PH && m.Index >= 0)
             for (bool highest : {false, true})
                 cases.push_back({QString::fromLatin1(m.Key), highest});
-    ASSERT_EQ(cases.size(), 40u);
+    return cases;
+}
 
+} // namespace
+
+TEST(UploadRoundTripCases, CoverEveryTableModel)
+{
+    ASSERT_EQ(tableCases().size(), 40u);
+}
+
+// Each model is its own case: the transfers wait on the line, not on the processor, and run side by side.
+class UploadRoundTrip : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(UploadRoundTrip, OpensWhatItUploaded)
+{
     MessageLog log;
     QTemporaryDir dir;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.key.toStdString() + (c.highest ? " highest bit fields" : " defaults"));
-        const std::string key = c.key.toStdString();
-        const int index = VKInstrumentIndex(key.c_str());
-        ASSERT_GE(index, 0);
-        const VKInstrumentRow &row = VKInstrumentTable[index];
-        auto rec = shippedRecipe(c.key);
-        ASSERT_TRUE(rec);
+    const Case &c = GetParam();
+    const std::string key = c.key.toStdString();
+    const int index = VKInstrumentIndex(key.c_str());
+    ASSERT_GE(index, 0);
+    const VKInstrumentRow &row = VKInstrumentTable[index];
+    auto rec = shippedRecipe(c.key);
+    ASSERT_TRUE(rec);
 
-        SimUnit unit(key);
-        TalixCUnit talixC(unit.model);
-        if (TalixCUnit::Serves(key)) {
-            ASSERT_TRUE(talixC.apply(key));
-        } else {
-            // The unit holds the table's defaults, as a new one does.
-            for (int i = 0; i <= rec->MaxNumPar; ++i)
-                if (const TVKValue *p = rec->Par(i); p->Enabled && i != row.Par121 && i != row.ParCheck)
-                    unit.model.setReg(i, p->Def);
-        }
-        int outside = -1;
-        uint16_t outsideWord = 0;
-        if (c.highest) {
-            for (const auto &[reg, word] : highestBitFields(c.key))
-                unit.model.setReg(reg, word);
-            // One word the table does not allow: listed, not taken.
-            for (int i = rec->MaxNumPar; i >= 0 && outside < 0; --i) {
-                const TVKValue *p = rec->Par(i);
-                if (p->Enabled && p->UMMin >= 0 && p->Max < 65535 && i != row.Par121 && i != row.ParCheck
-                    && !highestBitFields(c.key).count(i)) {
-                    outside = i;
-                    outsideWord = static_cast<uint16_t>(p->Max + 1);
-                    unit.model.setReg(i, outsideWord);
-                }
-            }
-            ASSERT_GE(outside, 0);
-        }
-        if (!unit.startPty())
-            GTEST_SKIP() << "no pseudo-terminal: " << unit.error();
-
-        TVKSerPortMBus port;
-        port.VKAddInstruments();
-        port.VKComSetting.Ser_PortNumber = unit.device();
-        port.VKComSetting.Ser_TimeOut = 1000;   // nothing here times out on purpose: a loaded machine must not fail it
-        port.ActiveStrumIndex = static_cast<uint16_t>(index);
-        port.Connect();
-        ASSERT_TRUE(port.Connected) << port.LastPortError().toStdString();
-
-        const uint16_t kept = outside >= 0 ? rec->Par(outside)->RecBinVal : 0;
-        TVKTransferEngine engine;
-        log.shown.clear();
-        ASSERT_TRUE(engine.BeginUpload(*rec, *port.VKStrum(index), false));
-        while (engine.Running())
-            engine.Tick();
-        ASSERT_EQ(engine.LastResult(), TVKTransferEngine::Result::Done) << log.last().toStdString();
-        ASSERT_EQ(log.shown.size(), 1);
-
-        // Every enabled parameter holds the unit's word, but the one outside its range.
-        for (int i = 0; i <= rec->MaxNumPar; ++i) {
-            const TVKValue *p = rec->Par(i);
-            if (!p->Enabled)
-                continue;
-            if (i == outside)
-                EXPECT_EQ(p->RecBinVal, kept);
-            else
-                EXPECT_EQ(p->RecBinVal, unit.model.reg(i)) << "parameter " << i;
-        }
-        if (outside < 0) {
-            EXPECT_TRUE(engine.RejectedWords().empty());
-            EXPECT_EQ(log.last(), MessageLog::text("REC_Uploaded"));
-            EXPECT_EQ(log.lastColour(), VKclInfo);
-        } else {
-            ASSERT_EQ(engine.RejectedWords().size(), 1u);
-            EXPECT_EQ(engine.RejectedWords()[0].param, outside);
-            EXPECT_EQ(log.lastColour(), VKclAlarm);
-            const TVKValue *p = rec->Par(outside);
-            const QString line = QStringLiteral("<br>P%1: %2 (%3 - %4)")
-                                     .arg(p->NumPar.trimmed())
-                                     .arg(outsideWord)
-                                     .arg(p->Min)
-                                     .arg(p->Max);
-            EXPECT_TRUE(log.last().endsWith(line)) << log.last().toStdString();
-            EXPECT_TRUE(log.last().startsWith(MessageLog::text("REC_Uploaded")));
-        }
-
-        // Saved and opened again: the same values.
-        const QString file = dir.filePath(c.key + QStringLiteral(".rec"));
-        ASSERT_TRUE(VKSave(*rec, file));
-        auto back = shippedRecipe(c.key);
-        log.shown.clear();
-        ASSERT_EQ(VKRead(*back, file), 1) << log.last().toStdString();
+    SimUnit unit(key);
+    TalixCUnit talixC(unit.model);
+    if (TalixCUnit::Serves(key)) {
+        ASSERT_TRUE(talixC.apply(key));
+    } else {
+        // The unit holds the table's defaults, as a new one does.
         for (int i = 0; i <= rec->MaxNumPar; ++i)
-            if (rec->Par(i)->Enabled)
-                EXPECT_EQ(back->Par(i)->RecBinVal, rec->Par(i)->RecBinVal) << "parameter " << i;
+            if (const TVKValue *p = rec->Par(i); p->Enabled && i != row.Par121 && i != row.ParCheck)
+                unit.model.setReg(i, p->Def);
     }
+    int outside = -1;
+    uint16_t outsideWord = 0;
+    if (c.highest) {
+        for (const auto &[reg, word] : highestBitFields(c.key))
+            unit.model.setReg(reg, word);
+        // One word the table does not allow: listed, not taken.
+        for (int i = rec->MaxNumPar; i >= 0 && outside < 0; --i) {
+            const TVKValue *p = rec->Par(i);
+            if (p->Enabled && p->UMMin >= 0 && p->Max < 65535 && i != row.Par121 && i != row.ParCheck
+                && !highestBitFields(c.key).count(i)) {
+                outside = i;
+                outsideWord = static_cast<uint16_t>(p->Max + 1);
+                unit.model.setReg(i, outsideWord);
+            }
+        }
+        ASSERT_GE(outside, 0);
+    }
+    if (!unit.startPty())
+        GTEST_SKIP() << "no pseudo-terminal: " << unit.error();
+
+    TVKSerPortMBus port;
+    port.VKAddInstruments();
+    port.VKComSetting.Ser_PortNumber = unit.device();
+    port.VKComSetting.Ser_TimeOut = 1000;   // nothing here times out on purpose: a loaded machine must not fail it
+    port.ActiveStrumIndex = static_cast<uint16_t>(index);
+    port.Connect();
+    ASSERT_TRUE(port.Connected) << port.LastPortError().toStdString();
+
+    const uint16_t kept = outside >= 0 ? rec->Par(outside)->RecBinVal : 0;
+    TVKTransferEngine engine;
+    log.shown.clear();
+    ASSERT_TRUE(engine.BeginUpload(*rec, *port.VKStrum(index), false));
+    while (engine.Running())
+        engine.Tick();
+    ASSERT_EQ(engine.LastResult(), TVKTransferEngine::Result::Done) << log.last().toStdString();
+    ASSERT_EQ(log.shown.size(), 1);
+
+    // Every enabled parameter holds the unit's word, but the one outside its range.
+    for (int i = 0; i <= rec->MaxNumPar; ++i) {
+        const TVKValue *p = rec->Par(i);
+        if (!p->Enabled)
+            continue;
+        if (i == outside)
+            EXPECT_EQ(p->RecBinVal, kept);
+        else
+            EXPECT_EQ(p->RecBinVal, unit.model.reg(i)) << "parameter " << i;
+    }
+    if (outside < 0) {
+        EXPECT_TRUE(engine.RejectedWords().empty());
+        EXPECT_EQ(log.last(), MessageLog::text("REC_Uploaded"));
+        EXPECT_EQ(log.lastColour(), VKclInfo);
+    } else {
+        ASSERT_EQ(engine.RejectedWords().size(), 1u);
+        EXPECT_EQ(engine.RejectedWords()[0].param, outside);
+        EXPECT_EQ(log.lastColour(), VKclAlarm);
+        const TVKValue *p = rec->Par(outside);
+        const QString line = QStringLiteral("<br>P%1: %2 (%3 - %4)")
+                                 .arg(p->NumPar.trimmed())
+                                 .arg(outsideWord)
+                                 .arg(p->Min)
+                                 .arg(p->Max);
+        EXPECT_TRUE(log.last().endsWith(line)) << log.last().toStdString();
+        EXPECT_TRUE(log.last().startsWith(MessageLog::text("REC_Uploaded")));
+    }
+
+    // Saved and opened again: the same values.
+    const QString file = dir.filePath(c.key + QStringLiteral(".rec"));
+    ASSERT_TRUE(VKSave(*rec, file));
+    auto back = shippedRecipe(c.key);
+    log.shown.clear();
+    ASSERT_EQ(VKRead(*back, file), 1) << log.last().toStdString();
+    for (int i = 0; i <= rec->MaxNumPar; ++i)
+        if (rec->Par(i)->Enabled)
+            EXPECT_EQ(back->Par(i)->RecBinVal, rec->Par(i)->RecBinVal) << "parameter " << i;
 }
+
+INSTANTIATE_TEST_SUITE_P(TableModels, UploadRoundTrip, ::testing::ValuesIn(tableCases()),
+                         [](const ::testing::TestParamInfo<Case> &i) {
+                             return i.param.key.toStdString() + (i.param.highest ? "_HighestBitFields" : "_Defaults");
+                         });
