@@ -224,7 +224,9 @@ int LibModbusMaster::discardLocked()
             break;
         total += static_cast<int>(got);
     }
-    modbus_flush(m_ctx);
+    // Nothing came: nothing to flush, and a clean exchange pays no more system calls than it must.
+    if (total > 0)
+        modbus_flush(m_ctx);
     return total;
 }
 

@@ -315,6 +315,10 @@ std::vector<LateCase> lateCases()
         for (int every : {1, 2})
             cases.push_back({"Late" + std::to_string(late) + "Every" + std::to_string(every), t,
                              lateEvery(every, late), 16, 0});
+    // Later than the longest lateness the guard waits out (twice time-out + guard), on every
+    // reply: the requests it owes are forgotten between its replies as if it were silent, yet what
+    // it sends out of turn keeps them from being asked in the same shape again.
+    cases.push_back({"BeyondTheBoundEvery1", t, lateEvery(1, 4 * t + 50), 16, 0});
     return cases;
 }
 
@@ -471,4 +475,31 @@ TEST(LineGuard, OtherLineSettingsForgetWhatIsOwed)
     const auto c = g.choose(t0 + ms(151), asked);
     EXPECT_EQ(c.mode, LineGuard::Mode::InStep);
     EXPECT_EQ(c.request, asked);
+}
+
+TEST(LineGuard, AGrownGuardComesBackDownOnceTheLineIsInStep)
+{
+    // A reply later than time-out + guard grows the guard to its lateness and a quarter (within
+    // twice time-out + guard); once the line has stayed in step for longer than that, it is back.
+    LineGuard g;
+    g.setTimeout(150);
+    const Time t0 = Time{} + std::chrono::hours(1);
+    const LineGuard::Request write{1, 6, 50, 1, 7};
+    g.sent(t0, g.choose(t0, write));
+    g.timedOut(t0 + ms(150));
+    EXPECT_EQ(g.guardInForce(), 150);
+    g.heardBetween(t0 + ms(400));   // its reply, 400 ms after it went out
+    EXPECT_EQ(g.guardInForce(), 500);
+    // The same write again cannot differ from the one owed: it waits out the grown guard.
+    const auto c = g.choose(t0 + ms(410), write);
+    EXPECT_TRUE(c.waitQuiet);
+    EXPECT_EQ(g.quietUntil(), t0 + ms(900));
+    g.quietReached();
+    Time t = t0 + ms(900);
+    for (; t < t0 + ms(900 + 560); t += ms(40)) {
+        g.sent(t, g.choose(t, write));
+        g.answered(t + ms(10));
+        EXPECT_EQ(g.guardInForce(), t + ms(10) - (t0 + ms(900)) > ms(500) ? 150 : 500);
+    }
+    EXPECT_EQ(g.guardInForce(), 150);
 }

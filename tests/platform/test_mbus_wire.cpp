@@ -522,6 +522,8 @@ struct LayerCase {
     int leastGood;      // of ten polls (after the silence)
 };
 
+void PrintTo(const LayerCase &c, std::ostream *os) { *os << c.name; }
+
 class MbusLateCases : public MbusLate, public ::testing::WithParamInterface<LayerCase>
 {
 };
