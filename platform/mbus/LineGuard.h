@@ -114,7 +114,7 @@ public:
     // The reply was taken and the line stayed quiet after it.
     void answered(Time now);
 
-    // For the record and the tests: requests owed, and whether one shape is among them.
+    // Requests still owed a reply, whose shapes a new request is made to differ from.
     int owedCount() const { return static_cast<int>(m_pending.size()); }
 
 private:
