@@ -100,93 +100,6 @@ void LibModbusMaster::releaseLocked()
     m_open = false;
 }
 
-void LibModbusMaster::clearGuardLocked()
-{
-    m_suspectUntil = {};
-    m_heardLate = false;
-    m_speculative = false;
-}
-
-std::chrono::milliseconds LibModbusMaster::lateCapLocked() const
-{
-    return std::chrono::milliseconds(2 * (m_timeoutMs.load() + getGuardTime()));
-}
-
-bool LibModbusMaster::forgetIgnoredLocked(std::chrono::steady_clock::time_point now)
-{
-    // A unit late within the longest lateness the guard ever waits out is heard within it after
-    // the first request it owes. Requests owed for longer than that, with nothing heard from the
-    // line since they went out, were ignored by a silent unit, not answered late: a lateness
-    // measured against them would be the silence's length, and a guard grown to it would keep the
-    // line shut long after the unit is back. They are forgotten; what went out since is still owed.
-    const auto cap = lateCapLocked();
-    while (!m_owed.empty() && now - std::max(m_owed.front(), m_lastHeard) > cap) {
-        m_owed.pop_front();
-        m_ignored = true;
-    }
-    return m_ignored;
-}
-
-void LibModbusMaster::oweLocked()
-{
-    // A few are enough to tell a late unit; the oldest are the ones that tell its lateness.
-    forgetIgnoredLocked(std::chrono::steady_clock::now());
-    if (m_owed.size() < 8)
-        m_owed.push_back(m_sentAt);
-}
-
-std::chrono::milliseconds LibModbusMaster::guardLocked() const
-{
-    return std::chrono::milliseconds(std::max(getGuardTime(), m_lateMs));
-}
-
-void LibModbusMaster::heardLateLocked(std::chrono::steady_clock::time_point at, bool inReplyWindow)
-{
-    // Bytes while the line should be quiet: taken as the reply to the oldest request still owed.
-    // One later than time-out + guard makes the guard grow to its lateness, within a bound, so that
-    // a unit this late is waited out from now on.
-    using namespace std::chrono;
-    m_heardLate = true;
-    m_inStepSince = {};
-    // The grown guard keeps a quarter in hand: a late unit answering its requests in turn sends
-    // its replies about its lateness apart, and a busy unit or machine stretches that a little.
-    // Waited out to the millisecond, the next reply would land in the next request's window.
-    const auto grow = [&](std::chrono::steady_clock::time_point sent) {
-        const int late = static_cast<int>(duration_cast<milliseconds>(at - sent).count());
-        if (late > m_timeoutMs.load() + getGuardTime())
-            m_lateMs = std::max(m_lateMs, std::min(late + late / 4, static_cast<int>(lateCapLocked().count())));
-    };
-    if (forgetIgnoredLocked(at)) {
-        // The first bytes after a silence. Between requests nothing answers in time: the unit is
-        // late, by as much as the oldest request owed tells. In a reply window they tell nothing:
-        // they may be the unit back, answering the request in flight at once, or late, answering
-        // any request it heard as it came back. Measured from the oldest request owed, a unit that
-        // answers at once would seem late by most of the silence, and the grown guard would keep
-        // the line shut long after; measured from the newest, a unit that answers in turn but
-        // later than the polls come (its replies queue up) would seem in step, and its next reply
-        // would land in the next request's window. So the guard does not grow, but nothing goes
-        // out until every request owed, the one in flight last, is past the longest lateness the
-        // guard waits out: a unit that late answers in the meantime, and is caught out of turn.
-        // The next bytes out of turn, before a clean exchange, tell a unit later than any measure.
-        m_ignored = false;
-        m_backFromSilence = true;
-        if (!m_owed.empty() && !inReplyWindow)
-            grow(m_owed.front());
-        m_owed.clear();
-        if (inReplyWindow)
-            m_suspectUntil = std::max(m_suspectUntil, m_sentAt + lateCapLocked());
-    } else {
-        if (m_backFromSilence)
-            m_lateMs = static_cast<int>(lateCapLocked().count());
-        if (!m_owed.empty()) {
-            grow(m_owed.front());
-            m_owed.pop_front();
-        }
-    }
-    m_lastHeard = std::max(m_lastHeard, at);
-    m_suspectUntil = std::max(m_suspectUntil, at + guardLocked());
-}
-
 void LibModbusMaster::openProtocol(const QString &port, int baudRate, int dataBits, int stopBits, int parity)
 {
     checkSerial(baudRate, dataBits, stopBits, parity);
@@ -198,15 +111,8 @@ void LibModbusMaster::openProtocol(const QString &port, int baudRate, int dataBi
     // reply is noise to this line: what has come is flushed below, the rest fails its frame.
     const LineSettings settings{baudRate, dataBits, stopBits, parity};
     if (device != m_device || settings.baudRate != m_settings.baudRate || settings.dataBits != m_settings.dataBits
-        || settings.stopBits != m_settings.stopBits || settings.parity != m_settings.parity) {
-        clearGuardLocked();
-        m_owed.clear();
-        m_ignored = false;
-        m_backFromSilence = false;
-        m_lateMs = 0;
-        m_inStepSince = {};
-        m_lastHeard = {};
-    }
+        || settings.stopBits != m_settings.stopBits || settings.parity != m_settings.parity)
+        m_guard.reset();
     m_port = port;
     m_device = device;
     m_baud = baudRate;
@@ -225,8 +131,8 @@ void LibModbusMaster::openProtocol(const QString &port, int baudRate, int dataBi
     }
     // Bytes left in the line by a previous user of the port are not ours; with the guard running
     // they are the late reply it waits for, and the line must be quiet before the next request.
-    if (discardLocked() > 0 && m_suspectUntil != std::chrono::steady_clock::time_point{})
-        heardLateLocked(std::chrono::steady_clock::now());
+    if (discardLocked() > 0 && m_guard.guarding())
+        m_guard.heardBetween(Clock::now());
     m_lastEnd = {};
     m_open = true;
 }
@@ -318,7 +224,9 @@ int LibModbusMaster::discardLocked()
             break;
         total += static_cast<int>(got);
     }
-    modbus_flush(m_ctx);
+    // Nothing came: nothing to flush, and a clean exchange pays no more system calls than it must.
+    if (total > 0)
+        modbus_flush(m_ctx);
     return total;
 }
 
@@ -379,87 +287,127 @@ void LibModbusMaster::quietWaitLocked()
     // Nothing goes out until the line has been silent for the guard time; bytes meanwhile are late
     // replies and are discarded. Noise that never stops fails the request after a few guard
     // periods, and the lock is given up with it.
-    using namespace std::chrono;
-    const auto limit = std::max(m_suspectUntil, steady_clock::now()) + QuietGuardPeriods * guardLocked();
+    const auto limit = m_guard.quietLimit(Clock::now());
     for (;;) {
         if (discardLocked() > 0)
-            heardLateLocked(steady_clock::now());
-        const auto now = steady_clock::now();
-        if (now >= m_suspectUntil)
+            m_guard.heardBetween(Clock::now());
+        const auto now = Clock::now();
+        if (now >= m_guard.quietUntil())
             break;
         if (now >= limit) {
             m_lastEnd = now;
             throw MbusError(MbusError::BadFrame, "Line not quiet");
         }
-        pollInputLocked(std::min(m_suspectUntil, limit) - now, true);
+        pollInputLocked(std::min(m_guard.quietUntil(), limit) - now, true);
     }
-    clearGuardLocked();
+    m_guard.quietReached();
 }
 
-void LibModbusMaster::settleLocked(bool read)
-{
-    using namespace std::chrono;
-    m_speculative = false;
-    // Whatever is buffered arrived before this request: it cannot be its answer. On a line that
-    // should have been idle it means a reply came later than any guard: the line is not in step.
-    if (discardLocked() > 0)
-        heardLateLocked(steady_clock::now());
-    if (m_suspectUntil == steady_clock::time_point{})
-        return;
-    if (steady_clock::now() >= m_suspectUntil) {
-        clearGuardLocked();
-        return;
-    }
-    // A write is not sent on a guess (a unit may act on it twice); a read after a late byte would
-    // only meet the next late reply.
-    if (m_heardLate || !read) {
-        quietWaitLocked();
-        return;
-    }
-    m_speculative = true;
-}
-
-void LibModbusMaster::acceptLocked(int replyBytes)
-{
-    if (!m_speculative)
-        return;
-    using namespace std::chrono;
-    const auto now = steady_clock::now();
-    const auto onLine = duration_cast<steady_clock::duration>(duration<double>(replyBytes * 11.0 / m_baud));
-    // A reply that begins just after the guard is as likely the late one, a little later than the
-    // guard, as this request's own: for as long again as this request was on the line while the
-    // guard ran, it is refused. A unit that late would otherwise stay one reply behind for good,
-    // each late reply landing just after the guard of the request it is taken for.
-    const auto trustFrom = m_suspectUntil + (m_suspectUntil - m_sentAt);
-    if (now - onLine >= trustFrom) {
-        clearGuardLocked();
-        return;
-    }
-    // It began while a late reply could still come: it may be that reply. This request may itself
-    // be answered late, so the guard covers it too.
-    heardLateLocked(now - onLine, true);
-    oweLocked();
-    m_suspectUntil = std::max({m_suspectUntil, now + guardLocked(),
-                               m_sentAt + milliseconds(m_timeoutMs.load()) + guardLocked()});
-    m_speculative = false;
-    m_lastEnd = now;
-    throw MbusError(MbusError::BadFrame, "Late reply on the line");
-}
-
-void LibModbusMaster::beginLocked(int slave, bool read)
+void LibModbusMaster::beginLocked()
 {
     if (!m_ctx || !m_open)
         throw makeError(MbusError::PortError);
     const int delay = m_pollDelayMs;
     if (delay > 0 && m_lastEnd.time_since_epoch().count() != 0) {
         const auto due = m_lastEnd + std::chrono::milliseconds(delay);
-        if (due > std::chrono::steady_clock::now())
+        if (due > Clock::now())
             waitOrCloseLocked(due);
     }
-    settleLocked(read);
-    modbus_set_slave(m_ctx, slave);
+    m_guard.setTimeout(m_timeoutMs);
+    m_guard.setGuardSetting(m_guardMs);
+    // Whatever is buffered arrived before this request: it cannot be its answer. On a line that
+    // should have been idle it means a reply came later than any guard: the line is not in step.
+    // The rest of that frame is let through first, so that the request's reply is not framed from
+    // the middle of it.
+    if (discardLocked() > 0) {
+        drainToSilenceLocked(gapLocked());
+        m_guard.heardBetween(Clock::now());
+    }
+}
+
+LineGuard::Choice LibModbusMaster::prepareLocked(const LineGuard::Request &asked)
+{
+    LineGuard::Choice choice = m_guard.choose(Clock::now(), asked);
+    if (choice.waitQuiet)
+        quietWaitLocked();
+    return choice;
+}
+
+void LibModbusMaster::sendLocked(const LineGuard::Choice &choice, const uint16_t *values)
+{
+    const LineGuard::Request &r = choice.request;
+    uint8_t raw[MaxRtuFrame];
+    int n = 0;
+    raw[n++] = static_cast<uint8_t>(r.slave);
+    raw[n++] = static_cast<uint8_t>(r.function);
+    raw[n++] = static_cast<uint8_t>(r.address >> 8);
+    raw[n++] = static_cast<uint8_t>(r.address);
+    const int word = r.function == 5 || r.function == 6 ? r.value : r.count;
+    raw[n++] = static_cast<uint8_t>(word >> 8);
+    raw[n++] = static_cast<uint8_t>(word);
+    if (r.function == 16) {
+        raw[n++] = static_cast<uint8_t>(2 * r.count);
+        for (int i = 0; i < r.count; ++i) {
+            raw[n++] = static_cast<uint8_t>(values[i] >> 8);
+            raw[n++] = static_cast<uint8_t>(values[i]);
+        }
+    }
+    modbus_set_slave(m_ctx, r.slave);
     ++m_total;
-    m_sentAt = std::chrono::steady_clock::now();
+    m_guard.sent(Clock::now(), choice);
+    if (modbus_send_raw_request(m_ctx, raw, n) == -1)
+        failLocked(errno);
+}
+
+LibModbusMaster::Clock::time_point LibModbusMaster::replyStart(int frameBytes) const
+{
+    return Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                              std::chrono::duration<double>(frameBytes * 11.0 / m_baud));
+}
+
+int LibModbusMaster::receiveFrameLocked(uint8_t *frame, Clock::time_point deadline)
+{
+    // Framed by what its first bytes say (function, byte count), as a unit sends it, and read no
+    // further: a frame queued behind it stays on the line for the next call.
+    using namespace std::chrono;
+    const int fd = modbus_get_socket(m_ctx);
+    const auto byteWait = milliseconds(byteTimeoutMs(m_timeoutMs.load()));
+    int n = 0;
+    int need = 2;
+    for (;;) {
+        const auto wait = n == 0 ? std::max(Clock::duration::zero(), deadline - Clock::now())
+                                 : duration_cast<Clock::duration>(byteWait);
+        if (!pollInputLocked(duration_cast<nanoseconds>(wait), false))
+            failLocked(ETIMEDOUT);   // nothing, or a reply cut short
+        const ssize_t got = ::read(fd, frame + n, need - n);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got <= 0)
+            failLocked(got < 0 ? errno : EIO);
+        n += static_cast<int>(got);
+        if (n < need)
+            continue;
+        if (n == 2) {
+            const int function = frame[1];
+            if (function & 0x80)
+                need = 5;
+            else if (function == 5 || function == 6 || function == 15 || function == 16)
+                need = 8;
+            else if (function >= 1 && function <= 4)
+                need = 3;
+            else
+                failLocked(EMBBADDATA);   // no reply of a code we send
+            continue;
+        }
+        if (n == 3 && need == 3) {
+            need = 5 + frame[2];
+            continue;
+        }
+        break;
+    }
+    if (crc16(frame, n - 2) != (frame[n - 2] | frame[n - 1] << 8))
+        failLocked(EMBBADCRC);
+    return n;
 }
 
 void LibModbusMaster::failLocked(int err)
@@ -469,32 +417,27 @@ void LibModbusMaster::failLocked(int err)
 
 void LibModbusMaster::failLocked(const MbusError &error)
 {
-    using namespace std::chrono;
-    // An exception reply is an answer in step; anything else breaks the run that lets a grown
-    // guard come back down.
-    if (error.kind() != MbusError::ExceptionReply)
-        m_inStepSince = {};
     if (error.kind() == MbusError::Timeout) {
-        // The reply may still come: the guard runs from now.
-        oweLocked();
+        m_guard.timedOut(Clock::now());
         if (discardLocked() > 0)
-            heardLateLocked(steady_clock::now());
-        m_suspectUntil = std::max(m_suspectUntil, steady_clock::now() + guardLocked());
+            m_guard.heardBetween(Clock::now());
     } else {
         if (m_ctx) {
             // The rest of a bad frame, or what followed a reply, must not become the next reply.
             drainToSilenceLocked(gapLocked());
         }
-        if (m_speculative) {
-            // Something answered while the guard ran; this request may still be answered late.
-            heardLateLocked(steady_clock::now(), true);
-            oweLocked();
-            m_suspectUntil = std::max(m_suspectUntil, m_sentAt + milliseconds(m_timeoutMs.load()) + guardLocked());
-        }
+        m_guard.failed(Clock::now(), error.kind() == MbusError::ExceptionReply);
     }
-    m_speculative = false;
-    m_lastEnd = steady_clock::now();
+    m_lastEnd = Clock::now();
     throw error;
+}
+
+void LibModbusMaster::refusedLocked()
+{
+    if (m_ctx)
+        drainToSilenceLocked(gapLocked());
+    m_lastEnd = Clock::now();
+    throw MbusError(MbusError::BadFrame, "Late reply on the line");
 }
 
 void LibModbusMaster::checkQuietLocked()
@@ -507,72 +450,87 @@ void LibModbusMaster::checkQuietLocked()
 
 void LibModbusMaster::endLocked()
 {
-    using namespace std::chrono;
-    m_owed.clear();
-    m_ignored = false;
-    m_backFromSilence = false;
     ++m_success;
-    const auto now = steady_clock::now();
-    m_lastEnd = now;
-    m_lastHeard = now;
-    // The guard grew to wait out a reply that late. Once the line has stayed in step for longer
-    // than that (clean exchanges only; a late byte meanwhile is heard before the next request and
-    // breaks the run), no request from before the run can still be answered within the grown
-    // guard, and every request in the run was answered: nothing it grew for is owed. If the unit
-    // turns late again, the chained guard refuses that reply and grows it again.
-    if (m_lateMs > 0) {
-        if (m_inStepSince == steady_clock::time_point{})
-            m_inStepSince = m_sentAt;
-        else if (now - m_inStepSince > milliseconds(m_lateMs)) {
-            m_lateMs = 0;
-            m_inStepSince = {};
-        }
-    }
+    m_lastEnd = Clock::now();
+    m_guard.answered(m_lastEnd);
 }
 
-template <class Op> void LibModbusMaster::transact(int slave, bool read, int replyBytes, Op &&op)
+template <class Take>
+void LibModbusMaster::exchange(const LineGuard::Request &asked, const uint16_t *values, Take &&take)
 {
-    checkSlave(slave);
+    checkSlave(asked.slave);
     std::lock_guard g(m_lock);
-    beginLocked(slave, read);
-    if (op() == -1)
-        failLocked(errno);
-    checkQuietLocked();
-    acceptLocked(replyBytes);
-    endLocked();
+    beginLocked();
+    uint8_t frame[MaxRtuFrame];
+    for (;;) {
+        const LineGuard::Choice choice = prepareLocked(asked);
+        sendLocked(choice, values);
+        const auto deadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs.load());
+        for (bool retry = false; !retry;) {
+            const int n = receiveFrameLocked(frame, deadline);
+            const auto end = Clock::now();
+            LineGuard::Shape shape;
+            if (!LineGuard::shapeOfReply(frame, n, &shape))
+                failLocked(EMBBADDATA);
+            switch (m_guard.reply(replyStart(n), end, shape)) {
+            case LineGuard::Verdict::PassOver:
+                continue;   // a late reply of an earlier request: ours may follow
+            case LineGuard::Verdict::Refuse:
+                refusedLocked();
+            case LineGuard::Verdict::Mismatch:
+                failLocked(EMBBADDATA);
+            case LineGuard::Verdict::RetryExact:
+                retry = true;
+                break;
+            case LineGuard::Verdict::Exception:
+                checkQuietLocked();
+                failLocked(makeError(MbusError::ExceptionReply, frame[2]));
+            case LineGuard::Verdict::Take:
+                checkQuietLocked();
+                take(frame, choice.skipFront);
+                endLocked();
+                return;
+            }
+        }
+    }
 }
 
 void LibModbusMaster::readMultipleRegisters(int slave, int startRef, uint16_t *values, int count)
 {
     const int addr = wireAddress(startRef, count, MaxReadRegisters);
-    transact(slave, true, 5 + 2 * count, [&] { return modbus_read_registers(m_ctx, addr, count, values); });
+    exchange({slave, 3, addr, count, 0}, nullptr, [&](const uint8_t *frame, int skip) {
+        for (int i = 0; i < count; ++i)
+            values[i] = static_cast<uint16_t>(frame[3 + 2 * (skip + i)] << 8 | frame[4 + 2 * (skip + i)]);
+    });
 }
 
 void LibModbusMaster::writeSingleRegister(int slave, int ref, uint16_t value)
 {
     const int addr = wireAddress(ref, 1, 1);
-    transact(slave, false, 8, [&] { return modbus_write_register(m_ctx, addr, value); });
+    exchange({slave, 6, addr, 1, value}, nullptr, [](const uint8_t *, int) {});
 }
 
 void LibModbusMaster::writeMultipleRegisters(int slave, int startRef, const uint16_t *values, int count)
 {
     const int addr = wireAddress(startRef, count, MaxWriteRegisters);
-    transact(slave, false, 8, [&] { return modbus_write_registers(m_ctx, addr, count, values); });
+    exchange({slave, 16, addr, count, 0}, values, [](const uint8_t *, int) {});
 }
 
 void LibModbusMaster::readCoils(int slave, int startRef, bool *bits, int count)
 {
     const int addr = wireAddress(startRef, count, MaxReadCoils);
-    std::vector<uint8_t> raw(count);
-    transact(slave, true, 5 + (count + 7) / 8, [&] { return modbus_read_bits(m_ctx, addr, count, raw.data()); });
-    for (int i = 0; i < count; ++i)
-        bits[i] = raw[i] != 0;
+    exchange({slave, 1, addr, count, 0}, nullptr, [&](const uint8_t *frame, int skip) {
+        for (int i = 0; i < count; ++i) {
+            const int bit = skip + i;
+            bits[i] = (frame[3 + bit / 8] >> (bit % 8)) & 1;
+        }
+    });
 }
 
 void LibModbusMaster::writeCoil(int slave, int ref, bool value)
 {
     const int addr = wireAddress(ref, 1, 1);
-    transact(slave, false, 8, [&] { return modbus_write_bit(m_ctx, addr, value ? 1 : 0); });
+    exchange({slave, 5, addr, 1, value ? 0xFF00 : 0}, nullptr, [](const uint8_t *, int) {});
 }
 
 int LibModbusMaster::customFunction(int slave, int function, const uint8_t *request, int requestLen,
@@ -587,7 +545,12 @@ int LibModbusMaster::customFunction(int slave, int function, const uint8_t *requ
         throw MbusError(MbusError::BadRequest, "Invalid response length " + std::to_string(replyDataBytes));
 
     std::lock_guard g(m_lock);
-    beginLocked(slave, false);
+    beginLocked();
+    // A code of its own has no shape to tell its reply apart: timing alone keeps it in step.
+    const LineGuard::Choice choice = prepareLocked({slave, function, 0, 0, 0});
+    modbus_set_slave(m_ctx, slave);
+    ++m_total;
+    m_guard.sent(Clock::now(), choice);
     std::vector<uint8_t> raw(requestLen + 2);
     raw[0] = static_cast<uint8_t>(slave);
     raw[1] = static_cast<uint8_t>(function);
@@ -677,7 +640,9 @@ int LibModbusMaster::customFunction(int slave, int function, const uint8_t *requ
         std::memcpy(response, frame + 2, std::min(data, responseCapacity));
     if (!endedBySilence)
         checkQuietLocked();
-    acceptLocked(n);
+    LineGuard::Shape own = choice.request.replyShape();
+    if (m_guard.reply(replyStart(n), Clock::now(), own) == LineGuard::Verdict::Refuse)
+        refusedLocked();
     endLocked();
     return n;
 }

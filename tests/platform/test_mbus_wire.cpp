@@ -159,10 +159,16 @@ TEST_F(MbusWire, SilentUnitTimesOutWithinTheTimeout)
     EXPECT_GE(ms, kTimeoutMs - 10);
     EXPECT_LT(ms, kTimeoutMs + 300);
     unit.model.silent = false;
-    // The unit answers again: a reply heard within the guard after the time-out may be the late
-    // one and is refused; the read after it waits for the quiet line and is answered.
-    EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::BadFrame);
+    // The unit answers again: the next read is made unlike the one still owed (a register more),
+    // so its prompt reply cannot be the late one and is taken at once, with the register asked.
+    const size_t before = unit.requests();
     EXPECT_EQ(read1(121), 7);
+    ASSERT_EQ(unit.requests(), before + 1);
+    EXPECT_EQ(unit.trace().entries().back().address, 121);
+    EXPECT_EQ(unit.trace().entries().back().count, 2);
+    // In step again: reads go out as asked.
+    EXPECT_EQ(read1(121), 7);
+    EXPECT_EQ(unit.trace().entries().back().count, 1);
 }
 
 TEST_F(MbusWire, ASilentUnitCostsOnlyItsTimeOuts)
@@ -261,8 +267,7 @@ TEST_F(MbusWire, WrongBaudGetsNoAnswer)
     EXPECT_EQ(unit.trace().entries().back().lineBaud, 9600);
     EXPECT_EQ(unit.trace().entries().back().note, "wrong baud");
     unit.model.baud = 9600;
-    EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::BadFrame);   // heard within the guard
-    EXPECT_EQ(read1(121), 7);
+    EXPECT_EQ(read1(121), 7);   // unlike the read still owed: answered at once
 }
 
 TEST_F(MbusWire, CountersCountRequestsAndGoodReplies)
@@ -411,14 +416,6 @@ protected:
 
 } // namespace
 
-// Waits until every reply the unit produced, late ones included, is on the line.
-bool waitAllRepliesSent(SimUnit &unit, int timeoutMs)
-{
-    return unit.trace().waitFor([](const std::vector<SimRequest> &t) {
-        return std::none_of(t.begin(), t.end(), [](const SimRequest &r) { return r.answered && !r.replySent; });
-    }, timeoutMs);
-}
-
 // Reads of the serial register, each checked against the serial of the request it sent itself
 // (the unit counts every frame it hears, so that is the trace's length once the read has sent it).
 // Returns how many were answered; every other read must fail.
@@ -439,37 +436,6 @@ int readOwnSerials(MbusWire &t, int reads, int pauseAfterFailMs, int *wrong)
             ++*wrong;
     }
     return ok;
-}
-
-TEST_F(MbusLate, PollsAfterEachTimeOutReturnTheirOwnDataOrFail)
-{
-    unit.model.lateEvery = 2;   // the next request and every second one answer late
-    int wrong = 0;
-    const int ok = readOwnSerials(*this, 12, 50, &wrong);
-    EXPECT_EQ(wrong, 0);
-    // The line comes back in step between the late replies (seldom with this pattern: the read
-    // sent at once after a time-out meets the late reply, the one after the quiet wait the next
-    // late one).
-    EXPECT_GE(ok, 1);
-}
-
-TEST_F(MbusLate, ALateReplyBeyondTimeOutAndGuardIsNeverTaken)
-{
-    // Later than time-out + guard, on every reply and on every second one, reads back to back.
-    for (int every : {1, 2}) {
-        unit.model.lateEvery = 0;
-        master.closeProtocol();
-        master.openProtocol(unit.device(), 9600, 8, 1, 0);   // other settings: a fresh line
-        master.openProtocol(unit.device(), 19200, 8, 1, 0);
-        unit.model.lateDelayMs = kTimeoutMs + master.getGuardTime() + 60;
-        unit.model.lateEvery = every;
-        int wrong = 0;
-        readOwnSerials(*this, 10, 0, &wrong);
-        EXPECT_EQ(wrong, 0) << "late every " << every;
-        unit.model.lateEvery = 0;
-        // Let every late reply reach the line before the next round.
-        ASSERT_TRUE(waitAllRepliesSent(unit, 10000));
-    }
 }
 
 TEST_F(MbusLate, AlternatingReadsOfTwoRangesReturnTheirOwnRange)
@@ -522,157 +488,83 @@ TEST_F(MbusLate, TheGuardIsASettingAndEndsAfterItsSilence)
     EXPECT_EQ(master.getGuardTime(), kTimeoutMs);   // by default the reply time-out
     master.setGuardTime(40);
     EXPECT_EQ(master.getGuardTime(), 40);
-    // A long time-out keeps the right waits (40 ms) far from the wrong one (the time-out), so a
-    // loaded machine cannot blur them.
+    // A long time-out keeps the right wait (40 ms) far from the wrong one (the time-out), so a
+    // loaded machine cannot blur them. A code without a shape of its own, sent right after a
+    // time-out, waits for the line to be quiet for the guard, and no longer.
     master.setTimeout(400);
+    const uint8_t echo[] = {0, 0, 0x12, 0x34};
+    uint8_t resp[16] = {};
     unit.model.silent = true;
-    EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::Timeout);
+    EXPECT_EQ(failureKind([&] { master.customFunction(1, 8, echo, sizeof echo, resp, sizeof resp); }),
+              MbusError::Timeout);
     unit.model.silent = false;
-    // At once after the time-out: the reply comes within the guard, so it is refused ...
-    EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::BadFrame);
-    // ... and a write waits for the quiet line, which the refused read's own reply could still
-    // break until its time-out and the guard have passed.
     const auto t0 = std::chrono::steady_clock::now();
-    master.writeSingleRegister(1, 51, 0x1234);
+    EXPECT_EQ(master.customFunction(1, 8, echo, sizeof echo, resp, sizeof resp), 8);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_GE(ms, 400);
-    EXPECT_LT(ms, 400 + 40 + 300);
-    // A read sent at once after a time-out overlaps the whole guard: its reply is taken once it
-    // starts later than the guard by as long again (40 + 40 ms after the read went out).
-    unit.model.silent = true;
-    EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::Timeout);
-    unit.model.silent = false;
-    unit.model.responseDelayMs = 120;
-    EXPECT_EQ(read1(121), 7);
-    unit.model.responseDelayMs = 0;
+    EXPECT_GE(ms, 35);
+    EXPECT_LT(ms, 400);
     master.setTimeout(kTimeoutMs);
     master.setGuardTime(0);
     EXPECT_EQ(master.getGuardTime(), kTimeoutMs);
 }
 
+// The cases of a late, cut or silent unit on a real line, polled as a page polls it (a short
+// pause after a failed read): every read returns its own serial or fails, and the reads a unit
+// answers promptly are not thrown away. Times are scaled to a 200 ms time-out.
 namespace {
 
-long long msSince(std::chrono::steady_clock::time_point t0)
+struct LayerCase {
+    const char *name;
+    int lateEvery;      // every lateEvery-th reply late by lateMs
+    int lateMs;
+    int cutEvery;       // every cutEvery-th poll gets a reply cut short
+    int silentPolls;    // polls the unit stays silent for first
+    int leastGood;      // of ten polls (after the silence)
+};
+
+void PrintTo(const LayerCase &c, std::ostream *os) { *os << c.name; }
+
+class MbusLateCases : public MbusLate, public ::testing::WithParamInterface<LayerCase>
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-}
+};
 
 } // namespace
 
-TEST_F(MbusLate, AUnitBackFromASilenceIsReadAgainWithinTheLongestLatenessAndStaysInStep)
+TEST_P(MbusLateCases, EachReadReturnsItsOwnDataAndPromptRepliesAreKept)
 {
-    // Polled as a page polls it (a short pause after a failed read), silent for twice the longest
-    // lateness the guard ever waits out (twice time-out + guard), then answering at once again.
-    constexpr int timeoutMs = 300;
-    master.setTimeout(timeoutMs);
-    const int guardMs = master.getGuardTime();
-    ASSERT_EQ(guardMs, timeoutMs);
+    const LayerCase &c = GetParam();
+    master.setTimeout(200);
     int wrong = 0;
-    ASSERT_EQ(readOwnSerials(*this, 1, 0, &wrong), 1);
-    unit.model.silent = true;
-    const auto silentFrom = std::chrono::steady_clock::now();
-    while (msSince(silentFrom) < 2 * 2 * (timeoutMs + guardMs))
-        ASSERT_EQ(readOwnSerials(*this, 1, 50, &wrong), 0);
-    const size_t silentRequests = unit.trace().size();
-    unit.model.silent = false;
-    int reads = 0;
-    while (readOwnSerials(*this, 1, 50, &wrong) == 0)
-        ASSERT_LT(++reads, 20) << "never read again";
-    const auto goodAt = std::chrono::steady_clock::now();
-    EXPECT_EQ(wrong, 0);
-    // From the first request the unit answered again: the reply that may be a late one is refused,
-    // and the next read waits until that request is past the longest lateness the guard waits out
-    // (twice time-out + guard), no more: the silence itself does not grow the guard.
-    const auto trace = unit.trace().entries();
-    const auto answered = std::find_if(trace.begin() + silentRequests, trace.end(),
-                                       [](const SimRequest &r) { return r.answered; });
-    ASSERT_NE(answered, trace.end());
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(goodAt - answered->time).count();
-    EXPECT_LT(ms, 2 * (timeoutMs + guardMs) + 300);
-    // Back in step: reads follow each other at once.
-    const auto from = std::chrono::steady_clock::now();
-    EXPECT_EQ(readOwnSerials(*this, 5, 0, &wrong), 5);
-    EXPECT_LT(msSince(from), timeoutMs);
-    EXPECT_EQ(wrong, 0);
-}
-
-TEST_F(MbusLate, AGrownGuardComesBackDownOnceTheLineIsInStepAndGrowsAgain)
-{
-    // The time a write waits after a silent time-out is the guard in force.
-    auto guardInForce = [&] {
+    if (c.silentPolls > 0) {
+        // Silent for longer than the longest lateness the guard waits out (twice time-out + guard).
         unit.model.silent = true;
-        EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::Timeout);
+        ASSERT_EQ(readOwnSerials(*this, c.silentPolls, 50, &wrong), 0);
         unit.model.silent = false;
-        const auto t0 = std::chrono::steady_clock::now();
-        master.writeSingleRegister(1, 51, 0x1234);
-        return msSince(t0);
-    };
-    auto waitForLateReplies = [&] {
-        unit.model.lateEvery = 0;
-        return waitAllRepliesSent(unit, 10000);
-    };
-    const int guardMs = master.getGuardTime();
-    const int capMs = 2 * (kTimeoutMs + guardMs);
-    EXPECT_LT(guardInForce(), guardMs + 150);
-
-    // A unit late by more than time-out + guard (within the longest lateness the guard waits out)
-    // grows the guard to its lateness.
-    const int lateMs = kTimeoutMs + guardMs + 150;
-    unit.model.lateDelayMs = lateMs;
-    for (int round = 0; round < 2; ++round) {
-        unit.model.lateEvery = 1;
-        int wrong = 0;
-        readOwnSerials(*this, 6, 50, &wrong);
-        EXPECT_EQ(wrong, 0) << "round " << round;
-        ASSERT_TRUE(waitForLateReplies());
-        EXPECT_GE(guardInForce(), lateMs - 50) << "round " << round;
-
-        // In step for longer than the grown guard: it comes back down.
-        const auto from = std::chrono::steady_clock::now();
-        while (msSince(from) < capMs + 100) {
-            EXPECT_EQ(read1(121), 7);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        EXPECT_LT(guardInForce(), guardMs + 150) << "round " << round;
-        // The next round: the unit turns late again after the guard came down.
     }
+    unit.model.lateEvery = c.lateEvery;
+    unit.model.lateDelayMs = c.lateMs;
+    int good = 0;
+    for (int i = 1; i <= 10; ++i) {
+        if (c.cutEvery > 0 && i % c.cutEvery == 0)
+            unit.model.nextFault = UnitModel::Fault::Short;
+        good += readOwnSerials(*this, 1, 50, &wrong);
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(good, c.leastGood);
 }
 
-TEST_F(MbusLate, AUnitLateEveryTimeIsNeverTakenForTheNextRequestAfterASilenceOrNot)
-{
-    // Polled as a page polls it (a short pause after a failed read), a unit later than time-out +
-    // guard on every reply (or every second one): right away, and after a silence longer than the
-    // longest lateness the guard waits out, whose end tells no lateness by itself. A little later
-    // than time-out + guard, a late reply lands just after the guard of the read sent after the
-    // time-out; by 100 ms more, in the reply window of the read after next. Later by a few ms than
-    // two polls (time-out and pause), it lands just after the read after next went out, and the
-    // unit's replies queue up: each comes later than the one before.
-    const int guardMs = master.getGuardTime();
-    const int capMs = 2 * (kTimeoutMs + guardMs);
-    for (int lateMs : {kTimeoutMs + guardMs + 10, kTimeoutMs + guardMs + 40, kTimeoutMs + guardMs + 100,
-                       2 * (kTimeoutMs + 50) + 5})
-    for (int every : {1, 2})
-        for (bool afterSilence : {false, true}) {
-            unit.model.lateEvery = 0;
-            master.closeProtocol();
-            master.openProtocol(unit.device(), 9600, 8, 1, 0);   // other settings: a fresh line
-            master.openProtocol(unit.device(), 19200, 8, 1, 0);
-            int wrong = 0;
-            if (afterSilence) {
-                unit.model.silent = true;
-                const auto from = std::chrono::steady_clock::now();
-                while (msSince(from) < 2 * capMs)
-                    ASSERT_EQ(readOwnSerials(*this, 1, 50, &wrong), 0);
-                unit.model.silent = false;
-            }
-            unit.model.lateDelayMs = lateMs;
-            unit.model.lateEvery = every;
-            readOwnSerials(*this, 8, 50, &wrong);
-            EXPECT_EQ(wrong, 0) << "late " << lateMs << " every " << every << " after silence " << afterSilence;
-            unit.model.lateEvery = 0;
-            ASSERT_TRUE(waitAllRepliesSent(unit, 20000));
-        }
-}
+INSTANTIATE_TEST_SUITE_P(Table, MbusLateCases,
+                         ::testing::Values(
+                             // Late by 1.4 time-outs on every second reply: the read after each
+                             // late one is answered right behind it.
+                             LayerCase{"LateEverySecond", 2, 280, 0, 0, 5},
+                             // A reply cut short every third poll: only those polls fail.
+                             LayerCase{"CutEveryThird", 0, 0, 3, 0, 7},
+                             // Back from a silence of ten time-outs: the first read is answered.
+                             LayerCase{"BackFromSilence", 0, 0, 0, 8, 10},
+                             // Late beyond two polls on every reply (the replies queue up): nothing is taken wrongly.
+                             LayerCase{"LateEveryReplyQueued", 1, 505, 0, 0, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MbusWire, BytesAfterACompleteReplyFailItAndAreFlushed)
 {
@@ -728,30 +620,38 @@ TEST_F(MbusWire, ACustomReplyLongerThanAnRtuFrameIsAnError)
 
 TEST_F(MbusWire, ABabblingLineFailsTheRequestWithinItsBoundAndACloseEndsTheWait)
 {
-    // A guard well above the babble's spacing, so the line is never quiet for it.
+    // A request of a code without a shape of its own (a custom function) can only be kept apart
+    // from a late reply by a quiet line. A guard well above the babble's spacing, so the line is
+    // never quiet for it.
     constexpr int guardMs = 400;
     master.setGuardTime(guardMs);
-    unit.model.silent = true;
-    EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::Timeout);
-    unit.model.silent = false;
+    const uint8_t echo[] = {0, 0, 0x12, 0x34};
+    uint8_t resp[16] = {};
+    auto custom = [&] { master.customFunction(1, 8, echo, sizeof echo, resp, sizeof resp); };
     unit.model.babbleMs = 200;
     ASSERT_TRUE(unit.pty() != nullptr);
     const long b0 = unit.pty()->babbled();
-    // The first read goes out at once and meets the noise; the next waits for a quiet line.
+    // The unit starts babbling once it hears a request; the request waits for the first noise
+    // byte, which tells a line that is not quiet.
+    try {
+        read1(121);
+    } catch (const MbusError &) {
+    }
+    const auto noiseBy = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (unit.pty()->babbled() == b0 && std::chrono::steady_clock::now() < noiseBy)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(unit.pty()->babbled(), b0);
     const auto t0 = std::chrono::steady_clock::now();
     std::string text;
-    for (int i = 0; i < 3 && text != "Line not quiet"; ++i) {
-        try {
-            read1(121);
-        } catch (const MbusError &e) {
-            text = e.what();
-        }
+    try {
+        custom();
+    } catch (const MbusError &e) {
+        text = e.what();
     }
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_EQ(text, "Line not quiet");
-    EXPECT_GT(unit.pty()->babbled(), b0);
-    // Bounded: the refused read's own time-out and guard, then three guard periods of noise.
-    EXPECT_LT(ms, kTimeoutMs + (LibModbusMaster::QuietGuardPeriods + 2) * guardMs + 500);
+    // Bounded: the guard, then three guard periods of noise.
+    EXPECT_LT(ms, (LibModbusMaster::QuietGuardPeriods + 1) * guardMs + 500);
 
     // A close from another thread while a request waits for the quiet line returns at once and
     // the waiting request fails with a port error.
@@ -760,7 +660,7 @@ TEST_F(MbusWire, ABabblingLineFailsTheRequestWithinItsBoundAndACloseEndsTheWait)
     std::thread worker([&] {
         started = true;
         try {
-            read1(121);
+            custom();
         } catch (const MbusError &e) {
             kind = e.kind();
         }
