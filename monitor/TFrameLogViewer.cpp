@@ -9,10 +9,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -51,6 +54,16 @@ TFrameLogViewer::TFrameLogViewer(QWidget *parent) : QWidget(parent)
     TBOpen = new QPushButton(AdvPanel2);
     TBOpen->setObjectName(QStringLiteral("TBOpen"));
     top->addWidget(TBOpen, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    PBRead = new QProgressBar(AdvPanel2);
+    PBRead->setObjectName(QStringLiteral("PBRead"));
+    PBRead->setRange(0, 100);
+    PBRead->setFixedWidth(160);
+    PBRead->hide();
+    TBCancelRead = new QPushButton(AdvPanel2);
+    TBCancelRead->setObjectName(QStringLiteral("TBCancelRead"));
+    TBCancelRead->hide();
+    top->addWidget(PBRead, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    top->addWidget(TBCancelRead, 0, Qt::AlignLeft | Qt::AlignVCenter);
 
     pnlGraphUility = new QGroupBox(AdvPanel2);
     pnlGraphUility->setObjectName(QStringLiteral("pnlGraphUility"));
@@ -125,6 +138,7 @@ TFrameLogViewer::TFrameLogViewer(QWidget *parent) : QWidget(parent)
     }
     CVData->setAntialiasing(true);
     graphLay->addWidget(CVData->widget());
+    CVData->widget()->installEventFilter(this);
     OPDatapager->addTab(OPGraph, QString());
     root->addWidget(OPDatapager, 1);
 
@@ -156,6 +170,10 @@ TFrameLogViewer::TFrameLogViewer(QWidget *parent) : QWidget(parent)
     SPGraphConfig->hide();
 
     connect(TBOpen, &QPushButton::clicked, this, &TFrameLogViewer::TBOpenClick);
+    connect(TBCancelRead, &QPushButton::clicked, this, [this] { m_logic.CancelRead(); });
+    connect(&m_logic, &TVKLogViewer::Changed, this, &TFrameLogViewer::ShowView);
+    connect(&m_logic, &TVKLogViewer::Progress, this, [this] { PBRead->setValue(m_logic.View().readPercent); });
+    connect(&m_logic, &TVKLogViewer::FileShown, this, &TFrameLogViewer::FitColumns);
     connect(OPDatapager, &QTabWidget::currentChanged, this, &TFrameLogViewer::OPDatapagerChange);
     connect(CheckBox1, &QCheckBox::clicked, this, &TFrameLogViewer::CheckBox1Click);
     connect(SEGraphRangeStart, &QSpinBox::valueChanged, this, &TFrameLogViewer::SEGraphRangeStartChange);
@@ -174,6 +192,7 @@ void TFrameLogViewer::VKLanguage()
 {
     m_logic.VKLanguage();
     TBOpen->setText(Text(QStringLiteral("Open")));
+    TBCancelRead->setText(Text(QStringLiteral("Cancel")));
     pnlGraphUility->setTitle(Text(QStringLiteral("Graph")));
     TBGtaphConfig->setText(Text(QStringLiteral("GraphConfig")));
     OPDatapager->setTabText(OPDatapager->indexOf(OPData), Text(QStringLiteral("Data")));
@@ -187,9 +206,33 @@ void TFrameLogViewer::VKLanguage()
 
 void TFrameLogViewer::TBOpenClick()
 {
-    if (m_logic.TBOpenClick(window()))
-        SGData->resizeColumnsToContents();
+    m_logic.TBOpenClick(window());
     ShowView();
+}
+
+void TFrameLogViewer::FitColumns()
+{
+    SGData->resizeColumnsToContents();
+    // Only the first rows are measured; the last ones, with the longest times, are to fit too.
+    const QAbstractItemModel *m = SGData->model();
+    const int last = m->rowCount() - 1;
+    if (last < 0)
+        return;
+    const int margin = 2 * SGData->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, SGData) + 4;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const int w = SGData->fontMetrics().horizontalAdvance(m->index(last, c).data().toString()) + margin;
+        if (w > SGData->columnWidth(c))
+            SGData->setColumnWidth(c, w);
+    }
+}
+
+bool TFrameLogViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == CVData->widget()) {
+        m_logic.SetPlotWidth(CVData->widget()->width());
+        ShowView();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFrameLogViewer::OPDatapagerChange(int index)
@@ -239,6 +282,9 @@ void TFrameLogViewer::ShowView()
 {
     const TVKLogViewerView &v = m_logic.View();
     lblLogTime->setText(v.logTimeText);
+    PBRead->setVisible(v.reading);
+    TBCancelRead->setVisible(v.reading);
+    PBRead->setValue(v.readPercent);
     pnlGraphUility->setVisible(v.graphUtilityVisible);
     {
         const QSignalBlocker b1(CheckBox1), b2(SEGraphRangeStart), b3(SEGraphRangeTo);

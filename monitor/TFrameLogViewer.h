@@ -11,6 +11,7 @@ class QCheckBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -43,6 +44,8 @@ public:
 
     QFrame *AdvPanel2 = nullptr;
     QPushButton *TBOpen = nullptr;
+    QProgressBar *PBRead = nullptr;          // while a file is read, with its Cancel
+    QPushButton *TBCancelRead = nullptr;
     QGroupBox *pnlGraphUility = nullptr;
     QLabel *lblLogTime = nullptr;
     QToolButton *TBGtaphConfig = nullptr;
@@ -64,8 +67,12 @@ public:
     VKChart::Axis *SerieAxis(int i) const { return m_axisY[i]; }
     VKChart::Axis *AxisX() const { return m_axisX; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void ShowView();
+    void FitColumns();
 
     TVKLogViewer m_logic;
     VKChart::Axis *m_axisX = nullptr;

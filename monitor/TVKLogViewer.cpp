@@ -6,11 +6,12 @@
 #include "VKMsgBox.h"
 #include "VKWait.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -29,7 +30,10 @@ const std::array<QColor, VKLogSeriesCount> SerieColours = {
 
 // ---- table ----
 
-int TVKLogTableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows.size(); }
+int TVKLogTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_data ? 0 : m_data->RowCount();
+}
 
 int TVKLogTableModel::columnCount(const QModelIndex &parent) const
 {
@@ -38,10 +42,9 @@ int TVKLogTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant TVKLogTableModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows.size())
+    if (role != Qt::DisplayRole || !index.isValid() || !m_data || index.row() >= m_data->RowCount())
         return {};
-    const QStringList &row = m_rows[index.row()];
-    return index.column() < row.size() ? row[index.column()] : QString();
+    return m_data->Text(m_data->Field(index.row(), index.column()));
 }
 
 QVariant TVKLogTableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -53,18 +56,41 @@ QVariant TVKLogTableModel::headerData(int section, Qt::Orientation orientation, 
     return section < m_titles.size() ? m_titles[section] : QString();
 }
 
-void TVKLogTableModel::SetContent(const QStringList &titles, const QVector<QStringList> &rows)
+void TVKLogTableModel::SetContent(const QStringList &titles, std::shared_ptr<const VKLogData> data)
 {
     beginResetModel();
     m_titles = titles;
-    m_rows = rows;
+    m_data = std::move(data);
     endResetModel();
 }
 
 // ---- viewer ----
 
+struct TVKLogViewer::Job {
+    int id = 0;
+    QString path;
+    std::atomic<bool> cancel{false};
+    std::atomic<int> line{0}, lineCount{0};
+    std::thread thread;
+};
+
+// What a worker hands back.
+struct TVKLogViewer::Result {
+    VKLogError error = VKLogError::None;
+    QString failure;      // the file could not be read: the system's reason
+    qint64 tooLarge = 0;  // it grew beyond what a unit can store: its size
+    bool noMemory = false;
+    VKLogFile file;
+};
+
+namespace {
+int NextJobId = 0;
+} // namespace
+
 TVKLogViewer::TVKLogViewer()
 {
+    m_poll.setInterval(100);
+    QObject::connect(&m_poll, &QTimer::timeout, this, &TVKLogViewer::Poll);
     for (int i = 0; i < VKLogSeriesCount; ++i) {
         m_view.boxChecked[i] = true;
         m_view.boxCaption[i] = QStringLiteral("serie %1").arg(i);
@@ -72,6 +98,13 @@ TVKLogViewer::TVKLogViewer()
         m_view.series[i].colour = SerieColours[i];
     }
     VKLanguage();
+}
+
+TVKLogViewer::~TVKLogViewer()
+{
+    // The window that shows this is going too: nothing is to be told.
+    blockSignals(true);
+    CancelRead();
 }
 
 void TVKLogViewer::VKLanguage()
@@ -102,8 +135,6 @@ void TVKLogViewer::AxisRange(const VKLogColumn &c, double &min, double &max)
 
 bool TVKLogViewer::TBOpenClick(QWidget *dialogParent)
 {
-    if (m_reading)
-        return false;
     VKFileRequest req;
     req.mode = VKFileRequest::Open;
     req.parent = dialogParent;
@@ -116,58 +147,172 @@ bool TVKLogViewer::TBOpenClick(QWidget *dialogParent)
     return ReadFile(answer.fileName);
 }
 
+namespace {
+// The worker's part: the file into memory, then read.
+template <class Job, class Result>
+void Read(Job &job, Result &result)
+{
+    QFile in(job.path);
+    QByteArray bytes;
+    if (!in.open(QIODevice::ReadOnly)) {
+        result.failure = in.errorString();
+    } else {
+        // In blocks, so that a Cancel is seen while a large file comes in. The file may have
+        // grown since it was measured: what follows is taken too, up to the largest size.
+        constexpr qint64 Block = 4 << 20;
+        bytes.resize(qsizetype(std::min(in.size(), VKLogMaxFileSize)));
+        qsizetype had = 0;
+        while (!job.cancel) {
+            if (had == bytes.size()) {
+                if (in.atEnd() || had > VKLogMaxFileSize)
+                    break;
+                bytes.resize(had + Block);
+            }
+            const qint64 got = in.read(bytes.data() + had, std::min<qint64>(Block, bytes.size() - had));
+            if (got < 0)
+                result.failure = in.errorString();
+            if (got <= 0)
+                break;
+            had += got;
+        }
+        bytes.resize(had);
+        in.close();
+    }
+    if (job.cancel)
+        return;
+    if (bytes.size() > VKLogMaxFileSize)
+        result.tooLarge = bytes.size();
+    else if (result.failure.isEmpty())
+        result.error = VKReadLog(std::move(bytes), result.file, [&job](int line, int count) {
+            job.lineCount.store(count, std::memory_order_relaxed);
+            job.line.store(line, std::memory_order_relaxed);
+        }, &job.cancel);
+}
+} // namespace
+
+void TVKLogViewer::Refuse(const QString &name, const QString &reason)
+{
+    VKShowMsg(reason + QStringLiteral("<br>") + name.toHtmlEscaped(), VKclAlarm, VKbtOk);
+}
+
 bool TVKLogViewer::ReadFile(const QString &path)
 {
-    if (m_reading)
-        return false;
-    m_reading = true;
+    CancelRead();
     const QString name = QFileInfo(path).fileName();
-    auto refuse = [&](const QString &reason) {
-        VKWaitHide();
-        m_reading = false;
-        VKShowMsg(reason + QStringLiteral("<br>") + name.toHtmlEscaped(), VKclAlarm, VKbtOk);
-        return false;
-    };
-
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return refuse(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("LOG_ViewOpenFailed")) + QStringLiteral(" (") +
-                      f.errorString().toHtmlEscaped() + QStringLiteral(")"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        Refuse(name, LNG_GetString(QStringLiteral("MSG"), QStringLiteral("LOG_ViewOpenFailed")) + QStringLiteral(" (")
+                         + f.errorString().toHtmlEscaped() + QStringLiteral(")"));
+        return false;
+    }
     // Checked before anything is read: a file no unit can have written is not loaded into memory.
-    if (f.size() > VKLogMaxFileSize)
-        return refuse(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("LOG_ViewTooLarge")) + QStringLiteral(" (")
-                      + QString::number(f.size()) + QStringLiteral(" &gt; ") + QString::number(VKLogMaxFileSize)
-                      + QStringLiteral(")"));
-    const QString text = VKLogDecode(f.readAll());
+    if (f.size() > VKLogMaxFileSize) {
+        Refuse(name, LNG_GetString(QStringLiteral("MSG"), QStringLiteral("LOG_ViewTooLarge")) + QStringLiteral(" (")
+                         + QString::number(f.size()) + QStringLiteral(" &gt; ") + QString::number(VKLogMaxFileSize)
+                         + QStringLiteral(")"));
+        return false;
+    }
     f.close();
 
-    VKLogFile file;
-    // User input stays out while reading, so no second "Open" and no close of the window can run
-    // inside it; paints and timers go on.
-    const VKLogError error = VKReadLogText(text, file, [](int line, int count) {
-        VKWaitShow(ProgressText(line, count));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_job = std::make_unique<Job>();
+    Job *job = m_job.get();
+    job->id = ++NextJobId;
+    job->path = path;
+    const int id = job->id;
+    job->thread = std::thread([this, job, id] {
+        auto result = std::make_shared<Result>();
+        try {
+            Read(*job, *result);
+        } catch (const std::bad_alloc &) {
+            // What the read held is freed on the way out: the file is refused with a word.
+            result->file = VKLogFile();
+            result->noMemory = true;
+        }
+        if (job->cancel || result->error == VKLogError::Cancelled)
+            return;
+        QMetaObject::invokeMethod(this, [this, id, result] { Finish(id, *result); }, Qt::QueuedConnection);
     });
-    switch (error) {
-    case VKLogError::TooFewLines:
-        return refuse(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("LOG_ViewTooShort")));
-    case VKLogError::NoPeriod:
-        return refuse(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("LOG_ViewNoPeriod")));
-    case VKLogError::TooManyFields:
-        return refuse(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("LOG_ViewTooManyFields"))
-                      + QStringLiteral(" (%1 %2)").arg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("LOG_ViewLine")))
-                            .arg(file.badLine + 1));
-    case VKLogError::None:
-        break;
-    }
-    Apply(file);
-    VKWaitHide();
-    m_reading = false;
-    if (file.lastLineCut)
-        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("LOG_ViewLastLineCut")) + QStringLiteral("<br>")
-                      + name.toHtmlEscaped(),
-                  VKclInfo, VKbtOk);
+    m_view.reading = true;
+    m_view.readPercent = 0;
+    VKWaitShow(Text(QStringLiteral("Reading")));
+    m_poll.start();
+    emit Changed();
     return true;
+}
+
+void TVKLogViewer::CancelRead()
+{
+    if (!m_job)
+        return;
+    m_job->cancel = true;
+    // The worker looks at the flag every hundred lines and every block read: this is short.
+    m_job->thread.join();
+    m_job.reset();
+    m_poll.stop();
+    VKWaitHide();
+    m_view.reading = false;
+    emit Changed();
+}
+
+void TVKLogViewer::Poll()
+{
+    if (!m_job)
+        return;
+    // The wait box's Cancel stops the read as the viewer's own does.
+    if (VKWaitCancel) {
+        CancelRead();
+        return;
+    }
+    const int line = m_job->line.load(), count = m_job->lineCount.load();
+    if (count > 0) {
+        m_view.readPercent = int(qint64(line) * 100 / count);
+        if (FormWait2)
+            FormWait2->lblMessage->setText(ProgressText(line, count));
+    }
+    emit Progress();
+}
+
+void TVKLogViewer::Finish(int id, const Result &result)
+{
+    // A read stopped by a later one may have handed back its file before it was stopped.
+    if (!m_job || m_job->id != id)
+        return;
+    const QString name = QFileInfo(m_job->path).fileName();
+    const int line = m_job->line.load(), count = m_job->lineCount.load();
+    m_job->thread.join();
+    m_job.reset();
+    m_poll.stop();
+    if (count > 0 && FormWait2)
+        FormWait2->lblMessage->setText(ProgressText(line, count));
+    VKWaitHide();
+    m_view.reading = false;
+    emit Changed();
+
+    const QString msg = QStringLiteral("MSG");
+    if (result.noMemory)
+        Refuse(name, LNG_GetString(msg, QStringLiteral("LOG_ViewNoMemory")));
+    else if (result.tooLarge)
+        Refuse(name, LNG_GetString(msg, QStringLiteral("LOG_ViewTooLarge")) + QStringLiteral(" (")
+                         + QString::number(result.tooLarge) + QStringLiteral(" &gt; ") + QString::number(VKLogMaxFileSize)
+                         + QStringLiteral(")"));
+    else if (!result.failure.isEmpty())
+        Refuse(name, LNG_GetString(msg, QStringLiteral("LOG_ViewOpenFailed")) + QStringLiteral(" (")
+                         + result.failure.toHtmlEscaped() + QStringLiteral(")"));
+    else if (result.error == VKLogError::TooFewLines)
+        Refuse(name, LNG_GetString(msg, QStringLiteral("LOG_ViewTooShort")));
+    else if (result.error == VKLogError::NoPeriod)
+        Refuse(name, LNG_GetString(msg, QStringLiteral("LOG_ViewNoPeriod")));
+    else if (result.error == VKLogError::TooManyFields)
+        Refuse(name, LNG_GetString(msg, QStringLiteral("LOG_ViewTooManyFields"))
+                         + QStringLiteral(" (%1 %2)").arg(LNG_GetString(msg, QStringLiteral("LOG_ViewLine"))).arg(result.file.badLine + 1));
+    if (result.noMemory || result.tooLarge || !result.failure.isEmpty() || result.error != VKLogError::None)
+        return;
+    Apply(result.file);
+    emit Changed();
+    emit FileShown();
+    if (result.file.lastLineCut)
+        VKShowMsg(LNG_GetString(msg, QStringLiteral("LOG_ViewLastLineCut")) + QStringLiteral("<br>") + name.toHtmlEscaped(),
+                  VKclInfo, VKbtOk);
 }
 
 void TVKLogViewer::Apply(const VKLogFile &file)
@@ -175,7 +320,7 @@ void TVKLogViewer::Apply(const VKLogFile &file)
     m_iTimeLog = file.iTimeLog;
     m_fileRead = true;
     VKLanguage();
-    m_table.SetContent(file.titles, file.rows);
+    m_table.SetContent(file.titles, file.data);
 
     // The pane shows 50 periods; a range start the user moved beyond that keeps 50 periods in view.
     m_view.rangeEnd = m_iTimeLog * 50;
@@ -192,13 +337,36 @@ void TVKLogViewer::Apply(const VKLogFile &file)
         const VKLogColumn &c = file.columns[k];
         TVKLogSerieView &s = m_view.series[k];
         s.name = c.title;
-        s.points = c.points;
-        ++s.pointsRevision;
+        s.column = c;
+        PlotSerie(k);
         AxisRange(c, s.axisMin, s.axisMax);
         m_view.boxCaption[k] = c.title;
         m_view.boxChecked[k] = k < 2;
         ShowSerie(k, k < 2);
     }
+}
+
+void TVKLogViewer::PlotSerie(int index)
+{
+    TVKLogSerieView &s = m_view.series[index];
+    if (!s.column.data)
+        return;
+    s.points = VKLogPlotPoints(s.column, m_view.rangeStart, m_view.rangeEnd, m_plotWidth);
+    ++s.pointsRevision;
+}
+
+void TVKLogViewer::PlotAll()
+{
+    for (int i = 0; i < VKLogSeriesCount; ++i)
+        PlotSerie(i);
+}
+
+void TVKLogViewer::SetPlotWidth(int pixels)
+{
+    if (pixels <= 0 || pixels == m_plotWidth)
+        return;
+    m_plotWidth = pixels;
+    PlotAll();
 }
 
 void TVKLogViewer::ShowSerie(int index, bool shown)
@@ -225,6 +393,7 @@ bool TVKLogViewer::SEGraphRangeStartChange(int value)
         return false;
     m_view.fieldRangeStart = value;
     m_view.rangeStart = value;
+    PlotAll();
     return true;
 }
 
@@ -234,5 +403,6 @@ bool TVKLogViewer::SEGraphRangeToChange(int value)
         return false;
     m_view.fieldRangeTo = value;
     m_view.rangeEnd = value;
+    PlotAll();
     return true;
 }

@@ -50,13 +50,13 @@ TEST(LogFile, LineEndsAndTheLastLine)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         VKLogFile f;
-        ASSERT_EQ(VKReadLogText(QString::fromLatin1(c.text), f), VKLogError::None);
+        ASSERT_EQ(VKReadLog(QByteArray(c.text), f), VKLogError::None);
         EXPECT_EQ(f.iTimeLog, 2);
         EXPECT_EQ(f.titles, QStringList({"Time", "A", "B"}));
-        ASSERT_EQ(f.rows.size(), c.rows);
+        ASSERT_EQ(f.RowCount(), c.rows);
         ASSERT_EQ(f.columns.size(), 2);
         EXPECT_EQ(f.columns[0].title, "A");
-        EXPECT_EQ(f.columns[0].points, list(c.firstColumn));
+        EXPECT_EQ(f.columns[0].points(), list(c.firstColumn));
         EXPECT_EQ(f.lastLineCut, c.cut);
     }
 }
@@ -64,12 +64,12 @@ TEST(LogFile, LineEndsAndTheLastLine)
 TEST(LogFile, RowsHoldTheFieldsAndColumnsTheirLargestValue)
 {
     VKLogFile f;
-    ASSERT_EQ(VKReadLogText("3;extra;fields\nTime;U;I\n0;230.5;-1\n1;229;4.25\n2;231.75;2\n", f), VKLogError::None);
+    ASSERT_EQ(VKReadLog("3;extra;fields\nTime;U;I\n0;230.5;-1\n1;229;4.25\n2;231.75;2\n", f), VKLogError::None);
     EXPECT_EQ(f.iTimeLog, 3);
-    ASSERT_EQ(f.rows.size(), 3);
-    EXPECT_EQ(f.rows[1], QStringList({"1", "229", "4.25"}));
-    EXPECT_EQ(f.columns[0].points, QList<QPointF>({{0, 230.5}, {3, 229}, {6, 231.75}}));
-    EXPECT_EQ(f.columns[1].points, QList<QPointF>({{0, -1}, {3, 4.25}, {6, 2}}));
+    ASSERT_EQ(f.RowCount(), 3);
+    EXPECT_EQ(f.Row(1), QStringList({"1", "229", "4.25"}));
+    EXPECT_EQ(f.columns[0].points(), QList<QPointF>({{0, 230.5}, {3, 229}, {6, 231.75}}));
+    EXPECT_EQ(f.columns[1].points(), QList<QPointF>({{0, -1}, {3, 4.25}, {6, 2}}));
     EXPECT_DOUBLE_EQ(f.columns[0].largest, 231.75);
     EXPECT_DOUBLE_EQ(f.columns[1].largest, 4.25);
     EXPECT_DOUBLE_EQ(f.columns[1].smallest, -1);
@@ -83,18 +83,25 @@ TEST(LogFile, FieldsAsNumbers)
         {".5", 0.5},    {"3.", 3},       {"2,5", 2.5},   {"-", 0},      {"1.2.3", 1.2},  {"0x10", 0},
     };
     for (const auto &[text, value] : cases)
-        EXPECT_DOUBLE_EQ(VKLogNumber(QString::fromLatin1(text)), value) << text;
+        EXPECT_DOUBLE_EQ(VKLogNumber(QByteArrayView(text)), value) << text;
 }
 
 TEST(LogFile, EmptyAndNonNumericFieldsInSamples)
 {
     VKLogFile f;
-    ASSERT_EQ(VKReadLogText("1\nT;A;B;C\n0;;12abc;x\n", f), VKLogError::None);
+    ASSERT_EQ(VKReadLog("1\nT;A;B;C\n0;;12abc;x\n", f), VKLogError::None);
     ASSERT_EQ(f.columns.size(), 3);
-    EXPECT_EQ(f.columns[0].points, QList<QPointF>({{0, 0}}));
-    EXPECT_EQ(f.columns[1].points, QList<QPointF>({{0, 12}}));
-    EXPECT_EQ(f.columns[2].points, QList<QPointF>({{0, 0}}));
-    EXPECT_EQ(f.rows[0], QStringList({"0", "", "12abc", "x"}));
+    EXPECT_EQ(f.columns[0].points(), QList<QPointF>({{0, 0}}));
+    EXPECT_EQ(f.columns[1].points(), QList<QPointF>({{0, 12}}));
+    EXPECT_EQ(f.columns[2].points(), QList<QPointF>({{0, 0}}));
+    EXPECT_EQ(f.Row(0), QStringList({"0", "", "12abc", "x"}));
+}
+
+TEST(LogFile, TimesInAndOutOfWholePeriods)
+{
+    VKLogFile f;
+    ASSERT_EQ(VKReadLog("2\nT;A\n0;1\n1;2\n1.5;3\n-4;5\n3000000000;6\n", f), VKLogError::None);
+    EXPECT_EQ(f.columns[0].points(), QList<QPointF>({{0, 1}, {2, 2}, {3, 3}, {-8, 5}, {6e9, 6}}));
 }
 
 TEST(LogFile, DecimalPointUnderADecimalCommaLocale)
@@ -104,12 +111,12 @@ TEST(LogFile, DecimalPointUnderADecimalCommaLocale)
     const std::string cBefore = std::setlocale(LC_NUMERIC, nullptr);
     const bool cItalian = std::setlocale(LC_NUMERIC, "it_IT.UTF-8") != nullptr;
     VKLogFile f;
-    const VKLogError e = VKReadLogText("1.9\nT;A\n0.5;1.25\n", f);
+    const VKLogError e = VKReadLog("1.9\nT;A\n0.5;1.25\n", f);
     QLocale::setDefault(before);
     std::setlocale(LC_NUMERIC, cBefore.c_str());
     ASSERT_EQ(e, VKLogError::None);
     EXPECT_EQ(f.iTimeLog, 1);
-    EXPECT_EQ(f.columns[0].points, QList<QPointF>({{0.5, 1.25}})) << "C locale Italian: " << cItalian;
+    EXPECT_EQ(f.columns[0].points(), QList<QPointF>({{0.5, 1.25}})) << "C locale Italian: " << cItalian;
 }
 
 // A unit logs at most 10 values: a line with more fields refuses the file, named by its line,
@@ -136,14 +143,14 @@ TEST(LogFile, MoreThanTenValuesInALineRefuseTheFile)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         VKLogFile f;
-        const VKLogError e = VKReadLogText(c.text, f);
+        const VKLogError e = VKReadLog(c.text.toLatin1(), f);
         if (c.badLine < 0) {
             EXPECT_EQ(e, VKLogError::None);
             EXPECT_EQ(f.badLine, -1);
         } else {
             EXPECT_EQ(e, VKLogError::TooManyFields);
             EXPECT_EQ(f.badLine, c.badLine);
-            EXPECT_TRUE(f.rows.isEmpty());
+            EXPECT_EQ(f.RowCount(), 0);
             EXPECT_TRUE(f.columns.isEmpty());
         }
     }
@@ -163,10 +170,10 @@ TEST(LogFile, RefusedFiles)
     };
     for (const auto &[text, error] : cases) {
         VKLogFile f;
-        EXPECT_EQ(VKReadLogText(QString::fromLatin1(text), f), error) << text;
+        EXPECT_EQ(VKReadLog(QByteArray(text), f), error) << text;
     }
     VKLogFile f;
-    EXPECT_EQ(VKReadLogText("2.9\nT;A\n", f), VKLogError::None);
+    EXPECT_EQ(VKReadLog("2.9\nT;A\n", f), VKLogError::None);
     EXPECT_EQ(f.iTimeLog, 2);   // the whole part
 }
 
@@ -179,10 +186,10 @@ TEST(LogFile, LongFileInOnePassWithProgress)
     const int lines = samples + 2;
     std::vector<std::pair<int, int>> calls;
     VKLogFile f;
-    ASSERT_EQ(VKReadLogText(text, f, [&](int line, int count) { calls.emplace_back(line, count); }), VKLogError::None);
-    EXPECT_EQ(f.rows.size(), samples);
-    ASSERT_EQ(f.columns[0].points.size(), samples);
-    EXPECT_EQ(f.columns[0].points.last(), QPointF(samples - 1, (samples - 1) % 500));
+    ASSERT_EQ(VKReadLog(text.toLatin1(), f, [&](int line, int count) { calls.emplace_back(line, count); }), VKLogError::None);
+    EXPECT_EQ(f.RowCount(), samples);
+    ASSERT_EQ(f.columns[0].points().size(), samples);
+    EXPECT_EQ(f.columns[0].points().last(), QPointF(samples - 1, (samples - 1) % 500));
     EXPECT_DOUBLE_EQ(f.columns[0].largest, 499);
     ASSERT_EQ(calls.size(), size_t((lines + 99) / 100));
     for (size_t i = 0; i < calls.size(); ++i) {
@@ -195,6 +202,62 @@ TEST(LogFile, TextDecoding)
 {
     EXPECT_EQ(VKLogDecode(QByteArray("T;\xc2\xb0" "C")), QString::fromUtf8("T;\xc2\xb0" "C"));
     EXPECT_EQ(VKLogDecode(QByteArray("T;\xb0" "C")), QString::fromLatin1("T;\xb0" "C"));
+    // A file is one or the other as a whole; a UTF-8 mark before the period is no part of it.
+    const struct {
+        QByteArray text;
+        QString title, field;
+    } cases[] = {
+        {"1\nT;\xc2\xb0" "C\n0;\xc3\xa9\n", QString::fromUtf8("\xc2\xb0" "C"), QString::fromUtf8("\xc3\xa9")},
+        {"1\nT;\xc2\xb0" "C\n0;\xe9\n", QString::fromLatin1("\xc2\xb0" "C"), QString::fromLatin1("\xe9")},
+        {"\xef\xbb\xbf" "1\nT;\xc2\xb0" "C\n0;x\n", QString::fromUtf8("\xc2\xb0" "C"), "x"},
+    };
+    for (const auto &c : cases) {
+        VKLogFile f;
+        ASSERT_EQ(VKReadLog(c.text, f), VKLogError::None);
+        EXPECT_EQ(f.titles[1], c.title);
+        EXPECT_EQ(f.Row(0)[1], c.field);
+    }
+}
+
+// What a plot can show of a column of millions of samples: per pixel column its smallest and
+// largest value, so that a single spike still shows; a narrow span gives its points themselves.
+TEST(LogFile, PlotPointsKeepEveryPeakAndShowTheSpanZoomedIn)
+{
+    const int samples = 2000000;
+    QByteArray text = "1\nTime;A\n";
+    text.reserve(samples * 12);
+    auto value = [](int i) { return i == 1234567 ? 950.5 : i == 345678 ? -80.25 : double(i % 10); };
+    for (int i = 0; i < samples; ++i)
+        text += QByteArray::number(i) + ';' + QByteArray::number(value(i)) + '\n';
+    VKLogFile f;
+    ASSERT_EQ(VKReadLog(text, f), VKLogError::None);
+    ASSERT_EQ(f.RowCount(), samples);
+
+    const int width = 800;
+    const QList<QPointF> all = VKLogPlotPoints(f.columns[0], 0, samples - 1, width);
+    EXPECT_LE(all.size(), 2 * width);
+    EXPECT_GE(all.size(), width);
+    EXPECT_TRUE(all.contains(QPointF(1234567, 950.5)));
+    EXPECT_TRUE(all.contains(QPointF(345678, -80.25)));
+    int zeros = 0, nines = 0;
+    for (int k = 0; k < all.size(); ++k) {
+        if (k > 0)
+            EXPECT_GE(all[k].x(), all[k - 1].x());
+        zeros += all[k].y() == 0;
+        nines += all[k].y() == 9;
+    }
+    // Every pixel column holds a 0 and a 9 (the two it does not are those of the spikes).
+    EXPECT_GE(zeros, width - 1);
+    EXPECT_GE(nines, width - 1);
+
+    QList<QPointF> narrow;
+    for (int i = 1499999; i <= 1500101; ++i)
+        narrow << QPointF(i, value(i));
+    EXPECT_EQ(VKLogPlotPoints(f.columns[0], 1500000, 1500100, width), narrow);
+    // Few points are all given, whatever the span.
+    VKLogFile small;
+    ASSERT_EQ(VKReadLog("2\nT;A\n0;1\n1;3\n", small), VKLogError::None);
+    EXPECT_EQ(VKLogPlotPoints(small.columns[0], 100, 200, width), QList<QPointF>({{0, 1}, {2, 3}}));
 }
 
 TEST(LogFile, DemoFilesReadWhole)
@@ -208,11 +271,11 @@ TEST(LogFile, DemoFilesReadWhole)
         QFile f(QStringLiteral(AMPORA_FIXTURES "/datalog/") + d.name);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         VKLogFile log;
-        ASSERT_EQ(VKReadLogText(VKLogDecode(f.readAll()), log), VKLogError::None);
+        ASSERT_EQ(VKReadLog(f.readAll(), log), VKLogError::None);
         EXPECT_EQ(log.iTimeLog, d.period);
-        EXPECT_EQ(log.rows.size(), d.samples);
+        EXPECT_EQ(log.RowCount(), d.samples);
         ASSERT_EQ(log.columns.size(), d.columns);
-        EXPECT_EQ(log.columns.last().points.size(), d.samples);
-        EXPECT_EQ(log.columns.last().points.last().x(), double((d.samples - 1) * d.period));
+        EXPECT_EQ(log.columns.last().points().size(), d.samples);
+        EXPECT_EQ(log.columns.last().points().last().x(), double((d.samples - 1) * d.period));
     }
 }

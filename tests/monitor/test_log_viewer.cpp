@@ -18,7 +18,9 @@
 #include <QToolButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,11 +60,16 @@ protected:
         f.write(content);
         return path;
     }
-    // "Open" with the user choosing path.
+    // "Open" with the user choosing path, until the file is shown or refused.
     void open(TFrameLogViewer &v, const QString &path)
     {
         answer = path;
         v.TBOpen->click();
+        waitRead(v);
+    }
+    static void waitRead(TFrameLogViewer &v)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !v.Logic().Reading(); }, 60000));
     }
     static QList<QPointF> points(TFrameLogViewer &v, int i) { return v.Serie(i)->points(); }
 
@@ -277,15 +284,116 @@ TEST_F(LogViewerTest, LongFileReportsProgressInTheWaitBox)
     for (int i = 0; i < 30000; ++i)
         text += QByteArray::number(i) + ";" + QByteArray::number(i % 1000) + ";1.5\n";
     TFrameLogViewer v;
-    open(v, write("long.csv", text));
+    answer = write("long.csv", text);
+    v.TBOpen->click();
+    // The read goes on behind the window, shown by a progress bar with its Cancel.
+    EXPECT_FALSE(v.PBRead->isHidden());
+    EXPECT_FALSE(v.TBCancelRead->isHidden());
+    waitRead(v);
+    EXPECT_TRUE(v.PBRead->isHidden());
+    EXPECT_TRUE(v.TBCancelRead->isHidden());
     FormWait2 = nullptr;
     ASSERT_TRUE(messages.isEmpty());
     EXPECT_EQ(v.SGData->model()->rowCount(), 30000);
-    EXPECT_EQ(points(v, 0).size(), 30000);
+    // The pane shows 10 s to 50 s: the points there, and the nearest one on either side.
+    const QList<QPointF> shown = points(v, 0);
+    ASSERT_EQ(shown.size(), 43);
+    EXPECT_EQ(shown.first(), QPointF(9, 9));
+    EXPECT_EQ(shown.last(), QPointF(51, 51));
     EXPECT_DOUBLE_EQ(v.SerieAxis(0)->max(), 1.2 * 999);
     // The last report came at line 30000 of 30002; the box is gone once the file is read.
     EXPECT_EQ(wait.lblMessage->text(), "reading:30002records 99%");
     EXPECT_FALSE(wait.isVisible());
+}
+
+// A second "Open" stops a read still running: its file is never shown and what it held is freed.
+// Cancel does the same and leaves what is shown.
+TEST_F(LogViewerTest, ASecondOpenOrCancelStopsTheReadAndFreesWhatItHeld)
+{
+    QByteArray big = "1\nTime;A;B\n";
+    for (int i = 0; i < 300000; ++i)
+        big += QByteArray::number(i) + ";7;8\n";
+    const QString first = write("first.csv", big);
+    const QString second = write("second.csv", "3\nt;X;Y\n0;1;2\n1;4;5\n");
+    const int before = VKLogData::Alive();
+    TFrameLogViewer v;
+    answer = first;
+    v.TBOpen->click();
+    ASSERT_TRUE(v.Logic().Reading());
+    open(v, second);
+    ASSERT_TRUE(messages.isEmpty());
+    EXPECT_EQ(v.SGData->model()->rowCount(), 2);
+    EXPECT_EQ(v.lblLogTime->text(), "Log Time:3Sec.");
+    EXPECT_EQ(points(v, 0), QList<QPointF>({{0, 1}, {3, 4}}));
+    EXPECT_EQ(v.CBSerieVisivle[0]->text(), "X");
+    EXPECT_EQ(VKLogData::Alive(), before + 1);
+
+    answer = first;
+    v.TBOpen->click();
+    ASSERT_TRUE(v.Logic().Reading());
+    v.TBCancelRead->click();
+    EXPECT_FALSE(v.Logic().Reading());
+    EXPECT_TRUE(v.PBRead->isHidden());
+    EXPECT_EQ(VKLogData::Alive(), before + 1);
+    EXPECT_EQ(v.SGData->model()->rowCount(), 2);
+    EXPECT_EQ(points(v, 1), QList<QPointF>({{0, 2}, {3, 5}}));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// A long file: the table takes its rows from the file as they are asked for, and the chart gets
+// no more points than its plot has pixel columns for, keeping every peak; zoomed in, it gets the
+// points themselves.
+TEST_F(LogViewerTest, ALongFileFillsTheTableOnDemandAndThePlotWithWhatItCanShow)
+{
+    const int samples = 150000;
+    QByteArray text = "1\nTime";
+    for (int k = 1; k <= 10; ++k)
+        text += ";V" + QByteArray::number(k);
+    text += "\n";
+    auto value = [](int i, int k) { return i == 7777 && k == 1 ? 5000.5 : double((i * k) % 1000); };
+    for (int i = 0; i < samples; ++i) {
+        text += QByteArray::number(i);
+        for (int k = 1; k <= 10; ++k)
+            text += ";" + QByteArray::number(value(i, k));
+        text += "\n";
+    }
+    TFrameLogViewer v;
+    v.resize(1000, 700);
+    v.show();
+    v.OPDatapager->setCurrentWidget(v.OPGraph);
+    open(v, write("long.csv", text));
+    ASSERT_TRUE(messages.isEmpty());
+
+    QAbstractItemModel *m = v.SGData->model();
+    ASSERT_EQ(m->rowCount(), samples);
+    ASSERT_EQ(m->columnCount(), 11);
+    for (int row : {0, 7777, 75000, samples - 1}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(m->index(row, 0).data().toString(), QString::number(row));
+        EXPECT_EQ(m->index(row, 1).data().toString(), QString::number(value(row, 1)));
+        EXPECT_EQ(m->index(row, 10).data().toString(), QString::number(value(row, 10)));
+    }
+
+    // Zoomed out to 0..9999 s: 10000 samples for a plot some hundreds of pixels wide.
+    v.SEGraphRangeStart->setValue(0);
+    v.SEGraphRangeTo->setValue(9999);
+    const int width = v.CVData->widget()->width();
+    ASSERT_GT(width, 100);
+    const QList<QPointF> wide = points(v, 0);
+    EXPECT_LE(wide.size(), 2 * width + 2);
+    EXPECT_TRUE(wide.contains(QPointF(7777, 5000.5)));
+    double low = 1e9;
+    for (const QPointF &p : wide)
+        low = std::min(low, p.y());
+    EXPECT_EQ(low, 0);
+
+    // Zoomed in to 100..200 s: every point there, and the nearest one on either side.
+    v.SEGraphRangeStart->setValue(100);
+    v.SEGraphRangeTo->setValue(200);
+    QList<QPointF> expected;
+    for (int i = 99; i <= 201; ++i)
+        expected << QPointF(i, value(i, 3));
+    EXPECT_EQ(points(v, 2), expected);
 }
 
 TEST_F(LogViewerTest, FlatAndNegativeSeriesGetAnAxisRange)
