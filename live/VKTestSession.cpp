@@ -532,9 +532,17 @@ void TVKTestSession::onTimer()
         recheckAddress();
         show = m_online;
     }
-    // While the unit does not answer, nothing new can be shown, and a reply that comes back may be
-    // another unit's: what it sent is shown only once the unit has passed its check again.
-    if (show && m_link == TVKLinkState::Live)
+    // A unit that answers again may be another one: what it sent is shown only once it has passed
+    // its check, which is therefore made now rather than at the next look at the link. While it
+    // still does not answer, the refresh goes on (the page shows the link error).
+    if (show && m_link == TVKLinkState::NoAnswer) {
+        const TVKStrumMBus *s = Strum();
+        if (s && s->NoAnswerCount.load() == 0) {
+            CheckLink();
+            show = m_online && m_link == TVKLinkState::Live;
+        }
+    }
+    if (show)
         emit tick();
     m_inTick = false;
     // The tick may have taken the page off line (a wait inside it processes events).

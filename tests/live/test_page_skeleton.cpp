@@ -58,12 +58,23 @@ protected:
     {
         ++ticks;
         value->setText(QString::number(Session().Word(ShownReg)));
+        shown.push_back(value->text());
         // As family pages do: a control enabled by the unit's state at every refresh.
         tool->setEnabled(Session().Word(ShownReg) != 0xFFFF);
     }
 
+    TVKTestSession::Profile MakeProfile() override
+    {
+        TVKTestSession::Profile p = TVKTestPageForm::MakeProfile();
+        if (linkCheckMs > 0)
+            p.linkCheckMs = linkCheckMs;
+        return p;
+    }
+
 public:
     int ticks = 0;
+    QStringList shown;     // every text the refresh put in the value label
+    int linkCheckMs = 0;   // the profile's, when set before the session is made
 };
 
 class PageSkeleton : public ::testing::Test
@@ -147,17 +158,15 @@ TEST_F(PageSkeleton, AUnitThatStopsAnsweringIsShownStaleAndRedThenLiveAgainWithN
     EXPECT_FALSE(page->value->isEnabled());
     EXPECT_FALSE(page->tool->isEnabled());
     EXPECT_FALSE(page->lblSerch->isEnabled()) << "its \"Found\" is no longer current";
-    // Polling goes on meanwhile, but the page's refresh rests: nothing new can be shown, and a
-    // unit that answers again is shown only once it has passed its check. So the page's own
-    // refresh, which enables its tool by the last word read, cannot make it usable either.
+    // The page's own refresh enables its tool by the last word read: stale, it stays grey.
     const int ticks = page->ticks;
-    const size_t silent = rig.sim.requests();
-    // (Waited with events processed, so that the refresh timer had its chances.)
-    ASSERT_TRUE(rig.waitFor([&] { return rig.sim.requests() >= silent + 3; }));
-    EXPECT_EQ(page->ticks, ticks);
+    ASSERT_TRUE(rig.waitFor([&] { return page->ticks >= ticks + 2; }));
     EXPECT_FALSE(page->tool->isEnabled());
     // The head stays usable: the user can still go off line.
     EXPECT_TRUE(page->GBOnLine->isEnabled());
+    // Polling goes on meanwhile.
+    const size_t silent = rig.sim.requests();
+    ASSERT_TRUE(rig.sim.waitRequests(silent + 2));
 
     rig.sim.model.setReg(ShownReg, 4321);
     rig.sim.model.silent = false;
@@ -169,6 +178,30 @@ TEST_F(PageSkeleton, AUnitThatStopsAnsweringIsShownStaleAndRedThenLiveAgainWithN
     EXPECT_TRUE(page->lblSerch->isEnabled());
     ASSERT_TRUE(rig.waitFor([&] { return page->value->text() == QStringLiteral("4321"); }));
     EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('|').toStdString();
+}
+
+TEST_F(PageSkeleton, AnotherUnitAnsweringAfterASilenceShowsNothingOfItsOwn)
+{
+    // The link is looked at seldom here, so that the refresh would have every chance to show the
+    // new unit's words before the link check took it back.
+    page->linkCheckMs = 1500;
+    rig.sim.model.setReg(ShownReg, 1234);
+    page->GoOnLine();
+    ASSERT_TRUE(page->IsOnLine());
+    ASSERT_TRUE(rig.waitFor([&] { return page->value->text() == QStringLiteral("1234"); }));
+    rig.sim.model.silent = true;
+    ASSERT_TRUE(rig.waitFor([&] { return page->IsStale(); }, 5000));
+
+    // A TALIX CL unit answers in its place, with a word of its own.
+    rig.sim.model.setReg(121, 0x0006);
+    rig.sim.model.setReg(ShownReg, 4321);
+    rig.sim.model.silent = false;
+    ASSERT_TRUE(rig.waitFor([&] { return !page->IsOnLine(); }, 5000));
+    ASSERT_EQ(rig.messages.size(), 1u);
+    EXPECT_TRUE(rig.messages[0].text.startsWith(QStringLiteral("Unit type not valid for")))
+        << rig.messages[0].text.toStdString();
+    EXPECT_EQ(page->shown.count(QStringLiteral("4321")), 0) << "a word of the refused unit was shown";
+    EXPECT_EQ(page->value->text(), QStringLiteral("1234"));
 }
 
 TEST_F(PageSkeleton, AnotherModelMadeActiveTakesThePageOffLineAndBackItGoesOnLineAgain)
