@@ -222,12 +222,12 @@ TPollWaitResult VKPollWait(const TPollTicket &t, int timeoutMs)
 // ---------------------------------------------------------------------------------------------
 // Thread object
 
-TPollingBase::TPollingBase(const char *threadName, const char *delayKey, TPollBinding binding)
-    : m_binding(std::move(binding)), m_name(threadName), m_delayKey(delayKey), m_strum(m_binding.Strum),
-      m_recipe(m_binding.Recipe), m_shared(std::make_shared<TPollShared>())
+TPollingBase::TPollingBase(const TPollFamily &family, TPollBinding binding)
+    : m_binding(std::move(binding)), m_family(family), m_strum(m_binding.Strum), m_recipe(m_binding.Recipe),
+      m_shared(std::make_shared<TPollShared>())
 {
     // Read once, on the creating thread.
-    const int d = OPT_ReadInteger(QStringLiteral("Dev1"), QString::fromLatin1(delayKey), 50);
+    const int d = OPT_ReadInteger(QStringLiteral("Dev1"), QString::fromLatin1(family.DelayKey), 50);
     fReadDelay = static_cast<uint16_t>(std::clamp(d, 0, 65535));
 }
 
@@ -265,7 +265,7 @@ bool TPollingBase::Stopping() const { return m_shared->stop.load(); }
 
 void TPollingBase::Run()
 {
-    pthread_setname_np(pthread_self(), m_name);
+    pthread_setname_np(pthread_self(), m_family.ThreadName);
     wStep = 0;
     FirstPollDone = false;
     while (!Stopping()) {
@@ -342,6 +342,17 @@ template <class Req> bool takeFront(std::mutex &m, std::deque<Req> &q, Req &r)
         return false;
     r = q.front();
     q.pop_front();
+    return true;
+}
+
+// A table slot holds one request at most (Seq 0: empty).
+template <class Req> bool takeSlot(std::mutex &m, Req &slot, Req &r)
+{
+    std::lock_guard g(m);
+    if (!slot.Seq)
+        return false;
+    r = std::move(slot);
+    slot = {};
     return true;
 }
 } // namespace
@@ -446,25 +457,9 @@ bool TPollingBase::TakeWrite(WriteReq &r) { return takeFront(m_shared->m, m_shar
 
 bool TPollingBase::TakeRead(ReadReq &r) { return takeFront(m_shared->m, m_shared->reads, r); }
 
-bool TPollingBase::TakeTable(TabReq &r)
-{
-    std::lock_guard g(m_shared->m);
-    if (!m_shared->table.Seq)
-        return false;
-    r = std::move(m_shared->table);
-    m_shared->table = {};
-    return true;
-}
+bool TPollingBase::TakeTable(TabReq &r) { return takeSlot(m_shared->m, m_shared->table, r); }
 
-bool TPollingBase::TakeDirectTable(TabReq &r)
-{
-    std::lock_guard g(m_shared->m);
-    if (!m_shared->direct.Seq)
-        return false;
-    r = std::move(m_shared->direct);
-    m_shared->direct = {};
-    return true;
-}
+bool TPollingBase::TakeDirectTable(TabReq &r) { return takeSlot(m_shared->m, m_shared->direct, r); }
 
 bool TPollingBase::TakeBit(BitReq &r) { return takeFront(m_shared->m, m_shared->bits, r); }
 
@@ -558,6 +553,15 @@ bool TPollingBase::DoWrite(const WriteReq &r, bool changedFromWord, bool &ok)
     return true;
 }
 
+void TPollingBase::DoWriteBit(const BitReq &r, bool &ok)
+{
+    ok = false;
+    if (!m_strum)
+        return;
+    m_strum->VKWriteBitID(r.Bit, r.Val);
+    ok = !m_strum->InError;
+}
+
 void TPollingBase::DoRead(const ReadReq &r, bool &ok)
 {
     ok = false;
@@ -632,6 +636,82 @@ bool TPollingBase::ServeDirectTable()
     }
     Complete(TPollKind::DirectTable, r.Seq, true);
     return Sleep(PollDelay()) && Sleep(2);
+}
+
+bool TPollingBase::SleepFor(TPollDelay d)
+{
+    const int from = d.From == TPollDelayFrom::PortPollDelay ? PollDelay() : fReadDelay;
+    return Sleep(from + d.Ms);
+}
+
+bool TPollingBase::ServeMailbox(bool &wrote)
+{
+    if (!ServeTable() || !ServeDirectTable())
+        return false;
+    WriteReq w;
+    if (TakeWrite(w)) {
+        bool ok = false;
+        if (!DoWrite(w, m_family.WriteChangedFromWord, ok))
+            return false;
+        Complete(TPollKind::Write, w.Seq, ok);
+        OnWritten();
+        if (!SleepFor(m_family.AfterWrite))
+            return false;
+        wrote = true;
+    }
+    BitReq b;
+    if (TakeBit(b)) {
+        bool ok = false;
+        DoWriteBit(b, ok);
+        Complete(TPollKind::Bit, b.Seq, ok);
+        if (!SleepFor(m_family.AfterWrite))
+            return false;
+    }
+    ReadReq r;
+    if (TakeRead(r)) {
+        bool ok = false;
+        DoRead(r, ok);
+        if (!m_family.ReadDoneAfterDelay)
+            Complete(TPollKind::Read, r.Seq, ok);
+        if (!SleepFor(m_family.AfterRead))
+            return false;
+        if (m_family.ReadDoneAfterDelay)
+            Complete(TPollKind::Read, r.Seq, ok);
+    }
+    return true;
+}
+
+bool TPollingBase::WalkStep()
+{
+    const std::span<const TPollBlock> steps = m_family.Steps;
+    const int s = wStep;
+    const int i = s - m_family.FirstStep;
+    if (i < 0 || i >= static_cast<int>(steps.size())) {
+        Wrap(m_family.WrapTo, s == 0);
+        if (!m_family.WrapRepeatsLast || steps.empty())
+            return true;
+        ReadBlock(steps.back().P, steps.back().N, m_family.CopyToRecipe);
+        return SleepFor(m_family.AfterBlock);
+    }
+    wStep = NextStep(s);
+    if (!BeforeBlock(s))
+        return false;
+    ReadBlock(steps[i].P, steps[i].N, m_family.CopyToRecipe);
+    if (!SleepFor(m_family.AfterBlock))
+        return false;
+    AfterBlock(s);
+    return true;
+}
+
+void TPollingBase::Pass()
+{
+    bool wrote = false;
+    if (!ServeMailbox(wrote))
+        return;
+    if (wrote && m_family.WriteInsteadOfStep)
+        return;
+    if (WalkStep())
+        OnPassEnd();
 }
 
 void TPollingBase::Wrap(int firstStep, bool counterWasZero)

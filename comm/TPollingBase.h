@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -86,6 +87,34 @@ struct TPollBlock
     int N;
 };
 
+// A sleep of a pass: the thread's read delay (fReadDelay) or the port's poll delay, plus Ms.
+enum class TPollDelayFrom : uint8_t { ReadDelay, PortPollDelay };
+struct TPollDelay
+{
+    TPollDelayFrom From = TPollDelayFrom::ReadDelay;
+    int Ms = 0;
+};
+
+// One family's thread as data: its names, the blocks of its cycle and the sleeps of a pass. The
+// shared pass serves the mailbox (table, direct table, single write, coil write, single read: the
+// kinds a family cannot post are never pending), then walks one step of Steps.
+struct TPollFamily
+{
+    const char *ThreadName = "";
+    const char *DelayKey = "";                 // [Dev1] key of fReadDelay
+    std::span<const TPollBlock> Steps;
+    int FirstStep = 1;                         // the number of Steps[0]; the counter starts at 0
+    int WrapTo = 1;                            // the step that follows the last one
+    bool CopyToRecipe = true;                  // blocks reach the recipe, not only the image
+    TPollDelay AfterWrite;                     // after a single write and after a coil write
+    TPollDelay AfterRead;                      // after a single read
+    TPollDelay AfterBlock;
+    bool ReadDoneAfterDelay = false;           // a single read completes once its sleep is over
+    bool WriteChangedFromWord = false;         // a written word takes the image word's Changed
+    bool WriteInsteadOfStep = false;           // a pass that served a single write reads no block
+    bool WrapRepeatsLast = false;              // the wrap pass reads the last block again
+};
+
 // What a thread is bound to at creation.
 struct TPollBinding
 {
@@ -110,8 +139,8 @@ public:
     std::atomic<bool> FirstPollDone{false};   // the whole table has been read once
     std::atomic<bool> VKEnd{false};       // the thread body has finished
 
-    const char *ThreadName() const { return m_name; }
-    const char *DelayKey() const { return m_delayKey; }
+    const char *ThreadName() const { return m_family.ThreadName; }
+    const char *DelayKey() const { return m_family.DelayKey; }
     TVKStrumMBus *Strum() const { return m_strum; }
     IPollRecipe *Recipe() const { return m_recipe.get(); }
     // Freeing has begun (the thread serves nothing more).
@@ -140,14 +169,24 @@ public:
     int64_t elapsedTime = 0;
 
 protected:
-    TPollingBase(const char *threadName, const char *delayKey, TPollBinding binding);
+    TPollingBase(const TPollFamily &family, TPollBinding binding);
     // Starts the thread; the family's constructor calls it last.
     void Start();
-    // Stops and joins; every family's destructor calls it first (the thread runs its Pass()).
+    // Stops and joins; every family's destructor calls it first (the thread runs the passes, which
+    // call the family's hooks below).
     void StopAndJoin();
 
-    // One pass of the family: serve the mailbox, then one step.
-    virtual void Pass() = 0;
+    // ---- what a family adds to the shared pass (all on the polling thread) ----
+    // A single write has completed; before its sleep.
+    virtual void OnWritten() {}
+    // Work of a step before its block, after the counter moved on; false ends the pass there.
+    virtual bool BeforeBlock(int /*step*/) { return true; }
+    // Work of a step after its block and the sleep that follows it.
+    virtual void AfterBlock(int /*step*/) {}
+    // The step after this one.
+    virtual int NextStep(int step) const { return step + 1; }
+    // A pass has ended normally (a wrap pass too).
+    virtual void OnPassEnd() {}
 
     // ---- setters: which a family offers, it makes public with `using` ----
     TPollTicket PollWrite(int Par, uint16_t Val);
@@ -168,16 +207,40 @@ protected:
     uint16_t ForcerRead(int Par);
     TPollTicket ReadProfinetName();
 
-    // ---- for the passes ----
+    // ---- for a family's own work ----
+    bool Stopping() const;
+    // Sleeps ms unless freeing begins; false when the thread must stop.
+    bool Sleep(int ms);
+    uint64_t PendingProfinetName() const;   // sequence of the pending name request, 0 none
+    // The request seq (and those it replaced) was served; ok tells its waiters whether it worked.
+    void Complete(TPollKind kind, uint64_t seq, bool ok);
+    // Direct read from the master (capture and name blocks): no log line, no InError.
+    bool ReadRaw(int ref, uint16_t *values, int count);
+    // Queues fn to the GUI thread; dropped when the thread is being freed. With a pending flag,
+    // a call still queued is not queued again (refreshes coalesce).
+    void PostGui(std::function<void()> fn, std::atomic<bool> *pending = nullptr);
+
+    TPollBinding m_binding;
+
+private:
+    friend struct TPollShared;
+
     // InTurn: posted in turn, so a later plain post queues behind it instead of replacing it.
     struct WriteReq { uint64_t Seq = 0; int Par = 0; uint16_t Val = 0; uint16_t Delay = 0; bool InTurn = false; };
     struct ReadReq { uint64_t Seq = 0; int Par = 0; bool InTurn = false; };
     struct TabReq { uint64_t Seq = 0; std::vector<TTabToWiteRecord> Tab; uint16_t Delay = 0; };
     struct BitReq { uint64_t Seq = 0; int Bit = 0; bool Val = false; bool InTurn = false; };
 
-    bool Stopping() const;
-    // Sleeps ms unless freeing begins; false when the thread must stop.
-    bool Sleep(int ms);
+    void Run();
+    // One pass: the mailbox, then one step (or, where a write takes the place of a step, either).
+    void Pass();
+    // Each part of a pass returns false when the pass must end.
+    // The mailbox in its order; wrote tells that a single write was served.
+    bool ServeMailbox(bool &wrote);
+    // One step of the table: the counter moves on, the family's work, the block and its sleep; or
+    // the wrap when the counter names no step.
+    bool WalkStep();
+    bool SleepFor(TPollDelay d);
     int PollDelay() const;   // the port's Ser_PollDelay
 
     // Takes the next pending request of the kind, oldest first (false when none).
@@ -186,11 +249,7 @@ protected:
     bool TakeTable(TabReq &r);
     bool TakeDirectTable(TabReq &r);
     bool TakeBit(BitReq &r);
-    uint64_t PendingProfinetName() const;   // sequence of the pending name request, 0 none
-    // The request seq (and those it replaced) was served; ok tells its waiters whether it worked.
-    void Complete(TPollKind kind, uint64_t seq, bool ok);
 
-    // Standard parts of a pass. Each returns false when the pass must end.
     // Table: reads, writes with read-back (recipe value stored, marked changed), delay after each,
     // then the port's poll delay + 2 ms.
     bool ServeTable();
@@ -202,36 +261,49 @@ protected:
     bool DoWrite(const WriteReq &r, bool changedFromWord, bool &ok);
     // Single read into the image and the recipe value (Changed untouched). Sets ok.
     void DoRead(const ReadReq &r, bool &ok);
+    // Coil write into the unit. Sets ok.
+    void DoWriteBit(const BitReq &r, bool &ok);
 
     // Block read into the image; with copy, each word into the recipe (value, then its Changed).
     bool ReadBlock(int P, int N, bool copy);
     // The image word P into the recipe; changed < 0 leaves Changed alone.
     void StoreToRecipe(int P, int changed);
-    // Direct read from the master (capture and name blocks): no log line, no InError.
-    bool ReadRaw(int ref, uint16_t *values, int count);
 
     // Wrap of the cycle: FirstPollDone once a whole table has been read (not on the first pass).
     void Wrap(int firstStep, bool counterWasZero);
 
-    // Queues fn to the GUI thread; dropped when the thread is being freed. With a pending flag,
-    // a call still queued is not queued again (refreshes coalesce).
-    void PostGui(std::function<void()> fn, std::atomic<bool> *pending = nullptr);
-
-    TPollBinding m_binding;
-
-private:
-    friend struct TPollShared;
-    void Run();
     bool endFlag(TPollKind k) const;
     TPollTicket post(TPollKind kind, const std::function<void(TPollShared &, uint64_t)> &fill);
 
-    const char *m_name;
-    const char *m_delayKey;
+    const TPollFamily &m_family;
     TVKStrumMBus *m_strum;
     std::shared_ptr<IPollRecipe> m_recipe;
     std::shared_ptr<TPollShared> m_shared;
     std::thread m_thread;
     std::atomic<uint64_t> m_cycles{0};
+};
+
+// The requests of the threads that take single writes and reads and plain tables, and nothing
+// more (no direct table, no coil write).
+class TPollingReadWriteTab : public TPollingBase
+{
+public:
+    using TPollingBase::PollRead;
+    using TPollingBase::PollWrite;
+    using TPollingBase::PollWriteAndDelay;
+    using TPollingBase::PollReadInTurn;
+    using TPollingBase::PollWriteInTurn;
+    TPollTicket PollWriteTab(const TTabToWiteRecord *SendTab, int NumItem, uint16_t Delay)
+    {
+        return TPollingBase::PollWriteTab(SendTab, NumItem, Delay);
+    }
+    TPollTicket PollWriteTab(const std::vector<TTabToWiteRecord> &SendTab, uint16_t Delay)
+    {
+        return TPollingBase::PollWriteTab(SendTab, Delay);
+    }
+
+protected:
+    using TPollingBase::TPollingBase;
 };
 
 // Frees a thread held in a global: clears the global first (pages test it before each request),

@@ -22,9 +22,11 @@ public:
     // Steps 1-4; step 4 reads CoilCount coils from reference 1 before its block.
     static constexpr TPollBlock Steps[] = {{1, 50}, {51, 50}, {101, 47}, {101, 47}};
     static constexpr int CoilCount = 60;
+    // Its row of the polling-thread table (VKPolling.cpp).
+    static const TPollFamily Family;
 
 protected:
-    void Pass() override;
+    bool BeforeBlock(int step) override;
 };
 
 extern TPollingTalixHPx *PollingTalixHP;

@@ -1,10 +1,8 @@
 #pragma once
 // Polling threads of the TALIX PC/PN zone pages: a fixed block table into the image and the
 // recipe; a pending single write takes the place of a step. After the last step the wrap pass
-// reads the last block again.
+// reads the last block again. Their rows of the polling-thread table: VKPolling.cpp.
 #include "TPollingBase.h"
-
-#include <span>
 
 class TPollingTalixPCFamily : public TPollingBase
 {
@@ -13,14 +11,8 @@ public:
     using TPollingBase::PollWriteAndDelay;
     using TPollingBase::PollWriteInTurn;
 
-    std::span<const TPollBlock> StepTable() const { return m_steps; }
-
 protected:
-    TPollingTalixPCFamily(const char *delayKey, std::span<const TPollBlock> steps, TPollBinding binding);
-    void Pass() override;
-
-private:
-    std::span<const TPollBlock> m_steps;
+    using TPollingBase::TPollingBase;
 };
 
 // TALIX PC and TALIX PN.
@@ -32,6 +24,7 @@ public:
     static constexpr TPollBlock Steps[] = {{100, 64}, {166, 64}, {230, 64}, {300, 64}, {300, 64},
                                            {362, 4},  {450, 8},  {500, 64}, {564, 14}, {900, 37},
                                            {1000, 2}, {2010, 3}, {652, 3}};
+    static const TPollFamily Family;
 };
 
 // TALIX PC 2/3PH: the same table, its own delay key.
@@ -40,6 +33,7 @@ class TPollingTalixPC3PH final : public TPollingTalixPCFamily
 public:
     explicit TPollingTalixPC3PH(TPollBinding binding = VKPollActiveBinding());
     ~TPollingTalixPC3PH() override;
+    static const TPollFamily Family;
 };
 
 // TALIX PN2.
@@ -50,6 +44,7 @@ public:
     ~TPollingTalixPN2() override;
     static constexpr TPollBlock Steps[] = {{1, 100},   {101, 100}, {201, 100}, {1, 100},
                                            {101, 100}, {202, 100}, {1001, 20}, {2001, 55}};
+    static const TPollFamily Family;
 };
 
 extern TPollingTalixPC *PollingTalixPC;

@@ -6,8 +6,7 @@
 
 TPollingTalixZelx *PollingTalixZelx = nullptr;
 
-TPollingTalixZelx::TPollingTalixZelx(TPollBinding binding)
-    : TPollingBase("PollingTalixZel", "PollDelayTalixx", std::move(binding))
+TPollingTalixZelx::TPollingTalixZelx(TPollBinding binding) : TPollingBase(Family, std::move(binding))
 {
     Start();
 }
@@ -109,53 +108,32 @@ void TPollingTalixZelx::VKRefreshRealScope()
         &m_viewQueued);
 }
 
-void TPollingTalixZelx::Pass()
+int TPollingTalixZelx::NextStep(int step) const
 {
-    if (!ServeTable() || !ServeDirectTable())
-        return;
-    WriteReq w;
-    if (TakeWrite(w)) {
-        bool ok = false;
-        if (!DoWrite(w, false, ok))
-            return;
-        Complete(TPollKind::Write, w.Seq, ok);
-        if (!Sleep(fReadDelay + 2))
-            return;
-    }
-    ReadReq r;
-    if (TakeRead(r)) {
-        bool ok = false;
-        DoRead(r, ok);
-        if (!Sleep(fReadDelay + 10))
-            return;
-        Complete(TPollKind::Read, r.Seq, ok);
-    }
+    if (step == 3)
+        return PendingProfinetName() ? 4 : 5;
+    return step + 1;
+}
 
-    // A failed capture or name read skips the rest of that extra work, never the step's block.
-    const int s = wStep;
-    TPollBlock block{0, 0};
-    switch (s) {
+bool TPollingTalixZelx::BeforeBlock(int step)
+{
+    switch (step) {
     case 1:
-        wStep = 2;
         VKRefreshScope();
         if (VKPollWaveViewerArmed()) {
             VKRefreshRealScopeLed();
             if (Capture(0) && !Stopping())
                 Capture(1);
         }
-        block = {1, 100};
         break;
     case 2:
-        wStep = 3;
         VKRefreshScope();
         if (VKPollWaveViewerArmed()) {
             VKRefreshRealScopeLed();
             Capture(2);
         }
-        block = {101, 60};
         break;
     case 3:
-        wStep = PendingProfinetName() ? 4 : 5;
         VKRefreshScope();
         if (VKPollWaveViewerArmed() && Capture(3) && !Stopping() && Capture(4) && !Stopping() && Strum()) {
             PublishCapture();
@@ -163,10 +141,8 @@ void TPollingTalixZelx::Pass()
             VKRefreshRealScopeLed();
             VKRefreshRealScope();
         }
-        block = {1, 100};
         break;
     case 4: {
-        wStep = 5;
         const uint64_t seq = PendingProfinetName();
         TPollWords name{};
         if (seq && ReadRaw(ProfinetNameRef, name.data(), static_cast<int>(name.size()))) {
@@ -176,15 +152,8 @@ void TPollingTalixZelx::Pass()
             }
             Complete(TPollKind::ProfinetName, seq, true);
         }
-        block = {1, 100};
         break;
     }
-    default:
-        Wrap(1, s == 0);
-        return;
     }
-    if (Stopping())
-        return;
-    ReadBlock(block.P, block.N, true);
-    Sleep(fReadDelay);
+    return !Stopping();
 }

@@ -58,8 +58,17 @@ public:
     static constexpr uint16_t SelectLimit = 1430;
     static constexpr int LogBitPar = 6;           // bit 3 enables the trend scope's Data Log
 
+    // Steps 1-4: step 3 goes on to 4 (the name read) only while a name is asked for, else to 5,
+    // which wraps to 1.
+    static constexpr TPollBlock Steps[] = {{1, 100}, {101, 60}, {1, 100}, {1, 100}};
+    // Its row of the polling-thread table (VKPolling.cpp).
+    static const TPollFamily Family;
+
 protected:
-    void Pass() override;
+    int NextStep(int step) const override;
+    // The capture and name reads of a step; a failed one skips the rest of that extra work,
+    // never the step's block.
+    bool BeforeBlock(int step) override;
 
 private:
     bool Capture(int block);   // reads capture block 0..4 into dataArr(block+1)

@@ -3,31 +3,16 @@
 // image and the recipe.
 #include "TPollingBase.h"
 
-class TPollingTalixx final : public TPollingBase
+class TPollingTalixx final : public TPollingReadWriteTab
 {
 public:
     explicit TPollingTalixx(TPollBinding binding = VKPollActiveBinding());
     ~TPollingTalixx() override;
 
-    using TPollingBase::PollRead;
-    using TPollingBase::PollWrite;
-    using TPollingBase::PollWriteAndDelay;
-    using TPollingBase::PollReadInTurn;
-    using TPollingBase::PollWriteInTurn;
-    TPollTicket PollWriteTab(const TTabToWiteRecord *SendTab, int NumItem, uint16_t Delay)
-    {
-        return TPollingBase::PollWriteTab(SendTab, NumItem, Delay);
-    }
-    TPollTicket PollWriteTab(const std::vector<TTabToWiteRecord> &SendTab, uint16_t Delay)
-    {
-        return TPollingBase::PollWriteTab(SendTab, Delay);
-    }
-
     // Steps 1-5.
     static constexpr TPollBlock Steps[] = {{10, 10}, {20, 10}, {30, 13}, {43, 13}, {56, 11}};
-
-protected:
-    void Pass() override;
+    // Its row of the polling-thread table (VKPolling.cpp).
+    static const TPollFamily Family;
 };
 
 extern TPollingTalixx *PollingTalixx;

@@ -15,7 +15,7 @@ uint16_t lo(uint16_t w) { return w & 0xFF; }
 uint16_t hi(uint16_t w) { return w >> 8; }
 } // namespace
 
-TPollingVK64::TPollingVK64(TPollBinding binding) : TPollingBase("PollingVK47", "PollDelayVK64", std::move(binding))
+TPollingVK64::TPollingVK64(TPollBinding binding) : TPollingReadWriteTab(Family, std::move(binding))
 {
     if (m_binding.VK64Page)
         m_buf = m_binding.VK64Page->VK64Buffers();
@@ -57,38 +57,8 @@ void TPollingVK64::SampleStep2()
     add(m_buf.VKVal128L, lo(s.ParVal[128]));
 }
 
-void TPollingVK64::Pass()
+void TPollingVK64::AfterBlock(int step)
 {
-    if (!ServeTable())
-        return;
-    WriteReq w;
-    if (TakeWrite(w)) {
-        bool ok = false;
-        if (!DoWrite(w, false, ok))
-            return;
-        Complete(TPollKind::Write, w.Seq, ok);
-        VKRefresh();
-        if (!Sleep(fReadDelay + 2))
-            return;
-    }
-    ReadReq r;
-    if (TakeRead(r)) {
-        bool ok = false;
-        DoRead(r, ok);
-        Complete(TPollKind::Read, r.Seq, ok);
-        if (!Sleep(fReadDelay + 10))
-            return;
-    }
-    const int s = wStep;
-    if (s >= 1 && s <= 2) {
-        wStep = s + 1;
-        ReadBlock(Steps[s - 1].P, Steps[s - 1].N, false);
-        if (!Sleep(fReadDelay))
-            return;
-        if (Strum())
-            s == 1 ? SampleStep1() : SampleStep2();
-    } else {
-        Wrap(1, s == 0);
-    }
-    VKRefresh();
+    if (Strum())
+        step == 1 ? SampleStep1() : SampleStep2();
 }

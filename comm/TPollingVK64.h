@@ -3,30 +3,21 @@
 // page's averaging buffers and a refresh of the page after every pass and every single write.
 #include "TPollingBase.h"
 
-class TPollingVK64 final : public TPollingBase
+class TPollingVK64 final : public TPollingReadWriteTab
 {
 public:
     explicit TPollingVK64(TPollBinding binding = VKPollActiveBinding());
     ~TPollingVK64() override;
 
-    using TPollingBase::PollRead;
-    using TPollingBase::PollWrite;
-    using TPollingBase::PollWriteAndDelay;
-    using TPollingBase::PollReadInTurn;
-    using TPollingBase::PollWriteInTurn;
-    TPollTicket PollWriteTab(const TTabToWiteRecord *SendTab, int NumItem, uint16_t Delay)
-    {
-        return TPollingBase::PollWriteTab(SendTab, NumItem, Delay);
-    }
-    TPollTicket PollWriteTab(const std::vector<TTabToWiteRecord> &SendTab, uint16_t Delay)
-    {
-        return TPollingBase::PollWriteTab(SendTab, Delay);
-    }
-
     static constexpr TPollBlock Steps[] = {{1, 7}, {124, 5}};
+    // Its row of the polling-thread table (VKPolling.cpp).
+    static const TPollFamily Family;
 
 protected:
-    void Pass() override;
+    // The page is refreshed after every single write and every pass.
+    void OnWritten() override { VKRefresh(); }
+    void AfterBlock(int step) override;
+    void OnPassEnd() override { VKRefresh(); }
 
 private:
     // Runs the page's VKRefreshTestValue on the GUI thread (queued, coalesced).

@@ -1,5 +1,6 @@
 #pragma once
-// Every family's polling thread and its global.
+// Every family's polling thread and its global; their rows of the polling-thread table are in
+// VKPolling.cpp.
 #include "TPollingSV.h"
 #include "TPollingTalixHPx.h"
 #include "TPollingTalixPC.h"
