@@ -224,8 +224,9 @@ void TalixCUnit::onWrite(UnitModel &m, int address, uint16_t value)
         m.setReg(126, 0);
     }
     if (address == CaptureReadyReg && !(value & 1)) {
-        ++m_captureClears;
+        // The note first: a test that waits on the count then finds the note in the trace.
         m.noteRequest("capture taken");
+        ++m_captureClears;
         takeCaptureLocked(m);
     }
     switch (address) {
