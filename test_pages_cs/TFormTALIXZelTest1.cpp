@@ -178,7 +178,11 @@ void setVis(QWidget *w, bool v)
 }
 
 // The selector buttons show a switch in one of its two positions.
-QString switchText(int image) { return image == 1 ? QStringLiteral("ON") : QStringLiteral("OFF"); }
+QString switchText(int image)
+{
+    return image == 1 ? LNG_Text(QStringLiteral("TEST_ZEL"), QStringLiteral("SwitchOn"), QStringLiteral("ON"))
+                      : LNG_Text(QStringLiteral("TEST_ZEL"), QStringLiteral("SwitchOff"), QStringLiteral("OFF"));
+}
 
 QLabel *makeLabel(const QString &name, const QString &text, QWidget *parent = nullptr)
 {
@@ -860,13 +864,13 @@ QWidget *TFormTALIXZelTest1::buildReference()
 
 QWidget *TFormTALIXZelTest1::buildTotaliser()
 {
-    SPTotalizer = named(new QGroupBox(QStringLiteral("Energy")), QStringLiteral("SPTotalizer"));
+    SPTotalizer = named(new QGroupBox(LNG_Text(QStringLiteral("TEST_ZEL"), QStringLiteral("Energy"), QStringLiteral("Energy"))), QStringLiteral("SPTotalizer"));
     auto *l = new QGridLayout(SPTotalizer);
     lblEnergy1_1 = makeLabel(QStringLiteral("lblEnergy1_1"), QString());
     lblEnergy1_2 = makeLabel(QStringLiteral("lblEnergy1_2"), QString());
     lblEnergy2_1 = makeLabel(QStringLiteral("lblEnergy2_1"), QString());
     lblEnergy3_1 = makeLabel(QStringLiteral("lblEnergy3_1"), QString());
-    AdvToolButton6 = named(new QPushButton(QStringLiteral("Reset Tot")), QStringLiteral("AdvToolButton6"));
+    AdvToolButton6 = named(new QPushButton(LNG_Text(QStringLiteral("TEST_ZEL"), QStringLiteral("ResetTot"), QStringLiteral("Reset Tot"))), QStringLiteral("AdvToolButton6"));
     // Readings that grow with the unit's totals break into lines rather than widen the column.
     for (QLabel *e : {lblEnergy1_1, lblEnergy1_2, lblEnergy2_1, lblEnergy3_1})
         e->setWordWrap(true);
@@ -892,7 +896,7 @@ QWidget *TFormTALIXZelTest1::buildEnergyChart()
     m_axisX = EnergyChart->addAxis(VKChart::AxisKind::DateTime, Qt::AlignBottom);
     m_axisX->setLabelFormat(QStringLiteral("hh:mm:ss"));
     // Few, small time labels: the default five do not fit the panel's width and are elided.
-    m_axisX->setTickCount(3);
+    m_axisX->setTickCount(2);
     QFont axisFont = m_axisX->labelsFont();
     axisFont.setPointSizeF(std::max(6.0, axisFont.pointSizeF() - 1));
     m_axisX->setLabelsFont(axisFont);
