@@ -558,7 +558,7 @@ TEST_F(FastSetWizard, FormShowsThePagesAndButtonsOfTheLogic)
     form.Logic().DisclaimerFileName = dir.filePath(QStringLiteral("none.txt"));
     EXPECT_EQ(form.Frame->OPMain->currentIndex(), 0);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("TALIX C 1PH"));
-    form.TBNext1->click();
+    form.Frame->BtnNext->click();
     EXPECT_EQ(form.Frame->OPMain->currentIndex(), 1);
     EXPECT_TRUE(form.Frame->BtnNext->isHidden());
     EXPECT_FALSE(form.GBConnect->isHidden());
