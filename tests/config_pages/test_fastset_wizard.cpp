@@ -136,6 +136,25 @@ struct FastSetWizard : testing::Test {
     }
 };
 
+// The disclaimer is read in the language of the texts where a file in that language stands
+// beside "Disclaimer.txt" ("Disclaimer3.txt" for German), else from "Disclaimer.txt".
+TEST_F(FastSetWizard, DisclaimerInTheLanguageOfTheTexts)
+{
+    open(true);
+    QFile german(dir.filePath(QStringLiteral("Disclaimer3.txt")));
+    ASSERT_TRUE(german.open(QIODevice::WriteOnly));
+    german.write("<B>Auf eigene Gefahr</B>\n");
+    german.close();
+    TLNGLang2System texts{QStringLiteral("MAIN")};
+    TLNGLang2System *main = LNG_MainTable();
+    LNG_SetMainTable(&texts);
+    texts.ChangeLang(3);
+    EXPECT_EQ(w->DisclaimerLines(), QStringList{"<B>Auf eigene Gefahr</B>"});
+    texts.ChangeLang(2);
+    EXPECT_EQ(w->DisclaimerLines(), QStringList{"<B>Use at your own risk</B>"});
+    LNG_SetMainTable(main);
+}
+
 TEST_F(FastSetWizard, PagesWithAndWithoutTheDisclaimerAndNextWrapsToStart)
 {
     for (bool disclaimer : {true, false}) {
