@@ -1744,6 +1744,8 @@ void TFormTALIXZelTest1::CheckModel(int ForzaRefresh)
     opt(pnlCurrentLinitRef, l.currentLimitRef);
     opt(LedILim, l.ledILim);
     opt(lblIlim, l.ledILim);
+    // The light's own caption goes with it: a caption with no light beside it reads as a fault.
+    opt(findChild<QLabel *>(QStringLiteral("lblLedILim")), l.ledILim);
     opt(pnlZEL3phAmp, l.threePhaseAmps);
     opt(SPTitle, l.title);
     opt(cbFirDT_SR, l.safetyRampBoxes);
