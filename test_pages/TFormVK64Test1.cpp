@@ -353,6 +353,7 @@ void TFormVK64Test1::VKLanguage()
 {
     TVKTestPageForm::VKLanguage();
     GBCalib->setText(T(QStringLiteral("Calibration")));
+    AdvGlassButton1->setText(T(QStringLiteral("Scope")));
     AdvGlassButton2->setText(T(QStringLiteral("SaveImg")));
     GBReset->setText(T(QStringLiteral("Reset")));
     GBEnable->setText(T(QStringLiteral("Enable")));
