@@ -494,7 +494,8 @@ void TFormSV3PHTest1::VKLanguage()
 {
     TVKTestPageForm::VKLanguage();
     auto t = [this](const char *key) { return m_logic->Text(QString::fromLatin1(key)); };
-    GBOnLine->setText(QStringLiteral("OnLine"));
+    // Every TEST page names its on-line button alike.
+    GBOnLine->setText(LNG_Text(QStringLiteral("LIVE"), QStringLiteral("OnLine"), QStringLiteral("ON LINE")));
     GBScope->setText(t("ScopeKey"));
     ofRemote->setText(t("RemoteKey"));
     GBSaveImg->setText(t("SaveImg"));
