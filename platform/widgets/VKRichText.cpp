@@ -344,7 +344,7 @@ QString indentedRowsAsTables(const QString &in)
         for (const auto &[name, value] : attributes(p.body))
             if (name == QLatin1String("bgcolor"))
                 bg = colourText(value);
-        QString row = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"");
+        QString row = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\"");
         if (!bg.isEmpty())
             row += QStringLiteral(" bgcolor=\"%1\"").arg(bg);
         row += QStringLiteral("><tr>");
