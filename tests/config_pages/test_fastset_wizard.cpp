@@ -13,6 +13,8 @@
 #include "VKWitzFastSet.h"
 
 #include <QFile>
+#include <QHeaderView>
+#include <QTableView>
 #include <QLocale>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -598,3 +600,28 @@ TEST_F(FastSetWizard, FormShowsThePagesAndButtonsOfTheLogic)
 }
 
 } // namespace
+
+// A header longer than the design's column (German "Vorgeschlagene Parameter") is shown whole.
+TEST_F(FastSetWizard, GridColumnsAreAsWideAsTheirHeaders)
+{
+    TLNGRecord suggest;
+    suggest.Section = "WitzNew";
+    suggest.Key = "Col_Suggest";
+    suggest.Tpy = "txt";
+    for (QString &l : suggest.Ln)
+        l = QStringLiteral("Vorgeschlagene Parameter der Schnelleinstellung");
+    TLNGLang2System texts{QStringLiteral("MAIN")};
+    texts.SetRows({suggest});
+    TLNGLang2System *main = LNG_MainTable();
+    LNG_SetMainTable(&texts);
+    PActiveRec = &rec;
+    TFormWitzFastSet form(nullptr, &link);
+    form.VKShow();
+    const int column = 5;
+    const QString header = form.Logic().Grid().headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(header, suggest.Ln[1]);
+    const QFontMetrics fm = form.ValsTabelle->horizontalHeader()->fontMetrics();
+    EXPECT_GE(form.ValsTabelle->columnWidth(column), fm.horizontalAdvance(header) + 8);
+    form.Frame->BtnCancel->click();
+    LNG_SetMainTable(main);
+}
