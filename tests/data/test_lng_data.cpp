@@ -300,7 +300,7 @@ TEST(LngData, CaptionsTheWindowsDrawThemselvesHaveGermanTexts)
                             "DemoOptions", "Directory", "DisableCheckType", "View", "HideToolBar", "HideStatusBar",
                             "ShowInstr", "ColModel", "ColEnabled", "SelectDirectory"}},
         {"LIVE", false, {"Searching", "Found", "NotFound", "OnLine", "DipOn", "FeedBack"}},
-        {"COMM", false, {"TimeoutError", "ComOpenError"}},
+        {"COMM", false, {"TimeoutError", "ComOpenError", "NotFound"}},
         {"SIMPLE", false, {"Note"}},
         {"MAIN", false, {"SelectTheModel"}},
         {"TEST_ZEL", false, {"Power", "CosPhi", "EnergyTot", "ResetTot", "Energy", "SwitchOn", "SwitchOff"}},
