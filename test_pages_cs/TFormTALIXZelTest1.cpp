@@ -516,7 +516,7 @@ QWidget *TFormTALIXZelTest1::buildMonitor()
     se16->setProperty("vkWriter", QStringLiteral("rescale"));
     auto *lbl16 = makeLabel(QStringLiteral("lblCapSE16"), QStringLiteral("-"));
     lbl16->setBuddy(se16);
-    lblSE16 = makeLabel(QStringLiteral("lblSE16"), QStringLiteral("  Value is very low  "));
+    lblSE16 = makeLabel(QStringLiteral("lblSE16"), QStringLiteral("  %1  ").arg(LNG_Text(QStringLiteral("TEST_ZEL"), QStringLiteral("ValueVeryLow"), QStringLiteral("Value is very low"))));
     lblSE16->setStyleSheet(QStringLiteral("color: red;"));
     // A warning about a value read from the unit: none before the first reading, and its place
     // stays so the row does not jump when it comes.
@@ -546,7 +546,7 @@ QWidget *TFormTALIXZelTest1::buildMonitor()
     l->addWidget(lblLoadCurrent, ++row, 0);
     l->addWidget(txtLoadCurrent, row, 1);
 
-    CBLoadNeutralConnected = named(new QCheckBox(QStringLiteral("Neutral connected")), QStringLiteral("CBLoadNeutralConnected"));
+    CBLoadNeutralConnected = named(new QCheckBox(LNG_Text(QStringLiteral("TEST_ZEL"), QStringLiteral("NeutralConnected"), QStringLiteral("Neutral connected"))), QStringLiteral("CBLoadNeutralConnected"));
     l->addWidget(CBLoadNeutralConnected, ++row, 0, 1, 2);
     SS_WriteEnabled = named(new QCheckBox(QStringLiteral("Write enabled")), QStringLiteral("SS_WriteEnabled"));
     l->addWidget(SS_WriteEnabled, ++row, 0, 1, 2);
@@ -555,7 +555,7 @@ QWidget *TFormTALIXZelTest1::buildMonitor()
     TBBakeout = named(new QToolButton, QStringLiteral("TBBakeout"));
     TBBakeout->setText(QStringLiteral("TBBakeout"));
     TBFastTune = named(new QToolButton, QStringLiteral("TBFastTune"));
-    TBFastTune->setText(QStringLiteral("Fast Tune"));
+    TBFastTune->setText(LNG_Text(QStringLiteral("TEST_ZEL"), QStringLiteral("FastTune"), QStringLiteral("Fast Tune")));
     lblSecurity->setCursor(Qt::PointingHandCursor);
     tools->addWidget(TBBakeout);
     tools->addWidget(TBFastTune);
