@@ -43,12 +43,18 @@ W *named(W *w, const char *name)
     return w;
 }
 
+// The options window speaks the language chosen at start; English while the table lacks a key.
+QString tx(const char *key, const char *builtIn)
+{
+    return LNG_Text(QStringLiteral("options"), QLatin1String(key), QLatin1String(builtIn));
+}
+
 } // namespace
 
 TFormOption::TFormOption(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormOption"));
-    setWindowTitle(QStringLiteral("Options"));
+    setWindowTitle(tx("Caption", "Options"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     resize(552, 523);
@@ -109,7 +115,7 @@ void TFormOption::BuildSerialPage()
     Pager->addTab(OPSerialPort, QStringLiteral("Serial Port"));
     auto *v = new QVBoxLayout(OPSerialPort);
 
-    auto *serial = named(new QGroupBox(QStringLiteral("Serial"), OPSerialPort), "GBSerial");
+    auto *serial = named(new QGroupBox(tx("Serial", "Serial"), OPSerialPort), "GBSerial");
     auto *g = new QGridLayout(serial);
     CBCom = named(new VKPortComboBox(serial), "CBCom");
     // A device that is not listed (a USB adapter's name, a path) can be typed and confirmed with Enter.
@@ -120,15 +126,15 @@ void TFormOption::BuildSerialPage()
     CBBaud->addItems(VKOptionsModel::BaudRates);
     CBAutoBaud = named(new QCheckBox(QStringLiteral("Auto"), serial), "CBAutoBaud");
     RBRS232 = named(new QRadioButton(QStringLiteral("RS232"), serial), "RBRS232");
-    g->addWidget(new QLabel(QStringLiteral("Port"), serial), 0, 0);
+    g->addWidget(new QLabel(tx("Port", "Port"), serial), 0, 0);
     g->addWidget(CBCom, 0, 1);
     g->addWidget(RBRS232, 0, 2);
     g->addWidget(new QLabel(QStringLiteral("Baud"), serial), 1, 0);
     g->addWidget(CBBaud, 1, 1);
     g->addWidget(CBAutoBaud, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("Parity = None"), serial), 2, 1);
-    g->addWidget(new QLabel(QStringLiteral("Stop bit = 1bit"), serial), 3, 1);
-    g->addWidget(new QLabel(QStringLiteral("Baud rate"), serial), 4, 1);
+    g->addWidget(new QLabel(tx("ParityNone", "Parity = None"), serial), 2, 1);
+    g->addWidget(new QLabel(tx("StopBit1", "Stop bit = 1bit"), serial), 3, 1);
+    g->addWidget(new QLabel(tx("BaudRate", "Baud rate"), serial), 4, 1);
     lblBaudRate = named(new QLabel(serial), "lblBaudRate");
     g->addWidget(lblBaudRate, 4, 2);
     v->addWidget(serial);
@@ -138,7 +144,7 @@ void TFormOption::BuildSerialPage()
     Button6 = named(new QPushButton(QStringLiteral("Test"), GBTestConn), "Button6");
     lblStsCom = named(new QLabel(GBTestConn), "lblStsCom");
     lblStsCom->setTextFormat(Qt::RichText);
-    lblAddTest = named(new QLabel(QStringLiteral("Add:"), GBTestConn), "lblAddTest");
+    lblAddTest = named(new QLabel(tx("Add", "Add:"), GBTestConn), "lblAddTest");
     t->addWidget(Button6);
     t->addWidget(lblStsCom, 1);
     t->addWidget(lblAddTest);
@@ -167,7 +173,7 @@ void TFormOption::BuildSerialPage()
 void TFormOption::BuildDefAddressPage()
 {
     OPDefAddress = named(new QWidget(Pager), "OPDefAddress");
-    Pager->addTab(OPDefAddress, QStringLiteral("Demo Options"));
+    Pager->addTab(OPDefAddress, tx("DemoOptions", "Demo Options"));
     auto *g = new QGridLayout(OPDefAddress);
     CBVK47EddEnab = named(new QCheckBox(QStringLiteral("VK58/VK47"), OPDefAddress), "CBVK47EddEnab");
     CBVK64EddEnab = named(new QCheckBox(QStringLiteral("VK64"), OPDefAddress), "CBVK64EddEnab");
@@ -238,7 +244,7 @@ void TFormOption::BuildOptionsPage()
     lv->addWidget(CBSVData);
     v->addWidget(GMListOpt);
 
-    auto *dirs = named(new QGroupBox(QStringLiteral("Directory"), OPOptions), "GBDirectory");
+    auto *dirs = named(new QGroupBox(tx("Directory", "Directory"), OPOptions), "GBDirectory");
     auto *g = new QGridLayout(dirs);
     lblDefDir = named(new QLabel(QStringLiteral("recipes:"), dirs), "lblDefDir");
     lblDefDirImg = named(new QLabel(QStringLiteral("Img:"), dirs), "lblDefDirImg");
@@ -254,7 +260,7 @@ void TFormOption::BuildOptionsPage()
     g->addWidget(BtnImgDirectory, 1, 2);
     v->addWidget(dirs);
 
-    CBTALIXUnChkModel = named(new QCheckBox(QStringLiteral("Disable Check type"), OPOptions), "CBTALIXUnChkModel");
+    CBTALIXUnChkModel = named(new QCheckBox(tx("DisableCheckType", "Disable Check type"), OPOptions), "CBTALIXUnChkModel");
     v->addWidget(CBTALIXUnChkModel);
     v->addStretch(1);
 
@@ -267,10 +273,10 @@ void TFormOption::BuildOptionsPage()
 void TFormOption::BuildViewPage()
 {
     OPView = named(new QWidget(Pager), "OPView");
-    Pager->addTab(OPView, QStringLiteral("View"));
+    Pager->addTab(OPView, tx("View", "View"));
     auto *v = new QVBoxLayout(OPView);
-    CBHideToolBar = named(new QCheckBox(QStringLiteral("Hide Tool Bar"), OPView), "CBHideToolBar");
-    CBHideStatusBar = named(new QCheckBox(QStringLiteral("Hide Status Bar"), OPView), "CBHideStatusBar");
+    CBHideToolBar = named(new QCheckBox(tx("HideToolBar", "Hide Tool Bar"), OPView), "CBHideToolBar");
+    CBHideStatusBar = named(new QCheckBox(tx("HideStatusBar", "Hide Status Bar"), OPView), "CBHideStatusBar");
     v->addWidget(CBHideToolBar);
     v->addWidget(CBHideStatusBar);
     v->addStretch(1);
@@ -280,10 +286,10 @@ void TFormOption::BuildViewPage()
 void TFormOption::BuildShowInstrPage()
 {
     OPShowInstr = named(new QWidget(Pager), "OPShowInstr");
-    Pager->addTab(OPShowInstr, QStringLiteral("Show Instruments"));
+    Pager->addTab(OPShowInstr, tx("ShowInstr", "Show Instruments"));
     auto *v = new QVBoxLayout(OPShowInstr);
     SGActiveModel = named(new QTableWidget(0, 3, OPShowInstr), "SGActiveModel");
-    SGActiveModel->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Model"), QStringLiteral("Enabled/Disabled")});
+    SGActiveModel->setHorizontalHeaderLabels({QStringLiteral("ID"), tx("ColModel", "Model"), tx("ColEnabled", "Enabled/Disabled")});
     SGActiveModel->verticalHeader()->hide();
     // Design widths, widened where this system's font needs more for a header.
     const int widths[3] = {31, 180, 103};
@@ -461,7 +467,7 @@ void TFormOption::Button6Click()
         return;
     lblAddTest->setText(r.AddText);
     lblStsCom->setText(r.Found ? QStringLiteral("<font color=\"#00FF00\"><b>OK</b></font>")
-                               : QStringLiteral("<font color=\"#FF0000\"><b>NOT FOUND</b></font>"));
+                               : QStringLiteral("<font color=\"#FF0000\"><b>%1</b></font>").arg(tx("NotFound", "NOT FOUND")));
 }
 
 void TFormOption::GBScopeClick()
@@ -476,7 +482,7 @@ void TFormOption::ChooseDirectory(QLineEdit *field)
     VKFileRequest req;
     req.mode = VKFileRequest::Directory;
     req.parent = this;
-    req.caption = QStringLiteral("Select Directory");
+    req.caption = tx("SelectDirectory", "Select Directory");
     req.dir = field->text();
     const VKFileAnswer a = VKAskFile(req);
     if (!a.fileName.isEmpty())

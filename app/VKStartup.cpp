@@ -1,4 +1,5 @@
 #include "VKStartup.h"
+#include "VKFuncLang.h"
 #include "IUnsavedEdits.h"
 #include "VKComposition.h"
 #include "TFormGatrel.h"
@@ -67,7 +68,7 @@ public:
             return;
         const QRect g = window->frameGeometry();
         FormBallon->VKShow(g.left() + 10, g.top() + g.height() - FormBallon->height() - 30, BubbleWidget::TopLeft,
-                           QStringLiteral("Select the model"));
+                           LNG_Text(QStringLiteral("MAIN"), QStringLiteral("SelectTheModel"), QStringLiteral("Select the model")));
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "TVKSerPortMBus.h"
+#include "VKFuncLang.h"
 
 #include "MbusMaster.h"
 #include "VKInstrumentTable.h"
@@ -183,11 +184,11 @@ QString TVKSerPortMBus::StringStatuBar_Com() const
     if (!inError && !OpenPortError)
         text = "Com:<B>" + port + "</B>" + " - " + "Baud:<B>" + baud + "</B> " + QString::number(VKComSetting.Ser_TimeOut);
     if (OpenPortError)
-        text = "Com:<B>" + port + "</B>" + "<Font color=\"clRed\"><B> -- *Com open Error*</Font></B>" + " - " + "Baud:<B>"
+        text = "Com:<B>" + port + "</B>" + "<Font color=\"clRed\"><B> -- *" + LNG_Text(QStringLiteral("COMM"), QStringLiteral("ComOpenError"), QStringLiteral("Com open Error")) + "*</Font></B>" + " - " + "Baud:<B>"
              + baud + "</B>";
     if (inError)
         text = "Com:<B>" + port + "</B> - " + "Baud:<B>" + baud + "</B>"
-             + "<Font color=\"clRed\"><B>  *Timeout Error*</Font></B><BR>";
+             + "<Font color=\"clRed\"><B>  *" + LNG_Text(QStringLiteral("COMM"), QStringLiteral("TimeoutError"), QStringLiteral("Timeout Error")) + "*</Font></B><BR>";
     return text;
 }
 

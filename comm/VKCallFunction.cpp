@@ -1,4 +1,5 @@
 #include "VKCallFunction.h"
+#include "VKFuncLang.h"
 
 #include "MbusMaster.h"
 #include "TVKSerPortMBus.h"
@@ -90,7 +91,9 @@ bool VKCallFunction::Connectd()
     TVKSerPortMBus *p = Port();
     VKWaitShow(QStringLiteral("Searching..."));
     const bool found = p && p->VKSetSerialPortSV();
-    VKShowMsg(found ? QStringLiteral("Found") : QStringLiteral("Not Found"), VKclInfo, VKbtOk);
+    VKShowMsg(found ? LNG_Text(QStringLiteral("LIVE"), QStringLiteral("Found"), QStringLiteral("Found"))
+                    : LNG_Text(QStringLiteral("COMM"), QStringLiteral("NotFound"), QStringLiteral("Not Found")),
+              VKclInfo, VKbtOk);
     VKWaitHide();
     return found;
 }

@@ -66,6 +66,7 @@ TfrmMBTestComm::TfrmMBTestComm(QWidget *parent) : QDialog(parent)
     lblComNumber = named(new QLabel(QStringLiteral("Serial Port: "), this), "lblComNumber");
     SENumPorta = named(new QLineEdit(QStringLiteral("1"), this), "SENumPorta");
     SENumPorta->setToolTip(QStringLiteral("COM number, or a device name or path"));
+    SENumPorta->setMinimumWidth(SENumPorta->fontMetrics().horizontalAdvance(QStringLiteral("/dev/ttyUSB00")) + 12);
     BtnOpen = named(new QPushButton(QStringLiteral("Open"), this), "BtnOpen");
     BtnClose = named(new QPushButton(QStringLiteral("Close"), this), "BtnClose");
     port->addWidget(LedOpen);
@@ -212,6 +213,8 @@ void TfrmMBTestComm::tmrRefreshTimer()
 void TfrmMBTestComm::showEvent(QShowEvent *e)
 {
     SENumPorta->setText(Logic.PortFieldText());
+    // A device path is longer than the field: its start names it, not its last letters.
+    SENumPorta->setCursorPosition(0);
     tmrRefreshTimer();
     tmrRefresh.start();
     QDialog::showEvent(e);

@@ -30,11 +30,6 @@ TFormSVSelectModel3::TFormSVSelectModel3(QWidget *parent)
     QFont f = start->font();
     f.setPointSize(f.pointSize() + 2);
     start->setFont(f);
-    auto *next = new QPushButton(page(W::OPStart));
-    next->setObjectName(QStringLiteral("TBNext1"));
-    next->setMinimumSize(160, 60);
-    pageColumn(W::OPStart)->addWidget(next, 0, Qt::AlignLeft);
-    connect(next, &QPushButton::clicked, &Logic(), [this] { Logic().Next(); });
 
     // Current and voltage sizes
     addLabel(W::OPCurrent, QStringLiteral("lblCurrent"), QStringLiteral("P02_Txt1"));
@@ -121,6 +116,4 @@ TFormSVSelectModel3::~TFormSVSelectModel3() = default;
 void TFormSVSelectModel3::VKLanguage()
 {
     TVKNewRecipeWizardForm::VKLanguage();
-    if (auto *b = findChild<QPushButton *>(QStringLiteral("TBNext1")))
-        b->setText(Logic().Text(QStringLiteral("Next")));
 }

@@ -164,21 +164,11 @@ QWidget *TFormWitzFastSet::buildStart()
     lblStartTxt1->setWordWrap(true);
     lblStartTxt2 = new QLabel(page);
     lblStartTxt2->setWordWrap(true);
-    TBNext1 = new QPushButton(page);
-    TBNext1->setObjectName(QStringLiteral("TBNext1"));
-    TBNext1->setMinimumSize(180, 60);
-    QFont bf = TBNext1->font();
-    bf.setPointSize(bf.pointSize() + 4);
-    bf.setBold(true);
-    TBNext1->setFont(bf);
-    connect(TBNext1, &QPushButton::clicked, m_logic, [this] { m_logic->Next(); });
     col->addStretch(1);
     col->addWidget(lblStart1);
     col->addSpacing(20);
     col->addWidget(lblStartTxt1);
     col->addWidget(lblStartTxt2);
-    col->addSpacing(30);
-    col->addWidget(TBNext1, 0, Qt::AlignLeft);
     col->addStretch(2);
     return page;
 }
@@ -265,10 +255,7 @@ QWidget *TFormWitzFastSet::buildLoad()
     ValsTabelle->setWordWrap(false);
     ValsTabelle->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                                  QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    // The design's widths, widened where this platform's font needs it.
-    const int widths[] = {10, 40, 80, 244, 140, 140, 50};
-    for (int c = 0; c < 7; ++c)
-        ValsTabelle->setColumnWidth(c, widths[c]);
+    // Column widths: set with the headers' texts (VKLanguage).
     ValsTabelle->horizontalHeader()->setStretchLastSection(true);
     grid->addWidget(ValsTabelle, 1, 1);
     grid->setColumnStretch(1, 1);
@@ -376,12 +363,18 @@ void TFormWitzFastSet::VKLanguage()
     lblStart1->setText(w.Text(QStringLiteral("Step0_Subtitle")));
     lblStartTxt1->setText(w.Text(QStringLiteral("Step0_Txt1")));
     lblStartTxt2->setText(w.Text(QStringLiteral("Step0_Txt2")));
-    TBNext1->setText(w.Text(QStringLiteral("Next")).toUpper());
     GBConnect->setText(w.Text(QStringLiteral("Step1_Connect")));
     CBAccept->setText(w.Text(QStringLiteral("Step2_Accept")));
     BtnSend->setText(w.Text(QStringLiteral("Step3_Txt1")));
     lblSending->setText(w.Text(QStringLiteral("Step3_Sending")));
     lblEnd->setText(w.Text(QStringLiteral("Step10_Txt1")));
+    // The design's widths, widened where a header in this language needs more.
+    const int widths[] = {10, 40, 80, 244, 140, 140, 50};
+    const QFontMetrics hm = ValsTabelle->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < 7; ++c) {
+        const QString header = m_logic->Grid().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        ValsTabelle->setColumnWidth(c, std::max(widths[c], hm.horizontalAdvance(header) + 16));
+    }
     // Labels of the load fields: the parameter's long name and its unit.
     for (auto [label, n] : {std::pair{lblSE37, 37}, std::pair{lblSE38, 38}}) {
         const TVKValue *p = rec ? rec->Par(n) : nullptr;

@@ -56,7 +56,6 @@ public:
 
     // START
     QLabel *lblStart1 = nullptr, *lblStartTxt1 = nullptr, *lblStartTxt2 = nullptr;
-    QPushButton *TBNext1 = nullptr;
     // Load Connection
     QPushButton *GBConnect = nullptr;
     BusyIndicator *CPSearch = nullptr;

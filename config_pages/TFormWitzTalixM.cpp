@@ -39,11 +39,6 @@ TFormWitzTalixM::TFormWitzTalixM(TVKRecipes *rec, QWidget *parent)
     QFont f = start->font();
     f.setPointSize(f.pointSize() + 2);
     start->setFont(f);
-    auto *next = new QPushButton(page(W::OPStart));
-    next->setObjectName(QStringLiteral("TBNext1"));
-    next->setMinimumSize(160, 60);
-    pageColumn(W::OPStart)->addWidget(next, 0, Qt::AlignLeft);
-    connect(next, &QPushButton::clicked, &Logic(), [this] { Logic().Next(); });
 
     addLabel(W::OPCurrent, QStringLiteral("lblCurrent"), QStringLiteral("P02_Txt1"));
     addCombo(W::OPCurrent, QStringLiteral("CBcurrent"));
@@ -95,6 +90,4 @@ TFormWitzTalixM::~TFormWitzTalixM() = default;
 void TFormWitzTalixM::VKLanguage()
 {
     TVKNewRecipeWizardForm::VKLanguage();
-    if (auto *b = findChild<QPushButton *>(QStringLiteral("TBNext1")))
-        b->setText(Logic().Text(QStringLiteral("Next")));
 }

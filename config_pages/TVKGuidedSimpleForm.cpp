@@ -1,4 +1,5 @@
 #include "TVKGuidedSimpleForm.h"
+#include "VKFuncLang.h"
 
 #include "TVKRecipes.h"
 #include "TVKTopicPage.h"
@@ -66,6 +67,7 @@ TVKGuidedSimpleForm::TVKGuidedSimpleForm(TVKRecipes &rec, const TVKGuidedModel &
     left->addWidget(lblTitle);
 
     PLMenu = new QListWidget(PanSimpleSx);
+    VKSetSimpleMenuLook(PLMenu);
     PLMenu->setObjectName(QStringLiteral("PLMenu"));
     static const char *const names[G::ItemCount] = {"PLMain1", "PLNew", "PLOpen", "PLClose", "PLSave", "PLSaveAs",
                                                     "PLUpload", "PLDownload", "PLPRint", "PLMain2", "PLItem1",
@@ -92,7 +94,7 @@ TVKGuidedSimpleForm::TVKGuidedSimpleForm(TVKRecipes &rec, const TVKGuidedModel &
     VKName->setObjectName(QStringLiteral("VKName"));
     VKName->setTextFormat(Qt::PlainText);
     left->addWidget(VKName);
-    lblNoteRec = new QLabel(QStringLiteral("Note"), PanSimpleSx);
+    lblNoteRec = new QLabel(LNG_Text(QStringLiteral("SIMPLE"), QStringLiteral("Note"), QStringLiteral("Note")), PanSimpleSx);
     lblNoteRec->setObjectName(QStringLiteral("lblNoteRec"));
     left->addWidget(lblNoteRec);
     VKNote = new QPlainTextEdit(PanSimpleSx);

@@ -67,6 +67,7 @@ TVKListSimpleForm::TVKListSimpleForm(TVKRecipesSV3PH &rec, const TVKListSimplePa
     left->addSpacing(4);
 
     PLMenu = new QListWidget(PanSimpleSx);
+    VKSetSimpleMenuLook(PLMenu);
     PLMenu->setObjectName(QStringLiteral("PLMenu"));
     for (int i = 0; i < Page.Count(); ++i) {
         const auto &def = Page.DefAt(i);

@@ -1,6 +1,8 @@
 #include "VKSimpleLook.h"
 
 #include <QLabel>
+#include <QListWidget>
+#include <QStyledItemDelegate>
 #include <QPalette>
 #include <QTextBrowser>
 
@@ -18,4 +20,21 @@ void VKSetSimplePanelColour(QTextBrowser *panel)
     p.setColor(QPalette::Base, ivory);
     p.setColor(QPalette::Window, ivory);
     panel->setPalette(p);
+}
+
+namespace {
+class PaddedRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(0, 4);
+    }
+};
+} // namespace
+
+void VKSetSimpleMenuLook(QListWidget *menu)
+{
+    menu->setItemDelegate(new PaddedRowDelegate(menu));
 }

@@ -1,4 +1,5 @@
 #include "VKWitzFastSet.h"
+#include "TLNGLang2System.h"
 
 #include "TPollingTalixZelx.h"
 #include "TVKRecipes.h"
@@ -102,6 +103,14 @@ bool VKFastSetPortLink::DirectWrite(int par, uint16_t value)
     return !s->InError;
 }
 
+namespace {
+// The texts of the unit box, in the wizard's language section.
+QString caption(const char *key, const char *builtIn)
+{
+    return LNG_Text(QStringLiteral("WitzNew"), QLatin1String(key), QLatin1String(builtIn));
+}
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Wizard
 
@@ -188,14 +197,27 @@ void TVKWitzFastSet::FormShow(TVKRecipes *rec)
     GoTo(PgStart);
 }
 
+// The disclaimer in the language of the texts when one is written beside it ("Disclaimer3.txt"
+// for German), otherwise the one file.
+QString TVKWitzFastSet::DisclaimerFileShown() const
+{
+    if (const TLNGLang2System *t = LNG_MainTable(); t && DisclaimerFileName.endsWith(QLatin1String(".txt"))) {
+        QString own = DisclaimerFileName;
+        own.insert(own.size() - 4, QString::number(t->ActiveLang));
+        if (QFileInfo(own).isFile())
+            return own;
+    }
+    return DisclaimerFileName;
+}
+
 bool TVKWitzFastSet::DisclaimerExists() const
 {
-    return QFileInfo(DisclaimerFileName).isFile();
+    return QFileInfo(DisclaimerFileShown()).isFile();
 }
 
 QStringList TVKWitzFastSet::DisclaimerLines() const
 {
-    QFile f(DisclaimerFileName);
+    QFile f(DisclaimerFileShown());
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     QStringList lines;
@@ -461,10 +483,12 @@ void TVKWitzFastSet::failedCheck(bool readOk)
     UnitDescription = {
         error,
         QStringLiteral("<IND x=\"60\">") + prefix + QStringLiteral(" <B>") + display + QStringLiteral("</B> "),
-        QStringLiteral("<IND x=\"60\">(Par121) Actual Model  = <B>") + VKTalixC::Hex4(r121) +
-            QStringLiteral("</B>Hex --> Model required  = <B>") + VKTalixC::Hex4(code) + QStringLiteral("</B>Hex"),
-        QStringLiteral("<IND x=\"60\">(Par036) Actual Type = <B>") + VKTalixC::Hex4(r36) +
-            QStringLiteral("</B>Hex  --> Type required  = <B>") + typeRequired + QStringLiteral("</B>Hex<BR>"),
+        QStringLiteral("<IND x=\"60\">(Par121) %1  = <B>").arg(caption("Unit_ActualModel", "Actual Model")) + VKTalixC::Hex4(r121) +
+            QStringLiteral("</B>Hex --> %1  = <B>").arg(caption("Unit_ModelRequired", "Model required")) + VKTalixC::Hex4(code)
+            + QStringLiteral("</B>Hex"),
+        QStringLiteral("<IND x=\"60\">(Par036) %1 = <B>").arg(caption("Unit_ActualType", "Actual Type")) + VKTalixC::Hex4(r36) +
+            QStringLiteral("</B>Hex  --> %1  = <B>").arg(caption("Unit_TypeRequired", "Type required")) + typeRequired
+            + QStringLiteral("</B>Hex<BR>"),
     };
     VKShowMsg(VKTalixC::UnitTypeMessage(prefix, m_rec->ModelDisplay, r121, code, r36, typeRequired), VKclInfo, VKbtOk);
 }
@@ -502,19 +526,21 @@ void TVKWitzFastSet::fillDescription()
     const uint16_t t = p36 ? (m_link->ThreadRunning() ? p36->BinVal() : p36->RecBinVal) : 0;
     QString phases;
     if (t == 7)
-        phases = QStringLiteral("1 phase unit with");
+        phases = caption("Unit_1PH", "1 phase unit with");
     else if (t == 8)
-        phases = QStringLiteral("2 phase unit with");
+        phases = caption("Unit_2PH", "2 phase unit with");
     else if (t == 9 || t == 10)
-        phases = QStringLiteral("3 phase unit with");
+        phases = caption("Unit_3PH", "3 phase unit with");
+    const auto field = [&](const char *key, const char *builtIn, const QString &value) {
+        return QStringLiteral(" ") + caption(key, builtIn) + QStringLiteral(" <b>") + value + QStringLiteral("</b>");
+    };
     UnitDescription = {
-        QStringLiteral("<b> Model: ") + m_rec->ModelDisplay.toHtmlEscaped() + QStringLiteral("</b>"),
-        phases + QStringLiteral("<BR>") + QStringLiteral(" Unit Voltage:") + QStringLiteral(" <b>") +
-            text(VKTalixC::RegMaxVoltage, false) + QStringLiteral("</b>") + QStringLiteral(" Unit Current:") +
-            QStringLiteral(" <b>") + text(VKFastTune::ParUnitSize, true) + QStringLiteral("</b> <BR>") +
-            QStringLiteral(" Load Voltage:") + QStringLiteral(" <b>") + text(VKFastTune::ParLoadVoltage, true) +
-            QStringLiteral("</b>") + QStringLiteral(" Load Current:") + QStringLiteral(" <b>") +
-            text(VKFastTune::ParLoadCurrent, true) + QStringLiteral("</b>"),
+        QStringLiteral("<b> ") + caption("Unit_Model", "Model:") + QStringLiteral(" ") + m_rec->ModelDisplay.toHtmlEscaped()
+            + QStringLiteral("</b>"),
+        phases + QStringLiteral("<BR>") + field("Unit_Voltage", "Unit Voltage:", text(VKTalixC::RegMaxVoltage, false))
+            + field("Unit_Current", "Unit Current:", text(VKFastTune::ParUnitSize, true)) + QStringLiteral(" <BR>")
+            + field("Unit_LoadVoltage", "Load Voltage:", text(VKFastTune::ParLoadVoltage, true))
+            + field("Unit_LoadCurrent", "Load Current:", text(VKFastTune::ParLoadCurrent, true)),
         QString(),
     };
 }

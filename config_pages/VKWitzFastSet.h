@@ -93,6 +93,8 @@ public:
     bool DisclaimerExists() const;
     // The disclaimer's lines (HTML allowed); empty when the file is missing.
     QStringList DisclaimerLines() const;
+    // The file the two above read: DisclaimerFileName, or its text in the active language.
+    QString DisclaimerFileShown() const;
 
     // ---- user actions ----
     void GBConnectClick();

@@ -214,9 +214,12 @@ uint16_t TFormSecurity::Execute()
 TFormSecurityWindow::TFormSecurityWindow(TFormSecurity &logic, QWidget *parent)
     : QDialog(parent), m_logic(logic)
 {
-    setWindowTitle(QStringLiteral("Security Level"));
+    auto text = [](const char *key, const char *builtIn) {
+        return LNG_Text(QStringLiteral("LOGIN"), QLatin1String(key), QLatin1String(builtIn));
+    };
+    setWindowTitle(text("Caption", "Security Level"));
     setModal(true);
-    auto *title = new QLabel(QStringLiteral("<b>Log In</b>"), this);
+    auto *title = new QLabel(QStringLiteral("<b>%1</b>").arg(text("Title", "Log In")), this);
     lblActualLevel = new QLabel(this);
     lblActualLevel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *top = new QHBoxLayout;
@@ -229,15 +232,15 @@ TFormSecurityWindow::TFormSecurityWindow(TFormSecurity &logic, QWidget *parent)
     MEPass->setEchoMode(QLineEdit::Password);
     MEPass->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     auto *pass = new QHBoxLayout;
-    pass->addWidget(new QLabel(QStringLiteral("Password"), this));
+    pass->addWidget(new QLabel(text("Password", "Password"), this));
     pass->addWidget(MEPass, 1);
 
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("TBLogin"));
     ok->setDefault(true);
-    auto *logout = new QPushButton(QStringLiteral("LogOut"), this);
+    auto *logout = new QPushButton(text("LogOut", "LogOut"), this);
     logout->setObjectName(QStringLiteral("AdvToolButton2"));
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
+    auto *close = new QPushButton(text("Close", "Close"), this);
     close->setObjectName(QStringLiteral("AdvToolButton1"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

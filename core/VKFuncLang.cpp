@@ -1,4 +1,11 @@
 #include "VKFuncLang.h"
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QToolBox>
 #include "TLNGLang2System.h"
 #include "VKIni.h"
 
@@ -47,6 +54,47 @@ QString LNG_GetString(const QString &section, const QString &key)
     if (!modelTable || text == u"-")
         text = mainTable ? mainTable->GetString(section, key) : QStringLiteral("-");
     return rightTrimmed(text);
+}
+
+QString LNG_Text(const QString &section, const QString &key, const QString &builtIn)
+{
+    const QString text = LNG_GetString(section, key);
+    return text.isEmpty() || text == u"-" ? builtIn : text;
+}
+
+void LNG_TranslateCaptions(QWidget *root, const QString &section)
+{
+    auto tr = [&](const QString &text) {
+        const QString key = text.trimmed();
+        if (key.isEmpty() || Qt::mightBeRichText(text))
+            return text;
+        const QString t = LNG_GetString(section, key);
+        if (t.isEmpty() || t == u"-")
+            return text;
+        // The blanks around a caption space it from its neighbour: they stay.
+        const qsizetype lead = text.indexOf(key);
+        return text.left(lead) + t + text.mid(lead + key.size());
+    };
+    QList<QWidget *> all = root->findChildren<QWidget *>();
+    all.prepend(root);
+    for (QWidget *w : all) {
+        if (auto *l = qobject_cast<QLabel *>(w))
+            l->setText(tr(l->text()));
+        else if (auto *b = qobject_cast<QAbstractButton *>(w))
+            b->setText(tr(b->text()));
+        else if (auto *g = qobject_cast<QGroupBox *>(w))
+            g->setTitle(tr(g->title()));
+        else if (auto *t = qobject_cast<QTabWidget *>(w))
+            for (int i = 0; i < t->count(); ++i)
+                t->setTabText(i, tr(t->tabText(i)));
+        else if (auto *x = qobject_cast<QToolBox *>(w))
+            for (int i = 0; i < x->count(); ++i)
+                x->setItemText(i, tr(x->itemText(i)));
+        else if (auto *c = qobject_cast<QComboBox *>(w))
+            for (int i = 0; i < c->count(); ++i)
+                c->setItemText(i, tr(c->itemText(i)));
+    }
+    root->setWindowTitle(tr(root->windowTitle()));
 }
 
 QString LNG_GetStringName(const QString &section, uint16_t parNumber)

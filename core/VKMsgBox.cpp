@@ -1,4 +1,5 @@
 #include "VKMsgBox.h"
+#include "VKFuncLang.h"
 #include "VKMessageHold.h"
 #include "VKRichText.h"
 
@@ -95,6 +96,10 @@ void TVKMsg::prepare(const QString &text, const QColor &colour, int kind)
     QPalette p = palette();
     p.setColor(QPalette::Window, colour);
     setPalette(p);
+    // The buttons speak the language chosen at start, which may be set after the box was built.
+    BtnYes->setText(LNG_Text(QStringLiteral("MSGBOX"), QStringLiteral("Yes"), QStringLiteral("&Yes")));
+    BtnNo->setText(LNG_Text(QStringLiteral("MSGBOX"), QStringLiteral("No"), QStringLiteral("&No")));
+    BtnCancel->setText(LNG_Text(QStringLiteral("MSGBOX"), QStringLiteral("Cancel"), QStringLiteral("Cancel")));
     btnOk->setVisible(kind == VKbtOk);
     BtnYes->setVisible(kind != VKbtOk);
     BtnNo->setVisible(kind != VKbtOk);

@@ -22,6 +22,11 @@ const QString DefaultIPPort = QStringLiteral("502");
 
 int clampAddress(int a) { return qBound(1, a, 247); }
 
+QString addText()
+{
+    return LNG_Text(QStringLiteral("options"), QStringLiteral("Add"), QStringLiteral("Add:"));
+}
+
 } // namespace
 
 VKOptionsModel::VKOptionsModel(VKOptionsHost host) : m_host(std::move(host)) {}
@@ -95,7 +100,7 @@ const VKOptionsModel::State &VKOptionsModel::Load()
     }
     s.BaudIndex = BaudRates.indexOf(OPT_ReadString(Dev1, QStringLiteral("NUX_BaudRate"), QStringLiteral("9600")));
     s.Baud = s.BaudIndex >= 0 ? BaudRates[s.BaudIndex].toUInt() : 0;
-    s.AddText = QStringLiteral("Add:");
+    s.AddText = addText();
     if (IVKOptionsPort *p = m_host.Port) {
         // Beside "Baud rate" the rate the port runs at, the one the status bar shows (the box
         // holds the setting, which the next search starts from).
@@ -104,7 +109,7 @@ const VKOptionsModel::State &VKOptionsModel::Load()
         const QString model = m_host.ActiveModel ? m_host.ActiveModel() : QString();
         const int slot = model == QLatin1String("VK47") ? 0 : model == QLatin1String("VK64") ? 1 : p->ActiveStrumIndex();
         if (const int id = p->StrumID(slot); id > 0)
-            s.AddText = QStringLiteral("Add: ") + QString::number(id);
+            s.AddText = addText() + QStringLiteral(" ") + QString::number(id);
     }
     s.AutoBaud = VKGetIniBool(Dev1, QStringLiteral("AutoBaud"));
 
@@ -240,7 +245,7 @@ VKOptionsModel::TestResult VKOptionsModel::ConnectionTest()
     } else {
         p->Search(IVKOptionsPort::SearchKind::SV);
     }
-    r.AddText = QStringLiteral("Add: ") + QString::number(p->StrumID(slot));
+    r.AddText = addText() + QStringLiteral(" ") + QString::number(p->StrumID(slot));
     r.Found = !p->StrumInError(p->ActiveStrumIndex());
     RefreshStatus();
     return r;

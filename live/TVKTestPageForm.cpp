@@ -53,7 +53,7 @@ TVKTestPageForm::TVKTestPageForm(QWidget *parent, Frame frame) : QWidget(parent)
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.4);
     lblTitle->setFont(f);
-    GBOnLine = new QPushButton(QStringLiteral("ON LINE"), holder);
+    GBOnLine = new QPushButton(LNG_Text(QStringLiteral("LIVE"), QStringLiteral("OnLine"), QStringLiteral("ON LINE")), holder);
     GBOnLine->setObjectName(QStringLiteral("GBOnLine"));
     GBOnLine->setCheckable(true);
     scanner = new VKScanner(holder);

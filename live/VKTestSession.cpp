@@ -64,9 +64,9 @@ void VKTestDataLogConnect(bool enabled)
         dataLogHook()(enabled);
 }
 
-QString VKTestSearchingText() { return QStringLiteral("Searching..."); }
-QString VKTestFoundText() { return QStringLiteral("Found"); }
-QString VKTestNotFoundText() { return QStringLiteral("NOT Found"); }
+QString VKTestSearchingText() { return LNG_Text(QStringLiteral("LIVE"), QStringLiteral("Searching"), QStringLiteral("Searching...")); }
+QString VKTestFoundText() { return LNG_Text(QStringLiteral("LIVE"), QStringLiteral("Found"), QStringLiteral("Found")); }
+QString VKTestNotFoundText() { return LNG_Text(QStringLiteral("LIVE"), QStringLiteral("NotFound"), QStringLiteral("NOT Found")); }
 
 TVKTestSession::TVKTestSession(IVKTestPoller &poller, Profile profile, QObject *parent)
     : QObject(parent), m_poller(poller), m_profile(std::move(profile))

@@ -33,6 +33,11 @@ TFormVKScope *FormVKScope = nullptr;
 
 namespace {
 QString T(const QString &key) { return LNG_GetString(QStringLiteral("SCOPE"), key); }
+// Captions the window had before it read texts from the table: English while the table lacks them.
+QString T(const char *key, const char *builtIn)
+{
+    return LNG_Text(QStringLiteral("SCOPE"), QLatin1String(key), QLatin1String(builtIn));
+}
 
 // Time span as the division caption and the measuring line write it.
 QString spanText(double ms, bool caption)
@@ -40,7 +45,7 @@ QString spanText(double ms, bool caption)
     const qint64 t = qint64(ms < 0 ? -ms : ms);
     const qint64 m = t / 60000 % 60, s = t / 1000 % 60, z = t % 1000;
     if (caption)
-        return QStringLiteral("%1min %2sec %3msec / div ").arg(m).arg(s).arg(z);
+        return T("DivCaption", "%1min %2sec %3msec / div").arg(m).arg(s).arg(z) + QStringLiteral(" ");
     return QStringLiteral("%1:%2:%3").arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0')).arg(z, 3, 10, QLatin1Char('0'));
 }
 } // namespace
@@ -172,7 +177,7 @@ void TFormVKScope::buildUi()
     for (int i = 0; i < 4; ++i) {
         auto *g = new QGroupBox(QStringLiteral("Ch %1").arg(i + 1), this);
         auto *gl = new QGridLayout(g);
-        sooCh[i] = new QPushButton(QStringLiteral("OFF"), g);
+        sooCh[i] = new QPushButton(T("ChOff", "OFF"), g);
         sooCh[i]->setObjectName(QStringLiteral("sooCh%1").arg(i + 1));
         sooCh[i]->setCheckable(true);
         CBChannel[i] = new QComboBox(g);
@@ -443,7 +448,7 @@ void TFormVKScope::syncControls()
 {
     for (int i = 0; i < 4; ++i) {
         sooCh[i]->setChecked(Scope.Ch[i].On);
-        sooCh[i]->setText(Scope.Ch[i].On ? QStringLiteral("ON") : QStringLiteral("OFF"));
+        sooCh[i]->setText(Scope.Ch[i].On ? T("ChOn", "ON") : T("ChOff", "OFF"));
         LEDCh[i]->setEnabled(Scope.Ch[i].On);
         QPixmap px(14, 14);
         px.fill(QColor(Scope.Ch[i].Colour));

@@ -237,7 +237,8 @@ void TVKDataLog::Timer1Tick(bool sliderFocused, bool logTimeFocused)
         return;
     Timer1.stop();
     const Clock c = UnitClock();
-    ClockText = QString::asprintf("%d/%d/%d  %d:%d:%d", c.day, c.month, c.year, c.hour, c.minute, c.second);
+    // Fixed-width fields: a clock whose digits come and go jumps about while it runs.
+    ClockText = QString::asprintf("%02d/%02d/%d  %02d:%02d:%02d", c.day, c.month, c.year, c.hour, c.minute, c.second);
     if (!sliderFocused)
         SliderOn = Cached(RegLogEnable) != 0;
     if (const TVKValue *p = PActiveRec ? PActiveRec->Par(RegLogPeriod) : nullptr) {

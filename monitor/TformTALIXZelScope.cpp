@@ -4,6 +4,7 @@
 #include "TVKSerPortMBus.h"
 #include "TVKStrumMBus.h"
 #include "VKChart.h"
+#include "VKFuncLang.h"
 #include "VKMsgBox.h"
 #include "VKSignalLed.h"
 #include "VKUtils.h"
@@ -29,6 +30,12 @@
 TformTALIXZelScope *formTALIXZelScope = nullptr;
 
 namespace {
+
+// The viewer's texts are keyed by their English words.
+QString waveText(const char *builtIn)
+{
+    return LNG_Text(QStringLiteral("WAVEVIEW"), QLatin1String(builtIn), QLatin1String(builtIn));
+}
 
 QDoubleSpinBox *limitEdit(double lo, double hi, double v, QWidget *parent)
 {
@@ -62,6 +69,7 @@ TformTALIXZelScope::TformTALIXZelScope(QWidget *parent) : QDialog(parent)
     m_source = &TformTALIXZelScope::LiveCapture;
     buildUi();
     FormCreate();
+    LNG_TranslateCaptions(this, QStringLiteral("WAVEVIEW"));
     resize(1015, 577);
     VKPollSetWaveViewer(this);
 }
@@ -181,7 +189,7 @@ void TformTALIXZelScope::buildUi()
 
     // Chart and data panel.
     Chart1 = VKChart::Create(this);
-    Chart1->setTitle(QStringLiteral("Current (A)"));
+    Chart1->setTitle(waveText("Current (A)"));
     Chart1->setLegendVisible(false);
     AxisX = Chart1->addAxis(VKChart::AxisKind::Value, Qt::AlignBottom);
     AxisY = Chart1->addAxis(VKChart::AxisKind::Value, Qt::AlignLeft);
@@ -285,7 +293,7 @@ void TformTALIXZelScope::ShowYLimits()
 
 void TformTALIXZelScope::TBChartEnableClick(bool down)
 {
-    TBChartEnable->setText(down ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    TBChartEnable->setText(waveText(down ? "ON" : "OFF"));
     if (!down)
         ledLog1->setOn(false);
     VKPollSetWaveViewerArmed(down);
@@ -472,11 +480,11 @@ void TformTALIXZelScope::LoadDataInTab()
     SGData->clearContents();
     SGData->setRowCount(int(pts.size()) + 1);
     const auto put = [this](int row, int col, const QString &t) { SGData->setItem(row, col, new QTableWidgetItem(t)); };
-    put(0, 0, QStringLiteral("Num"));
-    put(0, 1, QStringLiteral("Data"));
+    put(0, 0, waveText("Num"));
+    put(0, 1, waveText("Data"));
     // The sample columns are named too: two unnamed columns of numbers tell the reader nothing.
-    put(0, 2, QStringLiteral("Sample"));
-    put(0, 3, QStringLiteral("Zero cross"));
+    put(0, 2, waveText("Sample"));
+    put(0, 3, waveText("Zero cross"));
     for (int k = 0; k < pts.size(); ++k) {
         put(k + 1, 0, QString::number(k));
         put(k + 1, 1, QString::asprintf("%.2f", pts[k].y()));

@@ -17,6 +17,16 @@ QString key(const TVKValue &p, int n)
 {
     return !p.Enabled || p.NumPar.isEmpty() ? QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) : p.NumPar;
 }
+// A parameter text starts with its short name ("P010Load voltage"): a blank parts the two in a
+// channel list. Texts without a short name stay whole.
+QString nameText(const QString &key)
+{
+    const QString shortName = LNG_GetStringNameDisplay(tab(), key).trimmed();
+    const QString longName = LNG_GetStringName(tab(), key).trimmed();
+    if (shortName.isEmpty() || longName.isEmpty())
+        return LNG_GetString(tab(), key);
+    return shortName + QLatin1Char(' ') + longName;
+}
 }
 
 uint16_t TVKScopeLiveSource::Word(int n) const
@@ -48,7 +58,7 @@ double TVKScopeLiveSource::Avg(int n) const
 QString TVKScopeLiveSource::Text(int n) const
 {
     auto *p = par(n);
-    return p ? LNG_GetString(tab(), key(*p, n)) : QString();
+    return p ? nameText(key(*p, n)) : QString();
 }
 
 QString TVKScopeLiveSource::Label(int n, const QString &tail) const
@@ -60,7 +70,7 @@ QString TVKScopeLiveSource::Label(int n, const QString &tail) const
     return LNG_GetStringNameDisplay(tab(), key(*p, n)) + QStringLiteral(" - ") + LNG_GetStringName(tab(), key(*p, n)) + t;
 }
 
-QString TVKScopeLiveSource::KeyText(const QString &key) const { return LNG_GetString(tab(), key); }
+QString TVKScopeLiveSource::KeyText(const QString &key) const { return nameText(key); }
 
 double TVKScopeLiveSource::VK64Avg(int which) const
 {

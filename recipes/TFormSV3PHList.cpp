@@ -1,4 +1,6 @@
 #include "TFormSV3PHList.h"
+
+#include <algorithm>
 #include "TVKRecipes.h"
 #include "VKParamList.h"
 #include "VKParamListDelegate.h"
@@ -49,6 +51,9 @@ TFormSV3PHList::TFormSV3PHList(TVKRecipesSV3PH *rec, QWidget *parent) : QWidget(
     const int widths[] = {10, 32, 64, 336, 149, 50, 38, 30, 30, 25};
     for (int c = 0; c < TVKParamListModel::ColCount; ++c)
         TabellaStrum->setColumnWidth(c, widths[c]);
+    // The number column holds four digits (parameter 2010) in this platform's font.
+    const int fourDigits = TabellaStrum->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12;
+    TabellaStrum->setColumnWidth(TVKParamListModel::ColNum, std::max(widths[TVKParamListModel::ColNum], fourDigits));
 
     pnlHelp = new QLabel(this);
     pnlHelp->setObjectName(QStringLiteral("pnlHelp"));

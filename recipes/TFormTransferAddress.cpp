@@ -68,6 +68,7 @@ QVBoxLayout *buildCommon(QDialog *d, QLabel *&title, QLabel *&address, QWidget *
     help = new TVKHelpPanelGroup(d);
     help->setObjectName(QStringLiteral("PanelGroup"));
     help->setMinimumWidth(280);   // the help text is meant to be read beside the address
+    help->setMinimumHeight(240);  // and below its heading, though the address side is short
 
     auto *left = new QVBoxLayout;
     left->addWidget(title);

@@ -184,7 +184,8 @@ void writeHeader(Entries &e, const TVKRecipes &rec, const QString &name)
 {
     e.add(QStringLiteral("Model"), rec.Model);
     e.add(QStringLiteral("Name"), name);
-    e.add(QStringLiteral("Notes"), encodeNotes(rec.Notes));
+    // A new recipe's notes are a run of blanks that nobody typed: the file gets no notes then.
+    e.add(QStringLiteral("Notes"), rec.Notes.trimmed().isEmpty() ? QString() : encodeNotes(rec.Notes));
 }
 
 // ---------------------------------------------------------------------------------------------

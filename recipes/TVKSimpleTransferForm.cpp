@@ -3,6 +3,7 @@
 #include "DipSwitch8.h"
 #include "TFormTransferAddress.h"
 #include "TVKSerPortMBus.h"
+#include "VKFuncLang.h"
 #include "VKHelp.h"
 #include "VKHelpPanel.h"
 #include "VKSimpleTransfer.h"
@@ -43,6 +44,7 @@ TVKSimpleTransferForm::TVKSimpleTransferForm(QWidget *parent) : QDialog(parent),
     SEIndirizzo->setObjectName(QStringLiteral("SEIndirizzo"));
     ASDip1 = new DipSwitch8(Panel4);
     ASDip1->setObjectName(QStringLiteral("ASDip1"));
+    ASDip1->setCaptions(LNG_Text(QStringLiteral("LIVE"), QStringLiteral("DipOn"), QStringLiteral("On")), QStringLiteral(" "));
     auto *panel = new QVBoxLayout(Panel4);
     auto *row = new QHBoxLayout;
     row->addWidget(lblAddress);

@@ -361,17 +361,18 @@ void TFormSV3PHTest1::buildControls()
     controls->addLayout(lights);
 
     // special parameters
-    pnlSpecial = new QGroupBox(QStringLiteral("SPECIAL"), body);
+    pnlSpecial = new QGroupBox(LNG_Text(QStringLiteral("TEST_SV"), QStringLiteral("Special"), QStringLiteral("SPECIAL")), body);
     pnlSpecial->setObjectName(QStringLiteral("pnlSpecial"));
     auto *sl = new QVBoxLayout(pnlSpecial);
-    const struct { const char *name; const char *text; int tag; } specials[4] = {
+    const struct { const char *name; const char *text; int tag; } specials[4] = {   // name is the text's key too
         {"tntSpecFeedback", "Feed-back", RegFeedback},
         {"tntSpecOnOffFeedback", "On/Off Feed-Back", RegOnOffFeedback},
         {"tntSpecAutoMano", "Auto/Mano", RegSerialCommands},
         {"tntSpecManPower", "Man Power", RegManualPower},
     };
     for (int i = 0; i < 4; ++i) {
-        tntSpec[i] = button(pnlSpecial, specials[i].name, QString::fromLatin1(specials[i].text));
+        tntSpec[i] = button(pnlSpecial, specials[i].name,
+                            LNG_Text(QStringLiteral("TEST_SV"), QLatin1String(specials[i].name), QLatin1String(specials[i].text)));
         tntSpec[i]->setProperty("tag", specials[i].tag);
         tntSpec[i]->setToolTip(QStringLiteral("P%1").arg(specials[i].tag, 3, 10, QLatin1Char('0')));
         sl->addWidget(tntSpec[i]);
@@ -493,7 +494,8 @@ void TFormSV3PHTest1::VKLanguage()
 {
     TVKTestPageForm::VKLanguage();
     auto t = [this](const char *key) { return m_logic->Text(QString::fromLatin1(key)); };
-    GBOnLine->setText(QStringLiteral("OnLine"));
+    // Every TEST page names its on-line button alike.
+    GBOnLine->setText(LNG_Text(QStringLiteral("LIVE"), QStringLiteral("OnLine"), QStringLiteral("ON LINE")));
     GBScope->setText(t("ScopeKey"));
     ofRemote->setText(t("RemoteKey"));
     GBSaveImg->setText(t("SaveImg"));

@@ -267,7 +267,7 @@ VKSignalLed *led(QWidget *parent, const char *name, const QString &caption = QSt
 {
     auto *l = named(new VKSignalLed(parent, colour), name);
     if (!caption.isEmpty())
-        l->setCaption(caption);
+        l->setCaption(LNG_Text(QStringLiteral("TEST_ZONE"), caption, caption));   // a light is no widget with a text
     return l;
 }
 
@@ -348,6 +348,7 @@ TFormTalixPCTest1::TFormTalixPCTest1(QWidget *parent, const TVKZonePageConfig &c
     setObjectName(QStringLiteral("FormTalixPCTest1"));
     buildForm();
     formCreate();
+    LNG_TranslateCaptions(this, QStringLiteral("TEST_ZONE"));
     connectCommands();
     connect(SEIndirizzo, &QSpinBox::valueChanged, this, [this](int address) {
         if (TVKStrumMBus *s = Session().Strum())
@@ -376,7 +377,7 @@ void TFormTalixPCTest1::SearchStarted()
 
 void TFormTalixPCTest1::SearchFinished(bool found)
 {
-    lblModel->setText(found ? QStringLiteral("...Found...") : QStringLiteral("-- NOT Found --"));
+    lblModel->setText(found ? QStringLiteral("...%1...").arg(VKTestFoundText()) : QStringLiteral("-- %1 --").arg(VKTestNotFoundText()));
 }
 
 TFormTalixPCTest1::~TFormTalixPCTest1()
@@ -406,7 +407,6 @@ void TFormTalixPCTest1::buildForm()
     auto *top = new QHBoxLayout(pnlTop);
     auto *left = new QVBoxLayout;
     auto *onRow = new QHBoxLayout;
-    GBOnLine->setText(QStringLiteral("OnLine"));
     GBOnLine->setMinimumSize(90, 34);
     scanner->setInterval(100);
     onRow->addWidget(GBOnLine);

@@ -271,6 +271,7 @@ void TFormVK47Test1::BuildBody()
     lblAddress = label(p, "lblAddress");
     SEIndirizzo = spin(p, "SEIndirizzo", 0, 255);
     ImgDip = new DipSwitch8(p);
+    ImgDip->setCaptions(LNG_Text(QStringLiteral("LIVE"), QStringLiteral("DipOn"), QStringLiteral("On")), QStringLiteral(" "));
     KeepUsableWhenStale(SEIndirizzo);
     KeepUsableWhenStale(ImgDip);
     ImgDip->setObjectName(QStringLiteral("ImgDip"));

@@ -289,6 +289,7 @@ void TFormVK64Test1::BuildBody()
     lblAddress = new QLabel(p);
     SEIndirizzo = spin(p, "SEIndirizzo", 0, 255);
     ImgDip = new DipSwitch8(p);
+    ImgDip->setCaptions(LNG_Text(QStringLiteral("LIVE"), QStringLiteral("DipOn"), QStringLiteral("On")), QStringLiteral(" "));
     KeepUsableWhenStale(SEIndirizzo);
     KeepUsableWhenStale(ImgDip);
     ImgDip->setObjectName(QStringLiteral("ImgDip"));
@@ -352,6 +353,7 @@ void TFormVK64Test1::VKLanguage()
 {
     TVKTestPageForm::VKLanguage();
     GBCalib->setText(T(QStringLiteral("Calibration")));
+    AdvGlassButton1->setText(T(QStringLiteral("Scope")));
     AdvGlassButton2->setText(T(QStringLiteral("SaveImg")));
     GBReset->setText(T(QStringLiteral("Reset")));
     GBEnable->setText(T(QStringLiteral("Enable")));
@@ -425,8 +427,9 @@ void TFormVK64Test1::VKRefreshTestValue()
     // (refreshed from the thread, not the page's tick: a stale page keeps it grey itself)
     OPFeedback->setEnabled(!(r125 & 0x01) && !IsStale());
     if (const auto f = DecodeFeedback(r125)) {
-        static const char *texts[] = {"Feed-Back: V2", "Feed-Back: V", "Feed-Back: I", "Feed-Back: VxI"};
-        lblFeedBack->setText(QLatin1String(texts[int(*f)]));
+        static const char *modes[] = {"V2", "V", "I", "VxI"};
+        lblFeedBack->setText(LNG_Text(QStringLiteral("LIVE"), QStringLiteral("FeedBack"), QStringLiteral("Feed-Back"))
+                             + QStringLiteral(": ") + QLatin1String(modes[int(*f)]));
         m_feedbackTab = int(*f);
     }
     // The refresh moves and marks the tab without a signal: only a user's click writes.

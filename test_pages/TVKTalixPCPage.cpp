@@ -279,21 +279,27 @@ bool TVKZoneGridModel::setData(const QModelIndex &index, const QVariant &value, 
 // ---------------------------------------------------------------------------------------------
 namespace {
 
+// The grids' headers, keyed in the zone page's texts by their English words.
+QString zoneText(const char *builtIn)
+{
+    return LNG_Text(QStringLiteral("TEST_ZONE"), QLatin1String(builtIn), QLatin1String(builtIn));
+}
+
 QStringList zoneHeaders(bool threePhase)
 {
     if (threePhase)
-        return {QString(), QStringLiteral("SP %"), QStringLiteral("% Out"), QStringLiteral("Live kW"),
-                QStringLiteral("L1 Live A"), QStringLiteral("L2 Live A"), QStringLiteral("L3 Live A"),
-                QStringLiteral("Pw Load kW")};
-    return {QString(), QStringLiteral("SP %"), QStringLiteral("% Out"), QStringLiteral("Live kW"),
-            QStringLiteral("Live A"), QStringLiteral("Low A"), QStringLiteral("High A"), QStringLiteral("Pw Load kW")};
+        return {QString(), zoneText("SP %"), zoneText("% Out"), zoneText("Live kW"),
+                zoneText("L1 Live A"), zoneText("L2 Live A"), zoneText("L3 Live A"),
+                zoneText("Pw Load kW")};
+    return {QString(), zoneText("SP %"), zoneText("% Out"), zoneText("Live kW"),
+            zoneText("Live A"), zoneText("Low A"), zoneText("High A"), zoneText("Pw Load kW")};
 }
 
 QStringList masterHeaders(bool threePhase)
 {
     if (threePhase)
-        return {QString(), QStringLiteral("ID"), QStringLiteral("Par Num")};
-    return {QString(), QStringLiteral("ID"), QStringLiteral("Par Num"), QStringLiteral("Err sts")};
+        return {QString(), QStringLiteral("ID"), zoneText("Par Num")};
+    return {QString(), QStringLiteral("ID"), zoneText("Par Num"), zoneText("Err sts")};
 }
 
 } // namespace
@@ -304,8 +310,8 @@ TVKTalixPCPage::TVKTalixPCPage(TVKTestSession &session, TVKZonePageConfig config
 {
     if (m_config.threePhase) {
         m_limits = std::make_unique<TVKZoneGridModel>(
-            QStringList{QString(), QStringLiteral("L1 Low"), QStringLiteral("L1 High"), QStringLiteral("L2 Low"),
-                        QStringLiteral("L2 High"), QStringLiteral("L3 Low"), QStringLiteral("L3 High")},
+            QStringList{QString(), zoneText("L1 Low"), zoneText("L1 High"), zoneText("L2 Low"),
+                        zoneText("L2 High"), zoneText("L3 Low"), zoneText("L3 High")},
             m_config.zones);
     }
     LogError = [](const QString &text) {
@@ -549,10 +555,13 @@ TVKTalixPCView TVKTalixPCPage::Tick(bool threadExists, bool firstPollDone, int c
     if (changed(RegFirmware) || FirstScan) {
         const uint16_t fw = raw(RegFirmware);
         v.loadVoltageVisible = fw >= m_config.loadVoltageFirmware;
-        v.version = q(FirmwareText(fw));
+        // The register rules spell the caption in English; the page shows it in the user's language.
+        const QString fwText = q(FirmwareText(fw));
+        const QLatin1String fwCaption("Fw Version");
+        v.version = fwText.startsWith(fwCaption) ? zoneText("Fw Version") + fwText.mid(fwCaption.size()) : fwText;
     }
     // Model text
-    v.model = QStringLiteral("Model : ") + q(ModelText(raw(RegModel), m_config.modelTexts)).toHtmlEscaped();
+    v.model = zoneText("Model :") + QStringLiteral(" ") + q(ModelText(raw(RegModel), m_config.modelTexts)).toHtmlEscaped();
     // Fitted modules
     if (m_config.modulesEveryTick || changed(RegModules)) {
         std::array<QString, 3> m;

@@ -178,7 +178,11 @@ void setVis(QWidget *w, bool v)
 }
 
 // The selector buttons show a switch in one of its two positions.
-QString switchText(int image) { return image == 1 ? QStringLiteral("ON") : QStringLiteral("OFF"); }
+QString switchText(int image)
+{
+    return image == 1 ? LNG_Text(QStringLiteral("TEST_ZEL"), QStringLiteral("SwitchOn"), QStringLiteral("ON"))
+                      : LNG_Text(QStringLiteral("TEST_ZEL"), QStringLiteral("SwitchOff"), QStringLiteral("OFF"));
+}
 
 QLabel *makeLabel(const QString &name, const QString &text, QWidget *parent = nullptr)
 {
@@ -512,7 +516,7 @@ QWidget *TFormTALIXZelTest1::buildMonitor()
     se16->setProperty("vkWriter", QStringLiteral("rescale"));
     auto *lbl16 = makeLabel(QStringLiteral("lblCapSE16"), QStringLiteral("-"));
     lbl16->setBuddy(se16);
-    lblSE16 = makeLabel(QStringLiteral("lblSE16"), QStringLiteral("  Value is very low  "));
+    lblSE16 = makeLabel(QStringLiteral("lblSE16"), QStringLiteral("  %1  ").arg(LNG_Text(QStringLiteral("TEST_ZEL"), QStringLiteral("ValueVeryLow"), QStringLiteral("Value is very low"))));
     lblSE16->setStyleSheet(QStringLiteral("color: red;"));
     // A warning about a value read from the unit: none before the first reading, and its place
     // stays so the row does not jump when it comes.
@@ -542,7 +546,7 @@ QWidget *TFormTALIXZelTest1::buildMonitor()
     l->addWidget(lblLoadCurrent, ++row, 0);
     l->addWidget(txtLoadCurrent, row, 1);
 
-    CBLoadNeutralConnected = named(new QCheckBox(QStringLiteral("Neutral connected")), QStringLiteral("CBLoadNeutralConnected"));
+    CBLoadNeutralConnected = named(new QCheckBox(LNG_Text(QStringLiteral("TEST_ZEL"), QStringLiteral("NeutralConnected"), QStringLiteral("Neutral connected"))), QStringLiteral("CBLoadNeutralConnected"));
     l->addWidget(CBLoadNeutralConnected, ++row, 0, 1, 2);
     SS_WriteEnabled = named(new QCheckBox(QStringLiteral("Write enabled")), QStringLiteral("SS_WriteEnabled"));
     l->addWidget(SS_WriteEnabled, ++row, 0, 1, 2);
@@ -551,7 +555,7 @@ QWidget *TFormTALIXZelTest1::buildMonitor()
     TBBakeout = named(new QToolButton, QStringLiteral("TBBakeout"));
     TBBakeout->setText(QStringLiteral("TBBakeout"));
     TBFastTune = named(new QToolButton, QStringLiteral("TBFastTune"));
-    TBFastTune->setText(QStringLiteral("Fast Tune"));
+    TBFastTune->setText(LNG_Text(QStringLiteral("TEST_ZEL"), QStringLiteral("FastTune"), QStringLiteral("Fast Tune")));
     lblSecurity->setCursor(Qt::PointingHandCursor);
     tools->addWidget(TBBakeout);
     tools->addWidget(TBFastTune);
@@ -860,13 +864,13 @@ QWidget *TFormTALIXZelTest1::buildReference()
 
 QWidget *TFormTALIXZelTest1::buildTotaliser()
 {
-    SPTotalizer = named(new QGroupBox(QStringLiteral("Energy")), QStringLiteral("SPTotalizer"));
+    SPTotalizer = named(new QGroupBox(LNG_Text(QStringLiteral("TEST_ZEL"), QStringLiteral("Energy"), QStringLiteral("Energy"))), QStringLiteral("SPTotalizer"));
     auto *l = new QGridLayout(SPTotalizer);
     lblEnergy1_1 = makeLabel(QStringLiteral("lblEnergy1_1"), QString());
     lblEnergy1_2 = makeLabel(QStringLiteral("lblEnergy1_2"), QString());
     lblEnergy2_1 = makeLabel(QStringLiteral("lblEnergy2_1"), QString());
     lblEnergy3_1 = makeLabel(QStringLiteral("lblEnergy3_1"), QString());
-    AdvToolButton6 = named(new QPushButton(QStringLiteral("Reset Tot")), QStringLiteral("AdvToolButton6"));
+    AdvToolButton6 = named(new QPushButton(LNG_Text(QStringLiteral("TEST_ZEL"), QStringLiteral("ResetTot"), QStringLiteral("Reset Tot"))), QStringLiteral("AdvToolButton6"));
     // Readings that grow with the unit's totals break into lines rather than widen the column.
     for (QLabel *e : {lblEnergy1_1, lblEnergy1_2, lblEnergy2_1, lblEnergy3_1})
         e->setWordWrap(true);
@@ -892,7 +896,7 @@ QWidget *TFormTALIXZelTest1::buildEnergyChart()
     m_axisX = EnergyChart->addAxis(VKChart::AxisKind::DateTime, Qt::AlignBottom);
     m_axisX->setLabelFormat(QStringLiteral("hh:mm:ss"));
     // Few, small time labels: the default five do not fit the panel's width and are elided.
-    m_axisX->setTickCount(3);
+    m_axisX->setTickCount(2);
     QFont axisFont = m_axisX->labelsFont();
     axisFont.setPointSizeF(std::max(6.0, axisFont.pointSizeF() - 1));
     m_axisX->setLabelsFont(axisFont);
@@ -1740,6 +1744,8 @@ void TFormTALIXZelTest1::CheckModel(int ForzaRefresh)
     opt(pnlCurrentLinitRef, l.currentLimitRef);
     opt(LedILim, l.ledILim);
     opt(lblIlim, l.ledILim);
+    // The light's own caption goes with it: a caption with no light beside it reads as a fault.
+    opt(findChild<QLabel *>(QStringLiteral("lblLedILim")), l.ledILim);
     opt(pnlZEL3phAmp, l.threePhaseAmps);
     opt(SPTitle, l.title);
     opt(cbFirDT_SR, l.safetyRampBoxes);

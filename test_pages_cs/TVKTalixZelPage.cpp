@@ -20,6 +20,16 @@ QColor VKBgr(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >
 
 namespace {
 
+// The energy captions the page composes with the readings.
+QString zelText(const char *key, const char *builtIn)
+{
+    return LNG_Text(QStringLiteral("TEST_ZEL"), QLatin1String(key), QLatin1String(builtIn));
+}
+
+} // namespace
+
+namespace {
+
 double eng(const TVKValue *p) { return p ? static_cast<double>(p->UMReadValue()) : 0.0; }
 QString engText(const TVKValue *p) { return p ? p->UMReadText() : QString(); }
 QString unit(const TVKValue *p) { return p ? p->UM.trimmed() : QString(); }
@@ -221,10 +231,10 @@ TVKTalixZelView TVKTalixZelPage::BuildView(const IVKPageData &d, const QString &
 
     // energy (VKRefreshEnergy)
     const TVKValue *p123 = P(RegPower), *p131 = P(RegPower2);
-    v.energyPower = QStringLiteral("Power: ") + engText(p123) + unit(p123);
+    v.energyPower = zelText("Power", "Power:") + QStringLiteral(" ") + engText(p123) + unit(p123);
     v.energyPower2 = engText(p131) + unit(p131);
-    v.energyCosPhi = QStringLiteral("CosPhi: ") + CosPhiText(w(RegCosPhi));
-    v.energyTotal = QStringLiteral("Energy Tot:") + EnergyText(w(RegEnergyLow), w(RegEnergyHigh)) + unit(P(RegEnergyLow));
+    v.energyCosPhi = zelText("CosPhi", "CosPhi:") + QStringLiteral(" ") + CosPhiText(w(RegCosPhi));
+    v.energyTotal = zelText("EnergyTot", "Energy Tot:") + EnergyText(w(RegEnergyLow), w(RegEnergyHigh)) + unit(P(RegEnergyLow));
     v.powerValue = eng(p123);
     return v;
 }

@@ -1,5 +1,7 @@
 #include "VKRichText.h"
 
+#include <algorithm>
+
 #include <QHash>
 #include <QMutex>
 
@@ -277,6 +279,124 @@ QString rewriteTag(const QString &tagName, const QString &body, bool closing)
     return QLatin1Char('<') + t + body + QLatin1Char('>');
 }
 
+
+// One tag of the markup at or after from: its span, lower-case name, body and whether it closes.
+struct Tag
+{
+    qsizetype start = -1, end = -1;
+    QString name, body;
+    bool closing = false;
+};
+Tag nextTag(const QString &s, qsizetype from)
+{
+    const qsizetype n = s.size();
+    for (qsizetype i = s.indexOf(QLatin1Char('<'), from); i >= 0; i = s.indexOf(QLatin1Char('<'), i + 1)) {
+        qsizetype j = i + 1;
+        const bool closing = j < n && s[j] == QLatin1Char('/');
+        if (closing)
+            ++j;
+        const qsizetype nameStart = j;
+        while (j < n && isLetter(s[j]))
+            ++j;
+        qsizetype k = j;
+        while (k < n && s[k] != QLatin1Char('<') && s[k] != QLatin1Char('>'))
+            ++k;
+        if (j == nameStart || k >= n || s[k] != QLatin1Char('>'))
+            continue;
+        return {i, k + 1, s.mid(nameStart, j - nameStart).toLower(), s.mid(j, k - j), closing};
+    }
+    return {};
+}
+
+// A paragraph with two or more IND marks is a row of columns (the recipe summaries: code at 10,
+// name at 150, value at 350): it becomes a one-row table whose cells start at those positions, so
+// the values of every row stand in one column whatever the names before them. The inline tags open
+// at a cell's end are closed there and opened again in the next cell. Other paragraphs stay.
+QString indentedRowsAsTables(const QString &in)
+{
+    QString out;
+    qsizetype pos = 0;
+    for (Tag p = nextTag(in, 0); p.start >= 0;) {
+        if (p.closing || p.name != QLatin1String("p")) {
+            p = nextTag(in, p.end);
+            continue;
+        }
+        // The paragraph runs to its </p>, the next <p> or the end.
+        qsizetype contentEnd = in.size(), after = in.size();
+        QList<Tag> tags;
+        for (Tag t = nextTag(in, p.end); t.start >= 0; t = nextTag(in, t.end)) {
+            if (t.name == QLatin1String("p")) {
+                contentEnd = t.start;
+                after = t.closing ? t.end : t.start;
+                break;
+            }
+            tags << t;
+        }
+        QList<int> marks;
+        for (int k = 0; k < tags.size(); ++k)
+            if (!tags[k].closing && tags[k].name == QLatin1String("ind"))
+                marks << k;
+        if (marks.size() < 2) {
+            p = nextTag(in, p.end);
+            continue;
+        }
+        QString bg;
+        for (const auto &[name, value] : attributes(p.body))
+            if (name == QLatin1String("bgcolor"))
+                bg = colourText(value);
+        QString row = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\"");
+        if (!bg.isEmpty())
+            row += QStringLiteral(" bgcolor=\"%1\"").arg(bg);
+        row += QStringLiteral("><tr>");
+        QStringList open;   // inline tags open at this point, as written
+        qsizetype from = p.end;
+        int left = 0;
+        auto cell = [&](qsizetype to, int width, int firstTag, int lastTag) {
+            QString c = open.join(QString());
+            for (int k = firstTag; k < lastTag; ++k) {
+                const Tag &t = tags[k];
+                if (t.name == QLatin1String("ind"))
+                    continue;
+                if (t.name == QLatin1String("font") || t.name == QLatin1String("b") || t.name == QLatin1String("i")
+                    || t.name == QLatin1String("u")) {
+                    if (!t.closing)
+                        open << in.mid(t.start, t.end - t.start);
+                    else
+                        for (qsizetype o = open.size() - 1; o >= 0; --o)
+                            if (nextTag(open[o], 0).name == t.name) {
+                                open.removeAt(o);
+                                break;
+                            }
+                }
+            }
+            c += in.mid(from, to - from);
+            for (qsizetype o = open.size() - 1; o >= 0; --o)
+                c += QStringLiteral("</%1>").arg(nextTag(open[o], 0).name);
+            row += width > 0 ? QStringLiteral("<td width=\"%1\">").arg(width) : QStringLiteral("<td>");
+            row += c + QStringLiteral("</td>");
+        };
+        int firstTag = 0;
+        for (int m : marks) {
+            int x = 0;
+            for (const auto &[name, value] : attributes(tags[m].body))
+                if (name == QLatin1String("x"))
+                    x = qBound(0, value.toInt(), 2000);
+            cell(tags[m].start, std::max(1, x - left), firstTag, m);
+            left = x;
+            from = tags[m].end;
+            firstTag = m + 1;
+        }
+        cell(contentEnd, 0, firstTag, int(tags.size()));
+        row += QStringLiteral("</tr></table>");
+        out += QStringView(in).mid(pos, p.start - pos);
+        out += row;
+        pos = after;
+        p = nextTag(in, after);
+    }
+    out += QStringView(in).mid(pos);
+    return out;
+}
+
 } // namespace
 
 QColor colorFromBgr(quint32 bgr)
@@ -320,7 +440,7 @@ QString toQtHtml(const QString &markupIn)
     // FONT, description ...) would end with that font here and push the rest of the row onto a
     // line of its own, leaving the name above it like a heading. The paragraph opens first, and
     // an empty P right after another adds no empty line.
-    const QString markup = dropEmptyPAfterP(openParagraphsBeforeFont(markupIn));
+    const QString markup = indentedRowsAsTables(dropEmptyPAfterP(openParagraphsBeforeFont(markupIn)));
     QString out;
     out.reserve(markup.size() + 16);
     const qsizetype n = markup.size();

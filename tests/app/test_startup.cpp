@@ -180,7 +180,9 @@ TEST_F(StartupTest, StartsWithoutSettingsInTheFixedOrder)
     m->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
     ASSERT_TRUE(QTest::qWaitFor([] { return FormBallon && FormBallon->isVisible(); }));
-    EXPECT_EQ(FormBallon->html(), "Select the model");
+    // In the language of the start ("Select the model" in English, checked with the texts).
+    EXPECT_EQ(FormBallon->html(), LNG_GetString("MAIN", "SelectTheModel"));
+    EXPECT_NE(FormBallon->html(), "-");
     const QRect g = m->frameGeometry();
     EXPECT_EQ(FormBallon->pos(), QPoint(g.left() + 10, g.top() + g.height() - 96 - 30));
     QCoreApplication::processEvents();

@@ -13,6 +13,8 @@
 #include "VKWitzFastSet.h"
 
 #include <QFile>
+#include <QHeaderView>
+#include <QTableView>
 #include <QLocale>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -135,6 +137,25 @@ struct FastSetWizard : testing::Test {
         return b;
     }
 };
+
+// The disclaimer is read in the language of the texts where a file in that language stands
+// beside "Disclaimer.txt" ("Disclaimer3.txt" for German), else from "Disclaimer.txt".
+TEST_F(FastSetWizard, DisclaimerInTheLanguageOfTheTexts)
+{
+    open(true);
+    QFile german(dir.filePath(QStringLiteral("Disclaimer3.txt")));
+    ASSERT_TRUE(german.open(QIODevice::WriteOnly));
+    german.write("<B>Auf eigene Gefahr</B>\n");
+    german.close();
+    TLNGLang2System texts{QStringLiteral("MAIN")};
+    TLNGLang2System *main = LNG_MainTable();
+    LNG_SetMainTable(&texts);
+    texts.ChangeLang(3);
+    EXPECT_EQ(w->DisclaimerLines(), QStringList{"<B>Auf eigene Gefahr</B>"});
+    texts.ChangeLang(2);
+    EXPECT_EQ(w->DisclaimerLines(), QStringList{"<B>Use at your own risk</B>"});
+    LNG_SetMainTable(main);
+}
 
 TEST_F(FastSetWizard, PagesWithAndWithoutTheDisclaimerAndNextWrapsToStart)
 {
@@ -558,7 +579,7 @@ TEST_F(FastSetWizard, FormShowsThePagesAndButtonsOfTheLogic)
     form.Logic().DisclaimerFileName = dir.filePath(QStringLiteral("none.txt"));
     EXPECT_EQ(form.Frame->OPMain->currentIndex(), 0);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("TALIX C 1PH"));
-    form.TBNext1->click();
+    form.Frame->BtnNext->click();
     EXPECT_EQ(form.Frame->OPMain->currentIndex(), 1);
     EXPECT_TRUE(form.Frame->BtnNext->isHidden());
     EXPECT_FALSE(form.GBConnect->isHidden());
@@ -579,3 +600,28 @@ TEST_F(FastSetWizard, FormShowsThePagesAndButtonsOfTheLogic)
 }
 
 } // namespace
+
+// A header longer than the design's column (German "Vorgeschlagene Parameter") is shown whole.
+TEST_F(FastSetWizard, GridColumnsAreAsWideAsTheirHeaders)
+{
+    TLNGRecord suggest;
+    suggest.Section = "WitzNew";
+    suggest.Key = "Col_Suggest";
+    suggest.Tpy = "txt";
+    for (QString &l : suggest.Ln)
+        l = QStringLiteral("Vorgeschlagene Parameter der Schnelleinstellung");
+    TLNGLang2System texts{QStringLiteral("MAIN")};
+    texts.SetRows({suggest});
+    TLNGLang2System *main = LNG_MainTable();
+    LNG_SetMainTable(&texts);
+    PActiveRec = &rec;
+    TFormWitzFastSet form(nullptr, &link);
+    form.VKShow();
+    const int column = 5;
+    const QString header = form.Logic().Grid().headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(header, suggest.Ln[1]);
+    const QFontMetrics fm = form.ValsTabelle->horizontalHeader()->fontMetrics();
+    EXPECT_GE(form.ValsTabelle->columnWidth(column), fm.horizontalAdvance(header) + 8);
+    form.Frame->BtnCancel->click();
+    LNG_SetMainTable(main);
+}

@@ -411,6 +411,11 @@ TEST_F(SvWizard, FormShowsTheStateAndPassesClicks)
     TFormSVSelectModel3 form;
     form.show();
     TVKSVWizardLogic &l = form.Wizard();
+    // The start page offers one Next, the frame's.
+    int nexts = 0;
+    for (const QPushButton *b : form.findChildren<QPushButton *>())
+        nexts += b->isVisible() && b->text() == form.Frame->BtnNext->text();
+    EXPECT_EQ(nexts, 1);
     EXPECT_EQ(form.windowTitle(), r->ModelDisplay);
     EXPECT_EQ(l.Recipe(), r);
     EXPECT_TRUE(form.Button(W::OPModel, 2)->isChecked());

@@ -1,7 +1,13 @@
 // The LNG_ lookups over the main table and the active model's table, and the start-up captions.
 #include "TLNGLang2System.h"
 #include "VKFuncLang.h"
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMap>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -176,4 +182,47 @@ TEST_F(LngFacade, LoadMenuSetsCaptionsWithTheFallbackNames)
     EXPECT_EQ(sink.captions["OPExpertTALIXPc"], "-");
     EXPECT_EQ(sink.captions["OPScaleTalixPC"], "Scala 47");
     EXPECT_FALSE(sink.captions.contains("TSSV3PHSimple"));   // that recipe was not given
+}
+
+// A window of many fixed captions finds each in its section by the English words; a caption the
+// table lacks, a rich text and the blanks around a caption stay as they were.
+TEST_F(LngFacade, WindowCaptionsComeFromTheTableByTheirEnglishWords)
+{
+    main.SetRows({
+        txt("ZONE", "Connect to:", "Verbinden mit:"),
+        txt("ZONE", "Model :", "Modell :"),
+        txt("ZONE", "Close", "Schließen"),
+        txt("ZONE", "Zone page", "Zonenseite"),
+        txt("ZONE", "Key", "Schlüssel"),
+    });
+    EXPECT_EQ(LNG_Text("ZONE", "Key", "Built in"), "Schlüssel");
+    EXPECT_EQ(LNG_Text("ZONE", "Missing", "Built in"), "Built in");
+
+    QWidget w;
+    w.setWindowTitle("Zone page");
+    auto *lay = new QVBoxLayout(&w);
+    auto *connect = new QLabel("Connect to:");
+    auto *model = new QLabel("Model : ");
+    auto *rich = new QLabel("<b>Close</b>");
+    auto *unknown = new QLabel("Live kW");
+    auto *button = new QPushButton("Close");
+    auto *group = new QGroupBox("Close");
+    auto *tabs = new QTabWidget;
+    tabs->addTab(new QWidget, "Connect to:");
+    auto *combo = new QComboBox;
+    combo->addItems({"Close", "12.5"});
+    for (QWidget *c : std::initializer_list<QWidget *>{connect, model, rich, unknown, button, group, tabs, combo})
+        lay->addWidget(c);
+
+    LNG_TranslateCaptions(&w, "ZONE");
+    EXPECT_EQ(w.windowTitle(), "Zonenseite");
+    EXPECT_EQ(connect->text(), "Verbinden mit:");
+    EXPECT_EQ(model->text(), "Modell : ");
+    EXPECT_EQ(rich->text(), "<b>Close</b>");
+    EXPECT_EQ(unknown->text(), "Live kW");
+    EXPECT_EQ(button->text(), "Schließen");
+    EXPECT_EQ(group->title(), "Schließen");
+    EXPECT_EQ(tabs->tabText(0), "Verbinden mit:");
+    EXPECT_EQ(combo->itemText(0), "Schließen");
+    EXPECT_EQ(combo->itemText(1), "12.5");
 }

@@ -1,4 +1,6 @@
 #include "BusyIndicator.h"
+#include "TLNGLang2System.h"
+#include "VKFuncLang.h"
 #include "VKBallon.h"
 #include "VKMsgBox.h"
 #include "VKMessageHold.h"
@@ -172,6 +174,38 @@ TEST(MessageBox, ButtonsOfTheRealBox)
             EXPECT_TRUE(yesHadFocus);
     }
     EXPECT_EQ(box.txt->text(), "<b>Exit?</b>");
+}
+
+// The buttons speak the language of the table read at start, English without one.
+TEST(MessageBox, ButtonsSpeakTheLanguageOfTheTable)
+{
+    TVKMsg box;
+    QStringList shown;
+    auto ask = [&] {
+        whenShown(box, [&] {
+            shown = {box.BtnYes->text(), box.BtnNo->text(), box.BtnCancel->text()};
+            box.BtnCancel->click();
+        });
+        box.VKShow(QStringLiteral("Save?"), VKclInfo, VKbtYesNoCancel);
+    };
+    ask();
+    EXPECT_EQ(shown, QStringList({"&Yes", "&No", "Cancel"}));
+
+    TLNGLang2System table(QStringLiteral("MAIN"));
+    QVector<TLNGRecord> rows;
+    for (auto [key, text] : {std::pair{"Yes", "&Ja"}, std::pair{"No", "&Nein"}, std::pair{"Cancel", "Abbrechen"}}) {
+        TLNGRecord r;
+        r.Section = QStringLiteral("MSGBOX");
+        r.Key = QLatin1String(key);
+        r.Tpy = QStringLiteral("txt");
+        r.Ln[0] = QString::fromUtf8(text);
+        rows << r;
+    }
+    ASSERT_TRUE(table.SetRows(rows));
+    LNG_SetMainTable(&table);
+    ask();
+    LNG_SetMainTable(nullptr);
+    EXPECT_EQ(shown, QStringList({"&Ja", "&Nein", "Abbrechen"}));
 }
 
 TEST(MessageBox, NonModalBoxStaysUpUntilOk)

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -278,6 +279,78 @@ TEST(LngData, GermanTextsAreGermanWhereTheyDifferFromEnglish)
     for (const char *word : {"Load voltage", "ON", "Off", "Set point zone 1", "P001Minimum voltage", "HOME", "Live!",
                              "TALIX CL - Send"})
         EXPECT_FALSE(germanMayEqualEnglish(QString::fromUtf8(word))) << word;
+}
+
+// The captions the windows draw themselves (message box, log-in, options, the live pages' own
+// words, trend scope, fast settings, zone page, waveform viewer) are looked up by key; each has its
+// Italian and English text and a German one that is German. The zone page and the waveform viewer
+// key their captions by the English words themselves.
+TEST(LngData, CaptionsTheWindowsDrawThemselvesHaveGermanTexts)
+{
+    TLNGLang2System main = generated("MAIN");
+    const struct
+    {
+        const char *section;
+        bool keyedByEnglish;
+        std::vector<const char *> keys;
+    } windows[] = {
+        {"MSGBOX", false, {"Yes", "No", "Cancel"}},
+        {"LOGIN", false, {"Caption", "Title", "Password", "LogOut", "Close"}},
+        {"options", false, {"Caption", "Serial", "Port", "ParityNone", "StopBit1", "BaudRate", "Add", "NotFound",
+                            "DemoOptions", "Directory", "DisableCheckType", "View", "HideToolBar", "HideStatusBar",
+                            "ShowInstr", "ColModel", "ColEnabled", "SelectDirectory"}},
+        {"LIVE", false, {"Searching", "Found", "NotFound", "OnLine", "DipOn", "FeedBack"}},
+        {"COMM", false, {"TimeoutError", "ComOpenError", "NotFound"}},
+        {"SIMPLE", false, {"Note"}},
+        {"MAIN", false, {"SelectTheModel"}},
+        {"TEST_ZEL", false, {"Power", "CosPhi", "EnergyTot", "ResetTot", "Energy", "SwitchOn", "SwitchOff", "ValueVeryLow",
+                              "NeutralConnected", "FastTune"}},
+        {"TEST_SV", false, {"Special", "tntSpecFeedback", "tntSpecOnOffFeedback", "tntSpecAutoMano", "tntSpecManPower"}},
+        {"SCOPE", false, {"ChOn", "ChOff", "DivCaption"}},
+        {"WitzNew", false, {"Unit_Model", "Unit_1PH", "Unit_2PH", "Unit_3PH", "Unit_Voltage", "Unit_Current",
+                            "Unit_LoadVoltage", "Unit_LoadCurrent", "Unit_ActualModel", "Unit_ModelRequired",
+                            "Unit_ActualType", "Unit_TypeRequired"}},
+        {"TEST_ZONE", true, {"Connect to:", "Prog. Port.", "Address:", "Model :", "Ver:", "Security Level:",
+                             "Outputs modules", "Short Circuit", "Digital input", "Source SP", "Prog Port",
+                             "Set PW Load", "Power Limit", "Total Power", "Line V", "Load V", "Lock", "SETUP",
+                             "Source Set Point (SP %)", "Number of Zone", "Digital Output 1", "Parity:",
+                             "Modbus Table:", "Bus Configuration", "Expert", "RS485 Options", "Enable Slave",
+                             "Enable Master", "Control  Options", "Comp. Type", "K Compens:", "K Limit:",
+                             "Control Type:", "t cycle", "Load Conn.:", "Sync Mode:", "Comp. Distr.:", "Mode",
+                             "Operative Mode", "Config Mode", "Calib Mode", "Dec Point Grp1:", "Dec Point Grp2:",
+                             "Dec Point Grp3:", "Default", "Default RT", "Default Config", "Default Calib",
+                             "Calibration", "VOLTAGE", "Live", "Stored", "Real Value (V)", "Calibrate",
+                             "CALIBRATION CHANNEL SELECTION", "Channel", "Row Low", "Row High",
+                             "Actual Real Value (A)", "Enable Comp", "SP Manage", "Remote", "Close",
+                             "Edit configuration mode Active", "Go to normal mode?", "Yes", "% Out", "Live kW",
+                             "Live A", "Low A", "High A", "Pw Load kW", "L1 Live A", "L2 Live A", "L3 Live A",
+                             "Par Num", "Err sts", "L1 Low", "L1 High", "L2 Low", "L2 High", "L3 Low", "L3 High",
+                             "Fw Version", "Edit", "Done"}},
+        {"WAVEVIEW", true, {"Scope", "Save", "Show Data", "Y Axis", "Auto Scale", "Marks", "X Axis", "Reset X",
+                            "Disab Inv", "Show Row Data", "Show 0 V Cross", "Show Inv", "left side", "Log Row data",
+                            "Current (A)", "Data", "Refresh Data", "Num", "Sample", "Zero cross", "ON", "OFF"}},
+    };
+    for (const auto &w : windows) {
+        for (const char *k : w.keys) {
+            const QString section = QLatin1String(w.section), key = QString::fromUtf8(k);
+            SCOPED_TRACE(w.section + std::string("/") + k);
+            expectText(main, section, key);
+            main.ChangeLang(2);
+            const QString english = main.GetString(section, key);
+            if (w.keyedByEnglish)
+                EXPECT_EQ(english, key.trimmed());
+            main.ChangeLang(3);
+            const QString german = main.GetString(section, key);
+            EXPECT_FALSE(german.isEmpty() || german == u"-");
+            if (german == english)
+                EXPECT_TRUE(germanMayEqualEnglish(english)) << english.toStdString();
+        }
+    }
+    // The design's own words stay in English.
+    main.ChangeLang(2);
+    EXPECT_EQ(main.GetString("MAIN", "SelectTheModel"), "Select the model");
+    EXPECT_EQ(main.GetString("COMM", "TimeoutError"), "Timeout Error");
+    EXPECT_EQ(main.GetString("options", "ParityNone"), "Parity = None");
 }
 
 TEST(LngData, ToolRefusesABadLineAndKeepsTheOldTable)

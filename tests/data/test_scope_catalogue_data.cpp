@@ -10,6 +10,7 @@
 #include "VKScopeSource.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -55,6 +56,9 @@ TEST(ScopeCatalogueData, EveryEntryOfEveryModelHasItsText)
                 EXPECT_FALSE(e.Text.trimmed().isEmpty()) << "rule " << e.Rule << " language " << lang;
                 EXPECT_FALSE(e.Text == u"-" || e.Text.startsWith(u"- ") || e.Text.contains(u" - -"))
                     << "rule " << e.Rule << " language " << lang << ": " << e.Text.toStdString();
+                // A parameter's code and its name read as two words ("P010 Load voltage").
+                static const QRegularExpression glued(QStringLiteral("^P\\d{3}[A-Za-z]"));
+                EXPECT_FALSE(glued.match(e.Text).hasMatch()) << e.Text.toStdString();
             }
         }
     }

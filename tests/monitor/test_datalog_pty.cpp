@@ -208,7 +208,7 @@ TEST_F(DataLogPty, ClockIsShownAndSentInOrder)
     rig.sim.model.setReg(93, 5 << 8 | 7);
     ASSERT_TRUE(rig.waitFor([&] {
         dl->Timer1Tick();
-        return dl->ClockText.startsWith(QStringLiteral("14/12/2026  16:5:"));
+        return dl->ClockText.startsWith(QStringLiteral("14/12/2026  16:05:"));
     }));
     TVKDataLog::Clock c;
     c.day = 3;

@@ -7,6 +7,9 @@
 #include "QtPrinters.h"
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QAbstractTextDocumentLayout>
 #include <gtest/gtest.h>
 
 TEST(RichText, ProgramMarkupBecomesQtRichText)
@@ -34,22 +37,51 @@ TEST(RichText, ProgramMarkupBecomesQtRichText)
         EXPECT_EQ(VKRichText::toQtHtml(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
-// A summary row opens its paragraph inside the name's font run: name, description and value
-// still share one line, on the row's own background.
-TEST(RichText, ARowWhoseParagraphOpensInsideAFontStaysOneLine)
+// A summary row (its paragraph opened inside the name's font run, code, description and value
+// placed with IND marks) is one line of columns on the row's own background, and the values of
+// rows with descriptions of any length start at the same place.
+TEST(RichText, SummaryRowsAreOneLineOfColumnsWithTheValuesInOneColumn)
 {
-    const QString row = QStringLiteral(
-        "<FONT face=\"Arial\" size=\"9\" color=\"clBlack\"><P bgcolor=\"#f1f6f6\" ><P ><B><IND x=\"10\">P003</B></FONT>"
-        "<FONT  color=\"clNavy\"><IND x=\"150\">Set-point source</FONT>  "
-        "<FONT  color=\"clBlack\"><IND x=\"350\"><B>External input</B></FONT></P>");
+    auto row = [](const QString &code, const QString &desc, const QString &value, const char *bg) {
+        return QStringLiteral("<FONT face=\"Arial\" size=\"9\" color=\"clBlack\"><P bgcolor=\"%4\" ><P ><B><IND x=\"10\">%1</B></FONT>"
+                              "<FONT  color=\"clNavy\"><IND x=\"150\">%2</FONT>  "
+                              "<FONT  color=\"clBlack\"><IND x=\"350\"><B>%3</B></FONT></P>")
+            .arg(code, desc, value, QLatin1String(bg));
+    };
     QTextDocument doc;
-    doc.setHtml(VKRichText::toQtHtml(row));
-    EXPECT_EQ(doc.blockCount(), 1) << doc.toPlainText().toStdString();
-    const QString text = doc.toPlainText();
-    EXPECT_TRUE(text.contains(QStringLiteral("P003")) && text.contains(QStringLiteral("Set-point source"))
-                && text.contains(QStringLiteral("External input")))
-        << text.toStdString();
-    EXPECT_EQ(doc.firstBlock().blockFormat().background().color(), QColor(0xf1, 0xf6, 0xf6));
+    doc.setTextWidth(800);
+    doc.setHtml(VKRichText::toQtHtml(row("P003", "Set-point source", "External input", "#f1f6f6")
+                                     + row("P124", "Rated load power zone 10", "10.0kW", "clWhite")));
+    QList<QTextTable *> rows;
+    for (QTextFrame *f : doc.rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            rows << t;
+    ASSERT_EQ(rows.size(), 2) << doc.toHtml().toStdString();
+    const char *values[] = {"External input", "10.0kW"};
+    QList<qreal> valueX;
+    for (int r = 0; r < 2; ++r) {
+        QTextTable *t = rows[r];
+        EXPECT_EQ(t->rows(), 1);
+        ASSERT_EQ(t->columns(), 4);
+        EXPECT_EQ(t->cellAt(0, 3).firstCursorPosition().block().text(), QString::fromUtf8(values[r]));
+        const QTextCharFormat valueFormat = t->cellAt(0, 3).firstCursorPosition().block().begin().fragment().charFormat();
+        EXPECT_EQ(valueFormat.fontWeight(), QFont::Bold);
+        valueX << doc.documentLayout()->blockBoundingRect(t->cellAt(0, 3).firstCursorPosition().block()).x();
+    }
+    EXPECT_EQ(rows[0]->cellAt(0, 1).firstCursorPosition().block().text(), "P003");
+    EXPECT_EQ(rows[0]->cellAt(0, 2).firstCursorPosition().block().text().trimmed(), "Set-point source");
+    EXPECT_EQ(rows[0]->format().background().color(), QColor(0xf1, 0xf6, 0xf6));
+    EXPECT_EQ(valueX[0], valueX[1]);
+    EXPECT_GE(valueX[0], 340);
+}
+
+// A paragraph with a single IND is an indent, not a row of columns.
+TEST(RichText, ASingleIndentStaysAParagraph)
+{
+    QTextDocument doc;
+    doc.setHtml(VKRichText::toQtHtml(QStringLiteral("<P><IND x=\"60\">indented text</P>")));
+    EXPECT_TRUE(doc.rootFrame()->childFrames().isEmpty());
+    EXPECT_TRUE(doc.toPlainText().endsWith(QStringLiteral("indented text")));
 }
 
 TEST(RichText, ColoursByNameAndBgrValue)

@@ -486,3 +486,12 @@ TEST_F(ParamListTest, ListFormOfTheActiveListModel)
     form.close();
     EXPECT_EQ(refreshes, 1);
 }
+
+// The number column shows four-digit parameters whole (2010, not "2...").
+TEST_F(ParamListTest, NumberColumnHoldsFourDigits)
+{
+    TFormSV3PHList form(&rec);
+    form.VKReadLabel(0);
+    const QFontMetrics fm = form.TabellaStrum->fontMetrics();
+    EXPECT_GE(form.TabellaStrum->columnWidth(TVKParamListModel::ColNum), fm.horizontalAdvance(QStringLiteral("2010")) + 8);
+}

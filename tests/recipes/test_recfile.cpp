@@ -165,6 +165,25 @@ TEST_F(RecFile, TableDrivenRecipeComesBackAsSaved)
     EXPECT_EQ(back->FileName, file);
 }
 
+// The blanks a recipe's notes start as are not written out as notes.
+TEST_F(RecFile, BlankNotesAreNotStored)
+{
+    const QString file = path("blank.rec");
+    auto rec = shippedRecipe(QStringLiteral("TALIXC"));
+    rec->Notes = QString(255, QLatin1Char(' '));
+    ASSERT_TRUE(VKSave(*rec, file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    const QRegularExpression notesLine(QStringLiteral("^Notes=(.*)$"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = notesLine.match(text);
+    ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+    EXPECT_EQ(m.captured(1).trimmed(), QString());
+    auto back = shippedRecipe(QStringLiteral("TALIXC"));
+    ASSERT_EQ(VKRead(*back, file), 1);
+    EXPECT_TRUE(back->Notes.trimmed().isEmpty());
+}
+
 // Notes are free text: backslashes, escape-like sequences, control characters, blanks and quotes at
 // the ends all come back as typed, whether the file is new or an existing one is rewritten.
 TEST_F(RecFile, NotesComeBackAsTyped)

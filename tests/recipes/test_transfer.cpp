@@ -2,6 +2,7 @@
 // by the tests; what reached the unit is read from its trace.
 #include "SimUnit.h"
 #include "TFormTransferAddress.h"
+#include "VKHelpPanel.h"
 #include "TFormTransferDownUpload.h"
 #include "TVKSerPortMBus.h"
 #include "UnitTalixPC.h"
@@ -572,6 +573,8 @@ TEST_F(Transfer, WindowRunsTheTransferOnItsTimersAndClosesItself)
     TFormSV3PHDownLoad *dialog = VKFormSV3PHDownLoad();
     dialog->show();
     EXPECT_EQ(dialog->btnSendRec->text(), "Send");
+    // The help beside the short address side has room for its text, not only its heading.
+    EXPECT_GE(dialog->PanelGroup->height(), 200);
     // The address changes with the arrows or Enter, not while typing.
     dialog->AdvSpinEdit1->stepBy(1);
     EXPECT_EQ(strum().ID, 2);

@@ -87,6 +87,9 @@ TEST(TalixZelLayout, UnitTypeLaysOutTheFiringTabsAndTheOpenModeShowsTheRest)
     EXPECT_FALSE(rig.page->pnlZEL3phAmp->isHidden());
     EXPECT_FALSE(rig.page->CBLoadNeutralConnected->isHidden());
     EXPECT_EQ(rig.page->_DMCurrent->extraOpacity(), 255);
+    // The current-limit light is not offered on three phases, and its caption goes with it.
+    EXPECT_TRUE(rig.page->LedILim->isHidden());
+    EXPECT_TRUE(rig.page->findChild<QLabel *>("lblLedILim")->isHidden());
 
     QTabBar *bar = rig.page->OPFiring->tabBar();
     const QPoint at = bar->tabRect(0).center();
@@ -103,6 +106,8 @@ TEST(TalixZelLayout, UnitTypeLaysOutTheFiringTabsAndTheOpenModeShowsTheRest)
     EXPECT_TRUE(rig.page->pnlZEL3phAmp->isHidden());
     EXPECT_TRUE(rig.page->CBLoadNeutralConnected->isHidden());
     EXPECT_EQ(rig.page->_DMCurrent->extraOpacity(), 0);
+    EXPECT_FALSE(rig.page->LedILim->isHidden());
+    EXPECT_FALSE(rig.page->findChild<QLabel *>("lblLedILim")->isHidden());
 }
 
 TEST(TalixZelLayout, RefreshRulesOfSingleControls)
