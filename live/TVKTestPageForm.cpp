@@ -213,6 +213,11 @@ void TVKTestPageForm::SearchFinished(bool found)
     CPSearch->hide();
 }
 
+void TVKTestPageForm::UnitRejected()
+{
+    lblSerch->clear();
+}
+
 bool TVKTestPageForm::eventFilter(QObject *o, QEvent *e)
 {
     if (o == lblSecurity && e->type() == QEvent::MouseButtonRelease && !SearchBusy()
@@ -259,6 +264,7 @@ TVKTestSession &TVKTestPageForm::Session()
             UpdateSearchBusy();
             SearchFinished(found);
         });
+        connect(s, &TVKTestSession::unitRejected, this, [this] { UnitRejected(); });
         // Link state and stale values show the same on every page; the head stays usable.
         m_linkView = new VKLinkView(*s, m_valueArea, lblLink, this);
         for (QWidget *w : std::initializer_list<QWidget *>{GBOnLine, scanner, lblTitle, lblSecurity, lblSerch, CPSearch})

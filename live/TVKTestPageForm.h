@@ -132,6 +132,8 @@ protected:
     // Search indicator: "Searching...", then the found / not-found text (SearchTexts).
     virtual void SearchStarted();
     virtual void SearchFinished(bool found);
+    // The unit found is of another model: the search's "found" is taken back.
+    virtual void UnitRejected();
     struct SearchTextSet {
         QString found = VKTestFoundText();
         QString notFound = VKTestNotFoundText();

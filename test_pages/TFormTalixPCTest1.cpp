@@ -379,6 +379,11 @@ void TFormTalixPCTest1::SearchFinished(bool found)
     lblModel->setText(found ? QStringLiteral("...Found...") : QStringLiteral("-- NOT Found --"));
 }
 
+void TFormTalixPCTest1::UnitRejected()
+{
+    lblModel->clear();
+}
+
 TFormTalixPCTest1::~TFormTalixPCTest1()
 {
     GoOffLine();
