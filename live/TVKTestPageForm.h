@@ -148,6 +148,7 @@ protected:
     virtual void SecurityLabelClicked() {}
 
     bool eventFilter(QObject *o, QEvent *e) override;
+    bool event(QEvent *e) override;
 
     // A control the user needs while the values are stale (the unit's address): never greyed.
     void KeepUsableWhenStale(QWidget *w);

@@ -381,7 +381,8 @@ void TFormTalixPCTest1::SearchFinished(bool found)
 
 void TFormTalixPCTest1::UnitRejected()
 {
-    lblModel->clear();
+    if (lblModel->text() == QLatin1String("...Found..."))
+        lblModel->clear();
 }
 
 TFormTalixPCTest1::~TFormTalixPCTest1()
