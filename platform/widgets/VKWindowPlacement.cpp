@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -146,10 +147,13 @@ bool VKWindowPlacement::eventFilter(QObject *watched, QEvent *event)
     }
     // Many windows fill in their texts when they are shown, and grow with them. The window takes
     // its show first, so that it is placed at the size it opens with, before it reaches the screen.
+    const QPointer<QWidget> alive(w);
     QWidget *outer = m_showing;
     m_showing = w;
     QCoreApplication::sendEvent(w, event);
     m_showing = outer;
+    if (!alive)
+        return true;   // closed for good by its own show
     // Layouts hear of changed texts and hidden parts through posted requests: heard now, so that
     // the size below is the one the window opens with.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
