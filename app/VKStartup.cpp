@@ -31,6 +31,7 @@
 #include "VKToolOpeners.h"
 #include "VKWait.h"
 #include "VKWheelPolicy.h"
+#include "VKWindowPlacement.h"
 #include "version.h"
 
 #include <QApplication>
@@ -207,6 +208,9 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
     // A control that writes to a unit takes the wheel only once the user has chosen it: a page
     // scrolled under the pointer must not step whatever slides beneath it.
     VKWheelPolicy::Install();
+    // Every window and dialog opens inside the screen and no dialog opens under a window that
+    // stays on top.
+    VKWindowPlacement::Install();
     VKApplicationPath = withSlash(options.applicationPath.isEmpty() ? QCoreApplication::applicationDirPath()
                                                                     : options.applicationPath);
     VKDeviceOverride = options.device;

@@ -192,6 +192,14 @@ QString TVKSerPortMBus::StringStatuBar_Com() const
     return text;
 }
 
+void TVKSerPortMBus::ErrorCleared()
+{
+    // A search tells each of its steps and its end itself.
+    if (VKSetSerialPortSV_InExecution)
+        return;
+    QMetaObject::invokeMethod(this, [this] { emit statusText(StringStatuBar_Com()); }, Qt::QueuedConnection);
+}
+
 QString TVKSerPortMBus::StringStatuBar_ComSearch() const
 {
     return "Com:<B>" + VKComSetting.Ser_PortNumber.toHtmlEscaped() + "</B>" + " - " + "Baud:<B>->"

@@ -81,6 +81,9 @@ public:
     QString GetComBaudTxt() const { return QString::number(VKComSetting.Ser_Baudrate); }
     QString StringStatuBar_Com() const;
     QString StringStatuBar_ComSearch() const;
+    // An instrument in error answered again (on any thread): the status bar stops showing the
+    // time-out of an exchange that is over.
+    void ErrorCleared();
     void VKFree();
 
     // ---- unit search ----

@@ -40,8 +40,10 @@ bool TVKStrumMBus::Transact(const std::function<void(MbusMaster &)> &op)
     }
     try {
         op(*m);
-        InError = false;
+        const bool wasInError = InError.exchange(false);
         noteAnswer();
+        if (wasInError && Ref)
+            Ref->ErrorCleared();
         return true;
     } catch (const MbusError &e) {
         InError = true;

@@ -20,6 +20,9 @@ VKFileAnswer choose(const VKFileRequest &req)
     QFileDialog dlg(req.parent, req.caption, req.dir, req.filter);
     // The replace question is ours (below), in the program's box and words, for every caller.
     dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    // The toolkit's own dialog, which the program places above its windows that stay on top: a
+    // desktop's dialog would open under them and hold every click unseen.
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
     switch (req.mode) {
     case VKFileRequest::Open:
         dlg.setAcceptMode(QFileDialog::AcceptOpen);

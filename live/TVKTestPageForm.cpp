@@ -12,9 +12,11 @@
 #include "VKLiveStepGuard.h"
 #include "VKMsgBox.h"
 #include "VKScanner.h"
+#include "VKSteadyWidth.h"
 #include "VKWait.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -64,19 +66,38 @@ TVKTestPageForm::TVKTestPageForm(QWidget *parent, Frame frame) : QWidget(parent)
     CPSearch = new BusyIndicator(holder);
     CPSearch->setObjectName(QStringLiteral("CPSearch"));
     CPSearch->setEnabled(false);
+    {
+        // Shown only while a search runs: its room stays, so the head does not shift for it.
+        QSizePolicy keep = CPSearch->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        CPSearch->setSizePolicy(keep);
+    }
     CPSearch->hide();
     lblSecurity = new QLabel(holder);
     lblSecurity->setObjectName(QStringLiteral("lblSecurity"));
     lblSecurity->installEventFilter(this);
     lblLink = new QLabel(holder);
     lblLink->setObjectName(QStringLiteral("lblLink"));
+    // The link's word comes and goes while the user works the page: it has its room whether it
+    // shows or not, two lines in whatever width its place gives it, so that nothing beside or
+    // below it moves when a unit stops answering.
+    {
+        QFont bold = lblLink->font();
+        bold.setBold(true);
+        lblLink->setFont(bold);
+        lblLink->setWordWrap(true);
+        QSizePolicy keep(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        keep.setRetainSizeWhenHidden(true);
+        lblLink->setSizePolicy(keep);
+        lblLink->setFixedHeight(2 * QFontMetrics(bold).lineSpacing());
+    }
     lblLink->hide();
     m_valueArea = frame == Frame::Standard ? PanBody : this;
 
     if (frame == Frame::Standard) {
         auto *head = new QHBoxLayout;
         head->addWidget(lblTitle, 1);
-        head->addWidget(lblLink);
+        head->addWidget(lblLink, 1);
         head->addWidget(lblSecurity);
         head->addWidget(lblSerch);
         head->addWidget(CPSearch);
@@ -145,6 +166,11 @@ void TVKTestPageForm::ApplyOnLineLook()
                                 .arg(on ? QStringLiteral("#008000") : QStringLiteral("#808080"),
                                      on ? QStringLiteral("white") : QStringLiteral("black")));
     QFont f = GBOnLine->font();
+    // The bold caption of on line is the wider: the button keeps that width in both looks, so
+    // that nothing beside it moves when the page goes on line.
+    f.setBold(true);
+    GBOnLine->setFont(f);
+    GBOnLine->setMinimumWidth(GBOnLine->sizeHint().width());
     f.setBold(on);
     GBOnLine->setFont(f);
 }
@@ -213,6 +239,23 @@ void TVKTestPageForm::SearchFinished(bool found)
     CPSearch->hide();
 }
 
+void TVKTestPageForm::UnitRejected()
+{
+    // Only a "found" is taken back: a search that found nothing still says so.
+    if (lblSerch->text() == SearchTexts.found)
+        lblSerch->clear();
+}
+
+bool TVKTestPageForm::event(QEvent *e)
+{
+    // Before every showing, once the page has chosen its search words (and again in another
+    // language): the search label keeps the width of the longest, so nothing beside it moves
+    // between off line, searching and found.
+    if (e->type() == QEvent::Show)
+        VKReserveWidthFor(lblSerch, {VKTestSearchingText(), SearchTexts.found, SearchTexts.notFound});
+    return QWidget::event(e);
+}
+
 bool TVKTestPageForm::eventFilter(QObject *o, QEvent *e)
 {
     if (o == lblSecurity && e->type() == QEvent::MouseButtonRelease && !SearchBusy()
@@ -259,6 +302,7 @@ TVKTestSession &TVKTestPageForm::Session()
             UpdateSearchBusy();
             SearchFinished(found);
         });
+        connect(s, &TVKTestSession::unitRejected, this, [this] { UnitRejected(); });
         // Link state and stale values show the same on every page; the head stays usable.
         m_linkView = new VKLinkView(*s, m_valueArea, lblLink, this);
         for (QWidget *w : std::initializer_list<QWidget *>{GBOnLine, scanner, lblTitle, lblSecurity, lblSerch, CPSearch})

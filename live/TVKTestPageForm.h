@@ -132,6 +132,8 @@ protected:
     // Search indicator: "Searching...", then the found / not-found text (SearchTexts).
     virtual void SearchStarted();
     virtual void SearchFinished(bool found);
+    // The unit found is of another model: the search's "found" is taken back.
+    virtual void UnitRejected();
     struct SearchTextSet {
         QString found = VKTestFoundText();
         QString notFound = VKTestNotFoundText();
@@ -146,6 +148,7 @@ protected:
     virtual void SecurityLabelClicked() {}
 
     bool eventFilter(QObject *o, QEvent *e) override;
+    bool event(QEvent *e) override;
 
     // A control the user needs while the values are stale (the unit's address): never greyed.
     void KeepUsableWhenStale(QWidget *w);

@@ -326,8 +326,16 @@ void VKNameBinder::bindAtCreation(Entry &e)
         break;
     }
     case Kind::ATxt:
-        if (m_config.hpForms && e.label && !e.label->text().isEmpty())
-            e.label->setText(labelText(e.n));
+    case Kind::ATxtVal:
+        if (m_config.hpForms && e.kind == Kind::ATxt) {
+            if (e.label && !e.label->text().isEmpty())
+                e.label->setText(labelText(e.n));
+        } else if (e.label) {
+            // The unit beside a read-out belongs to the parameter, not to a reading: it stands
+            // there from the start, so that the read-out keeps its width when the first value comes.
+            if (const TVKValue *p = m_host.BinderParam(e.n))
+                e.label->setText(p->UM.trimmed());
+        }
         break;
     default:
         break;

@@ -340,8 +340,10 @@ void TVKTestSession::takeBack(bool sameUnit)
 bool TVKTestSession::checkUnit()
 {
     m_unitChecked = false;
-    if (m_profile.checkModel && !m_profile.checkModel())
+    if (m_profile.checkModel && !m_profile.checkModel()) {
+        emit unitRejected();
         return false;
+    }
     const TVKStrumMBus *s = Strum();
     m_checkedId = s ? s->ID.load() : 0;
     m_unitChecked = true;

@@ -193,6 +193,9 @@ signals:
     // Unit search started and finished ("Searching...", then "Found" / "NOT Found").
     void searchStarted();
     void searchFinished(bool found);
+    // The unit that answered is not of the page's model (the user was told): nothing was found
+    // that the page can serve.
+    void unitRejected();
     // One refresh tick (the timer is stopped while it runs).
     void tick();
     // The link changed while on line, or went back to Live on going off line.

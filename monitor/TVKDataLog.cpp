@@ -25,6 +25,22 @@ namespace {
 
 QString Msg(const char *key) { return LNG_GetString(QStringLiteral("MSG"), QString::fromLatin1(key)); }
 
+// What a failure of the logger's serial line means to the user and what to do about it, in the
+// program's words: the system's own text ("Resource temporarily unavailable") tells neither.
+QString LineErrorWords(QSerialPort::SerialPortError e)
+{
+    switch (e) {
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::ResourceError:
+        return Msg("LOG_LinkLost");
+    case QSerialPort::PermissionError:
+    case QSerialPort::OpenError:
+        return Msg("LOG_LinkInUse");
+    default:
+        return Msg("LOG_LinkFault");
+    }
+}
+
 constexpr int RegLogPeriod = 70;
 constexpr int RegClock1 = 91, RegClock2 = 92, RegClock3 = 93;
 constexpr int RegLogEnable = 139;
@@ -66,7 +82,7 @@ TVKDataLogSerialLine::TVKDataLogSerialLine(QObject *parent) : QObject(parent), m
         }
         if (m_closing)
             return;
-        const QString text = m_port->portName().toHtmlEscaped() + QStringLiteral(": ") + m_port->errorString().toHtmlEscaped();
+        const QString text = LineErrorWords(e) + QStringLiteral("<br>") + m_port->portName().toHtmlEscaped();
         m_port->clearError();
         // A port error ends the link: the port is closed here, once (closing a device that went
         // away raises the error again, and every later write would too), and reported once.
@@ -93,7 +109,7 @@ bool TVKDataLogSerialLine::Open(const QString &device, QString *error)
     m_port->setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port->open(QIODevice::ReadWrite)) {
         if (error)
-            *error = m_port->errorString();
+            *error = LineErrorWords(m_port->error());
         m_port->clearError();
         return false;
     }
@@ -151,6 +167,7 @@ TVKDataLog::TVKDataLog(IVKDataLogLine *line, IVKTestPoller *poller, QObject *par
         });
     }
     connect(m_proto.get(), &TVKDataLogProtocol::fileListChanged, this, [this](const QStringList &names) {
+        m_awaitingList = false;
         Files = names;
         VKWaitHide();
         emit stateChanged();
@@ -378,6 +395,7 @@ void TVKDataLog::Connect()
     m_proto->WD_Start();
     m_proto->WDExitLog_Start();
     m_proto->GetFileList();
+    m_awaitingList = true;
     m_proto->bUploadMode = true;
     ConnectEnabled = SetTimeEnabled = LogTimeEnabled = SliderEnabled = false;
     DisconnectEnabled = true;
@@ -408,6 +426,7 @@ void TVKDataLog::Pause(int ms)
 
 void TVKDataLog::LinkEnded()
 {
+    m_awaitingList = false;
     ConfigEnabled = DownloadEnabled = DeleteEnabled = DisconnectEnabled = false;
     Files.clear();
     ProgressShown = false;
@@ -475,7 +494,14 @@ void TVKDataLog::ExitWatchdogSettled()
     }
     VKWaitHide();
     RestorePolling(true);
+    // A Connect the logger never answered ends here: back where it started, and said so.
+    const bool unanswered = m_awaitingList;
+    m_awaitingList = false;
+    if (unanswered)
+        LinkEnded();
     emit stateChanged();
+    if (unanswered)
+        VKDataLogShowNonModal(Msg("LOG_ConnectNoAnswer"), VKclAlarm);
 }
 
 void TVKDataLog::ListClicked()

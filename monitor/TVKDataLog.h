@@ -153,6 +153,7 @@ private:
     std::unique_ptr<TVKDataLogProtocol> m_proto;
     TVKLogConfTable m_table;
     bool m_lineLost = false;   // a lost line is being handled
+    bool m_awaitingList = false;   // connected, the logger's file list not yet come
     int m_waits = 0;
     void Pause(int ms);
 };

@@ -48,7 +48,6 @@ void TFormSimpleDownLoad::showEvent(QShowEvent *e)
     VKShowAddress();
     LoadHelp("HELP_58_DownLoadSingle");
     UpdateButtons();
-    adjustSize();   // the texts are in now
     TVKSimpleTransferForm::showEvent(e);
 }
 

@@ -105,7 +105,6 @@ void TFormSimpleUpLoad::showEvent(QShowEvent *e)
     VKShowAddress();
     LoadHelp("HELP_58_UpLoad");
     UpdateButtons();
-    adjustSize();
     TVKSimpleTransferForm::showEvent(e);
 }
 

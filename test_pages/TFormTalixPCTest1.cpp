@@ -380,6 +380,12 @@ void TFormTalixPCTest1::SearchFinished(bool found)
     lblModel->setText(found ? QStringLiteral("...%1...").arg(VKTestFoundText()) : QStringLiteral("-- %1 --").arg(VKTestNotFoundText()));
 }
 
+void TFormTalixPCTest1::UnitRejected()
+{
+    if (lblModel->text() == QLatin1String("...Found..."))
+        lblModel->clear();
+}
+
 TFormTalixPCTest1::~TFormTalixPCTest1()
 {
     GoOffLine();

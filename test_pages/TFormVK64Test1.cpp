@@ -1,4 +1,6 @@
 #include "TFormVK64Test1.h"
+
+#include "VKSteadyWidth.h"
 #include "VKScanner.h"
 #include "VKDipAddress.h"
 
@@ -359,6 +361,9 @@ void TFormVK64Test1::VKLanguage()
     GBEnable->setText(T(QStringLiteral("Enable")));
     GBInpSel->setText(T(QStringLiteral("InternalPower")));
     GBCurLimSel->setText(T(QStringLiteral("InternalLimit")));
+    // Their captions follow the unit's state: the buttons beside them must not move for it.
+    VKReserveWidthFor(GBInpSel, {T(QStringLiteral("InternalPower")), T(QStringLiteral("InputExt"))});
+    VKReserveWidthFor(GBCurLimSel, {T(QStringLiteral("InternalLimit")), T(QStringLiteral("CurLimitExt"))});
     lblRescaling->setText(T(QStringLiteral("Rescaling")));
     lblAddress->setText(T(QStringLiteral("CommsAddress")));
     lblUnitSize->setText(T(QStringLiteral("UnitSize")));

@@ -101,7 +101,9 @@ void TFormTALEX1x3Test1::buildChannels()
     }
     // The set points as engineering values, bound by name.
     auto *sl = static_cast<QGridLayout *>(SPStrum->layout());
-    int srow = sl->rowCount();
+    // In place of the panel's last, empty row, which takes its spare height: that row follows them.
+    int srow = sl->rowCount() - 1;
+    sl->setRowStretch(srow, 0);
     for (const VKTalixZelVariant::Channel &ch : VKTalixZelVariant::Channels) {
         auto *se = new VKBoundSpinEdit(nullptr, true);
         se->setObjectName(QStringLiteral("SE%1").arg(ch.setPointReg));
@@ -111,6 +113,7 @@ void TFormTALEX1x3Test1::buildChannels()
         sl->addWidget(cap, srow, 0);
         sl->addWidget(se, srow++, 1);
     }
+    sl->setRowStretch(srow, 1);
     lblLedAnem->setText(QStringLiteral("Anem."));
 }
 

@@ -173,6 +173,13 @@ void setVis(QWidget *w, bool v)
         return;
     if (v && w->property(kHiddenForGood).toBool())
         v = false;
+    // What the unit's state shows and hides keeps its room, so that nothing around it moves
+    // between off line, on line and a unit that stopped answering.
+    if (!w->property(kHiddenForGood).toBool() && !w->sizePolicy().retainSizeWhenHidden()) {
+        QSizePolicy keep = w->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(keep);
+    }
     if (w->isHidden() == v)
         w->setVisible(v);
 }
@@ -381,11 +388,16 @@ void TFormTALIXZelTest1::buildForm()
     SBTalixZEL = named(new QScrollArea(this), QStringLiteral("SBTalixZEL"));
     SBTalixZEL->setWidgetResizable(true);
     SBTalixZEL->setFrameShape(QFrame::NoFrame);
+    // The scroll bar coming and going as the page grows would shift every column sideways.
+    SBTalixZEL->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     outer->addWidget(SBTalixZEL);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("SBTalixZELContent"));
     SBTalixZEL->setWidget(content);
     auto *grid = new QGridLayout(content);
+    // The page is never made smaller than its controls need: squeezed, they would move (and
+    // shrink) with every text the unit's state puts in them.
+    grid->setSizeConstraint(QLayout::SetMinimumSize);
 
     // On-line group and tool buttons.
     auto *onlineGroup = named(new QGroupBox, QStringLiteral("AdvSmoothPanel4"));
@@ -398,7 +410,6 @@ void TFormTALIXZelTest1::buildForm()
     ol->addWidget(scanner);
     ol->addWidget(CPSearch);
     ol->addWidget(lblSerch);
-    ol->addWidget(lblLink);
     ol->addSpacing(12);
     ol->addWidget(lblCommsAddress);
     ol->addWidget(SEIndirizzo);
@@ -434,8 +445,18 @@ void TFormTALIXZelTest1::buildForm()
     rl->addStretch();
     grid->addWidget(right, 1, 2, 2, 1);
     grid->addWidget(buildTotaliser(), 2, 1);
+    // The narrow middle column breaks its longer readings into two lines: each has the room of
+    // two from the start, so that a reading that grows moves nothing below it.
+    for (QWidget *panel : {static_cast<QWidget *>(AdvSmoothPanel1), static_cast<QWidget *>(SPTotalizer)})
+        for (QLabel *l : panel->findChildren<QLabel *>())
+            if (l->wordWrap())
+                l->setMinimumHeight(2 * l->fontMetrics().lineSpacing());
     grid->setRowStretch(3, 1);
-    grid->setColumnStretch(3, 1);
+    // The three columns share the width in fixed parts rather than each taking what its texts
+    // ask for: a read-out that says more on line, or nothing on a silent unit, moves nothing.
+    grid->setColumnStretch(0, 10);
+    grid->setColumnStretch(1, 4);
+    grid->setColumnStretch(2, 7);
     connectCommands();
 }
 
@@ -448,7 +469,9 @@ QWidget *TFormTALIXZelTest1::buildMonitor()
     tl->setContentsMargins(0, 0, 0, 0);
     ImgTalixTest1 = makeLabel(QStringLiteral("ImgTalixTest1"), QString());
     tl->addWidget(ImgTalixTest1);
-    tl->addStretch();
+    // The link's word has its room here, beside the picture: in the head row it would take the
+    // tool buttons' width whenever a unit stops answering.
+    tl->addWidget(lblLink, 1);
     l->addWidget(SPTitle, 0, 0, 1, 3);
 
     auto gauge = [&](const QString &name, const QString &labelName, QLabel *&label, int col) {
@@ -562,6 +585,8 @@ QWidget *TFormTALIXZelTest1::buildMonitor()
     tools->addWidget(lblSecurity);
     tools->addStretch();
     l->addLayout(tools, ++row, 0, 1, 3);
+    // Height the columns beside it give the panel goes below its controls, not between them.
+    l->setRowStretch(++row, 1);
     return SPStrum;
 }
 
@@ -711,6 +736,16 @@ QWidget *TFormTALIXZelTest1::buildInputs()
         auto *b = named(new QToolButton, name);
         b->setFocusPolicy(Qt::StrongFocus);
         b->setProperty("imageIndex", 0);
+        // The size of its boldest look (the state's colours come with a frame and, on, a bold
+        // caption), for both words: the switch and its neighbours stay put as it turns.
+        b->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid gray; font-weight: bold; }"));
+        QSize size;
+        for (int image : {0, 1}) {
+            b->setText(switchText(image));
+            size = size.expandedTo(b->sizeHint());
+        }
+        b->setStyleSheet(QString());
+        b->setFixedSize(size.expandedTo(b->sizeHint()));
         b->setText(switchText(0));
         return b;
     };
@@ -783,6 +818,9 @@ QWidget *TFormTALIXZelTest1::buildOutputs()
         auto *se = named(new VKBoundSpinEdit(nullptr, true), QStringLiteral("SE%1").arg(n));
         se->setProperty("vkWriter", QStringLiteral("00x"));
         auto *cap = makeLabel(QStringLiteral("lblCapSE%1").arg(n), QStringLiteral("-"));
+        // A long parameter name (German ones above all) breaks into lines; left whole it would
+        // make the column, and the page, wider than the window.
+        cap->setWordWrap(true);
         cap->setBuddy(se);
         hl->addWidget(cap, hr, 0);
         hl->addWidget(se, hr++, 1);
@@ -849,6 +887,9 @@ QWidget *TFormTALIXZelTest1::buildReference()
         se->setProperty("vkWriter", QStringLiteral("00x"));
         se->setProperty("vkNoExit", true);
         auto *cap = makeLabel(QStringLiteral("lblCapSE%1").arg(n), QStringLiteral("-"));
+        // A long parameter name (German ones above all) breaks into lines; left whole it would
+        // make the column, and the page, wider than the window.
+        cap->setWordWrap(true);
         cap->setBuddy(se);
         pl->addWidget(cap, row, 0);
         pl->addWidget(se, row++, 1);
@@ -879,6 +920,9 @@ QWidget *TFormTALIXZelTest1::buildTotaliser()
     l->addWidget(lblEnergy2_1, 1, 0);
     l->addWidget(lblEnergy3_1, 1, 1);
     l->addWidget(AdvToolButton6, 2, 1);
+    // Two equal columns, whatever the readings say: the reset button stays under the pointer.
+    l->setColumnStretch(0, 1);
+    l->setColumnStretch(1, 1);
 
     // The chart is the heaviest part of the panel, and the panel shows only on the units with the
     // energy option: it is built when the panel first appears (or takes its first point).
@@ -991,6 +1035,9 @@ void TFormTALIXZelTest1::buildPopups()
         auto *se = named(new VKBoundSpinEdit(nullptr, false), QStringLiteral("SE%1").arg(n));
         se->setProperty("vkWriter", QStringLiteral("00x"));
         auto *cap = makeLabel(QStringLiteral("lblCapSE%1").arg(n), QStringLiteral("-"));
+        // A long parameter name (German ones above all) breaks into lines; left whole it would
+        // make the column, and the page, wider than the window.
+        cap->setWordWrap(true);
         cap->setBuddy(se);
         pil->addWidget(cap, row, 0);
         pil->addWidget(se, row++, 1);
@@ -1005,6 +1052,9 @@ void TFormTALIXZelTest1::buildPopups()
     for (int n : {144, 145, 146}) {
         auto *se = named(new VKBoundSpinEdit(nullptr, false), QStringLiteral("SE%1").arg(n));
         auto *cap = makeLabel(QStringLiteral("lblCapSE%1").arg(n), QStringLiteral("-"));
+        // A long parameter name (German ones above all) breaks into lines; left whole it would
+        // make the column, and the page, wider than the window.
+        cap->setWordWrap(true);
         cap->setBuddy(se);
         kl->addWidget(cap, row, 0);
         kl->addWidget(se, row++, 1);
@@ -1034,6 +1084,9 @@ void TFormTALIXZelTest1::buildPopups()
         if (!writer.isEmpty())
             se->setProperty("vkWriter", writer);
         auto *cap = makeLabel(QStringLiteral("lblCapSE%1").arg(n), QStringLiteral("-"));
+        // A long parameter name (German ones above all) breaks into lines; left whole it would
+        // make the column, and the page, wider than the window.
+        cap->setWordWrap(true);
         cap->setBuddy(se);
         gl->addWidget(cap, r, 0);
         gl->addWidget(se, r, 1);

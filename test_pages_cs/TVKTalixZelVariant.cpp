@@ -75,8 +75,8 @@ const TVKTalixZelVariant &TVKTalixZelVariant::ForOneByThree()
         TVKTalixZelVariant t;
         t.page = Page::OneByThree;
         t.checkSuffixes = QStringLiteral("abc");
+        // The gauges go; their captions stay and name the read-outs beneath them.
         t.absent = {QStringLiteral("_DMVoltage"), QStringLiteral("_DMCurrent"), QStringLiteral("_DMReadPower"),
-                    QStringLiteral("lblMonVoltage"), QStringLiteral("lblMonCurrentR"), QStringLiteral("lblMonPower"),
                     QStringLiteral("SBPw"), QStringLiteral("TBEnable"), QStringLiteral("LedRUN"),
                     QStringLiteral("lblLedRUN"), QStringLiteral("TBCurrentLimit"), QStringLiteral("lblCLRef"),
                     QStringLiteral("GBCurLimSel"), QStringLiteral("lblcurrentLimitSel"), QStringLiteral("ChkBPar52"),

@@ -30,7 +30,7 @@ TEST(WindowBuffer, ThePictureIsWholeWhateverHappensBeforeTheFirstShow)
     } cases[] = {
         {"prepared, shown as it is", true, [](Painted &) {}, QSize(900, 700)},
         {"prepared, then made smaller", true, [](Painted &w) { w.resize(300, 200); }, QSize(300, 200)},
-        {"prepared, then made larger", true, [](Painted &w) { w.resize(1200, 900); }, QSize(1200, 900)},
+        {"prepared, then made larger", true, [](Painted &w) { w.resize(1200, 780); }, QSize(1200, 780)},
         {"prepared twice", true, [](Painted &w) { VKPrepareWindowBuffer(&w); }, QSize(900, 700)},
         {"not prepared", false, [](Painted &) {}, QSize(900, 700)},
     };

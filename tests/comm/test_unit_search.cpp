@@ -7,6 +7,7 @@
 #include "VKMsgBox.h"
 #include "VKWait.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -142,6 +143,23 @@ TEST_F(Search, NoUnitEndsWithTheMessageAndTheRateRestored)
         EXPECT_TRUE(status.last().contains("*Timeout Error*"));
         EXPECT_FALSE(port.VKSetSerialPortSV_InExecution);
     }
+}
+
+// The status bar's time-out is the last exchange's: once the unit answers again it is gone.
+TEST_F(Search, TheTimeOutLeavesTheStatusBarWithTheNextGoodExchange)
+{
+    unit.model.silent = true;
+    unit.model.baud = 38400;
+    port.VKComSetting.Ser_Baudrate = 38400;
+    EXPECT_FALSE(port.VKSetSerialPortSV());
+    ASSERT_TRUE(status.last().contains("*Timeout Error*"));
+    unit.model.silent = false;
+    port.Connect();
+    ASSERT_TRUE(port.Connected);
+    port.VKStrum(14)->VKReadID(0);
+    ASSERT_FALSE(port.VKStrum(14)->InError);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !status.last().contains("*Timeout Error*"); }, 2000));
+    EXPECT_EQ(status.last(), port.StringStatuBar_Com());
 }
 
 TEST_F(Search, WaitBoxCancelStopsAfterTheTryUnderWay)

@@ -352,6 +352,17 @@ TEST_F(PageSkeleton, AnotherAddressOnLineIsCheckedBeforeAnythingIsWrittenThere)
         EXPECT_EQ(t[i].function, 3) << "only its identity is read, at " << i;
 }
 
+// A unit of another model is found but refused: the page does not go on saying it found one.
+TEST_F(PageSkeleton, AUnitOfAnotherModelLeavesNoFoundInTheHead)
+{
+    rig.sim.model.setReg(121, 0x0006);
+    page->GoOnLine();
+    EXPECT_FALSE(page->IsOnLine());
+    ASSERT_EQ(rig.messages.size(), 1u);
+    EXPECT_TRUE(rig.messages[0].text.startsWith(QStringLiteral("Unit type not valid for")));
+    EXPECT_FALSE(page->lblSerch->text().contains(QStringLiteral("Found"))) << page->lblSerch->text().toStdString();
+}
+
 TEST_F(PageSkeleton, AWriteThatFailsIsSaidInThePageAndNoneIsSentWhileTheValuesAreStale)
 {
     const QString failed = QStringLiteral("A write to the unit failed or was not confirmed");

@@ -272,6 +272,11 @@ TEST_F(DataLogPty, AUnitRemovedMidSessionIsReportedOnceAndTheWindowLivesOn)
     ASSERT_TRUE(rig.waitFor([&] { return !rig.messages.empty(); }, 2000));
     EXPECT_EQ(rig.messages.size(), 1u);   // one report, not one for every echo of the error
     EXPECT_EQ(rig.messages[0].colour, VKclAlarm);
+    // Said in words, with what to do, not in the system's terms (a pseudo-terminal that goes away
+    // fails its read).
+    EXPECT_TRUE(rig.messages[0].text.startsWith(
+        QStringLiteral("The link to the logger failed: check the cable and press Connect again<br>")))
+        << rig.messages[0].text.toStdString();
     EXPECT_TRUE(dl->ConnectEnabled);
     EXPECT_FALSE(dl->DisconnectEnabled);
     EXPECT_FALSE(dl->ConfigEnabled);
@@ -279,6 +284,25 @@ TEST_F(DataLogPty, AUnitRemovedMidSessionIsReportedOnceAndTheWindowLivesOn)
     // Nothing is sent on the dead line any more: the keep-alive has stopped with the link.
     EXPECT_FALSE(dl->Proto().WDRunning());
     EXPECT_FALSE(dl->Proto().ExitLogRunning());
+}
+
+// A logger that never answers the Connect: the window comes back to where it started, with
+// Modbus and polling back, and says what happened.
+TEST_F(DataLogPty, AConnectTheLoggerNeverAnswersEndsWithAMessage)
+{
+    peer.noReply = true;
+    peer.silenceReturnMs = 100;
+    rig.messages.clear();
+    dl->Connect();
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.messages.empty(); }, 5000));
+    ASSERT_EQ(rig.messages.size(), 1u);
+    EXPECT_EQ(rig.messages[0].text,
+              QStringLiteral("The logger did not answer: Modbus is back. Check that logging is on and press Connect again"));
+    EXPECT_EQ(rig.messages[0].colour, VKclAlarm);
+    EXPECT_TRUE(dl->ConnectEnabled);
+    EXPECT_FALSE(dl->DisconnectEnabled);
+    EXPECT_FALSE(dl->Line().IsOpen());
+    ASSERT_TRUE(rig.waitFor([&] { return PollingTalixZelx != nullptr; }, 3000));
 }
 
 TEST_F(DataLogPty, CloseDuringTheWatchdogWaitIsSafe)

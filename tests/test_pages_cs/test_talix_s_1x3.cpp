@@ -335,6 +335,22 @@ TEST(TalixSPage, FastTuneOpensTheTalixSServicePage)
     VKSetToolOpener(TVKTool::Tune, nullptr);
 }
 
+// Without the gauges, the read-outs of voltage, current and output keep their captions.
+TEST(TaleX1x3Page, ReadOutsKeepTheirCaptionsWithoutTheGauges)
+{
+    VariantRig<TFormTALEX1x3Test1> rig("TALEX1x3");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TFormTALEX1x3Test1 &p = *rig.page;
+    for (const char *gauge : {"_DMVoltage", "_DMCurrent", "_DMReadPower"})
+        EXPECT_EQ(p.findChild<QWidget *>(gauge), nullptr) << gauge;
+    for (const char *caption : {"lblMonVoltage", "lblMonCurrentR", "lblMonPower"}) {
+        auto *l = p.findChild<QLabel *>(caption);
+        ASSERT_NE(l, nullptr) << caption;
+        EXPECT_TRUE(l->isVisibleTo(&p)) << caption;
+        EXPECT_FALSE(l->text().isEmpty()) << caption;
+    }
+}
+
 TEST(TaleX1x3Page, ChannelsShowAndDriveRegisterFourteenAndSetPoints)
 {
     VariantRig<TFormTALEX1x3Test1> rig("TALEX1x3");

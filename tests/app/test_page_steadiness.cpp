@@ -1,0 +1,149 @@
+// A control of a TEST page stays where the user saw it, whatever the page's state: off line, on
+// line, and on line with a unit that has stopped answering. A control that moved under the
+// pointer between two states takes the click meant for its neighbour.
+#include "LiveRig.h"
+
+#include "ITestPage.h"
+#include "TFormTALEX1x3Test1.h"
+#include "TFormTALIXHPTest1.h"
+#include "TFormTALIXZelTest1.h"
+#include "TFormTalixPCTest1.h"
+#include "TFormTalixPNTest1.h"
+#include "TFormTalixSTest1.h"
+#include "TFormVK64Test1.h"
+#include "VKLinkView.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMap>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+namespace {
+
+struct SteadyCase {
+    const char *model;
+    std::function<QWidget *()> make;
+    bool autoBaud;   // the VK pages search at 9600 only with the automatic baud rate on
+    int lang;
+};
+
+void PrintTo(const SteadyCase &c, std::ostream *os) { *os << c.model << "/" << c.lang; }
+
+template <class P> std::function<QWidget *()> maker()
+{
+    return [] { return new P(); };
+}
+
+using Places = QMap<QString, QRect>;
+
+// Where each control the user can click or type into stands, in the page's coordinates. Controls
+// without a name are parts of others (a spin box's text field) and move with them.
+Places controlPlaces(QWidget *page)
+{
+    Places out;
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        if (w->objectName().isEmpty() || !w->isVisibleTo(page))
+            continue;
+        // The text field of a spin box or list is a part of it.
+        if (qobject_cast<QAbstractSpinBox *>(w->parentWidget()) || qobject_cast<QComboBox *>(w->parentWidget()))
+            continue;
+        if (!qobject_cast<QAbstractButton *>(w) && !qobject_cast<QAbstractSpinBox *>(w)
+            && !qobject_cast<QComboBox *>(w) && !qobject_cast<QLineEdit *>(w))
+            continue;
+        out.insert(w->objectName(), QRect(w->mapTo(page, QPoint(0, 0)), w->size()));
+    }
+    return out;
+}
+
+// The controls of `seen` that stand elsewhere in `base`, as "name: from -> to".
+QStringList moved(const Places &base, const Places &seen)
+{
+    QStringList out;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+        const auto at = base.constFind(it.key());
+        if (at == base.cend() || at.value() == it.value())
+            continue;
+        const QRect a = at.value(), b = it.value();
+        out << QStringLiteral("%1: %2,%3 %4x%5 -> %6,%7 %8x%9")
+                   .arg(it.key())
+                   .arg(a.x()).arg(a.y()).arg(a.width()).arg(a.height())
+                   .arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height());
+    }
+    return out;
+}
+
+class PageSteadiness : public ::testing::TestWithParam<SteadyCase>
+{
+};
+
+TEST_P(PageSteadiness, ControlsKeepTheirPlacesOffLineOnLineAndWithADeadUnit)
+{
+    const SteadyCase &c = GetParam();
+    LiveRig rig(c.model);
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    if (c.autoBaud)
+        OPT_WriteInteger(QStringLiteral("Dev1"), QStringLiteral("AutoBaud"), 1);
+    // The language for this page, and English again for whatever test comes next.
+    struct Language {
+        explicit Language(int lang) { set(lang); }
+        ~Language() { set(2); }
+        static void set(int lang)
+        {
+            if (LNG_MainTable())
+                LNG_MainTable()->ChangeLang(lang);
+        }
+    } language(c.lang);
+    std::unique_ptr<QWidget> form(c.make());
+    // The room the main window leaves a page beside the navigator on a 1280 x 800 screen.
+    form->resize(1055, 700);
+    form->show();
+    QApplication::processEvents();
+    ITestPage *page = dynamic_cast<ITestPage *>(form.get());
+    ASSERT_NE(page, nullptr);
+    const Places offLine = controlPlaces(form.get());
+    ASSERT_FALSE(offLine.isEmpty());
+
+    page->GoOnLine();
+    ASSERT_TRUE(page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    auto *link = form->findChild<VKLinkView *>();
+    ASSERT_NE(link, nullptr);
+    // On line once the unit has been read through: a few rounds of the polling thread.
+    const size_t online = rig.sim.requests();
+    ASSERT_TRUE(rig.sim.waitRequests(online + 30));
+    ASSERT_TRUE(rig.waitFor([&] { return !link->Stale(); }));
+    QApplication::processEvents();
+    const Places onLine = controlPlaces(form.get());
+    EXPECT_EQ(moved(offLine, onLine).join('\n').toStdString(), "") << "going on line";
+
+    // The unit stops answering: the page says so, and nothing moves for it.
+    rig.sim.model.silent = true;
+    ASSERT_TRUE(rig.waitFor([&] { return link->Stale(); }));
+    QApplication::processEvents();
+    const Places dead = controlPlaces(form.get());
+    EXPECT_EQ(moved(onLine, dead).join('\n').toStdString(), "") << "the unit stopped answering";
+    rig.sim.model.silent = false;
+    page->GoOffLine();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, PageSteadiness,
+    ::testing::Values(SteadyCase{"VK64", maker<TFormVK64Test1>(), true, 2},
+                      SteadyCase{"VK64", maker<TFormVK64Test1>(), true, 3},
+                      SteadyCase{"TALIXHP", maker<TFormTALIXHPTest1>(), false, 2},
+                      SteadyCase{"TALIXPC", maker<TFormTalixPCTest1>(), false, 2},
+                      SteadyCase{"TALIXPN", maker<TFormTalixPNTest1>(), false, 2},
+                      SteadyCase{"TALIXPN", maker<TFormTalixPNTest1>(), false, 3},
+                      SteadyCase{"TALIXC", [] { return TVKTalixZelTestPage(QStringLiteral("TALIXC")); }, false, 2},
+                      SteadyCase{"TALIXC", [] { return TVKTalixZelTestPage(QStringLiteral("TALIXC")); }, false, 3},
+                      SteadyCase{"TALIXS", maker<TFormTalixSTest1>(), false, 2},
+                      SteadyCase{"TALEX1x3", maker<TFormTALEX1x3Test1>(), false, 2}),
+    [](const ::testing::TestParamInfo<SteadyCase> &i) {
+        return std::string(i.param.model) + (i.param.lang == 3 ? "German" : "English");
+    });
+
+} // namespace
