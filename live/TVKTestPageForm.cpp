@@ -88,6 +88,10 @@ TVKTestPageForm::TVKTestPageForm(QWidget *parent, Frame frame) : QWidget(parent)
         lblLink->setWordWrap(true);
         QSizePolicy keep(QSizePolicy::Ignored, QSizePolicy::Fixed);
         keep.setRetainSizeWhenHidden(true);
+        // A wrapping label asks for its height by width once it has a text, and that makes the
+        // scrolling body take its preferred height instead of its least: ask so from the start,
+        // or the page's read-outs grow and move down when the word first comes.
+        keep.setHeightForWidth(true);
         lblLink->setSizePolicy(keep);
         lblLink->setFixedHeight(2 * QFontMetrics(bold).lineSpacing());
     }

@@ -24,12 +24,23 @@ QIcon markIcon()
     });
 }
 
+// Stands in for the mark on the other tabs, so that a tab keeps its size whether it is marked
+// or not and the tabs and pages never shift when the unit changes mode.
+QIcon blankIcon()
+{
+    return VKSharedIcon(QStringLiteral("pager/blank"), [] {
+        QPixmap pm(12, 12);
+        pm.fill(Qt::transparent);
+        return QIcon(pm);
+    });
+}
+
 constexpr const char *kCode = "vkModeCode";
 constexpr const char *kMarked = "vkMarked";
 
 } // namespace
 
-VKMarkedPager::VKMarkedPager(QWidget *parent) : QTabWidget(parent), m_mark(markIcon())
+VKMarkedPager::VKMarkedPager(QWidget *parent) : QTabWidget(parent), m_mark(markIcon()), m_blank(blankIcon())
 {
     tabBar()->installEventFilter(this);
 }
@@ -38,7 +49,7 @@ int VKMarkedPager::addModePage(QWidget *page, const QString &caption, int c)
 {
     page->setProperty(kCode, c);
     page->setProperty(kMarked, false);
-    return addTab(page, caption);
+    return addTab(page, m_blank, caption);
 }
 
 int VKMarkedPager::code(int index) const
@@ -62,7 +73,7 @@ void VKMarkedPager::setMarked(int index)
         if (widget(i)->property(kMarked).toBool() == on)
             continue;
         widget(i)->setProperty(kMarked, on);
-        setTabIcon(i, on ? m_mark : QIcon());
+        setTabIcon(i, on ? m_mark : m_blank);
     }
 }
 

@@ -41,4 +41,5 @@ protected:
 
 private:
     QIcon m_mark;
+    QIcon m_blank;
 };

@@ -5,11 +5,14 @@
 
 #include "ITestPage.h"
 #include "TFormTALEX1x3Test1.h"
+#include "TFormSV3PHTest1.h"
 #include "TFormTALIXHPTest1.h"
+#include "TFormTALIXTest1.h"
 #include "TFormTALIXZelTest1.h"
 #include "TFormTalixPCTest1.h"
 #include "TFormTalixPNTest1.h"
 #include "TFormTalixSTest1.h"
+#include "TFormVK47Test1.h"
 #include "TFormVK64Test1.h"
 #include "VKLinkView.h"
 
@@ -132,8 +135,12 @@ TEST_P(PageSteadiness, ControlsKeepTheirPlacesOffLineOnLineAndWithADeadUnit)
 
 INSTANTIATE_TEST_SUITE_P(
     Families, PageSteadiness,
-    ::testing::Values(SteadyCase{"VK64", maker<TFormVK64Test1>(), true, 2},
+    ::testing::Values(SteadyCase{"VK47", maker<TFormVK47Test1>(), true, 2},
+                      SteadyCase{"VK47", maker<TFormVK47Test1>(), true, 3},
+                      SteadyCase{"VK64", maker<TFormVK64Test1>(), true, 2},
                       SteadyCase{"VK64", maker<TFormVK64Test1>(), true, 3},
+                      SteadyCase{"SOLVARA3PH", maker<TFormSV3PHTest1>(), false, 2},
+                      SteadyCase{"TALIXM", maker<TFormTALIXTest1>(), false, 2},
                       SteadyCase{"TALIXHP", maker<TFormTALIXHPTest1>(), false, 2},
                       SteadyCase{"TALIXPC", maker<TFormTalixPCTest1>(), false, 2},
                       SteadyCase{"TALIXPN", maker<TFormTalixPNTest1>(), false, 2},
