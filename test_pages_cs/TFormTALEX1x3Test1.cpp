@@ -1,5 +1,6 @@
 #include "TFormTALEX1x3Test1.h"
 
+#include "VKFuncLang.h"
 #include "VKLiveStepGuard.h"
 #include "VKNameBinderWidgets.h"
 #include "VKSignalLed.h"
@@ -22,6 +23,12 @@ const char *const kPercentNames[3][3] = {{"GBPW0", "GBPW50", "GBPW100"},
                                          {"AdvToolButton4", "AdvToolButton5", "AdvToolButton7"}};
 const char *const kPanelNames[3] = {"AdvPanel2", "AdvPanel6", "AdvPanel7"};
 constexpr int kPercents[3] = {0, 50, 100};
+
+QString commandBitsCaption()
+{
+    return LNG_Text(QStringLiteral("TEST_ZEL"), QStringLiteral("CommandBits1x3"),
+                    QStringLiteral("Register 14, bits 15 to 0 (Enable Ch 1, 2, 3 = bits 2, 1, 0)"));
+}
 
 } // namespace
 
@@ -52,9 +59,15 @@ void TFormTALEX1x3Test1::buildChannels()
     int row = rl->rowCount();
     Label19 = new QLabel(QStringLiteral("1x3"));
     Label19->setObjectName(QStringLiteral("Label19"));
+    // The bits alone read as a part number: a caption says whose bits they are.
+    lblCommandBits = new QLabel(commandBitsCaption());
+    lblCommandBits->setObjectName(QStringLiteral("lblCommandBits"));
+    lblCommandBits->setWordWrap(true);
     Label20 = new QLabel;
     Label20->setObjectName(QStringLiteral("Label20"));
+    lblCommandBits->setBuddy(Label20);
     rl->addWidget(Label19, row, 0);
+    rl->addWidget(lblCommandBits, row++, 1, 1, 3);
     rl->addWidget(Label20, row++, 1, 1, 3);
     for (int k = 0; k < 3; ++k) {
         const VKTalixZelVariant::Channel &ch = VKTalixZelVariant::Channels[k];
@@ -120,6 +133,8 @@ void TFormTALEX1x3Test1::buildChannels()
 void TFormTALEX1x3Test1::VKLanguage()
 {
     TFormTALIXZelTest1::VKLanguage();
+    if (lblCommandBits)
+        lblCommandBits->setText(commandBitsCaption());
     for (QToolButton *b : TBEnableCh)
         if (b)
             b->setText(Logic().Text(QStringLiteral("TBEnable_Enable")));

@@ -22,6 +22,7 @@ public:
     std::array<VKSignalLed *, 3> LedRUNCh{};
     QLabel *Label19 = nullptr;
     QLabel *Label20 = nullptr;
+    QLabel *lblCommandBits = nullptr;   // what Label20's digits are
 
 protected:
     void applyVariantView(const TVKTalixZelView &v) override;

@@ -318,6 +318,11 @@ TFormTALIXZelTest1::TFormTALIXZelTest1(QWidget *parent, IVKTestPoller *poller, c
     setText(lblMonAux, m_logic.Text(QStringLiteral("MonAuxV")));
     setText(lblMaxVolt, m_logic.Text(QStringLiteral("MonMaxVolt")));
     VKOptionVisualization();
+    // Until a unit has said it has them, the fuse and fan lights are not known to be there.
+    if (m_variant.absentLightsGreyed) {
+        showLight(LedFUSE_HP, lblLedFuse, false);
+        showLight(LedANEM_HP, lblLedAnem, false);
+    }
     SetOnlineState(false);
 }
 
@@ -1468,13 +1473,28 @@ void TFormTALIXZelTest1::RefreshComponentAccessLevel()
     setVis(SBCurrentLinitPnl, level2);
 }
 
+void TFormTALIXZelTest1::showLight(QWidget *led, QWidget *caption, bool present)
+{
+    for (QWidget *w : {led, caption}) {
+        if (!m_variant.absentLightsGreyed) {
+            setVis(w, present);
+            continue;
+        }
+        if (!w)
+            continue;
+        setVis(w, true);
+        // The page's own greying, not one that a greyed panel around it passes down.
+        if (w->testAttribute(Qt::WA_ForceDisabled) == present)
+            w->setEnabled(present);
+    }
+}
+
 void TFormTALIXZelTest1::VKOptionVisualization()
 {
     const uint16_t w6 = BinderImageWord(RegOptions), w34 = BinderImageWord(RegDO1Function);
     const QString key = m_logic.ModelKey();
     const bool hb = Bit(w6, OptHB);
-    setVis(LedHB, hb);
-    setVis(lblHB, hb);
+    showLight(LedHB, lblHB, hb);
     setVis(m_binder.Widget(QStringLiteral("ChkBPar34")), hb);
     setVis(m_binder.Widget(QStringLiteral("ChkBPar34a")), hb);
     setVis(m_binder.Widget(QStringLiteral("ChkBPar34b")), Bit(w6, OptCurrentLimit));
@@ -1679,8 +1699,8 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
         LedFUSE_HP->setOn(v.lights.fuse);
         LedANEM_HP->setOn(v.lights.fan);
         LedTH_Mem->setOn(v.lights.thMemory);
-        for (QWidget *w : std::initializer_list<QWidget *>{lblLedFuse, LedFUSE_HP, lblLedAnem, LedANEM_HP})
-            setVis(w, v.lights.fuseAndFanShown);
+        showLight(LedFUSE_HP, lblLedFuse, v.lights.fuseAndFanShown);
+        showLight(LedANEM_HP, lblLedAnem, v.lights.fuseAndFanShown);
     }
     if (v.thermalColour)
         LedTH->setOnColour(VKBgr(*v.thermalColour));

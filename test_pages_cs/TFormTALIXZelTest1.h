@@ -264,6 +264,8 @@ private:
     void addEnergyPoint(double value);
 
     void applyVariantControls();
+    // A light and its caption for an option the unit has (present) or lacks.
+    void showLight(QWidget *led, QWidget *caption, bool present);
     VKTalixC::RegText regText() const;
 
     const TVKTalixZelVariant &m_variant;

@@ -113,6 +113,7 @@ const TVKTalixZelVariant &TVKTalixZelVariant::ForOneByThree()
         t.lineVoltageLabel = false;
         t.bakeoutLed = false;
         t.currentLimitColours = false;
+        t.absentLightsGreyed = true;
         t.thermalLed = ThermalLed::ExtendedColours;
         t.channels = true;
         t.routing = false;

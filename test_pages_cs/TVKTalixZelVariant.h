@@ -61,6 +61,9 @@ struct TVKTalixZelVariant {
     bool input2 = true;                  // RefreshInput2 and the CBPar116 reload
     bool lineVoltageLabel = true;
     bool fuseFanMemoryLeds = true;
+    // The HB, fuse and fan lights of a unit without them stay in their places, greyed and dark,
+    // instead of coming and going with the unit's options.
+    bool absentLightsGreyed = false;
     bool bakeoutLed = true;
     bool currentLimitColours = true;
     bool monSizeIntegerForm = true;      // from 1000 on the size is shown without decimals

@@ -304,7 +304,7 @@ TEST(LngData, CaptionsTheWindowsDrawThemselvesHaveGermanTexts)
         {"SIMPLE", false, {"Note"}},
         {"MAIN", false, {"SelectTheModel"}},
         {"TEST_ZEL", false, {"Power", "CosPhi", "EnergyTot", "ResetTot", "Energy", "SwitchOn", "SwitchOff", "ValueVeryLow",
-                              "NeutralConnected", "FastTune"}},
+                              "NeutralConnected", "FastTune", "CommandBits1x3"}},
         {"TEST_SV", false, {"Special", "tntSpecFeedback", "tntSpecOnOffFeedback", "tntSpecAutoMano", "tntSpecManPower"}},
         {"SCOPE", false, {"ChOn", "ChOff", "DivCaption"}},
         {"WitzNew", false, {"Unit_Model", "Unit_1PH", "Unit_2PH", "Unit_3PH", "Unit_Voltage", "Unit_Current",

@@ -435,6 +435,51 @@ TEST(TaleX1x3Page, ChannelsShowAndDriveRegisterFourteenAndSetPoints)
     EXPECT_EQ(rig.sim.model.reg(1), 0);
 }
 
+// The lights of options a unit may lack stand where they are off line and on line; on a unit
+// without them they are greyed, not gone. The command-bit digits have a caption naming them.
+TEST(TaleX1x3Page, OptionLightsStayGreyedWhenTheUnitLacksThemAndTheCommandBitsAreCaptioned)
+{
+    struct Case {
+        const char *what;
+        uint16_t options;   // register 6: bit 5 heater break
+        uint16_t unitSize;  // register 62: above 10999 an extended unit, with fuse and fan lights
+        bool hb, fuseFan;
+    } cases[] = {{"plain unit without HB", 0xFF & ~(1 << 5), 40, false, false},
+                 {"extended unit with HB", 0xFF, 12000, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TalixCUnit::Options o;
+        o.options = c.options;
+        o.unitSize = c.unitSize;
+        VariantRig<TFormTALEX1x3Test1> rig("TALEX1x3", "", o);
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        TFormTALEX1x3Test1 &p = *rig.page;
+        const struct {
+            QWidget *w;
+            bool present;
+        } lights[] = {{p.LedHB, c.hb}, {p.lblHB, c.hb}, {p.LedFUSE_HP, c.fuseFan}, {p.lblLedFuse, c.fuseFan},
+                      {p.LedANEM_HP, c.fuseFan}, {p.lblLedAnem, c.fuseFan}};
+        for (const auto &l : lights)
+            EXPECT_TRUE(l.w->isVisibleTo(&p)) << "off line: " << l.w->objectName().toStdString();
+
+        rig.clickOnLine();
+        ASSERT_TRUE(p.IsOnLine());
+        rig.sim.model.setReg(14, 5);
+        ASSERT_TRUE(rig.waitFor([&] { return p.Label20->text() == "0000 - 0000 - 0000 - 0101"; }));
+        for (const auto &l : lights) {
+            EXPECT_TRUE(l.w->isVisibleTo(&p)) << "on line: " << l.w->objectName().toStdString();
+            EXPECT_EQ(l.w->isEnabled(), l.present) << "on line: " << l.w->objectName().toStdString();
+        }
+
+        auto *caption = p.findChild<QLabel *>("lblCommandBits");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_TRUE(caption->isVisibleTo(&p));
+        EXPECT_EQ(caption->buddy(), p.Label20);
+        EXPECT_TRUE(caption->text().startsWith("Register 14")) << caption->text().toStdString();
+        p.GoOffLine();
+    }
+}
+
 TEST(TaleX1x3Page, OffLineAndForeignUnits)
 {
     {
