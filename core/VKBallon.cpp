@@ -1,5 +1,6 @@
 #include "VKBallon.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace {
@@ -9,6 +10,9 @@ bool opacitySupported()
     const QString p = QGuiApplication::platformName();
     return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
 }
+
+constexpr int kShownMs = 5000;
+constexpr int kPointerLookMs = 300;   // how often a balloon whose time is up looks for the pointer
 } // namespace
 
 TFormBallon *FormBallon = nullptr;
@@ -20,11 +24,17 @@ TFormBallon::TFormBallon(QWidget *parent) : BubbleWidget(parent)
     resize(290, 96);
     if (opacitySupported())
         setWindowOpacity(0.0);
-    TimerHide.setInterval(5000);
+    TimerHide.setInterval(kShownMs);
     TimerHide.setSingleShot(true);
     TimerFade.setInterval(100);
     connect(&TimerHide, &QTimer::timeout, this, [this] {
         TimerHide.stop();
+        // The user may be aiming at its close button: a balloon gone from under the pointer
+        // would hand that click to the control below it.
+        if (frameGeometry().contains(QCursor::pos())) {
+            TimerHide.start(kPointerLookMs);
+            return;
+        }
         close();
     });
     connect(&TimerFade, &QTimer::timeout, this, [this] {
@@ -54,7 +64,7 @@ void TFormBallon::VKShow(int x, int y, const QString &text)
 void TFormBallon::VKShow(int x, int y, PointerPos pos, const QString &text)
 {
     if (!TimerHide.isActive())
-        TimerHide.start();
+        TimerHide.start(kShownMs);
     move(x, y);
     setPointerPosition(pos);
     setHtml(text);

@@ -1,6 +1,7 @@
 #pragma once
 // The balloon hint: a light-yellow speech bubble that fades in and closes itself 5 s after it was
-// first shown (a second show while it is up moves it and changes its text, not its time).
+// first shown (a second show while it is up moves it and changes its text, not its time). While
+// the pointer is on it, it waits for the pointer to leave before it closes itself.
 #include "BubbleWidget.h"
 
 #include <QTimer>

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 #include "QtPrinters.h"
@@ -256,6 +258,54 @@ TEST(Balloon, SecondShowMovesTheBalloonButKeepsItsTime)
     EXPECT_EQ(b.pos(), QPoint(10, 20));
     b.hide();
     EXPECT_FALSE(b.TimerHide.isActive());
+}
+
+// The user aims at the balloon's "x" while its time runs out: the balloon must still be there to
+// take the press and the release, or the click lands on the control under it.
+TEST(Balloon, AClickOnItsCloseButtonNeverReachesTheControlBelow)
+{
+    QWidget page;
+    page.setGeometry(100, 100, 600, 400);
+    QPushButton below(&page);
+    below.setGeometry(page.rect());
+    int clicks = 0;
+    QObject::connect(&below, &QPushButton::clicked, [&] { ++clicks; });
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+
+    TFormBallon b;
+    b.VKShow(200, 200, BubbleWidget::TopLeft, "Select the model");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    QToolButton *x = b.closeButton();
+    const QPoint at = x->mapToGlobal(x->rect().center());
+    ASSERT_EQ(page.childAt(page.mapFromGlobal(at)), &below);
+    // The window on top at a screen point takes the click there.
+    auto clickAt = [&](const QPoint &global) {
+        QWidget *top = b.isVisible() && b.geometry().contains(global) ? static_cast<QWidget *>(&b) : &page;
+        QWidget *target = top->childAt(top->mapFromGlobal(global));
+        if (!target)
+            target = top;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFromGlobal(global));
+    };
+
+    // The pointer rests on the "x" when the balloon's time is up.
+    QTest::mouseMove(x, x->rect().center());
+    QSignalSpy timeUp(&b.TimerHide, &QTimer::timeout);
+    b.TimerHide.start(1);
+    ASSERT_TRUE(timeUp.wait(5000));
+    EXPECT_TRUE(b.isVisible()) << "the balloon went from under the pointer";
+    clickAt(at);
+    EXPECT_FALSE(b.isVisible());
+    EXPECT_EQ(clicks, 0);
+
+    // Its time up under the pointer, it closes once the pointer has left it.
+    b.VKShow(200, 200, BubbleWidget::TopLeft, "Select the model");
+    b.TimerHide.start(1);
+    ASSERT_TRUE(timeUp.wait(5000));
+    ASSERT_TRUE(b.isVisible());
+    QTest::mouseMove(&below, QPoint(20, 20));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !b.isVisible(); }, 5000));
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST(MessageBox, OkBoxesWaitWhileBusyAndUntilStartUpLetsThemGo)
