@@ -1,7 +1,7 @@
 #include "TVKListSimplePage.h"
 
 #include "FormTalReport.h"
-#include "TFormTransferAddress.h"
+#include "TFormSV3PHUpDownLoad.h"
 #include "TLNGLang2System.h"
 #include "TVKConfigurator.h"
 #include "TVKRecipes.h"

@@ -10,7 +10,7 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKTestSession.h"
-#include "VKTestSessionTalixZel.h"
+#include "VKTalixZelPoller.h"
 #include "VKWait.h"
 
 #include <QCoreApplication>
