@@ -93,7 +93,6 @@ public:
 
     // ---- master factory (tests use the simulator's loopback master) ----
     void SetMasterFactory(MasterFactory factory) { m_factory = std::move(factory); }
-    static void SetDefaultMasterFactory(MasterFactory factory);
 
 signals:
     // Text for panel 1 of the main window's status bar (HTML).

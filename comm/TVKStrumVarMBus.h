@@ -17,7 +17,6 @@ public:
     uint16_t fVal() const { return static_cast<uint16_t>(m_word.load() & 0xFFFF); }
     int16_t fOldVal() const { return static_cast<int16_t>(m_word.load() >> 16); }
     void SetVal(uint16_t v);                 // current value; the previous one stays
-    void SetOldVal(uint16_t v);              // previous value; the current one stays
     void Set(uint16_t oldVal, uint16_t v);   // both at once
     void Shift(uint16_t v);                  // previous := current, current := v
 

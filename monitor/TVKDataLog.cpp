@@ -286,19 +286,6 @@ bool TVKDataLog::SendCustomTime(const Clock &c)
     return true;
 }
 
-bool TVKDataLog::SendPCTime()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    Clock c;
-    c.day = now.date().day();
-    c.month = now.date().month();
-    c.year = now.date().year();
-    c.hour = now.time().hour();
-    c.minute = now.time().minute();
-    c.second = now.time().second();
-    return SendCustomTime(c);
-}
-
 QString TVKDataLog::LoggerDevice() const
 {
     if (!PortaSeriale)

@@ -86,7 +86,6 @@ public:
     };
     Clock UnitClock() const;
     bool SendCustomTime(const Clock &c);
-    bool SendPCTime();
     // Pause between the three clock writes (400 ms).
     int ClockWritePauseMs = 400;
 

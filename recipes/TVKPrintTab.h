@@ -47,5 +47,4 @@ public:
     TVKPrintTabValue *LastRow() const;
     void DeletteLast();
     void Clear();
-    TVKPrintTabValue *Row(int i) const;
 };

@@ -37,7 +37,6 @@ class TVKVisualGroups
 {
 public:
     void Add(uint16_t min, uint16_t max);
-    void Clear();
     // Index of the first group holding grp, or -1.
     int GroupOf(uint16_t grp) const;
     static bool Holds(const TVKVisualGroup &g, uint16_t grp) { return g.Min <= grp && grp < g.Max; }
@@ -198,8 +197,6 @@ public:
     void VKSetEXT();
     // Order code and dependency rules (see VKOrderCode.h and VKDependentDefaults.h).
     QString VKComponiCodice(const QString &Separatore);
-    QString VKComponiCodiceHTML(const QString &Separatore);
-    void VKSetDefForModify(uint16_t ParNum);
     void VKSetDefForModify(uint16_t ParNum, uint16_t Value);
 
     QString OrderCode[21];

@@ -28,7 +28,6 @@ public:
     QColor needleColour() const { return m_needleColour; }
     // Extra needles 1 and 2.
     void setExtraNeedle(int i, double v);
-    double extraNeedle(int i) const;
     void setExtraOpacity(int alpha);   // 0 (hidden) .. 255
     int extraOpacity() const { return m_extraAlpha; }
 
