@@ -76,8 +76,6 @@ public:
     QStringList VKGetAvailablePort();
 
     QString GetComConf() const;
-    QString GetComNum() const { return VKComSetting.Ser_PortNumber; }
-    QString GetComTxt() const { return VKComSetting.Ser_PortNumber; }
     QString GetComBaudTxt() const { return QString::number(VKComSetting.Ser_Baudrate); }
     QString StringStatuBar_Com() const;
     QString StringStatuBar_ComSearch() const;

@@ -33,7 +33,6 @@ public:
     bool ReadVal();
     // Writes this register; the value becomes what the write returned (0 after a failure).
     uint16_t WriteVal(uint16_t V);
-    uint16_t WriteValOnly(uint16_t V) { return WriteVal(V); }
     // Writes while the instrument is ready; the value then becomes what the write returned.
     void WriteDirectVal(uint16_t V);
 

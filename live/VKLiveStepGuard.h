@@ -32,8 +32,6 @@ public:
     bool Allowed();
     // Whether a step is allowed now (no side effect).
     bool CanStep() const;
-    // The value the control showed before the step being handled.
-    int LastValue() const { return m_last; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

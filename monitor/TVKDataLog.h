@@ -50,7 +50,6 @@ public:
     TVKDataLogProtocol &Proto() { return *m_proto; }
     TVKLogConfTable &Table() { return m_table; }
     IVKDataLogLine &Line() { return *m_line; }
-    TVKDataLogSerialLine *SerialLine() const { return m_serial; }
     IVKTestPoller &Poller() { return *m_poller; }
 
     // ---- state the form shows ----

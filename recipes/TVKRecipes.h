@@ -59,7 +59,6 @@ public:
     // Grows or shrinks Params to count entries; existing objects below count are kept (pages hold
     // pointers to them), new ones are blank. Shrinking destroys the objects beyond count.
     void SizeParams(int count);
-    uint16_t ParamsCount() const { return MaxNumPar; }
 
     // Resets the recipe to the model's defaults: built-in set or scale table.
     virtual void VKLoadDefault() = 0;

@@ -34,7 +34,6 @@ public:
 
     // Knob: the write-enable window (0: open until another word is written to 123).
     void setWriteWindow(int ms);
-    int writeWindow() const { return m_windowMs; }
 
     // Starts the unit's clock: the measurements follow the reference, a calibration ends.
     void startClock(int periodMs = 100);

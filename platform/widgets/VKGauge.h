@@ -25,7 +25,6 @@ public:
     void setSplitColour(const QColor &c);
     QColor splitColour() const { return m_splitColour; }
     void setNeedleColour(const QColor &c);
-    QColor needleColour() const { return m_needleColour; }
     // Extra needles 1 and 2.
     void setExtraNeedle(int i, double v);
     void setExtraOpacity(int alpha);   // 0 (hidden) .. 255
