@@ -143,7 +143,6 @@ private:
     void BeginContent(qint64 size);
     void FinishReply();
     void FailReply(const QString &reason);
-    void EndDiscard();
     void RetryConfig();
     void UpdateProgress();
     void OnWD();

@@ -26,7 +26,6 @@ public:
     QString ValColorChanged = QStringLiteral("clBlack");
     bool Changed = false;
 
-
     // The row in the markup of the program's HTML lists, for the active recipe (its name font;
     // the VK47 and VK64 rows carry no striped paragraph).
     QString GetHTMLRow() const;
