@@ -9,7 +9,7 @@
 #include "TFormSimpleDownLoad.h"
 #include "TFormMain.h"
 #include "TFormSimpleUpLoad.h"
-#include "TFormTransferAddress.h"
+#include "TFormSV3PHUpDownLoad.h"
 #include "TVKConfigurator.h"
 #include "TVKRecipeFile.h"
 #include "TVKRecipes.h"

@@ -33,7 +33,6 @@ public:
     TVKPageDock &Dock() { return *m_dock; }
     QTreeWidget *Tree() const { return m_tree; }
     QStackedWidget *Pages() const { return m_pages; }
-    QWidget *HomePage() const { return m_home; }
     QWidget *MessagePage() const { return m_message; }
     // A model's page and its tab bar, which is built on first use (here at the latest).
     QWidget *ModelPage(int model);

@@ -81,11 +81,6 @@ TVKPageMaker TVKPageFactory::Maker(const QString &modelKey, TVKPageKind kind) co
     return m_makers.value(slotKey(modelKey, kind));
 }
 
-bool TVKPageFactory::Has(const QString &modelKey, TVKPageKind kind) const
-{
-    return m_makers.contains(slotKey(modelKey, kind));
-}
-
 // The page classes of every model, one line each; the maker gets the model's row, recipe, instance
 // name and parent.
 void TVKPageFactory::InstallDefaultsOnce()

@@ -91,7 +91,6 @@ public:
     // Registers (or replaces) the maker of a model's page; an empty maker removes it.
     void Register(const QString &modelKey, TVKPageKind kind, TVKPageMaker maker);
     TVKPageMaker Maker(const QString &modelKey, TVKPageKind kind) const;
-    bool Has(const QString &modelKey, TVKPageKind kind) const;
     void Clear() { m_makers.clear(); }
 
     // Every model's page classes as the program has them now.

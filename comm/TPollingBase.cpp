@@ -260,7 +260,6 @@ void TPollingBase::StopAndJoin()
     }
 }
 
-bool TPollingBase::Terminated() const { return m_shared->stop.load(); }
 bool TPollingBase::Stopping() const { return m_shared->stop.load(); }
 
 void TPollingBase::Run()

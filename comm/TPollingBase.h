@@ -143,8 +143,6 @@ public:
     const char *DelayKey() const { return m_family.DelayKey; }
     TVKStrumMBus *Strum() const { return m_strum; }
     IPollRecipe *Recipe() const { return m_recipe.get(); }
-    // Freeing has begun (the thread serves nothing more).
-    bool Terminated() const;
     // Complete cycles so far (wrap passes), for waits in tools and tests.
     uint64_t Cycles() const { return m_cycles.load(); }
 

@@ -36,11 +36,6 @@ public:
     // Copies of the capture blocks (1..6; the sixth is never read and stays 0) and of the name
     // block, each taken whole: never a block half filled by the thread.
     TPollWords dataArr(int i) const;
-    TPollWords dataArr1() const { return dataArr(1); }
-    TPollWords dataArr2() const { return dataArr(2); }
-    TPollWords dataArr3() const { return dataArr(3); }
-    TPollWords dataArr4() const { return dataArr(4); }
-    TPollWords dataArr5() const { return dataArr(5); }
     TPollWords dataArr6() const { return dataArr(6); }
     TPollWords dataProfName() const;
     // The last complete capture: all five blocks as they stood when the step that reads blocks 4

@@ -16,19 +16,6 @@
 
 TVKSerPortMBus *PortaSeriale = nullptr;
 
-namespace {
-TVKSerPortMBus::MasterFactory &defaultFactory()
-{
-    static TVKSerPortMBus::MasterFactory f = [] { return MbusCreateRtuMaster(); };
-    return f;
-}
-} // namespace
-
-void TVKSerPortMBus::SetDefaultMasterFactory(MasterFactory factory)
-{
-    defaultFactory() = factory ? std::move(factory) : MasterFactory([] { return MbusCreateRtuMaster(); });
-}
-
 // The port list is walked when it is asked for (the options dialog): walking every serial
 // device of the system is the slowest thing a start-up could do and nothing needs it there.
 TVKSerPortMBus::TVKSerPortMBus(QObject *parent) : QObject(parent) {}
@@ -121,7 +108,7 @@ QString TVKSerPortMBus::GetComConf() const
 void TVKSerPortMBus::Connect()
 {
     if (!m_masterOwner) {
-        m_masterOwner = m_factory ? m_factory() : defaultFactory()();
+        m_masterOwner = m_factory ? m_factory() : MbusCreateRtuMaster();
         m_master = m_masterOwner.get();
     }
     MbusMaster *m = m_masterOwner.get();

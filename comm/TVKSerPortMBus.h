@@ -76,8 +76,6 @@ public:
     QStringList VKGetAvailablePort();
 
     QString GetComConf() const;
-    QString GetComNum() const { return VKComSetting.Ser_PortNumber; }
-    QString GetComTxt() const { return VKComSetting.Ser_PortNumber; }
     QString GetComBaudTxt() const { return QString::number(VKComSetting.Ser_Baudrate); }
     QString StringStatuBar_Com() const;
     QString StringStatuBar_ComSearch() const;
@@ -96,7 +94,6 @@ public:
 
     // ---- master factory (tests use the simulator's loopback master) ----
     void SetMasterFactory(MasterFactory factory) { m_factory = std::move(factory); }
-    static void SetDefaultMasterFactory(MasterFactory factory);
 
 signals:
     // Text for panel 1 of the main window's status bar (HTML).

@@ -14,12 +14,6 @@ void TVKStrumVarMBus::SetVal(uint16_t v)
     while (!m_word.compare_exchange_weak(w, (w & 0xFFFF0000u) | v)) {}
 }
 
-void TVKStrumVarMBus::SetOldVal(uint16_t v)
-{
-    uint32_t w = m_word.load();
-    while (!m_word.compare_exchange_weak(w, (uint32_t(v) << 16) | (w & 0xFFFFu))) {}
-}
-
 void TVKStrumVarMBus::Set(uint16_t oldVal, uint16_t v)
 {
     m_word = (uint32_t(oldVal) << 16) | v;

@@ -17,7 +17,6 @@ public:
     uint16_t fVal() const { return static_cast<uint16_t>(m_word.load() & 0xFFFF); }
     int16_t fOldVal() const { return static_cast<int16_t>(m_word.load() >> 16); }
     void SetVal(uint16_t v);                 // current value; the previous one stays
-    void SetOldVal(uint16_t v);              // previous value; the current one stays
     void Set(uint16_t oldVal, uint16_t v);   // both at once
     void Shift(uint16_t v);                  // previous := current, current := v
 
@@ -34,7 +33,6 @@ public:
     bool ReadVal();
     // Writes this register; the value becomes what the write returned (0 after a failure).
     uint16_t WriteVal(uint16_t V);
-    uint16_t WriteValOnly(uint16_t V) { return WriteVal(V); }
     // Writes while the instrument is ready; the value then becomes what the write returned.
     void WriteDirectVal(uint16_t V);
 

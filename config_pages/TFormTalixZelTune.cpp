@@ -8,7 +8,7 @@
 #include "VKSignalLed.h"
 #include "VKTalixCRegs.h"
 #include "VKTalixCSExOverride.h"
-#include "VKTestSessionTalixZel.h"
+#include "VKTalixZelPoller.h"
 #include "VKUnitWordsTalixC.h"
 #include "TFormSecurity.h"
 

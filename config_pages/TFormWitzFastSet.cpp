@@ -428,11 +428,6 @@ int TFormWitzFastSet::PagerIndexOfGroup(int group) const
     return -1;
 }
 
-QListWidget *TFormWitzFastSet::GroupList(int group) const
-{
-    return group >= 0 && group < static_cast<int>(m_groupLists.size()) ? m_groupLists[static_cast<size_t>(group)] : nullptr;
-}
-
 void TFormWitzFastSet::rebuildPager()
 {
     const auto shown = m_logic->GroupVisible;

@@ -79,7 +79,6 @@ public:
 
     // Toolbox index of a group (-1 when the group is not shown).
     int PagerIndexOfGroup(int group) const;
-    QListWidget *GroupList(int group) const;
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -38,7 +38,6 @@ public:
     void VKClearSummary() override { Page.VKClearSummary(); }
     void VKSetNotes(const QString &notes) override { Page.VKSetNotes(notes); }
     void VKSetName(const QString &name) override { Page.VKSetName(name); }
-    void VKFRLoadFrame(int chapter, int item) { Page.VKFRLoadFrame(chapter, item); }
 
     // The menu item of an entry, and a click on it (as the user's).
     QListWidgetItem *MenuItem(int i) const { return i >= 0 && i < int(m_items.size()) ? m_items[size_t(i)] : nullptr; }

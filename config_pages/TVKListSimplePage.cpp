@@ -1,7 +1,7 @@
 #include "TVKListSimplePage.h"
 
 #include "FormTalReport.h"
-#include "TFormTransferAddress.h"
+#include "TFormSV3PHUpDownLoad.h"
 #include "TLNGLang2System.h"
 #include "TVKConfigurator.h"
 #include "TVKRecipes.h"
@@ -72,8 +72,6 @@ bool needsTable(P::Action a)
 
 } // namespace
 
-const TVKListSimplePage::ItemDef &TVKListSimplePage::Def(Item i) { return kItems[i]; }
-
 const TVKListSimplePage::Layout &TVKListSimplePage::SolvaraLayout() { return kSolvara; }
 
 TVKListSimplePage::TVKListSimplePage(TVKRecipesSV3PH &rec, const Layout &layout)
@@ -105,14 +103,6 @@ QString TVKListSimplePage::ItemCaption(int i) const
     const ItemDef &d = DefAt(i);
     const QString t = Text(QLatin1String(d.key));
     return t == QLatin1String("-") ? QLatin1String(d.design) : t;
-}
-
-int TVKListSimplePage::IndexOf(const char *name) const
-{
-    for (int i = 0; i < Count(); ++i)
-        if (qstrcmp(DefAt(i).name, name) == 0)
-            return i;
-    return -1;
 }
 
 // Code below that reads the active recipe (report, transfers, wizard) must see this page's one.
@@ -222,12 +212,6 @@ void TVKListSimplePage::VKClearSummary()
 {
     m_summary.clear();
     changed();
-}
-
-void TVKListSimplePage::VKFRLoadFrame(int chapter, int item)
-{
-    if (chapter == 0 && item == 0)
-        VKFreeTransferDialogs();
 }
 
 void TVKListSimplePage::VKSetNotes(const QString &notes)

@@ -56,9 +56,6 @@ public:
         bool (*byModel)();
     };
     static const Layout &SolvaraLayout();
-    // The SOLVARA-type items.
-    static const ItemDef &Def(Item i);
-    static bool IsGroupItem(Item i) { return Def(i).action == Action::Group; }
 
     // Pictures of the group items: still to see, seen.
     static constexpr int ImageToDo = 8;
@@ -74,8 +71,6 @@ public:
     const ItemDef &DefAt(int i) const { return m_layout->items[i]; }
     bool IsGroupAt(int i) const { return DefAt(i).action == Action::Group; }
     bool SelectAll() const { return m_layout->selectAll; }
-    // The item of a name ("PLMenu3"), -1 when the page has none.
-    int IndexOf(const char *name) const;
 
     // ---- what the page shows ----
     bool ItemVisible(int i) const { return m_visible[size_t(i)]; }
@@ -103,9 +98,6 @@ public:
     void VKInitTree();
     void VKPrintSummary();
     void VKClearSummary();
-    // With chapter 0 and item 0: frees the transfer address dialogs, so the next transfer makes
-    // them afresh.
-    void VKFRLoadFrame(int chapter, int item);
     void VKSetNotes(const QString &notes);
     void VKSetName(const QString &name);
 

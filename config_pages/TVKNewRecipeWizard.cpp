@@ -95,14 +95,6 @@ void TVKChoiceGroup::MoveTo(int tag, int pos)
     Buttons.insert(Buttons.begin() + pos, b);
 }
 
-std::vector<int> TVKChoiceGroup::Order() const
-{
-    std::vector<int> tags;
-    for (const TVKChoiceButton &b : Buttons)
-        tags.push_back(b.Tag);
-    return tags;
-}
-
 TVKFiringLayout VKArrangeFiringIcon(const TVKChoiceGroup &firing, const std::map<int, int> &groupExtra)
 {
     TVKFiringLayout l;

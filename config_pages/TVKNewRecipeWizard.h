@@ -56,8 +56,6 @@ public:
     int Pressed() const;
     // Moves the button to position pos; the others keep their order.
     void MoveTo(int tag, int pos);
-    // Tags in position order.
-    std::vector<int> Order() const;
 };
 
 // Stacked layout of the firing buttons: the visible ones from the top, each under the previous,

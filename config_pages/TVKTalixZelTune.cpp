@@ -8,7 +8,7 @@
 #include "VKOpenUrl.h"
 #include "VKTalixCRegs.h"
 #include "VKTestSession.h"
-#include "VKTestSessionTalixZel.h"
+#include "VKTalixZelPoller.h"
 #include "VKUnitWordsTalixC.h"
 
 #include <QStringList>

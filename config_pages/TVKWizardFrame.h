@@ -42,7 +42,6 @@ public:
 
     int StepCount() const { return m_captions.size(); }
     int ActiveStep() const { return m_active; }
-    int FirstShown() const { return m_first; }
     bool StepShown(int i) const;
     State StepState(int i) const;
     QString StepCaption(int i) const { return m_captions.value(i); }

@@ -65,8 +65,6 @@ int OptionCount(int page)
     }
 }
 
-TVKValue *Field(int page, TVKRecipesVK47 &rec) { return field(page, rec); }
-
 TVKTopicView View(int page, const TVKRecipesVK47 &rec)
 {
     TVKTopicView v;

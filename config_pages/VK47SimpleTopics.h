@@ -24,8 +24,6 @@ enum Page { Load = 1, Phases, CommandType, FiringType, FiringOpt, OutPar, HB };
 
 // Options of a page (codes 1..n; 0 for pages without options).
 int OptionCount(int page);
-// The recipe field a page's options choose.
-TVKValue *Field(int page, TVKRecipesVK47 &rec);
 TVKTopicView View(int page, const TVKRecipesVK47 &rec);
 // The user chose option code on the page: the recipe is marked changed (the Phases page too), the
 // code stored raw and the page's interlocks and defaults applied. A code the page does not offer

@@ -9,7 +9,7 @@
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
 #include "VKTestPollers.h"
-#include "VKTestSessionTalixZel.h"
+#include "VKTalixZelPoller.h"
 
 #include <QColor>
 #include <QFont>

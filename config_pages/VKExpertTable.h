@@ -44,7 +44,6 @@ public:
 
     explicit TVKExpertTable(Page page, QObject *parent = nullptr);
 
-    Page PageKind() const { return m_page; }
     // The recipe the table shows (the active one when the page is shown) and the adapter writes
     // go to; the adapter defaults to the model's family (VKExpertPollerFor).
     void SetRecipe(TVKRecipes *rec);

@@ -65,12 +65,6 @@ std::optional<long> CurrentLimitRaw(long double loadCurrent, long double unitSiz
     return 10L * static_cast<long>(TVKValue::RoundHalfEven(q));
 }
 
-LimitSource LimitSourceOf(int appType)
-{
-    const TypeRow *r = rowOf(appType);
-    return r ? r->limit : LimitSource::None;
-}
-
 TFastTuneTab FasttuneFillTable(int appType, const FillInputs &in)
 {
     TFastTuneTab tab;

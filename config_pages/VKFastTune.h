@@ -56,7 +56,6 @@ struct FillInputs {
     uint16_t limitMin = 0, limitMax = 0xFFFF;
 };
 
-LimitSource LimitSourceOf(int appType);
 // The proposal for an application type (0..13); type 0 and unknown types give an empty table.
 TFastTuneTab FasttuneFillTable(int appType, const FillInputs &in);
 

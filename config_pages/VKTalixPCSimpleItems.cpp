@@ -48,8 +48,6 @@ const P::Layout kLayout{kItems, ItemCount, true, fastSettingsOfActiveModel};
 
 } // namespace
 
-Range MenuRange(int tag) { return tag >= 1 && tag <= 8 ? kMenuRanges[tag - 1] : Range{0, 0}; }
-
 const TVKListSimplePage::Layout &Layout() { return kLayout; }
 
 } // namespace VKTalixPC

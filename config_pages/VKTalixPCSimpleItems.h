@@ -14,13 +14,11 @@ enum Item {
     ItemCount
 };
 
-// Group range Start <= Grp < End of the window with this Tag (1..8); neighbouring windows share
-// four groups. {0, 0} for any other Tag.
+// Group range Start <= Grp < End of a window (Tag 1..8); neighbouring windows share four groups.
 struct Range
 {
     int start, end;
 };
-Range MenuRange(int tag);
 
 const TVKListSimplePage::Layout &Layout();
 

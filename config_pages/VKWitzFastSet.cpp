@@ -12,7 +12,7 @@
 #include "VKMsgBox.h"
 #include "VKTalixCRegs.h"
 #include "VKTestSession.h"
-#include "VKTestSessionTalixZel.h"
+#include "VKTalixZelPoller.h"
 #include "VKTransferEngine.h"
 #include "VKUnitWordsTalixC.h"
 #include "VKUtils.h"

@@ -22,8 +22,6 @@ public:
     // Lays the page out for the unit type; -1 forces it, 0 acts only when the type changed.
     virtual void CheckModel(int ForzaRefresh) = 0;
 
-    // Raw value the navigator presets into parameter 36 before CheckModel(-1); -1 for none.
-    virtual int PresetUnitType() const { return -1; }
     // Gives the on-line button the focus (after docking).
     virtual void FocusOnLine() {}
     // The page's form, for docking.

@@ -78,11 +78,9 @@ TFormSecurity::~TFormSecurity()
         FormSecurity = nullptr;
 }
 
-void TFormSecurity::SetRecipe(IVKSecurityRecipe *recipe) { m_recipe = recipe; }
-
 IVKSecurityRecipe &TFormSecurity::Recipe() const
 {
-    return m_recipe ? *m_recipe : const_cast<TVKSecurityLevels &>(m_builtIn);
+    return const_cast<TVKSecurityLevels &>(m_builtIn);
 }
 
 const VKPasswordSetting &TFormSecurity::PasswordKey(int level)

@@ -69,8 +69,6 @@ public:
     // Text of the level label of the window (lblActualLevel).
     QString lblActualLevel;
 
-    // The recipe side; null means the built-in TVKSecurityLevels.
-    void SetRecipe(IVKSecurityRecipe *recipe);
     IVKSecurityRecipe &Recipe() const;
     TVKSecurityLevels &BuiltInLevels() { return m_builtIn; }
 
@@ -116,7 +114,6 @@ private:
     void storeLevel(uint16_t level);
 
     TVKSecurityLevels m_builtIn;
-    IVKSecurityRecipe *m_recipe = nullptr;
     VKPasswordSetting::Store m_store;
 };
 

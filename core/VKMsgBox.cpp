@@ -189,7 +189,6 @@ QList<VKMsgShown> &heldMessages()
 } // namespace
 
 void VKHoldMessages(bool hold) { g_holding = hold; }
-bool VKMessagesHeld() { return g_holding; }
 QList<VKMsgShown> VKHeldMessages() { return heldMessages(); }
 void VKDropHeldMessages() { heldMessages().clear(); }
 

@@ -91,7 +91,6 @@ int VKShowMsg(const QString &text, const QColor &colour, int kind);
 // Start-up: what goes wrong before the main window is up (a missing table, a second copy) is
 // held and shown, in order, once the window is up, so none is lost or only printed.
 void VKHoldMessages(bool hold);
-bool VKMessagesHeld();
 QList<VKMsgShown> VKHeldMessages();
 // Shows the held messages one after the other and forgets them.
 void VKShowHeldMessages();

@@ -1,7 +1,7 @@
 #pragma once
 // Windows that a lower layer opens but may not include: a page asks for a tool by name and the
 // shell, which knows the windows, installs how each one opens at start-up. A tool without an
-// opener simply does not open (its window does not exist in this build yet).
+// opener (a test without the shell, or after the shell removed them on closing) does not open.
 #include <functional>
 
 enum class TVKTool {

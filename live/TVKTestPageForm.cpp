@@ -131,14 +131,12 @@ TVKTestPageForm::~TVKTestPageForm()
         QObject::disconnect(m_session.get(), nullptr, this, nullptr);
 }
 
-TVKStrumMBus *TVKTestPageForm::ActiveStrum()
-{
-    return PortaSeriale ? PortaSeriale->fGetVKStrum(PortaSeriale->ActiveStrumIndex) : nullptr;
-}
+TVKTestUnit TVKTestPageForm::Unit() const { return m_session ? m_session->Unit() : VKActiveTestUnit(); }
 
-TVKRecipes *TVKTestPageForm::ActiveRecipe()
+TVKRecipes *TVKTestPageForm::ActiveRecipe() const
 {
-    return PActiveRec;
+    const TVKTestUnit u = Unit();
+    return u.Recipe ? u.Recipe() : nullptr;
 }
 
 void TVKTestPageForm::VKLanguage()
@@ -202,13 +200,14 @@ void TVKTestPageForm::OnTick()
 
 void TVKTestPageForm::WatchPortSearch()
 {
-    if (!PortaSeriale || m_watchedPort == PortaSeriale)
+    TVKSerPortMBus *port = Port();
+    if (!port || m_watchedPort == port)
         return;
     if (m_watchedPort)
         QObject::disconnect(m_watchedPort, nullptr, this, nullptr);
-    m_watchedPort = PortaSeriale;
-    m_portSearching = PortaSeriale->VKSetSerialPortSV_InExecution;
-    connect(PortaSeriale, &TVKSerPortMBus::searchBusy, this, [this](bool busy) {
+    m_watchedPort = port;
+    m_portSearching = port->VKSetSerialPortSV_InExecution;
+    connect(port, &TVKSerPortMBus::searchBusy, this, [this](bool busy) {
         m_portSearching = busy;
         UpdateSearchBusy();
     });
@@ -284,7 +283,8 @@ void TVKTestPageForm::GBOnLineClick(bool down)
 
 bool TVKTestPageForm::SearchUnit()
 {
-    return PortaSeriale && PortaSeriale->VKSetSerialPortSV();
+    TVKSerPortMBus *port = Port();
+    return port && port->VKSetSerialPortSV();
 }
 
 TVKTestSession &TVKTestPageForm::Session()
@@ -358,7 +358,7 @@ VKLiveStepGuard *TVKTestPageForm::GuardLiveStep(QAbstractSlider *slider)
 
 std::unique_ptr<TVKTestSession> TVKTestPageForm::MakeSession()
 {
-    return std::make_unique<TVKTestSession>(Poller(), MakeProfile());
+    return std::make_unique<TVKTestSession>(Poller(), MakeProfile(), VKActiveTestUnit());
 }
 
 TVKTestSession::Profile TVKTestPageForm::MakeProfile()
@@ -384,7 +384,7 @@ bool TVKTestPageForm::CheckUnitModel()
 
 bool TVKTestPageForm::CheckByteUnitModel(int slot)
 {
-    TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(slot) : nullptr;
+    TVKStrumMBus *s = StrumAt(slot);
     if (s && s->Check121(0x00FF))
         return true;
     TVKRecipes *rec = VKConfigurator ? VKConfigurator->RecipeByKey(ModelKey) : nullptr;
@@ -397,9 +397,10 @@ bool TVKTestPageForm::CheckByteUnitModel(int slot)
 
 void TVKTestPageForm::GoOnLine()
 {
-    if (!PortaSeriale || m_inGoOnLine)
+    TVKSerPortMBus *port = Port();
+    if (!port || m_inGoOnLine)
         return;
-    if (PortaSeriale->VKSetSerialPortSV_InExecution) {
+    if (port->VKSetSerialPortSV_InExecution) {
         QSignalBlocker b(GBOnLine);
         GBOnLine->setChecked(true);
         return;

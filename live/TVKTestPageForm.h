@@ -95,9 +95,13 @@ public:
     QLabel *lblLink = nullptr;           // "the unit does not answer" while the link is down
 
 protected:
-    // The active instrument and recipe (the page always works on the active model).
-    static TVKStrumMBus *ActiveStrum();
-    static TVKRecipes *ActiveRecipe();
+    // What the page works on: its session's unit once the session is made, before that the
+    // program's (the page always works on the active model).
+    TVKTestUnit Unit() const;
+    TVKSerPortMBus *Port() const { return Unit().Port; }
+    TVKStrumMBus *ActiveStrum() const { return Unit().Strum(); }
+    TVKStrumMBus *StrumAt(int slot) const { return Unit().StrumAt(slot); }
+    TVKRecipes *ActiveRecipe() const;
 
     // ---- hooks of the family ----
     // The family's polling thread.

@@ -1,7 +1,6 @@
 #include "VKLiveStepGuard.h"
 
 #include <QAbstractSlider>
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -33,12 +32,6 @@ VKLiveStepGuard::VKLiveStepGuard(QAbstractSlider *slider, std::function<bool()> 
       m_tellOffline(std::move(tellOffline)), m_last(slider->value())
 {
     slider->installEventFilter(this);
-}
-
-VKLiveStepGuard::VKLiveStepGuard(QAbstractSpinBox *spin, std::function<bool()> onLine, std::function<void()> tellOffline)
-    : QObject(spin), m_control(spin), m_onLine(std::move(onLine)), m_tellOffline(std::move(tellOffline))
-{
-    spin->installEventFilter(this);
 }
 
 bool VKLiveStepGuard::CanStep() const
@@ -81,7 +74,6 @@ bool VKLiveStepGuard::eventFilter(QObject *watched, QEvent *event)
         return false;
     const QEvent::Type t = event->type();
     const bool wheel = t == QEvent::Wheel;
-    // A press on a spin box may start an edit of its text; only its step keys and wheel count.
     const bool press = m_slider && (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick);
     const bool key = t == QEvent::KeyPress && isStepKey(event);
     if (!wheel && !press && !key)

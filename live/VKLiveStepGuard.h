@@ -1,8 +1,7 @@
 #pragma once
-// Keeps a slider or spin box whose steps write to the unit from stepping when it must not.
+// Keeps a slider whose steps write to the unit from stepping when it must not.
 //
-// A slider steps on its own after a press on its track (and a spin box after a press on an
-// arrow) until the mouse is released. A message box opened from one of those steps takes the
+// A slider steps on its own after a press on its track until the mouse is released. A message box opened from one of those steps takes the
 // release, so the control would go on stepping behind the box, each step raising another box
 // and, once writing is allowed, sending a write of its own. Guarded:
 // - a press (mouse, key or wheel) while the page is off line steps nothing and raises exactly
@@ -10,7 +9,7 @@
 // - a wheel turn reaches the control only once it has the focus (the application's wheel policy
 //   passes any other turn on to the page), so a wheel turn counts as a press here;
 // - a step that arrives while a modal window is open, or while the control lacks the focus, is
-//   refused: Allowed() is false, the stepping is stopped and a slider goes back to the value it
+//   refused: Allowed() is false, the stepping is stopped and the slider goes back to the value it
 //   had before that step.
 #include <QObject>
 #include <QPointer>
@@ -18,7 +17,6 @@
 #include <functional>
 
 class QAbstractSlider;
-class QAbstractSpinBox;
 class QWidget;
 
 class VKLiveStepGuard : public QObject
@@ -28,15 +26,12 @@ public:
     // onLine: the page is on line (asked without any message); tellOffline: shows the page's
     // one message for an action made off line.
     VKLiveStepGuard(QAbstractSlider *slider, std::function<bool()> onLine, std::function<void()> tellOffline);
-    VKLiveStepGuard(QAbstractSpinBox *spin, std::function<bool()> onLine, std::function<void()> tellOffline);
 
     // To be asked first by the control's change handler: false when this step must write nothing
     // (it has then been undone and the stepping stopped).
     bool Allowed();
     // Whether a step is allowed now (no side effect).
     bool CanStep() const;
-    // The value the control showed before the step being handled (sliders).
-    int LastValue() const { return m_last; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -23,8 +23,6 @@ std::optional<VKRetransmissionScale> VKRetransmissionScaleFor(uint16_t p68)
     }
 }
 
-void VKTalixCSExOverride(const QString &name, QDoubleSpinBox *spin) { VKTalixCSExOverride(name, spin, PActiveRec); }
-
 void VKTalixCSExOverride(const QString &name, QDoubleSpinBox *spin, TVKRecipes *recipe)
 {
     if (name != u"SE124" || !recipe)

@@ -20,6 +20,5 @@ std::optional<VKRetransmissionScale> VKRetransmissionScaleFor(uint16_t p68);
 
 // For name "SE124": applies the scale of the recipe's parameter 68 to spin and to the decimals of
 // the recipe's parameter 124. Any other name, or a value of 68 without a scale, changes nothing.
-// The recipe defaults to the active one; spin may be null (the decimals are set all the same).
-void VKTalixCSExOverride(const QString &name, QDoubleSpinBox *spin);
+// Spin may be null (the decimals are set all the same).
 void VKTalixCSExOverride(const QString &name, QDoubleSpinBox *spin, TVKRecipes *recipe);

@@ -8,7 +8,7 @@
 #include "TPollingVK64.h"
 #include "TVKRecipes.h"
 #include "TVKStrumMBus.h"
-#include "VKTestSessionTalixZel.h"
+#include "VKTalixZelPoller.h"
 
 // What a thread class takes is what it makes public: the adapters ask the class, so a request a
 // thread does not take cannot be offered by mistake.

@@ -68,8 +68,19 @@ QString VKTestSearchingText() { return LNG_Text(QStringLiteral("LIVE"), QStringL
 QString VKTestFoundText() { return LNG_Text(QStringLiteral("LIVE"), QStringLiteral("Found"), QStringLiteral("Found")); }
 QString VKTestNotFoundText() { return LNG_Text(QStringLiteral("LIVE"), QStringLiteral("NotFound"), QStringLiteral("NOT Found")); }
 
+TVKStrumMBus *TVKTestUnit::Strum() const { return Port ? Port->VKStrum(Port->ActiveStrumIndex) : nullptr; }
+
+TVKStrumMBus *TVKTestUnit::StrumAt(int slot) const { return Port ? Port->fGetVKStrum(slot) : nullptr; }
+
+TVKTestUnit VKActiveTestUnit() { return {PortaSeriale, [] { return PActiveRec; }}; }
+
 TVKTestSession::TVKTestSession(IVKTestPoller &poller, Profile profile, QObject *parent)
-    : QObject(parent), m_poller(poller), m_profile(std::move(profile))
+    : TVKTestSession(poller, std::move(profile), VKActiveTestUnit(), parent)
+{
+}
+
+TVKTestSession::TVKTestSession(IVKTestPoller &poller, Profile profile, TVKTestUnit unit, QObject *parent)
+    : QObject(parent), m_poller(poller), m_profile(std::move(profile)), m_unit(std::move(unit))
 {
     m_timer.setInterval(m_profile.tickMs);
     m_timer.setSingleShot(false);
@@ -82,12 +93,9 @@ TVKTestSession::TVKTestSession(IVKTestPoller &poller, Profile profile, QObject *
 
 TVKTestSession::~TVKTestSession() { std::erase(allSessions(), this); }
 
-TVKStrumMBus *TVKTestSession::Strum() const
-{
-    return PortaSeriale ? PortaSeriale->VKStrum(PortaSeriale->ActiveStrumIndex) : nullptr;
-}
+TVKStrumMBus *TVKTestSession::Strum() const { return m_unit.Strum(); }
 
-TVKRecipes *TVKTestSession::Recipe() const { return PActiveRec; }
+TVKRecipes *TVKTestSession::Recipe() const { return m_unit.Recipe ? m_unit.Recipe() : nullptr; }
 
 uint16_t TVKTestSession::Word(int n) const
 {
@@ -115,10 +123,11 @@ bool TVKTestSession::LinkError() const
 
 bool TVKTestSession::GoOnLine()
 {
-    if (!PortaSeriale)
+    TVKSerPortMBus *port = Port();
+    if (!port)
         return false;
     // A search started elsewhere is walking the baud rates: leave it alone.
-    if (PortaSeriale->VKSetSerialPortSV_InExecution || m_searching)
+    if (port->VKSetSerialPortSV_InExecution || m_searching)
         return false;
 
     m_unitChecked = false;
@@ -128,7 +137,7 @@ bool TVKTestSession::GoOnLine()
     m_searchCancelled = false;
     emit searchStarted();
     VKWaitShow(VKTestSearchingText());
-    const bool found = m_profile.search ? m_profile.search() : PortaSeriale->VKSetSerialPortSV();
+    const bool found = m_profile.search ? m_profile.search() : port->VKSetSerialPortSV();
     VKWaitHide();
     // Cancel in the wait box stops the search too: the user asked for no unit, found or not.
     const bool cancelled = m_searchCancelled || (!found && VKWaitCancel);
@@ -175,8 +184,8 @@ void TVKTestSession::CancelSearch()
         return;
     m_searchCancelled = true;
     VKWaitCancel = true;
-    if (PortaSeriale)
-        PortaSeriale->VKSetSerialPortSV_Cancel = true;
+    if (TVKSerPortMBus *port = Port())
+        port->VKSetSerialPortSV_Cancel = true;
 }
 
 void TVKTestSession::GoOffLine()
@@ -188,14 +197,15 @@ void TVKTestSession::GoOffLine()
     m_poller.Free();
     // Only a page that was on line talks to the unit here: a page called merely because every
     // page is taken off line must not write into whatever unit is connected now.
-    if (owned && PortaSeriale && PortaSeriale->Connected) {
+    TVKSerPortMBus *port = Port();
+    if (owned && port && port->Connected) {
         // A unit that was never checked, or may have been replaced since, is not written to.
         if (m_profile.relockRegister >= 0 && m_unitChecked && !addressChanged()) {
             if (TVKStrumMBus *s = Strum())
                 s->VKWriteID(m_profile.relockRegister, m_profile.relockWord);
         }
         if (m_profile.disconnectOnOffline)
-            PortaSeriale->Disconnect();
+            port->Disconnect();
     }
     m_online = false;
     m_unitChecked = false;
@@ -229,8 +239,8 @@ void TVKTestSession::setLink(TVKLinkState state)
     if (state != TVKLinkState::Live)
         m_unitChecked = false;
     // The main window's port panel says it too ("*Timeout Error*", "*Com open Error*").
-    if (PortaSeriale)
-        emit PortaSeriale->statusText(PortaSeriale->StringStatuBar_Com());
+    if (TVKSerPortMBus *port = Port())
+        emit port->statusText(port->StringStatuBar_Com());
     emit linkChanged(state);
 }
 
@@ -239,7 +249,8 @@ void TVKTestSession::CheckLink()
     if (!m_online || m_searching || m_inLinkCheck || m_inRecheck)
         return;
     TVKStrumMBus *s = Strum();
-    if (!s || !PortaSeriale)
+    TVKSerPortMBus *port = Port();
+    if (!s || !port)
         return;
     // Another model became the active one: this page is no longer the one on screen, and its
     // unit is no longer the active instrument. It goes off line and shows it.
@@ -278,8 +289,8 @@ void TVKTestSession::CheckLink()
         break;
     case TVKLinkState::PortLost:
         if (m_clock.elapsed() >= m_reopenAt) {
-            PortaSeriale->Connect();
-            if (PortaSeriale->Connected)
+            port->Connect();
+            if (port->Connected)
                 takeBack();
             else
                 m_reopenAt = m_clock.elapsed() + m_profile.reopenMs;
@@ -293,8 +304,8 @@ void TVKTestSession::losePort()
 {
     // The thread would only fail on the dead port; nothing may use it while it is reopened.
     m_poller.Free();
-    if (PortaSeriale)
-        PortaSeriale->Disconnect();
+    if (TVKSerPortMBus *port = Port())
+        port->Disconnect();
     m_reopenAt = m_clock.elapsed() + m_profile.reopenMs;
     setLink(TVKLinkState::PortLost);
 }

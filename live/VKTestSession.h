@@ -25,9 +25,11 @@
 // the same checks as going on line (a unit of another model takes the page off line with the
 // check's message); then the link is Live again.
 #include "TPollingBase.h"
+#include "TVKSerPortMBus.h"
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
@@ -89,6 +91,20 @@ public:
 
 enum class TVKLinkState { Live, NoAnswer, PortLost };
 
+// What a session works on, given to it when it is made: the port (its search, its connection, its
+// instruments) and the page's recipe. The instrument is the port's active one, since a page shows
+// the active model (its session goes off line when another becomes active); the recipe is looked
+// up when asked for, since reloading the recipes replaces them.
+struct TVKTestUnit {
+    QPointer<TVKSerPortMBus> Port;
+    std::function<TVKRecipes *()> Recipe;
+
+    TVKStrumMBus *Strum() const;            // the port's active instrument (null without a port)
+    TVKStrumMBus *StrumAt(int slot) const;  // the instrument in slot (the VK pages use a fixed one)
+};
+// The program's port and the active recipe: what every TEST page works on.
+TVKTestUnit VKActiveTestUnit();
+
 class TVKTestSession : public QObject, public IVKPageData
 {
     Q_OBJECT
@@ -118,6 +134,8 @@ public:
         bool borrowsThread = false;
     };
 
+    TVKTestSession(IVKTestPoller &poller, Profile profile, TVKTestUnit unit, QObject *parent = nullptr);
+    // On the program's port and the active recipe.
     TVKTestSession(IVKTestPoller &poller, Profile profile, QObject *parent = nullptr);
     ~TVKTestSession() override;
 
@@ -170,7 +188,10 @@ public:
     bool runDirect(const std::function<bool()> &op);
 
     // ---- what the page shows ----
+    const TVKTestUnit &Unit() const { return m_unit; }
+    TVKSerPortMBus *Port() const { return m_unit.Port; }
     TVKStrumMBus *Strum() const;
+    TVKStrumMBus *StrumAt(int slot) const { return m_unit.StrumAt(slot); }
     TVKRecipes *Recipe() const;
     uint16_t Word(int n) const override;
     bool WordChanged(int n) const override;
@@ -238,6 +259,7 @@ private:
 
     IVKTestPoller &m_poller;
     Profile m_profile;
+    TVKTestUnit m_unit;
     QTimer m_timer;
     bool m_online = false;
     bool m_searching = false;

@@ -38,7 +38,6 @@ public:
     void TBSetDateTimeClick();
     void TBConfigClick();
     void BtnSendCustomTimeClick();
-    void BtnSendPCTimeClick() { m_logic->SendPCTime(); }
     void AdvToolButton14Click() { close(); }
     void TBDataExplorerClick(bool down);
 

@@ -10,7 +10,7 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKTestSession.h"
-#include "VKTestSessionTalixZel.h"
+#include "VKTalixZelPoller.h"
 #include "VKWait.h"
 
 #include <QCoreApplication>
@@ -302,19 +302,6 @@ bool TVKDataLog::SendCustomTime(const Clock &c)
         return false;
     m_poller->ForceWrite(RegClock3, static_cast<uint16_t>(c.minute * 256 + c.second));
     return true;
-}
-
-bool TVKDataLog::SendPCTime()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    Clock c;
-    c.day = now.date().day();
-    c.month = now.date().month();
-    c.year = now.date().year();
-    c.hour = now.time().hour();
-    c.minute = now.time().minute();
-    c.second = now.time().second();
-    return SendCustomTime(c);
 }
 
 QString TVKDataLog::LoggerDevice() const

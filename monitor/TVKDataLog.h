@@ -50,7 +50,6 @@ public:
     TVKDataLogProtocol &Proto() { return *m_proto; }
     TVKLogConfTable &Table() { return m_table; }
     IVKDataLogLine &Line() { return *m_line; }
-    TVKDataLogSerialLine *SerialLine() const { return m_serial; }
     IVKTestPoller &Poller() { return *m_poller; }
 
     // ---- state the form shows ----
@@ -86,7 +85,6 @@ public:
     };
     Clock UnitClock() const;
     bool SendCustomTime(const Clock &c);
-    bool SendPCTime();
     // Pause between the three clock writes (400 ms).
     int ClockWritePauseMs = 400;
 

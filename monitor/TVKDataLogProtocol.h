@@ -92,7 +92,6 @@ public:
     void ReadFileTimer_Start();
     bool WDRunning() const { return tWD.isActive(); }
     bool ExitLogRunning() const { return tExitLog.isActive(); }
-    bool ReadFileRunning() const { return tReadFile.isActive(); }
     // Processes window messages for about w ms with VKWaitProcessOn set.
     void VKWaitProcess(int w);
     // Stops every timer and abandons a reply under way (the link is going away).
@@ -144,7 +143,6 @@ private:
     void BeginContent(qint64 size);
     void FinishReply();
     void FailReply(const QString &reason);
-    void EndDiscard();
     void RetryConfig();
     void UpdateProgress();
     void OnWD();

@@ -47,7 +47,6 @@ public:
 
     // Record rows (table rows 1..n).
     int RowCount() const { return static_cast<int>(m_rows.size()); }
-    const Row &RowAt(int row) const { return m_rows[row - 1]; }
     QString Cell(int row, int col) const { return m_rows[row - 1].cell[col]; }
     uint16_t CountLogConfTabItems = 1;
     std::array<TSaveLogConfRecord, MaxRecords> SaveLogConfTab{};

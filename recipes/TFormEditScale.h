@@ -145,8 +145,6 @@ public:
     QWidget *pnlLangSearch = nullptr;          // the grid's search footer
     QLineEdit *txtLangSearch = nullptr;
     QAction *actLangFindNext = nullptr;
-    // Fills the language grid from a table.
-    void LangRefresh(const TLNGLang2System &table);
 
     // Rebuilds the grid (and, for the VK47 and VK64, shows "Help" with the "Scale" tab hidden).
     void VKRefreshScale();

@@ -543,8 +543,6 @@ void TFormEditScale::buildLanguagePage()
     updateLangActions();
 }
 
-void TFormEditScale::LangRefresh(const TLNGLang2System &table) { LangEditor->LangRefresh(table); }
-
 void TFormEditScale::updateLangActions()
 {
     actSaveLanguage->setEnabled(LangEditor->SaveLanguageEnabled());

@@ -95,8 +95,6 @@ TFormSV3PHList::~TFormSV3PHList()
 }
 
 TVKRecipesSV3PH *TFormSV3PHList::Recipe() const { return m_model->Recipe(); }
-int TFormSV3PHList::ValToShowStart() const { return m_model->ValToShowStart; }
-int TFormSV3PHList::ValToShowEnd() const { return m_model->ValToShowEnd; }
 
 void TFormSV3PHList::VKReadLabel(uint16_t refType)
 {

@@ -27,8 +27,6 @@ public:
     void VKReadLabel(uint16_t refType = 0);
     // Shows one group range (start included, end excluded); -1, -1 keeps the last one.
     void VKHideNotUse(int start, int end);
-    int ValToShowStart() const;
-    int ValToShowEnd() const;
 
     TVKParamListModel *Model() const { return m_model; }
     // The rows as the grid shows them (group headers included while grouped).

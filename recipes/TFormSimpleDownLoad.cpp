@@ -1,7 +1,7 @@
 #include "TFormSimpleDownLoad.h"
 
 #include "DipSwitch8.h"
-#include "TFormTransferAddress.h"
+#include "TFormSV3PHUpDownLoad.h"
 #include "TVKRecipes.h"
 #include "TVKSerPortMBus.h"
 #include "VKFuncLang.h"

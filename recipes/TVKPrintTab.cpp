@@ -62,8 +62,3 @@ void TVKPrintTab::Clear()
     Tab.clear();
     Count = 0;
 }
-
-TVKPrintTabValue *TVKPrintTab::Row(int i) const
-{
-    return i >= 0 && i < int(Tab.size()) ? Tab[size_t(i)].get() : nullptr;
-}

@@ -26,8 +26,6 @@ public:
     QString ValColorChanged = QStringLiteral("clBlack");
     bool Changed = false;
 
-    bool IsTitle() const { return !fTitle.isEmpty(); }
-
     // The row in the markup of the program's HTML lists, for the active recipe (its name font;
     // the VK47 and VK64 rows carry no striped paragraph).
     QString GetHTMLRow() const;
@@ -47,5 +45,4 @@ public:
     TVKPrintTabValue *LastRow() const;
     void DeletteLast();
     void Clear();
-    TVKPrintTabValue *Row(int i) const;
 };

@@ -62,12 +62,6 @@ void TVKVisualGroups::Add(uint16_t min, uint16_t max)
     Count = static_cast<int>(Groups.size());
 }
 
-void TVKVisualGroups::Clear()
-{
-    Groups.clear();
-    Count = 0;
-}
-
 int TVKVisualGroups::GroupOf(uint16_t grp) const
 {
     for (int i = 0; i < Count; ++i)

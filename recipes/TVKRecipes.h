@@ -37,7 +37,6 @@ class TVKVisualGroups
 {
 public:
     void Add(uint16_t min, uint16_t max);
-    void Clear();
     // Index of the first group holding grp, or -1.
     int GroupOf(uint16_t grp) const;
     static bool Holds(const TVKVisualGroup &g, uint16_t grp) { return g.Min <= grp && grp < g.Max; }
@@ -60,7 +59,6 @@ public:
     // Grows or shrinks Params to count entries; existing objects below count are kept (pages hold
     // pointers to them), new ones are blank. Shrinking destroys the objects beyond count.
     void SizeParams(int count);
-    uint16_t ParamsCount() const { return MaxNumPar; }
 
     // Resets the recipe to the model's defaults: built-in set or scale table.
     virtual void VKLoadDefault() = 0;
@@ -198,8 +196,6 @@ public:
     void VKSetEXT();
     // Order code and dependency rules (see VKOrderCode.h and VKDependentDefaults.h).
     QString VKComponiCodice(const QString &Separatore);
-    QString VKComponiCodiceHTML(const QString &Separatore);
-    void VKSetDefForModify(uint16_t ParNum);
     void VKSetDefForModify(uint16_t ParNum, uint16_t Value);
 
     QString OrderCode[21];

@@ -1,7 +1,7 @@
 #include "TVKSimpleTransferForm.h"
 
 #include "DipSwitch8.h"
-#include "TFormTransferAddress.h"
+#include "TFormSV3PHUpDownLoad.h"
 #include "TVKSerPortMBus.h"
 #include "VKFuncLang.h"
 #include "VKHelp.h"

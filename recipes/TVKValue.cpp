@@ -136,12 +136,6 @@ long double TVKValue::UMReadValue() const
 
 long double TVKValue::UMReadRecValue() const { return engValue(RecBinVal, RecUMDecRead(), UMDecRead()); }
 
-long double TVKValue::UMDefValue() const
-{
-    const uint16_t d = UMDecRead();
-    return engValue(Def, d, d);
-}
-
 static int32_t toInt32(long double v)
 {
     const long double r = TVKValue::RoundHalfEven(v);
@@ -197,7 +191,6 @@ QString TVKValue::StepMessage(long double step)
 
 QString TVKValue::UMReadText() const { return FormatDec(UMReadValue(), UMDecRead()); }
 QString TVKValue::UMReadRecText() const { return FormatDec(UMReadRecValue(), RecUMDecRead()); }
-QString TVKValue::UMDefText() const { return FormatDec(UMDefValue(), UMDecRead()); }
 
 bool TVKValue::inEngRange(long double v, uint16_t d) const
 {

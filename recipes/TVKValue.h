@@ -41,16 +41,14 @@ public:
     uint16_t UMDecReal() const { return fUMDec; }
     void SetUMDecReal(uint16_t d) { fUMDec = d; }
 
-    // Engineering values of the live, recipe and default raw words.
+    // Engineering values of the live and recipe raw words.
     long double UMReadValue() const;
     long double UMReadRecValue() const;
-    long double UMDefValue() const;
     int32_t UMReadValueInt() const;
     int32_t RecUMReadValueInt() const;
     // The same as texts with their decimals and the locale's decimal separator.
     QString UMReadText() const;
     QString UMReadRecText() const;
-    QString UMDefText() const;
 
     // Engineering value into the live value (through SetBinVal) or into RecBinVal. 1 accepted;
     // 0 refused with the range message (red), value left as it was.

@@ -322,11 +322,6 @@ bool VKHasDependentRule(const QString &modelKey, uint16_t parNum)
     return false;
 }
 
-void TVKRecipesSV3PH::VKSetDefForModify(uint16_t ParNum)
-{
-    ::VKSetDefForModify(*this, ParNum);
-}
-
 void TVKRecipesSV3PH::VKSetDefForModify(uint16_t ParNum, uint16_t Value)
 {
     ::VKSetDefForModify(*this, ParNum, Value);

@@ -151,8 +151,3 @@ QString TVKRecipesSV3PH::VKComponiCodice(const QString &Separatore)
 {
     return ::VKComponiCodice(*this, Separatore);
 }
-
-QString TVKRecipesSV3PH::VKComponiCodiceHTML(const QString &Separatore)
-{
-    return ::VKComponiCodiceHTML(*this, Separatore);
-}

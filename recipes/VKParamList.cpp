@@ -25,17 +25,6 @@ TVKParamListModel::TVKParamListModel(TVKRecipesSV3PH *rec, QObject *parent) : QA
         m_headers << QString();
 }
 
-void TVKParamListModel::SetRecipe(TVKRecipesSV3PH *rec)
-{
-    if (rec == m_rec)
-        return;
-    beginResetModel();
-    m_rec = rec;
-    m_rows = 0;
-    m_visible.clear();
-    endResetModel();
-}
-
 TVKValue *TVKParamListModel::ParamOf(int row) const
 {
     return m_rec && row >= 0 && row < m_rows ? m_rec->Par(row) : nullptr;

@@ -26,7 +26,6 @@ public:
     explicit TVKParamListModel(TVKRecipesSV3PH *rec = nullptr, QObject *parent = nullptr);
 
     TVKRecipesSV3PH *Recipe() const { return m_rec; }
-    void SetRecipe(TVKRecipesSV3PH *rec);
 
     // Rebuilds rows and headers from the recipe (every caller passes 0: full rebuild).
     void VKReadLabel(uint16_t refType = 0);

@@ -63,7 +63,6 @@ public:
 
     void Tick();
     bool Running() const { return m_op != Op::Idle; }
-    Op CurrentOp() const { return m_op; }
     Result LastResult() const { return m_result; }
 
     // The waits between transactions. Tests replace them (the engine then goes on at once after

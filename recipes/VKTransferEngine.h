@@ -53,7 +53,6 @@ public:
     bool DownloadSpecial(uint16_t progress);
 
     bool Running() const { return m_mode != Mode::Idle; }
-    Mode CurrentMode() const { return m_mode; }
     Result LastResult() const { return m_result; }
     int FailedWrites() const { return m_failedWrites; }
     int FirstFailedRegister() const { return m_firstFailed; }

@@ -48,12 +48,6 @@ void DataLoggerPeer::setFile(const std::string &name, const std::string &content
     m_files[name] = content;
 }
 
-void DataLoggerPeer::removeFile(const std::string &name)
-{
-    std::lock_guard g(m_lock);
-    m_files.erase(name);
-}
-
 bool DataLoggerPeer::hasFile(const std::string &name) const
 {
     std::lock_guard g(m_lock);
@@ -65,15 +59,6 @@ std::string DataLoggerPeer::file(const std::string &name) const
     std::lock_guard g(m_lock);
     auto it = m_files.find(name);
     return it == m_files.end() ? std::string() : it->second;
-}
-
-std::vector<std::string> DataLoggerPeer::fileNames() const
-{
-    std::lock_guard g(m_lock);
-    std::vector<std::string> out;
-    for (const auto &f : m_files)
-        out.push_back(f.first);
-    return out;
 }
 
 bool DataLoggerPeer::takeModbusRequest()
@@ -111,16 +96,9 @@ std::vector<DataLoggerPeer::RecordWrite> DataLoggerPeer::recordWrites() const
     return m_writes;
 }
 
-bool DataLoggerPeer::waitFor(const std::function<bool(const std::vector<Command> &)> &pred, int timeoutMs) const
-{
-    std::unique_lock lk(m_lock);
-    return m_changed.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] { return pred(m_commands); });
-}
-
 void DataLoggerPeer::note(const std::string &text)
 {
     m_commands.push_back({std::chrono::steady_clock::now(), text});
-    m_changed.notify_all();
 }
 
 void DataLoggerPeer::receive(const uint8_t *p, size_t n, std::vector<Chunk> &out)

@@ -14,7 +14,6 @@
 // reply chunks on the line. Thread-safe.
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <cstdint>
 #include <map>
@@ -43,10 +42,8 @@ public:
 
     // ---- files ----
     void setFile(const std::string &name, const std::string &content);
-    void removeFile(const std::string &name);
     bool hasFile(const std::string &name) const;
     std::string file(const std::string &name) const;
-    std::vector<std::string> fileNames() const;
     // Two demo logs and a configuration of three records.
     void loadDemo();
     // A log file of about size bytes in the layout of the demo logs.
@@ -70,8 +67,6 @@ public:
     };
     std::vector<Command> commands() const;
     void clearCommands();
-    // Blocks the calling thread (a GUI-thread test whose timers must run polls commands() instead).
-    bool waitFor(const std::function<bool(const std::vector<Command> &)> &pred, int timeoutMs) const;
     // Bytes of the configuration write collected so far (the records) and their arrival times.
     struct RecordWrite {
         std::chrono::steady_clock::time_point time;
@@ -87,7 +82,6 @@ private:
     std::map<std::string, std::string>::iterator find(const std::string &name);
 
     mutable std::mutex m_lock;
-    mutable std::condition_variable m_changed;
     std::map<std::string, std::string> m_files;
     std::string m_line;
     bool m_collecting = false;     // records of an "f" follow

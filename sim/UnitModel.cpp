@@ -46,24 +46,6 @@ void UnitModel::setRegisterLimit(int limit)
     m_regLimit = std::clamp(limit, 0, RegisterSpace);
 }
 
-int UnitModel::registerLimit() const
-{
-    std::lock_guard g(m_lock);
-    return m_regLimit;
-}
-
-void UnitModel::setCoilLimit(int limit)
-{
-    std::lock_guard g(m_lock);
-    m_coilLimit = std::clamp(limit, 0, RegisterSpace);
-}
-
-int UnitModel::coilLimit() const
-{
-    std::lock_guard g(m_lock);
-    return m_coilLimit;
-}
-
 void UnitModel::setWriteGuard(int guardReg, uint16_t word, int first, int last, int windowMs)
 {
     std::lock_guard g(m_lock);

@@ -29,9 +29,6 @@ public:
     void setCoil(int address, bool value);
     // Highest data address + 1 the unit answers for; beyond it, exception 2.
     void setRegisterLimit(int limit);
-    int registerLimit() const;
-    void setCoilLimit(int limit);
-    int coilLimit() const;
     // Register writes in [first, last] are acknowledged but ignored unless register guardReg holds
     // word (units that need a write-enable word first). With windowMs > 0 the word opens the
     // registers only for that long after it was written.

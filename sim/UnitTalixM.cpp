@@ -77,8 +77,6 @@ void TalixMUnit::setInputFunctions(uint16_t di1, uint16_t di2)
     m_model.setReg(33, di2);
 }
 
-void TalixMUnit::setUnitType(uint16_t type) { m_model.setReg(36, type); }
-
 void TalixMUnit::recompute() { recomputeLocked(m_model); }
 
 std::vector<std::string> TalixMUnit::factoryJournal() const

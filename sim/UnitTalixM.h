@@ -44,10 +44,9 @@ public:
     bool apply(const std::string &modelKey, const Options &options);
     bool apply(const std::string &modelKey) { return apply(modelKey, Options{}); }
 
-    // Test harness: a status bit the unit raises by itself, the input functions, the unit type.
+    // Test harness: a status bit the unit raises by itself, the input functions.
     void setStatusBit(int bit, bool on);
     void setInputFunctions(uint16_t di1, uint16_t di2);
-    void setUnitType(uint16_t type);
     // Recomputes the status and the measurements from the command registers.
     void recompute();
 

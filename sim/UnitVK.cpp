@@ -124,18 +124,10 @@ void VKUnit::setAlarms(bool sc, bool hb, bool curLimit, bool overTemp)
     m_model.setReg(3, r3);
 }
 
-void VKUnit::setCurrentLimit(int b) { m_model.setReg(7, uint16_t(b & 0xFF)); }
-
 void VKUnit::setInputFunctions(int di1, int di2)
 {
     m_model.setReg(32, uint16_t(di1));
     m_model.setReg(33, uint16_t(di2));
-}
-
-void VKUnit::setChangedToV(bool on)
-{
-    const uint16_t r = m_model.reg(125);
-    m_model.setReg(125, on ? (r | 1) : (r & ~1));
 }
 
 void VKUnit::startClock(int periodMs)

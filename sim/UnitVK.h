@@ -34,7 +34,6 @@ public:
 
     // Knob: the write-enable window (0: open until another word is written to 123).
     void setWriteWindow(int ms);
-    int writeWindow() const { return m_windowMs; }
 
     // Starts the unit's clock: the measurements follow the reference, a calibration ends.
     void startClock(int periodMs = 100);
@@ -44,10 +43,8 @@ public:
     void setCalibrationTime(int ms) { m_calMs = ms; }
 
     // Harness: alarm bits of register 3 (SC bit 0, HB bit 1, current limit bit 4, over
-    // temperature bit 5), the current limit (register 7) and the changed-to-V bit of 125.
+    // temperature bit 5).
     void setAlarms(bool sc, bool hb, bool curLimit, bool overTemp);
-    void setCurrentLimit(int b);
-    void setChangedToV(bool on);
     // VK47: the functions of the digital inputs (registers 32 and 33; 4 = firing type by input).
     void setInputFunctions(int di1, int di2);
 

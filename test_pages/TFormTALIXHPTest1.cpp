@@ -703,8 +703,6 @@ QWidget *TFormTALIXHPTest1::buildOptions()
     return m_options;
 }
 
-void TFormTALIXHPTest1::SlideOptions(bool open) { m_options->slide(open); }
-
 bool TFormTALIXHPTest1::OptionsOpen() const { return m_options->isOpen(); }
 
 void TFormTALIXHPTest1::setPanelShown(QWidget *panel, bool shown)

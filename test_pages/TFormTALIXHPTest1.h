@@ -75,8 +75,6 @@ public:
     TVKTalixHPPage &Logic() { return m_logic; }
 
     // ---- the sliding options tab ----
-    // Slides the options tab in (true) or out; animated when the page is visible.
-    void SlideOptions(bool open);
     // Whether the options tab is out, or sliding out, over the page.
     bool OptionsOpen() const;
     // The handle at the page's right edge: a click slides the tab in or out (a locked tab stays).

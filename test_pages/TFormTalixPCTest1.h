@@ -212,7 +212,6 @@ public:
     void TBConfFielbusClick();
     void CBSetupClick();
     // The grid a copy works on: the one that had the focus last (the pop-up takes it meanwhile).
-    VKTalixPC::CopyGrid FocusedGrid() const { return m_focusedGrid; }
     void SetFocusedGrid(VKTalixPC::CopyGrid g) { m_focusedGrid = g; }
 
 protected:

@@ -105,7 +105,7 @@ TVKRecipesVK47 *Recipe47()
 } // namespace
 
 TFormVK47Test1::TFormVK47Test1(QWidget *parent)
-    : TVKTestPageForm(parent), VKDipAddressControls(StrumSlot),
+    : TVKTestPageForm(parent), VKDipAddressControls([this] { return StrumAt(StrumSlot); }),
       m_page(Session(), {StrumSlot, QStringLiteral("TEST_VK47"), true, false})
 {
     ShowOnLineByColour();
@@ -611,7 +611,8 @@ void TFormVK47Test1::AfterOffLine()
 
 bool TFormVK47Test1::SearchUnit()
 {
-    return PortaSeriale && PortaSeriale->VKSetSerialPort47();
+    TVKSerPortMBus *port = Port();
+    return port && port->VKSetSerialPort47();
 }
 
 TVKTestSession::Profile TFormVK47Test1::MakeProfile()

@@ -131,7 +131,7 @@ QString T(const QString &key)
 } // namespace
 
 TFormVK64Test1::TFormVK64Test1(QWidget *parent)
-    : TVKTestPageForm(parent), VKDipAddressControls(StrumSlot),
+    : TVKTestPageForm(parent), VKDipAddressControls([this] { return StrumAt(StrumSlot); }),
       m_page(Session(), {StrumSlot, QStringLiteral("TEST_VK64"), false, true})
 {
     ShowOnLineByColour();
@@ -326,7 +326,7 @@ void TFormVK64Test1::BuildBody()
         VKOpenTool(TVKTool::Scope);
         // Register 2 is read once for the scope; the Modbus layer keeps it apart from the thread.
         if (OnLine)
-            if (TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(StrumSlot) : nullptr)
+            if (TVKStrumMBus *s = StrumAt(StrumSlot))
                 s->Par[2].ReadVal();
     });
     connect(AdvGlassButton2, &QPushButton::clicked, this, [this] { VKSaveFormImg(window()); });
@@ -610,11 +610,10 @@ void TFormVK64Test1::GBResetClick()
 void TFormVK64Test1::BeforeOffLine()
 {
     m_page.EndCalibrationWait();
-    if (PortaSeriale)
-        if (TVKStrumMBus *s = PortaSeriale->fGetVKStrum(StrumSlot)) {
-            const QSignalBlocker b(SEIndirizzo);
-            SEIndirizzo->setValue(s->ID);
-        }
+    if (TVKStrumMBus *s = StrumAt(StrumSlot)) {
+        const QSignalBlocker b(SEIndirizzo);
+        SEIndirizzo->setValue(s->ID);
+    }
 }
 
 void TFormVK64Test1::AfterOffLine()
@@ -626,12 +625,13 @@ void TFormVK64Test1::AfterOffLine()
 bool TFormVK64Test1::SearchUnit()
 {
     VKRefreshDip1();
-    if (TVKStrumMBus *s = PortaSeriale ? PortaSeriale->fGetVKStrum(StrumSlot) : nullptr)
+    if (TVKStrumMBus *s = StrumAt(StrumSlot))
         s->SetAddress(uint16_t(SEIndirizzo->value()));
     // The thread made after the search samples into this page's buffers.
     VKPollSetVK64Page(this);
     // Searched twice: the first answer after the baud change may be a stale one.
-    return PortaSeriale && PortaSeriale->VKSetSerialPort64() && PortaSeriale->VKSetSerialPort64();
+    TVKSerPortMBus *port = Port();
+    return port && port->VKSetSerialPort64() && port->VKSetSerialPort64();
 }
 
 TVKTestSession::Profile TFormVK64Test1::MakeProfile()

@@ -16,7 +16,7 @@ TVKBytePage::TVKBytePage(TVKTestSession &session, Shape shape) : m_session(sessi
 
 TVKBytePage::~TVKBytePage() { EndCalibrationWait(); }
 
-TVKStrumMBus *TVKBytePage::Strum() const { return PortaSeriale ? PortaSeriale->fGetVKStrum(m_shape.slot) : nullptr; }
+TVKStrumMBus *TVKBytePage::Strum() const { return m_session.StrumAt(m_shape.slot); }
 
 uint16_t TVKBytePage::Reg(int n) const
 {

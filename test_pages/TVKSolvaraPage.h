@@ -103,8 +103,6 @@ public:
     // nothing when the user cancelled. The form installs the dialog; without one nothing opens.
     std::function<std::optional<uint16_t>(const QString &title, const TVKValue &v, TVKRecipes *r)> AskValue;
 
-    // A command is running (its waits process events): further clicks are ignored meanwhile.
-    bool Busy() const { return m_busy; }
     // Pause of the special write before the scales are computed again.
     static constexpr int SpecialWritePauseMs = 50;
 

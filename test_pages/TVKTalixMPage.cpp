@@ -39,8 +39,6 @@ QString TVKTalixMPage::TabTestName() const
     return r ? r->TabTestName : QString();
 }
 
-QString TVKTalixMPage::Text(const QString &key) const { return LNG_GetString(TabTestName(), key); }
-
 bool TVKTalixMPage::BuildView(TVKTalixMView &v, VKPageTexts &texts)
 {
     if (!m_session.ThreadExists())

@@ -74,7 +74,6 @@ public:
     TVKTestSession &Session() { return m_session; }
     QString ModelKey() const;
     QString TabTestName() const;
-    QString Text(const QString &key) const;
 
     // ---- refresh ----
     // One tick (nothing without a thread: returns false). Sets the Expert page's status when one

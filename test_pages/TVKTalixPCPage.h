@@ -64,7 +64,6 @@ public:
 
     // Zone rows (grid rows 1..n are model rows 0..n-1).
     void SetZoneRows(int rows);
-    int ZoneRows() const { return m_rows; }
     // Only the first n zone rows are refreshed (a zone count of 0 leaves the rows but refreshes
     // zone 1 alone): the rows after them keep what they last read, shown stale (greyed, not
     // editable) rather than as live values.
@@ -87,7 +86,6 @@ public:
     void SetDecimals(int column, int decimals);
     int Decimals(int column) const;
     void SetProgressColumn(int column) { m_progress = column; }
-    int ProgressColumn() const { return m_progress; }
     std::function<QColor(int row, int column)> CellColour;   // row 1..n; invalid colour: default
     std::function<bool(int row, int column)> BottomBorder;
     std::function<bool(int row, int column)> RightBorder;

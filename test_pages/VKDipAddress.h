@@ -1,22 +1,26 @@
 #pragma once
 // The address of a VK47 or VK64 unit, shown on the eight DIP switches and the address editor, and
 // set from either: kept to 1..247 (a broadcast or reserved address would lose the unit).
+#include <functional>
+
 class DipSwitch8;
 class QObject;
 class QSpinBox;
+class TVKStrumMBus;
 
-// Shows the address of the instrument in slot on both controls (1 without a port).
-void VKShowDipAddress(int slot, DipSwitch8 *dip, QSpinBox *edit);
+// Shows the address of the instrument on both controls (1 without one).
+void VKShowDipAddress(const TVKStrumMBus *strum, DipSwitch8 *dip, QSpinBox *edit);
 // Sets the instrument's address when it is valid, otherwise says so; both controls then show the
 // address in force. False when refused.
-bool VKSetDipAddress(int slot, int address, DipSwitch8 *dip, QSpinBox *edit);
+bool VKSetDipAddress(TVKStrumMBus *strum, int address, DipSwitch8 *dip, QSpinBox *edit);
 
 // The address controls of a VK47 or VK64 TEST page and their handlers; the page creates both
 // controls and connects them.
 class VKDipAddressControls
 {
 public:
-    explicit VKDipAddressControls(int slot) : m_slot(slot) {}
+    // strum: the page's instrument (null while there is none).
+    explicit VKDipAddressControls(std::function<TVKStrumMBus *()> strum) : m_strum(std::move(strum)) {}
 
     // Enter (13) in the address box: 1..247 sets the instrument's address, other values are
     // refused with a message; the switches are redrawn from the instrument either way.
@@ -33,5 +37,5 @@ public:
     DipSwitch8 *ImgDip = nullptr;   // the address on the unit's switches
 
 private:
-    int m_slot;
+    std::function<TVKStrumMBus *()> m_strum;
 };

@@ -16,7 +16,7 @@
 #include "VKMsgBox.h"
 #include "VKNameBinderWidgets.h"
 #include "VKScanner.h"
-#include "VKTestSessionTalixZel.h"
+#include "VKTalixZelPoller.h"
 #include "VKOpenUrl.h"
 #include "VKRichText.h"
 #include "VKTalixCLinks.h"
@@ -1888,14 +1888,6 @@ void VKRoutingPanel::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setPen(QPen(palette().color(QPalette::WindowText), 1));
     p.drawLines(m_lines);
-}
-
-bool TFormTALIXZelTest1::VKStsTH()
-{
-    if (!PortaSeriale)
-        return false;
-    const TVKStrumMBus *s = PortaSeriale->VKStrum(PortaSeriale->ActiveStrumIndex);
-    return s && VKTalixC::VKStsTH(s->Par[RegStatus].AsWord());
 }
 
 // ---------------------------------------------------------------------------------------------

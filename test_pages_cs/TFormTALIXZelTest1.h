@@ -85,7 +85,6 @@ public:
     // ---- ITestPage ----
     void VKLanguage() override;
     void CheckModel(int ForzaRefresh) override;
-    int PresetUnitType() const override { return 7; }
 
     // ---- life cycle ----
     // The unit check, before the thread and before any write: a unit that fails it is told so
@@ -106,9 +105,6 @@ public:
     void VKBlinking();
     void RefreshInput2();
     void WriteAI();   // the routing behind the input selectors
-
-    // Status bit of the active instrument (no page state: the service pages call it).
-    static bool VKStsTH();
 
     // ---- communication pop-up ----
     // The COM2 tab (index 1) builds its address links from registers 71..82.

@@ -382,52 +382,10 @@ bool IniFile::deleteKey(const QString &section, const QString &key)
     return changedLocked();
 }
 
-bool IniFile::eraseSection(const QString &section)
-{
-    QMutexLocker lock(&m_mutex);
-    checkFreshLocked();
-    const QString name = fold(section);
-    bool removed = false;
-    for (int i = 0; i < m_lines.size();) {
-        if (m_lines[i].kind == Line::Section && fold(m_lines[i].name) == name) {
-            int j = i + 1;
-            while (j < m_lines.size() && m_lines[j].kind != Line::Section)
-                ++j;
-            m_lines.remove(i, j - i);
-            removed = true;
-        } else {
-            ++i;
-        }
-    }
-    if (!removed)
-        return true;
-    reindexLocked();
-    return changedLocked();
-}
-
 void IniFile::setAutoSave(bool on)
 {
     QMutexLocker lock(&m_mutex);
     m_autoSave = on;
-}
-
-bool IniFile::autoSave() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_autoSave;
-}
-
-QString IniFile::text() const
-{
-    QMutexLocker lock(&m_mutex);
-    checkFreshLocked();
-    QString out;
-    for (int i = 0; i < m_lines.size(); ++i) {
-        out += m_lines[i].raw;
-        if (i + 1 < m_lines.size() || m_finalEol)
-            out += m_eol;
-    }
-    return out;
 }
 
 bool IniFile::saveLocked()
@@ -494,17 +452,6 @@ void IniFile::reload()
 {
     QMutexLocker lock(&m_mutex);
     loadLocked();
-}
-
-void IniFile::clear()
-{
-    QMutexLocker lock(&m_mutex);
-    m_lines.clear();
-    m_loaded = true;
-    m_dirty = true;
-    m_tooLarge = false;   // replacing the file whole loses nothing that was to be kept
-    m_finalEol = true;
-    reindexLocked();
 }
 
 QString IniFile::lastError() const

@@ -57,19 +57,14 @@ public:
     bool writeInteger(const QString &section, const QString &key, int value);
     bool writeBool(const QString &section, const QString &key, bool value);   // "1" / "0"
     bool deleteKey(const QString &section, const QString &key);
-    bool eraseSection(const QString &section);
 
     // Batch writing (recipe files with thousands of keys): turn auto-save off, write, then save().
     void setAutoSave(bool on);
-    bool autoSave() const;
     bool save();
     // Drops unsaved changes and reads the file again.
     void reload();
-    // Starts from an empty file (the next save replaces whatever is on disk).
-    void clear();
 
     QString lastError() const;
-    QString text() const;   // the whole content as it would be saved
 
 private:
     struct Line {

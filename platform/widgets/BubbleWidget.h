@@ -16,9 +16,7 @@ public:
     explicit BubbleWidget(QWidget *parent = nullptr);
 
     void setPointerPosition(PointerPos p);
-    PointerPos pointerPosition() const { return m_pointer; }
     void setBubbleColor(const QColor &c);
-    QColor bubbleColor() const { return m_color; }
     void setHtml(const QString &html);   // the program's markup, converted
     QString html() const { return m_html; }
     QLabel *label() const { return m_label; }

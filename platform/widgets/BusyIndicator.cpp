@@ -36,8 +36,7 @@ void BusyIndicator::paintEvent(QPaintEvent *)
     const qreal r = side / 2.0 - side / 8.0;
     const qreal dot = qMax<qreal>(1.5, side / 12.0);
     const int n = 12;
-    const QColor base = !isEnabled() ? palette().color(QPalette::Mid)
-                       : m_active.isValid() ? m_active : palette().color(QPalette::Highlight);
+    const QColor base = palette().color(isEnabled() ? QPalette::Highlight : QPalette::Mid);
     for (int i = 0; i < n; ++i) {
         const qreal a = qDegreesToRadians(i * 360.0 / n);
         const int age = ((m_angle * n / 360) - i + n) % n;   // 0 = the leading dot
@@ -47,12 +46,4 @@ void BusyIndicator::paintEvent(QPaintEvent *)
         p.setBrush(col);
         p.drawEllipse(c + QPointF(r * qCos(a), r * qSin(a)), dot, dot);
     }
-}
-
-void BusyIndicator::setActiveColour(const QColor &c)
-{
-    if (c == m_active)
-        return;
-    m_active = c;
-    update();
 }

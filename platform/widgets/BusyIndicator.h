@@ -16,9 +16,6 @@ public:
     void setStep(int degrees) { m_step = degrees; }
     bool isRunning() const { return m_timer.isActive(); }
     int position() const { return m_angle; }
-    // Colour of the dots; invalid: the palette's highlight (a page shows a link error in red).
-    void setActiveColour(const QColor &c);
-    QColor activeColour() const { return m_active; }
 
     QSize sizeHint() const override { return {24, 24}; }
 
@@ -34,5 +31,4 @@ private:
     QTimer m_timer;
     int m_angle = 0;
     int m_step = 30;
-    QColor m_active;
 };

@@ -25,9 +25,6 @@ public:
     // Toggles switch k as a click does (signals included).
     void toggleByUser(int k);
 
-    void setCaptions(const QString &on, const QString &off);
-    QString onCaption() const { return m_on; }
-    QString offCaption() const { return m_off; }
     // Caption shown above switch k: the "On" caption while its bit is clear.
     QString captionOf(int k) const { return bit(k) ? m_off : m_on; }
     // Switch under a point of the widget (1..8), 0 outside every switch.

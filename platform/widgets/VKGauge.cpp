@@ -72,8 +72,6 @@ void VKGauge::setExtraNeedle(int i, double v)
     update();
 }
 
-double VKGauge::extraNeedle(int i) const { return i >= 1 && i <= 2 ? m_extra[i - 1] : 0; }
-
 void VKGauge::setExtraOpacity(int alpha)
 {
     alpha = std::clamp(alpha, 0, 255);

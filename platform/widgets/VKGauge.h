@@ -25,10 +25,8 @@ public:
     void setSplitColour(const QColor &c);
     QColor splitColour() const { return m_splitColour; }
     void setNeedleColour(const QColor &c);
-    QColor needleColour() const { return m_needleColour; }
     // Extra needles 1 and 2.
     void setExtraNeedle(int i, double v);
-    double extraNeedle(int i) const;
     void setExtraOpacity(int alpha);   // 0 (hidden) .. 255
     int extraOpacity() const { return m_extraAlpha; }
 

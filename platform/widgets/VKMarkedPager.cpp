@@ -58,14 +58,6 @@ int VKMarkedPager::code(int index) const
     return w ? w->property(kCode).toInt() : -1;
 }
 
-int VKMarkedPager::indexOfCode(int c) const
-{
-    for (int i = 0; i < count(); ++i)
-        if (code(i) == c)
-            return i;
-    return -1;
-}
-
 void VKMarkedPager::setMarked(int index)
 {
     for (int i = 0; i < count(); ++i) {

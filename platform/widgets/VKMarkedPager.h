@@ -18,7 +18,6 @@ public:
     // Adds a page with its caption and mode code; returns its index.
     int addModePage(QWidget *page, const QString &caption, int code);
     int code(int index) const;
-    int indexOfCode(int code) const;
 
     // The mark of the unit's present mode.
     void setMarked(int index);       // marks index, clears the others

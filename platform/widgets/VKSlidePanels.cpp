@@ -182,12 +182,6 @@ QWidget *VKSlidePanels::widget(int index) const
     return index >= 0 && index < count() ? m_items[static_cast<size_t>(index)].content : nullptr;
 }
 
-void VKSlidePanels::setItemText(int index, const QString &caption)
-{
-    if (QToolButton *h = handle(index))
-        h->setText(caption);
-}
-
 QString VKSlidePanels::itemText(int index) const
 {
     const QToolButton *h = handle(index);

@@ -36,7 +36,6 @@ public:
     int indexOf(const QWidget *content) const;
     int count() const { return static_cast<int>(m_items.size()); }
     QWidget *widget(int index) const;
-    void setItemText(int index, const QString &caption);
     QString itemText(int index) const;
     // The panel shown when out (no sliding).
     int currentIndex() const { return m_current; }

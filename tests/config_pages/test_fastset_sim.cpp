@@ -6,7 +6,7 @@
 #include "TVKValue.h"
 #include "UnitTalixC.h"
 #include "VKTalixCRegs.h"
-#include "VKTestSessionTalixZel.h"
+#include "VKTalixZelPoller.h"
 #include "VKUnitWordsTalixC.h"
 #include "VKWitzFastSet.h"
 

@@ -3,7 +3,7 @@
 #include "LiveRig.h"
 
 #include "VKTestPollers.h"
-#include "VKTestSessionTalixZel.h"
+#include "VKTalixZelPoller.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 #include "TVKDataLog.h"
 #include "VKFileDialog.h"
 #include "VKTestSession.h"
-#include "VKTestSessionTalixZel.h"
+#include "VKTalixZelPoller.h"
 
 #include <QFile>
 #include <QPointer>

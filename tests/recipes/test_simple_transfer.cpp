@@ -4,7 +4,7 @@
 #include "SimUnit.h"
 #include "TFormSimpleDownLoad.h"
 #include "TFormSimpleUpLoad.h"
-#include "TFormTransferAddress.h"
+#include "TFormSV3PHUpDownLoad.h"
 #include "TLNGLang2System.h"
 #include "TVKRecipes.h"
 #include "TVKSerPortMBus.h"

@@ -1,9 +1,9 @@
 // Recipe download and upload against the simulated unit (in-process loopback). The ticks are driven
 // by the tests; what reached the unit is read from its trace.
 #include "SimUnit.h"
-#include "TFormTransferAddress.h"
+#include "TFormSV3PHUpDownLoad.h"
 #include "VKHelpPanel.h"
-#include "TFormTransferDownUpload.h"
+#include "TFormDownUpload.h"
 #include "TVKSerPortMBus.h"
 #include "UnitTalixPC.h"
 #include "UnitWords.h"

@@ -5,7 +5,7 @@
 #include "VKChart.h"
 #include "VKNameBinderWidgets.h"
 #include "VKTalixCRegs.h"
-#include "VKTestSessionTalixZel.h"
+#include "VKTalixZelPoller.h"
 #include "VKUnitWordsTalixC.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "TFormTransferDownUpload.h"
+#include "TFormDownUpload.h"
 
 #include "TVKRecipes.h"
 #include "TVKSerPortMBus.h"

@@ -1,4 +1,4 @@
-#include "VKTestSessionTalixZel.h"
+#include "VKTalixZelPoller.h"
 
 #include "TPollingTalixZelx.h"
 #include "TVKRecipes.h"

@@ -1,6 +1,6 @@
-#include "TFormTransferAddress.h"
+#include "TFormSV3PHUpDownLoad.h"
 
-#include "TFormTransferDownUpload.h"
+#include "TFormDownUpload.h"
 #include "TVKRecipes.h"
 #include "TVKSerPortMBus.h"
 #include "VKFuncLang.h"
