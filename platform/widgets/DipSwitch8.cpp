@@ -48,6 +48,14 @@ void DipSwitch8::toggleByUser(int k)
     emit switchChanged(k, on);
 }
 
+void DipSwitch8::setCaptions(const QString &on, const QString &off)
+{
+    m_on = on;
+    m_off = off;
+    updateGeometry();
+    update();
+}
+
 QSize DipSwitch8::sizeHint() const
 {
     const QFontMetrics fm(font());

@@ -25,6 +25,8 @@ public:
     // Toggles switch k as a click does (signals included).
     void toggleByUser(int k);
 
+    // The captions above a clear and a set switch (the "On" one comes from the language tables).
+    void setCaptions(const QString &on, const QString &off);
     // Caption shown above switch k: the "On" caption while its bit is clear.
     QString captionOf(int k) const { return bit(k) ? m_off : m_on; }
     // Switch under a point of the widget (1..8), 0 outside every switch.

@@ -1,7 +1,7 @@
 // The read and send dialogs open at one size and one place, call after call.
 #include "TFormSimpleDownLoad.h"
 #include "TFormSimpleUpLoad.h"
-#include "TFormTransferAddress.h"
+#include "TFormSV3PHUpDownLoad.h"
 #include "TLNGLang2System.h"
 #include "VKFuncLang.h"
 #include "test_transfer_support.h"
