@@ -94,6 +94,7 @@ TEST(MessageBox, AMessageRaisedWhileAQuestionIsOpenLeavesItToTheUser)
             });
         });
         EXPECT_EQ(box.VKShow(question, VKclInfo, VKbtYesNo), c.answer);
+        EXPECT_EQ(box.VKGetRes(), c.answer);
         EXPECT_TRUE(raised);
         EXPECT_TRUE(openWhenRaised);
         if (c.modal) {
@@ -110,6 +111,25 @@ TEST(MessageBox, AMessageRaisedWhileAQuestionIsOpenLeavesItToTheUser)
         EXPECT_FALSE(box.isVisible());
         VKMsg = nullptr;
     }
+}
+
+// A window that goes away takes its notice with it, never a question the user has still to answer.
+TEST(MessageBox, ClosingANoticeLeavesAQuestionOpen)
+{
+    TVKMsg box;
+    box.VKShow(QStringLiteral("Logger stopped"), VKclInfo, false, VKbtOk);
+    ASSERT_TRUE(box.isVisible());
+    box.VKCloseNotice();
+    EXPECT_FALSE(box.isVisible());
+
+    bool openAfterClose = false;
+    whenShown(box, [&] {
+        box.VKCloseNotice();
+        openAfterClose = box.isVisible();
+        box.BtnYes->click();
+    });
+    EXPECT_EQ(box.VKShow(QStringLiteral("Save the changes?"), VKclInfo, VKbtYesNo), VKResYes);
+    EXPECT_TRUE(openAfterClose);
 }
 
 TEST(MessageBox, ResponderAnswersGiveTheResultCodes)
