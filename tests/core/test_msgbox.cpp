@@ -120,7 +120,7 @@ TEST(MessageBox, ClosingANoticeLeavesAQuestionOpen)
     box.VKShow(QStringLiteral("Logger stopped"), VKclInfo, false, VKbtOk);
     ASSERT_TRUE(box.isVisible());
     box.VKCloseNotice();
-    EXPECT_FALSE(box.isVisible());
+    ASSERT_FALSE(box.isVisible());   // else the question below would be asked in a box of its own
 
     bool openAfterClose = false;
     whenShown(box, [&] {
