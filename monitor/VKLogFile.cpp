@@ -153,10 +153,8 @@ VKLogError VKReadLogText(const QString &text, VKLogFile &out, const VKLogProgres
             c.hasPoints = true;
         }
     }
-    if (whole < 2) {
-        out = VKLogFile();
+    if (whole < 2)
         return VKLogError::TooFewLines;
-    }
     out.lastLineCut = cut;
     return VKLogError::None;
 }
