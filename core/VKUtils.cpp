@@ -203,7 +203,6 @@ void CircClose()
 }
 
 bool CircGetVisible() { return false; }
-int CircPosition() { return g_pos; }
 
 // ---- files ----
 

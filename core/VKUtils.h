@@ -74,7 +74,6 @@ void CircSet(int min, int max, bool flag = false, const QString &text = QString(
 bool CircInc();
 void CircClose();
 bool CircGetVisible();   // always false
-int CircPosition();
 
 // ---- files ----
 // Snapshot of a form as BMP or JPEG, the file chosen by the user (initial folder OptImgDir); an

@@ -109,6 +109,7 @@ TEST(MessageBox, AMessageRaisedWhileAQuestionIsOpenLeavesItToTheUser)
             box.btnOk->click();
         }
         EXPECT_FALSE(box.isVisible());
+        EXPECT_EQ(VKMsg, &box);   // a box of its own, gone, leaves the program's box in place
         VKMsg = nullptr;
     }
 }
@@ -200,6 +201,10 @@ TEST(MessageBox, NonModalBoxStaysUpUntilOk)
     EXPECT_EQ(box.VKShow("notice", VKclInfo, false, VKbtOk), 0);
     EXPECT_TRUE(box.isVisible());
     EXPECT_TRUE(box.windowFlags() & Qt::WindowStaysOnTopHint);
+    // The chosen colour frames a silver panel; the text is on white.
+    EXPECT_EQ(box.palette().color(QPalette::Window), VKclInfo);
+    EXPECT_EQ(box.panel->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(box.txt->palette().color(QPalette::Window), QColor(Qt::white));
     box.btnOk->click();
     EXPECT_FALSE(box.isVisible());
     EXPECT_EQ(box.VKGetRes(), VKResOk);
