@@ -4,6 +4,7 @@
 // link to its TEST page.
 #include "ITalixTestPage.h"
 #include "ITestPage.h"
+#include "TPagePreview.h"
 #include "TFormExpertSV3PH.h"
 #include "TFormExpertTALIX.h"
 #include "TLNGLang2System.h"
@@ -31,6 +32,7 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -464,6 +466,24 @@ public:
     uint16_t PolNumber() const override { return 42; }
     bool RunDirect(const std::function<bool()> &) override { return false; }
 };
+
+// Print in the page's menu shows the table's print preview.
+TEST_F(ExpertTable, PrintInTheMenuShowsTheTablesPreview)
+{
+    TFormExpertSV3PH page(&rec);
+    bool previewed = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (PagePreview && PagePreview->isVisible()) {
+            previewed = true;
+            PagePreview->reject();
+        }
+    });
+    watch.start();
+    page.actPrint->trigger();
+    EXPECT_TRUE(previewed);
+}
 
 TEST_F(ExpertTable, TalixPageDrivesItsTestPageAndShowsTheLinkState)
 {
