@@ -93,6 +93,15 @@ TEST(MessageBox, AMessageRaisedWhileAQuestionIsOpenLeavesItToTheUser)
                     (c.answer == VKResYes ? box.BtnYes : box.BtnNo)->click();
             });
         });
+        // A fault that leaves a box without its answer ends the case in a failure, not a hang.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *b = qobject_cast<TVKMsg *>(w); b && b->isVisible())
+                    b->reject();
+        });
+        guard.start(10000);
         EXPECT_EQ(box.VKShow(question, VKclInfo, VKbtYesNo), c.answer);
         EXPECT_EQ(box.VKGetRes(), c.answer);
         EXPECT_TRUE(raised);
