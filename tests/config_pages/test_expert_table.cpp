@@ -170,6 +170,18 @@ TEST_F(ExpertTable, RowsSkipDisabledParametersAndSplitTheNameByPage)
     EXPECT_EQ(tx.Cell(tx.RowOfPar(1), TVKExpertTable::ColDesc), "Firing mode of the unit");
 }
 
+// Numbers with 0 to 3 decimals are shown with them; any other rule shows the rounded whole number.
+TEST_F(ExpertTable, NumbersOutsideTheDecimalRulesShowWhole)
+{
+    const QLocale l;
+    const struct { long double v; int d; QString text; } cases[] = {
+        {1234.5678L, 0, "1235"}, {2.5L, 1, l.toString(2.5, 'f', 1)}, {1.23456L, 3, l.toString(1.235, 'f', 3)},
+        {1234.6L, 4, l.toString(qlonglong(1235))}, {1234.4L, -1, l.toString(qlonglong(1234))},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TVKExpertTable::FormatNumber(c.v, c.d), c.text) << c.d;
+}
+
 TEST_F(ExpertTable, ValueTextsFollowUnitAndDecimals)
 {
     struct Case { const char *um; uint16_t dec; uint16_t max; long double umMax; uint16_t word; QString text; } cases[] = {
@@ -374,6 +386,7 @@ TEST_F(ExpertTable, SetValueDialogWritesOnceOnlyAfterOkWithAChangedValue)
     TVKExpertTable t(TVKExpertTable::Page::SV3PH);
     bind(t);
     unit(12, 300);
+    P(12).SetBinVal(290);   // the recipe's live value lags the register
     std::optional<uint16_t> answer;
     int asked = 0;
     QString title;
