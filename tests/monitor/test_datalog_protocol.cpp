@@ -240,6 +240,10 @@ TEST_F(Proto, ConfigurationReadRetriesOnlyAfterAnEmptyReplyOrSilenceAtMostSixTim
     EXPECT_EQ(reads(), 7);
     EXPECT_TRUE(p->WDRunning());
     EXPECT_TRUE(p->ExitLogRunning());
+    // The log tells each retry by its number, and the timer that waits for the reply.
+    EXPECT_EQ(log.filter("Load Config Retry").size(), 6);
+    EXPECT_EQ(log.filter("Load Config Retry 6").size(), 1);
+    EXPECT_FALSE(log.filter("WriteFileTimer Start").isEmpty());
 }
 
 TEST_F(Proto, KeepAliveGoesOutOnlyWhenTheLineIsIdle)
