@@ -319,6 +319,21 @@ TEST(LngFile, SaveCopiesLeftByAKillAreKnownByTheirName)
     EXPECT_EQ(left, expected);
 }
 
+// A table is read compact a block of records at a time: one that ends exactly at the end of a
+// block is read whole like any other.
+TEST(LngCompact, TablesEndingAtABlockBoundaryAreReadWhole)
+{
+    for (int count : {63, 64, 65, 128}) {
+        SCOPED_TRACE(count);
+        QVector<TLNGRecord> rows;
+        for (int i = 0; i < count; ++i)
+            rows << row("S", QStringLiteral("K%1").arg(i), "txt", 0, QStringLiteral("t%1").arg(i));
+        const TLNGLang2System t = tableOf(rows, true);
+        EXPECT_EQ(t.Count, count);
+        EXPECT_EQ(t.GetString("S", QStringLiteral("K%1").arg(count - 1)), QStringLiteral("t%1").arg(count - 1));
+    }
+}
+
 TEST(LngLookup, MatchingTrimsAndIgnoresAsciiCase)
 {
     for (bool compact : {false, true}) {

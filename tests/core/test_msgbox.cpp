@@ -142,6 +142,16 @@ TEST(MessageBox, ClosingANoticeLeavesAQuestionOpen)
     EXPECT_TRUE(openAfterClose);
 }
 
+// The program's box, once gone, is no longer the one messages go to.
+TEST(MessageBox, TheProgramsBoxGoneIsForgotten)
+{
+    {
+        TVKMsg box;
+        VKMsg = &box;
+    }
+    EXPECT_EQ(VKMsg, nullptr);
+}
+
 TEST(MessageBox, ResponderAnswersGiveTheResultCodes)
 {
     TVKMsg box;
