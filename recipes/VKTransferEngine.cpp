@@ -157,7 +157,6 @@ void TVKTransferEngine::Tick()
 
 void TVKTransferEngine::setProgress(int position, const QString &text)
 {
-    m_position = position;
     m_loadPer = text;
     emit progressChanged(position, text);
 }

@@ -85,6 +85,20 @@ std::unique_ptr<TVKRecipesVK64> vk64()
 
 } // namespace
 
+// Parameter 125 comes back from the file even where the table leaves it disabled.
+TEST_F(RecFile, Parameter125ComesBackWhereTheTableDisablesIt)
+{
+    auto rec = shippedRecipe(QStringLiteral("SOLVARA3PH"));
+    ASSERT_NE(rec->Par(125), nullptr);
+    rec->Par(125)->Enabled = false;
+    rec->Par(125)->RecBinVal = 5;
+    const QString file = path("p125.rec");
+    ASSERT_TRUE(VKSave(*rec, file));
+    rec->Par(125)->RecBinVal = 9;
+    ASSERT_EQ(VKRead(*rec, file), 1);
+    EXPECT_EQ(rec->Par(125)->RecBinVal, 5);
+}
+
 TEST_F(RecFile, TableDrivenRecipeComesBackAsSaved)
 {
     auto rec = shippedRecipe(QStringLiteral("SOLVARA3PH"));
