@@ -107,13 +107,12 @@ void SoftStartStep(TVKRecipesVK64 &rec, int value)
     rec.VKChange(true);
 }
 
-bool SoftStartEnter(TVKRecipesVK64 &rec, int value)
+void SoftStartEnter(TVKRecipesVK64 &rec, int value)
 {
     if (value != R::VK64SoftStartClamp(value) || value == rec.SoftStart->RecBinVal)
-        return false;
+        return;
     rec.SoftStart->RecBinVal = uint16_t(value);
     rec.VKChange(true);
-    return true;
 }
 
 QString SoftStartLabel(const TVKRecipesVK64 &rec)

@@ -30,8 +30,8 @@ int SoftStartShown(const TVKRecipesVK64 &rec);
 // An arrow step to value (kept in 1..255).
 void SoftStartStep(TVKRecipesVK64 &rec, int value);
 // A typed value committed: stored when it lies in 1..255 and differs from the recipe's; a value
-// outside is refused, never clamped (its editor says why). True when the recipe changed.
-bool SoftStartEnter(TVKRecipesVK64 &rec, int value);
+// outside is refused, never clamped (its editor says why).
+void SoftStartEnter(TVKRecipesVK64 &rec, int value);
 // The value label: the recipe text of SoftStart and " msec".
 QString SoftStartLabel(const TVKRecipesVK64 &rec);
 

@@ -367,12 +367,12 @@ void TVKExpertTable::refreshVKRow(int row, int n)
         return;
     Row &r = m_rows[size_t(row)];
     const uint16_t bin = p->BinVal();
+    // The built-in sets of these pages give every parameter fixed decimals: the word alone decides.
     const int d = p->UMDecRead();
-    if (r.seen && r.lastBin == bin && r.lastM == d)
+    if (r.seen && r.lastBin == bin)
         return;
     r.seen = true;
     r.lastBin = bin;
-    r.lastM = d;
     const QString unit = p->UM.trimmed();
     QString value;
     if (unit == u"Sw") {

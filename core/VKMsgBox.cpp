@@ -174,7 +174,6 @@ void TVKMsg::VKCloseNotice()
 int TVKMsg::askInOwnBox(const QString &text, const QColor &colour, int kind)
 {
     TVKMsg own(parentWidget());
-    own.setObjectName(QStringLiteral("VKMsgOwn"));
     return own.VKShow(text, colour, true, kind);
 }
 

@@ -40,8 +40,6 @@ TVKDataLogProtocol::TVKDataLogProtocol(IVKDataLogLine &line, QObject *parent) : 
             FormMSG->VKAddLogMsg(html);
     };
     ShowData = [] { return FormMSG && FormMSG->CBLogLoggingFuncShowData && FormMSG->CBLogLoggingFuncShowData->isChecked(); };
-    for (QTimer *t : {&tWD, &tExitLog, &tReadFile, &tmrSendConf, &m_silence})
-        t->setSingleShot(false);
     m_silence.setSingleShot(true);
     SetIntervals(m_iv);
     connect(&tWD, &QTimer::timeout, this, &TVKDataLogProtocol::OnWD);

@@ -196,7 +196,7 @@ QValidator::State TVKStepDoubleSpinBox::validate(QString &text, int &pos) const
 
 void TVKStepDoubleSpinBox::fixup(QString &text) const
 {
-    dropTrailingPoint(*this, text, prefix(), suffix());
+    // A trailing point needs no dropping here: the decimal box reads "2." as 2 itself.
     if (!refuseTyped(*this, text, prefix(), suffix(), minimum(), maximum(), decimals(),
                      prefix() + textFromValue(value()) + suffix()))
         QDoubleSpinBox::fixup(text);

@@ -157,7 +157,6 @@ void TVKTransferEngine::Tick()
 
 void TVKTransferEngine::setProgress(int position, const QString &text)
 {
-    m_position = position;
     m_loadPer = text;
     emit progressChanged(position, text);
 }
@@ -260,8 +259,8 @@ void TVKTransferEngine::commitUpload()
     TVKRecipesSV3PH &rec = *m_rec;
     const int max = rec.MaxNumPar;
     // A word outside its parameter's range is not taken: the recipe keeps its value, and the
-    // recipe file that a save writes stays readable. Those words are listed at the end.
-    m_rejected.clear();
+    // recipe file that a save writes stays readable. Those words are listed at the end (begin
+    // started the list empty).
     for (int i = 0; i <= max; ++i) {
         TVKValue *p = rec.Par(i);
         if (!p || !p->Enabled)

@@ -69,7 +69,6 @@ public:
     // Outcome of the last start, read by the callers once the window has closed.
     bool FoundUnit = false;
     // Progress as the window shows it.
-    int Position() const { return m_position; }
     int Maximum() const { return m_maximum; }
     QString LoadPer() const { return m_loadPer; }
 
@@ -119,7 +118,6 @@ private:
     int m_firstFailed = -1;
     int m_paramWrites = 0;   // recipe parameters written (tried), preamble and lock not counted
     std::vector<Rejected> m_rejected;
-    int m_position = 0;
     int m_maximum = 0;
     QString m_loadPer;
     QTimer m_tmrUploadSV;

@@ -4,6 +4,7 @@
 // link to its TEST page.
 #include "ITalixTestPage.h"
 #include "ITestPage.h"
+#include "TPagePreview.h"
 #include "TFormExpertSV3PH.h"
 #include "TFormExpertTALIX.h"
 #include "TLNGLang2System.h"
@@ -31,6 +32,7 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,6 +168,18 @@ TEST_F(ExpertTable, RowsSkipDisabledParametersAndSplitTheNameByPage)
     EXPECT_EQ(sv.Cell(r1, TVKExpertTable::ColName), "MODEFi");
     EXPECT_EQ(tx.Cell(tx.RowOfPar(1), TVKExpertTable::ColName), "MODE");   // the TALIX page splits at 4
     EXPECT_EQ(tx.Cell(tx.RowOfPar(1), TVKExpertTable::ColDesc), "Firing mode of the unit");
+}
+
+// Numbers with 0 to 3 decimals are shown with them; any other rule shows the rounded whole number.
+TEST_F(ExpertTable, NumbersOutsideTheDecimalRulesShowWhole)
+{
+    const QLocale l;
+    const struct { long double v; int d; QString text; } cases[] = {
+        {1234.5678L, 0, "1235"}, {2.5L, 1, l.toString(2.5, 'f', 1)}, {1.23456L, 3, l.toString(1.235, 'f', 3)},
+        {1234.6L, 4, l.toString(qlonglong(1235))}, {1234.4L, -1, l.toString(qlonglong(1234))},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TVKExpertTable::FormatNumber(c.v, c.d), c.text) << c.d;
 }
 
 TEST_F(ExpertTable, ValueTextsFollowUnitAndDecimals)
@@ -372,6 +386,7 @@ TEST_F(ExpertTable, SetValueDialogWritesOnceOnlyAfterOkWithAChangedValue)
     TVKExpertTable t(TVKExpertTable::Page::SV3PH);
     bind(t);
     unit(12, 300);
+    P(12).SetBinVal(290);   // the recipe's live value lags the register
     std::optional<uint16_t> answer;
     int asked = 0;
     QString title;
@@ -464,6 +479,24 @@ public:
     uint16_t PolNumber() const override { return 42; }
     bool RunDirect(const std::function<bool()> &) override { return false; }
 };
+
+// Print in the page's menu shows the table's print preview.
+TEST_F(ExpertTable, PrintInTheMenuShowsTheTablesPreview)
+{
+    TFormExpertSV3PH page(&rec);
+    bool previewed = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (PagePreview && PagePreview->isVisible()) {
+            previewed = true;
+            PagePreview->reject();
+        }
+    });
+    watch.start();
+    page.actPrint->trigger();
+    EXPECT_TRUE(previewed);
+}
 
 TEST_F(ExpertTable, TalixPageDrivesItsTestPageAndShowsTheLinkState)
 {

@@ -316,6 +316,46 @@ TEST_F(ListPage, NewAsksToSaveAChangedRecipeSavedBeforeOrNot)
     }
 }
 
+// Before New replaces a recipe: its unsaved edits are offered for saving; No drops them and New
+// goes on; Yes saves, and New goes on only when the save took place.
+TEST(SaveBeforeNew, AsksOnlyAboutUnsavedEditsAndGoesOnUnlessTheyAreKept)
+{
+    struct Case {
+        const char *what;
+        bool change;
+        int answer;
+        bool saveWorks;
+        bool asked, saved, goesOn;
+    } cases[] = {
+        {"nothing changed", false, VKResYes, true, false, false, true},
+        {"edits dropped", true, VKResNo, true, true, false, true},
+        {"edits saved", true, VKResYes, true, true, true, true},
+        {"edits to keep, save failed", true, VKResYes, false, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int questions = 0;
+        TVKMsg::setResponder([&](const VKMsgShown &m) {
+            ++questions;
+            EXPECT_EQ(m.kind, VKbtYesNo);
+            return c.answer;
+        });
+        TVKRecipesSV3PH r;
+        r.Name = QStringLiteral("MyRecipe");
+        r.Change = c.change;
+        bool saved = false;
+        EXPECT_EQ(VKSaveBeforeNew(r, [&] {
+                      saved = true;
+                      if (c.saveWorks)
+                          r.VKChange(false);
+                  }),
+                  c.goesOn);
+        EXPECT_EQ(questions, c.asked ? 1 : 0);
+        EXPECT_EQ(saved, c.saved);
+        TVKMsg::setResponder({});
+    }
+}
+
 // The user asked to keep the edits: when that save does not happen, New (and Close) stop there
 // and the recipe, its name and the page stay as they were.
 TEST_F(ListPage, ACommandWhoseAskedForSaveFailedStopsThere)

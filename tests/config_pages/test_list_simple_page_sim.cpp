@@ -103,6 +103,18 @@ protected:
 
 } // namespace
 
+// A save under a new name asked for outside the page (the main menu, Ctrl+S) names the new file on
+// the page all the same.
+TEST_F(SimplePageSim, SaveAsFromOutsideThePageNamesTheFileOnIt)
+{
+    page->ClickItem(P::PLNew);
+    ASSERT_EQ(page->VKName->text(), "Name: DefaultRecipe");
+    VKSimplePageHost().actSaveAs(*rec);
+    ASSERT_TRUE(QFile::exists(recipeFile));
+    EXPECT_FALSE(rec->Change);
+    EXPECT_EQ(page->VKName->text(), "Name: line1.rec");
+}
+
 TEST_F(SimplePageSim, NewEditSaveOpenRestoresTheRecipe)
 {
     page->ClickItem(P::PLNew);

@@ -31,6 +31,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include "VKRichText.h"
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using G = TVKGuidedSimplePage;
@@ -452,4 +454,8 @@ TEST_F(VK47Page, UploadFreesTheTopicAndReadsThroughTheDialogFromTheSimulator)
         rows += row->GetHTMLRow();
     EXPECT_NE(form.Page.Summary(), before);
     EXPECT_TRUE(form.Page.Summary().endsWith(rows));
+    // The page shows the summary it now holds.
+    QTextDocument shown;
+    shown.setHtml(VKRichText::toQtHtml(form.Page.Summary()));
+    EXPECT_EQ(form.PanSimpleDx->toPlainText(), shown.toPlainText());
 }

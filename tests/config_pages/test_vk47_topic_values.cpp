@@ -143,6 +143,19 @@ TEST_F(VK47Values, FiringTypeChoiceSetsDefaultsAndOpeningKeepsStoredValues)
     EXPECT_TRUE(page.Option(3)->isEnabled());
 }
 
+// On enter an editor hints its range: minimum, " - ", maximum and the unit directly behind (as
+// stored, in its fixed width).
+TEST_F(VK47Values, EditorsHintTheirRangeAndUnit)
+{
+    const std::pair<T::Editor, const char *> cases[] = {
+        {T::SoftStart, "0 - 2550msec"},
+        {T::PowerScal, "0 - 100%"},
+        {T::CycleTime, "0 - 12750msec"},
+    };
+    for (const auto &[editor, hint] : cases)
+        EXPECT_EQ(T::EditorHint(editor, rec).trimmed(), QString::fromLatin1(hint)) << int(editor);
+}
+
 TEST_F(VK47Values, EditorsStoreOnCommitOnly)
 {
     rec.FiringType->RecBinVal = 1;

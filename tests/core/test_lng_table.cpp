@@ -264,6 +264,31 @@ TEST(LngFile, FailedOrUnsafeSaveIsReported)
     ASSERT_EQ(messages.shown.size(), 3);
     EXPECT_TRUE(messages.shown[2].text.contains("not a plain file name"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"doc"});
+
+    // A folder in the table's place cannot be replaced: the copy written for it goes too.
+    ProgramFolder taken;
+    ASSERT_TRUE(QDir(taken.path() + "doc").mkpath("LNG_T.lng/keep"));
+    t.ProgramFolder = taken.path();
+    EXPECT_FALSE(t.Save());
+    ASSERT_EQ(messages.shown.size(), 4);
+    EXPECT_TRUE(messages.shown[3].text.contains("doc/LNG_T.lng"));
+    EXPECT_EQ(QDir(taken.path() + "doc").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"LNG_T.lng"});
+}
+
+// A table saved again keeps the permissions it was given, not those of a new file.
+TEST(LngFile, SaveKeepsTheTablesPermissions)
+{
+    ProgramFolder folder;
+    TLNGLang2System t("T");
+    t.ProgramFolder = folder.path();
+    t.SetRows({row("A", "B", "txt", 0, "x")});
+    ASSERT_TRUE(t.Save());
+    const QString file = folder.path() + "doc/LNG_T.lng";
+    const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    ASSERT_TRUE(QFile::setPermissions(file, own));
+    t.SetRows({row("A", "B", "txt", 0, "y")});
+    ASSERT_TRUE(t.Save());
+    EXPECT_EQ(QFileInfo(file).permissions(), own);
 }
 
 // A save writes the table whole to a copy beside it and renames the copy over it, so a kill leaves
@@ -292,6 +317,21 @@ TEST(LngFile, SaveCopiesLeftByAKillAreKnownByTheirName)
     QStringList expected = kept;
     expected.sort();
     EXPECT_EQ(left, expected);
+}
+
+// A table is read compact a block of records at a time: one that ends exactly at the end of a
+// block is read whole like any other.
+TEST(LngCompact, TablesEndingAtABlockBoundaryAreReadWhole)
+{
+    for (int count : {63, 64, 65, 128}) {
+        SCOPED_TRACE(count);
+        QVector<TLNGRecord> rows;
+        for (int i = 0; i < count; ++i)
+            rows << row("S", QStringLiteral("K%1").arg(i), "txt", 0, QStringLiteral("t%1").arg(i));
+        const TLNGLang2System t = tableOf(rows, true);
+        EXPECT_EQ(t.Count, count);
+        EXPECT_EQ(t.GetString("S", QStringLiteral("K%1").arg(count - 1)), QStringLiteral("t%1").arg(count - 1));
+    }
 }
 
 TEST(LngLookup, MatchingTrimsAndIgnoresAsciiCase)

@@ -97,7 +97,17 @@ TEST(MessageBox, AMessageRaisedWhileAQuestionIsOpenLeavesItToTheUser)
                     (c.answer == VKResYes ? box.BtnYes : box.BtnNo)->click();
             });
         });
+        // A fault that leaves a box without its answer ends the case in a failure, not a hang.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *b = qobject_cast<TVKMsg *>(w); b && b->isVisible())
+                    b->reject();
+        });
+        guard.start(10000);
         EXPECT_EQ(box.VKShow(question, VKclInfo, VKbtYesNo), c.answer);
+        EXPECT_EQ(box.VKGetRes(), c.answer);
         EXPECT_TRUE(raised);
         EXPECT_TRUE(openWhenRaised);
         if (c.modal) {
@@ -112,8 +122,38 @@ TEST(MessageBox, AMessageRaisedWhileAQuestionIsOpenLeavesItToTheUser)
             box.btnOk->click();
         }
         EXPECT_FALSE(box.isVisible());
+        EXPECT_EQ(VKMsg, &box);   // a box of its own, gone, leaves the program's box in place
         VKMsg = nullptr;
     }
+}
+
+// A window that goes away takes its notice with it, never a question the user has still to answer.
+TEST(MessageBox, ClosingANoticeLeavesAQuestionOpen)
+{
+    TVKMsg box;
+    box.VKShow(QStringLiteral("Logger stopped"), VKclInfo, false, VKbtOk);
+    ASSERT_TRUE(box.isVisible());
+    box.VKCloseNotice();
+    ASSERT_FALSE(box.isVisible());   // else the question below would be asked in a box of its own
+
+    bool openAfterClose = false;
+    whenShown(box, [&] {
+        box.VKCloseNotice();
+        openAfterClose = box.isVisible();
+        box.BtnYes->click();
+    });
+    EXPECT_EQ(box.VKShow(QStringLiteral("Save the changes?"), VKclInfo, VKbtYesNo), VKResYes);
+    EXPECT_TRUE(openAfterClose);
+}
+
+// The program's box, once gone, is no longer the one messages go to.
+TEST(MessageBox, TheProgramsBoxGoneIsForgotten)
+{
+    {
+        TVKMsg box;
+        VKMsg = &box;
+    }
+    EXPECT_EQ(VKMsg, nullptr);
 }
 
 TEST(MessageBox, ResponderAnswersGiveTheResultCodes)
@@ -216,6 +256,10 @@ TEST(MessageBox, NonModalBoxStaysUpUntilOk)
     EXPECT_EQ(box.VKShow("notice", VKclInfo, false, VKbtOk), 0);
     EXPECT_TRUE(box.isVisible());
     EXPECT_TRUE(box.windowFlags() & Qt::WindowStaysOnTopHint);
+    // The chosen colour frames a silver panel; the text is on white.
+    EXPECT_EQ(box.palette().color(QPalette::Window), VKclInfo);
+    EXPECT_EQ(box.panel->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(box.txt->palette().color(QPalette::Window), QColor(Qt::white));
     box.btnOk->click();
     EXPECT_FALSE(box.isVisible());
     EXPECT_EQ(box.VKGetRes(), VKResOk);

@@ -204,6 +204,7 @@ TEST(Helpers, SnapshotAsksBeforeReplacingAFile)
     ASSERT_TRUE(VKSaveFormImg(&form));   // new file: no question, BMP as chosen
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(seen.dir, OptImgDir);
+    EXPECT_EQ(seen.defaultSuffix, "jpg");   // a name typed without one is saved as a JPEG
     EXPECT_EQ(seen.selectedFilter, "Jpeg (*.jpg)");
     EXPECT_TRUE(readAll(target).startsWith("BM"));
 

@@ -107,6 +107,24 @@ TEST_F(Proto, DownloadKeepsContentByteForByteWhereverTheLineSplitsTheReply)
     EXPECT_EQ(shown.back().colour, VKclInfo);
 }
 
+// A request is logged as it goes out, every byte in hexadecimal and as a character; a download
+// shows its progress from the request on.
+TEST_F(Proto, ARequestIsLoggedByteForByteAndADownloadShowsItsProgressAtOnce)
+{
+    QList<bool> shownProgress;
+    QObject::connect(p.get(), &TVKDataLogProtocol::progress,
+                     [&](bool shown, int maximum, int position, const QString &) {
+                         EXPECT_EQ(maximum, 0);
+                         EXPECT_EQ(position, 0);
+                         shownProgress << shown;
+                     });
+    p->RequestFile("L1.csv", target());
+    EXPECT_EQ(shownProgress, QList<bool>{true});
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.last(), "Hex-> <b>72</b> <b>4C</b> <b>31</b> <b>2E</b> <b>63</b> <b>73</b> <b>76</b>  <b>0D</b>  "
+                          "Send-> <b>r</b><b>L</b><b>1</b><b>.</b><b>c</b><b>s</b><b>v</b> <b>CR</b> ");
+}
+
 TEST_F(Proto, FileListAndConfigurationReplySplitAtEveryByte)
 {
     const QByteArray list = "FLb.CSV-INIT000.INI--a.CSV-init000.ini#";
@@ -222,6 +240,10 @@ TEST_F(Proto, ConfigurationReadRetriesOnlyAfterAnEmptyReplyOrSilenceAtMostSixTim
     EXPECT_EQ(reads(), 7);
     EXPECT_TRUE(p->WDRunning());
     EXPECT_TRUE(p->ExitLogRunning());
+    // The log tells each retry by its number, and the timer that waits for the reply.
+    EXPECT_EQ(log.filter("Load Config Retry").size(), 6);
+    EXPECT_EQ(log.filter("Load Config Retry 6").size(), 1);
+    EXPECT_FALSE(log.filter("WriteFileTimer Start").isEmpty());
 }
 
 TEST_F(Proto, KeepAliveGoesOutOnlyWhenTheLineIsIdle)

@@ -70,6 +70,8 @@ TEST(ScopeCatalogue, SamplesEachFamilyTable)
         {"M load voltage", TScopeFamily::TalixM, 1, [](FakeSource &s) { s.eng[10] = 50; s.raw[42] = 1023; s.raw[50] = 100; }, 50, 50, -1},
         {"M load voltage, register 50 at 0", TScopeFamily::TalixM, 1, [](FakeSource &s) { s.eng[10] = 240; s.raw[42] = 480; }, 240, 50, -1},
         {"M load voltage, no full scale", TScopeFamily::TalixM, 1, [](FakeSource &s) { s.eng[10] = 240; }, 240, 0, -1},
+        {"M current", TScopeFamily::TalixM, 2, [](FakeSource &s) { s.eng[57] = 0.5; s.raw[50] = 1; }, 50, 50, -1},
+        {"M current, register 50 at 0", TScopeFamily::TalixM, 2, [](FakeSource &s) { s.eng[57] = 0.5; }, 0, 0, -1},
         // TALIX HP
         {"HP raw81=1", TScopeFamily::TalixHP, 1, [](FakeSource &s) { s.raw[81] = 1; s.eng[123] = 20; s.eng[124] = 99; s.eng[65] = 40; }, 20, 50, -1},
         {"HP zero scale", TScopeFamily::TalixHP, 2, [](FakeSource &s) { s.eng[97] = 20; }, 20, 0, -1},

@@ -305,6 +305,28 @@ TEST_F(IniFileTest, EncodingHoldsForTheFileAcrossObjects)
     EXPECT_EQ(readAll(path("u.ini")), QByteArray("[T]\nA=plain\nB=\xC3\xA8\n"));
 }
 
+// A save records the encoding it wrote: a batch saved over a file that another object meanwhile
+// read as Latin-1 (another program had replaced it) is read by the next object as the UTF-8 the
+// save wrote.
+TEST_F(IniFileTest, TheNextObjectReadsASaveInTheEncodingItWrote)
+{
+    writeAll(path("s.ini"), "[T]\nA=plain\n");
+    IniFile batch(path("s.ini"));
+    EXPECT_EQ(batch.readString("T", "A"), "plain");
+    batch.setAutoSave(false);
+    ASSERT_TRUE(batch.writeString("T", "B", QString::fromUtf8("\xC3\xA8")));
+    QFile::remove(path("s.ini"));
+    writeAll(path("s.ini"), "[T]\nA=caf\xE9\n");
+    {
+        IniFile other(path("s.ini"));
+        EXPECT_EQ(other.readString("T", "A"), QString::fromUtf8("caf\xC3\xA9"));
+    }
+    ASSERT_TRUE(batch.save());
+    ASSERT_EQ(readAll(path("s.ini")), QByteArray("[T]\nA=plain\nB=\xC3\xA8\n"));
+    IniFile next(path("s.ini"));
+    EXPECT_EQ(next.readString("T", "B"), QString::fromUtf8("\xC3\xA8"));
+}
+
 // Files are read whole: one larger than any INI file of the program is not read, and nothing is
 // written into it, so a write can never replace it with the little it would have read.
 TEST_F(IniFileTest, AFileOverTheSizeLimitIsNeitherReadNorWritten)

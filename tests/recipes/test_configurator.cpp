@@ -327,6 +327,34 @@ TEST(Recipes, ParGuardsTheIndex)
     EXPECT_EQ(r.Par(2)->Recipe, &r);
 }
 
+// Edits a user would lose: a changed recipe, except the default a model starts with while it is
+// not on its page; on its page (New, an open or a read), a changed new recipe counts too.
+TEST(Recipes, UnsavedEditsSpareOnlyTheDefaultOffItsPage)
+{
+    const struct {
+        bool change;
+        const char *name;
+        uint16_t menuType;
+        bool unsaved;
+    } cases[] = {
+        {false, "oven", 2, false},
+        {false, "DefaultRecipe", 2, false},
+        {true, "oven", 0, true},
+        {true, "oven", 2, true},
+        {true, "DefaultRecipe", 0, false},
+        {true, "DefaultRecipe", 1, false},
+        {true, "DefaultRecipe", 2, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.change << " " << c.name << " " << c.menuType);
+        TVKRecipesSV3PH r;
+        r.Change = c.change;
+        r.Name = QString::fromLatin1(c.name);
+        r.MenuType = c.menuType;
+        EXPECT_EQ(r.HasUnsavedEdits(), c.unsaved);
+    }
+}
+
 namespace {
 TLNGRecord row(const char *section, const char *key, const char *type, uint16_t value, const char *it,
                const char *en)
@@ -460,6 +488,8 @@ TEST_F(Registry, OnFirstUseStartUpOnlyChecksAndTheModelsFirstUseReads)
     VKSetActiveRecipe(VKRecipeTalixM);
     EXPECT_EQ(scaleLoads.size(), 2u);
     EXPECT_EQ(VKRecipeTalixM->ParamsSize(), 128);
+    EXPECT_FALSE(VKRecipeTalixM->HasScaleTable());
+    EXPECT_TRUE(VKRecipeTalixPC->HasScaleTable());
 
     // The list binding of the active model reads the recipe it binds.
     VKSetListFormFactory([](TVKRecipesSV3PH &, const QString &) { return static_cast<QWidget *>(nullptr); });

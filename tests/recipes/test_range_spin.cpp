@@ -92,6 +92,7 @@ TEST_F(RangeSpin, DecimalSpinRefusesATypedNumberOutOfRangeOrTooFineAndKeepsTheOl
         {"12.5", 0, 100, 1, 20, 12.5, "", true},                                    // in range: taken
         {"2.57", 0, 100, 1, 20, 20, "Too many decimals: the step is 0.1", true},    // not cut to 2.5
         {"2.575", 0, 100, 2, 20, 20, "Too many decimals: the step is 0.01", false},
+        {"2.", 0, 100, 1, 20, 2, "", true},                                         // the point adds nothing
     };
     for (const TypedCase &c : cases) {
         TVKStepDoubleSpinBox box;
@@ -113,6 +114,24 @@ TEST_F(RangeSpin, IntegerSpinRefusesATypedNumberOutOfRangeOrTooFineAndKeepsTheOl
     for (const TypedCase &c : cases) {
         TVKStepSpinBox box;
         run(c, box, shown, [this] { waitForMessage(); });
+    }
+}
+
+// What is no number at all is still dropped while typing, also where the range leaves out 0.
+TEST_F(RangeSpin, TextThatIsNoNumberIsDroppedWhileTyping)
+{
+    TVKStepSpinBox whole;
+    whole.setRange(1, 255);
+    TVKStepDoubleSpinBox decimal;
+    decimal.setRange(5, 100);
+    decimal.setDecimals(1);
+    for (const char *typed : {"x", "7x", "2.5x"}) {
+        SCOPED_TRACE(typed);
+        QString text = QString::fromLatin1(typed);
+        int pos = int(text.size());
+        EXPECT_EQ(whole.validate(text, pos), QValidator::Invalid);
+        text = QString::fromLatin1(typed);
+        EXPECT_EQ(decimal.validate(text, pos), QValidator::Invalid);
     }
 }
 

@@ -85,6 +85,20 @@ std::unique_ptr<TVKRecipesVK64> vk64()
 
 } // namespace
 
+// Parameter 125 comes back from the file even where the table leaves it disabled.
+TEST_F(RecFile, Parameter125ComesBackWhereTheTableDisablesIt)
+{
+    auto rec = shippedRecipe(QStringLiteral("SOLVARA3PH"));
+    ASSERT_NE(rec->Par(125), nullptr);
+    rec->Par(125)->Enabled = false;
+    rec->Par(125)->RecBinVal = 5;
+    const QString file = path("p125.rec");
+    ASSERT_TRUE(VKSave(*rec, file));
+    rec->Par(125)->RecBinVal = 9;
+    ASSERT_EQ(VKRead(*rec, file), 1);
+    EXPECT_EQ(rec->Par(125)->RecBinVal, 5);
+}
+
 TEST_F(RecFile, TableDrivenRecipeComesBackAsSaved)
 {
     auto rec = shippedRecipe(QStringLiteral("SOLVARA3PH"));
@@ -408,27 +422,36 @@ TEST_F(RecFile, TableDrivenFilesRefusedWhole)
         EXPECT_TRUE(RecipeSnapshot(*rec) == before);
     }
 
-    // Recipe files are read whole: one larger than any recipe is refused before it is read,
-    // however valid its start.
-    {
-        const QString big = path("big.rec");
-        writeText(big, validText + "; " + QByteArray(16 * 1024 * 1024 - validText.size(), 'x') + "\r\n");
-        rec->ActiveRev = QStringLiteral("013D");
-        const RecipeSnapshot before(*rec);
-        log.shown.clear();
-        EXPECT_EQ(VKRead(*rec, big), 0);
-        ASSERT_EQ(log.shown.size(), 1);
-        EXPECT_TRUE(log.last().contains("16777220 bytes, larger than any recipe file")) << log.last().toStdString();
-        EXPECT_TRUE(log.last().contains("big.rec")) << log.last().toStdString();
-        EXPECT_TRUE(RecipeSnapshot(*rec) == before);
-    }
-
     // A value error names the file as well; markup in the file shows as text.
     writeText(path("b<a>d.rec"), withKey("23", "<b>9"));
     rec->ActiveRev = QStringLiteral("013D");
     EXPECT_EQ(VKRead(*rec, path("b<a>d.rec")), 0);
     EXPECT_TRUE(log.last().contains(path("b&lt;a&gt;d.rec"))) << log.last().toStdString();
     EXPECT_TRUE(log.last().contains("&lt;b&gt;9"));
+
+    // Recipe files are read whole: one larger than any recipe is refused before it is read,
+    // however valid its start; one of the largest size a recipe may have is read.
+    constexpr qint64 limit = 16 * 1024 * 1024;
+    for (const qint64 size : {limit + 4, limit + 1, limit}) {
+        SCOPED_TRACE(size);
+        const QString big = path("big.rec");
+        writeText(big, validText + "; " + QByteArray(size - validText.size() - 4, 'x') + "\r\n");
+        ASSERT_EQ(QFileInfo(big).size(), size);
+        rec->ActiveRev = QStringLiteral("013D");
+        const RecipeSnapshot before(*rec);
+        log.shown.clear();
+        if (size > limit) {
+            EXPECT_EQ(VKRead(*rec, big), 0);
+            ASSERT_EQ(log.shown.size(), 1);
+            EXPECT_TRUE(log.last().contains(QStringLiteral("%1 bytes, larger than any recipe file").arg(size)))
+                << log.last().toStdString();
+            EXPECT_TRUE(log.last().contains("big.rec")) << log.last().toStdString();
+            EXPECT_TRUE(RecipeSnapshot(*rec) == before);
+        } else {
+            EXPECT_EQ(VKRead(*rec, big), 1);
+            EXPECT_FALSE(RecipeSnapshot(*rec) == before);
+        }
+    }
 }
 
 TEST_F(RecFile, RevisionFromTheTypeCodeWhenTypeIsMissing)

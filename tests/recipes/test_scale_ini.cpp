@@ -52,6 +52,12 @@ const char *kCanonical =
     "Grp=0\n"
     "Enab=0\n";
 
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace
 
 TEST(ScaleIni, CanonicalTextSurvivesTableAndBack)
@@ -184,12 +190,24 @@ TEST(ScaleIni, FilesAreWrittenWholeAndMissingOnesReported)
     EXPECT_EQ(back.entries, c.entries);
 
     // Read whole, so bounded: a file of comments past the limit is refused before it is parsed.
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::Append));
-        f.write("; " + QByteArray(16 * 1024 * 1024, 'x') + "\n");
+    const QByteArray written = readBytes(path);
+    ASSERT_TRUE(written.endsWith('\n'));
+    constexpr qint64 limit = 16 * 1024 * 1024;
+    for (const qint64 size : {written.size() + 2 + limit + 1, limit + 1, limit}) {
+        SCOPED_TRACE(size);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(written + "; " + QByteArray(size - written.size() - 3, 'x') + "\n");
+        }
+        ASSERT_EQ(QFileInfo(path).size(), size);
+        back = ScaleIniContent();
+        if (size > limit) {
+            EXPECT_FALSE(ScaleIni::readFile(path, &back, &error));
+            EXPECT_EQ(error, path + QStringLiteral(": %1 bytes, larger than any scale INI file (at most 16777216)").arg(size));
+        } else {
+            EXPECT_TRUE(ScaleIni::readFile(path, &back, &error)) << error.toStdString();
+            EXPECT_EQ(back.entries, c.entries);
+        }
     }
-    const qint64 size = QFileInfo(path).size();
-    EXPECT_FALSE(ScaleIni::readFile(path, &back, &error));
-    EXPECT_EQ(error, path + QStringLiteral(": %1 bytes, larger than any scale INI file (at most 16777216)").arg(size));
 }

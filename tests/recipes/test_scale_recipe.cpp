@@ -328,6 +328,41 @@ TEST_F(ScaleRecipeTest, SaveRefusesATableItsLoadWouldRefuse)
     }
 }
 
+// A record put into a parameter and taken out again is the same in every field, so a table
+// loaded and saved again (or edited) loses nothing; each field is checked both ways round.
+TEST_F(ScaleRecipeTest, ARecordComesBackFromItsParameterInEveryField)
+{
+    ScaleRecord a;
+    a.Show = a.Enabled = a.ReadOnly = a.Changed = true;
+    a.NumPar = QStringLiteral("042");
+    a.Name = QStringLiteral("Load current");
+    a.BinVal = a.Def = 7;
+    a.Max = 900;
+    a.Min = 3;
+    a.UMMax = 999.9L;
+    a.UMMin = -12.5L;
+    a.UMDec = 1;
+    a.UM = QStringLiteral("A");
+    a.Grp = 120;
+    ScaleRecord b;
+    b.NumPar = QStringLiteral("043");
+    b.Name = QStringLiteral("Voltage");
+    b.BinVal = b.Def = 250;
+    b.Max = 255;
+    b.Min = 10;
+    b.UMMax = 500;
+    b.UMMin = 1;
+    b.UMDec = 2;
+    b.UM = QStringLiteral("V");
+    b.Grp = 7;
+    TVKValue &p = *rec.Par(3);
+    for (const ScaleRecord &r : {a, b, a}) {
+        SCOPED_TRACE(r.Name.toStdString());
+        VKApplyScaleRecord(p, r);
+        EXPECT_EQ(VKScaleRecordOf(p), r);
+    }
+}
+
 TEST_F(ScaleRecipeTest, ExportThenImportChangesNothing)
 {
     writeTable(128);

@@ -357,6 +357,13 @@ TEST_F(SimpleTransfer, SendThenReadGivesTheSameRecipe)
     EXPECT_EQ(back64.SetPower->Max, 23000);   // 100 x 230
     EXPECT_TRUE(back64.Change);
     EXPECT_EQ(texts.shown.last().text, msg("REC_Saved"));
+
+    // A second read asks the same registers again, no more.
+    const size_t again = unit->requests();
+    ASSERT_TRUE(engine.BeginRead64(back64, *port, true, false));
+    run();
+    ASSERT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::Done);
+    EXPECT_EQ(readsAfter(again), (std::vector<int>{121, 121, 2, 121, 122, 125, 126, 127, 128}));
 }
 
 TEST_F(SimpleTransfer, VK47FiringByteOfRegister125)

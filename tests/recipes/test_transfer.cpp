@@ -4,6 +4,7 @@
 #include "TFormSV3PHUpDownLoad.h"
 #include "VKHelpPanel.h"
 #include "TFormDownUpload.h"
+#include "TVKConfigurator.h"
 #include "TVKSerPortMBus.h"
 #include "UnitTalixPC.h"
 #include "UnitWords.h"
@@ -381,8 +382,14 @@ TEST_F(Transfer, UploadFillsTheRecipeAndAppliesTheRules)
         rec->Par(n)->Show = true;
     rec->Syncronized = false;
     rec->VKChange(false);   // as just saved or opened
+    TVKConfigurator cfg;
+    cfg._SV_PAR_MAX = 199;   // the extended set
+    TVKConfigurator *const savedConfigurator = VKConfigurator;
+    VKConfigurator = &cfg;
 
     upload();
+    VKConfigurator = savedConfigurator;
+    EXPECT_EQ(cfg._SV_PAR_MAX, 127);   // the standard set after any successful upload
     EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::Done);
     EXPECT_TRUE(engine.FoundUnit);
     std::vector<int> expectedReads{121, 125};
