@@ -209,6 +209,10 @@ TEST(PollingMailbox, RequestsPostedInTurnAreNeverReplacedAndEachLearnsItsOwnOutc
     EXPECT_EQ(VKPollWait(plain2, 0), TPollWaitResult::Done);     // served by its replacement
     ASSERT_EQ(VKPollWait(plainWrite, 5000), TPollWaitResult::Done);
     EXPECT_EQ(VKPollWait(write, 0), TPollWaitResult::Done);
+    // Looked at without a wait, an outcome reads the same.
+    EXPECT_EQ(VKPollPeek(kept1), TPollWaitResult::Failed);
+    EXPECT_EQ(VKPollPeek(plain2), TPollWaitResult::Done);
+    EXPECT_EQ(VKPollPeek(TPollTicket{}), TPollWaitResult::Invalid);
 
     const auto seen = pollReqs(rig.sim.trace().entries());
     std::vector<int> singleReads;
