@@ -7,14 +7,18 @@
 
 #include "TVKTestPageForm.h"
 #include "VKLinkView.h"
+#include "VKLiveStepGuard.h"
 #include "VKScanner.h"
 #include "VKTestPollers.h"
 #include "QtPrinters.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -372,4 +376,62 @@ TEST_F(PageSkeleton, AWriteThatFailsIsSaidInThePageAndNoneIsSentWhileTheValuesAr
     EXPECT_EQ(status->text(), failed);
     page->GoOffLine();
     EXPECT_FALSE(status->isVisible());
+}
+
+TEST(LiveStepGuard, AStepWithoutTheFocusIsRefusedAndTheSliderGoesBackToTheLastStepTaken)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *slider = new QSlider(Qt::Horizontal);
+    auto *other = new QLineEdit;
+    layout->addWidget(slider);
+    layout->addWidget(other);
+    slider->setRange(0, 100);
+    slider->setValue(10);
+    int told = 0;
+    auto *guard = new VKLiveStepGuard(slider, [] { return true; }, [&] { ++told; });
+    std::vector<bool> allowed;
+    QObject::connect(slider, &QSlider::valueChanged, [&] { allowed.push_back(guard->Allowed()); });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    slider->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slider->hasFocus(); }));
+
+    // Two steps taken with the focus, one that arrives once the focus moved on.
+    slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
+    slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(allowed, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(slider->value(), 21);
+    EXPECT_EQ(guard->LastValue(), 21);
+    EXPECT_EQ(told, 0) << "a page on line has nothing to tell";
+}
+
+TEST(LiveStepGuard, AStepKeyOffLineStepsNothingAndSaysSoOnce)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *spin = new QSpinBox;
+    layout->addWidget(spin);
+    spin->setRange(0, 100);
+    spin->setValue(5);
+    bool onLine = false;
+    int told = 0;
+    new VKLiveStepGuard(spin, [&] { return onLine; }, [&] { ++told; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    spin->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spin->hasFocus(); }));
+
+    QTest::keyClick(spin, Qt::Key_Up);
+    EXPECT_EQ(spin->value(), 5);
+    EXPECT_EQ(told, 1);
+    onLine = true;
+    QTest::keyClick(spin, Qt::Key_Up);
+    EXPECT_EQ(spin->value(), 6);
+    EXPECT_EQ(told, 1);
 }
