@@ -41,6 +41,11 @@ public:
         tool->setText(QStringLiteral("Tool"));
         BodyLayout->insertWidget(1, value);
         BodyLayout->insertWidget(2, tool);
+        // A panel outside the body whose fields write to the unit too (given before the page has
+        // its session, as family pages do).
+        auto *panel = new QWidget(this);
+        option = new QSpinBox(panel);
+        AddLinkValueArea(panel);
         connect(tool, &QToolButton::clicked, this, [this] {
             ++toolClicks;
             Session().PollWrite(ToolReg, 7);
@@ -52,12 +57,15 @@ public:
 
     QLabel *value;
     QToolButton *tool;
+    QSpinBox *option;
+    std::vector<bool> threadBeforeOff;   // whether the thread still ran when the page was told it goes off line
     int toolClicks = 0;
     std::vector<bool> changes;   // OnLineChanged as the page saw it
 
 protected:
     IVKTestPoller &Poller() override { return VKTalixxPollerInstance(); }
     void OnLineChanged(bool on) override { changes.push_back(on); }
+    void BeforeOffLine() override { threadBeforeOff.push_back(Session().ThreadExists()); }
     void RefreshTick() override
     {
         ++ticks;
@@ -113,6 +121,7 @@ TEST_F(PageSkeleton, OnAndOffLineAsTheSessionSaysWhoeverTookItThere)
 
     page->GBOnLine->click();
     expectShown(false);
+    EXPECT_EQ(page->threadBeforeOff, std::vector<bool>{true}) << "the page's own step before going off line";
     EXPECT_EQ(PollingTalixx, nullptr);
     // What came from the unit is not current any more.
     EXPECT_TRUE(page->IsStale());
@@ -150,6 +159,7 @@ TEST_F(PageSkeleton, AUnitThatStopsAnsweringIsShownStaleAndRedThenLiveAgainWithN
     EXPECT_EQ(status->text(), QStringLiteral("The unit does not answer: values not current"));
     EXPECT_FALSE(page->value->isEnabled());
     EXPECT_FALSE(page->tool->isEnabled());
+    EXPECT_FALSE(page->option->isEnabled());
     EXPECT_FALSE(page->lblSerch->isEnabled()) << "its \"Found\" is no longer current";
     // The page's own refresh enables its tool by the last word read: stale, it stays grey.
     const int ticks = page->ticks;
@@ -168,6 +178,7 @@ TEST_F(PageSkeleton, AUnitThatStopsAnsweringIsShownStaleAndRedThenLiveAgainWithN
     EXPECT_FALSE(status->isVisible());
     EXPECT_TRUE(page->value->isEnabled());
     EXPECT_TRUE(page->tool->isEnabled());
+    EXPECT_TRUE(page->option->isEnabled());
     EXPECT_TRUE(page->lblSerch->isEnabled());
     ASSERT_TRUE(rig.waitFor([&] { return page->value->text() == QStringLiteral("4321"); }));
     EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('|').toStdString();
