@@ -225,6 +225,21 @@ TEST(PollingMailbox, RequestsPostedInTurnAreNeverReplacedAndEachLearnsItsOwnOutc
     rig.sim.model.clearExceptions();
 }
 
+TEST(PollingMailbox, RequestsThatFailOneAfterTheOtherEachLearnItAndTheNextServedDoesNot)
+{
+    PollSettings settings(0);
+    PollRig rig("TALIXM");
+    TPollingTalixx t(rig.binding());
+    rig.sim.model.setException(3, 40, 2);
+    rig.sim.model.setException(3, 41, 2);
+    const TPollTicket failed1 = t.PollReadInTurn(40);
+    const TPollTicket failed2 = t.PollReadInTurn(41);
+    const TPollTicket served = t.PollReadInTurn(42);
+    ASSERT_EQ(VKPollWait(served, 5000), TPollWaitResult::Done);
+    EXPECT_EQ(VKPollWait(failed1, 0), TPollWaitResult::Failed);
+    EXPECT_EQ(VKPollWait(failed2, 0), TPollWaitResult::Failed);
+}
+
 TEST(PollingMailbox, QuickRequestsNeverPairARegisterWithAnotherRequestsValue)
 {
     PollSettings settings(0);
