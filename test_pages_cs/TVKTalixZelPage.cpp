@@ -393,7 +393,7 @@ void TVKTalixZelPage::GBCurLimSelClick(int imageIndex)
 
 void TVKTalixZelPage::GBInp1_2_SelectionClick(int imageIndex)
 {
-    if (m_session.CheckOnline(1) && m_session.ThreadExists())
+    if (m_session.CheckOnline(1))
         m_session.PollWrite(RegInputSelection, imageIndex != 0 ? 1 : 0);
 }
 

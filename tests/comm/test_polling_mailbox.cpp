@@ -218,6 +218,10 @@ TEST(PollingMailbox, RequestsPostedInTurnAreNeverReplacedAndEachLearnsItsOwnOutc
     EXPECT_EQ(VKPollWait(plain2, 0), TPollWaitResult::Done);     // served by its replacement
     ASSERT_EQ(VKPollWait(plainWrite, 5000), TPollWaitResult::Done);
     EXPECT_EQ(VKPollWait(write, 0), TPollWaitResult::Done);
+    // Looked at without a wait, an outcome reads the same.
+    EXPECT_EQ(VKPollPeek(kept1), TPollWaitResult::Failed);
+    EXPECT_EQ(VKPollPeek(plain2), TPollWaitResult::Done);
+    EXPECT_EQ(VKPollPeek(TPollTicket{}), TPollWaitResult::Invalid);
 
     const auto seen = pollReqs(rig.sim.trace().entries());
     std::vector<int> singleReads;
@@ -228,6 +232,21 @@ TEST(PollingMailbox, RequestsPostedInTurnAreNeverReplacedAndEachLearnsItsOwnOutc
     EXPECT_GE(findReq(seen, {6, 30, 0x0505}, mark), 0);
     EXPECT_GE(findReq(seen, {6, 31, 0x0606}, mark), 0);
     rig.sim.model.clearExceptions();
+}
+
+TEST(PollingMailbox, RequestsThatFailOneAfterTheOtherEachLearnItAndTheNextServedDoesNot)
+{
+    PollSettings settings(0);
+    PollRig rig("TALIXM");
+    TPollingTalixx t(rig.binding());
+    rig.sim.model.setException(3, 40, 2);
+    rig.sim.model.setException(3, 41, 2);
+    const TPollTicket failed1 = t.PollReadInTurn(40);
+    const TPollTicket failed2 = t.PollReadInTurn(41);
+    const TPollTicket served = t.PollReadInTurn(42);
+    ASSERT_EQ(VKPollWait(served, 5000), TPollWaitResult::Done);
+    EXPECT_EQ(VKPollWait(failed1, 0), TPollWaitResult::Failed);
+    EXPECT_EQ(VKPollWait(failed2, 0), TPollWaitResult::Failed);
 }
 
 TEST(PollingMailbox, QuickRequestsNeverPairARegisterWithAnotherRequestsValue)

@@ -202,6 +202,8 @@ TEST_F(RawSender, AValidReplyIsShownWhateverTheResponseByteCount)
     port.Connect();
     ASSERT_TRUE(port.Connected);
     unit.model.setRegs(121, {0x0007, 0x0008});
+    for (int coil : {3, 8, 9})
+        unit.model.setCoil(coil, true);
     // The response buffer set too small, just right and too large: the standard codes' replies
     // are taken whole, shown as they came, and the line stays in step for the next exchange.
     struct Case {
@@ -209,6 +211,8 @@ TEST_F(RawSender, AValidReplyIsShownWhateverTheResponseByteCount)
         std::vector<const char *> bytes;
         const char *line;
     } cases[] = {
+        {1, {"0", "0", "0", "8"}, " 01 08"},
+        {1, {"0", "0", "0", "9"}, " 02 08 01"},
         {3, {"0", "121", "0", "1"}, " 02 00 07"},
         {3, {"0", "121", "0", "2"}, " 04 00 07 00 08"},
         {6, {"0", "20", "$12", "$34"}, " 00 14 12 34"},

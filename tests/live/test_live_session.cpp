@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -255,4 +256,115 @@ TEST(LiveAdapters, AWriteTheUnitRefusesIsNotConfirmed)
         EXPECT_EQ(rig.sim.model.reg(c.par), before);
         s.GoOffLine();
     }
+}
+
+// ---- writes and the link ----
+
+TEST(LiveSession, WhileTheUnitIsSilentNoKindOfWriteIsPostedAndEachIsReportedFailed)
+{
+    // TALIX HP: its thread takes coil writes as well as register writes.
+    LiveRig rig("TALIXHP");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TVKTestSession s(VKTalixHPPollerInstance(), plainProfile());
+    const struct {
+        const char *kind;
+        std::function<bool()> post;
+        int function;   // what reaches the line when the link is live
+    } writes[] = {
+        {"register", [&] { return s.PollWrite(160, 3); }, 6},
+        {"register and delay", [&] { return s.PollWriteAndDelay(161, 4, 10); }, 6},
+        {"table", [&] { return s.PollWriteTab({{true, 162, 5}}, 10); }, 6},
+        {"coil", [&] { return s.PollWriteBit(57, true); }, 5},
+    };
+    ASSERT_TRUE(s.GoOnLine());
+    for (const auto &w : writes) {
+        SCOPED_TRACE(w.kind);
+        const size_t mark = rig.traceMark();
+        EXPECT_TRUE(w.post());
+        EXPECT_TRUE(rig.sim.trace().waitFor(
+            [&](const std::vector<SimRequest> &t) {
+                for (size_t i = mark; i < t.size(); ++i)
+                    if (t[i].function == w.function)
+                        return true;
+                return false;
+            },
+            3000));
+    }
+
+    rig.sim.model.silent = true;
+    ASSERT_TRUE(rig.waitFor([&] { return s.Link() == TVKLinkState::NoAnswer; }));
+    const size_t mark = rig.traceMark();
+    for (const auto &w : writes) {
+        SCOPED_TRACE(w.kind);
+        EXPECT_FALSE(w.post());
+    }
+    EXPECT_TRUE(s.WriteFailed());
+    ASSERT_TRUE(rig.sim.waitRequests(mark + 3));   // the thread has served its mailbox since
+    EXPECT_EQ(writesAfter(rig.trace(), mark), 0u);
+    s.GoOffLine();
+}
+
+TEST(LiveSession, GoingOffLineRelocksOnlyTheCheckedUnitThatStillAnswers)
+{
+    constexpr int LockReg = 26;
+    constexpr uint16_t LockWord = 0x5A5A;
+    TVKTestSession::Profile p = plainProfile();
+    p.relockRegister = LockReg;
+    p.relockWord = LockWord;
+
+    LiveRig rig("TALIXM");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TVKTestSession s(VKTalixxPollerInstance(), p);
+    ASSERT_TRUE(s.GoOnLine());
+    s.GoOffLine();
+    EXPECT_EQ(rig.writesTo(LockReg), std::vector<uint16_t>{LockWord});
+
+    // Taken off line again while another page of the family runs the thread they share (every
+    // page is taken off line): this page has no unit of its own to relock.
+    TVKTestSession other(VKTalixxPollerInstance(), plainProfile());
+    ASSERT_TRUE(other.GoOnLine());
+    s.GoOffLine();
+    EXPECT_EQ(rig.writesTo(LockReg).size(), 1u);
+    other.GoOffLine();
+
+    // The unit stopped answering: what answers now may be another unit, not checked since.
+    ASSERT_TRUE(s.GoOnLine());
+    EXPECT_EQ(rig.writesTo(LockReg).size(), 1u);
+    rig.sim.model.silent = true;
+    ASSERT_TRUE(rig.waitFor([&] { return s.Link() == TVKLinkState::NoAnswer; }));
+    rig.sim.model.silent = false;
+    const size_t mark = rig.traceMark();
+    s.GoOffLine();
+    EXPECT_EQ(writesAfter(rig.trace(), mark), 0u);
+}
+
+TEST(LiveSession, ARefreshThatFindsAUnitOfAnotherModelAtANewAddressShowsNothingOfIt)
+{
+    LiveRig rig("TALIXM");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    const uint16_t code = rig.sim.model.reg(121);
+    TVKTestSession::Profile p = plainProfile();
+    p.tickMs = 20;
+    p.linkCheckMs = 600000;   // only the refresh looks at the address here
+    p.checkModel = [&] {
+        TVKStrumVarMBus &v = rig.strum()->Par[121];
+        return !v.ReadVal() && v.AsWord() == code;
+    };
+    TVKTestSession s(VKTalixxPollerInstance(), p);
+    int ticks = 0, ticksWhenOff = -1;
+    QObject::connect(&s, &TVKTestSession::tick, [&] { ++ticks; });
+    QObject::connect(&s, &TVKTestSession::onlineChanged, [&](bool on) {
+        if (!on)
+            ticksWhenOff = ticks;
+    });
+    ASSERT_TRUE(s.GoOnLine());
+    ASSERT_TRUE(rig.waitFor([&] { return ticks >= 2; }));
+
+    // The user gives another address; a unit of another model answers there.
+    rig.sim.model.address = 2;
+    rig.sim.model.setReg(121, uint16_t(code ^ 0x0F0F));
+    rig.strum()->SetAddress(2);
+    ASSERT_TRUE(rig.waitFor([&] { return !s.OnLine(); }));
+    EXPECT_EQ(ticks, ticksWhenOff) << "a refresh ran for the unit that failed its check";
+    EXPECT_FALSE(s.Timer().isActive());
 }

@@ -7,14 +7,18 @@
 
 #include "TVKTestPageForm.h"
 #include "VKLinkView.h"
+#include "VKLiveStepGuard.h"
 #include "VKScanner.h"
 #include "VKTestPollers.h"
 #include "QtPrinters.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -37,6 +41,11 @@ public:
         tool->setText(QStringLiteral("Tool"));
         BodyLayout->insertWidget(1, value);
         BodyLayout->insertWidget(2, tool);
+        // A panel outside the body whose fields write to the unit too (given before the page has
+        // its session, as family pages do).
+        auto *panel = new QWidget(this);
+        option = new QSpinBox(panel);
+        AddLinkValueArea(panel);
         connect(tool, &QToolButton::clicked, this, [this] {
             ++toolClicks;
             Session().PollWrite(ToolReg, 7);
@@ -48,12 +57,15 @@ public:
 
     QLabel *value;
     QToolButton *tool;
+    QSpinBox *option;
+    std::vector<bool> threadBeforeOff;   // whether the thread still ran when the page was told it goes off line
     int toolClicks = 0;
     std::vector<bool> changes;   // OnLineChanged as the page saw it
 
 protected:
     IVKTestPoller &Poller() override { return VKTalixxPollerInstance(); }
     void OnLineChanged(bool on) override { changes.push_back(on); }
+    void BeforeOffLine() override { threadBeforeOff.push_back(Session().ThreadExists()); }
     void RefreshTick() override
     {
         ++ticks;
@@ -120,6 +132,7 @@ TEST_F(PageSkeleton, OnAndOffLineAsTheSessionSaysWhoeverTookItThere)
 
     page->GBOnLine->click();
     expectShown(false);
+    EXPECT_EQ(page->threadBeforeOff, std::vector<bool>{true}) << "the page's own step before going off line";
     EXPECT_EQ(PollingTalixx, nullptr);
     // What came from the unit is not current any more.
     EXPECT_TRUE(page->IsStale());
@@ -157,6 +170,7 @@ TEST_F(PageSkeleton, AUnitThatStopsAnsweringIsShownStaleAndRedThenLiveAgainWithN
     EXPECT_EQ(status->text(), QStringLiteral("The unit does not answer: values not current"));
     EXPECT_FALSE(page->value->isEnabled());
     EXPECT_FALSE(page->tool->isEnabled());
+    EXPECT_FALSE(page->option->isEnabled());
     EXPECT_FALSE(page->lblSerch->isEnabled()) << "its \"Found\" is no longer current";
     // The page's own refresh enables its tool by the last word read: stale, it stays grey.
     const int ticks = page->ticks;
@@ -175,6 +189,7 @@ TEST_F(PageSkeleton, AUnitThatStopsAnsweringIsShownStaleAndRedThenLiveAgainWithN
     EXPECT_FALSE(status->isVisible());
     EXPECT_TRUE(page->value->isEnabled());
     EXPECT_TRUE(page->tool->isEnabled());
+    EXPECT_TRUE(page->option->isEnabled());
     EXPECT_TRUE(page->lblSerch->isEnabled());
     ASSERT_TRUE(rig.waitFor([&] { return page->value->text() == QStringLiteral("4321"); }));
     EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('|').toStdString();
@@ -418,4 +433,62 @@ TEST_F(PageSkeleton, AWriteThatFailsIsSaidInThePageAndNoneIsSentWhileTheValuesAr
     EXPECT_EQ(status->text(), failed);
     page->GoOffLine();
     EXPECT_FALSE(status->isVisible());
+}
+
+TEST(LiveStepGuard, AStepWithoutTheFocusIsRefusedAndTheSliderGoesBackToTheLastStepTaken)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *slider = new QSlider(Qt::Horizontal);
+    auto *other = new QLineEdit;
+    layout->addWidget(slider);
+    layout->addWidget(other);
+    slider->setRange(0, 100);
+    slider->setValue(10);
+    int told = 0;
+    auto *guard = new VKLiveStepGuard(slider, [] { return true; }, [&] { ++told; });
+    std::vector<bool> allowed;
+    QObject::connect(slider, &QSlider::valueChanged, [&] { allowed.push_back(guard->Allowed()); });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    slider->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slider->hasFocus(); }));
+
+    // Two steps taken with the focus, one that arrives once the focus moved on.
+    slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
+    slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(allowed, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(slider->value(), 21);
+    EXPECT_EQ(guard->LastValue(), 21);
+    EXPECT_EQ(told, 0) << "a page on line has nothing to tell";
+}
+
+TEST(LiveStepGuard, AStepKeyOffLineStepsNothingAndSaysSoOnce)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *spin = new QSpinBox;
+    layout->addWidget(spin);
+    spin->setRange(0, 100);
+    spin->setValue(5);
+    bool onLine = false;
+    int told = 0;
+    new VKLiveStepGuard(spin, [&] { return onLine; }, [&] { ++told; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    spin->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spin->hasFocus(); }));
+
+    QTest::keyClick(spin, Qt::Key_Up);
+    EXPECT_EQ(spin->value(), 5);
+    EXPECT_EQ(told, 1);
+    onLine = true;
+    QTest::keyClick(spin, Qt::Key_Up);
+    EXPECT_EQ(spin->value(), 6);
+    EXPECT_EQ(told, 1);
 }

@@ -132,6 +132,23 @@ TEST(TalixPCPage, AUnitWithNoModelCodeAfterAReopenIsNotTakenForTheOneThatWasTher
         EXPECT_EQ(t[i].function, 3) << "only the model code is read from it, at " << i;
 }
 
+TEST(TalixPCPage, TheSameUnitAnsweringAgainAfterASilenceIsTakenBackWithoutAWord)
+{
+    ZonePageRig<> rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.clickOnLine();
+    ASSERT_TRUE(rig.page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    ASSERT_TRUE(rig.waitCycles(1));
+
+    rig.sim.model.silent = true;
+    ASSERT_TRUE(rig.waitFor([&] { return rig.page->Session().Link() == TVKLinkState::NoAnswer; }, 5000));
+    rig.sim.model.silent = false;
+    ASSERT_TRUE(rig.waitFor([&] { return rig.page->Session().Link() == TVKLinkState::Live || !rig.page->IsOnLine(); }, 5000));
+    EXPECT_TRUE(rig.page->IsOnLine());
+    EXPECT_NE(PollingTalixPC, nullptr);
+    EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('|').toStdString();
+}
+
 TEST(TalixPCPage, NoUnitStopsTheSearch)
 {
     ZonePageRig<> rig;

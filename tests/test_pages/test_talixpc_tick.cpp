@@ -4,8 +4,14 @@
 #include "ZonePageRig.h"
 
 #include <QFile>
+#include <QObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
 
 using namespace VKTalixPC;
 using M = TVKZoneGridModel::Marker;
@@ -159,32 +165,71 @@ TEST(TalixPCTick, ZoneCountZeroAndAboveCapacity)
 
 TEST(TalixPCTick, RowsTheRefreshNoLongerVisitsAreShownStale)
 {
-    ZoneLogicRig r;
-    r.set(VKTalixPC_RegZoneCount, 10);
-    r.cycle();
-    r.settle();
-    auto enabled = [](const TVKZoneGridModel &g, int row, int column) {
-        return (g.flags(g.index(row - 1, column)) & Qt::ItemIsEnabled) != 0;
-    };
-    for (int row = 1; row <= 10; ++row)
-        EXPECT_TRUE(enabled(r.logic->SGTabel(), row, 1)) << row;
+    for (const char *key : {"TALIXPC", "TALIXPCRST"}) {
+        SCOPED_TRACE(key);
+        ZoneLogicRig r(key);
+        // Every grid of the zones: the values, the master's, and the limits of a 3PH page.
+        std::vector<const TVKZoneGridModel *> grids{&r.logic->SGTabel(), &r.logic->SGMBMaster()};
+        if (r.logic->SGTabelAlm())
+            grids.push_back(r.logic->SGTabelAlm());
+        ASSERT_EQ(grids.size(), std::string(key) == "TALIXPCRST" ? 3u : 2u);
+        const int rows = std::min(10, r.logic->Config().zones);
+        r.set(VKTalixPC_RegZoneCount, uint16_t(rows));
+        r.cycle();
+        r.settle();
+        auto enabled = [](const TVKZoneGridModel &g, int row, int column) {
+            return (g.flags(g.index(row - 1, column)) & Qt::ItemIsEnabled) != 0;
+        };
+        for (int row = 1; row <= rows; ++row)
+            EXPECT_TRUE(enabled(r.logic->SGTabel(), row, 1)) << row;
 
-    // A zone count of 0: zone 1 alone is refreshed, the rows after it only keep what they read.
-    r.set(VKTalixPC_RegZoneCount, 0);
-    r.tick();
-    EXPECT_TRUE(enabled(r.logic->SGTabel(), 1, 1));
-    EXPECT_TRUE(enabled(r.logic->SGMBMaster(), 1, 1));
-    for (int row = 2; row <= 10; ++row) {
-        EXPECT_FALSE(enabled(r.logic->SGTabel(), row, 1)) << row;
-        EXPECT_FALSE(enabled(r.logic->SGTabel(), row, 7)) << row;
-        EXPECT_FALSE(enabled(r.logic->SGMBMaster(), row, 1)) << row;
+        // A zone count of 0: zone 1 alone is refreshed, the rows after it only keep what they read.
+        // The zone's number (column 0) is not a value from the unit: it stays as it is.
+        r.set(VKTalixPC_RegZoneCount, 0);
+        r.tick();
+        for (const TVKZoneGridModel *g : grids) {
+            EXPECT_TRUE(enabled(*g, 1, 1));
+            for (int row = 2; row <= rows; ++row) {
+                EXPECT_FALSE(enabled(*g, row, 1)) << row;
+                EXPECT_FALSE(enabled(*g, row, g->columnCount() - 1)) << row;
+                EXPECT_TRUE(enabled(*g, row, 0)) << row;
+            }
+        }
+
+        // Counted again: every row is refreshed, and live.
+        r.set(VKTalixPC_RegZoneCount, uint16_t(rows));
+        r.tick();
+        for (const TVKZoneGridModel *g : grids)
+            for (int row = 1; row <= rows; ++row)
+                EXPECT_TRUE(enabled(*g, row, 1)) << row;
     }
+}
 
-    // Counted again: every row is refreshed, and live.
-    r.set(VKTalixPC_RegZoneCount, 10);
-    r.tick();
-    for (int row = 1; row <= 10; ++row)
-        EXPECT_TRUE(enabled(r.logic->SGTabel(), row, 1)) << row;
+TEST(TalixPCTick, AChangeOfTheRowsRefreshedRepaintsTheRowsThatChangedAndNoOthers)
+{
+    TVKZoneGridModel g({"Zone", "A", "B"}, 24);
+    using Range = std::array<int, 4>;   // top row, left column, bottom row, right column
+    std::vector<Range> repainted;
+    QObject::connect(&g, &QAbstractItemModel::dataChanged, [&](const QModelIndex &a, const QModelIndex &b) {
+        repainted.push_back({a.row(), a.column(), b.row(), b.column()});
+    });
+    const struct {
+        int live;
+        std::vector<Range> rows;
+    } steps[] = {
+        {1, {{1, 0, 23, 2}}},    // every row but zone 1 goes stale
+        {2, {{1, 0, 1, 2}}},     // a single row comes back
+        {2, {}},                 // nothing changed
+        {-3, {{0, 0, 1, 2}}},    // below 0 counts as 0
+        {30, {{0, 0, 23, 2}}},   // beyond the grid: up to its last row
+        {24, {}},                // every row was live already
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.live);
+        repainted.clear();
+        g.SetLiveRows(s.live);
+        EXPECT_EQ(repainted, s.rows);
+    }
 }
 
 TEST(TalixPCTick, AlarmMarkersOfAZone)

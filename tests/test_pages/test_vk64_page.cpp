@@ -78,6 +78,7 @@ TEST(VKByteRegsCodec, DipBitsAndAddressRange)
     const int want[8] = {0, 0, 0, 1, 0, 0, 1, 1};
     for (int k = 0; k < 8; ++k)
         EXPECT_EQ(bits[k], want[k]) << k;
+    EXPECT_EQ(DipAddress(bits), 200) << "the top switch counts 128";
     EXPECT_FALSE(AddressValid(0));
     EXPECT_TRUE(AddressValid(1));
     EXPECT_TRUE(AddressValid(247));

@@ -155,13 +155,18 @@ TEST(TalixZelLayout, RefreshRulesOfSingleControls)
     put(rig, RegUnitSize, 40);
     rig.page->VKRefreshTestValue();
     EXPECT_EQ(rig.page->_DMCurrent->maxText(), "40.0A");
-    // A digital input with the phase-angle function shows "PA" whatever register 18 holds.
+    // A digital input with the phase-angle function shows "PA" whatever register 18 holds, and
+    // leaves the rest of the firing monitor as it was.
+    put(rig, RegNeutral, 1);
+    rig.page->VKRefreshTestValue();
+    ASSERT_TRUE(rig.page->CBLoadNeutralConnected->isChecked());
     put(rig, RegFiring, 3);
     put(rig, RegDI1Function, DIFunctionPhaseAngle);
     put(rig, RegStatus, 1u << StsDI1);
     rig.page->VKRefreshTestValue();
     EXPECT_EQ(rig.page->lblMonFiring_->text(), "Firing: PA");
     EXPECT_EQ(rig.page->OPFiring->currentIndex(), PagePA);
+    EXPECT_TRUE(rig.page->CBLoadNeutralConnected->isChecked());
     // Register 18 = 99: burst with delay trigger and its safety ramp ticked.
     put(rig, RegStatus, 0);
     put(rig, RegFiring, 99);
@@ -169,6 +174,32 @@ TEST(TalixZelLayout, RefreshRulesOfSingleControls)
     EXPECT_EQ(rig.page->lblMonFiring_->text(), "Firing: BFdt");
     EXPECT_TRUE(rig.page->cbFirDT_SR->isChecked());
     EXPECT_EQ(rig.sim.requests(), 0u) << "a refresh never talks to the unit";
+}
+
+TEST(TalixZelLayout, TheRefreshShowsTheCurrentItsLimitInAmperesAndTheSecondPortsState)
+{
+    TestPageRig rig;
+    const struct {
+        uint16_t current, unitSize, limit, com2;
+        const char *currentText, *limitText;
+        bool com2Checked;
+    } cases[] = {
+        // The limit is kept in 1024ths and read as a percentage with one decimal (500: 48.8 %).
+        {123, 40, 500, 0, "12.3", "19.6", false},
+        {7, 25, 1000, 1, "0.7", "24.4", true},
+        {2500, 63, 250, 2, "250.0", "15.4", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.currentText);
+        put(rig, RegCurrent, c.current);
+        put(rig, RegUnitSize, c.unitSize);
+        put(rig, RegCurrentLimit, c.limit);
+        put(rig, RegCom2Function, c.com2);
+        rig.page->VKRefreshTestValue();
+        EXPECT_EQ(rig.page->LEDCurrent1->text(), c.currentText);
+        EXPECT_EQ(rig.page->_LEDCurrenttLimitReal->text(), c.limitText);
+        EXPECT_EQ(rig.page->CBCom2Enable->isChecked(), c.com2Checked);
+    }
 }
 
 TEST(TalixZelLayout, SlaveAddressAcceptsOneTo247)
