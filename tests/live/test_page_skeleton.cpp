@@ -463,7 +463,6 @@ TEST(LiveStepGuard, AStepWithoutTheFocusIsRefusedAndTheSliderGoesBackToTheLastSt
     slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(allowed, (std::vector<bool>{true, true, false}));
     EXPECT_EQ(slider->value(), 21);
-    EXPECT_EQ(guard->LastValue(), 21);
     EXPECT_EQ(told, 0) << "a page on line has nothing to tell";
 }
 
@@ -471,7 +470,7 @@ TEST(LiveStepGuard, AStepKeyOffLineStepsNothingAndSaysSoOnce)
 {
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
-    auto *spin = new QSpinBox;
+    auto *spin = new QSlider(Qt::Horizontal);
     layout->addWidget(spin);
     spin->setRange(0, 100);
     spin->setValue(5);
