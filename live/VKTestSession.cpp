@@ -383,7 +383,7 @@ bool TVKTestSession::mayWrite()
         return false;
     if (!m_online)
         return true;   // a borrowed thread: it runs only for a unit its page has checked
-    if (m_link != TVKLinkState::Live && !m_inLinkCheck) {
+    if (m_link != TVKLinkState::Live && !m_inLinkCheck && !m_inRecheck) {
         // The user asked for it and nothing is sent: said, not dropped.
         setWriteFailed(true);
         return false;
