@@ -73,6 +73,12 @@ public:
     // word could not be read (then nothing is written).
     std::optional<bool> Toggle(uint16_t mask);
     bool CommandBit(uint16_t mask) const { return Reg(4) & mask; }
+    // A toggle button clicked: flips the bit, then the button shows the bit as the image holds it.
+    bool ToggleClick(uint16_t mask)
+    {
+        Toggle(mask);
+        return CommandBit(mask);
+    }
     // A guarded table: the write-enable word, then the register's new word (then its read).
     void WriteGuarded(int reg, uint16_t word, uint16_t delayMs = 40, bool reread = false);
     void WriteHighByte(int reg, int value);

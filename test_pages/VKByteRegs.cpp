@@ -83,6 +83,8 @@ int DelayTriggerSteps(double ms)
     return s < 0 ? 0 : s > 50 ? 50 : int(s);
 }
 
+bool InputLeavesFiringFree(std::optional<uint16_t> function) { return function && *function != InputChoosesFiring; }
+
 int DipAddress(const int bits[8])
 {
     int a = 0;

@@ -12,6 +12,12 @@
 
 namespace VKByteRegs {
 
+// Status bits of register 3 and command bits of register 4.
+inline constexpr uint16_t StsSC = 0x01, StsHB = 0x02, StsOn = 0x04, StsCalibrating = 0x08;
+inline constexpr uint16_t StsCurrentLimit = 0x10, StsOverTemp = 0x20;   // VK64 only
+inline constexpr uint16_t CmdCalibrate = 0x01, CmdReferenceSerial = 0x02, CmdEnable = 0x04, CmdReset = 0x08;
+inline constexpr uint16_t CmdLimitSerial = 0x10;                          // VK64 only
+
 uint16_t MergeHigh(uint16_t word, int v);   // high byte := v, low byte kept
 uint16_t MergeLow(uint16_t word, int v);    // low byte := v, high byte kept
 inline int High(uint16_t w) { return (w >> 8) & 0xFF; }
@@ -27,7 +33,8 @@ int CTSpanForSize(int index);
 // Voltage list position to the voltage full scale in V.
 int VSpanForVoltage(int index);
 
-// Feedback of register 125: tab 0 V2, 1 V, 2 I, 3 P (VxI).
+// Feedback of register 125: tab 0 V2, 1 V, 2 I, 3 P (VxI). Bit 0: the unit changed to V itself.
+inline constexpr uint16_t FeedbackChangedToV = 0x01;
 enum class Feedback { V2 = 0, V = 1, I = 2, P = 3 };
 // The tab the register shows; bit 0 set means the unit changed to V; an unknown low byte gives
 // nothing (label and tab stay as they were).
@@ -55,6 +62,12 @@ uint16_t FiringCycleWord(uint16_t reg127, Firing f);
 uint16_t SoftStartOptionWord(uint16_t reg125, bool on);  // bit 4 set or cleared
 // Delay trigger in ms (0.0..5.0) as the unit's 0.1 ms steps, rounded and clamped to 0..50.
 int DelayTriggerSteps(double ms);
+
+// The VK47 firing tab may be changed only while neither digital input (registers 32 and 33)
+// chooses the firing type (function 4); a word that could not be read counts as choosing it.
+inline constexpr int VK47RegInputFunction1 = 32, VK47RegInputFunction2 = 33;
+inline constexpr uint16_t InputChoosesFiring = 4;
+bool InputLeavesFiringFree(std::optional<uint16_t> function);
 
 // Address from the eight switch bits and back (bit k-1 for switch k).
 int DipAddress(const int bits[8]);

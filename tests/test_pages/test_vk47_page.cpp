@@ -116,11 +116,13 @@ TEST(VK47Page, GoesOnLineFollowsTheUnitAndGoesOffLine)
     // Without a thread the tick shows nothing.
     page.VKRefreshTestValue();
     EXPECT_EQ(page.OPFiring->markedIndex(), -1);
-    EXPECT_TRUE(page.tmrrefresh.isActive());
+    // The skeleton's tick refreshes the page every 20 ms while it is on line.
+    EXPECT_EQ(page.Session().Timer().interval(), 20);
 
     page.GoOnLine();
     ASSERT_TRUE(page.IsOnLine()) << rig.messageTexts().join('|').toStdString();
     ASSERT_NE(PollingVK47, nullptr);
+    EXPECT_TRUE(page.Session().TimerRunning());
     // On line the button says so by colour: green and bold; grey and normal again off line.
     EXPECT_EQ(ButtonFace(page.GBOnLine), QColor(0x00, 0x80, 0x00));
     EXPECT_TRUE(page.GBOnLine->font().bold());
@@ -177,11 +179,11 @@ TEST(VK47Page, GoesOnLineFollowsTheUnitAndGoesOffLine)
     EXPECT_TRUE(page.CBSoftStart->isHidden());
     EXPECT_TRUE(page.lbl_SS->isHidden());
     // While the mouse is on the tabs the tab is left alone.
-    page.FirInEdit = true;
+    page.Page().FirInEdit = true;
     rig.sim.model.setReg(125, 0x0001);
     ASSERT_TRUE(rig.waitFor([&] { return page.CBSoftStart->isVisibleTo(&page); }));
     EXPECT_EQ(page.OPFiring->markedIndex(), 2);
-    page.FirInEdit = false;
+    page.Page().FirInEdit = false;
     ASSERT_TRUE(rig.waitFor([&] { return page.OPFiring->markedIndex() == 0; }));
     EXPECT_EQ(rig.writesAfter(0), 0);
 
@@ -211,10 +213,10 @@ TEST(VK47Page, UnitSizeSetsTheCurrentFullScaleAsOnTheVK64Page)
     for (const auto &c : sizes) {
         page.AdvComboBox1->setCurrentIndex(page.AdvComboBox1->findText(QLatin1String(c.size)));
         EXPECT_EQ(page.AdvComboBox1->currentText(), QLatin1String(c.size));
-        EXPECT_DOUBLE_EQ(page.CT_Span, c.span) << c.size;
+        EXPECT_DOUBLE_EQ(page.Page().CT_Span, c.span) << c.size;
     }
     page.AdvComboBox1->setCurrentIndex(-1);
-    EXPECT_DOUBLE_EQ(page.CT_Span, 25.0);
+    EXPECT_DOUBLE_EQ(page.Page().CT_Span, 25.0);
 }
 
 TEST(VK47Page, WrongModelIsRefusedAndASilentUnitIsNotFound)
@@ -318,13 +320,13 @@ TEST(VK47Page, CommandsToggleRegister4AndSetTheReference)
     // The mouse on the firing tabs holds the refresh off them; entering the panel below frees it.
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(page.OPFiring->tabBar(), &enter);
-    EXPECT_TRUE(page.FirInEdit);
+    EXPECT_TRUE(page.Page().FirInEdit);
     QApplication::sendEvent(page.OPFiring->widget(2), &enter);
-    EXPECT_FALSE(page.FirInEdit);
+    EXPECT_FALSE(page.Page().FirInEdit);
     QApplication::sendEvent(page.OPFiring->tabBar(), &enter);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(page.OPFiring->tabBar(), &leave);
-    EXPECT_FALSE(page.FirInEdit);
+    EXPECT_FALSE(page.Page().FirInEdit);
 }
 
 TEST(VK47Page, FiringInterlockWritesNothing)

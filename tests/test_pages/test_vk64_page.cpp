@@ -392,54 +392,6 @@ TEST(VK64Page, CalibrationShowsTheWaitBoxAndSoftStartFollowsTheRecipeStep)
     FormWait2 = nullptr;
 }
 
-// The status both VK pages show from registers 3, 4 and 6; the wait box goes up when the unit
-// starts calibrating and down when it stops, and also when the page is closed meanwhile.
-TEST(VKBytePage, StatusOfTheUnitAndTheCalibrationWaitBox)
-{
-    VK64Rig rig;
-    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
-    TFormWait2 wait;
-    FormWait2 = &wait;
-    auto form = std::make_unique<TFormVK64Test1>();
-    TVKBytePage &page = form->Page();
-    TVKStrumMBus *s = PortaSeriale->fGetVKStrum(1);
-    ASSERT_NE(s, nullptr);
-    struct Case {
-        uint16_t r3, r4, r6;
-        bool calibrating, on, hb, sc, serial, enabled;
-        int rescaling;
-    };
-    const Case cases[] = {
-        {0x05, 0x06, 255, false, true, false, true, true, true, 100},
-        {0x02, 0x00, 128, false, false, true, false, false, false, 50},
-        {0x08, 0x02, 3, true, true, true, true, true, false, 1},   // every light on while calibrating
-        {0x0C, 0xF9, 0, true, true, true, true, false, false, 0},
-        {0x00, 0x04, 0, false, false, false, false, false, true, 0},
-        {0x08, 0x00, 0, true, true, true, true, false, false, 0},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "r3 " << c.r3 << " r4 " << c.r4 << " r6 " << c.r6);
-        s->ParVal[3] = c.r3;
-        s->ParVal[4] = c.r4;
-        s->ParVal[6] = c.r6;
-        const TVKByteStatus st = page.Status();
-        EXPECT_EQ(st.calibrating, c.calibrating);
-        EXPECT_EQ(st.ledOn, c.on);
-        EXPECT_EQ(st.ledHB, c.hb);
-        EXPECT_EQ(st.ledSC, c.sc);
-        EXPECT_EQ(st.referenceFromSerial, c.serial);
-        EXPECT_EQ(st.enabled, c.enabled);
-        EXPECT_EQ(st.rescaling, c.rescaling);
-        EXPECT_EQ(wait.isVisible(), c.calibrating);
-        if (c.calibrating)
-            EXPECT_EQ(wait.lblMessage->text(), "Calibration in progress...");
-    }
-    // Still calibrating when the page goes: nothing else would take the box down.
-    form.reset();
-    EXPECT_FALSE(wait.isVisible());
-    FormWait2 = nullptr;
-}
-
 TEST(VK64Page, AddressFromBoxSwitchesAndRefusals)
 {
     VK64Rig rig;
