@@ -38,7 +38,7 @@ TVKByteStatus TVKBytePage::Status()
 {
     const uint16_t r3 = Reg(3), r4 = Reg(4);
     TVKByteStatus v;
-    v.calibrating = r3 & 0x08;
+    v.calibrating = r3 & StsCalibrating;
     if (v.calibrating) {
         if (!m_calWait) {
             m_calWait = true;
@@ -48,12 +48,12 @@ TVKByteStatus TVKBytePage::Status()
         v.ledOn = v.ledHB = v.ledSC = true;
     } else {
         EndCalibrationWait();
-        v.ledOn = r3 & 0x04;
-        v.ledHB = r3 & 0x02;
-        v.ledSC = r3 & 0x01;
+        v.ledOn = r3 & StsOn;
+        v.ledHB = r3 & StsHB;
+        v.ledSC = r3 & StsSC;
     }
-    v.referenceFromSerial = r4 & 0x02;
-    v.enabled = r4 & 0x04;
+    v.referenceFromSerial = r4 & CmdReferenceSerial;
+    v.enabled = r4 & CmdEnable;
     v.rescaling = ByteToPercent(Reg(6));
     return v;
 }
@@ -73,7 +73,7 @@ void TVKBytePage::Preset(int value) { m_session.PollWrite(5, uint16_t(value)); }
 void TVKBytePage::ReferenceMoved(int position)
 {
     m_session.Poller().PollRead(4);
-    if (Reg(4) & 0x02)
+    if (Reg(4) & CmdReferenceSerial)
         m_session.PollWrite(5, uint16_t(position));
 }
 
@@ -124,23 +124,23 @@ void TVKBytePage::Calibrate(const QString &recipeKey, const std::function<void(b
             return;
     }
     if (m_shape.pulsesWithThreadStopped)
-        m_session.runDirect([&] { return pulseDirect(0x01, false, pressed); });
+        m_session.runDirect([&] { return pulseDirect(CmdCalibrate, false, pressed); });
     else
-        pulseThroughThread(0x01, false, pressed);
+        pulseThroughThread(CmdCalibrate, false, pressed);
 }
 
 void TVKBytePage::Reset(const std::function<void(bool)> &pressed)
 {
     if (!m_session.ThreadExists())
         return;
-    const bool calibrating = Reg(3) & 0x08;
+    const bool calibrating = Reg(3) & StsCalibrating;
     if (m_shape.pulsesWithThreadStopped) {
         // Calibrating: only the thread is restarted.
-        m_session.runDirect([&] { return calibrating || pulseDirect(0x08, true, pressed); });
+        m_session.runDirect([&] { return calibrating || pulseDirect(CmdReset, true, pressed); });
         return;
     }
     if (!calibrating)
-        pulseThroughThread(0x08, true, pressed);
+        pulseThroughThread(CmdReset, true, pressed);
 }
 
 void TVKBytePage::pulseThroughThread(uint16_t mask, bool reread, const std::function<void(bool)> &pressed)

@@ -8,8 +8,10 @@
 //
 // Where the two units differ the page says how (Shape): the VK47 flips a bit of register 4 on the
 // word it has just read from the unit and pulses through the running thread; the VK64 flips the
-// image's word and pulses with its thread out of the way. The forms (TFormVK47Test1,
-// TFormVK64Test1) lay out the controls, show what this returns and forward the user's actions.
+// image's word and pulses with its thread out of the way. Each page's own logic (TVKVK47Page,
+// TVKVK64Page) builds on this; the forms (TFormVK47Test1, TFormVK64Test1, with the rows they share
+// in TVKByteTestForm) lay out the controls, show what the logic returns and forward the user's
+// actions.
 #include "VKByteRegs.h"
 
 #include <QString>
