@@ -79,6 +79,18 @@ bool VKTalixZelPoller::PollWriteTab(const std::vector<VKTestTabEntry> &entries, 
     return posted(PollingTalixZelx->PollWriteTab(tab, delayMs, direct));
 }
 
+bool VKTalixZelPoller::PollWriteTabThenPause(const std::vector<VKTestTabEntry> &entries, uint16_t delayMs,
+                                             uint16_t pauseMs)
+{
+    if (!PollingTalixZelx || entries.empty())
+        return false;
+    std::vector<TTabToWiteRecord> tab;
+    tab.reserve(entries.size());
+    for (const VKTestTabEntry &e : entries)
+        tab.push_back({e.write ? VKPollActWrite : VKPollActRead, static_cast<uint16_t>(e.par), e.value});
+    return posted(PollingTalixZelx->PollWriteTabThenPause(tab, delayMs, pauseMs));
+}
+
 bool VKTalixZelPoller::PollRead(int par)
 {
     return PollingTalixZelx && PollingTalixZelx->PollRead(par).Valid();
@@ -91,6 +103,16 @@ bool VKTalixZelPoller::ForceWrite(int par, uint16_t value)
     // The wait processes events: the thread may be freed meanwhile, so only the ticket is kept.
     const TPollTicket t =
         PollingTalixZelx->PollWriteInTurn(par, value, static_cast<uint16_t>(TPollingBase::ForceWriteDelayMs));
+    return VKPollWait(t, TPollingBase::ForceWriteLimitMs) == TPollWaitResult::Done;
+}
+
+bool VKTalixZelPoller::ForceWriteThenPause(int par, uint16_t value, uint16_t pauseMs)
+{
+    if (!PollingTalixZelx)
+        return false;
+    // The page waits for the write only; the pause is the thread's, after it.
+    const TPollTicket t = PollingTalixZelx->PollWriteInTurn(
+        par, value, static_cast<uint16_t>(TPollingBase::ForceWriteDelayMs), pauseMs);
     return VKPollWait(t, TPollingBase::ForceWriteLimitMs) == TPollWaitResult::Done;
 }
 

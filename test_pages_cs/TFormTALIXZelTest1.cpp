@@ -1182,16 +1182,10 @@ void TFormTALIXZelTest1::buildPopups()
     connect(txtZC_TC, &QSpinBox::valueChanged, this, [this](int v) { m_logic.txtZC_TCChange(v); });
     connect(txtBurstDT, &QSpinBox::valueChanged, this, [this](int v) { m_logic.txtBurstDTChange(v); });
     connect(CBCom2Enable, &QCheckBox::clicked, this, [this](bool c) {
-        if (!CheckOnline(0)) {
+        if (!m_logic.CBCom2EnableClick(c)) {
             QSignalBlocker b(CBCom2Enable);
             CBCom2Enable->setChecked(!c);
-            return;
         }
-        TVKValue *p119 = BinderParam(RegCom2Function);
-        if (!p119)
-            return;
-        p119->SetBinVal(Com2Function(p119->BinVal(), BinderImageWord(RegOptions), c));
-        PollWrite(RegCom2Function, p119->BinVal());
     });
     connect(txtHostName, &QLineEdit::returnPressed, this, [this] { SendHostName(txtHostName->text()); });
     connect(txtHostName, &QLineEdit::textEdited, this, [this] { txtHostNameKeyPress(); });
@@ -1199,16 +1193,7 @@ void TFormTALIXZelTest1::buildPopups()
     connect(OPComm->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) { OPCommTabClick(index); });
 }
 
-void TFormTALIXZelTest1::SendHostName(const QString &text)
-{
-    if (!CheckOnline(1))
-        return;
-    const std::vector<uint16_t> words = HostNameToWords(text);
-    std::vector<VKTestTabEntry> tab;
-    for (int k = 0; k < 8; ++k)
-        tab.push_back({true, RegHostName + k, words[k]});
-    Session().PollWriteTab(tab, 30, true);
-}
+void TFormTALIXZelTest1::SendHostName(const QString &text) { m_logic.SendHostName(text); }
 
 void TFormTALIXZelTest1::txtHostNameKeyPress()
 {
@@ -1221,19 +1206,11 @@ void TFormTALIXZelTest1::txtHostNameKeyPress()
 
 void TFormTALIXZelTest1::txtHostNameClickBtn() { SendHostName(txtHostName->text()); }
 
-VKTalixC::RegText TFormTALIXZelTest1::regText() const
-{
-    return [this](int n) {
-        const TVKValue *p = BinderParam(n);
-        return p ? p->UMReadText() : QString();
-    };
-}
-
 void TFormTALIXZelTest1::OPCommTabClick(int index)
 {
     if (index != 1)
         return;
-    const VKTalixC::ModbusTcpLines lines = VKTalixC::ModbusTcpAddressLines(regText());
+    const VKTalixC::ModbusTcpLines lines = m_logic.ModbusTcpLines();
     const std::pair<QLabel *, QString> set[] = {
         {txtModbusTCP_IP, lines.ip}, {txtModbusTCP_SM, lines.mask}, {txtModbusTCP_GTW, lines.gateway}};
     for (const auto &[label, markup] : set) {
@@ -1244,7 +1221,7 @@ void TFormTALIXZelTest1::OPCommTabClick(int index)
 
 void TFormTALIXZelTest1::txtModbusTCPClick()
 {
-    const QUrl url = VKTalixC::ModbusTcpUrl(regText());
+    const QUrl url = m_logic.ModbusTcpUrl();
     if (url.isEmpty())
         return;   // an address that is not four octets 0..255 opens nothing
     VKOpenUrl(url);
@@ -1255,10 +1232,8 @@ void TFormTALIXZelTest1::connectCommands()
     connect(SEIndirizzo, &VKBoundSpinEdit::enterPressed, this, &TFormTALIXZelTest1::SEIndirizzoCommit);
     connect(SEIndirizzo, &VKBoundSpinEdit::arrowStep, this, &TFormTALIXZelTest1::SEIndirizzoCommit);
     connect(TBEnable, &QToolButton::clicked, this, [this](bool down) { m_logic.TBEnableClick(down); });
-    connect(GBInpSelVK64N, &QToolButton::clicked, this, [this] {
-        m_logic.GBInpSelClick(buttonImage(GBInpSelVK64N));
-        setButtonState(GBInpSelVK64N, Bit(BinderImageWord(RegCommand), CmdReferenceFromPage), false);
-    });
+    connect(GBInpSelVK64N, &QToolButton::clicked, this,
+            [this] { setButtonState(GBInpSelVK64N, m_logic.GBInpSelClick(buttonImage(GBInpSelVK64N)), false); });
     connect(GBCurLimSel, &QToolButton::clicked, this, [this] { m_logic.GBCurLimSelClick(buttonImage(GBCurLimSel)); });
     connect(GBInp1_2_Selection, &QToolButton::clicked, this,
             [this] { m_logic.GBInp1_2_SelectionClick(buttonImage(GBInp1_2_Selection)); });
@@ -1312,18 +1287,19 @@ void TFormTALIXZelTest1::connectCommands()
     connect(AdvToolButton6, &QPushButton::clicked, this, [this] { m_logic.ResetEnergyClick(); });
     connect(SS_WriteEnabled, &QCheckBox::clicked, this, [this](bool c) { m_logic.SS_WriteEnabledChanged(c); });
     connect(CBClEnable, &QCheckBox::clicked, this, [this](bool c) {
-        m_logic.CBClEnableClick(c);
-        if (!CheckOnline(0)) {
+        const bool shown = m_logic.CBClEnableClick(c);
+        if (CBClEnable->isChecked() != shown) {
             QSignalBlocker b(CBClEnable);
-            CBClEnable->setChecked(Bit(BinderImageWord(RegCurrentLimitOption), 0));
+            CBClEnable->setChecked(shown);
         }
     });
     connect(TBFiring, &QToolButton::clicked, this, [this] { openPopup(SPFiring, TBFiring, true); });
     connect(TBFeedBack, &QToolButton::clicked, this, [this] { openPopup(SPFeedBack, TBFeedBack, true); });
     connect(TBSerialCom, &QToolButton::clicked, this, [this] {
-        if (!CheckOnline(1))
+        std::optional<QString> name;
+        if (!m_logic.SerialComClick(&name))
             return;
-        if (auto name = VKTalixZelPollerInstance().ReadProfinetName())
+        if (name)
             setText(txtPrifinetName, *name);
         openPopup(SPSerialCom, TBSerialCom, false);
     });
@@ -1337,11 +1313,7 @@ void TFormTALIXZelTest1::connectCommands()
 // ---------------------------------------------------------------------------------------------
 // Life cycle
 
-void TFormTALIXZelTest1::PrepareOnLine()
-{
-    if (TVKStrumMBus *s = Session().Strum())
-        SEIndirizzo->setValueQuiet(s->ID);
-}
+void TFormTALIXZelTest1::PrepareOnLine() { SEIndirizzo->setValueQuiet(m_logic.UnitAddress()); }
 
 void TFormTALIXZelTest1::OnLineChanged(bool on)
 {
@@ -1359,44 +1331,30 @@ void TFormTALIXZelTest1::SecurityLabelClicked()
 
 bool TFormTALIXZelTest1::CheckInitialValue()
 {
-    const QString key = m_logic.ModelKey();
-    if (m_variant.presetSafetyRamp && !AcceptedUnitTypes(key).empty()) {
-        const uint16_t r18 = BinderImageWord(RegFiring);
-        QSignalBlocker b1(cbFirHC_SR), b2(cbFirDT_SR);
-        if ((r18 & FiringModeMask) == 10)
-            cbFirHC_SR->setChecked(Bit(r18, FiringSafetyRampBit));
-        if ((r18 & FiringModeMask) == 35)
-            cbFirDT_SR->setChecked(Bit(r18, FiringSafetyRampBit));
-    }
+    const TVKTalixZelOnLine ramp = m_logic.SafetyRampPreset(m_variant);
+    QSignalBlocker b1(cbFirHC_SR), b2(cbFirDT_SR);
+    if (ramp.hcSafetyRamp)
+        cbFirHC_SR->setChecked(*ramp.hcSafetyRamp);
+    if (ramp.dtSafetyRamp)
+        cbFirDT_SR->setChecked(*ramp.dtSafetyRamp);
     // The unit passed its check before the thread was made: only now is it unlocked.
     if (!m_logic.UnlockUnit())
         return false;
     CheckModel(-1);
-    if (m_variant.voltageScaleOnLine) {
-        TVKValue *p47 = BinderParam(RegLineVoltage);
-        const int max = VoltageGaugeMax(BinderImageWord(RegLineVoltage), p47 ? double(p47->UMReadValue()) : 0);
-        _DMVoltage->setMaximum(max);
-        _DMVoltage->setMaxText(QString::number(max) + u'V');
+    const TVKTalixZelOnLine o = m_logic.OnLineScales(m_variant);
+    if (o.voltageMax) {
+        _DMVoltage->setMaximum(*o.voltageMax);
+        _DMVoltage->setMaxText(QString::number(*o.voltageMax) + u'V');
     }
-    if (m_variant.extendedBoxesOnLine) {
-        TVKValue *p62 = BinderParam(RegUnitSize);
-        const bool extended = p62 && IsExtendedVersion(p62->BinVal());
+    if (o.extendedBoxes)
         for (const char *n : {"ChkBPar34f", "ChkBPar34g"})
-            setVis(m_binder.Widget(QString::fromLatin1(n)), extended);
-    }
+            setVis(m_binder.Widget(QString::fromLatin1(n)), *o.extendedBoxes);
     return true;
 }
 
 bool TFormTALIXZelTest1::CheckUnitFirst()
 {
-    const TVKTalixZelPage::UnitCheck c = m_logic.CheckUnit(m_variant.unitCheck);
-    if (c.passed)
-        return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    GoOffLine();
-    if (!c.message.isEmpty())
-        VKShowMsg(c.message, VKclInfo, VKbtOk);
-    return false;
+    return m_logic.CheckUnitFirst(m_variant, [this] { GoOffLine(); });
 }
 
 bool TFormTALIXZelTest1::CheckOnline(int opt1) { return Session().CheckOnline(opt1); }
@@ -1404,21 +1362,8 @@ bool TFormTALIXZelTest1::CheckOnline(int opt1) { return Session().CheckOnline(op
 
 void TFormTALIXZelTest1::SEIndirizzoCommit()
 {
-    // Slave addresses 1..247: 0 would broadcast every write to all units on the line.
-    const double v = SEIndirizzo->value();
-    TVKStrumMBus *s = Session().Strum();
-    if (!s)
-        return;
-    if (v < 1 || v > 247 || v != std::floor(v)) {
-        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_AddressRange")), VKclAlarm, VKbtOk);
-        SEIndirizzo->setValueQuiet(s->ID);
-        return;
-    }
-    const bool wasRunning = Session().Timer().isActive();
-    Session().Timer().stop();
-    s->SetAddress(static_cast<uint16_t>(v));
-    if (wasRunning)
-        Session().Timer().start();
+    if (!m_logic.AddressCommit(SEIndirizzo->value()))
+        SEIndirizzo->setValueQuiet(m_logic.UnitAddress());
 }
 
 void TFormTALIXZelTest1::showEvent(QShowEvent *e)
@@ -1430,8 +1375,7 @@ void TFormTALIXZelTest1::showEvent(QShowEvent *e)
     CheckModel(-1);
     // Off line the box says which address the search will use, not an empty 0.
     if (!IsOnLine())
-        if (TVKStrumMBus *st = Session().Strum())
-            SEIndirizzo->setValueQuiet(st->ID);
+        SEIndirizzo->setValueQuiet(m_logic.UnitAddress());
     GBOnLine->setFocus();
 }
 
@@ -1458,19 +1402,17 @@ void TFormTALIXZelTest1::VKBlinking()
 
 void TFormTALIXZelTest1::RefreshComponentAccessLevel()
 {
-    TFormSecurity &sec = VKFormSecurity();
+    const TVKTalixZelAccess a = m_logic.Access(m_variant);
     // The level text is a language lookup: only asked again when the level or model changed.
-    const int level = sec.Recipe().SecurityActualLevel();
     const QString model = m_logic.ModelKey();
-    if (level != m_shownLevel || model != m_shownLevelModel) {
-        m_shownLevel = level;
+    if (a.level != m_shownLevel || model != m_shownLevelModel) {
+        m_shownLevel = a.level;
         m_shownLevelModel = model;
-        setText(lblSecurity, sec.GetStringLevel());
+        setText(lblSecurity, VKFormSecurity().GetStringLevel());
     }
-    const bool level2 = sec.TestLevel(2, false);
-    setVis(pnlPI, level2);
-    setVis(TBFastTune, sec.TestLevel(static_cast<uint16_t>(m_variant.fastTuneLevel), false));
-    setVis(SBCurrentLinitPnl, level2);
+    setVis(pnlPI, a.piPanel);
+    setVis(TBFastTune, a.fastTune);
+    setVis(SBCurrentLinitPnl, a.currentLimitPanel);
 }
 
 void TFormTALIXZelTest1::showLight(QWidget *led, QWidget *caption, bool present)
@@ -1491,37 +1433,29 @@ void TFormTALIXZelTest1::showLight(QWidget *led, QWidget *caption, bool present)
 
 void TFormTALIXZelTest1::VKOptionVisualization()
 {
-    const uint16_t w6 = BinderImageWord(RegOptions), w34 = BinderImageWord(RegDO1Function);
-    const QString key = m_logic.ModelKey();
-    const bool hb = Bit(w6, OptHB);
-    showLight(LedHB, lblHB, hb);
-    setVis(m_binder.Widget(QStringLiteral("ChkBPar34")), hb);
-    setVis(m_binder.Widget(QStringLiteral("ChkBPar34a")), hb);
-    setVis(m_binder.Widget(QStringLiteral("ChkBPar34b")), Bit(w6, OptCurrentLimit));
-    setVis(SPTotalizer, Bit(w6, OptEnergy) && IsTalixCKey(key));
-    setVis(PanRetransmission, IsTalixCKey(key) && Bit(w6, OptRetransmission));
-    if (IsTaleXKey(key)) {
+    const TVKTalixZelOptions o = m_logic.Options(m_variant);
+    showLight(LedHB, lblHB, o.hb);
+    setVis(m_binder.Widget(QStringLiteral("ChkBPar34")), o.hb);
+    setVis(m_binder.Widget(QStringLiteral("ChkBPar34a")), o.hb);
+    setVis(m_binder.Widget(QStringLiteral("ChkBPar34b")), o.currentLimitAlarm);
+    setVis(SPTotalizer, o.totaliser);
+    setVis(PanRetransmission, o.retransmission);
+    if (!o.fieldbusTabs) {
         for (int tab : {1, 2})
             if (OPComm->isTabVisible(tab))
                 OPComm->setTabVisible(tab, false);
     }
-    setVis(pmlDo1DWPar, Bit(w34, 4));
-    setVis(pmlDo1HBPar, Bit(w34, 0));
-    const std::array<uint16_t, 4> serial{BinderImageWord(RegSerialNumber), BinderImageWord(RegSerialNumber + 1),
-                                         BinderImageWord(RegSerialNumber + 2), BinderImageWord(RegSerialNumber + 3)};
-    setText(lblSN, m_variant.serialWithVersion
-                       ? SerialNumberText(serial, BinderImageWord(RegFirmwareVer), BinderImageWord(RegFirmwareRel))
-                       : VKTalixZelVariant::SerialNumberShort(serial));
+    setVis(pmlDo1DWPar, o.do1Watchdog);
+    setVis(pmlDo1HBPar, o.do1HeatBreak);
+    setText(lblSN, o.serialNumber);
 }
 
 void TFormTALIXZelTest1::VKRefreshTestValue()
 {
     m_binder.Refresh();
-    TVKValue *p62 = BinderParam(RegUnitSize);
-    setVis(m_binder.Widget(QStringLiteral("ChkBPar34d")), p62 && IsExtendedVersion(p62->BinVal()));
     m_view = m_logic.BuildView(bBlinksts, m_binder.Texts(), m_variant);
-    TVKValue *p36 = BinderParam(RegUnitType);
-    if (p36 && p36->IsChanged())
+    setVis(m_binder.Widget(QStringLiteral("ChkBPar34d")), m_view.extendedUnit);
+    if (m_logic.UnitTypeChanged())
         CheckModel(0);
     applyView(m_view);
     applyVariantView(m_view);
@@ -1726,15 +1660,11 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
 void TFormTALIXZelTest1::reloadCombo116()
 {
     auto *cb = qobject_cast<VKBoundCombo *>(m_binder.Widget(QStringLiteral("CBPar116")));
-    const VKNameBinder::Entry *e = m_binder.Find(QStringLiteral("CBPar116"));
-    if (!cb || !e)
-        return;
-    TVKValue *p = BinderParam(e->tag);
-    if (!p)
+    if (!cb)
         return;
     QSignalBlocker b(cb);
     cb->clear();
-    cb->addItems(LNG_GetStringItems(BinderTabName(), p->NumPar));
+    cb->addItems(m_logic.Input2Items());
 }
 
 void TFormTALIXZelTest1::VKRefreshEnergy()
@@ -1781,27 +1711,9 @@ void TFormTALIXZelTest1::addEnergyPoint(double value)
 
 void TFormTALIXZelTest1::CheckModel(int ForzaRefresh)
 {
-    if (!ForzaRefresh && !Session().WordChanged(RegUnitType))
+    if (!m_logic.LayoutDue(ForzaRefresh))
         return;
-    TVKValue *p36 = BinderParam(RegUnitType);
-    TVKValue *p101 = BinderParam(RegCurrentLimitOption);
-    const uint16_t t = p36 ? p36->BinVal() : 0, c101 = p101 ? p101->BinVal() : 0;
-    Layout l;
-    switch (m_variant.layout) {
-    case TVKTalixZelVariant::Layout::ByModel:
-        l = LayoutForType(t, m_logic.ModelKey(), VKA_OpenMode, c101);
-        break;
-    case TVKTalixZelVariant::Layout::TalixS:
-        l = VKTalixZelVariant::TalixSLayoutForType(t, VKA_OpenMode);
-        break;
-    case TVKTalixZelVariant::Layout::TalixCRules:
-        // The TALIX C rules for every unit type; the page has no gauges and no second input.
-        l = LayoutForType(t, QStringLiteral("TALIXC"), VKA_OpenMode, c101);
-        l.refreshInput2 = false;
-        l.extraNeedleOpacity.reset();
-        l.mainNeedleColour.reset();
-        break;
-    }
+    const Layout l = m_logic.UnitLayout(m_variant, VKA_OpenMode);
     setVis(CBLoadNeutralConnected, l.neutralBox);
     if (l.refreshInput2)
         RefreshInput2();
@@ -1833,9 +1745,7 @@ void TFormTALIXZelTest1::RefreshInput2()
 {
     if (!m_variant.input2)
         return;
-    TVKValue *p36 = BinderParam(RegUnitType), *p116 = BinderParam(RegInput2Function),
-             *p101 = BinderParam(RegCurrentLimitOption);
-    const Input2Layout l = Input2ForType(p36 ? p36->BinVal() : 0, p116 ? p116->BinVal() : 0, p101 ? p101->BinVal() : 0);
+    const Input2Layout l = m_logic.Input2();
     if (l.currentLimitPanel)
         setVis(SBCurrentLinit, *l.currentLimitPanel);
     setVis(lblcurrentLimitSel, l.currentLimitSelector);
@@ -1850,7 +1760,6 @@ void TFormTALIXZelTest1::WriteAI()
 {
     if (!imgAI || !m_variant.routing)
         return;
-    const TVKValue *p116 = BinderParam(RegInput2Function);
     RoutingGeometry g;
     g.panel = imgAI->rect();
     g.selector = GBInpSelVK64N->geometry();
@@ -1866,7 +1775,7 @@ void TFormTALIXZelTest1::WriteAI()
     for (const QWidget *w : std::initializer_list<const QWidget *>{lblExtInput, lblInputSelection, lblcurrentLimitSel})
         captions = std::max(captions, w->geometry().right());
     g.wayLeft = std::min(captions + 6, g.selector.left());
-    imgAI->SetLines(RoutingLines(g, p116 ? p116->BinVal() : 0));
+    imgAI->SetLines(RoutingLines(g, m_logic.Input2Function()));
 }
 
 void VKRoutingPanel::SetLines(const QVector<QLine> &lines)
@@ -1898,9 +1807,7 @@ void TFormTALIXZelTest1::TBFastTuneClick()
     if (!CheckOnline(0))
         return;
     RefreshComponentAccessLevel();
-    // At the factory level the service page may change protected settings: unlock them.
-    if (VKFormSecurity().TestLevel(SecurityLevel_Fact, false))
-        Session().ForceWrite(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord);
+    m_logic.ServiceUnlock();
     VKOpenTool(TVKTool::Tune);
 }
 
@@ -1977,10 +1884,8 @@ bool TFormTALIXZelTest1::eventFilter(QObject *o, QEvent *e)
     }
     if ((o == LedTH || o == LedFUSE_HP || o == LedTH_Mem || o == LedANEM_HP)
         && (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter)) {
-        TVKValue *p127 = BinderParam(RegTemperature), *p128 = BinderParam(RegTemperatureSet);
-        if (p127 && p128)
-            LedTH->setToolTip(QStringLiteral("Temp.:") + p127->UMReadText() + p127->UM.trimmed() + QStringLiteral("  Set.:")
-                              + p128->UMReadText() + p128->UM.trimmed());
+        if (const QString hint = m_logic.ThermalHint(); !hint.isEmpty())
+            LedTH->setToolTip(hint);
     }
     return TVKTestPageForm::eventFilter(o, e);
 }
@@ -2007,22 +1912,7 @@ void TFormTALIXZelTest1::OverrideSpin(const QString &name, VKBoundSpinEdit *spin
         VKTalixCSExOverride(name, spin, Session().Recipe());
 }
 
-bool TFormTALIXZelTest1::ComboShownText(int n, QString *text)
-{
-    if (n != RegInput2Function)
-        return false;
-    TVKValue *p116 = BinderParam(RegInput2Function), *p101 = BinderParam(RegCurrentLimitOption);
-    if (!p116)
-        return false;
-    const QString live = p116->GetDescription(p116->BinVal());
-    if (p101 && p101->BinVal() == 1)
-        *text = live;
-    else if (p116->BinVal() != 0)
-        *text = IsTaleXKey(m_logic.ModelKey()) ? QStringLiteral("No Opt") : live;
-    else
-        *text = QStringLiteral("No Opt");
-    return true;
-}
+bool TFormTALIXZelTest1::ComboShownText(int n, QString *text) { return m_logic.Input2ComboText(n, text); }
 
 // ---------------------------------------------------------------------------------------------
 // Texts

@@ -262,7 +262,6 @@ private:
     void applyVariantControls();
     // A light and its caption for an option the unit has (present) or lacks.
     void showLight(QWidget *led, QWidget *caption, bool present);
-    VKTalixC::RegText regText() const;
 
     const TVKTalixZelVariant &m_variant;
     IVKTestPoller &m_poller;
