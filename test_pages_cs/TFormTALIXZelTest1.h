@@ -249,6 +249,7 @@ private:
     QWidget *buildEnergyChart();
     void buildPopups();
     void connectCommands();
+    void connectPopupCommands();
     void applyView(const TVKTalixZelView &v);
     void openPopup(TVKTestPopup *p, QWidget *below, bool checkOnline);
     void markTab(QTabWidget *pager, int page);
