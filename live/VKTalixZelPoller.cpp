@@ -37,6 +37,17 @@ TVKValueBuff *VKTestRecipeLink::AvgVal(int n) const
     return p ? p->GetAvgVal() : nullptr;
 }
 
+namespace {
+std::vector<TTabToWiteRecord> toTable(const std::vector<VKTestTabEntry> &entries)
+{
+    std::vector<TTabToWiteRecord> tab;
+    tab.reserve(entries.size());
+    for (const VKTestTabEntry &e : entries)
+        tab.push_back({e.write ? VKPollActWrite : VKPollActRead, static_cast<uint16_t>(e.par), e.value});
+    return tab;
+}
+} // namespace
+
 bool VKTalixZelPoller::Exists() const { return PollingTalixZelx != nullptr; }
 
 QString VKTalixZelPoller::Model() const { return PollingTalixZelx ? PollingTalixZelx->Model : QString(); }
@@ -72,11 +83,7 @@ bool VKTalixZelPoller::PollWriteTab(const std::vector<VKTestTabEntry> &entries, 
 {
     if (!PollingTalixZelx || entries.empty())
         return false;
-    std::vector<TTabToWiteRecord> tab;
-    tab.reserve(entries.size());
-    for (const VKTestTabEntry &e : entries)
-        tab.push_back({e.write ? VKPollActWrite : VKPollActRead, static_cast<uint16_t>(e.par), e.value});
-    return posted(PollingTalixZelx->PollWriteTab(tab, delayMs, direct));
+    return posted(PollingTalixZelx->PollWriteTab(toTable(entries), delayMs, direct));
 }
 
 bool VKTalixZelPoller::PollWriteTabThenPause(const std::vector<VKTestTabEntry> &entries, uint16_t delayMs,
@@ -84,11 +91,7 @@ bool VKTalixZelPoller::PollWriteTabThenPause(const std::vector<VKTestTabEntry> &
 {
     if (!PollingTalixZelx || entries.empty())
         return false;
-    std::vector<TTabToWiteRecord> tab;
-    tab.reserve(entries.size());
-    for (const VKTestTabEntry &e : entries)
-        tab.push_back({e.write ? VKPollActWrite : VKPollActRead, static_cast<uint16_t>(e.par), e.value});
-    return posted(PollingTalixZelx->PollWriteTabThenPause(tab, delayMs, pauseMs));
+    return posted(PollingTalixZelx->PollWriteTabThenPause(toTable(entries), delayMs, pauseMs));
 }
 
 bool VKTalixZelPoller::PollRead(int par)

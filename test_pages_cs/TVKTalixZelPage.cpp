@@ -507,8 +507,10 @@ bool TVKTalixZelPage::CheckUnitFirst(const TVKTalixZelVariant &variant, const st
     const UnitCheck c = CheckUnit(variant.unitCheck);
     if (c.passed)
         return true;
-    // The refused unit is left alone a while before the page closes the line on it and says why,
-    // as a forced write is given time to end; the page keeps handling events meanwhile.
+    // The refused unit is left alone for as long as a forced write may take before the page
+    // closes the line on it and says why, so that nothing sent its way is still under way. The
+    // window stays alive meanwhile: events are handled (a second going on line is refused by the
+    // skeleton, going off line is safe at any time).
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < RefusedUnitPauseMs)
