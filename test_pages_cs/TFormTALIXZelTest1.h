@@ -1,9 +1,10 @@
 #pragma once
 // TEST page of the TALIX C, C 2PH, C 3PH, TaleX and TaleX 3PH units: one instance per model,
-// always working on the active recipe and the active instrument. The form lays out the controls,
-// applies what TVKTalixZelPage computes and forwards the user's actions; the skeleton's session
-// carries the page on and off line (relocking the unit's configuration, closing the port), the binder (VKNameBinder) the controls named
-// after parameters.
+// always working on the active recipe and the active instrument. The form lays out the controls
+// (TFormTALIXZelTest1Layout.cpp), applies what TVKTalixZelPage computes and forwards the user's
+// actions; it reads nothing of the unit itself. The skeleton's session carries the page on and off
+// line (relocking the unit's configuration, closing the port), the binder (VKNameBinder) the
+// controls named after parameters.
 #include "TVKTalixZelPage.h"
 #include "TVKTalixZelVariant.h"
 #include "TVKTestPageForm.h"
