@@ -368,6 +368,13 @@ TPollTicket TPollingBase::PollWriteInTurn(int Par, uint16_t Val, uint16_t Delay)
                 [&](TPollShared &s, uint64_t seq) { enqueue(s.writes, WriteReq{seq, Par, Val, Delay, true}); });
 }
 
+TPollTicket TPollingBase::PollWriteInTurn(int Par, uint16_t Val, uint16_t Delay, uint16_t Pause)
+{
+    return post(TPollKind::Write, [&](TPollShared &s, uint64_t seq) {
+        enqueue(s.writes, WriteReq{seq, Par, Val, Delay, true, Pause});
+    });
+}
+
 TPollTicket TPollingBase::PollRead(int Par)
 {
     return post(TPollKind::Read, [&](TPollShared &s, uint64_t seq) { enqueue(s.reads, ReadReq{seq, Par, false}); });
@@ -385,6 +392,14 @@ TPollTicket TPollingBase::PollWriteTab(const TTabToWiteRecord *SendTab, int NumI
     return post(TPollKind::Table, [&](TPollShared &s, uint64_t seq) {
         s.table = {seq, std::vector<TTabToWiteRecord>(SendTab, SendTab + NumItem), Delay};
     });
+}
+
+TPollTicket TPollingBase::PollWriteTabThenPause(const std::vector<TTabToWiteRecord> &SendTab, uint16_t Delay,
+                                                uint16_t Pause)
+{
+    if (SendTab.empty())
+        return {};
+    return post(TPollKind::Table, [&](TPollShared &s, uint64_t seq) { s.table = {seq, SendTab, Delay, Pause}; });
 }
 
 TPollTicket TPollingBase::PollWriteTab(const TTabToWiteRecord *SendTab, int NumItem, uint16_t Delay, bool /*Direct*/)
@@ -601,7 +616,7 @@ bool TPollingBase::ServeTable()
         }
     }
     Complete(TPollKind::Table, r.Seq, ok && m_strum);
-    return Sleep(PollDelay()) && Sleep(2);
+    return Sleep(PollDelay()) && Sleep(2) && Sleep(r.Pause);
 }
 
 bool TPollingBase::ServeDirectTable()
@@ -654,7 +669,7 @@ bool TPollingBase::ServeMailbox(bool &wrote)
             return false;
         Complete(TPollKind::Write, w.Seq, ok);
         OnWritten();
-        if (!SleepFor(m_family.AfterWrite))
+        if (!SleepFor(m_family.AfterWrite) || !Sleep(w.Pause))
             return false;
         wrote = true;
     }

@@ -198,6 +198,11 @@ protected:
     TPollTicket PollWriteBit(int Bit, bool Value);
     // In turn: queued behind the pending requests of the kind, never replaced by a later post.
     TPollTicket PollWriteInTurn(int Par, uint16_t Val, uint16_t Delay);
+    // As above; after the read-back and its sleep the thread sends nothing for Pause ms more (a
+    // page's mode change that the unit is given time to take before it is asked anything again).
+    TPollTicket PollWriteInTurn(int Par, uint16_t Val, uint16_t Delay, uint16_t Pause);
+    // A table after whose end the thread sends nothing for Pause ms more.
+    TPollTicket PollWriteTabThenPause(const std::vector<TTabToWiteRecord> &SendTab, uint16_t Delay, uint16_t Pause);
     TPollTicket PollReadInTurn(int Par);
     // Posts the write (10 ms before its read-back) and waits for it at most 300 ms.
     void ForceWrite(int Par, uint16_t Val);
@@ -224,9 +229,9 @@ private:
     friend struct TPollShared;
 
     // InTurn: posted in turn, so a later plain post queues behind it instead of replacing it.
-    struct WriteReq { uint64_t Seq = 0; int Par = 0; uint16_t Val = 0; uint16_t Delay = 0; bool InTurn = false; };
+    struct WriteReq { uint64_t Seq = 0; int Par = 0; uint16_t Val = 0; uint16_t Delay = 0; bool InTurn = false; uint16_t Pause = 0; };
     struct ReadReq { uint64_t Seq = 0; int Par = 0; bool InTurn = false; };
-    struct TabReq { uint64_t Seq = 0; std::vector<TTabToWiteRecord> Tab; uint16_t Delay = 0; };
+    struct TabReq { uint64_t Seq = 0; std::vector<TTabToWiteRecord> Tab; uint16_t Delay = 0; uint16_t Pause = 0; };
     struct BitReq { uint64_t Seq = 0; int Bit = 0; bool Val = false; bool InTurn = false; };
 
     void Run();

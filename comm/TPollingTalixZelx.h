@@ -28,6 +28,7 @@ public:
     using TPollingBase::PollReadInTurn;
     using TPollingBase::PollWriteInTurn;
     using TPollingBase::PollWriteTab;
+    using TPollingBase::PollWriteTabThenPause;
     using TPollingBase::ReadProfinetName;
 
     // Active model key, set by the creating page (GUI thread only).

@@ -37,6 +37,17 @@ TVKValueBuff *VKTestRecipeLink::AvgVal(int n) const
     return p ? p->GetAvgVal() : nullptr;
 }
 
+namespace {
+std::vector<TTabToWiteRecord> toTable(const std::vector<VKTestTabEntry> &entries)
+{
+    std::vector<TTabToWiteRecord> tab;
+    tab.reserve(entries.size());
+    for (const VKTestTabEntry &e : entries)
+        tab.push_back({e.write ? VKPollActWrite : VKPollActRead, static_cast<uint16_t>(e.par), e.value});
+    return tab;
+}
+} // namespace
+
 bool VKTalixZelPoller::Exists() const { return PollingTalixZelx != nullptr; }
 
 QString VKTalixZelPoller::Model() const { return PollingTalixZelx ? PollingTalixZelx->Model : QString(); }
@@ -72,11 +83,15 @@ bool VKTalixZelPoller::PollWriteTab(const std::vector<VKTestTabEntry> &entries, 
 {
     if (!PollingTalixZelx || entries.empty())
         return false;
-    std::vector<TTabToWiteRecord> tab;
-    tab.reserve(entries.size());
-    for (const VKTestTabEntry &e : entries)
-        tab.push_back({e.write ? VKPollActWrite : VKPollActRead, static_cast<uint16_t>(e.par), e.value});
-    return posted(PollingTalixZelx->PollWriteTab(tab, delayMs, direct));
+    return posted(PollingTalixZelx->PollWriteTab(toTable(entries), delayMs, direct));
+}
+
+bool VKTalixZelPoller::PollWriteTabThenPause(const std::vector<VKTestTabEntry> &entries, uint16_t delayMs,
+                                             uint16_t pauseMs)
+{
+    if (!PollingTalixZelx || entries.empty())
+        return false;
+    return posted(PollingTalixZelx->PollWriteTabThenPause(toTable(entries), delayMs, pauseMs));
 }
 
 bool VKTalixZelPoller::PollRead(int par)
@@ -91,6 +106,16 @@ bool VKTalixZelPoller::ForceWrite(int par, uint16_t value)
     // The wait processes events: the thread may be freed meanwhile, so only the ticket is kept.
     const TPollTicket t =
         PollingTalixZelx->PollWriteInTurn(par, value, static_cast<uint16_t>(TPollingBase::ForceWriteDelayMs));
+    return VKPollWait(t, TPollingBase::ForceWriteLimitMs) == TPollWaitResult::Done;
+}
+
+bool VKTalixZelPoller::ForceWriteThenPause(int par, uint16_t value, uint16_t pauseMs)
+{
+    if (!PollingTalixZelx)
+        return false;
+    // The page waits for the write only; the pause is the thread's, after it.
+    const TPollTicket t = PollingTalixZelx->PollWriteInTurn(
+        par, value, static_cast<uint16_t>(TPollingBase::ForceWriteDelayMs), pauseMs);
     return VKPollWait(t, TPollingBase::ForceWriteLimitMs) == TPollWaitResult::Done;
 }
 

@@ -38,6 +38,8 @@ public:
     bool PollWriteTab(const std::vector<VKTestTabEntry> &entries, uint16_t delayMs, bool direct) override;
     bool PollRead(int par) override;
     bool ForceWrite(int par, uint16_t value) override;
+    bool ForceWriteThenPause(int par, uint16_t value, uint16_t pauseMs) override;
+    bool PollWriteTabThenPause(const std::vector<VKTestTabEntry> &entries, uint16_t delayMs, uint16_t pauseMs) override;
     std::optional<uint16_t> ForcedRead(int par) override;
     TPollTicket LastPosted() const override { return m_last; }
     // Asks the thread for the Profinet station name and waits (bounded) for it; the text, or

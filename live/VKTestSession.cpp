@@ -495,6 +495,22 @@ bool TVKTestSession::ForceWrite(int par, uint16_t value)
     return ok;
 }
 
+bool TVKTestSession::ForceWriteThenPause(int par, uint16_t value, uint16_t pauseMs)
+{
+    if (!mayWrite())
+        return false;
+    const bool ok = m_poller.ForceWriteThenPause(par, value, pauseMs);
+    if (mayTalk())
+        setWriteFailed(!ok);
+    return ok;
+}
+
+bool TVKTestSession::PollWriteTabThenPause(const std::vector<VKTestTabEntry> &entries, uint16_t delayMs,
+                                           uint16_t pauseMs)
+{
+    return !entries.empty() && mayWrite() && follow(m_poller.PollWriteTabThenPause(entries, delayMs, pauseMs));
+}
+
 std::optional<uint16_t> TVKTestSession::ForcedRead(int par)
 {
     if (!mayTalk())

@@ -71,6 +71,14 @@ public:
     // Posts and waits (events keep being processed) until the thread has written and read it back,
     // at most 300 ms; true when confirmed.
     virtual bool ForceWrite(int par, uint16_t value) = 0;
+    // As ForceWrite and PollWriteTab, after which the thread sends nothing for pauseMs more: the
+    // unit is given time to take a new mode before it is asked anything again, while the page
+    // goes on. A family whose thread has no such pause writes plainly.
+    virtual bool ForceWriteThenPause(int par, uint16_t value, uint16_t /*pauseMs*/) { return ForceWrite(par, value); }
+    virtual bool PollWriteTabThenPause(const std::vector<VKTestTabEntry> &entries, uint16_t delayMs, uint16_t /*pauseMs*/)
+    {
+        return PollWriteTab(entries, delayMs, false);
+    }
     // The request the adapter posted last (invalid when it keeps none): the session follows each
     // write it posted to its end, so that one that failed is reported.
     virtual TPollTicket LastPosted() const { return {}; }
@@ -174,6 +182,9 @@ public:
     bool PollWriteTab(const std::vector<VKTestTabEntry> &entries, uint16_t delayMs, bool direct = false);
     bool PollWriteBit(int bit, bool value);
     bool ForceWrite(int par, uint16_t value);
+    // The pager writes of a page: the thread leaves the line quiet for pauseMs after them.
+    bool ForceWriteThenPause(int par, uint16_t value, uint16_t pauseMs);
+    bool PollWriteTabThenPause(const std::vector<VKTestTabEntry> &entries, uint16_t delayMs, uint16_t pauseMs);
     bool WriteFailed() const { return m_writeFailed; }
     std::optional<uint16_t> ForcedRead(int par);
     IVKTestPoller &Poller() { return m_poller; }

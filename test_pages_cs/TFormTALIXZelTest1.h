@@ -1,9 +1,10 @@
 #pragma once
 // TEST page of the TALIX C, C 2PH, C 3PH, TaleX and TaleX 3PH units: one instance per model,
-// always working on the active recipe and the active instrument. The form lays out the controls,
-// applies what TVKTalixZelPage computes and forwards the user's actions; the skeleton's session
-// carries the page on and off line (relocking the unit's configuration, closing the port), the binder (VKNameBinder) the controls named
-// after parameters.
+// always working on the active recipe and the active instrument. The form lays out the controls
+// (TFormTALIXZelTest1Layout.cpp), applies what TVKTalixZelPage computes and forwards the user's
+// actions; it reads nothing of the unit itself. The skeleton's session carries the page on and off
+// line (relocking the unit's configuration, closing the port), the binder (VKNameBinder) the
+// controls named after parameters.
 #include "TVKTalixZelPage.h"
 #include "TVKTalixZelVariant.h"
 #include "TVKTestPageForm.h"
@@ -249,6 +250,7 @@ private:
     QWidget *buildEnergyChart();
     void buildPopups();
     void connectCommands();
+    void connectPopupCommands();
     void applyView(const TVKTalixZelView &v);
     void openPopup(TVKTestPopup *p, QWidget *below, bool checkOnline);
     void markTab(QTabWidget *pager, int page);
@@ -262,7 +264,6 @@ private:
     void applyVariantControls();
     // A light and its caption for an option the unit has (present) or lacks.
     void showLight(QWidget *led, QWidget *caption, bool present);
-    VKTalixC::RegText regText() const;
 
     const TVKTalixZelVariant &m_variant;
     IVKTestPoller &m_poller;

@@ -3,7 +3,6 @@
 #include "TFormSecurity.h"
 #include "VKGauge.h"
 #include "VKToolOpeners.h"
-#include "VKUnitWordsTalixC.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -48,12 +47,10 @@ void TFormTalixSTest1::RefreshComponentAccessLevel()
     // Stored first: a tick run during the forced write below finds nothing to do.
     OldSecurityLevel = level;
     lblSecurity->setText(sec.GetStringLevel());
-    pnlPI->setVisible(sec.TestLevel(2, false));
-    TBFastTune->setVisible(sec.TestLevel(5, false));
-    // Only while this page is on line: the thread it shares with the C-family pages may be
-    // running for one of them, connected to another unit.
-    if (Session().OnLine())
-        ForceWrite(VKTalixC_RegWriteLock, VKTalixZelVariant::TalixSLevelWord(static_cast<int>(level)));
+    const TVKTalixZelAccess a = Logic().Access(Variant());
+    pnlPI->setVisible(a.piPanel);
+    TBFastTune->setVisible(a.fastTune);
+    Logic().LevelLockWrite(static_cast<int>(level));
 }
 
 bool TFormTalixSTest1::CheckInitialValue()
@@ -68,7 +65,6 @@ void TFormTalixSTest1::TBFastTuneClick()
     if (!CheckOnline(1))
         return;
     RefreshComponentAccessLevel();
-    if (VKFormSecurity().TestLevel(SecurityLevel_Fact, false))
-        ForceWrite(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord);
+    Logic().ServiceUnlock();
     VKOpenTool(TVKTool::STune);
 }

@@ -8,11 +8,15 @@
 #include "VKMsgBox.h"
 #include "VKNameBinder.h"
 #include "VKTestSession.h"
+#include "VKUtils.h"
+#include "TFormSecurity.h"
+#include "VKTalixZelPoller.h"
 #include "VKUnitWordsTalixC.h"
 
-#include <chrono>
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <cmath>
-#include <thread>
 
 using namespace VKTalixC;
 
@@ -202,6 +206,7 @@ TVKTalixZelView TVKTalixZelPage::BuildView(const IVKPageData &d, const QString &
 
     // Lights
     const bool extended = IsExtendedVersion(raw(p62));
+    v.extendedUnit = extended;
     v.lights = DecodeLights(r13, r14, extended);
     if (variant.thermalLed == V::ThermalLed::BitOnly)
         v.lights.th = VKStsTH(r13);
@@ -328,21 +333,16 @@ bool TVKTalixZelPage::VoltageControlForced() const
                               m_session.Word(RegStatus), DIFunctionVoltage);
 }
 
-void TVKTalixZelPage::pause(int ms)
-{
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 void TVKTalixZelPage::OPFiringTabClick(int index, bool dtSR, bool hcSR, int activePage)
 {
     if (!m_session.CheckOnline(1))
         return;
     if (PhaseAngleForced() && activePage == PagePA_S)
         return;
+    // The unit is given the pause to take the new mode before the thread asks it anything again;
+    // the page is not held meanwhile.
     if (const auto code = FiringCodeForTab(index, dtSR, hcSR))
-        m_session.ForceWrite(RegFiring, *code);
-    pause(PagerPauseMs);
+        m_session.ForceWriteThenPause(RegFiring, *code, static_cast<uint16_t>(PagerPauseMs));
 }
 
 void TVKTalixZelPage::cbFirDT_SRClick(bool checked)
@@ -363,12 +363,13 @@ void TVKTalixZelPage::OPFeedbackTabClick(int index)
         return;
     if (VoltageControlForced())
         return;
+    const auto pauseMs = static_cast<uint16_t>(PagerPauseMs);
     if (index == ControlTabExternal) {
-        m_session.PollWriteTab({{true, RegControlMode, ControlExternalCode}, {true, RegInput2Function, ExternalInput2Function}}, 40);
+        m_session.PollWriteTabThenPause(
+            {{true, RegControlMode, ControlExternalCode}, {true, RegInput2Function, ExternalInput2Function}}, 40, pauseMs);
     } else if (const auto code = ControlCodeForTab(index)) {
-        m_session.ForceWrite(RegControlMode, *code);
+        m_session.ForceWriteThenPause(RegControlMode, *code, pauseMs);
     }
-    pause(PagerPauseMs);
 }
 
 void TVKTalixZelPage::TBEnableClick(bool down)
@@ -377,11 +378,11 @@ void TVKTalixZelPage::TBEnableClick(bool down)
         m_session.PollWrite(RegCommand, WithBit(m_session.Word(RegCommand), CmdEnable, down));
 }
 
-void TVKTalixZelPage::GBInpSelClick(int imageIndex)
+bool TVKTalixZelPage::GBInpSelClick(int imageIndex)
 {
-    if (!m_session.CheckOnline(1) || ChekWriteFromFieldBus())
-        return;
-    m_session.PollWrite(RegCommand, WithBit(m_session.Word(RegCommand), CmdReferenceFromPage, imageIndex == 0));
+    if (m_session.CheckOnline(1) && !ChekWriteFromFieldBus())
+        m_session.PollWrite(RegCommand, WithBit(m_session.Word(RegCommand), CmdReferenceFromPage, imageIndex == 0));
+    return Bit(m_session.Word(RegCommand), CmdReferenceFromPage);
 }
 
 void TVKTalixZelPage::GBCurLimSelClick(int imageIndex)
@@ -493,8 +494,231 @@ void TVKTalixZelPage::SS_WriteEnabledChanged(bool on)
         m_session.PollWrite(RegSerialWriteEnable, on ? 1 : 0);
 }
 
-void TVKTalixZelPage::CBClEnableClick(bool checked)
+bool TVKTalixZelPage::CBClEnableClick(bool checked)
 {
     if (m_session.CheckOnline(1))
         m_session.ForceWrite(RegCurrentLimitOption, WithBit(m_session.Word(RegCurrentLimitOption), 0, checked));
+    // The write's wait handles events: the page may have gone off line meanwhile.
+    return m_session.CheckOnline(0) ? checked : Bit(m_session.Word(RegCurrentLimitOption), 0);
+}
+
+bool TVKTalixZelPage::CheckUnitFirst(const TVKTalixZelVariant &variant, const std::function<void()> &goOffLine)
+{
+    const UnitCheck c = CheckUnit(variant.unitCheck);
+    if (c.passed)
+        return true;
+    // The refused unit is left alone for as long as a forced write may take before the page
+    // closes the line on it and says why, so that nothing sent its way is still under way. The
+    // window stays alive meanwhile: events are handled (a second going on line is refused by the
+    // skeleton, going off line is safe at any time).
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < RefusedUnitPauseMs)
+        VKDelayMs(static_cast<uint16_t>(std::max<qint64>(1, RefusedUnitPauseMs - t.elapsed())));
+    if (goOffLine)
+        goOffLine();
+    if (!c.message.isEmpty())
+        VKShowMsg(c.message, VKclInfo, VKbtOk);
+    return false;
+}
+
+TVKTalixZelOnLine TVKTalixZelPage::SafetyRampPreset(const TVKTalixZelVariant &variant) const
+{
+    TVKTalixZelOnLine o;
+    if (!variant.presetSafetyRamp || AcceptedUnitTypes(ModelKey()).empty())
+        return o;
+    const uint16_t r18 = m_session.Word(RegFiring);
+    if ((r18 & FiringModeMask) == 10)
+        o.hcSafetyRamp = Bit(r18, FiringSafetyRampBit);
+    if ((r18 & FiringModeMask) == 35)
+        o.dtSafetyRamp = Bit(r18, FiringSafetyRampBit);
+    return o;
+}
+
+TVKTalixZelOnLine TVKTalixZelPage::OnLineScales(const TVKTalixZelVariant &variant) const
+{
+    TVKTalixZelOnLine o;
+    if (variant.voltageScaleOnLine)
+        o.voltageMax = VoltageGaugeMax(m_session.Word(RegLineVoltage), eng(m_session.Par(RegLineVoltage)));
+    if (variant.extendedBoxesOnLine)
+        o.extendedBoxes = IsExtendedVersion(raw(m_session.Par(RegUnitSize)));
+    return o;
+}
+
+bool TVKTalixZelPage::LayoutDue(int ForzaRefresh) const
+{
+    return ForzaRefresh != 0 || m_session.WordChanged(RegUnitType);
+}
+
+bool TVKTalixZelPage::UnitTypeChanged() const
+{
+    const TVKValue *p36 = m_session.Par(RegUnitType);
+    return p36 && p36->IsChanged();
+}
+
+VKTalixC::Layout TVKTalixZelPage::UnitLayout(const TVKTalixZelVariant &variant, bool openMode) const
+{
+    return variant.LayoutFor(raw(m_session.Par(RegUnitType)), raw(m_session.Par(RegCurrentLimitOption)), ModelKey(),
+                             openMode);
+}
+
+VKTalixC::Input2Layout TVKTalixZelPage::Input2() const
+{
+    return Input2ForType(raw(m_session.Par(RegUnitType)), raw(m_session.Par(RegInput2Function)),
+                         raw(m_session.Par(RegCurrentLimitOption)));
+}
+
+uint16_t TVKTalixZelPage::Input2Function() const { return raw(m_session.Par(RegInput2Function)); }
+
+bool TVKTalixZelPage::Input2ComboText(int n, QString *text) const
+{
+    if (n != RegInput2Function)
+        return false;
+    const TVKValue *p116 = m_session.Par(RegInput2Function), *p101 = m_session.Par(RegCurrentLimitOption);
+    if (!p116)
+        return false;
+    const QString live = p116->GetDescription(p116->BinVal());
+    if (p101 && p101->BinVal() == 1)
+        *text = live;
+    else if (p116->BinVal() != 0)
+        *text = IsTaleXKey(ModelKey()) ? QStringLiteral("No Opt") : live;
+    else
+        *text = QStringLiteral("No Opt");
+    return true;
+}
+
+QStringList TVKTalixZelPage::Input2Items() const
+{
+    const TVKValue *p = m_session.Par(RegInput2Function);
+    return p ? LNG_GetStringItems(TabName(), p->NumPar) : QStringList();
+}
+
+TVKTalixZelOptions TVKTalixZelPage::Options(const TVKTalixZelVariant &variant) const
+{
+    return Options(m_session, ModelKey(), variant);
+}
+
+TVKTalixZelOptions TVKTalixZelPage::Options(const IVKPageData &d, const QString &key, const TVKTalixZelVariant &variant)
+{
+    TVKTalixZelOptions o;
+    const uint16_t w6 = d.Word(RegOptions), w34 = d.Word(RegDO1Function);
+    o.hb = Bit(w6, OptHB);
+    o.currentLimitAlarm = Bit(w6, OptCurrentLimit);
+    o.totaliser = Bit(w6, OptEnergy) && IsTalixCKey(key);
+    o.retransmission = IsTalixCKey(key) && Bit(w6, OptRetransmission);
+    o.fieldbusTabs = !IsTaleXKey(key);
+    o.do1Watchdog = Bit(w34, 4);
+    o.do1HeatBreak = Bit(w34, 0);
+    const std::array<uint16_t, 4> serial{d.Word(RegSerialNumber), d.Word(RegSerialNumber + 1),
+                                         d.Word(RegSerialNumber + 2), d.Word(RegSerialNumber + 3)};
+    o.serialNumber = variant.serialWithVersion
+        ? SerialNumberText(serial, d.Word(RegFirmwareVer), d.Word(RegFirmwareRel))
+        : VKTalixZelVariant::SerialNumberShort(serial);
+    return o;
+}
+
+TVKTalixZelAccess TVKTalixZelPage::Access(const TVKTalixZelVariant &variant) const
+{
+    TFormSecurity &sec = VKFormSecurity();
+    TVKTalixZelAccess a;
+    a.level = sec.Recipe().SecurityActualLevel();
+    a.piPanel = sec.TestLevel(2, false);
+    a.fastTune = sec.TestLevel(static_cast<uint16_t>(variant.fastTuneLevel), false);
+    a.currentLimitPanel = a.piPanel;
+    return a;
+}
+
+QString TVKTalixZelPage::ThermalHint() const
+{
+    const TVKValue *p127 = m_session.Par(RegTemperature), *p128 = m_session.Par(RegTemperatureSet);
+    if (!p127 || !p128)
+        return QString();
+    return QStringLiteral("Temp.:") + engText(p127) + unit(p127) + QStringLiteral("  Set.:") + engText(p128) + unit(p128);
+}
+
+namespace {
+VKTalixC::RegText regText(const TVKTestSession &s)
+{
+    return [&s](int n) { return engText(s.Par(n)); };
+}
+} // namespace
+
+VKTalixC::ModbusTcpLines TVKTalixZelPage::ModbusTcpLines() const
+{
+    return VKTalixC::ModbusTcpAddressLines(regText(m_session));
+}
+
+QUrl TVKTalixZelPage::ModbusTcpUrl() const { return VKTalixC::ModbusTcpUrl(regText(m_session)); }
+
+int TVKTalixZelPage::UnitAddress() const
+{
+    const TVKStrumMBus *s = m_session.Strum();
+    return s ? s->ID.load() : 0;
+}
+
+bool TVKTalixZelPage::AddressCommit(double v)
+{
+    TVKStrumMBus *s = m_session.Strum();
+    if (!s)
+        return false;
+    // Slave addresses 1..247: 0 would broadcast every write to all units on the line.
+    if (v < 1 || v > 247 || v != std::floor(v)) {
+        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_AddressRange")), VKclAlarm, VKbtOk);
+        return false;
+    }
+    const bool wasRunning = m_session.Timer().isActive();
+    m_session.Timer().stop();
+    s->SetAddress(static_cast<uint16_t>(v));
+    if (wasRunning)
+        m_session.Timer().start();
+    return true;
+}
+
+bool TVKTalixZelPage::CBCom2EnableClick(bool checked)
+{
+    if (!m_session.CheckOnline(0))
+        return false;
+    TVKValue *p119 = m_session.Par(RegCom2Function);
+    if (!p119)
+        return true;
+    p119->SetBinVal(Com2Function(p119->BinVal(), m_session.Word(RegOptions), checked));
+    m_session.PollWrite(RegCom2Function, p119->BinVal());
+    return true;
+}
+
+void TVKTalixZelPage::SendHostName(const QString &text)
+{
+    if (!m_session.CheckOnline(1))
+        return;
+    const std::vector<uint16_t> words = HostNameToWords(text);
+    std::vector<VKTestTabEntry> tab;
+    for (int k = 0; k < 8; ++k)
+        tab.push_back({true, RegHostName + k, words[k]});
+    m_session.PollWriteTab(tab, 30, true);
+}
+
+bool TVKTalixZelPage::SerialComClick(std::optional<QString> *profinetName)
+{
+    if (!m_session.CheckOnline(1))
+        return false;
+    if (profinetName)
+        *profinetName = VKTalixZelPollerInstance().ReadProfinetName();
+    return true;
+}
+
+bool TVKTalixZelPage::ServiceUnlock()
+{
+    // At the factory level the service page may change protected settings: unlock them.
+    if (!VKFormSecurity().TestLevel(SecurityLevel_Fact, false))
+        return false;
+    m_session.ForceWrite(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord);
+    return true;
+}
+
+void TVKTalixZelPage::LevelLockWrite(int level)
+{
+    // Only while this page is on line: the thread it shares with the C-family pages may be
+    // running for one of them, connected to another unit.
+    if (m_session.OnLine())
+        m_session.ForceWrite(VKTalixC_RegWriteLock, VKTalixZelVariant::TalixSLevelWord(level));
 }

@@ -6,10 +6,15 @@
 #include "TVKTalixZelVariant.h"
 #include "VKTalixCRegs.h"
 
+#include "VKTalixCLinks.h"
+
 #include <QColor>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class TVKTestSession;
@@ -72,6 +77,7 @@ struct TVKTalixZelView {
     bool reloadInput2List = false;       // CBPar116 takes the list of its parameter again
     // identity
     QString serialNumber;
+    bool extendedUnit = false;           // parameter 62 says extended: ChkBPar34d
     // energy
     QString energyPower, energyPower2, energyCosPhi, energyTotal;
     double powerValue = 0;
@@ -81,6 +87,31 @@ struct TVKTalixZelView {
     QString commandBits;                      // register 14 bit by bit (Label20)
     std::array<bool, 3> channelOn{};          // enable bits of the three channels
     std::array<int, 3> channelSetPoint{};     // raw set points of the three channels
+};
+
+// The panels the unit's option bits show (VKOptionVisualization).
+struct TVKTalixZelOptions {
+    bool hb = false;                 // HB light and the DO1 HB boxes
+    bool currentLimitAlarm = false;  // ChkBPar34b
+    bool totaliser = false, retransmission = false;
+    bool fieldbusTabs = true;        // COM2 and WiFi tabs may show (never on a TaleX)
+    bool do1Watchdog = false, do1HeatBreak = false;
+    QString serialNumber;
+};
+
+// What the access level shows (RefreshComponentAccessLevel).
+struct TVKTalixZelAccess {
+    int level = 0;
+    bool piPanel = false, fastTune = false, currentLimitPanel = false;
+};
+
+// What the page sets once it is on line with a unit that passed (CheckInitialValue): the
+// safety-ramp boxes from the firing word (before the unlock), the voltage-gauge scale and the
+// extended DO1 choices (after it).
+struct TVKTalixZelOnLine {
+    std::optional<bool> hcSafetyRamp, dtSafetyRamp;
+    std::optional<int> voltageMax;
+    std::optional<bool> extendedBoxes;
 };
 
 class TVKTalixZelPage
@@ -118,9 +149,47 @@ public:
     // On line with a unit that passed the check: writes the write-unlock word (forced), then
     // reads 101, 36 and 121 through the thread. False when the page went off line during a wait.
     bool UnlockUnit();
+    // The check as the page makes it before the thread: a unit that fails is left alone on the
+    // line for RefusedUnitPauseMs (the page keeps handling events), then goOffLine runs and the
+    // check's message is shown. True when the unit passed.
+    bool CheckUnitFirst(const TVKTalixZelVariant &variant, const std::function<void()> &goOffLine);
+    static constexpr int RefusedUnitPauseMs = 300;
+    // The safety-ramp boxes from the firing word, as the unit has it (image only).
+    TVKTalixZelOnLine SafetyRampPreset(const TVKTalixZelVariant &variant) const;
+    // The scales and choices set after the unlock and the layout.
+    TVKTalixZelOnLine OnLineScales(const TVKTalixZelVariant &variant) const;
     // Decision on image values (no traffic): the model check with mask $FFFF and the type table;
     // skipped when OptTALIXUnChkModel; a model outside the page's five always passes.
     static bool UnitPasses(const QString &modelKey, bool skipCheck, bool model121Ok, uint16_t r36);
+
+    // ---- layout and panels ----
+    // The layout is due: asked for (ForzaRefresh not 0), or register 36 changed at its last reading.
+    bool LayoutDue(int ForzaRefresh) const;
+    // Parameter 36 changed since the page last looked (the refresh lays the page out again).
+    bool UnitTypeChanged() const;
+    VKTalixC::Layout UnitLayout(const TVKTalixZelVariant &variant, bool openMode) const;
+    VKTalixC::Input2Layout Input2() const;
+    uint16_t Input2Function() const;   // parameter 116
+    // The shown text of CBPar116 (n = 116 only; false for other combos).
+    bool Input2ComboText(int n, QString *text) const;
+    // The items of CBPar116 again, after the current-limit option changed.
+    QStringList Input2Items() const;
+    TVKTalixZelOptions Options(const TVKTalixZelVariant &variant) const;
+    static TVKTalixZelOptions Options(const IVKPageData &d, const QString &modelKey, const TVKTalixZelVariant &variant);
+    TVKTalixZelAccess Access(const TVKTalixZelVariant &variant) const;
+    // Temperature and its set point, for the thermal light's hint (empty without them).
+    QString ThermalHint() const;
+    // The Modbus TCP address lines of the COM2 tab, and the module's web page (empty when the
+    // address is not four octets 0..255).
+    VKTalixC::ModbusTcpLines ModbusTcpLines() const;
+    QUrl ModbusTcpUrl() const;
+
+    // ---- address ----
+    // The unit's slave address (0 without an instrument).
+    int UnitAddress() const;
+    // A slave address typed by the user: 1..247, else the range message; false when refused. The
+    // refresh pauses while the address changes.
+    bool AddressCommit(double value);
 
     // ---- guards ----
     // True (after "WriteFromBus", navy) when set points come from the fieldbus.
@@ -130,14 +199,16 @@ public:
     bool VoltageControlForced() const;
 
     // ---- commands; each checks on line itself ----
-    // Writes the firing code of tab index (then pauses 100 ms); activePage is the pager's page.
+    // Writes the firing code of tab index; the thread then leaves the line quiet for the pager's
+    // pause. activePage is the pager's page.
     void OPFiringTabClick(int index, bool dtSafetyRamp, bool hcSafetyRamp, int activePage);
     void cbFirDT_SRClick(bool checked);
     void cbFirHC_SRClick(bool checked);
     void OPFeedbackTabClick(int index);
     void TBEnableClick(bool down);
     // Reference source: image 0 means the button shows "external": a click takes it from the page.
-    void GBInpSelClick(int imageIndex);
+    // Returns register 14 bit 1 as the unit has it afterwards.
+    bool GBInpSelClick(int imageIndex);
     void GBCurLimSelClick(int imageIndex);
     void GBInp1_2_SelectionClick(int imageIndex);
     void SBPwChange(int position);
@@ -153,16 +224,30 @@ public:
     // Asks "msgResetEnergyTot" (Yes/No); Yes resets the totaliser.
     void ResetEnergyClick();
     void SS_WriteEnabledChanged(bool on);
-    void CBClEnableClick(bool checked);
+    // The state the box shows afterwards: the box's own on line, the unit's bit 0 of register 101
+    // otherwise.
+    bool CBClEnableClick(bool checked);
+    // COM2 on or off (register 119 from the options in register 6); false when the page is off
+    // line and the box goes back.
+    bool CBCom2EnableClick(bool checked);
+    // Sends a host name to registers 83..90 (cut or padded to 16 characters).
+    void SendHostName(const QString &text);
+    // Opens the communication pop-up: on line (asks), the Profinet station name read first (nothing
+    // when it could not be read); false when the page is off line.
+    bool SerialComClick(std::optional<QString> *profinetName);
+    // Before the service page opens: at the factory level its protected settings are unlocked
+    // (true when the unlock word was sent).
+    bool ServiceUnlock();
+    // The word the TALIX S writes to register 1 when the access level changes (only on line).
+    void LevelLockWrite(int level);
     // The three channels of the TaleX 1x3: enable bit of register 14, set point from the track
     // bar (no condition on register 14), percentage buttons of a set-point register.
     void ChannelEnableClick(int bit, bool down);
     void ChannelSetPointChange(int reg, int position);
     void ChannelPercentClick(int reg, int percent);
-    // Pause after the pager writes (ms); tests may shorten it.
-    int PagerPauseMs = 100;
+    // Quiet time of the line after the pager writes (ms).
+    static constexpr int PagerPauseMs = 100;
 
 private:
-    void pause(int ms);
     TVKTestSession &m_session;
 };

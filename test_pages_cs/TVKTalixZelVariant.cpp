@@ -124,6 +124,25 @@ const TVKTalixZelVariant &TVKTalixZelVariant::ForOneByThree()
     return v;
 }
 
+VKTalixC::Layout TVKTalixZelVariant::LayoutFor(uint16_t t, uint16_t c101, const QString &modelKey, bool openMode) const
+{
+    switch (layout) {
+    case Layout::TalixS:
+        return VKTalixZelVariant::TalixSLayoutForType(t, openMode);
+    case Layout::TalixCRules: {
+        // The TALIX C rules for every unit type; the page has no gauges and no second input.
+        VKTalixC::Layout l = LayoutForType(t, QStringLiteral("TALIXC"), openMode, c101);
+        l.refreshInput2 = false;
+        l.extraNeedleOpacity.reset();
+        l.mainNeedleColour.reset();
+        return l;
+    }
+    case Layout::ByModel:
+        break;
+    }
+    return LayoutForType(t, modelKey, openMode, c101);
+}
+
 namespace VKTalixZelVariant {
 
 bool TalixSUnitPasses(bool skipCheck, bool readsOk, bool model121Ok, uint16_t r121)

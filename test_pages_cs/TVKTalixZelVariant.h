@@ -75,6 +75,10 @@ struct TVKTalixZelVariant {
     bool routing = true;                 // the input routing drawing
     bool retransmissionScale = true;     // SE124 follows the scale type in register 68
 
+    // The layout of the page for unit type t (parameter 36) and the current-limit option c101
+    // (parameter 101), by the page's rule.
+    VKTalixC::Layout LayoutFor(uint16_t t, uint16_t c101, const QString &modelKey, bool openMode) const;
+
     static const TVKTalixZelVariant &ForC();
     static const TVKTalixZelVariant &ForS();
     static const TVKTalixZelVariant &ForOneByThree();

@@ -2,6 +2,9 @@
 // every model's TEST page, docked as the navigator docks it into a 1280 x 800 main window, keeps
 // its on-line button in sight without scrolling and without widening the window.
 #include "TFormMain.h"
+#include "TFormSecurity.h"
+#include "TVKRecipes.h"
+#include "TVKValue.h"
 #include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
@@ -148,6 +151,48 @@ TEST_P(CFamilyPageWidth, NeedsNoSidewaysScrollingInA1280x800Window)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CFamilyPageWidth, ::testing::Values(1, 2, 3));
+
+// A log-in shows more of the TALIX C page (the gains of the current limit from level 2 on, whose
+// German names are the longest of the page): at every level, in German, it still fits the room a
+// 1280 x 800 window gives it.
+TEST_F(PageGeometry, TalixCPageFitsA1280x800WindowAtEveryAccessLevelInGerman)
+{
+    useLanguage(3);
+    const QSize screen(1280, 800);
+    TFormMain *m = start();
+    m->show();
+    m->resize(screen);
+    QApplication::processEvents();
+    ITestPage *page = openTestPage(m, "TALIXC");
+    ASSERT_NE(page, nullptr);
+    auto *box = page->PageWidget()->findChild<QScrollArea *>(QStringLiteral("SBTalixZEL"));
+    ASSERT_NE(box, nullptr);
+    QWidget *gains = page->PageWidget()->findChild<QWidget *>(QStringLiteral("SBCurrentLinitPnl"));
+    ASSERT_NE(gains, nullptr);
+    // A unit with the current-limit option has been read: its panel is part of the page.
+    ASSERT_NE(PActiveRec, nullptr);
+    ASSERT_NE(PActiveRec->Par(101), nullptr);
+    PActiveRec->Par(101)->SetBinVal(1);
+    page->CheckModel(-1);
+    TFormSecurity &sec = VKFormSecurity();
+    // The levels of the C family (5 is the TALIX S's own).
+    for (int level : {0, 1, 2, 3, 4, 6}) {
+        SCOPED_TRACE(level);
+        sec.Recipe().SetSecurityActualLevel(level);
+        emit sec.LevelChanged(level);
+        QApplication::processEvents();
+        // The panel that grows the page is there from level 2 on.
+        ASSERT_EQ(gains->isVisibleTo(page->PageWidget()), level >= 2);
+        EXPECT_EQ(m->size(), screen) << m->width() << "x" << m->height();
+        EXPECT_LE(box->widget()->minimumSizeHint().width(), box->viewport()->width());
+        EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0)
+            << "the page wants " << box->widget()->minimumSizeHint().width() << " px, the window gives it "
+            << box->viewport()->width();
+        m->resize(screen);
+        QApplication::processEvents();
+    }
+    sec.Recipe().SetSecurityActualLevel(0);
+}
 
 // Every model's tabs read in the chosen language, not only those of the first families.
 TEST_F(PageGeometry, ModelTabsSpeakTheChosenLanguage)

@@ -5,6 +5,8 @@
 #include "TPollingTalixZelx.h"
 
 #include <QTest>
+#include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace {
@@ -211,4 +213,27 @@ TEST_F(PollingTalixZel, TrendScopeDataLogButtonFollowsBit3OfParameter6)
     const uint64_t cycles = t.Cycles();
     ASSERT_TRUE(QTest::qWaitFor([&] { return t.Cycles() >= cycles + 2; }, 5000));
     EXPECT_EQ(scope.calls, calls);
+}
+
+// A single read of this thread is done only once the sleep after it is over, so a page that waits
+// for it gets the thread back when the unit has had its read delay.
+TEST_F(PollingTalixZel, ASingleReadIsDoneOnlyOnceItsSleepIsOver)
+{
+    settings.Set("PollDelayTalixx", 200);
+    PollRig rig("TALIXC");
+    TPollingTalixZelx t(rig.binding());
+    ASSERT_EQ(t.fReadDelay, 200);
+    const size_t mark = rig.sim.requests();
+    const TPollTicket read = t.PollReadInTurn(70);
+    ASSERT_EQ(VKPollWait(read, 5000), TPollWaitResult::Done);
+    const auto done = std::chrono::steady_clock::now();
+
+    const std::vector<SimRequest> e = rig.sim.trace().entries();
+    auto it = std::find_if(e.begin() + static_cast<std::ptrdiff_t>(mark), e.end(), [](const SimRequest &r) {
+        return r.function == 3 && r.address == 70 && r.count == 1;
+    });
+    ASSERT_NE(it, e.end());
+    ASSERT_TRUE(it->replySent);
+    // The read delay + 10 ms after the reply, at the least.
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(done - it->replyTime).count(), 210);
 }

@@ -11,7 +11,12 @@
 
 #include <QLabel>
 #include <QTabWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
 
 namespace {
 
@@ -184,4 +189,39 @@ TEST(IdentityFirstPage, AnAddressChangeOnLineChecksTheUnitThereBeforeWritingToIt
     const std::vector<SimRequest> t = rig.trace();
     EXPECT_EQ(firstWrite(t, mark), -1);
     EXPECT_GE(lastRead(t, 121, t.size()), static_cast<int>(mark)) << "the unit at the new address was read";
+}
+
+// A refused unit is left alone a while before the page goes off line and says why, and the page
+// keeps handling events meanwhile: the window never freezes.
+TEST(IdentityFirstPage, ARefusedUnitIsLeftAloneAWhileAndThePageKeepsHandlingEvents)
+{
+    using Clock = std::chrono::steady_clock;
+    // A single-phase unit on the two-phase page.
+    TestPageRig rig("TALIXC2PH", "TALIXC");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    std::vector<Clock::time_point> ticks;
+    QTimer beat;
+    beat.setInterval(5);
+    QObject::connect(&beat, &QTimer::timeout, [&] { ticks.push_back(Clock::now()); });
+    beat.start();
+    std::optional<Clock::time_point> offLine;
+    QObject::connect(&rig.page->Session(), &TVKTestSession::onlineChanged, [&](bool on) {
+        if (!on && !offLine)
+            offLine = Clock::now();
+    });
+    rig.clickOnLine();
+    beat.stop();
+    ASSERT_EQ(rig.page->OnLine, 0);
+    ASSERT_EQ(rig.messages.size(), 1u);
+    ASSERT_TRUE(offLine.has_value());
+
+    const std::vector<SimRequest> t = rig.trace();
+    const int read = lastRead(t, 121, t.size());
+    ASSERT_GE(read, 0);
+    ASSERT_TRUE(t[read].replySent);
+    const Clock::time_point identified = t[read].replyTime;
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(*offLine - identified).count(), 300);
+    EXPECT_TRUE(std::any_of(ticks.begin(), ticks.end(),
+                            [&](Clock::time_point p) { return p > identified && p < *offLine; }))
+        << "no event was handled between the check and going off line";
 }

@@ -452,3 +452,57 @@ TEST(TalixZelPage, WhileTheValuesAreStaleThePopUpsSendNothing)
     EXPECT_TRUE(rig.waitFor([&] { return !rig.writesTo(RegFiring).empty(); }));
     EXPECT_EQ(rig.sim.model.reg(RegFiring), 1);
 }
+
+namespace {
+
+// A change of mode from one of the pagers, and the last register it writes.
+struct PagerCase {
+    const char *name;
+    bool firing;   // the firing pager, else the control-mode one
+    int tab;
+    int reg;
+    uint16_t value;
+};
+
+std::ostream &operator<<(std::ostream &o, const PagerCase &c) { return o << c.name; }
+
+class TalixZelPagerPause : public ::testing::TestWithParam<PagerCase>
+{
+};
+
+} // namespace
+
+// The unit is given time to take a new mode: after the pager's write and its read-back the line
+// stays quiet for the pager's pause before the thread asks the unit anything again.
+TEST_P(TalixZelPagerPause, TheLineIsQuietForThePauseAfterTheWrite)
+{
+    const PagerCase &c = GetParam();
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    (c.firing ? rig.page->TBFiring : rig.page->TBFeedBack)->click();
+    QTabBar *bar = (c.firing ? rig.page->OPFiring : rig.page->OPFeedback)->tabBar();
+
+    const size_t mark = rig.traceMark();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(c.tab).center());
+    // The write, its read-back and the request that follows them.
+    int back = -1;
+    ASSERT_TRUE(rig.waitFor([&] {
+        const std::vector<SimRequest> t = rig.trace();
+        const int w = findFrom(t, mark, [&](const SimRequest &r) { return isWrite(r, c.reg, c.value); });
+        back = w < 0 ? -1 : findFrom(t, w + 1, [&](const SimRequest &r) { return isRead(r, c.reg, 1); });
+        return back >= 0 && static_cast<int>(t.size()) > back + 1;
+    }));
+    const std::vector<SimRequest> t = rig.trace();
+    ASSERT_TRUE(t[back].replySent);
+    const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(t[back + 1].time - t[back].replyTime);
+    EXPECT_GE(quiet.count(), 100) << "next request: fc " << t[back + 1].function << " register "
+                                  << t[back + 1].address;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pagers, TalixZelPagerPause,
+                         ::testing::Values(PagerCase{"FiringBF", true, PageBF, RegFiring, 3},
+                                           PagerCase{"ControlV", false, 1, RegControlMode, 32},
+                                           PagerCase{"ControlExternal", false, PageExt, RegInput2Function, 1}),
+                         [](const auto &i) { return std::string(i.param.name); });
