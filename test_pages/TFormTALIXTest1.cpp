@@ -484,7 +484,7 @@ void TFormTALIXTest1::connectCommands()
         connect(b, &QToolButton::clicked, this, [this, b, bit, click] {
             (m_logic.*click)(imageOf(b));
             if (Session().ThreadExists())
-                setImage(b, Bit(Session().Word(RegCommand), bit));
+                setImage(b, m_logic.CommandBit(bit));
         });
     };
     toggle(GBInpSel, CmdReferenceSerial, &TVKTalixMPage::GBInpSelClick);
@@ -592,14 +592,7 @@ void TFormTALIXTest1::showEvent(QShowEvent *e)
 
 void TFormTALIXTest1::CheckCLorM(int ForzaRefresh)
 {
-    TVKStrumMBus *strum = Session().Strum();
-    const bool changed = strum && strum->Par[RegUnitType].Changed();
-    if (!changed && ForzaRefresh == 0)
-        return;
-    const TVKValue *type = Session().Par(RegUnitType);
-    if (!type)
-        return;
-    const auto layout = LayoutForType(type->BinVal());
+    const auto layout = m_logic.LayoutDue(ForzaRefresh);
     if (!layout)
         return;
     for (int i = 0; i < FiringCount; ++i)

@@ -361,3 +361,15 @@ bool TVKTalixMPage::FiringChangeAllowed(int activePage) const
     return VKTalixM::FiringChangeAllowed(m_session.Word(RegDI1Function), m_session.Word(RegDI2Function),
                                           m_session.Word(RegStatus), activePage == PagePA_S);
 }
+
+bool TVKTalixMPage::CommandBit(int bit) const { return Bit(m_session.Word(RegCommand), bit); }
+
+std::optional<VKTalixM::TypeLayout> TVKTalixMPage::LayoutDue(int ForzaRefresh) const
+{
+    if (ForzaRefresh == 0 && !m_session.WordChanged(RegUnitType))
+        return std::nullopt;
+    const TVKValue *type = m_session.Par(RegUnitType);
+    if (!type)
+        return std::nullopt;
+    return LayoutForType(type->BinVal());
+}

@@ -115,6 +115,12 @@ public:
     // of 18 / 19 unless an active input forces the mode. False when nothing ran (no thread).
     bool OPFiringTabClick(int page);
     bool OPFeedTabClick(int page);
+    // The command word's bit as the unit last reported it (a toggle shows the unit's answer).
+    bool CommandBit(int bit) const;
+    // The layout for the unit's type when it is due: asked for (ForzaRefresh != 0) or the type
+    // changed at its last reading. Nothing for a type without a layout.
+    std::optional<VKTalixM::TypeLayout> LayoutDue(int ForzaRefresh) const;
+
     // Whether the firing pager may move from its active page.
     bool FiringChangeAllowed(int activePage) const;
     // Runs inside a pager click right before its write (tests take the page off line here).
