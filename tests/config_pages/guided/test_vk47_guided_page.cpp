@@ -7,6 +7,7 @@
 #include "TFormSimpleUpLoad.h"
 #include "TFormVK47SimpleMain.h"
 #include "TFormVK47SimpleTopics.h"
+#include "TLNGCsv.h"
 #include "TLNGLang2System.h"
 #include "TVKGuidedSimplePage.h"
 #include "TVKRecipes.h"

@@ -9,6 +9,7 @@
 #include "TFormVK47SimpleMain.h"
 #include "TFormVK64SimpleMain.h"
 #include "TFormVK64SimpleTopics.h"
+#include "TLNGCsv.h"
 #include "TLNGLang2System.h"
 #include "TVKGuidedSimplePage.h"
 #include "TVKRecipeFile.h"
