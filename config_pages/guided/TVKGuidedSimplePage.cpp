@@ -222,7 +222,7 @@ void TVKGuidedSimplePage::New()
         VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_OverWrite")), VKclAlarm, VKbtYesNo) !=
             VKResYes)
         return;
-    if (!VKSaveBeforeNew(rec, [&] { VKSimplePageHost().vkSave(rec); }))
+    if (!VKSaveBeforeNew(rec, [&] { VKSimplePageHost().actSave(rec); }))
         return;
     rec.VKLoadDefault();
     VKInitTree();
@@ -237,14 +237,14 @@ void TVKGuidedSimplePage::Open()
 {
     activate();
     NascondiPannelli();
-    VKSimplePageHost().vkOpen(*m_rec);
+    VKSimplePageHost().actOpen(*m_rec);
 }
 
 void TVKGuidedSimplePage::Close()
 {
     activate();
     NascondiPannelli();
-    VKSimplePageHost().vkClose(*m_rec);
+    VKSimplePageHost().actClose(*m_rec);
     m_note.clear();
     m_name.clear();
     VKClearSummary();
@@ -253,7 +253,7 @@ void TVKGuidedSimplePage::Close()
 void TVKGuidedSimplePage::Save()
 {
     activate();
-    VKSimplePageHost().vkSave(*m_rec);
+    VKSimplePageHost().actSave(*m_rec);
     m_name = QStringLiteral("Name: ") + fileNamePart(m_rec->Name);
     VKPrintSummary();
     changed();
@@ -262,7 +262,7 @@ void TVKGuidedSimplePage::Save()
 void TVKGuidedSimplePage::SaveAs()
 {
     activate();
-    VKSimplePageHost().vkSaveAs(*m_rec);
+    VKSimplePageHost().actSaveAs(*m_rec);
     FormShow();
     VKPrintSummary();
 }

@@ -87,10 +87,10 @@ protected:
         VKSetActiveRecipe(&rec);
 
         TVKSimplePageHost h;
-        h.vkOpen = [this](TVKRecipes &) { calls << "open"; };
-        h.vkClose = [this](TVKRecipes &) { calls << "close"; };
-        h.vkSave = [this](TVKRecipes &) { calls << "save"; };
-        h.vkSaveAs = [this](TVKRecipes &r) {
+        h.actOpen = [this](TVKRecipes &) { calls << "open"; };
+        h.actClose = [this](TVKRecipes &) { calls << "close"; };
+        h.actSave = [this](TVKRecipes &) { calls << "save"; };
+        h.actSaveAs = [this](TVKRecipes &r) {
             calls << "saveas";
             r.Name = "/tmp/dir/Saved.r47";
         };
