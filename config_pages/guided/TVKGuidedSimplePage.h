@@ -6,6 +6,8 @@
 // state and forward clicks.
 //
 // Opening or showing the page never changes the recipe; only the user's commands do.
+#include "IVKSimplePageState.h"
+
 #include <QString>
 #include <Qt>
 #include <array>
@@ -28,7 +30,7 @@ struct TVKGuidedModel
     bool showRevision;              // lblVersion shows "Rev: " + ActiveRev + " (P121)"
 };
 
-class TVKGuidedSimplePage
+class TVKGuidedSimplePage final : public IVKSimplePageState
 {
 public:
     enum Item {
@@ -40,7 +42,6 @@ public:
     // Pictures of the topic items: not opened since the last VKInitTree, opened.
     static constexpr int ImageToDo = 8;
     static constexpr int ImageSeen = 1;
-    static constexpr int NoteMaxTyped = 200;
 
     static const TVKGuidedModel VK47;
     static const TVKGuidedModel VK64;
@@ -58,15 +59,21 @@ public:
     bool ItemVisible(Item i) const { return m_visible[i]; }
     int ItemImage(Item i) const;
     QString ItemCaption(Item i) const;
-    QString Title() const { return m_title; }
-    QString NameText() const { return m_name; }
-    QString NoteText() const { return m_note; }
-    QString Summary() const { return m_summary; }
+    int MenuItemCount() const override { return ItemCount; }
+    bool MenuItemIsHeader(int i) const override { return IsHeader(Item(i)); }
+    QString MenuItemCaption(int i) const override { return ItemCaption(Item(i)); }
+    bool MenuItemVisible(int i) const override { return ItemVisible(Item(i)); }
+    int MenuItemImage(int i) const override { return ItemImage(Item(i)); }
+    QString Title() const override { return m_title; }
+    QString NameText() const override { return m_name; }
+    QString NoteText() const override { return m_note; }
+    QString Summary() const override { return m_summary; }
     // lblVersion: empty where the model shows no revision.
     QString VersionText() const;
     // Number of the docked topic page, 0 when the summary shows.
     int DockedTopic() const { return m_docked; }
     int16_t VKMenuLevel = 0;
+    int16_t MenuLevel() const override { return VKMenuLevel; }
 
     // The form's side: re-read the state above; create and dock topic page n over the summary;
     // free the docked topic page (freed, not closed).
@@ -75,14 +82,14 @@ public:
     std::function<void()> OnFreeTopic;
 
     // ---- operations ----
-    void FormShow();
-    void VKInitEmpityTree();
-    void VKInitTree();
-    void VKPrintSummary();
-    void VKClearSummary();
+    void FormShow() override;
+    void VKInitEmpityTree() override;
+    void VKInitTree() override;
+    void VKPrintSummary() override;
+    void VKClearSummary() override;
     void NascondiPannelli();
-    void VKSetNotes(const QString &notes);
-    void VKSetName(const QString &name);
+    void VKSetNotes(const QString &notes) override;
+    void VKSetName(const QString &name) override;
 
     void ItemClick(Item i);
     void New();
@@ -96,11 +103,11 @@ public:
     void SelectTopic(int topic);
 
     // The user edited the note box / clicked it (the memo editor; OK stores its text).
-    void NoteChanged(const QString &text);
-    void NoteClick();
+    void NoteChanged(const QString &text) override;
+    void NoteClick() override;
     // Mouse press on the title: exactly left button with Ctrl+Shift or Ctrl+Alt toggles the menu
     // level between 0 and 1 and shows the Scale tab at 1. True when the level changed.
-    bool TitleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    bool TitleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void activate() const;
