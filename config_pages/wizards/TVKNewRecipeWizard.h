@@ -109,8 +109,9 @@ public:
     virtual void ChooseItem(const QString &combo, int index) = 0;
     // The user changed a spin edit (committed value).
     virtual void SpinEdited(const QString &spin, double value) = 0;
-    // The control the Enter key in a spin moves the focus to: a control name, or a page's name.
-    virtual QString EnterTarget(const QString &spin) const = 0;
+    // The control the Enter key in a spin moves the focus to: a control name, or a page's name
+    // (empty for a spin without one).
+    QString EnterTarget(const QString &spin) const;
     // A control got the focus (some ask for help).
     virtual void ControlEntered(const QString &) {}
 
@@ -124,6 +125,9 @@ public:
     bool ControlVisible(const QString &name) const;
     const TVKFiringLayout &FiringLayout() const { return m_firingLayout; }
     int FiringPage() const { return m_firingPage; }
+
+    // Help asked for by the page and number (empty: none), and whether it is a refresh.
+    virtual QString HelpKey(int page, int number, bool *refresh = nullptr) const = 0;
 
     // Help section asked for last on a page and whether it was a refresh.
     QString HelpSection(int page) const override;
@@ -141,6 +145,26 @@ protected:
     QString StepSubtitle(int page) const override;
 
     virtual void CheckBtnSts() = 0;
+    // Cancel, Finish and closing the window all start the wizard afresh: no answer kept.
+    virtual void reset() = 0;
+    void OnCancel() override { reset(); }
+    void OnFinish() override { reset(); }
+    void OnClosed() override { reset(); }
+
+    // Buttons named prefix + their position (from 1), tagged 1.. or with tags.
+    static std::vector<TVKChoiceButton> choiceButtons(const char *prefix, const std::vector<const char *> &captions,
+                                                      const std::vector<int> &tags = {});
+    // The groups both wizards ask alike: the model (1PH, 2PH, 3PH), the load connection, the load
+    // type (RES, TRA, tagged with loadTypeTags) and the firing mode (ZC to DT, with their hints).
+    void addCommonGroups(int modelPage, int connPage, int loadTypePage, int firingPage,
+                         const std::vector<int> &loadTypeTags);
+    // Takes index of size list combo: false when there is no such list or item.
+    bool takeComboIndex(const QString &combo, int index);
+    // Asks the help of number on the active page (see HelpKey).
+    void VKHelp(int number);
+    // Help keys the wizards share: the model page's phases and the load connection page's.
+    static QString phasesHelpKey(int n);
+    static QString loadConnHelpKey(int n);
 
     TVKValue *par(int n) const;
     // Recipe value of parameter n (parameters the recipe does not have are left alone).
@@ -164,6 +188,8 @@ protected:
     Buttons m_buttons;
     TVKFiringLayout m_firingLayout;
     int m_firingPage = -1;
+    // Spin -> what Enter moves the focus to.
+    std::map<QString, QString> m_enterTargets;
 
 private:
     TVKRecipes *m_rec = nullptr;
