@@ -6,7 +6,7 @@
 // state and forward clicks.
 //
 // Opening or showing the page never changes the recipe; only the user's commands do.
-#include "IVKSimplePageState.h"
+#include "TVKSimplePageBase.h"
 
 #include <QString>
 #include <Qt>
@@ -30,7 +30,7 @@ struct TVKGuidedModel
     bool showRevision;              // lblVersion shows "Rev: " + ActiveRev + " (P121)"
 };
 
-class TVKGuidedSimplePage final : public IVKSimplePageState
+class TVKGuidedSimplePage final : public TVKSimplePageBase
 {
 public:
     enum Item {
@@ -64,10 +64,6 @@ public:
     QString MenuItemCaption(int i) const override { return ItemCaption(Item(i)); }
     bool MenuItemVisible(int i) const override { return ItemVisible(Item(i)); }
     int MenuItemImage(int i) const override { return ItemImage(Item(i)); }
-    QString Title() const override { return m_title; }
-    QString NameText() const override { return m_name; }
-    QString NoteText() const override { return m_note; }
-    QString Summary() const override { return m_summary; }
     // lblVersion: empty where the model shows no revision.
     QString VersionText() const;
     // Number of the docked topic page, 0 when the summary shows.
@@ -75,20 +71,15 @@ public:
     int16_t VKMenuLevel = 0;
     int16_t MenuLevel() const override { return VKMenuLevel; }
 
-    // The form's side: re-read the state above; create and dock topic page n over the summary;
-    // free the docked topic page (freed, not closed).
-    std::function<void()> OnChanged;
+    // The form's side: create and dock topic page n over the summary; free the docked topic page
+    // (freed, not closed).
     std::function<void(int topic)> OnDockTopic;
     std::function<void()> OnFreeTopic;
 
     // ---- operations ----
-    void FormShow() override;
     void VKInitEmpityTree() override;
     void VKInitTree() override;
-    void VKPrintSummary() override;
-    void VKClearSummary() override;
     void NascondiPannelli();
-    void VKSetNotes(const QString &notes) override;
     void VKSetName(const QString &name) override;
 
     void ItemClick(Item i);
@@ -102,26 +93,17 @@ public:
     void Print();
     void SelectTopic(int topic);
 
-    // The user edited the note box / clicked it (the memo editor; OK stores its text).
-    void NoteChanged(const QString &text) override;
-    void NoteClick() override;
     // Mouse press on the title: exactly left button with Ctrl+Shift or Ctrl+Alt toggles the menu
     // level between 0 and 1 and shows the Scale tab at 1. True when the level changed.
     bool TitleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) override;
 
 private:
-    void activate() const;
-    void changed();
-    void applyState(bool loaded);
-    void storeNote(const QString &text);
+    void applyState(bool loaded) override;
+    QString notesToStore(const QString &text) const override;
 
     TVKRecipes *m_rec;
     const TVKGuidedModel *m_model;
     std::array<bool, ItemCount> m_visible{};
     std::array<int, MaxTopics> m_topicImage{};
-    QString m_title;
-    QString m_name;
-    QString m_note;
-    QString m_summary;
     int m_docked = 0;
 };

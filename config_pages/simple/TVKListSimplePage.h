@@ -10,7 +10,7 @@
 //
 // Opening or showing the page never changes the recipe; only the user's commands do. A model whose
 // parameter table is missing offers no command that makes, saves or transfers a recipe.
-#include "IVKSimplePageState.h"
+#include "TVKSimplePageBase.h"
 #include "TVKMenu.h"
 
 #include <QString>
@@ -21,7 +21,7 @@
 class QWidget;
 class TVKRecipesSV3PH;
 
-class TVKListSimplePage final : public IVKSimplePageState
+class TVKListSimplePage final : public TVKSimplePageBase
 {
 public:
     // Items of the SOLVARA-type page (indexes into its layout).
@@ -85,27 +85,19 @@ public:
     int MenuItemImage(int i) const override { return ItemImage(i); }
     // A text of this page's section from its own model's table (then the main table).
     QString Text(const QString &key) const;
-    QString Title() const override { return m_title; }
-    QString NameText() const override { return m_name; }
-    QString NoteText() const override { return m_note; }
     // The summary in the program's markup (empty: nothing shown). For a model without its
     // parameter table: why New, Save, Upload and Download are not offered.
     QString Summary() const override;
     // The group item last chosen (-1 before any).
     int ShownGroup() const { return m_shownGroup; }
 
-    // The form's side: re-read the state above / dock the list form into the page's right-hand
-    // side (it covers the summary until it is closed).
-    std::function<void()> OnChanged;
+    // The form's side: dock the list form into the page's right-hand side (it covers the summary
+    // until it is closed).
     std::function<void(QWidget *list)> OnDockList;
 
     // ---- operations ----
-    void FormShow() override;
     void VKInitEmpityTree() override;
     void VKInitTree() override;
-    void VKPrintSummary() override;
-    void VKClearSummary() override;
-    void VKSetNotes(const QString &notes) override;
     void VKSetName(const QString &name) override;
 
     // A click on (or the selection of) an item: a file command, or the choice of a parameter group.
@@ -122,20 +114,13 @@ public:
     void FastSettings();
     void SelectGroup(int i);
 
-    // The user edited the notes box (the box takes at most NoteMaxTyped typed characters).
-    void NoteChanged(const QString &text) override;
-    // A click on the notes box: the notes editor; OK copies its text back.
-    void NoteClick() override;
     // A mouse press on the title: Ctrl+Alt+left toggles the VK level, Ctrl+Shift+left the expert
     // level; the modifiers must match exactly. Returns true when the level was switched.
     bool TitleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) override;
 
 private:
-    void activate() const;
     void setGroupImages(int image);
-    void applyState(bool loaded);
-    void changed();
-    void storeNote(const QString &text);
+    void applyState(bool loaded) override;
     QWidget *list() const;
 
     TVKRecipesSV3PH *m_rec;
@@ -143,9 +128,5 @@ private:
     bool m_byModel = false;
     std::vector<bool> m_visible;
     std::vector<int> m_image;
-    QString m_title;
-    QString m_name;
-    QString m_note;
-    QString m_summary;
     int m_shownGroup = -1;
 };
