@@ -1,10 +1,12 @@
 #pragma once
-// What the list-based Simple pages need of the rest of the program: the main window's recipe
-// commands, the navigator's "all TEST pages off line", the model's wizard and tabs, the transfer
-// dialogs, the report printer, the notes editor and the recipe's parameter list form.
+// What the Simple pages need of the rest of the program, and the recipe file commands they share
+// with the main window: open, save, save as and close of a recipe file, the navigator's "all TEST
+// pages off line", the model's wizard and tabs, the transfer dialogs, the report printer, the
+// notes editor and the recipe's parameter list form.
 //
-// The main window installs its own commands with VKSetSimplePageHost; every member left empty
-// falls back to the built-in behaviour described beside it. Tests replace single members.
+// The main window installs what it owns (the Close command's state) with VKSetSimplePageHost;
+// every member left empty falls back to the built-in behaviour described beside it. Tests replace
+// single members.
 #include <QString>
 #include <functional>
 
