@@ -307,3 +307,22 @@ QString TVKNewRecipeWizardLogic::loadConnHelpKey(int n)
     static const char *k[] = {"Load4S", "Load1PH", "Load3D", "Load6D", "Load3S", "Load4S"};
     return n >= 0 && n <= 5 ? QStringLiteral("HELP_58_") + k[n] : QString();
 }
+
+int *TVKNewRecipeWizardLogic::field(int page)
+{
+    switch (page) {
+    case SharedModel: return &SM_Model;
+    case SharedLoadConn: return &SM_Load;
+    case SharedLoadType: return &SM_LoadType;
+    case SharedFiring: return &SM_Firing;
+    case SharedFeedBack: return &SM_FeedBack;
+    case SharedInput: return &SM_InputType;
+    case SharedCurrentLimit: return &SM_CurrentLimit;
+    default: return nullptr;
+    }
+}
+
+void TVKNewRecipeWizardLogic::clearAnswers()
+{
+    SM_Model = SM_Load = SM_LoadType = SM_Firing = SM_FeedBack = SM_InputType = SM_CurrentLimit = SM_Retrans = 0;
+}

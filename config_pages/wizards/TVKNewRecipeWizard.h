@@ -95,6 +95,11 @@ class TVKNewRecipeWizardLogic : public TVKWizardLogic
 {
     Q_OBJECT
 public:
+    // The pages both wizards ask, numbered alike in both.
+    enum SharedPage {
+        SharedModel = 1, SharedLoadConn = 4, SharedLoadType, SharedFiring, SharedFeedBack, SharedInput,
+        SharedCurrentLimit
+    };
     TVKNewRecipeWizardLogic(int pageCount, const QString &section, QObject *parent = nullptr);
 
     // The recipe the answers go to (the active recipe when the wizard is shown).
@@ -132,6 +137,10 @@ public:
     // Help section asked for last on a page and whether it was a refresh.
     QString HelpSection(int page) const override;
     bool LastHelpRefresh() const { return m_lastHelpRefresh; }
+
+    // The answers of the pages both wizards ask: the pressed button's tag, 0 for none.
+    int SM_Model = 0, SM_Load = 0, SM_LoadType = 0, SM_Firing = 0, SM_FeedBack = 0, SM_InputType = 0,
+        SM_CurrentLimit = 0, SM_Retrans = 0;
     // Receives every help request (page, section, refresh); tests record them.
     std::function<void(int page, const QString &section, bool refresh)> HelpReader;
 
@@ -145,6 +154,10 @@ protected:
     QString StepSubtitle(int page) const override;
 
     virtual void CheckBtnSts() = 0;
+    // The answer kept for page (null: the page keeps none); a wizard adds its own pages.
+    virtual int *field(int page);
+    // Every answer of the shared pages back to none.
+    void clearAnswers();
     // Cancel, Finish and closing the window all start the wizard afresh: no answer kept.
     virtual void reset() = 0;
     void OnCancel() override { reset(); }

@@ -9,6 +9,10 @@
 namespace {
 
 using P = TVKSVWizardLogic;
+static_assert(P::OPModel == P::SharedModel && P::OPLoadConn == P::SharedLoadConn &&
+              P::OPLoadType == P::SharedLoadType && P::OPFiring == P::SharedFiring &&
+              P::OPFeedBack == P::SharedFeedBack && P::OPInput == P::SharedInput &&
+              P::OPCurrentLimit == P::SharedCurrentLimit);
 
 struct ModelRule {
     const char *key;
@@ -110,17 +114,7 @@ TVKSVWizardLogic::TVKSVWizardLogic(QObject *parent)
 
 int *TVKSVWizardLogic::field(int page)
 {
-    switch (page) {
-    case OPModel: return &SM_Model;
-    case OPLoadConn: return &SM_Load;
-    case OPLoadType: return &SM_LoadType;
-    case OPFiring: return &SM_Firing;
-    case OPFeedBack: return &SM_FeedBack;
-    case OPInput: return &SM_InputType;
-    case OPCurrentLimit: return &SM_CurrentLimit;
-    case OPRetrans: return &SM_Retrans;
-    default: return nullptr;
-    }
+    return page == OPRetrans ? &SM_Retrans : TVKNewRecipeWizardLogic::field(page);
 }
 
 void TVKSVWizardLogic::Show()
@@ -527,7 +521,7 @@ void TVKSVWizardLogic::CheckBtnSts()
 
 void TVKSVWizardLogic::reset()
 {
-    SM_Model = SM_Load = SM_LoadType = SM_Firing = SM_FeedBack = SM_InputType = SM_CurrentLimit = SM_Retrans = 0;
+    clearAnswers();
     clearSelection();
     CheckBtnSts();
 }

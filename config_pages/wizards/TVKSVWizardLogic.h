@@ -24,11 +24,10 @@ public:
 
     QString HelpKey(int page, int number, bool *refresh = nullptr) const override;
 
-    int SM_Model = 0, SM_Load = 0, SM_LoadType = 0, SM_Firing = 0, SM_FeedBack = 0, SM_InputType = 0,
-        SM_CurrentLimit = 0, SM_Retrans = 0;
 
 protected:
     void CheckBtnSts() override;
+    int *field(int page) override;
     void reset() override;
 
 private:
@@ -39,5 +38,4 @@ private:
     void CBVMaxChange(int index);
     void CBAuxChange(int index);
     void offerFiring();
-    int *field(int page);
 };

@@ -10,6 +10,10 @@
 namespace {
 
 using P = TVKTalixWizardLogic;
+static_assert(P::OPModel == P::SharedModel && P::OPLoadConn == P::SharedLoadConn &&
+              P::OPLoadType == P::SharedLoadType && P::OPFiring == P::SharedFiring &&
+              P::OPFeedBack == P::SharedFeedBack && P::OPInput == P::SharedInput &&
+              P::OPCurrentLimit == P::SharedCurrentLimit);
 
 // Preset answers of a model button (0: none).
 struct ModelRule {
@@ -96,18 +100,9 @@ QString TVKTalixWizardLogic::model() const
 
 int *TVKTalixWizardLogic::field(int page)
 {
-    switch (page) {
-    case OPModel: return &SM_Model;
-    case OPLoadConn: return &SM_Load;
-    case OPLoadType: return &SM_LoadType;
-    case OPFiring: return &SM_Firing;
-    case OPFeedBack: return &SM_FeedBack;
-    case OPInput: return &SM_InputType;
-    case OPCurrentLimit: return &SM_CurrentLimit;
-    case OPDI: return &SM_DI1;
-    case OPRetrans: return &SM_Retrans;
-    default: return nullptr;
-    }
+    if (page == OPDI)
+        return &SM_DI1;
+    return page == OPRetrans ? &SM_Retrans : TVKNewRecipeWizardLogic::field(page);
 }
 
 void TVKTalixWizardLogic::Show()
@@ -485,7 +480,7 @@ void TVKTalixWizardLogic::CheckBtnSts()
 
 void TVKTalixWizardLogic::reset()
 {
-    SM_Model = SM_Load = SM_LoadType = SM_Firing = SM_FeedBack = SM_InputType = SM_CurrentLimit = SM_Retrans = 0;
+    clearAnswers();
     // DI and DO keep their answers; SSR and NO stay pressed.
     for (auto &[page, g] : m_groups) {
         if (page == OPDI || page == OPDO)

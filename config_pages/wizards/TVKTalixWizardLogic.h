@@ -24,11 +24,11 @@ public:
 
     QString HelpKey(int page, int number, bool *refresh = nullptr) const override;
 
-    int SM_Model = 0, SM_Load = 0, SM_LoadType = 0, SM_Firing = 0, SM_FeedBack = 0, SM_InputType = 0,
-        SM_CurrentLimit = 0, SM_Retrans = 0, SM_DI1 = 0, SM_DO1 = 0;
+    int SM_DI1 = 0, SM_DO1 = 0;
 
 protected:
     void CheckBtnSts() override;
+    int *field(int page) override;
     void reset() override;
 
 private:
@@ -37,6 +37,5 @@ private:
     void writeDO();
     void offerFiring();
     void arrange();
-    int *field(int page);
     QString model() const;
 };
