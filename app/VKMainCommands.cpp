@@ -11,13 +11,11 @@
 #include "TFormSimpleUpLoad.h"
 #include "TFormSV3PHUpDownLoad.h"
 #include "TVKConfigurator.h"
-#include "TVKRecipeFile.h"
 #include "TVKRecipes.h"
-#include "VKFileDialog.h"
+#include "VKRecipeClass.h"
 #include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
-#include "VK64SimpleTopics.h"
 #include "VKSimplePageHost.h"
 #include "VKStartup.h"
 #include "VKToolOpeners.h"
@@ -45,7 +43,7 @@ QString text(const char *section, const char *key, const char *design)
 
 TVKRecipesSV3PH *tableDriven(TVKRecipes *rec)
 {
-    return VKMainCommands::IsVKFamily(rec) ? nullptr : dynamic_cast<TVKRecipesSV3PH *>(rec);
+    return VKRecipeClassOf(rec) == VKRecipeClass::TableDriven ? static_cast<TVKRecipesSV3PH *>(rec) : nullptr;
 }
 
 } // namespace
@@ -72,24 +70,11 @@ TVKRecipes *VKMainCommands::ActiveRecipe()
     return PActiveRec;
 }
 
-bool VKMainCommands::IsVKFamily(const TVKRecipes *rec)
-{
-    return rec && (dynamic_cast<const TVKRecipesVK47 *>(rec) || dynamic_cast<const TVKRecipesVK64 *>(rec));
-}
+bool VKMainCommands::IsVKFamily(const TVKRecipes *rec) { return VKIsVKFamily(rec); }
 
-QString VKMainCommands::OpenTitle(const TVKRecipes &rec)
-{
-    const QString what = IsVKFamily(&rec) ? LNG_GetString(rec.TabSimpleName, QStringLiteral("MenuTitle1"))
-                                          : rec.ModelDisplay;
-    return LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileOpen")) + QLatin1Char(' ') + what;
-}
+QString VKMainCommands::OpenTitle(const TVKRecipes &rec) { return VKRecipeOpenTitle(rec); }
 
-QString VKMainCommands::SaveAsTitle(const TVKRecipes &rec)
-{
-    const QString t = LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileSaveAs"));
-    // The VK47 and VK64 titles run the key and the text together.
-    return IsVKFamily(&rec) ? rec.Model + t : rec.ModelDisplay + QLatin1Char(' ') + t;
-}
+QString VKMainCommands::SaveAsTitle(const TVKRecipes &rec) { return VKRecipeSaveAsTitle(rec); }
 
 QAction *VKMainCommands::Action(const QString &name) const
 {
@@ -103,106 +88,30 @@ QAction *VKMainCommands::Action(const QString &name) const
 
 // ---- recipe files ---------------------------------------------------------------------------------
 
+// The pages run the same commands on their own recipe: the one copy sits with them.
 void VKMainCommands::actOpenExecute()
 {
-    TVKRecipes *rec = ActiveRecipe();
-    if (!rec)
-        return;
-    if (TVKRecipesSV3PH *sv = tableDriven(rec)) {
-        VKSimplePageHost().actOpen(*sv);
-        return;
-    }
-    if (!IsVKFamily(rec))
-        return;
-    const QString fileName = VKAskRecipeOpenFile(OpenTitle(*rec), m_main);
-    if (fileName.isEmpty())
-        return;
-    VKFreeTransferDialogs();
-    IVKSimpleMainPage *page = VKSimpleMainOf(rec);
-    // A refused file leaves the recipe and its changed mark as they were.
-    if (VKRecipeRead(*rec, fileName) != 1) {
-        if (page)
-            page->VKClearSummary();
-        return;
-    }
-    // The file names no sizes: they follow from its scales, so page and report show the file's.
-    if (auto *vk64 = dynamic_cast<TVKRecipesVK64 *>(rec))
-        VK64Topics::SizesFromScale(*vk64);
-    rec->VKChange(false);
-    if (page) {
-        page->VKSetNotes(rec->Notes);
-        page->VKSetName(rec->Name);
-        page->VKInitTree();
-        page->VKPrintSummary();
-    }
-    if (actClose)
-        actClose->setEnabled(true);
+    if (TVKRecipes *rec = ActiveRecipe())
+        VKSimplePageHost().actOpen(*rec);
 }
 
 void VKMainCommands::actSaveExecute()
 {
-    TVKRecipes *rec = ActiveRecipe();
-    if (!rec)
-        return;
-    if (TVKRecipesSV3PH *sv = tableDriven(rec)) {
-        VKSimplePageHost().actSave(*sv);
-        return;
-    }
-    if (rec->Name == QLatin1String("DefaultRecipe")) {
-        actSaveAsExecute();
-        return;
-    }
-    if (!VKRecipeSave(*rec))
-        return;
-    rec->VKChange(false);
-    VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Saved")), VKclInfo, VKbtOk);
+    if (TVKRecipes *rec = ActiveRecipe())
+        VKSimplePageHost().actSave(*rec);
 }
 
 void VKMainCommands::actSaveAsExecute()
 {
-    TVKRecipes *rec = ActiveRecipe();
-    if (!rec)
-        return;
-    if (TVKRecipesSV3PH *sv = tableDriven(rec)) {
-        VKSimplePageHost().actSaveAs(*sv);
-        return;
-    }
-    const QString fileName = VKAskRecipeSaveFile(*rec, SaveAsTitle(*rec), m_main);
-    if (fileName.isEmpty())
-        return;
-    if (!VKRecipeSave(*rec, fileName))
-        return;
-    rec->VKChange(false);
-    if (IVKSimpleMainPage *page = VKSimpleMainOf(rec)) {
-        page->VKSetName(rec->Name);
-        page->VKInitTree();
-    }
+    if (TVKRecipes *rec = ActiveRecipe())
+        VKSimplePageHost().actSaveAs(*rec);
 }
 
 void VKMainCommands::actCloseExecute()
 {
-    TVKRecipes *rec = ActiveRecipe();
-    if (!rec)
-        return;
-    if (TVKRecipesSV3PH *sv = tableDriven(rec)) {
-        // The host's close disables actClose through enableClose.
-        VKSimplePageHost().actClose(*sv);
-        return;
-    }
-    if (rec->Change &&
-        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_Save")), VKclInfo, VKbtYesNo) ==
-            VKResYes) {
-        actSaveExecute();
-        // The user wanted the edits kept: a save that did not happen closes nothing.
-        if (rec->Change)
-            return;
-    }
-    if (IVKSimpleMainPage *page = VKSimpleMainOf(rec)) {
-        page->VKInitEmpityTree();
-        page->VKClearSummary();
-    }
-    if (actClose)
-        actClose->setEnabled(false);
+    // The close disables actClose through the host's enableClose.
+    if (TVKRecipes *rec = ActiveRecipe())
+        VKSimplePageHost().actClose(*rec);
 }
 
 void VKMainCommands::actPrintExecute()
@@ -317,25 +226,6 @@ void VKMainCommands::actExitExecute()
 }
 
 namespace {
-// Saves one recipe as the Save command does: a recipe without a name of its own asks for one.
-void saveRecipe(TVKRecipes &rec)
-{
-    if (TVKRecipesSV3PH *sv = tableDriven(&rec)) {
-        VKSimplePageHost().actSave(*sv);
-        return;
-    }
-    if (rec.Name == QLatin1String("DefaultRecipe")) {
-        const QString fileName = VKAskRecipeSaveFile(rec, VKMainCommands::SaveAsTitle(rec), nullptr);
-        if (fileName.isEmpty() || !VKRecipeSave(rec, fileName))
-            return;
-    } else if (!VKRecipeSave(rec)) {
-        return;
-    }
-    rec.VKChange(false);
-}
-} // namespace
-
-namespace {
 // A recipe with unsaved edits as the exit question sees it.
 class RecipeEdits : public IUnsavedEdits
 {
@@ -345,7 +235,8 @@ public:
     QString UnsavedEditsName() const override { return VKMainCommands::RecipeEditsName(*m_rec); }
     bool SaveUnsavedEdits() override
     {
-        saveRecipe(*m_rec);
+        // As the Save command: a recipe without a name of its own asks for one.
+        VKSimplePageHost().actSave(*m_rec);
         return !m_rec->Change;
     }
 
@@ -474,17 +365,6 @@ void VKMainCommands::build()
         if (close)
             close->setEnabled(on);
     };
-    // The guided VK pages reach the VK branches of the file commands on their own recipe.
-    auto onVK = [this](void (VKMainCommands::*cmd)()) {
-        return [this, cmd](TVKRecipes &rec) {
-            if (ActiveRecipe() == &rec)
-                (this->*cmd)();
-        };
-    };
-    host.vkOpen = onVK(&VKMainCommands::actOpenExecute);
-    host.vkClose = onVK(&VKMainCommands::actCloseExecute);
-    host.vkSave = onVK(&VKMainCommands::actSaveExecute);
-    host.vkSaveAs = onVK(&VKMainCommands::actSaveAsExecute);
     VKSetSimplePageHost(host);
 }
 

@@ -3,9 +3,8 @@
 // VKMainCommands holds the behaviour and is driven headless by tests; VKInstallMainCommands puts
 // the actions with their short-cuts into a main window's menu bar.
 //
-// The recipe commands act on the active model: the VK47 and VK64 recipes are handled here, the
-// table-driven ones through the list Simple pages' host (VKSimplePageHost.h), so the main window
-// and the pages run the same open, save and close.
+// The recipe commands act on the active model through the Simple pages' host (VKSimplePageHost.h),
+// so the main window and the pages run the same open, save and close.
 #include <QObject>
 #include <QPointer>
 #include <QString>

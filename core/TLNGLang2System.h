@@ -31,9 +31,6 @@ constexpr int LNG_LANGUAGES = 6;
 constexpr int LNG_RECORD_SIZE = 1838;
 constexpr int LNG_MAX_ROWS = 65535;    // Count is 16 bits wide
 
-// The editor's (and the CSV files') column headers, in order.
-extern const QStringList LNG_CsvHeader;
-
 struct TLNGRecord
 {
     QString Section;
@@ -89,7 +86,7 @@ public:
     // naming the file and returns false; the file on disk is then untouched.
     bool Save();
     // Replaces the rows with the editor grid's: every row of the model is a data row (the
-    // headers are the model's header data), columns as LNG_CsvHeader. Texts longer than their
+    // headers are the model's header data), columns as LNG_CsvHeader (TLNGCsv.h). Texts longer than their
     // field stay whole here and are cut by Save.
     void CopyTableToMemory(const QAbstractItemModel &grid);
     void ChangeLang(int language);
@@ -167,18 +164,3 @@ private:
     int m_indexLang = 0;             // the language m_index holds the texts of
     QString m_pool;                  // the normalized sections and keys and the texts
 };
-
-// CSV exchange files (UTF-8, header LNG_CsvHeader, RFC 4180 quoting). Parsing checks every row:
-// a section, key or type longer than 50 units, a text longer than 128, a value outside 0..65535
-// or a type other than "txt", "txt_NNN" (1 to 3 digits) and "item" refuses the whole file with
-// "<file>:<line>: <reason>". Trailing blanks of every field are dropped.
-namespace lngcsv {
-bool Parse(const QByteArray &data, const QString &fileName, QVector<TLNGRecord> *rows, QString *error);
-// Checks one row as Parse does; empty when it is fine, else the reason.
-QString CheckRow(const TLNGRecord &r);
-// The canonical text: the value column is filled for "item" and "txt_" rows and for any
-// non-zero value, empty otherwise; fields are quoted only when they need it; LF line ends.
-QByteArray Format(const QVector<TLNGRecord> &rows);
-bool ReadFile(const QString &path, QVector<TLNGRecord> *rows, QString *error);
-bool WriteFile(const QString &path, const QVector<TLNGRecord> &rows, QString *error);
-}

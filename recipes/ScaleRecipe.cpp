@@ -3,7 +3,7 @@
 #include "TVKConfigurator.h"
 #include "TVKRecipes.h"
 #include "TVKValue.h"
-#include "VK47VK64BuiltIn.h"
+#include "VKRecipeClass.h"
 #include "VKMsgBox.h"
 #include "VKUtils.h"
 
@@ -235,9 +235,7 @@ void VKInstallScaleTables()
     VKSetScaleLoader([](TVKRecipesSV3PH &rec) { return LoadScaleBin(rec); });
     VKSetScaleChecker([](TVKRecipesSV3PH &rec) { return CheckScaleBin(rec); });
     VKSetBuiltInLoader([](TVKRecipes &rec) {
-        if (auto *vk47 = dynamic_cast<TVKRecipesVK47 *>(&rec))
-            VKLoadBuiltInVK47(*vk47);
-        else if (auto *vk64 = dynamic_cast<TVKRecipesVK64 *>(&rec))
-            VKLoadBuiltInVK64(*vk64);
+        if (const VKRecipeClassOps *ops = VKRecipeOpsOf(rec); ops && ops->loadBuiltIn)
+            ops->loadBuiltIn(rec);
     });
 }

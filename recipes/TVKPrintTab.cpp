@@ -1,9 +1,10 @@
 #include "TVKPrintTab.h"
 #include "TVKRecipes.h"
+#include "VKRecipeClass.h"
 
 QString TVKPrintTabValue::GetHTMLRow() const
 {
-    const bool vk = PActiveRec && (dynamic_cast<TVKRecipesVK47 *>(PActiveRec) || dynamic_cast<TVKRecipesVK64 *>(PActiveRec));
+    const bool vk = VKIsVKFamily(PActiveRec);
     return GetHTMLRow(PActiveRec ? PActiveRec->ParNameFont : QString(), vk);
 }
 

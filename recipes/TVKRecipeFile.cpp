@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "TVKConfigurator.h"
 #include "TVKRecipes.h"
+#include "VKRecipeClass.h"
 #include "VKFileDialog.h"
 #include "VKFuncLang.h"
 #include "VKIni.h"
@@ -586,24 +587,14 @@ uint16_t VKRead(TVKRecipesSV3PH &rec, const QString &fileName)
 
 bool VKRecipeSave(TVKRecipes &rec, const QString &fileName)
 {
-    if (auto *r = dynamic_cast<TVKRecipesSV3PH *>(&rec))
-        return VKSave(*r, fileName);
-    if (auto *r = dynamic_cast<TVKRecipesVK47 *>(&rec))
-        return VKSave(*r, fileName);
-    if (auto *r = dynamic_cast<TVKRecipesVK64 *>(&rec))
-        return VKSave(*r, fileName);
-    return false;
+    const VKRecipeClassOps *ops = VKRecipeOpsOf(rec);
+    return ops && ops->save(rec, fileName);
 }
 
 uint16_t VKRecipeRead(TVKRecipes &rec, const QString &fileName)
 {
-    if (auto *r = dynamic_cast<TVKRecipesSV3PH *>(&rec))
-        return VKRead(*r, fileName);
-    if (auto *r = dynamic_cast<TVKRecipesVK47 *>(&rec))
-        return VKRead(*r, fileName);
-    if (auto *r = dynamic_cast<TVKRecipesVK64 *>(&rec))
-        return VKRead(*r, fileName);
-    return 0;
+    const VKRecipeClassOps *ops = VKRecipeOpsOf(rec);
+    return ops ? ops->read(rec, fileName) : 0;
 }
 
 bool TVKRecipes::VKSave(const QString &F)

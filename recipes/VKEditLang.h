@@ -8,6 +8,7 @@
 // in-memory table at once (the program's texts change immediately); the .lng file changes only
 // with "Save Language", which writes exactly the grid's rows into the table the grid belongs to.
 // An import that is cancelled or refused changes nothing: grid, flags and "Save Language".
+#include "TLNGCsv.h"
 #include "TLNGLang2System.h"
 
 #include "IUnsavedEdits.h"

@@ -3,6 +3,7 @@
 #include "TVKConfigurator.h"
 #include "TVKRecipes.h"
 #include "TVKValue.h"
+#include "VKRecipeClass.h"
 #include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKOrderCode.h"
@@ -262,12 +263,11 @@ void VKReportBuild(TVKRecipes &rec, const TVKReportOptions &options, TVKPrintTab
 {
     tab.Clear();
     tab.SerialNumber.clear();
-    if (auto *vk47 = dynamic_cast<TVKRecipesVK47 *>(&rec))
-        buildVK47(*vk47, tab);
-    else if (auto *vk64 = dynamic_cast<TVKRecipesVK64 *>(&rec))
-        buildVK64(*vk64, tab);
-    else
-        buildTable(rec, options, tab);
+    switch (VKRecipeClassOf(&rec)) {
+    case VKRecipeClass::VK47: buildVK47(static_cast<TVKRecipesVK47 &>(rec), tab); break;
+    case VKRecipeClass::VK64: buildVK64(static_cast<TVKRecipesVK64 &>(rec), tab); break;
+    default: buildTable(rec, options, tab); break;
+    }
 }
 
 QString VKReportSerialNumber(const TVKRecipes &rec)
@@ -305,7 +305,7 @@ QString VKReportOrderCode(TVKRecipesSV3PH &rec, const QString &separator)
 void VKReportPrint(const TVKPrintTab &tab, const TVKRecipes &rec, ReportCanvas &c, const QDateTime &now)
 {
     const QString arial = QStringLiteral("Arial");
-    const bool vk = dynamic_cast<const TVKRecipesVK47 *>(&rec) || dynamic_cast<const TVKRecipesVK64 *>(&rec);
+    const bool vk = VKIsVKFamily(&rec);
     QString nameFont = vk ? QStringLiteral("7 Segment") : rec.ParNameFont;
     // The display-name face at 8 points reads only where it is installed; elsewhere the system's
     // stand-in at that size is unreadable, so the names take the body face and size.

@@ -1,5 +1,6 @@
 // Language tables: CSV sources (the language editor's columns) <-> binary .lng tables.
 #include "DataTool.h"
+#include "TLNGCsv.h"
 #include "TLNGLang2System.h"
 
 namespace {

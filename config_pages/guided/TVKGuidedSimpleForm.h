@@ -1,22 +1,14 @@
 #pragma once
-// Form of the guided Simple pages (VK47, VK64): the menu column (file commands, topic items, name,
-// note and version) beside the recipe's summary, over which one topic page is docked at a time.
-// The behaviour is TVKGuidedSimplePage's; a model's form adds the creation of its topic pages.
-#include "IVKSimpleMainPage.h"
+// Form of the guided Simple pages (VK47, VK64): the Simple page frame (TVKSimpleFrame) with the
+// file commands and topic items, a note caption and the version, over whose summary one topic
+// page is docked at a time. The behaviour is TVKGuidedSimplePage's; a model's form adds the
+// creation of its topic pages.
 #include "TVKGuidedSimplePage.h"
+#include "TVKSimpleFrame.h"
 
 #include <QPointer>
-#include <QWidget>
 
-class QLabel;
-class QListWidget;
-class QListWidgetItem;
-class QPlainTextEdit;
-class QSplitter;
-class QTextBrowser;
-class TVKRecipes;
-
-class TVKGuidedSimpleForm : public QWidget, public IVKSimpleMainPage
+class TVKGuidedSimpleForm : public TVKSimpleFrame
 {
     Q_OBJECT
 public:
@@ -26,50 +18,28 @@ public:
 
     TVKGuidedSimplePage Page;
 
-    // IVKSimpleMainPage
-    int16_t MenuLevel() const override { return Page.VKMenuLevel; }
-    void VKInitEmpityTree() override { Page.VKInitEmpityTree(); }
-    void VKInitTree() override { Page.VKInitTree(); }
-    void VKPrintSummary() override { Page.VKPrintSummary(); }
-    void VKClearSummary() override { Page.VKClearSummary(); }
-    void VKSetNotes(const QString &notes) override { Page.VKSetNotes(notes); }
-    void VKSetName(const QString &name) override { Page.VKSetName(name); }
     void FormShow() { Page.FormShow(); }
     void NascondiPannelli() { Page.NascondiPannelli(); }
 
-    QListWidgetItem *MenuItem(TVKGuidedSimplePage::Item i) const { return m_items[i]; }
+    QListWidgetItem *MenuItem(TVKGuidedSimplePage::Item i) const { return ItemAt(i); }
     // A click on an item, as the user's (hidden items do nothing).
     void ClickItem(TVKGuidedSimplePage::Item i);
     // The docked topic page, or null.
     QWidget *DockedTopic() const { return m_topic; }
 
-    QWidget *PanSimpleSx = nullptr;
-    QLabel *lblTitle = nullptr;
-    QListWidget *PLMenu = nullptr;
-    QLabel *VKName = nullptr;
     QLabel *lblNoteRec = nullptr;
-    QPlainTextEdit *VKNote = nullptr;
     QLabel *lblVersion = nullptr;
-    QSplitter *Splitter = nullptr;
-    QWidget *PanSimpleDxBack = nullptr;
-    QTextBrowser *PanSimpleDx = nullptr;
 
 protected:
     // Creates topic page n of the model (the form records it in its global).
     virtual QWidget *CreateTopic(int topic) = 0;
-    void showEvent(QShowEvent *e) override;
+    void showMore() override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    void showState();
     void dockTopic(int topic);
     void freeTopic();
     void itemClicked(QListWidgetItem *item);
-    void noteEdited();
 
-    QWidget *m_self = nullptr;   // what the recipe's PSimpleMAin points at
-    TVKRecipes *m_rec;
-    QListWidgetItem *m_items[TVKGuidedSimplePage::ItemCount] = {};
     QPointer<QWidget> m_topic;
-    QString m_noteShown;
 };

@@ -42,31 +42,16 @@ const TVKGuidedModel G::VK64 = {
 
 namespace {
 
-QString fileNamePart(const QString &name)
-{
-    const int slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
-    return slash < 0 ? name : name.mid(slash + 1);
-}
-
 QString firstLine(const QString &text)
 {
     const int nl = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
     return nl < 0 ? text : text.left(nl);
 }
 
-// Notes of a new recipe are a run of blanks; the box shows them without trailing blanks, so
-// there is room to type.
-QString shownNotes(const QString &notes)
-{
-    int n = notes.size();
-    while (n > 0 && notes.at(n - 1).isSpace())
-        --n;
-    return notes.left(n);
-}
-
 } // namespace
 
-TVKGuidedSimplePage::TVKGuidedSimplePage(TVKRecipes &rec, const TVKGuidedModel &model) : m_rec(&rec), m_model(&model)
+TVKGuidedSimplePage::TVKGuidedSimplePage(TVKRecipes &rec, const TVKGuidedModel &model)
+    : TVKSimplePageBase(rec), m_rec(&rec), m_model(&model)
 {
     m_topicImage.fill(ImageToDo);
     // The page shows the state its recipe is in; entering a state is the commands' business.
@@ -95,19 +80,6 @@ QString TVKGuidedSimplePage::VersionText() const
     return QStringLiteral("Rev: ") + m_rec->ActiveRev + QStringLiteral(" (P121)");
 }
 
-// Code below that reads the active recipe (report, dialogs, main window) must see this page's one.
-void TVKGuidedSimplePage::activate() const
-{
-    if (PActiveRec != m_rec)
-        VKSetActiveRecipe(m_rec);
-}
-
-void TVKGuidedSimplePage::changed()
-{
-    if (OnChanged)
-        OnChanged();
-}
-
 void TVKGuidedSimplePage::applyState(bool loaded)
 {
     for (int i = 0; i < ItemCount; ++i) {
@@ -116,15 +88,6 @@ void TVKGuidedSimplePage::applyState(bool loaded)
     }
     m_visible[PLMain1] = m_visible[PLNew] = m_visible[PLOpen] = m_visible[PLUpload] = true;
     m_title = LNG_GetString(m_rec->TabSimpleName, QStringLiteral("menuTitle1"));
-}
-
-void TVKGuidedSimplePage::FormShow()
-{
-    // Only what is shown is refreshed: the recipe is read, never written.
-    m_name = QStringLiteral("Name: ") + fileNamePart(m_rec->Name);
-    m_note = shownNotes(m_rec->Notes);
-    applyState(m_rec->MenuType == 2);
-    changed();
 }
 
 void TVKGuidedSimplePage::VKInitEmpityTree()
@@ -143,30 +106,6 @@ void TVKGuidedSimplePage::VKInitTree()
     changed();
 }
 
-void TVKGuidedSimplePage::VKPrintSummary()
-{
-    activate();
-    if (!FormTalReport)
-        FormTalReport = new TFormTalReport();
-    QString html = QStringLiteral("<P bgcolor=\"") + FormTalReport->VKPrintTab.bgTitleColor +
-                   QStringLiteral("\"><FONT size=\"12\"><B>Name: ") + VKRichText::escape(m_rec->Name) +
-                   QStringLiteral("</B></FONT></P><BR>");
-    FormTalReport->VKRefresh();
-    const TVKPrintTab &tab = FormTalReport->VKPrintTab;
-    if (tab.Tab.empty())
-        return;
-    for (const auto &row : tab.Tab)
-        html += row->GetHTMLRow();
-    m_summary = html;
-    changed();
-}
-
-void TVKGuidedSimplePage::VKClearSummary()
-{
-    m_summary.clear();
-    changed();
-}
-
 void TVKGuidedSimplePage::NascondiPannelli()
 {
     if (m_model->freeDialogsWithTopics) {
@@ -180,12 +119,6 @@ void TVKGuidedSimplePage::NascondiPannelli()
     m_docked = 0;
     // The summary under the freed page shows the edits made on it.
     VKPrintSummary();
-    changed();
-}
-
-void TVKGuidedSimplePage::VKSetNotes(const QString &notes)
-{
-    m_note = shownNotes(notes);
     changed();
 }
 
@@ -222,7 +155,7 @@ void TVKGuidedSimplePage::New()
         VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_OverWrite")), VKclAlarm, VKbtYesNo) !=
             VKResYes)
         return;
-    if (!VKSaveBeforeNew(rec, [&] { VKSimplePageHost().vkSave(rec); }))
+    if (!VKSaveBeforeNew(rec, [&] { VKSimplePageHost().actSave(rec); }))
         return;
     rec.VKLoadDefault();
     VKInitTree();
@@ -237,14 +170,14 @@ void TVKGuidedSimplePage::Open()
 {
     activate();
     NascondiPannelli();
-    VKSimplePageHost().vkOpen(*m_rec);
+    VKSimplePageHost().actOpen(*m_rec);
 }
 
 void TVKGuidedSimplePage::Close()
 {
     activate();
     NascondiPannelli();
-    VKSimplePageHost().vkClose(*m_rec);
+    VKSimplePageHost().actClose(*m_rec);
     m_note.clear();
     m_name.clear();
     VKClearSummary();
@@ -253,7 +186,7 @@ void TVKGuidedSimplePage::Close()
 void TVKGuidedSimplePage::Save()
 {
     activate();
-    VKSimplePageHost().vkSave(*m_rec);
+    VKSimplePageHost().actSave(*m_rec);
     m_name = QStringLiteral("Name: ") + fileNamePart(m_rec->Name);
     VKPrintSummary();
     changed();
@@ -262,7 +195,7 @@ void TVKGuidedSimplePage::Save()
 void TVKGuidedSimplePage::SaveAs()
 {
     activate();
-    VKSimplePageHost().vkSaveAs(*m_rec);
+    VKSimplePageHost().actSaveAs(*m_rec);
     FormShow();
     VKPrintSummary();
 }
@@ -317,30 +250,9 @@ void TVKGuidedSimplePage::SelectTopic(int topic)
     changed();
 }
 
-void TVKGuidedSimplePage::storeNote(const QString &text)
+QString TVKGuidedSimplePage::notesToStore(const QString &text) const
 {
-    const QString notes = m_model->noteFirstLine ? firstLine(text) : text;
-    // The notes are part of the recipe: an edit of them alone is worth saving too. Trailing
-    // blanks are not shown, so they are no edit.
-    if (shownNotes(notes) != shownNotes(m_rec->Notes))
-        m_rec->VKChange(true);
-    m_rec->Notes = notes;
-}
-
-void TVKGuidedSimplePage::NoteChanged(const QString &text)
-{
-    m_note = text;
-    storeNote(text);
-}
-
-void TVKGuidedSimplePage::NoteClick()
-{
-    QString text = m_note;
-    if (VKSimplePageHost().editNotes(text)) {
-        m_note = text;
-        storeNote(text);
-        changed();
-    }
+    return m_model->noteFirstLine ? firstLine(text) : text;
 }
 
 bool TVKGuidedSimplePage::TitleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)

@@ -6,6 +6,8 @@
 // state and forward clicks.
 //
 // Opening or showing the page never changes the recipe; only the user's commands do.
+#include "TVKSimplePageBase.h"
+
 #include <QString>
 #include <Qt>
 #include <array>
@@ -28,7 +30,7 @@ struct TVKGuidedModel
     bool showRevision;              // lblVersion shows "Rev: " + ActiveRev + " (P121)"
 };
 
-class TVKGuidedSimplePage
+class TVKGuidedSimplePage final : public TVKSimplePageBase
 {
 public:
     enum Item {
@@ -40,7 +42,6 @@ public:
     // Pictures of the topic items: not opened since the last VKInitTree, opened.
     static constexpr int ImageToDo = 8;
     static constexpr int ImageSeen = 1;
-    static constexpr int NoteMaxTyped = 200;
 
     static const TVKGuidedModel VK47;
     static const TVKGuidedModel VK64;
@@ -58,31 +59,28 @@ public:
     bool ItemVisible(Item i) const { return m_visible[i]; }
     int ItemImage(Item i) const;
     QString ItemCaption(Item i) const;
-    QString Title() const { return m_title; }
-    QString NameText() const { return m_name; }
-    QString NoteText() const { return m_note; }
-    QString Summary() const { return m_summary; }
+    int MenuItemCount() const override { return ItemCount; }
+    bool MenuItemIsHeader(int i) const override { return IsHeader(Item(i)); }
+    QString MenuItemCaption(int i) const override { return ItemCaption(Item(i)); }
+    bool MenuItemVisible(int i) const override { return ItemVisible(Item(i)); }
+    int MenuItemImage(int i) const override { return ItemImage(Item(i)); }
     // lblVersion: empty where the model shows no revision.
     QString VersionText() const;
     // Number of the docked topic page, 0 when the summary shows.
     int DockedTopic() const { return m_docked; }
     int16_t VKMenuLevel = 0;
+    int16_t MenuLevel() const override { return VKMenuLevel; }
 
-    // The form's side: re-read the state above; create and dock topic page n over the summary;
-    // free the docked topic page (freed, not closed).
-    std::function<void()> OnChanged;
+    // The form's side: create and dock topic page n over the summary; free the docked topic page
+    // (freed, not closed).
     std::function<void(int topic)> OnDockTopic;
     std::function<void()> OnFreeTopic;
 
     // ---- operations ----
-    void FormShow();
-    void VKInitEmpityTree();
-    void VKInitTree();
-    void VKPrintSummary();
-    void VKClearSummary();
+    void VKInitEmpityTree() override;
+    void VKInitTree() override;
     void NascondiPannelli();
-    void VKSetNotes(const QString &notes);
-    void VKSetName(const QString &name);
+    void VKSetName(const QString &name) override;
 
     void ItemClick(Item i);
     void New();
@@ -95,26 +93,17 @@ public:
     void Print();
     void SelectTopic(int topic);
 
-    // The user edited the note box / clicked it (the memo editor; OK stores its text).
-    void NoteChanged(const QString &text);
-    void NoteClick();
     // Mouse press on the title: exactly left button with Ctrl+Shift or Ctrl+Alt toggles the menu
     // level between 0 and 1 and shows the Scale tab at 1. True when the level changed.
-    bool TitleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    bool TitleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) override;
 
 private:
-    void activate() const;
-    void changed();
-    void applyState(bool loaded);
-    void storeNote(const QString &text);
+    void applyState(bool loaded) override;
+    QString notesToStore(const QString &text) const override;
 
     TVKRecipes *m_rec;
     const TVKGuidedModel *m_model;
     std::array<bool, ItemCount> m_visible{};
     std::array<int, MaxTopics> m_topicImage{};
-    QString m_title;
-    QString m_name;
-    QString m_note;
-    QString m_summary;
     int m_docked = 0;
 };

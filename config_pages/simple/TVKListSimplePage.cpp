@@ -47,22 +47,6 @@ bool hasFiringDefaults(const QString &model)
            model == QLatin1String("TALIXCL");
 }
 
-QString fileNamePart(const QString &name)
-{
-    const int slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
-    return slash < 0 ? name : name.mid(slash + 1);
-}
-
-// Notes of a new recipe are a run of blanks; the box shows the text without trailing blanks, so
-// there is room to type.
-QString shownNotes(const QString &notes)
-{
-    int n = notes.size();
-    while (n > 0 && notes.at(n - 1).isSpace())
-        --n;
-    return notes.left(n);
-}
-
 // The commands that make, keep or move a recipe: without the model's parameter table they would
 // work on blanks.
 bool needsTable(P::Action a)
@@ -75,7 +59,7 @@ bool needsTable(P::Action a)
 const TVKListSimplePage::Layout &TVKListSimplePage::SolvaraLayout() { return kSolvara; }
 
 TVKListSimplePage::TVKListSimplePage(TVKRecipesSV3PH &rec, const Layout &layout)
-    : m_rec(&rec), m_layout(&layout), m_visible(size_t(layout.count), false), m_image(size_t(layout.count), -1)
+    : TVKSimplePageBase(rec), m_rec(&rec), m_layout(&layout), m_visible(size_t(layout.count), false), m_image(size_t(layout.count), -1)
 {
     // Items shown by model follow the model active when the page is made, in both states.
     m_byModel = layout.byModel && layout.byModel();
@@ -103,19 +87,6 @@ QString TVKListSimplePage::ItemCaption(int i) const
     const ItemDef &d = DefAt(i);
     const QString t = Text(QLatin1String(d.key));
     return t == QLatin1String("-") ? QLatin1String(d.design) : t;
-}
-
-// Code below that reads the active recipe (report, transfers, wizard) must see this page's one.
-void TVKListSimplePage::activate() const
-{
-    if (PActiveRec != m_rec)
-        VKSetActiveRecipe(m_rec);
-}
-
-void TVKListSimplePage::changed()
-{
-    if (OnChanged)
-        OnChanged();
 }
 
 QWidget *TVKListSimplePage::list() const
@@ -157,15 +128,6 @@ void TVKListSimplePage::applyState(bool loaded)
     m_title = Text(QStringLiteral("menuTitle1"));
 }
 
-void TVKListSimplePage::FormShow()
-{
-    // Only what is shown is refreshed: the recipe is read, never written.
-    m_name = QStringLiteral("Name: ") + fileNamePart(m_rec->Name);
-    m_note = shownNotes(m_rec->Notes);
-    applyState(m_rec->MenuType == 2);
-    changed();
-}
-
 void TVKListSimplePage::VKInitEmpityTree()
 {
     m_rec->MenuType = 1;
@@ -181,24 +143,6 @@ void TVKListSimplePage::VKInitTree()
     changed();
 }
 
-void TVKListSimplePage::VKPrintSummary()
-{
-    activate();
-    if (!FormTalReport)
-        FormTalReport = new TFormTalReport();
-    QString html = QStringLiteral("<P bgcolor=\"") + FormTalReport->VKPrintTab.bgTitleColor +
-                   QStringLiteral("\"><FONT size=\"12\"><B>Name: ") + VKRichText::escape(m_rec->Name) +
-                   QStringLiteral("</B></FONT></P><BR>");
-    FormTalReport->VKRefresh();
-    const TVKPrintTab &tab = FormTalReport->VKPrintTab;
-    if (tab.Tab.empty())
-        return;
-    for (const auto &row : tab.Tab)
-        html += row->GetHTMLRow();
-    m_summary = html;
-    changed();
-}
-
 QString TVKListSimplePage::Summary() const
 {
     // Where the recipe would be summed up, the page says why it offers no recipe commands.
@@ -206,18 +150,6 @@ QString TVKListSimplePage::Summary() const
     if (!why.isEmpty())
         return QStringLiteral("<FONT color=\"clRed\">") + why + QStringLiteral("</FONT>");
     return m_summary;
-}
-
-void TVKListSimplePage::VKClearSummary()
-{
-    m_summary.clear();
-    changed();
-}
-
-void TVKListSimplePage::VKSetNotes(const QString &notes)
-{
-    m_note = shownNotes(notes);
-    changed();
 }
 
 void TVKListSimplePage::VKSetName(const QString &name)
@@ -389,31 +321,6 @@ void TVKListSimplePage::SelectGroup(int i)
     }
     m_image[size_t(i)] = ImageSeen;
     changed();
-}
-
-void TVKListSimplePage::storeNote(const QString &text)
-{
-    // The notes are part of the recipe: an edit of them alone is worth saving too. Trailing
-    // blanks are not shown, so they are no edit.
-    if (shownNotes(text) != shownNotes(m_rec->Notes))
-        m_rec->VKChange(true);
-    m_rec->Notes = text;
-}
-
-void TVKListSimplePage::NoteChanged(const QString &text)
-{
-    m_note = text;
-    storeNote(text);
-}
-
-void TVKListSimplePage::NoteClick()
-{
-    QString text = m_note;
-    if (VKSimplePageHost().editNotes(text)) {
-        m_note = text;
-        storeNote(text);
-        changed();
-    }
 }
 
 bool TVKListSimplePage::TitleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)

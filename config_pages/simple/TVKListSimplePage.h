@@ -10,6 +10,7 @@
 //
 // Opening or showing the page never changes the recipe; only the user's commands do. A model whose
 // parameter table is missing offers no command that makes, saves or transfers a recipe.
+#include "TVKSimplePageBase.h"
 #include "TVKMenu.h"
 
 #include <QString>
@@ -20,7 +21,7 @@
 class QWidget;
 class TVKRecipesSV3PH;
 
-class TVKListSimplePage
+class TVKListSimplePage final : public TVKSimplePageBase
 {
 public:
     // Items of the SOLVARA-type page (indexes into its layout).
@@ -71,35 +72,33 @@ public:
     const ItemDef &DefAt(int i) const { return m_layout->items[i]; }
     bool IsGroupAt(int i) const { return DefAt(i).action == Action::Group; }
     bool SelectAll() const { return m_layout->selectAll; }
+    int16_t MenuLevel() const override { return VKMenus.VKMenuLevel; }
 
     // ---- what the page shows ----
     bool ItemVisible(int i) const { return m_visible[size_t(i)]; }
     int ItemImage(int i) const { return m_image[size_t(i)]; }
     QString ItemCaption(int i) const;
+    int MenuItemCount() const override { return Count(); }
+    bool MenuItemIsHeader(int i) const override { return DefAt(i).header(); }
+    QString MenuItemCaption(int i) const override { return ItemCaption(i); }
+    bool MenuItemVisible(int i) const override { return ItemVisible(i); }
+    int MenuItemImage(int i) const override { return ItemImage(i); }
     // A text of this page's section from its own model's table (then the main table).
     QString Text(const QString &key) const;
-    QString Title() const { return m_title; }
-    QString NameText() const { return m_name; }
-    QString NoteText() const { return m_note; }
     // The summary in the program's markup (empty: nothing shown). For a model without its
     // parameter table: why New, Save, Upload and Download are not offered.
-    QString Summary() const;
+    QString Summary() const override;
     // The group item last chosen (-1 before any).
     int ShownGroup() const { return m_shownGroup; }
 
-    // The form's side: re-read the state above / dock the list form into the page's right-hand
-    // side (it covers the summary until it is closed).
-    std::function<void()> OnChanged;
+    // The form's side: dock the list form into the page's right-hand side (it covers the summary
+    // until it is closed).
     std::function<void(QWidget *list)> OnDockList;
 
     // ---- operations ----
-    void FormShow();
-    void VKInitEmpityTree();
-    void VKInitTree();
-    void VKPrintSummary();
-    void VKClearSummary();
-    void VKSetNotes(const QString &notes);
-    void VKSetName(const QString &name);
+    void VKInitEmpityTree() override;
+    void VKInitTree() override;
+    void VKSetName(const QString &name) override;
 
     // A click on (or the selection of) an item: a file command, or the choice of a parameter group.
     void ItemClick(int i);
@@ -115,21 +114,13 @@ public:
     void FastSettings();
     void SelectGroup(int i);
 
-    // The user edited the notes box (the box takes at most NoteMaxTyped typed characters).
-    void NoteChanged(const QString &text);
-    static constexpr int NoteMaxTyped = 200;
-    // A click on the notes box: the notes editor; OK copies its text back.
-    void NoteClick();
     // A mouse press on the title: Ctrl+Alt+left toggles the VK level, Ctrl+Shift+left the expert
     // level; the modifiers must match exactly. Returns true when the level was switched.
-    bool TitleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    bool TitleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) override;
 
 private:
-    void activate() const;
     void setGroupImages(int image);
-    void applyState(bool loaded);
-    void changed();
-    void storeNote(const QString &text);
+    void applyState(bool loaded) override;
     QWidget *list() const;
 
     TVKRecipesSV3PH *m_rec;
@@ -137,9 +128,5 @@ private:
     bool m_byModel = false;
     std::vector<bool> m_visible;
     std::vector<int> m_image;
-    QString m_title;
-    QString m_name;
-    QString m_note;
-    QString m_summary;
     int m_shownGroup = -1;
 };

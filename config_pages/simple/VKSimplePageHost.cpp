@@ -16,6 +16,8 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKPolling.h"
+#include "VKRecipeClass.h"
+#include "VK64SimpleTopics.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -32,10 +34,6 @@ TVKSimplePageHost withDefaults(const TVKSimplePageHost &in)
     if (!h.actClose) h.actClose = D::actClose;
     if (!h.actSave) h.actSave = D::actSave;
     if (!h.actSaveAs) h.actSaveAs = D::actSaveAs;
-    if (!h.vkOpen) h.vkOpen = [](TVKRecipes &) {};
-    if (!h.vkClose) h.vkClose = [](TVKRecipes &) {};
-    if (!h.vkSave) h.vkSave = [](TVKRecipes &) {};
-    if (!h.vkSaveAs) h.vkSaveAs = [](TVKRecipes &) {};
     if (!h.enableClose) h.enableClose = [](bool) {};
     if (!h.setAllOffline) h.setAllOffline = D::setAllOffline;
     if (!h.findComponent) h.findComponent = D::findComponent;
@@ -60,10 +58,18 @@ TVKSimplePageHost &hostSlot()
     return h;
 }
 
-void hideList(TVKRecipesSV3PH &rec)
+// The table-driven recipe, whose parameter list form the file commands keep in step; null for
+// the VK47 and VK64.
+TVKRecipesSV3PH *tableDriven(TVKRecipes &rec)
 {
-    if (QWidget *l = VKSimplePageHost().listForm(rec))
-        l->hide();
+    return VKRecipeClassOf(&rec) == VKRecipeClass::TableDriven ? static_cast<TVKRecipesSV3PH *>(&rec) : nullptr;
+}
+
+void hideList(TVKRecipes &rec)
+{
+    if (TVKRecipesSV3PH *sv = tableDriven(rec))
+        if (QWidget *l = VKSimplePageHost().listForm(*sv))
+            l->hide();
 }
 
 } // namespace
@@ -83,36 +89,64 @@ bool VKSaveBeforeNew(TVKRecipes &rec, const std::function<void()> &save)
 
 const TVKSimplePageHost &VKSimplePageHost() { return hostSlot(); }
 
+QString VKRecipeOpenTitle(const TVKRecipes &rec)
+{
+    const QString what = VKIsVKFamily(&rec) ? LNG_GetString(rec.TabSimpleName, QStringLiteral("MenuTitle1"))
+                                             : rec.ModelDisplay;
+    return LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileOpen")) + QLatin1Char(' ') + what;
+}
+
+QString VKRecipeSaveAsTitle(const TVKRecipes &rec)
+{
+    const QString t = LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileSaveAs"));
+    // The VK47 and VK64 titles run the key and the text together.
+    return VKIsVKFamily(&rec) ? rec.Model + t : rec.ModelDisplay + QLatin1Char(' ') + t;
+}
+
 namespace VKSimplePageDefaults {
 
-void actOpen(TVKRecipesSV3PH &rec)
+void actOpen(TVKRecipes &rec)
 {
     if (VKActiveRecipe.isEmpty())
         return;
-    const QString fileName = VKAskRecipeOpenFile(LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileOpen")) +
-                                                 QLatin1Char(' ') + rec.ModelDisplay);
+    const QString fileName = VKAskRecipeOpenFile(VKRecipeOpenTitle(rec), QApplication::activeWindow());
     if (fileName.isEmpty()) {
         hideList(rec);
         return;
     }
+    const bool vk = VKIsVKFamily(&rec);
+    // An open transfer dialog would go on with the recipe that is being replaced.
+    if (vk)
+        VKFreeTransferDialogs();
+    IVKSimpleMainPage *page = VKSimpleMainOf(&rec);
     // A refused file changes nothing, not even the changed mark.
-    if (VKRecipeRead(rec, fileName) != 1)
+    if (VKRecipeRead(rec, fileName) != 1) {
+        if (vk && page)
+            page->VKClearSummary();
         return;
+    }
+    // A VK64 file names no sizes: they follow from its scales, so page and report show the file's.
+    if (VKRecipeClassOf(&rec) == VKRecipeClass::VK64)
+        VK64Topics::SizesFromScale(static_cast<TVKRecipesVK64 &>(rec));
     rec.VKChange(false);
-    if (IVKSimpleMainPage *page = VKSimpleMainOf(&rec)) {
+    if (page) {
         page->VKSetNotes(rec.Notes);
-        page->VKSetName(QFileInfo(fileName).fileName());
+        page->VKSetName(vk ? rec.Name : QFileInfo(fileName).fileName());
         page->VKInitTree();
         page->VKPrintSummary();
     }
     const TVKSimplePageHost &h = VKSimplePageHost();
-    if (QWidget *l = h.listForm(rec)) {
-        h.listReadLabel(l, 0);
-        h.listClose(l);
+    if (TVKRecipesSV3PH *sv = tableDriven(rec)) {
+        if (QWidget *l = h.listForm(*sv)) {
+            h.listReadLabel(l, 0);
+            h.listClose(l);
+        }
     }
+    if (vk)
+        h.enableClose(true);
 }
 
-void actSave(TVKRecipesSV3PH &rec)
+void actSave(TVKRecipes &rec)
 {
     // Told before any file dialog: blanks in place of the parameters are no recipe to keep.
     if (VKRefusedWithoutScaleTable(&rec))
@@ -128,12 +162,11 @@ void actSave(TVKRecipesSV3PH &rec)
     VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Saved")), VKclInfo, VKbtOk);
 }
 
-void actSaveAs(TVKRecipesSV3PH &rec)
+void actSaveAs(TVKRecipes &rec)
 {
     if (VKRefusedWithoutScaleTable(&rec))
         return;
-    const QString fileName = VKAskRecipeSaveFile(
-        rec, rec.ModelDisplay + QLatin1Char(' ') + LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileSaveAs")));
+    const QString fileName = VKAskRecipeSaveFile(rec, VKRecipeSaveAsTitle(rec), QApplication::activeWindow());
     if (fileName.isEmpty()) {
         hideList(rec);
         return;
@@ -142,11 +175,14 @@ void actSaveAs(TVKRecipesSV3PH &rec)
         return;
     rec.VKChange(false);
     // Whoever asked for the save (the page, Ctrl+S, the menu), the page names the file now.
-    if (IVKSimpleMainPage *page = VKSimpleMainOf(&rec))
+    if (IVKSimpleMainPage *page = VKSimpleMainOf(&rec)) {
         page->VKSetName(rec.Name);
+        if (VKIsVKFamily(&rec))
+            page->VKInitTree();
+    }
 }
 
-void actClose(TVKRecipesSV3PH &rec)
+void actClose(TVKRecipes &rec)
 {
     const TVKSimplePageHost &h = VKSimplePageHost();
     if (rec.Change &&
@@ -157,10 +193,14 @@ void actClose(TVKRecipesSV3PH &rec)
         if (rec.Change)
             return;
     }
-    if (IVKSimpleMainPage *page = VKSimpleMainOf(&rec))
+    if (IVKSimpleMainPage *page = VKSimpleMainOf(&rec)) {
         page->VKInitEmpityTree();
-    if (QWidget *l = h.listForm(rec))
-        h.listClose(l);
+        if (VKIsVKFamily(&rec))
+            page->VKClearSummary();
+    }
+    if (TVKRecipesSV3PH *sv = tableDriven(rec))
+        if (QWidget *l = h.listForm(*sv))
+            h.listClose(l);
     h.enableClose(false);
 }
 

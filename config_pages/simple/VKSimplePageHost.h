@@ -1,10 +1,12 @@
 #pragma once
-// What the list-based Simple pages need of the rest of the program: the main window's recipe
-// commands, the navigator's "all TEST pages off line", the model's wizard and tabs, the transfer
-// dialogs, the report printer, the notes editor and the recipe's parameter list form.
+// What the Simple pages need of the rest of the program, and the recipe file commands they share
+// with the main window: open, save, save as and close of a recipe file, the navigator's "all TEST
+// pages off line", the model's wizard and tabs, the transfer dialogs, the report printer, the
+// notes editor and the recipe's parameter list form.
 //
-// The main window installs its own commands with VKSetSimplePageHost; every member left empty
-// falls back to the built-in behaviour described beside it. Tests replace single members.
+// The main window installs what it owns (the Close command's state) with VKSetSimplePageHost;
+// every member left empty falls back to the built-in behaviour described beside it. Tests replace
+// single members.
 #include <QString>
 #include <functional>
 
@@ -15,20 +17,16 @@ class TVKRecipesSV3PH;
 
 struct TVKSimplePageHost
 {
-    // File commands of the main window on the page's recipe. Fallback: the table-driven branch of
-    // the main window's commands (file dialog in OptRecDir, the recipe file's read and save, the
-    // page refreshed after a successful open, the save question on close; a save of a recipe
-    // without its parameter table is refused with the reason).
-    std::function<void(TVKRecipesSV3PH &)> actOpen;
-    std::function<void(TVKRecipesSV3PH &)> actClose;
-    std::function<void(TVKRecipesSV3PH &)> actSave;
-    std::function<void(TVKRecipesSV3PH &)> actSaveAs;
-    // The same commands on a VK47 or VK64 recipe (the guided pages). The main window installs its
-    // VK branches; fallback: nothing happens.
-    std::function<void(TVKRecipes &)> vkOpen;
-    std::function<void(TVKRecipes &)> vkClose;
-    std::function<void(TVKRecipes &)> vkSave;
-    std::function<void(TVKRecipes &)> vkSaveAs;
+    // The recipe file commands, the one copy the main window's File commands and every Simple
+    // page (list and guided) run on their recipe. Fallback: the file dialog in OptRecDir, the
+    // recipe file's read and save of the recipe's class, the page refreshed after a successful
+    // open, the save question on close; a save of a recipe without its parameter table is
+    // refused with the reason. What differs by class (dialog titles, the list form of a
+    // table-driven model, the VK pages' summary) is told apart inside.
+    std::function<void(TVKRecipes &)> actOpen;
+    std::function<void(TVKRecipes &)> actClose;
+    std::function<void(TVKRecipes &)> actSave;
+    std::function<void(TVKRecipes &)> actSaveAs;
     // Enables or disables the main window's Close command. Fallback: nothing.
     std::function<void(bool)> enableClose;
 
@@ -78,12 +76,18 @@ const TVKSimplePageHost &VKSimplePageHost();
 // saved (no file chosen, a failed write): New stops there and drops nothing.
 bool VKSaveBeforeNew(TVKRecipes &rec, const std::function<void()> &save);
 
-// The fallbacks, callable on their own (the main window may use them for its table-driven branch).
+// Titles of the recipe file dialogs: "<FileOpen> <what>", where what is the Simple page's menu
+// title for the VK47 and VK64 and the display name for the other models; the VK47 and VK64 run
+// their key and "FileSaveAs" together, the others put a blank between display name and text.
+QString VKRecipeOpenTitle(const TVKRecipes &rec);
+QString VKRecipeSaveAsTitle(const TVKRecipes &rec);
+
+// The fallbacks, callable on their own.
 namespace VKSimplePageDefaults {
-void actOpen(TVKRecipesSV3PH &rec);
-void actClose(TVKRecipesSV3PH &rec);
-void actSave(TVKRecipesSV3PH &rec);
-void actSaveAs(TVKRecipesSV3PH &rec);
+void actOpen(TVKRecipes &rec);
+void actClose(TVKRecipes &rec);
+void actSave(TVKRecipes &rec);
+void actSaveAs(TVKRecipes &rec);
 void setAllOffline();
 QObject *findComponent(const QString &name);
 void showWizard(QObject *wizard);

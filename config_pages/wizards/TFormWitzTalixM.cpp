@@ -35,19 +35,7 @@ TFormWitzTalixM::TFormWitzTalixM(TVKRecipes *rec, QWidget *parent)
                 "OPFeedBack", "OPInput", "OPCurrentLimit", "OPDI", "OPDO", "OPRetrans", "OPEnd"},
                W::OPModel, W::OPRetrans);
 
-    QLabel *start = addLabel(W::OPStart, QStringLiteral("lblStart1"), QStringLiteral("P00_Subtitle"));
-    QFont f = start->font();
-    f.setPointSize(f.pointSize() + 2);
-    start->setFont(f);
-
-    addLabel(W::OPCurrent, QStringLiteral("lblCurrent"), QStringLiteral("P02_Txt1"));
-    addCombo(W::OPCurrent, QStringLiteral("CBcurrent"));
-    addLabel(W::OPCurrent, QStringLiteral("lblOperativeCurrent"), QStringLiteral("P02_Txt2"));
-    pageColumn(W::OPCurrent)->addWidget(addSpin(QStringLiteral("SELoadCurrent"), page(W::OPCurrent)));
-    addLabel(W::OPVOltage, QStringLiteral("lblVMax"), QStringLiteral("P03_Txt1"));
-    addCombo(W::OPVOltage, QStringLiteral("CBVMax"));
-    addLabel(W::OPVOltage, QStringLiteral("lblVoltage"), QStringLiteral("P03_Txt2"));
-    pageColumn(W::OPVOltage)->addWidget(addSpin(QStringLiteral("SELoadVoltage"), page(W::OPVOltage)));
+    addStartAndSizes(W::OPStart, W::OPCurrent, W::OPVOltage);
 
     // Firing settings under their buttons.
     const auto group = [this](int tag, const char *name, int height, std::initializer_list<Row> rows) {

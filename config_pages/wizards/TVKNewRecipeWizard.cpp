@@ -235,3 +235,94 @@ void TVKNewRecipeWizardLogic::clearSelection()
     for (auto &g : m_groups)
         g.second.ReleaseAll();
 }
+
+QString TVKNewRecipeWizardLogic::EnterTarget(const QString &spin) const
+{
+    const auto it = m_enterTargets.find(spin);
+    return it == m_enterTargets.end() ? QString() : it->second;
+}
+
+std::vector<TVKChoiceButton> TVKNewRecipeWizardLogic::choiceButtons(const char *prefix,
+                                                                    const std::vector<const char *> &captions,
+                                                                    const std::vector<int> &tags)
+{
+    std::vector<TVKChoiceButton> b;
+    for (size_t i = 0; i < captions.size(); ++i) {
+        TVKChoiceButton x;
+        x.Tag = tags.empty() ? static_cast<int>(i) + 1 : tags[i];
+        x.Name = QLatin1String(prefix) + QString::number(i + 1);
+        x.Caption = QString::fromUtf8(captions[i]);
+        b.push_back(x);
+    }
+    return b;
+}
+
+void TVKNewRecipeWizardLogic::addCommonGroups(int modelPage, int connPage, int loadTypePage, int firingPage,
+                                              const std::vector<int> &loadTypeTags)
+{
+    m_firingPage = firingPage;
+    auto models = choiceButtons("TBMod_", {"1PH", "2PH", "3PH"});
+    models[0].Name = QStringLiteral("TBMod_1PH");
+    models[1].Name = QStringLiteral("TBMod_2PH");
+    models[2].Name = QStringLiteral("TBMod_3PH");
+    m_groups[modelPage] = TVKChoiceGroup(models);
+    m_groups[connPage] = TVKChoiceGroup(
+        choiceButtons("TBConn", {"One Phase", "Delta 3 Wires", "Delta 6 Wires", "Star 3 Wires", "Star 4 Wires"}));
+    auto loadTypes = choiceButtons("TBLoadType", {"RES", "TRA"}, loadTypeTags);
+    loadTypes[0].Name = QStringLiteral("TBLoadTypeRES");
+    loadTypes[1].Name = QStringLiteral("TBLoadTypeTRA");
+    m_groups[loadTypePage] = TVKChoiceGroup(loadTypes);
+    auto firings = choiceButtons("TBFiring", {"ZC", "SC", "BF", "S+BF", "PA", "S+PA", "DT"});
+    const char *hints[] = {"Zero Crossing", "Single Cycle", "Burst Firing", "Soft Start + Burst Firing",
+                           "Phase Angle", "Soft start + Phase Angle", "Delay tiggering"};
+    for (size_t i = 0; i < firings.size(); ++i)
+        firings[i].Hint = QString::fromLatin1(hints[i]);
+    m_groups[firingPage] = TVKChoiceGroup(firings);
+}
+
+bool TVKNewRecipeWizardLogic::takeComboIndex(const QString &combo, int index)
+{
+    auto it = m_combos.find(combo);
+    if (it == m_combos.end() || index < 0 || index >= it->second.Items.size())
+        return false;
+    it->second.Index = index;
+    return true;
+}
+
+void TVKNewRecipeWizardLogic::VKHelp(int number)
+{
+    bool refresh = false;
+    const int page = ActivePage();
+    const QString key = HelpKey(page, number, &refresh);
+    askHelp(page, key, refresh);
+}
+
+QString TVKNewRecipeWizardLogic::phasesHelpKey(int n)
+{
+    return n >= 1 && n <= 3 ? QStringLiteral("HELP_58_Phases%1PH").arg(n) : QString();
+}
+
+QString TVKNewRecipeWizardLogic::loadConnHelpKey(int n)
+{
+    static const char *k[] = {"Load4S", "Load1PH", "Load3D", "Load6D", "Load3S", "Load4S"};
+    return n >= 0 && n <= 5 ? QStringLiteral("HELP_58_") + k[n] : QString();
+}
+
+int *TVKNewRecipeWizardLogic::field(int page)
+{
+    switch (page) {
+    case SharedModel: return &SM_Model;
+    case SharedLoadConn: return &SM_Load;
+    case SharedLoadType: return &SM_LoadType;
+    case SharedFiring: return &SM_Firing;
+    case SharedFeedBack: return &SM_FeedBack;
+    case SharedInput: return &SM_InputType;
+    case SharedCurrentLimit: return &SM_CurrentLimit;
+    default: return nullptr;
+    }
+}
+
+void TVKNewRecipeWizardLogic::clearAnswers()
+{
+    SM_Model = SM_Load = SM_LoadType = SM_Firing = SM_FeedBack = SM_InputType = SM_CurrentLimit = SM_Retrans = 0;
+}

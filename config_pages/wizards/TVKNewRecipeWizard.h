@@ -95,6 +95,11 @@ class TVKNewRecipeWizardLogic : public TVKWizardLogic
 {
     Q_OBJECT
 public:
+    // The pages both wizards ask, numbered alike in both.
+    enum SharedPage {
+        SharedModel = 1, SharedLoadConn = 4, SharedLoadType, SharedFiring, SharedFeedBack, SharedInput,
+        SharedCurrentLimit
+    };
     TVKNewRecipeWizardLogic(int pageCount, const QString &section, QObject *parent = nullptr);
 
     // The recipe the answers go to (the active recipe when the wizard is shown).
@@ -109,8 +114,9 @@ public:
     virtual void ChooseItem(const QString &combo, int index) = 0;
     // The user changed a spin edit (committed value).
     virtual void SpinEdited(const QString &spin, double value) = 0;
-    // The control the Enter key in a spin moves the focus to: a control name, or a page's name.
-    virtual QString EnterTarget(const QString &spin) const = 0;
+    // The control the Enter key in a spin moves the focus to: a control name, or a page's name
+    // (empty for a spin without one).
+    QString EnterTarget(const QString &spin) const;
     // A control got the focus (some ask for help).
     virtual void ControlEntered(const QString &) {}
 
@@ -125,9 +131,16 @@ public:
     const TVKFiringLayout &FiringLayout() const { return m_firingLayout; }
     int FiringPage() const { return m_firingPage; }
 
+    // Help asked for by the page and number (empty: none), and whether it is a refresh.
+    virtual QString HelpKey(int page, int number, bool *refresh = nullptr) const = 0;
+
     // Help section asked for last on a page and whether it was a refresh.
     QString HelpSection(int page) const override;
     bool LastHelpRefresh() const { return m_lastHelpRefresh; }
+
+    // The answers of the pages both wizards ask: the pressed button's tag, 0 for none.
+    int SM_Model = 0, SM_Load = 0, SM_LoadType = 0, SM_Firing = 0, SM_FeedBack = 0, SM_InputType = 0,
+        SM_CurrentLimit = 0, SM_Retrans = 0;
     // Receives every help request (page, section, refresh); tests record them.
     std::function<void(int page, const QString &section, bool refresh)> HelpReader;
 
@@ -141,6 +154,30 @@ protected:
     QString StepSubtitle(int page) const override;
 
     virtual void CheckBtnSts() = 0;
+    // The answer kept for page (null: the page keeps none); a wizard adds its own pages.
+    virtual int *field(int page);
+    // Every answer of the shared pages back to none.
+    void clearAnswers();
+    // Cancel, Finish and closing the window all start the wizard afresh: no answer kept.
+    virtual void reset() = 0;
+    void OnCancel() override { reset(); }
+    void OnFinish() override { reset(); }
+    void OnClosed() override { reset(); }
+
+    // Buttons named prefix + their position (from 1), tagged 1.. or with tags.
+    static std::vector<TVKChoiceButton> choiceButtons(const char *prefix, const std::vector<const char *> &captions,
+                                                      const std::vector<int> &tags = {});
+    // The groups both wizards ask alike: the model (1PH, 2PH, 3PH), the load connection, the load
+    // type (RES, TRA, tagged with loadTypeTags) and the firing mode (ZC to DT, with their hints).
+    void addCommonGroups(int modelPage, int connPage, int loadTypePage, int firingPage,
+                         const std::vector<int> &loadTypeTags);
+    // Takes index of size list combo: false when there is no such list or item.
+    bool takeComboIndex(const QString &combo, int index);
+    // Asks the help of number on the active page (see HelpKey).
+    void VKHelp(int number);
+    // Help keys the wizards share: the model page's phases and the load connection page's.
+    static QString phasesHelpKey(int n);
+    static QString loadConnHelpKey(int n);
 
     TVKValue *par(int n) const;
     // Recipe value of parameter n (parameters the recipe does not have are left alone).
@@ -164,6 +201,8 @@ protected:
     Buttons m_buttons;
     TVKFiringLayout m_firingLayout;
     int m_firingPage = -1;
+    // Spin -> what Enter moves the focus to.
+    std::map<QString, QString> m_enterTargets;
 
 private:
     TVKRecipes *m_rec = nullptr;

@@ -325,3 +325,20 @@ bool TVKNewRecipeWizardForm::eventFilter(QObject *o, QEvent *e)
     }
     return QDialog::eventFilter(o, e);
 }
+
+void TVKNewRecipeWizardForm::addStartAndSizes(int startPage, int currentPage, int voltagePage)
+{
+    QLabel *start = addLabel(startPage, QStringLiteral("lblStart1"), QStringLiteral("P00_Subtitle"));
+    QFont f = start->font();
+    f.setPointSize(f.pointSize() + 2);
+    start->setFont(f);
+
+    addLabel(currentPage, QStringLiteral("lblCurrent"), QStringLiteral("P02_Txt1"));
+    addCombo(currentPage, QStringLiteral("CBcurrent"));
+    addLabel(currentPage, QStringLiteral("lblOperativeCurrent"), QStringLiteral("P02_Txt2"));
+    pageColumn(currentPage)->addWidget(addSpin(QStringLiteral("SELoadCurrent"), page(currentPage)));
+    addLabel(voltagePage, QStringLiteral("lblVMax"), QStringLiteral("P03_Txt1"));
+    addCombo(voltagePage, QStringLiteral("CBVMax"));
+    addLabel(voltagePage, QStringLiteral("lblVoltage"), QStringLiteral("P03_Txt2"));
+    pageColumn(voltagePage)->addWidget(addSpin(QStringLiteral("SELoadVoltage"), page(voltagePage)));
+}

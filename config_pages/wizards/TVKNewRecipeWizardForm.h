@@ -47,6 +47,9 @@ protected:
     QLabel *addLabel(int pageIndex, const QString &name, const QString &key, QWidget *into = nullptr);
     QComboBox *addCombo(int pageIndex, const QString &name);
     QDoubleSpinBox *addSpin(const QString &name, QWidget *into);
+    // What both wizards show alike: the start page's subtitle, the current page's size list and
+    // load current, the voltage page's size list and load voltage.
+    void addStartAndSizes(int startPage, int currentPage, int voltagePage);
     // A setting group shown under its firing button.
     QGroupBox *addFiringGroup(int tag, const QString &name, const QString &caption, int height);
     // Label + spin row in a setting group (or on a page).

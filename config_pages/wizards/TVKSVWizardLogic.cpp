@@ -9,6 +9,10 @@
 namespace {
 
 using P = TVKSVWizardLogic;
+static_assert(P::OPModel == P::SharedModel && P::OPLoadConn == P::SharedLoadConn &&
+              P::OPLoadType == P::SharedLoadType && P::OPFiring == P::SharedFiring &&
+              P::OPFeedBack == P::SharedFeedBack && P::OPInput == P::SharedInput &&
+              P::OPCurrentLimit == P::SharedCurrentLimit);
 
 struct ModelRule {
     const char *key;
@@ -86,53 +90,23 @@ int loadConnection(int tag)
     }
 }
 
-std::vector<TVKChoiceButton> buttons(const char *prefix, const std::vector<const char *> &captions, int firstTag = 1)
-{
-    std::vector<TVKChoiceButton> b;
-    int tag = firstTag;
-    for (const char *c : captions) {
-        TVKChoiceButton x;
-        x.Tag = tag;
-        x.Name = QLatin1String(prefix) + QString::number(tag);
-        x.Caption = QString::fromUtf8(c);
-        b.push_back(x);
-        ++tag;
-    }
-    return b;
-}
-
 } // namespace
 
 TVKSVWizardLogic::TVKSVWizardLogic(QObject *parent)
     : TVKNewRecipeWizardLogic(PageCount_, QString::fromLatin1(Section), parent)
 {
-    m_firingPage = OPFiring;
-    auto models = buttons("TBMod_", {"1PH", "2PH", "3PH"});
-    models[0].Name = QStringLiteral("TBMod_1PH");
-    models[1].Name = QStringLiteral("TBMod_2PH");
-    models[2].Name = QStringLiteral("TBMod_3PH");
-    m_groups[OPModel] = TVKChoiceGroup(models);
-    m_groups[OPLoadConn] = TVKChoiceGroup(
-        buttons("TBConn", {"One Phase", "Delta 3 Wires", "Delta 6 Wires", "Star 3 Wires", "Star 4 Wires"}));
-    auto loadTypes = buttons("TBLoadType", {"RES", "TRA"});
-    loadTypes[0].Name = QStringLiteral("TBLoadTypeRES");
-    loadTypes[1].Name = QStringLiteral("TBLoadTypeTRA");
-    m_groups[OPLoadType] = TVKChoiceGroup(loadTypes);
-    auto firings = buttons("TBFiring", {"ZC", "SC", "BF", "S+BF", "PA", "S+PA", "DT"});
-    const char *hints[] = {"Zero Crossing", "Single Cycle", "Burst Firing", "Soft Start + Burst Firing",
-                           "Phase Angle", "Soft start + Phase Angle", "Delay tiggering"};
-    for (size_t i = 0; i < firings.size(); ++i)
-        firings[i].Hint = QString::fromLatin1(hints[i]);
-    m_groups[OPFiring] = TVKChoiceGroup(firings);
-    m_groups[OPFeedBack] = TVKChoiceGroup(buttons("TBFeedBack", {"I", "V", "VxI", "EXT"}));
-    m_groups[OPInput] = TVKChoiceGroup(buttons("TBInputType", {"0-10V", "4-20mA", "Pot (10Kohm)", "RS485"}));
+    addCommonGroups(OPModel, OPLoadConn, OPLoadType, OPFiring, {});
+    m_groups[OPFeedBack] = TVKChoiceGroup(choiceButtons("TBFeedBack", {"I", "V", "VxI", "EXT"}));
+    m_groups[OPInput] = TVKChoiceGroup(choiceButtons("TBInputType", {"0-10V", "4-20mA", "Pot (10Kohm)", "RS485"}));
     m_groups[OPCurrentLimit] =
-        TVKChoiceGroup(buttons("TBCurrentLimit", {"NO", "0-10V", "Pot (10Kohm)", "RS485"}));
-    m_groups[OPRetrans] = TVKChoiceGroup(buttons("TBRetr", {"0-10V", "4-20mA"}));
+        TVKChoiceGroup(choiceButtons("TBCurrentLimit", {"NO", "0-10V", "Pot (10Kohm)", "RS485"}));
+    m_groups[OPRetrans] = TVKChoiceGroup(choiceButtons("TBRetr", {"0-10V", "4-20mA"}));
     for (const char *c : {"CBcurrent", "CBVMax", "CBAux"})
         m_combos[QLatin1String(c)] = {};
     for (const SpinWrite &s : kSpinWrites)
         m_spins[QLatin1String(s.spin)] = {};
+    for (const auto &[from, to] : kEnter)
+        m_enterTargets[QLatin1String(from)] = QLatin1String(to);
     for (const char *s : {"SERet1", "SERet2", "SERet3", "SERet4"})
         m_spins[QLatin1String(s)] = TVKSpinState{100, 0, 100000, 0, 1, true};
     m_visible[QStringLiteral("CBRSCurrentLimit")] = false;
@@ -140,17 +114,7 @@ TVKSVWizardLogic::TVKSVWizardLogic(QObject *parent)
 
 int *TVKSVWizardLogic::field(int page)
 {
-    switch (page) {
-    case OPModel: return &SM_Model;
-    case OPLoadConn: return &SM_Load;
-    case OPLoadType: return &SM_LoadType;
-    case OPFiring: return &SM_Firing;
-    case OPFeedBack: return &SM_FeedBack;
-    case OPInput: return &SM_InputType;
-    case OPCurrentLimit: return &SM_CurrentLimit;
-    case OPRetrans: return &SM_Retrans;
-    default: return nullptr;
-    }
+    return page == OPRetrans ? &SM_Retrans : TVKNewRecipeWizardLogic::field(page);
 }
 
 void TVKSVWizardLogic::Show()
@@ -333,10 +297,8 @@ void TVKSVWizardLogic::firing(int tag)
 
 void TVKSVWizardLogic::ChooseItem(const QString &combo, int index)
 {
-    auto it = m_combos.find(combo);
-    if (it == m_combos.end() || index < 0 || index >= it->second.Items.size())
+    if (!takeComboIndex(combo, index))
         return;
-    it->second.Index = index;
     if (combo == QLatin1String("CBcurrent"))
         CBcurrentChange(index);
     else if (combo == QLatin1String("CBVMax"))
@@ -415,14 +377,6 @@ void TVKSVWizardLogic::SpinEdited(const QString &spin, double value)
     }
 }
 
-QString TVKSVWizardLogic::EnterTarget(const QString &spin) const
-{
-    for (const auto &[from, to] : kEnter)
-        if (spin == QLatin1String(from))
-            return QLatin1String(to);
-    return QString();
-}
-
 void TVKSVWizardLogic::ControlEntered(const QString &name)
 {
     if (name == QLatin1String("CBcurrent"))
@@ -439,8 +393,8 @@ QString TVKSVWizardLogic::HelpKey(int page, int n, bool *refresh) const
         if (n == 0) {
             r = true;
             key = (m && !m->solvara ? QStringLiteral("HELP_58E_") : QStringLiteral("HELP_SV_")) + "ConnType";
-        } else if (n >= 1 && n <= 3) {
-            key = QStringLiteral("HELP_58_Phases%1PH").arg(n);
+        } else {
+            key = phasesHelpKey(n);
         }
         break;
     case OPCurrent:
@@ -453,12 +407,7 @@ QString TVKSVWizardLogic::HelpKey(int page, int n, bool *refresh) const
         if (n == 0 || n == 1)
             key = QStringLiteral("HELP_SV_116");
         break;
-    case OPLoadConn: {
-        static const char *k[] = {"Load4S", "Load1PH", "Load3D", "Load6D", "Load3S", "Load4S"};
-        if (n >= 0 && n <= 5)
-            key = QStringLiteral("HELP_58_") + k[n];
-        break;
-    }
+    case OPLoadConn: key = loadConnHelpKey(n); break;
     case OPLoadType:
         switch (n) {
         case 1: case 11: key = QStringLiteral("HELP_SV_LoadRES"); break;
@@ -506,14 +455,6 @@ QString TVKSVWizardLogic::HelpKey(int page, int n, bool *refresh) const
     if (refresh)
         *refresh = r;
     return key;
-}
-
-void TVKSVWizardLogic::VKHelp(int number)
-{
-    bool refresh = false;
-    const int page = ActivePage();
-    const QString key = HelpKey(page, number, &refresh);
-    askHelp(page, key, refresh);
 }
 
 void TVKSVWizardLogic::offerFiring()
@@ -580,11 +521,7 @@ void TVKSVWizardLogic::CheckBtnSts()
 
 void TVKSVWizardLogic::reset()
 {
-    SM_Model = SM_Load = SM_LoadType = SM_Firing = SM_FeedBack = SM_InputType = SM_CurrentLimit = SM_Retrans = 0;
+    clearAnswers();
     clearSelection();
     CheckBtnSts();
 }
-
-void TVKSVWizardLogic::OnCancel() { reset(); }
-void TVKSVWizardLogic::OnFinish() { reset(); }
-void TVKSVWizardLogic::OnClosed() { reset(); }

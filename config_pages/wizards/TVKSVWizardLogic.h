@@ -20,20 +20,15 @@ public:
     void ClickButton(int page, int tag) override;
     void ChooseItem(const QString &combo, int index) override;
     void SpinEdited(const QString &spin, double value) override;
-    QString EnterTarget(const QString &spin) const override;
     void ControlEntered(const QString &name) override;
 
-    // Help asked for by the page and number (empty: none), and whether it is a refresh.
-    QString HelpKey(int page, int number, bool *refresh = nullptr) const;
+    QString HelpKey(int page, int number, bool *refresh = nullptr) const override;
 
-    int SM_Model = 0, SM_Load = 0, SM_LoadType = 0, SM_Firing = 0, SM_FeedBack = 0, SM_InputType = 0,
-        SM_CurrentLimit = 0, SM_Retrans = 0;
 
 protected:
     void CheckBtnSts() override;
-    void OnCancel() override;
-    void OnFinish() override;
-    void OnClosed() override;
+    int *field(int page) override;
+    void reset() override;
 
 private:
     void TBModel(int tag);
@@ -42,8 +37,5 @@ private:
     void CBcurrentChange(int index);
     void CBVMaxChange(int index);
     void CBAuxChange(int index);
-    void VKHelp(int number);
     void offerFiring();
-    int *field(int page);
-    void reset();
 };

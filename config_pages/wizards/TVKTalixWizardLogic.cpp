@@ -10,6 +10,10 @@
 namespace {
 
 using P = TVKTalixWizardLogic;
+static_assert(P::OPModel == P::SharedModel && P::OPLoadConn == P::SharedLoadConn &&
+              P::OPLoadType == P::SharedLoadType && P::OPFiring == P::SharedFiring &&
+              P::OPFeedBack == P::SharedFeedBack && P::OPInput == P::SharedInput &&
+              P::OPCurrentLimit == P::SharedCurrentLimit);
 
 // Preset answers of a model button (0: none).
 struct ModelRule {
@@ -65,57 +69,28 @@ const std::pair<const char *, const char *> kEnter[] = {
 
 const std::map<int, int> kGroupExtra = {{1, 30}, {3, 30}, {4, 60}, {6, 60}, {7, 60}};
 
-std::vector<TVKChoiceButton> buttons(const char *prefix, const std::vector<const char *> &captions,
-                                     const std::vector<int> &tags = {})
-{
-    std::vector<TVKChoiceButton> b;
-    for (size_t i = 0; i < captions.size(); ++i) {
-        TVKChoiceButton x;
-        x.Tag = tags.empty() ? static_cast<int>(i) + 1 : tags[i];
-        x.Name = QLatin1String(prefix) + QString::number(i + 1);
-        x.Caption = QString::fromUtf8(captions[i]);
-        b.push_back(x);
-    }
-    return b;
-}
-
 } // namespace
 
 TVKTalixWizardLogic::TVKTalixWizardLogic(QObject *parent)
     : TVKNewRecipeWizardLogic(PageCount_, QString::fromLatin1(Section), parent)
 {
-    m_firingPage = OPFiring;
-    auto models = buttons("TBMod_", {"1PH", "2PH", "3PH"});
-    models[0].Name = QStringLiteral("TBMod_1PH");
-    models[1].Name = QStringLiteral("TBMod_2PH");
-    models[2].Name = QStringLiteral("TBMod_3PH");
-    m_groups[OPModel] = TVKChoiceGroup(models);
-    m_groups[OPLoadConn] = TVKChoiceGroup(
-        buttons("TBConn", {"One Phase", "Delta 3 Wires", "Delta 6 Wires", "Star 3 Wires", "Star 4 Wires"}));
-    auto loadTypes = buttons("TBLoadType", {"RES", "TRA"}, {11, 12});
-    loadTypes[0].Name = QStringLiteral("TBLoadTypeRES");
-    loadTypes[1].Name = QStringLiteral("TBLoadTypeTRA");
-    m_groups[OPLoadType] = TVKChoiceGroup(loadTypes);
-    auto firings = buttons("TBFiring", {"ZC", "SC", "BF", "S+BF", "PA", "S+PA", "DT"});
-    const char *hints[] = {"Zero Crossing", "Single Cycle", "Burst Firing", "Soft Start + Burst Firing",
-                           "Phase Angle", "Soft start + Phase Angle", "Delay tiggering"};
-    for (size_t i = 0; i < firings.size(); ++i)
-        firings[i].Hint = QString::fromLatin1(hints[i]);
-    m_groups[OPFiring] = TVKChoiceGroup(firings);
-    m_groups[OPFeedBack] = TVKChoiceGroup(buttons("TBFeedBack", {"I", "V", "VxI", "V2", "NO"}));
-    m_groups[OPInput] = TVKChoiceGroup(buttons("TBInputType", {"SSR", "0-10V", "4-20mA", "Pot (10Kohm)", "Digit."}));
-    m_groups[OPCurrentLimit] = TVKChoiceGroup(buttons("TBCurrentLimit", {"0-10V", "Pot (10Kohm)", "RS485"}));
-    auto di = buttons("TBDI_", {"Enable", "Forza V Feed Back", "Locale / Remoto", "Forza PA"});
+    addCommonGroups(OPModel, OPLoadConn, OPLoadType, OPFiring, {11, 12});
+    m_groups[OPFeedBack] = TVKChoiceGroup(choiceButtons("TBFeedBack", {"I", "V", "VxI", "V2", "NO"}));
+    m_groups[OPInput] = TVKChoiceGroup(choiceButtons("TBInputType", {"SSR", "0-10V", "4-20mA", "Pot (10Kohm)", "Digit."}));
+    m_groups[OPCurrentLimit] = TVKChoiceGroup(choiceButtons("TBCurrentLimit", {"0-10V", "Pot (10Kohm)", "RS485"}));
+    auto di = choiceButtons("TBDI_", {"Enable", "Forza V Feed Back", "Locale / Remoto", "Forza PA"});
     m_groups[OPDI] = TVKChoiceGroup(di);
     for (TVKChoiceButton &b : m_groups[OPDI].Buttons)
         b.Name = QStringLiteral("TBDI_%1").arg(b.Tag);
-    m_groups[OPDO] = TVKChoiceGroup(buttons("TBDO_", {"HB", "SC", "CL"}), false);
+    m_groups[OPDO] = TVKChoiceGroup(choiceButtons("TBDO_", {"HB", "SC", "CL"}), false);
     for (TVKChoiceButton &b : m_groups[OPDO].Buttons)
         b.Name = QStringLiteral("TBDO_%1").arg(b.Tag);
     for (const char *c : {"CBcurrent", "CBVMax"})
         m_combos[QLatin1String(c)] = {};
     for (const SpinWrite &s : kSpinWrites)
         m_spins[QLatin1String(s.spin)] = {};
+    for (const auto &[from, to] : kEnter)
+        m_enterTargets[QLatin1String(from)] = QLatin1String(to);
 }
 
 QString TVKTalixWizardLogic::model() const
@@ -125,18 +100,9 @@ QString TVKTalixWizardLogic::model() const
 
 int *TVKTalixWizardLogic::field(int page)
 {
-    switch (page) {
-    case OPModel: return &SM_Model;
-    case OPLoadConn: return &SM_Load;
-    case OPLoadType: return &SM_LoadType;
-    case OPFiring: return &SM_Firing;
-    case OPFeedBack: return &SM_FeedBack;
-    case OPInput: return &SM_InputType;
-    case OPCurrentLimit: return &SM_CurrentLimit;
-    case OPDI: return &SM_DI1;
-    case OPRetrans: return &SM_Retrans;
-    default: return nullptr;
-    }
+    if (page == OPDI)
+        return &SM_DI1;
+    return page == OPRetrans ? &SM_Retrans : TVKNewRecipeWizardLogic::field(page);
 }
 
 void TVKTalixWizardLogic::Show()
@@ -298,11 +264,9 @@ void TVKTalixWizardLogic::writeDO()
 
 void TVKTalixWizardLogic::ChooseItem(const QString &combo, int index)
 {
-    auto it = m_combos.find(combo);
-    if (it == m_combos.end() || index < 0 || index >= it->second.Items.size())
+    if (!takeComboIndex(combo, index))
         return;
-    it->second.Index = index;
-    const QString text = it->second.Items.value(index);
+    const QString text = m_combos[combo].Items.value(index);
     const int size = VKSizeValue(text);
     if (combo == QLatin1String("CBcurrent")) {
         setRec(40, VKSizeLeadNumber(text) > 100 ? 0 : 1);
@@ -347,14 +311,6 @@ void TVKTalixWizardLogic::SpinEdited(const QString &spin, double value)
     }
 }
 
-QString TVKTalixWizardLogic::EnterTarget(const QString &spin) const
-{
-    for (const auto &[from, to] : kEnter)
-        if (spin == QLatin1String(from))
-            return QLatin1String(to);
-    return QString();
-}
-
 void TVKTalixWizardLogic::ControlEntered(const QString &name)
 {
     if (name == QLatin1String("CBcurrent") || name == QLatin1String("CBVMax"))
@@ -372,8 +328,8 @@ QString TVKTalixWizardLogic::HelpKey(int page, int n, bool *refresh) const
         if (n == 0) {
             r = true;
             key = QStringLiteral("ConnType");
-        } else if (n >= 1 && n <= 3) {
-            key = QStringLiteral("HELP_58_Phases%1PH").arg(n);
+        } else {
+            key = phasesHelpKey(n);
         }
         break;
     case OPCurrent:
@@ -392,12 +348,7 @@ QString TVKTalixWizardLogic::HelpKey(int page, int n, bool *refresh) const
         else if (n == 2)
             key = QStringLiteral("HELP_TAL_V_op");
         break;
-    case OPLoadConn: {
-        static const char *k[] = {"Load4S", "Load1PH", "Load3D", "Load6D", "Load3S", "Load4S"};
-        if (n >= 0 && n <= 5)
-            key = QStringLiteral("HELP_58_") + k[n];
-        break;
-    }
+    case OPLoadConn: key = loadConnHelpKey(n); break;
     case OPLoadType: {
         static const char *k[] = {"Res", "Res", "SuperKantal", "SiliconCarbide", "IRShort", "IRMedium"};
         if (n >= 0 && n <= 5)
@@ -453,14 +404,6 @@ QString TVKTalixWizardLogic::HelpKey(int page, int n, bool *refresh) const
     if (refresh)
         *refresh = r;
     return key;
-}
-
-void TVKTalixWizardLogic::VKHelp(int number)
-{
-    bool refresh = false;
-    const int page = ActivePage();
-    const QString key = HelpKey(page, number, &refresh);
-    askHelp(page, key, refresh);
 }
 
 void TVKTalixWizardLogic::offerFiring()
@@ -537,7 +480,7 @@ void TVKTalixWizardLogic::CheckBtnSts()
 
 void TVKTalixWizardLogic::reset()
 {
-    SM_Model = SM_Load = SM_LoadType = SM_Firing = SM_FeedBack = SM_InputType = SM_CurrentLimit = SM_Retrans = 0;
+    clearAnswers();
     // DI and DO keep their answers; SSR and NO stay pressed.
     for (auto &[page, g] : m_groups) {
         if (page == OPDI || page == OPDO)
@@ -550,7 +493,3 @@ void TVKTalixWizardLogic::reset()
     }
     CheckBtnSts();
 }
-
-void TVKTalixWizardLogic::OnCancel() { reset(); }
-void TVKTalixWizardLogic::OnFinish() { reset(); }
-void TVKTalixWizardLogic::OnClosed() { reset(); }

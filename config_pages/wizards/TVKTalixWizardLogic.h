@@ -20,28 +20,22 @@ public:
     void ClickButton(int page, int tag) override;
     void ChooseItem(const QString &combo, int index) override;
     void SpinEdited(const QString &spin, double value) override;
-    QString EnterTarget(const QString &spin) const override;
     void ControlEntered(const QString &name) override;
 
-    QString HelpKey(int page, int number, bool *refresh = nullptr) const;
+    QString HelpKey(int page, int number, bool *refresh = nullptr) const override;
 
-    int SM_Model = 0, SM_Load = 0, SM_LoadType = 0, SM_Firing = 0, SM_FeedBack = 0, SM_InputType = 0,
-        SM_CurrentLimit = 0, SM_Retrans = 0, SM_DI1 = 0, SM_DO1 = 0;
+    int SM_DI1 = 0, SM_DO1 = 0;
 
 protected:
     void CheckBtnSts() override;
-    void OnCancel() override;
-    void OnFinish() override;
-    void OnClosed() override;
+    int *field(int page) override;
+    void reset() override;
 
 private:
     void TBModel(int tag);
     void choose(int page, int tag);
     void writeDO();
-    void VKHelp(int number);
     void offerFiring();
     void arrange();
-    int *field(int page);
-    void reset();
     QString model() const;
 };

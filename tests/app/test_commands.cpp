@@ -19,6 +19,7 @@
 #include "version.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMainWindow>
 #include <QMenu>
@@ -312,6 +313,95 @@ TEST_F(CommandsTest, GuidedVK47PageReachesOpenSaveAsAndClose)
     EXPECT_EQ(page.VKName->text(), QStringLiteral("Name: guided.rec"));
     EXPECT_TRUE(page.Page.Summary().contains(QStringLiteral("Name: ")));
 }
+
+// Open is one command, whether the main window or the guided page asks for it: a file it refuses
+// is refused with the same message from both, and the recipe, its changed mark and the page keep
+// what they held.
+struct OpenRefusal
+{
+    const char *name;
+    // Makes the refused file in dir and returns its path.
+    QString (*make)(const QDir &dir);
+    // What the message names besides the file: the language key of its first words, or a text.
+    const char *msgKey;
+    const char *detail;
+};
+
+class OpenRefusedTest : public CommandsTest, public ::testing::WithParamInterface<OpenRefusal>
+{
+};
+
+QString writeRec(const QDir &dir, const char *name, const QByteArray &body)
+{
+    QFile f(dir.filePath(QString::fromLatin1(name)));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(body);
+    return f.fileName();
+}
+
+TEST_P(OpenRefusedTest, TheMainWindowAndTheGuidedPageRefuseAlike)
+{
+    const OpenRefusal &c = GetParam();
+    auto *vk = static_cast<TVKRecipesVK47 *>(activate("VK47"));
+    ASSERT_TRUE(vk);
+    TFormVK47SimpleMain page(vk);
+    page.ClickItem(TVKGuidedSimplePage::PLNew);
+    vk->SoftStart->RecBinVal = 7;
+    vk->VKChange(true);
+    page.Page.VKPrintSummary();
+    ASSERT_FALSE(page.Page.Summary().isEmpty());
+    answerFile = c.make(QDir(dir->path()));
+
+    QList<VKMsgShown> shownBy[2];
+    for (int from = 0; from < 2; ++from) {
+        SCOPED_TRACE(from == 0 ? "main window" : "guided page");
+        page.Page.VKPrintSummary();
+        messages.clear();
+        requests.clear();
+        if (from == 0)
+            cmds->actOpenExecute();
+        else
+            page.ClickItem(TVKGuidedSimplePage::PLOpen);
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests[0].caption, VKMainCommands::OpenTitle(*vk));
+        ASSERT_EQ(messages.size(), 1);
+        const VKMsgShown &m = messages[0];
+        if (c.msgKey)
+            EXPECT_TRUE(m.text.startsWith(LNG_GetString(QStringLiteral("MSG"), QString::fromLatin1(c.msgKey))))
+                << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains(QString::fromLatin1(c.detail))) << m.text.toStdString();
+        EXPECT_EQ(vk->SoftStart->RecBinVal, 7);
+        EXPECT_TRUE(vk->Change);
+        EXPECT_EQ(vk->Name, QStringLiteral("DefaultRecipe"));
+        // The page drops the summary of a recipe it could not show.
+        EXPECT_TRUE(page.Page.Summary().isEmpty());
+        shownBy[from] = messages;
+    }
+    EXPECT_EQ(shownBy[0][0].text, shownBy[1][0].text);
+    EXPECT_EQ(shownBy[0][0].colour, shownBy[1][0].colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OpenRefusedTest,
+    ::testing::Values(
+        // A value that is no number: the file and the key are named.
+        OpenRefusal{"broken",
+                    [](const QDir &d) {
+                        return writeRec(d, "broken.rec", "[RECIPE]\nModel=VK47\nName=broken\nLoadType=fast\n");
+                    },
+                    "REC_Bad_Value", "broken.rec</b><br>[RECIPE] LoadType = fast"},
+        // A recipe of the VK64 is no VK47 recipe.
+        OpenRefusal{"othermodel",
+                    [](const QDir &d) { return writeRec(d, "other.rec", "[RECIPE]\nModel=VK64\nName=other\n"); },
+                    "REC_No_Valid_VK47", ""},
+        // A folder where the file should be cannot be read as one.
+        OpenRefusal{"unreadable",
+                    [](const QDir &d) {
+                        d.mkpath(QStringLiteral("folder.rec"));
+                        return d.filePath(QStringLiteral("folder.rec"));
+                    },
+                    nullptr, "folder.rec"}),
+    [](const ::testing::TestParamInfo<OpenRefusal> &i) { return std::string(i.param.name); });
 
 TEST_F(CommandsTest, NoModelNoCommand)
 {

@@ -1,4 +1,5 @@
 // CSV exchange files of the language tables.
+#include "TLNGCsv.h"
 #include "TLNGLang2System.h"
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The shipped language texts, the default settings and the data tool that builds the tables.
 #include "IniFile.h"
+#include "TLNGCsv.h"
 #include "TLNGLang2System.h"
 #include <QDir>
 #include <QFile>

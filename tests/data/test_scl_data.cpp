@@ -4,6 +4,7 @@
 #include "ScaleFile.h"
 #include "ScaleIni.h"
 #include "ScaleRecipe.h"
+#include "TLNGCsv.h"
 #include "TLNGLang2System.h"
 #include "TVKConfigurator.h"
 #include "TVKRecipes.h"

@@ -1,6 +1,7 @@
 // The scale editor's language page: loading the model's or the main table, the grid's editing
 // rules, saving into the right file, and the exchange files (CSV of the data tool, spreadsheet).
 #include "TFormEditScale.h"
+#include "TLNGCsv.h"
 #include "TLNGLang2System.h"
 #include "TVKRecipes.h"
 #include "VKEditLang.h"

@@ -3,6 +3,7 @@
 #include "FormTalReport.h"
 #include "QtPrinters.h"
 #include "ReportCanvas.h"
+#include "TLNGCsv.h"
 #include "TLNGLang2System.h"
 #include "TVKConfigurator.h"
 #include "TVKRecipes.h"

@@ -1,6 +1,7 @@
 // The shipped texts the report and the parameter list read: group titles and column heads of every
 // table-driven model, the topic texts of the VK47 and VK64, the report's own sections.
 #include "IniFile.h"
+#include "TLNGCsv.h"
 #include "TLNGLang2System.h"
 #include "TVKConfigurator.h"
 #include <QDir>

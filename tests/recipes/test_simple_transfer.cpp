@@ -5,6 +5,7 @@
 #include "TFormSimpleDownLoad.h"
 #include "TFormSimpleUpLoad.h"
 #include "TFormSV3PHUpDownLoad.h"
+#include "TLNGCsv.h"
 #include "TLNGLang2System.h"
 #include "TVKRecipes.h"
 #include "TVKSerPortMBus.h"

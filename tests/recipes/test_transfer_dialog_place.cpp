@@ -2,6 +2,7 @@
 #include "TFormSimpleDownLoad.h"
 #include "TFormSimpleUpLoad.h"
 #include "TFormSV3PHUpDownLoad.h"
+#include "TLNGCsv.h"
 #include "TLNGLang2System.h"
 #include "VKFuncLang.h"
 #include "test_transfer_support.h"

@@ -3,6 +3,7 @@
 // scale INI sources), the program's own main language table, and a message recorder.
 #include "IniFile.h"
 #include "ScaleRecipe.h"
+#include "TLNGCsv.h"
 #include "TLNGLang2System.h"
 #include "TVKConfigurator.h"
 #include "TVKRecipes.h"

@@ -1,3 +1,4 @@
+#include "TLNGCsv.h"
 #include "TLNGLang2System.h"
 #include "TVKRecipes.h"
 #include "TVKValueBuff.h"

@@ -7,6 +7,7 @@
 #include "TFormSimpleUpLoad.h"
 #include "TFormVK47SimpleMain.h"
 #include "TFormVK47SimpleTopics.h"
+#include "TLNGCsv.h"
 #include "TLNGLang2System.h"
 #include "TVKGuidedSimplePage.h"
 #include "TVKRecipes.h"
@@ -32,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include "VKRichText.h"
+#include <QTest>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -86,10 +88,10 @@ protected:
         VKSetActiveRecipe(&rec);
 
         TVKSimplePageHost h;
-        h.vkOpen = [this](TVKRecipes &) { calls << "open"; };
-        h.vkClose = [this](TVKRecipes &) { calls << "close"; };
-        h.vkSave = [this](TVKRecipes &) { calls << "save"; };
-        h.vkSaveAs = [this](TVKRecipes &r) {
+        h.actOpen = [this](TVKRecipes &) { calls << "open"; };
+        h.actClose = [this](TVKRecipes &) { calls << "close"; };
+        h.actSave = [this](TVKRecipes &) { calls << "save"; };
+        h.actSaveAs = [this](TVKRecipes &r) {
             calls << "saveas";
             r.Name = "/tmp/dir/Saved.r47";
         };
@@ -404,6 +406,37 @@ TEST_F(VK47Page, NoteKeepsItsFirstLineAndTheGestureTogglesTheScaleTab)
             EXPECT_EQ(tabs.value("OPScaleVK47"), page.VKMenuLevel == 1);
     }
     EXPECT_EQ(tabs.size(), 1);
+}
+
+// The guided form shares the Simple page frame with the list pages: the title gesture, the note
+// box and the page's record in its recipe work through the form's own controls.
+TEST_F(VK47Page, TheFormForwardsTitleGestureAndNoteBox)
+{
+    {
+        TFormVK47SimpleMain form(&rec);
+        EXPECT_EQ(VKSimpleMainOf(&rec), &form);
+        form.show();
+        form.Page.New();
+
+        QTest::mouseClick(form.lblTitle, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(form.MenuLevel(), 1);
+        EXPECT_TRUE(tabs.value("OPScaleVK47"));
+        QTest::mouseClick(form.lblTitle, Qt::LeftButton, Qt::ControlModifier);
+        EXPECT_EQ(form.MenuLevel(), 1);
+
+        // The VK47 keeps the note's first line: Enter makes no second one. 200 typed at most.
+        form.VKNote->setFocus();
+        QTest::keyClicks(form.VKNote, "hello");
+        QTest::keyClick(form.VKNote, Qt::Key_Return);
+        QTest::keyClicks(form.VKNote, "!");
+        EXPECT_EQ(rec.Notes, "hello!");
+        EXPECT_TRUE(rec.Change);
+        QTest::keyClicks(form.VKNote, QString(250, 'x'));
+        EXPECT_EQ(rec.Notes.size(), 200);
+        EXPECT_EQ(form.VKNote->toPlainText(), rec.Notes);
+    }
+    EXPECT_EQ(rec.PSimpleMAin, nullptr);
+    EXPECT_EQ(VKSimpleMainOf(&rec), nullptr);
 }
 
 TEST_F(VK47Page, UploadFreesTheTopicAndReadsThroughTheDialogFromTheSimulator)

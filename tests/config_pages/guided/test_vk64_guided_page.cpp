@@ -9,6 +9,7 @@
 #include "TFormVK47SimpleMain.h"
 #include "TFormVK64SimpleMain.h"
 #include "TFormVK64SimpleTopics.h"
+#include "TLNGCsv.h"
 #include "TLNGLang2System.h"
 #include "TVKGuidedSimplePage.h"
 #include "TVKRecipeFile.h"
@@ -100,13 +101,13 @@ protected:
         VKSetActiveRecipe(&rec);
 
         TVKSimplePageHost h;
-        h.vkOpen = [this](TVKRecipes &) { calls << "open"; };
-        h.vkClose = [this](TVKRecipes &) { calls << "close"; };
-        h.vkSave = [this](TVKRecipes &r) {
+        h.actOpen = [this](TVKRecipes &) { calls << "open"; };
+        h.actClose = [this](TVKRecipes &) { calls << "close"; };
+        h.actSave = [this](TVKRecipes &r) {
             calls << "save";
             r.VKChange(false);
         };
-        h.vkSaveAs = [this](TVKRecipes &) { calls << "saveas"; };
+        h.actSaveAs = [this](TVKRecipes &) { calls << "saveas"; };
         h.enableClose = [this](bool e) { calls << QStringLiteral("enableClose:%1").arg(e); };
         h.setAllOffline = [this] { calls << "offline"; };
         h.setTabVisible = [this](const QString &name, bool v) { tabs[name] = v; };

@@ -84,14 +84,14 @@ protected:
         VKSetActiveRecipe(&rec);
 
         TVKSimplePageHost h;
-        h.actOpen = [this](TVKRecipesSV3PH &) { calls << "open"; };
-        h.actClose = [this](TVKRecipesSV3PH &) { calls << "close"; };
-        h.actSave = [this](TVKRecipesSV3PH &r) {
+        h.actOpen = [this](TVKRecipes &) { calls << "open"; };
+        h.actClose = [this](TVKRecipes &) { calls << "close"; };
+        h.actSave = [this](TVKRecipes &r) {
             calls << "save:" + r.Name;
             if (!saveFails)
                 r.VKChange(false);
         };
-        h.actSaveAs = [this](TVKRecipesSV3PH &) { calls << "saveas"; };
+        h.actSaveAs = [this](TVKRecipes &) { calls << "saveas"; };
         h.enableClose = [this](bool e) { calls << QStringLiteral("enableClose:%1").arg(e); };
         h.setAllOffline = [this] { calls << "offline"; };
         h.findComponent = [this](const QString &name) -> QObject * {

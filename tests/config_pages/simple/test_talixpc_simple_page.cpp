@@ -84,10 +84,10 @@ protected:
         VKSetActiveRecipe(&rec);
 
         TVKSimplePageHost h;
-        h.actOpen = [this](TVKRecipesSV3PH &) { calls << "open"; };
-        h.actClose = [this](TVKRecipesSV3PH &) { calls << "close"; };
-        h.actSave = [this](TVKRecipesSV3PH &) { calls << "save"; };
-        h.actSaveAs = [this](TVKRecipesSV3PH &) { calls << "saveas"; };
+        h.actOpen = [this](TVKRecipes &) { calls << "open"; };
+        h.actClose = [this](TVKRecipes &) { calls << "close"; };
+        h.actSave = [this](TVKRecipes &) { calls << "save"; };
+        h.actSaveAs = [this](TVKRecipes &) { calls << "saveas"; };
         h.enableClose = [](bool) {};
         h.setAllOffline = [this] { calls << "offline"; };
         h.findComponent = [this](const QString &name) -> QObject * {
