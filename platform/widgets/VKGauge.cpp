@@ -18,11 +18,13 @@ void VKGauge::setMaximum(double max)
 
 void VKGauge::setPosition(double v)
 {
-    if (v == m_pos)
+    if (v == m_pos && m_hasValue)
         return;
     m_pos = v;
+    m_hasValue = true;
     update();
 }
+
 
 void VKGauge::setMaxText(const QString &t)
 {
@@ -119,12 +121,14 @@ void VKGauge::paintEvent(QPaintEvent *)
         p.setPen(QPen(col, w, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(c, c + QPointF(std::cos(a) * radius * len, -std::sin(a) * radius * len));
     };
-    if (m_extraAlpha > 0 && live) {
-        QColor e1(0, 0, 200, m_extraAlpha), e2(200, 0, 200, m_extraAlpha);
-        needle(m_extra[0], e1, 0.8, 2);
-        needle(m_extra[1], e2, 0.8, 2);
+    if (m_hasValue) {
+        if (m_extraAlpha > 0 && live) {
+            QColor e1(0, 0, 200, m_extraAlpha), e2(200, 0, 200, m_extraAlpha);
+            needle(m_extra[0], e1, 0.8, 2);
+            needle(m_extra[1], e2, 0.8, 2);
+        }
+        needle(m_pos, live ? m_needleColour : grey, 0.9, 3);
     }
-    needle(m_pos, live ? m_needleColour : grey, 0.9, 3);
     p.setPen(palette().color(QPalette::WindowText));
     const QRectF labels = ScaleLabelRect();
     p.drawText(QRectF(labels.left(), labels.top(), labels.width() / 2, labels.height()), Qt::AlignCenter, QStringLiteral("0"));
