@@ -108,7 +108,6 @@ TFormVK47Test1::TFormVK47Test1(QWidget *parent)
     : TVKTestPageForm(parent), VKDipAddressControls([this] { return StrumAt(StrumSlot); }),
       m_page(Session(), {StrumSlot, QStringLiteral("TEST_VK47"), true, false})
 {
-    ShowOnLineByColour();
     BuildBody();
     CT_Span = 25.0;
     CT_Adjust = 1.0;

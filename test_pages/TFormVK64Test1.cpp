@@ -134,7 +134,6 @@ TFormVK64Test1::TFormVK64Test1(QWidget *parent)
     : TVKTestPageForm(parent), VKDipAddressControls([this] { return StrumAt(StrumSlot); }),
       m_page(Session(), {StrumSlot, QStringLiteral("TEST_VK64"), false, true})
 {
-    ShowOnLineByColour();
     BuildBody();
     tmrMedie.setObjectName(QStringLiteral("tmrMedie"));
     tmrMedie.setInterval(1000);
