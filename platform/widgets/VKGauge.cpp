@@ -4,6 +4,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 
 VKGauge::VKGauge(QWidget *parent) : QWidget(parent) { setMinimumSize(110, 90); }
 
@@ -68,7 +69,7 @@ void VKGauge::setNeedleColour(const QColor &c)
 
 void VKGauge::setExtraNeedle(int i, double v)
 {
-    if (i < 1 || i > 2 || m_extra[i - 1] == v)
+    if (i < 1 || i > 2 || m_extra[i - 1] == v || (std::isnan(v) && std::isnan(m_extra[i - 1])))
         return;
     m_extra[i - 1] = v;
     update();
@@ -124,8 +125,10 @@ void VKGauge::paintEvent(QPaintEvent *)
     if (m_hasValue) {
         if (m_extraAlpha > 0 && live) {
             QColor e1(0, 0, 200, m_extraAlpha), e2(200, 0, 200, m_extraAlpha);
-            needle(m_extra[0], e1, 0.8, 2);
-            needle(m_extra[1], e2, 0.8, 2);
+            if (!std::isnan(m_extra[0]))
+                needle(m_extra[0], e1, 0.8, 2);
+            if (!std::isnan(m_extra[1]))
+                needle(m_extra[1], e2, 0.8, 2);
         }
         needle(m_pos, live ? m_needleColour : grey, 0.9, 3);
     }

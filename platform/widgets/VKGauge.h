@@ -28,7 +28,7 @@ public:
     void setSplitColour(const QColor &c);
     QColor splitColour() const { return m_splitColour; }
     void setNeedleColour(const QColor &c);
-    // Extra needles 1 and 2.
+    // Extra needles 1 and 2; a needle given no number (NaN) has no value and is not drawn.
     void setExtraNeedle(int i, double v);
     void setExtraOpacity(int alpha);   // 0 (hidden) .. 255
     int extraOpacity() const { return m_extraAlpha; }

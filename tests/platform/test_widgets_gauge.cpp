@@ -65,3 +65,22 @@ TEST(Gauge, DrawsItsNeedleOnlyOnceItHasAValue)
     EXPECT_GT(needlePixels(g, 20, green), 5);
     EXPECT_EQ(needlePixels(g, 0, green), 0);
 }
+
+// An extra needle given no number has no value: it is not drawn, while the other one is.
+TEST(Gauge, AnExtraNeedleWithoutAValueIsNotDrawn)
+{
+    const QColor first(0, 0, 200), second(200, 0, 200);
+    VKGauge g;
+    g.resize(200, 140);
+    g.setMaximum(40);
+    g.setExtraOpacity(255);
+    g.setPosition(30);
+    g.setExtraNeedle(1, 10);
+    g.setExtraNeedle(2, std::nan(""));
+    EXPECT_GT(needlePixels(g, 10, first), 5);
+    EXPECT_EQ(needlePixels(g, 0, second), 0);
+    g.setExtraNeedle(2, 20);
+    EXPECT_GT(needlePixels(g, 20, second), 5);
+    g.setExtraNeedle(2, std::nan(""));
+    EXPECT_EQ(needlePixels(g, 20, second), 0);
+}
