@@ -119,6 +119,9 @@ TVKTestPageForm::TVKTestPageForm(QWidget *parent, Frame frame) : QWidget(parent)
     WatchPortSearch();
 
     connect(GBOnLine, &QPushButton::clicked, this, &TVKTestPageForm::GBOnLineClick);
+    // One look on every page, and it follows the button also where the button is the user's alone.
+    connect(GBOnLine, &QPushButton::toggled, this, &TVKTestPageForm::ApplyOnLineLook);
+    ApplyOnLineLook();
     // Design title; pages with captions of their own replace it in VKLanguage.
     if (TVKRecipes *rec = VKConfigurator ? VKConfigurator->RecipeByKey(ModelKey) : nullptr)
         lblTitle->setText(rec->ModelDisplay);
@@ -152,29 +155,16 @@ void TVKTestPageForm::FocusOnLine()
     GBOnLine->setFocus(Qt::OtherFocusReason);
 }
 
-void TVKTestPageForm::ShowOnLineByColour()
-{
-    m_onLineByColour = true;
-    ApplyOnLineLook();
-}
-
 void TVKTestPageForm::ApplyOnLineLook()
 {
-    if (!m_onLineByColour)
-        return;
+    // On line is said by colour (green, grey otherwise): a pressed-in look alone is easy to miss at
+    // a glance. The caption is bold in both looks, so the button keeps its width and nothing
+    // beside it moves when the page goes on line, whatever caption a language gives it.
     const bool on = GBOnLine->isChecked();
     GBOnLine->setStyleSheet(QStringLiteral("QPushButton#GBOnLine { background-color: %1; color: %2; border: 1px solid #404040;"
-                                           " padding: 4px 12px; }")
+                                           " padding: 4px 12px; font-weight: bold; }")
                                 .arg(on ? QStringLiteral("#008000") : QStringLiteral("#808080"),
                                      on ? QStringLiteral("white") : QStringLiteral("black")));
-    QFont f = GBOnLine->font();
-    // The bold caption of on line is the wider: the button keeps that width in both looks, so
-    // that nothing beside it moves when the page goes on line.
-    f.setBold(true);
-    GBOnLine->setFont(f);
-    GBOnLine->setMinimumWidth(GBOnLine->sizeHint().width());
-    f.setBold(on);
-    GBOnLine->setFont(f);
 }
 
 void TVKTestPageForm::SetOnlineState(bool on)

@@ -145,9 +145,6 @@ protected:
     SearchTextSet SearchTexts;
     // Whether the on-line button shows the state; where not, the button is the user's alone.
     virtual bool ButtonShowsState() const { return true; }
-    // Pages whose button is a plain glass button say on line by colour (green and bold, grey
-    // otherwise): a pressed-in look alone is easy to miss at a glance. Called once by the page.
-    void ShowOnLineByColour();
     // The user clicked the access-level label.
     virtual void SecurityLabelClicked() {}
 
@@ -188,6 +185,5 @@ private:
     VKAreaGreyer m_searchGrey;
     QPointer<QObject> m_watchedPort;
     bool m_portSearching = false;
-    bool m_onLineByColour = false;
     void ApplyOnLineLook();
 };

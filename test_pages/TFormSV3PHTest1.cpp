@@ -548,9 +548,6 @@ void TFormSV3PHTest1::OnLineChanged(bool on)
 void TFormSV3PHTest1::BeforeOffLine()
 {
     Scanner->setRunning(false);
-    QFont f = GBOnLine->font();
-    f.setBold(false);
-    GBOnLine->setFont(f);
 }
 
 // ---------------------------------------------------------------------------------------------

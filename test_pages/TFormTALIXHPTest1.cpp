@@ -125,7 +125,6 @@ int TFormTALIXHPTest1::ParNumberInName(const QString &name)
 TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
     : TVKTestPageForm(parent), m_logic(Session()), m_binder(m_logic, VKNameBinder::Config::TalixHP(157))
 {
-    ShowOnLineByColour();
     // The handle of the options tab stands beside the scroll box, never over its contents.
     if (QLayout *outer = layout()) {
         QMargins m = outer->contentsMargins();

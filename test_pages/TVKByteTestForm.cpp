@@ -75,7 +75,6 @@ using namespace VKByteRows;
 TVKByteTestForm::TVKByteTestForm(QWidget *parent, int slot)
     : TVKTestPageForm(parent), VKDipAddressControls([this, slot] { return StrumAt(slot); }), m_slot(slot)
 {
-    ShowOnLineByColour();
 }
 
 // ---- rows ----

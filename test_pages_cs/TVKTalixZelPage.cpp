@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace VKTalixC;
 
@@ -124,7 +125,12 @@ TVKTalixZelView TVKTalixZelPage::BuildView(const IVKPageData &d, const QString &
     if (v.threePhaseCurrent) {
         v.current = static_cast<int>(eng(P(RegPhaseCurrent1)));
         v.current2 = static_cast<int>(eng(P(RegPhaseCurrent2)));
-        v.current3 = static_cast<int>(eng(P(RegPhaseCurrent3)));
+        // A two-phase unit (type 8) measures the currents of the two phases it switches: its third
+        // needle has no value to show, and a needle lying at 0 would read as 0 A. The TALIX S page
+        // shows all three whatever the type.
+        const bool twoPhase = variant.currentGauge != V::CurrentGauge::Phases && raw(P(RegUnitType)) == 8;
+        v.current3 = twoPhase ? std::numeric_limits<double>::quiet_NaN()
+                              : static_cast<int>(eng(P(RegPhaseCurrent3)));
     } else {
         v.current = w(RegCurrent) / std::pow(10.0, dec11);
     }

@@ -41,7 +41,7 @@ struct TVKTalixZelView {
     int voltage = 0, voltageMax = 1;
     QString voltageMaxText;
     QString currentText;                 // LEDCurrent1
-    double current = 0, current2 = 0, current3 = 0;
+    double current = 0, current2 = 0, current3 = 0;   // current3 NaN: no third phase measured
     bool threePhaseCurrent = false;
     double currentMax = 1, currentSplit = 0;
     QString currentMaxText;

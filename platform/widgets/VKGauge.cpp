@@ -4,6 +4,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 
 VKGauge::VKGauge(QWidget *parent) : QWidget(parent) { setMinimumSize(110, 90); }
 
@@ -18,11 +19,13 @@ void VKGauge::setMaximum(double max)
 
 void VKGauge::setPosition(double v)
 {
-    if (v == m_pos)
+    if (v == m_pos && m_hasValue)
         return;
     m_pos = v;
+    m_hasValue = true;
     update();
 }
+
 
 void VKGauge::setMaxText(const QString &t)
 {
@@ -66,7 +69,7 @@ void VKGauge::setNeedleColour(const QColor &c)
 
 void VKGauge::setExtraNeedle(int i, double v)
 {
-    if (i < 1 || i > 2 || m_extra[i - 1] == v)
+    if (i < 1 || i > 2 || m_extra[i - 1] == v || (std::isnan(v) && std::isnan(m_extra[i - 1])))
         return;
     m_extra[i - 1] = v;
     update();
@@ -119,12 +122,16 @@ void VKGauge::paintEvent(QPaintEvent *)
         p.setPen(QPen(col, w, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(c, c + QPointF(std::cos(a) * radius * len, -std::sin(a) * radius * len));
     };
-    if (m_extraAlpha > 0 && live) {
-        QColor e1(0, 0, 200, m_extraAlpha), e2(200, 0, 200, m_extraAlpha);
-        needle(m_extra[0], e1, 0.8, 2);
-        needle(m_extra[1], e2, 0.8, 2);
+    if (m_hasValue) {
+        if (m_extraAlpha > 0 && live) {
+            QColor e1(0, 0, 200, m_extraAlpha), e2(200, 0, 200, m_extraAlpha);
+            if (!std::isnan(m_extra[0]))
+                needle(m_extra[0], e1, 0.8, 2);
+            if (!std::isnan(m_extra[1]))
+                needle(m_extra[1], e2, 0.8, 2);
+        }
+        needle(m_pos, live ? m_needleColour : grey, 0.9, 3);
     }
-    needle(m_pos, live ? m_needleColour : grey, 0.9, 3);
     p.setPen(palette().color(QPalette::WindowText));
     const QRectF labels = ScaleLabelRect();
     p.drawText(QRectF(labels.left(), labels.top(), labels.width() / 2, labels.height()), Qt::AlignCenter, QStringLiteral("0"));

@@ -1,6 +1,7 @@
 #pragma once
 // A round dial: an arc from minimum to maximum with a split (limit) mark, a main needle and up to
-// two extra needles whose opacity can be set (phase currents), the maximum written as text.
+// two extra needles whose opacity can be set (phase currents), the maximum written as text. Until
+// it is given a value the dial shows no needle: a needle at 0 would read as a reading of 0.
 #include <QColor>
 #include <QRectF>
 #include <QString>
@@ -16,6 +17,8 @@ public:
     double maximum() const { return m_max; }
     void setPosition(double v);
     double position() const { return m_pos; }
+    // A position has been given: the needles are drawn.
+    bool hasValue() const { return m_hasValue; }
     void setMaxText(const QString &t);
     QString maxText() const { return m_maxText; }
     void setTitle(const QString &t);
@@ -25,7 +28,7 @@ public:
     void setSplitColour(const QColor &c);
     QColor splitColour() const { return m_splitColour; }
     void setNeedleColour(const QColor &c);
-    // Extra needles 1 and 2.
+    // Extra needles 1 and 2; a needle given no number (NaN) has no value and is not drawn.
     void setExtraNeedle(int i, double v);
     void setExtraOpacity(int alpha);   // 0 (hidden) .. 255
     int extraOpacity() const { return m_extraAlpha; }
@@ -42,6 +45,7 @@ protected:
 private:
     double m_max = 100;
     double m_pos = 0;
+    bool m_hasValue = false;
     double m_split = -1;
     double m_extra[2] = {0, 0};
     int m_extraAlpha = 0;

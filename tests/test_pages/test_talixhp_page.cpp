@@ -102,7 +102,7 @@ TEST(TalixHPPage, OnLineScalesLightsCommandsAndOffLineClosesThePort)
     ASSERT_TRUE(page.IsOnLine()) << rig.messageTexts().join('|').toStdString();
     EXPECT_TRUE(page.GBOnLine->isChecked());
     EXPECT_NE(PollingTalixHP, nullptr);
-    // On line the button says so by colour: green and bold; grey and normal again off line.
+    // On line the button says so by colour: green; grey again off line; its caption bold in both.
     EXPECT_EQ(ButtonFace(page.GBOnLine), QColor(0x00, 0x80, 0x00));
     EXPECT_TRUE(page.GBOnLine->font().bold());
     // Scales of the simulated unit: 400 V, 200 kW, 50 A.
@@ -152,7 +152,7 @@ TEST(TalixHPPage, OnLineScalesLightsCommandsAndOffLineClosesThePort)
     EXPECT_EQ(PollingTalixHP, nullptr);
     EXPECT_FALSE(rig.port.Connected);
     EXPECT_EQ(ButtonFace(page.GBOnLine), QColor(0x80, 0x80, 0x80));
-    EXPECT_FALSE(page.GBOnLine->font().bold());
+    EXPECT_TRUE(page.GBOnLine->font().bold());
 
     // Off line the commands say nothing to the unit.
     const size_t before = rig.sim.requests();

@@ -123,7 +123,7 @@ TEST(VK47Page, GoesOnLineFollowsTheUnitAndGoesOffLine)
     ASSERT_TRUE(page.IsOnLine()) << rig.messageTexts().join('|').toStdString();
     ASSERT_NE(PollingVK47, nullptr);
     EXPECT_TRUE(page.Session().TimerRunning());
-    // On line the button says so by colour: green and bold; grey and normal again off line.
+    // On line the button says so by colour: green; grey again off line; its caption bold in both.
     EXPECT_EQ(ButtonFace(page.GBOnLine), QColor(0x00, 0x80, 0x00));
     EXPECT_TRUE(page.GBOnLine->font().bold());
     // Preset: BF, 8 bursts, delay 3.0 ms, soft start 20 ms, cycle 240 of 255.
@@ -196,7 +196,7 @@ TEST(VK47Page, GoesOnLineFollowsTheUnitAndGoesOffLine)
     EXPECT_FALSE(page.IsOnLine());
     EXPECT_EQ(PollingVK47, nullptr);
     EXPECT_EQ(ButtonFace(page.GBOnLine), QColor(0x80, 0x80, 0x80));
-    EXPECT_FALSE(page.GBOnLine->font().bold());
+    EXPECT_TRUE(page.GBOnLine->font().bold());
 }
 
 TEST(VK47Page, UnitSizeSetsTheCurrentFullScaleAsOnTheVK64Page)

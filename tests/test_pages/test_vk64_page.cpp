@@ -118,7 +118,7 @@ TEST(VK64Page, GoesOnLineShowsTheUnitAndGoesOffLine)
     page.GoOnLine();
     ASSERT_TRUE(page.IsOnLine()) << rig.messageTexts().join('|').toStdString();
     EXPECT_NE(PollingVK64, nullptr);
-    // On line the button says so by colour: green and bold; grey and normal again off line.
+    // On line the button says so by colour: green; grey again off line; its caption bold in both.
     EXPECT_EQ(ButtonFace(page.GBOnLine), QColor(0x00, 0x80, 0x00));
     EXPECT_TRUE(page.GBOnLine->font().bold());
     EXPECT_TRUE(page.tmrMedie.isActive());
@@ -148,7 +148,7 @@ TEST(VK64Page, GoesOnLineShowsTheUnitAndGoesOffLine)
     EXPECT_EQ(PollingVK64, nullptr);
     EXPECT_FALSE(page.tmrMedie.isActive());
     EXPECT_EQ(ButtonFace(page.GBOnLine), QColor(0x80, 0x80, 0x80));
-    EXPECT_FALSE(page.GBOnLine->font().bold());
+    EXPECT_TRUE(page.GBOnLine->font().bold());
 }
 
 // The reference moving to the external input and the internal limit going off grey their rows
