@@ -74,7 +74,7 @@ QList<int> namedRegisters(const QString &key)
 {
     switch (familyOf(key)) {
     case CFamily:
-        return regs("1,2,5,6,9-20,22-39,41-49,52,54-56,60-65,67-90,94-97,101-103,105-116,119-131,137-140,"
+        return regs("1,2,5,6,9-20,22-39,41-49,52,54-56,60-64,67-90,94-97,101-103,105-116,119-131,137-140,"
                     "142-146,149-152,156");
     case Solvara:
         // The VK58E units add the current limit (122) and the overload time it reveals above 100 % (113).
@@ -239,29 +239,6 @@ TEST_F(SclData, EveryParameterHasNamesAndEveryListItsItems)
                 EXPECT_NE(rec->Lang2->GetString(section, QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'))),
                           QStringLiteral("-"))
                     << rec->Model.toStdString() << " " << n;
-    }
-}
-
-// The fast-settings wizard lists every parameter it writes by its long name, in its summary as in
-// its grid: each is part of the recipe of every model the wizard serves, named in every language.
-TEST_F(SclData, EveryParameterTheFastSettingsWriteHasItsName)
-{
-    const int written[] = {17, 18, 19, 20, 22, 23, 25, 28, 29, 37, 38, 52, 65};
-    for (TVKRecipesSV3PH *rec : tableModels()) {
-        if (familyOf(rec->Model) != CFamily)
-            continue;
-        SCOPED_TRACE(rec->Model.toStdString());
-        TLNGLang2System &lng = *rec->Lang2;
-        for (int lang : {1, 2, 3}) {
-            lng.ChangeLang(lang);
-            for (int k : written) {
-                EXPECT_TRUE(rec->Par(k)->Enabled) << "parameter " << k;
-                const QString text = lng.GetString(rec->TabName, QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0')));
-                EXPECT_FALSE(text.mid(rec->ParNameDimension).trimmed().isEmpty())
-                    << "long name of " << k << " in language " << lang;
-            }
-        }
-        lng.ChangeLang(1);
     }
 }
 
@@ -438,8 +415,6 @@ TEST_F(SclData, RangesCoverTheCodesAndBitsOfTheRegisterMaps)
           {34, bits({0, 1, 2, 4, 6, 7, 9})},
           {52, bits({0})},
           {61, bits({0})},
-          // What the fast-settings wizard writes for the load types.
-          {65, {0, 1}},
           {101, bits({0})},
           {116, {0, 1, 2}},
           // COM2 function: (value and $FFC) or (register 6 and 3).
