@@ -158,8 +158,12 @@ QString TVKFastTuneGridModel::CellText(int row, int column) const
         return QStringLiteral("%1").arg(e.ParNum, 3, 10, QLatin1Char('0'));
     case ColName:
         return p ? LNG_GetStringNameDisplay(m_rec->TabName, QString::asprintf("%03d", unsigned(e.ParNum))) : QString();
-    case ColDesc:
-        return p ? LNG_GetStringName(m_rec->TabName, e.ParNum) : QString();
+    case ColDesc: {
+        // The wizard also writes registers the model's parameter list does not name (65 on the C
+        // family): say so rather than leave a number the user cannot place.
+        const QString name = p ? LNG_GetStringName(m_rec->TabName, e.ParNum) : QString();
+        return name.isEmpty() ? LNG_GetString(QStringLiteral("WitzNew"), QStringLiteral("Col_NoName")) : name;
+    }
     case ColUnit:
         return p ? ValueText(*p, unitWord(e.ParNum)) : QString::number(unitWord(e.ParNum));
     case ColProposed:

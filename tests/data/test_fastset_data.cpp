@@ -20,7 +20,7 @@ TEST(FastSetData, EveryKeyOfSectionWitzNewTheWizardShowsHasItalianAndEnglishText
                      "Step1_HlpBaloon1", "Step1_HlpBaloon2", "Step1_HlpBaloon3", "Step2_Accept", "Step3_Txt1",
                      "Step3_Sending", "Step9_Txt_ErroMsg", "Step9_Txt_MsgSentOk", "Step9_Txt_MsgSentFail",
                      "Step10_Txt1", "Col_OnUnit", "Col_Suggest", "Col_UM", "Step3_SumNotConnected",
-                     "Step3_SumLoad", "Step3_SumNoLoad", "Step3_SumValues"};
+                     "Step3_SumLoad", "Step3_SumNoLoad", "Step3_SumValues", "Col_NoName"};
     // The steps of the pages in the steps.
     for (int page : {0, 1, 2, 3, 10})
         keys << QStringLiteral("Step%1_Title").arg(page) << QStringLiteral("Step%1_Subtitle").arg(page);

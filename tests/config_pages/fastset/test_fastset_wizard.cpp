@@ -354,7 +354,8 @@ TEST_F(FastSetWizard, GridCaptionsBeforeALoadTypeAndTheSummaryOfWhatIsSent)
                    row("TALIXC", "038", "ILOALoad current"), row("WitzNew", "Col_OnUnit", "On Unit Parameters"),
                    row("WitzNew", "Col_Suggest", "Suggest Parameters"), row("WitzNew", "Col_UM", "Unit"),
                    row("WitzNew", "Step3_SumLoad", "Load type:"), row("WitzNew", "Step3_SumValues", "Values:"),
-                   row("WitzNew", "Step3_SumNotConnected", "No unit connected")});
+                   row("WitzNew", "Step3_SumNotConnected", "No unit connected"),
+                   row("WitzNew", "Col_NoName", "(register not in the recipe)")});
     texts.ChangeLang(2);
     TLNGLang2System *main = LNG_MainTable(), *model = LNG_ModelTable();
     const int dimension = LNG_ParNameDimension();
@@ -384,6 +385,10 @@ TEST_F(FastSetWizard, GridCaptionsBeforeALoadTypeAndTheSummaryOfWhatIsSent)
     // Raw 330 of 1023 for 0..100.0 %: 32.3 % against the unit's 0.0; it changes, so it stands out.
     EXPECT_TRUE(sum.contains("P017 Current limit: 0.0 &rarr; <b><Font color=\"clRed\">32.3 %</Font></b>"))
         << sum.join('\n').toStdString();
+    // Register 65 has no name in the model's table: the line says so instead of standing bare.
+    EXPECT_TRUE(std::any_of(sum.begin(), sum.end(), [](const QString &l) {
+        return l.startsWith("P065 (register not in the recipe): ");
+    })) << sum.join('\n').toStdString();
     // The load voltage and current the wizard holds are sent last.
     ASSERT_GE(sum.size(), 2);
     EXPECT_EQ(sum[sum.size() - 2], "P037 Load voltage: <b>230 V</b>");
