@@ -774,9 +774,8 @@ void TFormTALIXZelTest1::CheckModel(int ForzaRefresh)
     opt(SBCurrentLinit, l.currentLimitPanel);
     opt(pnlCurrentLinitRef, l.currentLimitRef);
     opt(LedILim, l.ledILim);
-    opt(lblIlim, l.ledILim);
     // The light's own caption goes with it: a caption with no light beside it reads as a fault.
-    opt(findChild<QLabel *>(QStringLiteral("lblLedILim")), l.ledILim);
+    opt(lblIlim, l.ledILim);
     opt(pnlZEL3phAmp, l.threePhaseAmps);
     opt(SPTitle, l.title);
     opt(cbFirDT_SR, l.safetyRampBoxes);
@@ -997,15 +996,15 @@ void TFormTALIXZelTest1::VKLanguage()
             setText(l, t(f.second));
     if (!m_variant.languageKeysNotSet.contains(QStringLiteral("LedANEM_HP")))
         setText(lblLedAnem, t("LedANEM_HP"));
-    // The status LEDs' captions; the limit's caption beside the reference says the same.
+    // The status LEDs' captions.
     for (const char *n : {"LedTH_Mem", "LedILim", "LedFUSE_HP"}) {
         const QString key = QString::fromLatin1(n);
-        QLabel *l = key == u"LedFUSE_HP" ? lblLedFuse : findChild<QLabel *>(QStringLiteral("lbl") + key);
+        QLabel *l = key == u"LedFUSE_HP" ? lblLedFuse
+                    : key == u"LedILim"  ? lblIlim
+                                         : findChild<QLabel *>(QStringLiteral("lbl") + key);
         if (l && !m_variant.languageKeysNotSet.contains(key))
             setText(l, t(n));
     }
-    if (lblIlim)
-        setText(lblIlim, t("LedILim"));
     setText(txtHostNameBtn, t("txtHostNameBtn"));
     // The module's link texts (what a click opens comes from the registers, not from here).
     for (QLabel *l : {HTMLabel1, HTMLabel2, HTMLabel3})

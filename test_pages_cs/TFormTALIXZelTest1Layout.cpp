@@ -287,9 +287,7 @@ QWidget *TFormTALIXZelTest1::buildMonitor()
     pnlCurrentLinitRef = named(new QWidget, QStringLiteral("pnlCurrentLinitRef"));
     auto *cl = new QHBoxLayout(pnlCurrentLinitRef);
     cl->setContentsMargins(0, 0, 0, 0);
-    lblIlim = makeLabel(QStringLiteral("lblIlim"), QStringLiteral("I lim"));
     _LEDCurrenttLimitReal = makeLabel(QStringLiteral("_LEDCurrenttLimitReal"), QString());
-    cl->addWidget(lblIlim);
     cl->addWidget(_LEDCurrenttLimitReal);
     l->addWidget(pnlCurrentLinitRef, ++row, 0, 1, 3);
 
@@ -371,7 +369,7 @@ QWidget *TFormTALIXZelTest1::buildStatus()
     LedHB = led(QStringLiteral("LedHB"), QStringLiteral("HB"), &lblHB, QStringLiteral("lblHB"));
     LedTH = led(QStringLiteral("LedTH"), QStringLiteral("TH"));
     LedTH_Mem = led(QStringLiteral("LedTH_Mem"), QStringLiteral("TH mem"));
-    LedILim = led(QStringLiteral("LedILim"), QStringLiteral("I lim"));
+    LedILim = led(QStringLiteral("LedILim"), QStringLiteral("I lim"), &lblIlim, QStringLiteral("lblIlim"));
     LedFUSE_HP = led(QStringLiteral("LedFUSE_HP"), QStringLiteral("Fuse"), &lblLedFuse, QStringLiteral("lblLedFuse"));
     LedANEM_HP = led(QStringLiteral("LedANEM_HP"), QStringLiteral("Fan"), &lblLedAnem, QStringLiteral("lblLedAnem"));
     LedBakeout = led(QStringLiteral("LedBakeout"), QStringLiteral("Bake-out"));

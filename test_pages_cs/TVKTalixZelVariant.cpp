@@ -31,7 +31,7 @@ const TVKTalixZelVariant &TVKTalixZelVariant::ForS()
         s.hiddenForGood = {QStringLiteral("pnlCurrentLinitRef"), QStringLiteral("SPReference"),
                            QStringLiteral("TBSerialCom"), QStringLiteral("TBFastTune2"), QStringLiteral("TBBakeout"),
                            QStringLiteral("LedBakeout"), QStringLiteral("lblLedBakeout"), QStringLiteral("LEDCurrent1"),
-                           QStringLiteral("LedILim"), QStringLiteral("lblLedILim"), QStringLiteral("lblIlim"),
+                           QStringLiteral("LedILim"), QStringLiteral("lblIlim"),
                            QStringLiteral("lblDtaLog"), QStringLiteral("SPTotalizer"), QStringLiteral("PanInput2"),
                            QStringLiteral("imgAI1"), QStringLiteral("PanRetransmission"),
                            QStringLiteral("lblValPar116"), QStringLiteral("lblInputSelection"),

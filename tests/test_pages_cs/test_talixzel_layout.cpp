@@ -89,7 +89,7 @@ TEST(TalixZelLayout, UnitTypeLaysOutTheFiringTabsAndTheOpenModeShowsTheRest)
     EXPECT_EQ(rig.page->_DMCurrent->extraOpacity(), 255);
     // The current-limit light is not offered on three phases, and its caption goes with it.
     EXPECT_TRUE(rig.page->LedILim->isHidden());
-    EXPECT_TRUE(rig.page->findChild<QLabel *>("lblLedILim")->isHidden());
+    EXPECT_TRUE(rig.page->findChild<QLabel *>("lblIlim")->isHidden());
 
     QTabBar *bar = rig.page->OPFiring->tabBar();
     const QPoint at = bar->tabRect(0).center();
@@ -107,7 +107,13 @@ TEST(TalixZelLayout, UnitTypeLaysOutTheFiringTabsAndTheOpenModeShowsTheRest)
     EXPECT_TRUE(rig.page->CBLoadNeutralConnected->isHidden());
     EXPECT_EQ(rig.page->_DMCurrent->extraOpacity(), 0);
     EXPECT_FALSE(rig.page->LedILim->isHidden());
-    EXPECT_FALSE(rig.page->findChild<QLabel *>("lblLedILim")->isHidden());
+    EXPECT_FALSE(rig.page->findChild<QLabel *>("lblIlim")->isHidden());
+    // One caption for the light, beside it; none standing alone by the limit value.
+    QStringList captions;
+    for (QLabel *l : rig.page->findChildren<QLabel *>())
+        if (l->text() == "I lim")
+            captions << l->objectName();
+    EXPECT_EQ(captions, QStringList{"lblIlim"});
 }
 
 TEST(TalixZelLayout, RefreshRulesOfSingleControls)
@@ -334,7 +340,7 @@ TEST(TalixZelLayout, StatusLedCaptionsFollowTheLanguage)
         rig.page->VKLanguage();
         EXPECT_EQ(rig.page->lblLedFuse->text(), c.fuse);
         EXPECT_EQ(rig.page->findChild<QLabel *>("lblLedTH_Mem")->text(), c.thermalMemory);
-        EXPECT_EQ(rig.page->findChild<QLabel *>("lblLedILim")->text(), c.limit);
+        EXPECT_EQ(rig.page->findChild<QLabel *>("lblIlim")->text(), c.limit);
     }
 }
 
