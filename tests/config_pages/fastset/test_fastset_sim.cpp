@@ -92,6 +92,25 @@ TEST(FastSetOnThePty, ConnectionChecksTheModelAndTheUnitType)
     }
 }
 
+// Connect while a search already walks the baud rates starts no second one underneath it: not
+// found, and nothing goes on the line.
+TEST(FastSetOnThePty, ConnectDuringAnotherSearchFindsNothingAndSendsNothing)
+{
+    FastSetRig rig("TALIXC", "TALIXC", TalixCUnit::Options{});
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TVKWitzFastSet w;
+    w.FormShow(rig.recipe());
+    w.Next();
+    const size_t mark = rig.trace().size();
+    rig.port.VKSetSerialPortSV_InExecution = true;
+    w.GBConnectClick();
+    rig.port.VKSetSerialPortSV_InExecution = false;
+    EXPECT_EQ(w.lblSerch, QStringLiteral("NOT Found"));
+    EXPECT_FALSE(w.SM_Step1);
+    EXPECT_TRUE(w.ConnectEnabled);
+    EXPECT_EQ(rig.trace().size(), mark);
+}
+
 TEST(FastSetOnThePty, SendThroughTheThreadForcesTheWritesInOrderWithTheirPauses)
 {
     TalixCUnit::Options o;
