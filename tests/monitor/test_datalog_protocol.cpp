@@ -117,9 +117,10 @@ TEST_F(Proto, DownloadKeepsContentByteForByteWhereverTheLineSplitsTheReply)
         QFile::remove(target());
         int done = 0;
         QObject::connect(p.get(), &TVKDataLogProtocol::downloadDone, [&] { ++done; });
+        p->WD_Start();
         p->RequestFile("LOG1.csv", target());
         ASSERT_EQ(line.writes.last(), QByteArray("rLOG1.csv\r"));
-        EXPECT_FALSE(p->WDRunning());
+        EXPECT_FALSE(p->WDRunning());   // the keep-alive stops until the reply ends
         p->VaComm1RxChar(reply.left(cut));
         p->VaComm1RxChar(reply.mid(cut));
         ASSERT_EQ(done, 1) << "cut at " << cut;
@@ -230,13 +231,16 @@ TEST_F(Proto, EveryBrokenDownloadIsReportedAndLeavesNoFile)
         }
         int done = 0;
         QString failed;
+        bool progressShown = false;
         QObject::connect(p.get(), &TVKDataLogProtocol::downloadDone, [&] { ++done; });
         QObject::connect(p.get(), &TVKDataLogProtocol::downloadFailed, [&](const QString &r) { failed = r; });
+        QObject::connect(p.get(), &TVKDataLogProtocol::progress, [&](bool s, int, int, const QString &) { progressShown = s; });
         shown.clear();
         p->RequestFile("LOG1.csv", target());
         p->VaComm1RxChar(c.reply);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, 2000)) << c.what;
         EXPECT_EQ(done, 0) << c.what;
+        EXPECT_FALSE(progressShown) << c.what;   // the progress bar goes with the failure
         EXPECT_EQ(readTarget(), QByteArray("kept")) << c.what;
         EXPECT_TRUE(noStrayFiles()) << c.what;
         ASSERT_EQ(shown.size(), 1u) << c.what;
@@ -458,6 +462,9 @@ TEST(ProtoDefaultLog, TrafficGoesToThePollingLogWithTheDataOnlyWhenShowDataIsTic
         p.GetFileList();
         p.VaComm1RxChar("FLa.csv#");
         const QStringList lines = form.LogMsgList.Lines();
+        // The timers' creation is logged too.
+        for (const char *t : {"WD Create", "WDtExitLog Create", "tReadFile Create"})
+            EXPECT_EQ(lines.filter(t).size(), 1) << t;
         EXPECT_EQ(lines.filter("Send-> <b>g</b>").size(), 1) << showData;
         EXPECT_EQ(lines.filter("Data:").size(), showData ? 1 : 0) << lines.join('\n').toStdString();
         EXPECT_EQ(lines.filter("FLa.csv#").size(), showData ? 1 : 0) << showData;

@@ -483,6 +483,13 @@ TEST_F(LogViewerTest, GraphToolsAndDisplayRange)
     EXPECT_EQ(v.AxisX()->min(), 120);
     EXPECT_EQ(v.AxisX()->max(), 220);
     EXPECT_EQ(v.SEGraphRangeTo->value(), 220);
+    // At the limit: a start at exactly 50 periods is moved past as well, one below it is not.
+    for (const auto &[start, end] : {std::pair{100, 200}, std::pair{99, 100}}) {
+        v.SEGraphRangeStart->setValue(start);
+        open(v, write("four.csv", FourColumns));
+        EXPECT_EQ(v.AxisX()->min(), start);
+        EXPECT_EQ(v.AxisX()->max(), end) << start;
+    }
     auto gridShown = [&] {
         for (int i = 0; i < VKLogSeriesCount; ++i)
             if (v.SerieAxis(i)->isVisible() && v.SerieAxis(i)->isGridLineVisible())

@@ -203,7 +203,7 @@ TEST(ScopeCsv, CellsLinesAndByteOrderMark)
 {
     const struct { const char *in, *out; } cells[] = {
         {"", "\"\""}, {"abc", "abc"}, {"a\"b", "\"a\"\"b\""}, {"1,5", "\"1,5\""},
-        {"a\r\nb", "\"a\x0b" "b\""}, {"12.50", "12.50"},
+        {"a\r\nb", "\"a\x0b" "b\""}, {"12.50", "12.50"}, {"a\nb", "\"a\nb\""}, {"a\rb", "\"a\rb\""},
     };
     for (const auto &c : cells)
         EXPECT_EQ(VKScopeCsvCell(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
