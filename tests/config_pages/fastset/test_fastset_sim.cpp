@@ -8,6 +8,7 @@
 #include "VKTalixCRegs.h"
 #include "VKTalixZelPoller.h"
 #include "VKUnitWordsTalixC.h"
+#include "VKIni.h"
 #include "VKWitzFastSet.h"
 
 #include <QTimer>
@@ -109,6 +110,14 @@ TEST(FastSetOnThePty, ConnectDuringAnotherSearchFindsNothingAndSendsNothing)
     EXPECT_FALSE(w.SM_Step1);
     EXPECT_TRUE(w.ConnectEnabled);
     EXPECT_EQ(rig.trace().size(), mark);
+
+    // Once no other search runs, the unit is found and answers, so even with the option that
+    // stops at a failed search the connection goes on.
+    OptUnitNotFound = true;
+    w.GBConnectClick();
+    OptUnitNotFound = false;
+    EXPECT_EQ(w.lblSerch, QStringLiteral("Found"));
+    EXPECT_TRUE(w.SM_Step1);
 }
 
 TEST(FastSetOnThePty, SendThroughTheThreadForcesTheWritesInOrderWithTheirPauses)

@@ -139,6 +139,15 @@ TEST_F(SvWizard, ASynchronisedRecipeKeepsItsModelCode)
     w.Show();
     EXPECT_EQ(r->Par(121)->RecBinVal, 0x3D07);
     EXPECT_EQ(r->Par(98)->RecBinVal, 1);   // the other presets are written all the same
+    w.Cancel();
+    // One never read from a unit takes the model's code, whatever it held.
+    TVKRecipesSV3PH *u = fresh("SOLVARA3PH");
+    ASSERT_NE(u, nullptr);
+    u->Par(121)->RecBinVal = 0x3D07;
+    u->Syncronized = false;
+    w.SetRecipe(u);
+    w.Show();
+    EXPECT_EQ(u->Par(121)->RecBinVal, 61);
 }
 
 TEST_F(SvWizard, ConnectionsOfferedByModel)
