@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QSaveFile>
@@ -20,6 +21,27 @@ QString Msg(const char *key) { return LNG_GetString(QStringLiteral("MSG"), QStri
 QString Hex2(uint8_t b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); }
 
 QString Char8(char c) { return QString(QChar(static_cast<uint8_t>(c))).toHtmlEscaped(); }
+
+class MonotonicTime final : public IVKDataLogTime
+{
+public:
+    MonotonicTime()
+    {
+        m_clock.start();
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (WakeUp)
+                WakeUp();
+        });
+    }
+    qint64 NowMs() const override { return m_clock.elapsed(); }
+    void Arm(int ms) override { m_timer.start(ms); }
+    void Disarm() override { m_timer.stop(); }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+};
 
 } // namespace
 
@@ -40,13 +62,12 @@ TVKDataLogProtocol::TVKDataLogProtocol(IVKDataLogLine &line, QObject *parent) : 
             FormMSG->VKAddLogMsg(html);
     };
     ShowData = [] { return FormMSG && FormMSG->CBLogLoggingFuncShowData && FormMSG->CBLogLoggingFuncShowData->isChecked(); };
-    m_silence.setSingleShot(true);
+    SetTime(std::make_unique<MonotonicTime>());
     SetIntervals(m_iv);
     connect(&tWD, &QTimer::timeout, this, &TVKDataLogProtocol::OnWD);
     connect(&tExitLog, &QTimer::timeout, this, &TVKDataLogProtocol::OnExitLog);
     connect(&tReadFile, &QTimer::timeout, this, &TVKDataLogProtocol::OnReadFile);
     connect(&tmrSendConf, &QTimer::timeout, this, &TVKDataLogProtocol::OnSendConf);
-    connect(&m_silence, &QTimer::timeout, this, &TVKDataLogProtocol::OnSilence);
     LogTimer(QStringLiteral("WD Create"), "clGreen");
     LogTimer(QStringLiteral("WDtExitLog Create"), "clGreen");
     LogTimer(QStringLiteral("tReadFile Create"), "clGreen");
@@ -58,6 +79,13 @@ TVKDataLogProtocol::~TVKDataLogProtocol()
         m_file->cancelWriting();
     LogTimer(QStringLiteral("WD End"), "clRed");
     LogTimer(QStringLiteral("WDtExitLog End"), "clRed");
+}
+
+void TVKDataLogProtocol::SetTime(std::unique_ptr<IVKDataLogTime> time)
+{
+    m_time = std::move(time);
+    m_time->WakeUp = [this] { OnSilence(); };
+    m_lastRx = -1;
 }
 
 void TVKDataLogProtocol::SetIntervals(const Intervals &i)
@@ -142,7 +170,7 @@ void TVKDataLogProtocol::ResetReply()
     m_inContent = m_expectClose = m_discarding = false;
     m_remaining = 0;
     m_conf.clear();
-    m_silence.stop();
+    m_time->Disarm();
     m_progressDots = false;
 }
 
@@ -179,8 +207,8 @@ void TVKDataLogProtocol::RequestFile(const QString &name, const QString &file)
     m_download = true;
     DwnType = logTypeList;
     emit progress(true, 0, 0, QString());
-    m_lastRx.invalidate();
-    m_silence.start(m_iv.downloadSilence);
+    m_lastRx = -1;
+    m_time->Arm(m_iv.downloadSilence);
     SendLogMessage("r" + name.toLatin1() + '\r');
 }
 
@@ -243,7 +271,7 @@ void TVKDataLogProtocol::VaComm1RxChar(const QByteArray &block)
 {
     if (block.isEmpty())
         return;
-    m_lastRx.restart();
+    m_lastRx = m_time->NowMs();
     switch (DwnType) {
     case logTypeData:
         DoEvent(block);
@@ -259,7 +287,7 @@ void TVKDataLogProtocol::VaComm1RxChar(const QByteArray &block)
         LogBlock(block);
         Receive(block);
         if (m_download) {
-            // The silence counts from the last block (m_lastRx); the timer itself is re-armed only
+            // The silence counts from the last block (m_lastRx); the wake-up itself is re-armed only
             // when it fires (restarting it per block costs more than the block).
             const int before = ByteCounter / 1000;
             ByteCounter += block.size();
@@ -338,7 +366,7 @@ int TVKDataLogProtocol::DoFileSize()
         emit progress(false, 0, 0, QString());
         // The content cannot be framed: what follows is dropped until the line is quiet.
         m_discarding = true;
-        m_silence.start(m_iv.discardQuiet);
+        m_time->Arm(m_iv.discardQuiet);
         return -1;
     }
     FileSize = static_cast<double>(size);
@@ -364,7 +392,7 @@ void TVKDataLogProtocol::BeginContent(qint64 size)
 
 void TVKDataLogProtocol::FinishReply()
 {
-    m_silence.stop();
+    m_time->Disarm();
     if (DwnType == logTypeConf) {
         tReadFile.stop();
         if (FileSize <= 0) {
@@ -420,14 +448,14 @@ void TVKDataLogProtocol::FailReply(const QString &reason)
         ResetReply();
         // What follows a broken reply is dropped until the line is quiet; then the read is retried.
         m_discarding = true;
-        m_silence.start(m_iv.discardQuiet);
+        m_time->Arm(m_iv.discardQuiet);
         return;
     }
     const bool wasDownload = m_download;
     ResetReply();
     m_download = false;
     m_discarding = true;
-    m_silence.start(m_iv.discardQuiet);
+    m_time->Arm(m_iv.discardQuiet);
     if (!wasDownload)
         return;
     emit progress(false, 0, 0, QString());
@@ -440,8 +468,9 @@ void TVKDataLogProtocol::FailReply(const QString &reason)
 void TVKDataLogProtocol::OnSilence()
 {
     if (m_discarding) {
-        if (m_lastRx.isValid() && m_lastRx.elapsed() < m_iv.discardQuiet) {
-            m_silence.start(static_cast<int>(m_iv.discardQuiet - m_lastRx.elapsed()) + 1);
+        const qint64 quiet = m_lastRx < 0 ? m_iv.discardQuiet : m_time->NowMs() - m_lastRx;
+        if (quiet < m_iv.discardQuiet) {
+            m_time->Arm(static_cast<int>(m_iv.discardQuiet - quiet) + 1);
             return;
         }
         m_discarding = false;
@@ -461,8 +490,9 @@ void TVKDataLogProtocol::OnSilence()
     }
     if (!m_download)
         return;
-    if (m_lastRx.isValid() && m_lastRx.elapsed() < m_iv.downloadSilence) {
-        m_silence.start(static_cast<int>(m_iv.downloadSilence - m_lastRx.elapsed()) + 1);
+    const qint64 silence = m_lastRx < 0 ? m_iv.downloadSilence : m_time->NowMs() - m_lastRx;
+    if (silence < m_iv.downloadSilence) {
+        m_time->Arm(static_cast<int>(m_iv.downloadSilence - silence) + 1);
         return;
     }
     FailReply(Msg(m_inContent || m_expectClose || !sMsg.isEmpty() ? "LOG_ReplyCut" : "LOG_ReplySilent"));

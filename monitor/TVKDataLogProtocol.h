@@ -9,7 +9,6 @@
 // temporary file renamed on success; a reply cut short, a silent line or a size that is no number
 // is reported as a failure and leaves no file. The configuration read takes the same framing.
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -36,6 +35,20 @@ public:
     virtual void Write(const QByteArray &bytes) = 0;
 };
 
+// The clock and the one wake-up that a reply's silence is measured by. The program runs them on a
+// monotonic clock and a QTimer; a test gives its own and moves time by hand, so a transfer that
+// lasts minutes is checked at once and no load on the machine can shift it.
+class IVKDataLogTime
+{
+public:
+    virtual ~IVKDataLogTime() = default;
+    virtual qint64 NowMs() const = 0;
+    // Calls WakeUp once, ms from now; arming again replaces the wake-up armed before.
+    virtual void Arm(int ms) = 0;
+    virtual void Disarm() = 0;
+    std::function<void()> WakeUp;
+};
+
 class TVKDataLogProtocol : public QObject
 {
     Q_OBJECT
@@ -56,6 +69,8 @@ public:
     ~TVKDataLogProtocol() override;
 
     void SetIntervals(const Intervals &i);
+    // Replaces the clock and wake-up of the reply silence (tests); call it before any request.
+    void SetTime(std::unique_ptr<IVKDataLogTime> time);
     const Intervals &GetIntervals() const { return m_iv; }
     IVKDataLogLine &Line() { return m_line; }
 
@@ -164,8 +179,8 @@ private:
     qint64 m_remaining = 0;
     std::unique_ptr<QSaveFile> m_file;
     QByteArray m_conf;              // configuration content
-    QTimer m_silence;               // download silence / discard quiet
-    QElapsedTimer m_lastRx;         // since the last block of a download
+    std::unique_ptr<IVKDataLogTime> m_time;   // download silence / discard quiet
+    qint64 m_lastRx = -1;           // ms of m_time at the last block; -1 none since the request
     QList<QByteArray> m_records;
     int m_writeIdx = -1;
     bool m_progressDots = false;

@@ -81,6 +81,9 @@ public:
     bool ReadFile(const QString &path);
     // Stops the read: nothing shown changes.
     void CancelRead();
+    // The read's tick (every 100 ms while reading): progress into the wait box, and the wait box's
+    // Cancel taken as the viewer's own. Public so that tests take the tick themselves.
+    void Poll();
     // Width of the plot in pixels: the chart shows no more points than it can draw.
     void SetPlotWidth(int pixels);
 
@@ -116,7 +119,6 @@ signals:
 private:
     struct Job;
     struct Result;
-    void Poll();
     void Finish(int id, const Result &result);
     void Refuse(const QString &name, const QString &reason);
     void Apply(const VKLogFile &file);

@@ -71,6 +71,11 @@ TEST(LogConfTable, ListAndTypedEntriesKeepTheirOwnMaximumAndRefuseWhatDoesNotFit
         EXPECT_EQ(t.Cell(1, TVKLogConfTable::_COL_Par), "12") << bad;
         EXPECT_EQ(t.SaveLogConfTab[0].Par, 12) << bad;
     }
+    // A list position before the first or past the last of the ten chooses nothing.
+    for (int item : {-1, 10}) {
+        EXPECT_FALSE(t.ChooseItem(1, item)) << item;
+        EXPECT_EQ(t.SaveLogConfTab[0].Par, 12) << item;
+    }
     // 50000.0 with one decimal is 500000 typed: refused, not cut; from the list it fits.
     ASSERT_TRUE(t.ChooseItem(1, 2));
     EXPECT_EQ(t.SaveLogConfTab[0].MaxVal, 50000);

@@ -1,8 +1,12 @@
 // The logger protocol engine on a fake line: framing of every reply however the line cuts it,
 // errors that leave no file, names the unit may not impose, keep-alive and configuration pacing.
+#include "FormMSG.h"
+#include "TVKCommLog.h"
 #include "TVKDataLogProtocol.h"
+#include "VKFuncLang.h"
 #include "VKMsgBox.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,6 +32,29 @@ struct FakeLine : IVKDataLogLine {
             return;
         writes << b;
         times << clock.elapsed();
+    }
+};
+
+// The protocol's clock and wake-up in the test's hands: time moves only when the test moves it,
+// so a transfer of minutes runs at once and no load on the machine shifts it.
+class VirtualTime : public IVKDataLogTime
+{
+public:
+    qint64 now = 0;
+    qint64 due = -1;
+    qint64 NowMs() const override { return now; }
+    void Arm(int ms) override { due = now + ms; }
+    void Disarm() override { due = -1; }
+    // Moves time on by ms; a wake-up that falls due on the way fires at its own time.
+    void Advance(qint64 ms)
+    {
+        const qint64 end = now + ms;
+        while (due >= 0 && due <= end) {
+            now = due;
+            due = -1;
+            WakeUp();
+        }
+        now = end;
     }
 };
 
@@ -90,9 +117,10 @@ TEST_F(Proto, DownloadKeepsContentByteForByteWhereverTheLineSplitsTheReply)
         QFile::remove(target());
         int done = 0;
         QObject::connect(p.get(), &TVKDataLogProtocol::downloadDone, [&] { ++done; });
+        p->WD_Start();
         p->RequestFile("LOG1.csv", target());
         ASSERT_EQ(line.writes.last(), QByteArray("rLOG1.csv\r"));
-        EXPECT_FALSE(p->WDRunning());
+        EXPECT_FALSE(p->WDRunning());   // the keep-alive stops until the reply ends
         p->VaComm1RxChar(reply.left(cut));
         p->VaComm1RxChar(reply.mid(cut));
         ASSERT_EQ(done, 1) << "cut at " << cut;
@@ -203,13 +231,16 @@ TEST_F(Proto, EveryBrokenDownloadIsReportedAndLeavesNoFile)
         }
         int done = 0;
         QString failed;
+        bool progressShown = false;
         QObject::connect(p.get(), &TVKDataLogProtocol::downloadDone, [&] { ++done; });
         QObject::connect(p.get(), &TVKDataLogProtocol::downloadFailed, [&](const QString &r) { failed = r; });
+        QObject::connect(p.get(), &TVKDataLogProtocol::progress, [&](bool s, int, int, const QString &) { progressShown = s; });
         shown.clear();
         p->RequestFile("LOG1.csv", target());
         p->VaComm1RxChar(c.reply);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, 2000)) << c.what;
         EXPECT_EQ(done, 0) << c.what;
+        EXPECT_FALSE(progressShown) << c.what;   // the progress bar goes with the failure
         EXPECT_EQ(readTarget(), QByteArray("kept")) << c.what;
         EXPECT_TRUE(noStrayFiles()) << c.what;
         ASSERT_EQ(shown.size(), 1u) << c.what;
@@ -218,6 +249,134 @@ TEST_F(Proto, EveryBrokenDownloadIsReportedAndLeavesNoFile)
         EXPECT_TRUE(p->WDRunning()) << c.what;
         EXPECT_TRUE(p->ExitLogRunning()) << c.what;
     }
+}
+
+// The silence that fails a download counts from the last block, not from the request: a slow
+// download whose blocks each come within the window completes however long it lasts in all; one
+// gap longer than the window fails it as cut, and nothing of it is kept.
+TEST_F(Proto, ADownloadFailsOnAGapLongerThanTheSilenceNeverOnItsLength)
+{
+    const QByteArray content = QByteArray("Time;T1\r\n").repeated(40);
+    const QByteArray reply = fileReply(content);
+    const int blocks = 12;
+    const int step = (int(reply.size()) + blocks - 1) / blocks;
+    struct Case {
+        const char *what;
+        int gap;      // before every block
+        int longGap;  // before the middle block
+        bool completes;
+    } cases[] = {
+        {"every gap just within the window", 4999, 4999, true},
+        {"one gap just past the window", 4999, 5001, false},
+        {"one gap far past the window", 1000, 20000, false},
+    };
+    for (const Case &c : cases) {
+        make();
+        auto *time = new VirtualTime;
+        p->SetTime(std::unique_ptr<IVKDataLogTime>(time));
+        TVKDataLogProtocol::Intervals iv = p->GetIntervals();
+        iv.downloadSilence = 5000;
+        p->SetIntervals(iv);
+        QFile::remove(target());
+        int done = 0;
+        QString failed;
+        QObject::connect(p.get(), &TVKDataLogProtocol::downloadDone, [&] { ++done; });
+        QObject::connect(p.get(), &TVKDataLogProtocol::downloadFailed, [&](const QString &r) { failed = r; });
+        p->RequestFile("LOG1.csv", target());
+        for (int k = 0; k < blocks; ++k) {
+            time->Advance(k == blocks / 2 ? c.longGap : c.gap);
+            p->VaComm1RxChar(reply.mid(k * step, step));
+        }
+        time->Advance(60000);
+        ASSERT_GT(time->now, 5 * iv.downloadSilence) << c.what;
+        if (c.completes) {
+            EXPECT_EQ(done, 1) << c.what;
+            EXPECT_TRUE(failed.isEmpty()) << c.what << ": " << failed.toStdString();
+            EXPECT_EQ(readTarget(), content) << c.what;
+            continue;
+        }
+        EXPECT_EQ(done, 0) << c.what;
+        EXPECT_EQ(failed, LNG_GetString("MSG", "LOG_ReplyCut")) << c.what;
+        EXPECT_EQ(readTarget(), QByteArray("<missing>")) << c.what;
+        EXPECT_TRUE(noStrayFiles()) << c.what;
+        EXPECT_TRUE(p->WDRunning()) << c.what;
+    }
+    // A request the unit never answers fails as silent once the window has passed, not before.
+    make();
+    auto *time = new VirtualTime;
+    p->SetTime(std::unique_ptr<IVKDataLogTime>(time));
+    QString failed;
+    QObject::connect(p.get(), &TVKDataLogProtocol::downloadFailed, [&](const QString &r) { failed = r; });
+    TVKDataLogProtocol::Intervals iv = p->GetIntervals();
+    iv.downloadSilence = 5000;
+    p->SetIntervals(iv);
+    p->RequestFile("LOG1.csv", target());
+    time->Advance(4999);
+    EXPECT_TRUE(failed.isEmpty());
+    time->Advance(1);
+    EXPECT_EQ(failed, LNG_GetString("MSG", "LOG_ReplySilent"));
+}
+
+// A delete sent while a download runs abandons the download: what had arrived is not kept, and
+// the bytes that follow are no download (no progress, no file).
+TEST_F(Proto, ADeleteDuringADownloadAbandonsIt)
+{
+    QList<bool> progress;
+    QObject::connect(p.get(), &TVKDataLogProtocol::progress, [&](bool shown, int, int, const QString &) { progress << shown; });
+    const QByteArray reply = fileReply(QByteArray(3000, 'x'));
+    p->RequestFile("LOG1.csv", target());
+    p->VaComm1RxChar(reply.left(1500));
+    ASSERT_FALSE(progress.isEmpty());
+    p->DeleteFile("LOG2.csv");
+    EXPECT_EQ(line.writes.last(), QByteArray("dLOG2.csv\r"));
+    progress.clear();
+    p->VaComm1RxChar(reply.mid(1500, 700));
+    p->VaComm1RxChar(reply.mid(2200));
+    EXPECT_TRUE(progress.isEmpty());
+    EXPECT_EQ(readTarget(), QByteArray("<missing>"));
+    EXPECT_TRUE(noStrayFiles());
+}
+
+// A download whose file cannot be written is no success: it fails naming the file, in one red box.
+TEST_F(Proto, ADownloadThatCannotBeWrittenFailsNamingTheFile)
+{
+    const QString file = dir.filePath("gone/out.csv");
+    int done = 0;
+    QString failed;
+    QObject::connect(p.get(), &TVKDataLogProtocol::downloadDone, [&] { ++done; });
+    QObject::connect(p.get(), &TVKDataLogProtocol::downloadFailed, [&](const QString &r) { failed = r; });
+    p->RequestFile("LOG1.csv", file);
+    p->VaComm1RxChar(fileReply("Time;T1\r\n1;2\r\n"));
+    EXPECT_EQ(done, 0);
+    EXPECT_TRUE(failed.startsWith(file)) << failed.toStdString();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].colour, VKclAlarm);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("gone/out.csv")));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(p->WDRunning());
+    EXPECT_TRUE(p->ExitLogRunning());
+}
+
+// When the link goes away every timer stops and the reply under way is dropped: nothing is
+// retried, kept alive, paced or watched on a line that is gone.
+TEST_F(Proto, StopAllStopsEveryTimerAndTheReplyUnderWay)
+{
+    p->WriteConfiguration({QByteArray(13, 'a'), QByteArray(13, 'b')});
+    p->LogConfigLoad();
+    p->VaComm1RxChar("RF0000000");
+    p->WD_Start();
+    ASSERT_TRUE(p->tmrSendConf.isActive());
+    ASSERT_TRUE(p->tReadFile.isActive());
+    ASSERT_TRUE(p->ExitLogRunning());
+    ASSERT_TRUE(p->WDRunning());
+    ASSERT_TRUE(p->ReplyUnderWay());
+    p->StopAll();
+    EXPECT_FALSE(p->tmrSendConf.isActive());
+    EXPECT_FALSE(p->tReadFile.isActive());
+    EXPECT_FALSE(p->ExitLogRunning());
+    EXPECT_FALSE(p->WDRunning());
+    EXPECT_FALSE(p->WritingConfiguration());
+    EXPECT_FALSE(p->ReplyUnderWay());
 }
 
 TEST_F(Proto, ConfigurationReadRetriesOnlyAfterAnEmptyReplyOrSilenceAtMostSixTimes)
@@ -285,4 +444,30 @@ TEST_F(Proto, ConfigurationWriteIsPacedAndHoldsTheKeepAliveBack)
     for (int i = 1; i < 4; ++i)
         EXPECT_GE(line.times[i] - line.times[i - 1], 25) << i;
     EXPECT_TRUE(p->WDRunning());
+}
+
+// Without sinks of its own the protocol writes its traffic into the communication log window's
+// polling log, and the received bytes there only while "Show Data" is ticked.
+TEST(ProtoDefaultLog, TrafficGoesToThePollingLogWithTheDataOnlyWhenShowDataIsTicked)
+{
+    TVKCommLog commLog;
+    TFormMSG form{commLog};
+    FormMSG = &form;
+    form.CBLogLoggingFunc->setChecked(true);
+    FakeLine line;
+    for (bool showData : {false, true}) {
+        form.CBLogLoggingFuncShowData->setChecked(showData);
+        form.LogMsgList.Clear();
+        TVKDataLogProtocol p(line);
+        p.GetFileList();
+        p.VaComm1RxChar("FLa.csv#");
+        const QStringList lines = form.LogMsgList.Lines();
+        // The timers' creation is logged too.
+        for (const char *t : {"WD Create", "WDtExitLog Create", "tReadFile Create"})
+            EXPECT_EQ(lines.filter(t).size(), 1) << t;
+        EXPECT_EQ(lines.filter("Send-> <b>g</b>").size(), 1) << showData;
+        EXPECT_EQ(lines.filter("Data:").size(), showData ? 1 : 0) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.filter("FLa.csv#").size(), showData ? 1 : 0) << showData;
+    }
+    FormMSG = nullptr;
 }

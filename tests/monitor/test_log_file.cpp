@@ -202,6 +202,10 @@ TEST(LogFile, TextDecoding)
 {
     EXPECT_EQ(VKLogDecode(QByteArray("T;\xc2\xb0" "C")), QString::fromUtf8("T;\xc2\xb0" "C"));
     EXPECT_EQ(VKLogDecode(QByteArray("T;\xb0" "C")), QString::fromLatin1("T;\xb0" "C"));
+    // Bytes that end inside a character are no UTF-8, whatever follows them in memory.
+    const QByteArray e = "a\xc3\xa9";
+    EXPECT_TRUE(VKLogIsUtf8(e));
+    EXPECT_FALSE(VKLogIsUtf8(QByteArrayView(e.constData(), 2)));
     // A file is one or the other as a whole; a UTF-8 mark before the period is no part of it.
     const struct {
         QByteArray text;
@@ -258,6 +262,18 @@ TEST(LogFile, PlotPointsKeepEveryPeakAndShowTheSpanZoomedIn)
     VKLogFile small;
     ASSERT_EQ(VKReadLog("2\nT;A\n0;1\n1;3\n", small), VKLogError::None);
     EXPECT_EQ(VKLogPlotPoints(small.columns[0], 100, 200, width), QList<QPointF>({{0, 1}, {2, 3}}));
+    // The first sample is its pixel column's smallest or largest value like any other.
+    QByteArray edge = "1\nT;A;B\n0;-5;50\n";
+    for (int i = 1; i < 10; ++i)
+        edge += QByteArray::number(i) + ';' + QByteArray::number(i) + ';' + QByteArray::number(i) + '\n';
+    VKLogFile first;
+    ASSERT_EQ(VKReadLog(edge, first), VKLogError::None);
+    const QList<QPointF> low = VKLogPlotPoints(first.columns[0], 0, 9, 2);
+    EXPECT_TRUE(low.contains(QPointF(0, -5))) << low.size();
+    EXPECT_TRUE(low.contains(QPointF(9, 9)));
+    const QList<QPointF> high = VKLogPlotPoints(first.columns[1], 0, 9, 2);
+    EXPECT_TRUE(high.contains(QPointF(0, 50))) << high.size();
+    EXPECT_TRUE(high.contains(QPointF(5, 5)));
 }
 
 TEST(LogFile, DemoFilesReadWhole)

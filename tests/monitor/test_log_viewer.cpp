@@ -340,6 +340,42 @@ TEST_F(LogViewerTest, ASecondOpenOrCancelStopsTheReadAndFreesWhatItHeld)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// The wait box's Cancel stops a read as the viewer's own does, at the read's next tick; closing the
+// viewer while a file is read stops the read too. Either way nothing is shown or told, and what
+// the read held is freed.
+TEST_F(LogViewerTest, TheWaitBoxCancelOrClosingTheViewerStopsARead)
+{
+    QByteArray big = "1\nTime;A;B\n";
+    for (int i = 0; i < 300000; ++i)
+        big += QByteArray::number(i) + ";7;8\n";
+    const QString path = write("big.csv", big);
+    const int before = VKLogData::Alive();
+    TFormWait2 wait;
+    FormWait2 = &wait;
+    {
+        TFrameLogViewer v;
+        open(v, write("small.csv", "3\nt;X;Y\n0;1;2\n1;4;5\n"));
+        ASSERT_EQ(v.SGData->model()->rowCount(), 2);
+        answer = path;
+        v.TBOpen->click();
+        ASSERT_TRUE(v.Logic().Reading());
+        VKWaitCancel = true;
+        v.Logic().Poll();
+        EXPECT_FALSE(v.Logic().Reading());
+        EXPECT_TRUE(v.PBRead->isHidden());
+        EXPECT_FALSE(wait.isVisible());
+        EXPECT_EQ(v.SGData->model()->rowCount(), 2);
+        EXPECT_EQ(VKLogData::Alive(), before + 1);
+
+        v.TBOpen->click();
+        ASSERT_TRUE(v.Logic().Reading());
+    }
+    FormWait2 = nullptr;
+    VKWaitCancel = false;
+    EXPECT_EQ(VKLogData::Alive(), before);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 // A long file: the table takes its rows from the file as they are asked for, and the chart gets
 // no more points than its plot has pixel columns for, keeping every peak; zoomed in, it gets the
 // points themselves.
@@ -447,6 +483,13 @@ TEST_F(LogViewerTest, GraphToolsAndDisplayRange)
     EXPECT_EQ(v.AxisX()->min(), 120);
     EXPECT_EQ(v.AxisX()->max(), 220);
     EXPECT_EQ(v.SEGraphRangeTo->value(), 220);
+    // At the limit: a start at exactly 50 periods is moved past as well, one below it is not.
+    for (const auto &[start, end] : {std::pair{100, 200}, std::pair{99, 100}}) {
+        v.SEGraphRangeStart->setValue(start);
+        open(v, write("four.csv", FourColumns));
+        EXPECT_EQ(v.AxisX()->min(), start);
+        EXPECT_EQ(v.AxisX()->max(), end) << start;
+    }
     auto gridShown = [&] {
         for (int i = 0; i < VKLogSeriesCount; ++i)
             if (v.SerieAxis(i)->isVisible() && v.SerieAxis(i)->isGridLineVisible())

@@ -65,6 +65,12 @@ TEST(ScopeCatalogue, SamplesEachFamilyTable)
         {"C voltage", TScopeFamily::TalixC, 4, [](FakeSource &s) { s.eng[11] = 115; s.raw[38] = 1; s.eng[38] = 230; s.dec[38] = 0; }, 115, 50, 0},
         {"C entry 7 keeps decimals", TScopeFamily::TalixC, 7, [](FakeSource &) {}, 100, 100, -1},
         {"C raw 46", TScopeFamily::TalixC, 8, [](FakeSource &s) { s.raw[46] = 1234; s.raw[53] = 2468; s.dec[46] = 2; }, 12.34, 50, 2},
+        // Register 53 divides: at 1 it is taken, at 0 the entry stays at 0.
+        {"C 46 of 53", TScopeFamily::TalixC, 6, [](FakeSource &s) { s.raw[46] = 617; s.raw[53] = 1234; s.dec[53] = 1; }, 50, 50, 1},
+        {"C 46 of 53, register 53 at 1", TScopeFamily::TalixC, 6, [](FakeSource &s) { s.raw[46] = 3; s.raw[53] = 1; }, 300, 300, 0},
+        {"C 46 of 53, register 53 at 0", TScopeFamily::TalixC, 6, [](FakeSource &s) { s.raw[46] = 3; s.dec[53] = 1; }, 0, 0, 1},
+        {"C raw 46, register 53 at 1", TScopeFamily::TalixC, 8, [](FakeSource &s) { s.raw[46] = 3; s.raw[53] = 1; s.dec[46] = 1; }, 0.3, 300, 1},
+        {"C raw 46, register 53 at 0", TScopeFamily::TalixC, 8, [](FakeSource &s) { s.raw[46] = 1234; s.dec[46] = 2; }, 0, 0, 2},
         // TALIX M
         {"M entry 7", TScopeFamily::TalixM, 7, [](FakeSource &) {}, 100, 100, -1},
         {"M load voltage", TScopeFamily::TalixM, 1, [](FakeSource &s) { s.eng[10] = 50; s.raw[42] = 1023; s.raw[50] = 100; }, 50, 50, -1},
@@ -72,6 +78,8 @@ TEST(ScopeCatalogue, SamplesEachFamilyTable)
         {"M load voltage, no full scale", TScopeFamily::TalixM, 1, [](FakeSource &s) { s.eng[10] = 240; }, 240, 0, -1},
         {"M current", TScopeFamily::TalixM, 2, [](FakeSource &s) { s.eng[57] = 0.5; s.raw[50] = 1; }, 50, 50, -1},
         {"M current, register 50 at 0", TScopeFamily::TalixM, 2, [](FakeSource &s) { s.eng[57] = 0.5; }, 0, 0, -1},
+        {"M 46 of 53, register 53 at 1", TScopeFamily::TalixM, 6, [](FakeSource &s) { s.raw[46] = 3; s.raw[53] = 1; }, 300, 300, -1},
+        {"M 46 of 53, register 53 at 0", TScopeFamily::TalixM, 6, [](FakeSource &s) { s.raw[46] = 3; }, 0, 0, -1},
         // TALIX HP
         {"HP raw81=1", TScopeFamily::TalixHP, 1, [](FakeSource &s) { s.raw[81] = 1; s.eng[123] = 20; s.eng[124] = 99; s.eng[65] = 40; }, 20, 50, -1},
         {"HP zero scale", TScopeFamily::TalixHP, 2, [](FakeSource &s) { s.eng[97] = 20; }, 20, 0, -1},
@@ -195,7 +203,7 @@ TEST(ScopeCsv, CellsLinesAndByteOrderMark)
 {
     const struct { const char *in, *out; } cells[] = {
         {"", "\"\""}, {"abc", "abc"}, {"a\"b", "\"a\"\"b\""}, {"1,5", "\"1,5\""},
-        {"a\r\nb", "\"a\x0b" "b\""}, {"12.50", "12.50"},
+        {"a\r\nb", "\"a\x0b" "b\""}, {"12.50", "12.50"}, {"a\nb", "\"a\nb\""}, {"a\rb", "\"a\rb\""},
     };
     for (const auto &c : cells)
         EXPECT_EQ(VKScopeCsvCell(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;

@@ -31,6 +31,7 @@
 #include <QMap>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -168,6 +169,22 @@ TEST_F(ExpertTable, RowsSkipDisabledParametersAndSplitTheNameByPage)
     EXPECT_EQ(sv.Cell(r1, TVKExpertTable::ColName), "MODEFi");
     EXPECT_EQ(tx.Cell(tx.RowOfPar(1), TVKExpertTable::ColName), "MODE");   // the TALIX page splits at 4
     EXPECT_EQ(tx.Cell(tx.RowOfPar(1), TVKExpertTable::ColDesc), "Firing mode of the unit");
+}
+
+// A key written twice in the model's table reads as its first row, as every lookup does.
+TEST_F(ExpertTable, AKeyWrittenTwiceReadsAsItsFirstRow)
+{
+    TLNGLang2System own{QStringLiteral("MAIN")};
+    own.SetRows({row("EXPERT_SV3PH", "001", "MODEFiring mode of the unit"), row("EXPERT_SV3PH", "001", "XXXXanother text"),
+                 row("EXPERT_SV3PH", "004", "SETPSet point")});
+    own.ChangeLang(2);
+    LNG_SetModelTable(&own, 4);
+    TVKExpertTable t(TVKExpertTable::Page::SV3PH);
+    bind(t);
+    EXPECT_EQ(t.Cell(t.RowOfPar(1), TVKExpertTable::ColName), "MODE");
+    EXPECT_EQ(t.Cell(t.RowOfPar(1), TVKExpertTable::ColDesc), "Firing mode of the unit");
+    EXPECT_EQ(t.Cell(t.RowOfPar(4), TVKExpertTable::ColName), "SETP");
+    LNG_SetModelTable(&texts, 4);
 }
 
 // Numbers with 0 to 3 decimals are shown with them; any other rule shows the rounded whole number.
@@ -481,6 +498,26 @@ public:
 };
 
 // Print in the page's menu shows the table's print preview.
+// The page's own controls take their captions from section "EXPERTSV3PH" of the language table.
+TEST_F(ExpertTable, ControlsTakeTheirCaptionsFromTheLanguageTable)
+{
+    TLNGLang2System own{QStringLiteral("MAIN")};
+    own.SetRows({row("EXPERTSV3PH", "actPrint", "Print table"), row("EXPERTSV3PH", "actSearch", "Find"),
+                 row("EXPERTSV3PH", "lblModel", "Unit model"), row("EXPERTSV3PH", "lblOption", "Options"),
+                 row("EXPERTSV3PH", "lblLastError", "Last error seen"), row("EXPERTSV3PH", "actFastTune", "Quick settings")});
+    own.ChangeLang(2);
+    LNG_SetMainTable(&own);
+    TFormExpertSV3PH page(&rec);
+    page.VKLanguage();
+    EXPECT_EQ(page.actPrint->text(), "Print table");
+    EXPECT_EQ(page.actSearch->text(), "Find");
+    EXPECT_EQ(page.lblModel->text(), "Unit model");
+    EXPECT_EQ(page.lblOption->text(), "Options");
+    EXPECT_EQ(page.lblLastError->text(), "Last error seen");
+    EXPECT_EQ(page.TBFastTune->text(), "Quick settings");
+    LNG_SetMainTable(&texts);
+}
+
 TEST_F(ExpertTable, PrintInTheMenuShowsTheTablesPreview)
 {
     TFormExpertSV3PH page(&rec);

@@ -151,5 +151,11 @@ TEST(ExpertTablePtyVK, PageRefreshesOnlyAfterTheUnitAnsweredItsProbe)
         page.GoOnLine();
         EXPECT_TRUE(page.OnLine) << key;
         EXPECT_TRUE(page.RefreshRunning()) << key;
+
+        // Showing the page is what takes it on line.
+        TFormExpertSV3PH shown(rig.recipe());
+        shown.show();
+        EXPECT_TRUE(shown.OnLine) << key;
+        EXPECT_TRUE(shown.RefreshRunning()) << key;
     }
 }

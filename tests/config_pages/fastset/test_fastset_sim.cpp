@@ -8,6 +8,7 @@
 #include "VKTalixCRegs.h"
 #include "VKTalixZelPoller.h"
 #include "VKUnitWordsTalixC.h"
+#include "VKIni.h"
 #include "VKWitzFastSet.h"
 
 #include <QTimer>
@@ -90,6 +91,33 @@ TEST(FastSetOnThePty, ConnectionChecksTheModelAndTheUnitType)
                                             rig.sim.model.reg(121), rig.strum()->VKType,
                                             rig.sim.model.reg(36), QLatin1String(c.required)));
     }
+}
+
+// Connect while a search already walks the baud rates starts no second one underneath it: not
+// found, and nothing goes on the line.
+TEST(FastSetOnThePty, ConnectDuringAnotherSearchFindsNothingAndSendsNothing)
+{
+    FastSetRig rig("TALIXC", "TALIXC", TalixCUnit::Options{});
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TVKWitzFastSet w;
+    w.FormShow(rig.recipe());
+    w.Next();
+    const size_t mark = rig.trace().size();
+    rig.port.VKSetSerialPortSV_InExecution = true;
+    w.GBConnectClick();
+    rig.port.VKSetSerialPortSV_InExecution = false;
+    EXPECT_EQ(w.lblSerch, QStringLiteral("NOT Found"));
+    EXPECT_FALSE(w.SM_Step1);
+    EXPECT_TRUE(w.ConnectEnabled);
+    EXPECT_EQ(rig.trace().size(), mark);
+
+    // Once no other search runs, the unit is found and answers, so even with the option that
+    // stops at a failed search the connection goes on.
+    OptUnitNotFound = true;
+    w.GBConnectClick();
+    OptUnitNotFound = false;
+    EXPECT_EQ(w.lblSerch, QStringLiteral("Found"));
+    EXPECT_TRUE(w.SM_Step1);
 }
 
 TEST(FastSetOnThePty, SendThroughTheThreadForcesTheWritesInOrderWithTheirPauses)

@@ -22,6 +22,7 @@
 #include <QToolBox>
 #include <gtest/gtest.h>
 #include <map>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -41,9 +42,12 @@ public:
     std::vector<std::pair<int, uint16_t>> forced, direct;
 
     bool ThreadRunning() const override { return thread; }
+    std::function<void()> duringSearch;
     bool Search() override
     {
         ++searches;
+        if (duringSearch)
+            duringSearch();
         return found;
     }
     bool LastFailed() const override { return !found; }
@@ -274,7 +278,20 @@ TEST_F(FastSetWizard, ConnectionCopiesTheUnitIntoTheRecipeAndShowsItsGroups)
 {
     open(false);
     w->Next();
+    // While the search runs the page says so, spins, and Connect cannot start another one.
+    QString label;
+    bool spinning = false, connectOffered = true;
+    link.duringSearch = [&] {
+        label = w->lblSerch;
+        spinning = w->Searching;
+        connectOffered = w->ConnectEnabled;
+    };
     w->GBConnectClick();
+    EXPECT_EQ(label, QStringLiteral("Searching..."));
+    EXPECT_TRUE(spinning);
+    EXPECT_FALSE(connectOffered);
+    EXPECT_FALSE(w->Searching);
+    EXPECT_TRUE(w->ConnectEnabled);
     EXPECT_EQ(link.searches, 1);
     EXPECT_EQ(link.reads, 1);
     EXPECT_EQ(w->lblSerch, QStringLiteral("Found"));
@@ -540,9 +557,21 @@ TEST_F(FastSetWizard, UnconfirmedWritesGiveTheRedReportNeverTheSuccessText)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].colour, VKclAlarm);
     EXPECT_FALSE(w->SendReport().isEmpty());
+    // Asked again, the whole sequence goes out again, from its first entry.
+    const auto firstSend = link.forced;
+    link.refused.clear();
+    link.forced.clear();
+    messages.clear();
+    w->GoTo(TVKWitzFastSet::PgSend);
+    sendAll();
+    EXPECT_EQ(link.forced, firstSend);
+    EXPECT_TRUE(w->FailedWrites().empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].colour, VKclInfo);
 
     // Without the thread: unlocked first, one red message per failed write, locked again after.
     messages.clear();
+    link.refused = {20, 136};
     link.thread = false;
     link.forced.clear();
     open(false);

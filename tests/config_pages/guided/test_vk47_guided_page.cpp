@@ -371,6 +371,16 @@ TEST_F(VK47Page, FileCommandsReachTheHost)
     EXPECT_EQ(calls, QStringList({"open", "save", "saveas", "print:0", "offline", "download", "close"}));
     EXPECT_TRUE(page.Summary().isEmpty());
     EXPECT_TRUE(page.NameText().isEmpty());
+
+    // A topic page docked when the recipe closes goes with it.
+    int freed = 0;
+    page.OnFreeTopic = [&] { ++freed; };
+    page.New();
+    page.SelectTopic(3);
+    ASSERT_EQ(page.DockedTopic(), 3);
+    page.ItemClick(G::PLClose);
+    EXPECT_EQ(page.DockedTopic(), 0);
+    EXPECT_EQ(freed, 1);
 }
 
 TEST_F(VK47Page, NoteKeepsItsFirstLineAndTheGestureTogglesTheScaleTab)

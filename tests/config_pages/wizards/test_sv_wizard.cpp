@@ -139,6 +139,15 @@ TEST_F(SvWizard, ASynchronisedRecipeKeepsItsModelCode)
     w.Show();
     EXPECT_EQ(r->Par(121)->RecBinVal, 0x3D07);
     EXPECT_EQ(r->Par(98)->RecBinVal, 1);   // the other presets are written all the same
+    w.Cancel();
+    // One never read from a unit takes the model's code, whatever it held.
+    TVKRecipesSV3PH *u = fresh("SOLVARA3PH");
+    ASSERT_NE(u, nullptr);
+    u->Par(121)->RecBinVal = 0x3D07;
+    u->Syncronized = false;
+    w.SetRecipe(u);
+    w.Show();
+    EXPECT_EQ(u->Par(121)->RecBinVal, 61);
 }
 
 TEST_F(SvWizard, ConnectionsOfferedByModel)
@@ -391,8 +400,14 @@ TEST_F(SvWizard, HelpByPageAndNumber)
     w.GoTo(W::OPFeedBack);
     choose(W::OPFeedBack, 3);
     EXPECT_EQ(w.HelpSection(W::OPFeedBack), "HELP_64_Feed-BackVxi");
-    w.GoTo(W::OPRetrans);
-    EXPECT_EQ(w.HelpSection(W::OPRetrans), "HELP_SV_Retransm");
+    // The pages whose buttons have no help of their own show the page's, refreshed.
+    const std::pair<int, const char *> general[] = {
+        {W::OPInput, "HELP_SV_InputType"}, {W::OPCurrentLimit, "HELP_SV_CurrentLimit"}, {W::OPRetrans, "HELP_SV_Retransm"}};
+    for (const auto &[page, key] : general) {
+        w.GoTo(page);
+        EXPECT_EQ(w.HelpSection(page), key) << page;
+        EXPECT_TRUE(w.LastHelpRefresh()) << page;
+    }
     w.Cancel();
 
     show("VK58E3PH");
@@ -402,6 +417,33 @@ TEST_F(SvWizard, HelpByPageAndNumber)
     EXPECT_EQ(w.EnterTarget("SELoadVoltage"), "CBAux");
     EXPECT_EQ(w.EnterTarget("SEDTime"), "OPFiring");
     EXPECT_EQ(w.EnterTarget("SERet4"), "OPRetrans");
+}
+
+// A size list takes only a position it holds: one before the first or past the last chooses
+// nothing, writes nothing and leaves Next blocked; the first and the last are taken.
+TEST_F(SvWizard, ASizeListTakesOnlyAPositionItHolds)
+{
+    TVKRecipesSV3PH *r = show("SOLVARA3PH");
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(w.Next());
+    ASSERT_TRUE(w.Next());
+    ASSERT_EQ(w.ActivePage(), W::OPCurrent);
+    const int n = int(w.Combo("CBcurrent").Items.size());
+    ASSERT_GT(n, 1);
+    const double spinMax = w.Spin("SELoadCurrent").Max;
+    const uint16_t p125 = r->Par(125)->RecBinVal;
+    for (int index : {-1, n}) {
+        w.ChooseItem("CBcurrent", index);
+        EXPECT_EQ(w.Combo("CBcurrent").Index, -1) << index;
+        EXPECT_FALSE(w.CurrentButtons().next) << index;
+        EXPECT_EQ(w.Spin("SELoadCurrent").Max, spinMax) << index;
+        EXPECT_EQ(r->Par(125)->RecBinVal, p125) << index;
+    }
+    for (int index : {0, n - 1}) {
+        w.ChooseItem("CBcurrent", index);
+        EXPECT_EQ(w.Combo("CBcurrent").Index, index);
+        EXPECT_TRUE(w.CurrentButtons().next) << index;
+    }
 }
 
 TEST_F(SvWizard, FormShowsTheStateAndPassesClicks)
