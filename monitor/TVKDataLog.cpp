@@ -200,6 +200,15 @@ TVKDataLog::TVKDataLog(IVKDataLogLine *line, IVKTestPoller *poller, QObject *par
         emit stateChanged();
     });
     connect(m_proto.get(), &TVKDataLogProtocol::exitWatchdogExpired, this, &TVKDataLog::OnExitWatchdog);
+    // The list's commands come back when a download ends, as it was offered before.
+    auto downloadEnded = [this] {
+        if (!ConnectEnabled && m_line->IsOpen()) {
+            DownloadEnabled = DeleteEnabled = true;
+            emit stateChanged();
+        }
+    };
+    connect(m_proto.get(), &TVKDataLogProtocol::downloadDone, this, downloadEnded);
+    connect(m_proto.get(), &TVKDataLogProtocol::downloadFailed, this, downloadEnded);
 
     // Creation: Connect and Set Time follow the polling thread; the rest waits for a connection.
     ConnectEnabled = SetTimeEnabled = m_poller->Exists();
@@ -493,7 +502,7 @@ void TVKDataLog::ExitWatchdogSettled()
 
 void TVKDataLog::ListClicked()
 {
-    if (!ConnectEnabled && m_line->IsOpen()) {
+    if (!ConnectEnabled && m_line->IsOpen() && !m_proto->Downloading()) {
         DownloadEnabled = DeleteEnabled = true;
         emit stateChanged();
     }
@@ -502,7 +511,7 @@ void TVKDataLog::ListClicked()
 void TVKDataLog::Download(const QString &selected)
 {
     const QString name = selected.trimmed();
-    if (name.isEmpty() || !TVKDataLogProtocol::AcceptableName(name))
+    if (name.isEmpty() || !TVKDataLogProtocol::AcceptableName(name) || m_proto->Downloading())
         return;
     VKFileRequest req;
     req.mode = VKFileRequest::Save;
@@ -518,12 +527,16 @@ void TVKDataLog::Download(const QString &selected)
     m_proto->DWN_DisabDwnMsg = false;
     ProgressText = QStringLiteral("-");
     m_proto->RequestFile(name, a.fileName);
+    // A command sent into the file's stream would cut it and leave the link without its
+    // keep-alive: nothing more is asked of the logger until the download ends.
+    DownloadEnabled = DeleteEnabled = false;
+    emit stateChanged();
 }
 
 void TVKDataLog::Delete(const QString &selected)
 {
     const QString name = selected.trimmed();
-    if (name.isEmpty() || !TVKDataLogProtocol::AcceptableName(name))
+    if (name.isEmpty() || !TVKDataLogProtocol::AcceptableName(name) || m_proto->Downloading())
         return;
     if (VKShowMsg(Msg("LOG_DeleteFile"), VKclAlarm, VKbtYesNo) != VKResYes)
         return;

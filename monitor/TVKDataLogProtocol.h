@@ -86,6 +86,7 @@ public:
     // "r" + name into file; the keep-alive stops until the reply ends.
     void RequestFile(const QString &name, const QString &file);
     void DeleteFile(const QString &name);        // "d" + name
+    bool Downloading() const { return m_download; }   // a file reply is awaited or under way
     // "fINIT000.ini", then the records, one per tmrSendConf tick, "#" after the last.
     void WriteConfiguration(const QList<QByteArray> &records);
     bool WritingConfiguration() const { return m_writeIdx >= 0; }

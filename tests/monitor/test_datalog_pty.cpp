@@ -117,7 +117,21 @@ TEST_F(DataLogPty, DownloadDeleteAndConfigurationOverTheLine)
     int done = 0;
     QObject::connect(&dl->Proto(), &TVKDataLogProtocol::downloadDone, [&] { ++done; });
     dl->Download(QStringLiteral("LOG00002.CSV"));
+    // While the file comes nothing else is asked of the logger: a click on the list offers no
+    // command, and a Delete or a second Download sends nothing into the stream.
+    EXPECT_FALSE(dl->DeleteEnabled);
+    EXPECT_FALSE(dl->DownloadEnabled);
+    dl->ListClicked();
+    EXPECT_FALSE(dl->DeleteEnabled);
+    rig.answer = VKResYes;
+    dl->Delete(QStringLiteral("LOG00001.CSV"));
+    dl->Download(QStringLiteral("LOG00001.CSV"));
     ASSERT_TRUE(rig.waitFor([&] { return done == 1; }, 5000));
+    EXPECT_TRUE(dl->DeleteEnabled);
+    EXPECT_TRUE(dl->DownloadEnabled);
+    EXPECT_TRUE(peer.hasFile("LOG00001.csv"));
+    for (const auto &c : peer.commands())
+        EXPECT_NE(c.text.rfind('d', 0), 0u) << c.text;   // no delete went out
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().toStdString(), peer.file("LOG00002.csv"));
