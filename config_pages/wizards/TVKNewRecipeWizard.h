@@ -5,6 +5,11 @@
 // rules of the size lists and the help asked for per page and number. No widgets: the forms show
 // this state and pass the user's clicks and edits back.
 //
+// The way a wizard runs is here once: showing it for a model, model presets, clicks, size lists,
+// spins, the buttons of each page, help lookup and the reset on Cancel and Finish. A wizard gives
+// its differences as tables in its constructor (page rules, spins, presets, help sections) and a
+// few hooks (what a choice writes, the firing offer, what a model or a size adds).
+//
 // Every answer goes into the active recipe at once, in the recipe value (RecBinVal), so it reaches
 // files and downloads; the wizard keeps no copy of its own.
 #include "TVKWizardLogic.h"
