@@ -23,12 +23,6 @@ TFormVK47SimpleOutPar *FormVK47SimpleOutPar = nullptr;
 TFormVK47SimpleHB *FormVK47SimpleHB = nullptr;
 
 namespace {
-const char *titleKey(int page)
-{
-    static const char *const keys[] = {"", "Pag1Title", "Pag2Title", "Pag3Title", "Pag4Title",
-                                       "Pag5Title", "Pag6Title", "Pag7Title"};
-    return keys[page];
-}
 const char *titleDesign(int page)
 {
     static const char *const designs[] = {"", "Load", "Phases", "Command type", "Firing type",
@@ -38,7 +32,7 @@ const char *titleDesign(int page)
 } // namespace
 
 TVK47OptionTopic::TVK47OptionTopic(TVKRecipesVK47 &rec, int page, QWidget *parent)
-    : TVKTopicPage(rec, titleKey(page), titleDesign(page), parent), m_vk(&rec), m_page(page)
+    : TVKTopicPage(rec, page, titleDesign(page), parent), m_vk(&rec)
 {
 }
 

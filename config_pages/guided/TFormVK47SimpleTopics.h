@@ -11,14 +11,12 @@ class TVK47OptionTopic : public TVKTopicPage
 public:
     TVK47OptionTopic(TVKRecipesVK47 &rec, int page, QWidget *parent);
     void RefreshData() override;
-    int PageNumber() const { return m_page; }
 
 protected:
     QString HelpSection(int n) const override;
     void OptionClicked(int tag) override;
 
     TVKRecipesVK47 *m_vk;
-    int m_page;
 };
 
 class TFormVK47SimpleLoad : public TVK47OptionTopic

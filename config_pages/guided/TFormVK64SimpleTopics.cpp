@@ -29,12 +29,6 @@ namespace T = VK64Topics;
 namespace R = VKGuidedRules;
 
 namespace {
-const char *titleKey(int page)
-{
-    static const char *const keys[] = {"",          "Pag1Title", "Pag2Title", "Pag3Title", "Pag4Title",
-                                       "Pag5Title", "Pag6Title", "Pag7Title", "Pag8Title"};
-    return keys[page];
-}
 const char *titleDesign(int page)
 {
     static const char *const designs[] = {"", "Load", "Phases", "Command type", "Firing", "Tuning", "Feedback",
@@ -44,7 +38,7 @@ const char *titleDesign(int page)
 } // namespace
 
 TVK64Topic::TVK64Topic(TVKRecipesVK64 &rec, int page, QWidget *parent)
-    : TVKTopicPage(rec, titleKey(page), titleDesign(page), parent), m_vk(&rec), m_page(page)
+    : TVKTopicPage(rec, page, titleDesign(page), parent), m_vk(&rec)
 {
 }
 

@@ -17,7 +17,6 @@ class TVK64Topic : public TVKTopicPage
 public:
     TVK64Topic(TVKRecipesVK64 &rec, int page, QWidget *parent);
     void RefreshData() override;
-    int PageNumber() const { return m_page; }
 
 protected:
     QString HelpSection(int n) const override;
@@ -32,7 +31,6 @@ protected:
     virtual void editorStored(VK64Topics::Editor) {}
 
     TVKRecipesVK64 *m_vk;
-    int m_page;
 };
 
 class TFormVK64SimpleLoad : public TVK64Topic

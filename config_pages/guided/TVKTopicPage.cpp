@@ -24,13 +24,14 @@ namespace {
 constexpr const char *kTagProperty = "Tag";
 }
 
-TVKTopicPage::TVKTopicPage(TVKRecipes &rec, const char *titleKey, const char *titleDesign, QWidget *parent)
-    : QWidget(parent), m_rec(&rec)
+TVKTopicPage::TVKTopicPage(TVKRecipes &rec, int page, const char *titleDesign, QWidget *parent)
+    : QWidget(parent), m_rec(&rec), m_page(page)
 {
+    const QByteArray titleKey = "Pag" + QByteArray::number(page) + "Title";
     setAutoFillBackground(true);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    lblTitolo = new QLabel(Text(titleKey, titleDesign), this);
+    lblTitolo = new QLabel(Text(titleKey.constData(), titleDesign), this);
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
     lblTitolo->setStyleSheet(QStringLiteral("background-color: #61A8AD; color: white; font-weight: bold; padding: 6px;"));
     QFont tf = lblTitolo->font();

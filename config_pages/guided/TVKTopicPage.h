@@ -23,8 +23,11 @@ class TVKTopicPage : public QWidget
 {
     Q_OBJECT
 public:
-    // titleKey: key of the title in the recipe's Simple language section.
-    TVKTopicPage(TVKRecipes &rec, const char *titleKey, const char *titleDesign, QWidget *parent = nullptr);
+    // page: the topic's number (from 1); its title is key "Pag<page>Title" of the recipe's Simple
+    // language section, or titleDesign.
+    TVKTopicPage(TVKRecipes &rec, int page, const char *titleDesign, QWidget *parent = nullptr);
+
+    int PageNumber() const { return m_page; }
 
     // Shows the recipe's state; reads the recipe only.
     virtual void RefreshData() = 0;
@@ -91,6 +94,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
     TVKRecipes *m_rec;
+    int m_page;
     QGridLayout *m_grid = nullptr;
     int m_rows = 0;
     QMap<int, TVKStepDoubleSpinBox *> m_editors;
