@@ -6,7 +6,7 @@
 TFormVK47SimpleMain *FormVK47SimpleMain = nullptr;
 
 TFormVK47SimpleMain::TFormVK47SimpleMain(TVKRecipes *rec, QWidget *parent)
-    : TVKGuidedSimpleForm(*rec, TVKGuidedSimplePage::VK47, parent), VKMenuLevel(Page.VKMenuLevel),
+    : TVKGuidedSimpleForm(*rec, TVKGuidedSimplePage::VK47, parent),
       m_vk(dynamic_cast<TVKRecipesVK47 *>(rec))
 {
     setObjectName(QStringLiteral("FormVK47SimpleMain"));
@@ -16,22 +16,14 @@ TFormVK47SimpleMain::TFormVK47SimpleMain(TVKRecipes *rec, QWidget *parent)
 TFormVK47SimpleMain::~TFormVK47SimpleMain()
 {
     // A docked topic page is a child of the form and goes with it.
-    if (FormVK47SimpleMain == this)
-        FormVK47SimpleMain = nullptr;
+    VKForgetPage(FormVK47SimpleMain, this);
 }
 
 QWidget *TFormVK47SimpleMain::CreateTopic(int topic)
 {
-    if (!m_vk)
-        return nullptr;
-    switch (topic) {
-    case 1: return new TFormVK47SimpleLoad(*m_vk);
-    case 2: return new TFormVK47SimplePhases(*m_vk);
-    case 3: return new TFormVK47SimpleCommandType(*m_vk);
-    case 4: return new TFormVK47SimpleFiringType(*m_vk);
-    case 5: return new TFormVK47SimpleFiringOpt(*m_vk);
-    case 6: return new TFormVK47SimpleOutPar(*m_vk);
-    case 7: return new TFormVK47SimpleHB(*m_vk);
-    default: return nullptr;
-    }
+    // Topics 1.. in the order of the menu items.
+    return makeTopic<TVKRecipesVK47,
+                     TFormVK47SimpleLoad, TFormVK47SimplePhases, TFormVK47SimpleCommandType,
+                     TFormVK47SimpleFiringType, TFormVK47SimpleFiringOpt, TFormVK47SimpleOutPar,
+                     TFormVK47SimpleHB>(m_vk, topic);
 }

@@ -4,8 +4,6 @@
 // break) docked over the recipe's summary.
 #include "TVKGuidedSimpleForm.h"
 
-#include <cstdint>
-
 class TVKRecipes;
 class TVKRecipesVK47;
 
@@ -16,9 +14,6 @@ public:
     // rec must be the VK47 recipe.
     explicit TFormVK47SimpleMain(TVKRecipes *rec, QWidget *parent = nullptr);
     ~TFormVK47SimpleMain() override;
-
-    // Menu level of the option list (0 or 1), switched by the title gesture.
-    int16_t &VKMenuLevel;
 
 protected:
     QWidget *CreateTopic(int topic) override;

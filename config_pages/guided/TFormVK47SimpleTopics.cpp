@@ -8,15 +8,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QToolTip>
 
 TFormVK47SimpleLoad *FormVK47SimpleLoad = nullptr;
 TFormVK47SimplePhases *FormVK47SimplePhases = nullptr;
@@ -27,12 +23,6 @@ TFormVK47SimpleOutPar *FormVK47SimpleOutPar = nullptr;
 TFormVK47SimpleHB *FormVK47SimpleHB = nullptr;
 
 namespace {
-const char *titleKey(int page)
-{
-    static const char *const keys[] = {"", "Pag1Title", "Pag2Title", "Pag3Title", "Pag4Title",
-                                       "Pag5Title", "Pag6Title", "Pag7Title"};
-    return keys[page];
-}
 const char *titleDesign(int page)
 {
     static const char *const designs[] = {"", "Load", "Phases", "Command type", "Firing type",
@@ -42,17 +32,14 @@ const char *titleDesign(int page)
 } // namespace
 
 TVK47OptionTopic::TVK47OptionTopic(TVKRecipesVK47 &rec, int page, QWidget *parent)
-    : TVKTopicPage(rec, titleKey(page), titleDesign(page), parent), m_vk(&rec), m_page(page)
+    : TVKTopicPage(rec, page, titleDesign(page), parent), m_vk(&rec)
 {
 }
 
 void TVK47OptionTopic::RefreshData()
 {
     const TVKTopicView v = VK47Topics::View(m_page, *m_vk);
-    ShowOptions(v.checked, [&v](int tag) { return tag >= 0 && tag < int(v.enabled.size()) && v.enabled[tag]; });
-    // The stored choice's help, without its handler: opening a page changes nothing.
-    if (v.checked)
-        VKHelp(v.checked);
+    ShowChoice(v.checked, v.enabled);
 }
 
 QString TVK47OptionTopic::HelpSection(int n) const { return VK47Topics::HelpSection(m_page, n); }
@@ -74,11 +61,7 @@ TFormVK47SimpleLoad::TFormVK47SimpleLoad(TVKRecipesVK47 &rec, QWidget *parent) :
     FormVK47SimpleLoad = this;
 }
 
-TFormVK47SimpleLoad::~TFormVK47SimpleLoad()
-{
-    if (FormVK47SimpleLoad == this)
-        FormVK47SimpleLoad = nullptr;
-}
+TFormVK47SimpleLoad::~TFormVK47SimpleLoad() { VKForgetPage(FormVK47SimpleLoad, this); }
 
 TFormVK47SimplePhases::TFormVK47SimplePhases(TVKRecipesVK47 &rec, QWidget *parent)
     : TVK47OptionTopic(rec, VK47Topics::Phases, parent)
@@ -90,11 +73,7 @@ TFormVK47SimplePhases::TFormVK47SimplePhases(TVKRecipesVK47 &rec, QWidget *paren
     FormVK47SimplePhases = this;
 }
 
-TFormVK47SimplePhases::~TFormVK47SimplePhases()
-{
-    if (FormVK47SimplePhases == this)
-        FormVK47SimplePhases = nullptr;
-}
+TFormVK47SimplePhases::~TFormVK47SimplePhases() { VKForgetPage(FormVK47SimplePhases, this); }
 
 TFormVK47SimpleCommandType::TFormVK47SimpleCommandType(TVKRecipesVK47 &rec, QWidget *parent)
     : TVK47OptionTopic(rec, VK47Topics::CommandType, parent)
@@ -106,11 +85,7 @@ TFormVK47SimpleCommandType::TFormVK47SimpleCommandType(TVKRecipesVK47 &rec, QWid
     FormVK47SimpleCommandType = this;
 }
 
-TFormVK47SimpleCommandType::~TFormVK47SimpleCommandType()
-{
-    if (FormVK47SimpleCommandType == this)
-        FormVK47SimpleCommandType = nullptr;
-}
+TFormVK47SimpleCommandType::~TFormVK47SimpleCommandType() { VKForgetPage(FormVK47SimpleCommandType, this); }
 
 // ---- pages with value editors ----
 
@@ -122,72 +97,33 @@ TVKStepDoubleSpinBox *TVK47ValueTopic::AddEditor(E e, const char *labelName, con
                                                  const QString &unit, int row)
 {
     const VK47Topics::TVKEditorDef &d = VK47Topics::EditorDef(e);
-    if (labelName) {
-        auto *l = new QLabel(Text(key, design), GBOptions);
-        l->setObjectName(QLatin1String(labelName));
-        Grid()->addWidget(l, row, 1);
-    }
-    auto *ed = new TVKStepDoubleSpinBox(GBOptions);
-    ed->setObjectName(QLatin1String(d.name));
-    ed->setDecimals(d.decimals);
-    ed->setSingleStep(d.step);
     // Typed values are checked by the recipe's limits, not clamped by the box.
-    ed->setRange(-99999, 99999);
-    ed->setKeyboardTracking(true);
-    ed->setMinimumWidth(90);
-    ed->setProperty("Tag", d.tag);
-    ed->installEventFilter(this);
-    auto *u = new QLabel(unit, GBOptions);
-    auto *box = new QHBoxLayout;
-    box->addWidget(ed);
-    box->addWidget(u);
-    box->addStretch(1);
-    Grid()->addLayout(box, row, 2);
-    m_editors[e] = ed;
-    m_units[e] = u;
-    connect(ed, &QDoubleSpinBox::textChanged, this, [this, e] {
-        if (!m_filling)
-            m_dirty[e] = true;
-    });
-    connect(ed, &TVKStepDoubleSpinBox::stepped, this, [this, e](double) { commit(e); });
-    connect(ed, &QAbstractSpinBox::editingFinished, this, [this, e] {
-        if (m_dirty.value(e))
-            commit(e);
-    });
-    if (!d.typing) {
-        // Arrows only: keys other than the steps and moving on are swallowed by the filter.
+    TVKStepDoubleSpinBox *ed =
+        AddValueEditor(e, d.name, d.tag, {d.decimals, -99999, 99999, double(d.step)}, labelName, key, design, unit, row);
+    // Arrows only: keys other than the steps and moving on are swallowed by the frame.
+    if (!d.typing)
         ed->setProperty("ArrowsOnly", true);
-    }
     return ed;
 }
 
-void TVK47ValueTopic::commit(E e)
+void TVK47ValueTopic::StoreEditor(int e, double value)
 {
-    TVKStepDoubleSpinBox *ed = m_editors.value(e);
-    if (!ed || ed->text().trimmed().isEmpty())
-        return;
-    m_dirty[e] = false;
-    if (!VK47Topics::Commit(e, *m_vk, ed->value())) {
-        // Refused in words: the box shows what the recipe holds, not what was typed.
-        const QSignalBlocker block(ed);
-        ed->setValue(VK47Topics::EditorShown(e, *m_vk));
-    }
+    // Refused in words: the box shows what the recipe holds, not what was typed.
+    if (!VK47Topics::Commit(static_cast<E>(e), *m_vk, value))
+        ShowEditor(e, VK47Topics::EditorShown(static_cast<E>(e), *m_vk));
+}
+
+QString TVK47ValueTopic::EditorFocused(int e)
+{
+    Editor(e)->setMaximum(VK47Topics::EditorMaximum(static_cast<E>(e), *m_vk, sizeMaximum()));
+    return VK47Topics::EditorHint(static_cast<E>(e), *m_vk);
 }
 
 void TVK47ValueTopic::RefreshData()
 {
     TVK47OptionTopic::RefreshData();
-    m_filling = true;
-    for (auto it = m_editors.cbegin(); it != m_editors.cend(); ++it) {
-        const auto e = static_cast<E>(it.key());
-        const QSignalBlocker block(it.value());
-        it.value()->setValue(VK47Topics::EditorShown(e, *m_vk));
-        const bool on = VK47Topics::EditorEnabled(e, *m_vk);
-        it.value()->setEnabled(on);
-        m_units.value(e)->setEnabled(on);
-        m_dirty[e] = false;
-    }
-    m_filling = false;
+    ShowEditors([this](int e) { return VK47Topics::EditorShown(static_cast<E>(e), *m_vk); },
+                [this](int e) { return VK47Topics::EditorEnabled(static_cast<E>(e), *m_vk); });
 }
 
 void TVK47ValueTopic::OptionClicked(int tag)
@@ -195,28 +131,6 @@ void TVK47ValueTopic::OptionClicked(int tag)
     TVK47OptionTopic::OptionClicked(tag);
     // The option's own editors follow the choice; the values are shown again as stored.
     RefreshData();
-}
-
-bool TVK47ValueTopic::eventFilter(QObject *o, QEvent *ev)
-{
-    auto *ed = qobject_cast<TVKStepDoubleSpinBox *>(o);
-    if (ed) {
-        const auto e = static_cast<E>(m_editors.key(ed, -1));
-        if (ev->type() == QEvent::FocusIn) {
-            ed->setMaximum(VK47Topics::EditorMaximum(e, *m_vk, sizeMaximum()));
-            const QString hint = VK47Topics::EditorHint(e, *m_vk);
-            ed->setToolTip(hint);
-            QToolTip::showText(ed->mapToGlobal(QPoint(0, ed->height())), hint, ed);
-        } else if (ev->type() == QEvent::MouseButtonPress) {
-            VKHelp(ed->property("Tag").toInt());
-        } else if (ev->type() == QEvent::KeyPress && ed->property("ArrowsOnly").toBool()) {
-            const int key = static_cast<QKeyEvent *>(ev)->key();
-            if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_PageUp && key != Qt::Key_PageDown &&
-                key != Qt::Key_Tab && key != Qt::Key_Backtab)
-                return true;
-        }
-    }
-    return TVK47OptionTopic::eventFilter(o, ev);
 }
 
 TFormVK47SimpleFiringType::TFormVK47SimpleFiringType(TVKRecipesVK47 &rec, QWidget *parent)
@@ -232,11 +146,7 @@ TFormVK47SimpleFiringType::TFormVK47SimpleFiringType(TVKRecipesVK47 &rec, QWidge
     FormVK47SimpleFiringType = this;
 }
 
-TFormVK47SimpleFiringType::~TFormVK47SimpleFiringType()
-{
-    if (FormVK47SimpleFiringType == this)
-        FormVK47SimpleFiringType = nullptr;
-}
+TFormVK47SimpleFiringType::~TFormVK47SimpleFiringType() { VKForgetPage(FormVK47SimpleFiringType, this); }
 
 void TFormVK47SimpleFiringType::RefreshData()
 {
@@ -261,11 +171,7 @@ TFormVK47SimpleFiringOpt::TFormVK47SimpleFiringOpt(TVKRecipesVK47 &rec, QWidget 
     FormVK47SimpleFiringOpt = this;
 }
 
-TFormVK47SimpleFiringOpt::~TFormVK47SimpleFiringOpt()
-{
-    if (FormVK47SimpleFiringOpt == this)
-        FormVK47SimpleFiringOpt = nullptr;
-}
+TFormVK47SimpleFiringOpt::~TFormVK47SimpleFiringOpt() { VKForgetPage(FormVK47SimpleFiringOpt, this); }
 
 TFormVK47SimpleOutPar::TFormVK47SimpleOutPar(TVKRecipesVK47 &rec, QWidget *parent)
     : TVK47ValueTopic(rec, VK47Topics::OutPar, parent)
@@ -283,11 +189,7 @@ TFormVK47SimpleOutPar::TFormVK47SimpleOutPar(TVKRecipesVK47 &rec, QWidget *paren
     FormVK47SimpleOutPar = this;
 }
 
-TFormVK47SimpleOutPar::~TFormVK47SimpleOutPar()
-{
-    if (FormVK47SimpleOutPar == this)
-        FormVK47SimpleOutPar = nullptr;
-}
+TFormVK47SimpleOutPar::~TFormVK47SimpleOutPar() { VKForgetPage(FormVK47SimpleOutPar, this); }
 
 TFormVK47SimpleHB::TFormVK47SimpleHB(TVKRecipesVK47 &rec, QWidget *parent) : TVK47ValueTopic(rec, VK47Topics::HB, parent)
 {
@@ -320,11 +222,7 @@ TFormVK47SimpleHB::TFormVK47SimpleHB(TVKRecipesVK47 &rec, QWidget *parent) : TVK
     FormVK47SimpleHB = this;
 }
 
-TFormVK47SimpleHB::~TFormVK47SimpleHB()
-{
-    if (FormVK47SimpleHB == this)
-        FormVK47SimpleHB = nullptr;
-}
+TFormVK47SimpleHB::~TFormVK47SimpleHB() { VKForgetPage(FormVK47SimpleHB, this); }
 
 void TFormVK47SimpleHB::RefreshData()
 {

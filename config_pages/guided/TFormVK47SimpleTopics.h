@@ -11,14 +11,12 @@ class TVK47OptionTopic : public TVKTopicPage
 public:
     TVK47OptionTopic(TVKRecipesVK47 &rec, int page, QWidget *parent);
     void RefreshData() override;
-    int PageNumber() const { return m_page; }
 
 protected:
     QString HelpSection(int n) const override;
     void OptionClicked(int tag) override;
 
     TVKRecipesVK47 *m_vk;
-    int m_page;
 };
 
 class TFormVK47SimpleLoad : public TVK47OptionTopic
@@ -53,8 +51,6 @@ extern TFormVK47SimpleCommandType *FormVK47SimpleCommandType;
 // ---- pages with value editors ----
 #include "VK47SimpleTopics.h"
 
-#include <QMap>
-
 class QCheckBox;
 class QComboBox;
 class TVKStepDoubleSpinBox;
@@ -65,21 +61,15 @@ class TVK47ValueTopic : public TVK47OptionTopic
 public:
     TVK47ValueTopic(TVKRecipesVK47 &rec, int page, QWidget *parent);
     void RefreshData() override;
-    TVKStepDoubleSpinBox *Editor(VK47Topics::Editor e) const { return m_editors.value(e); }
 
 protected:
     // An editor in row row, with its caption label (may be null) and unit label.
     TVKStepDoubleSpinBox *AddEditor(VK47Topics::Editor e, const char *labelName, const char *key, const char *design,
                                     const QString &unit, int row);
     void OptionClicked(int tag) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
-    void commit(VK47Topics::Editor e);
+    void StoreEditor(int e, double value) override;
+    QString EditorFocused(int e) override;
     virtual double sizeMaximum() const { return 0; }
-
-    QMap<int, TVKStepDoubleSpinBox *> m_editors;
-    QMap<int, QLabel *> m_units;
-    QMap<int, bool> m_dirty;
-    bool m_filling = false;
 };
 
 class TFormVK47SimpleFiringType : public TVK47ValueTopic

@@ -4,8 +4,6 @@
 // recipe's summary.
 #include "TVKGuidedSimpleForm.h"
 
-#include <cstdint>
-
 class TVKRecipes;
 class TVKRecipesVK64;
 
@@ -16,9 +14,6 @@ public:
     // rec must be the VK64 recipe.
     explicit TFormVK64SimpleMain(TVKRecipes *rec, QWidget *parent = nullptr);
     ~TFormVK64SimpleMain() override;
-
-    // Menu level (0 or 1), switched by the title gesture.
-    int16_t &VKMenuLevel;
 
 protected:
     QWidget *CreateTopic(int topic) override;

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QToolTip>
 
 TFormVK64SimpleLoad *FormVK64SimpleLoad = nullptr;
 TFormVK64SimplePhases *FormVK64SimplePhases = nullptr;
@@ -30,47 +29,24 @@ namespace T = VK64Topics;
 namespace R = VKGuidedRules;
 
 namespace {
-const char *titleKey(int page)
-{
-    static const char *const keys[] = {"",          "Pag1Title", "Pag2Title", "Pag3Title", "Pag4Title",
-                                       "Pag5Title", "Pag6Title", "Pag7Title", "Pag8Title"};
-    return keys[page];
-}
 const char *titleDesign(int page)
 {
     static const char *const designs[] = {"", "Load", "Phases", "Command type", "Firing", "Tuning", "Feedback",
                                           "Heater break", "PI gains"};
     return designs[page];
 }
-
-// Clears a page's global when the page goes.
-template <class F>
-void forget(F *&global, F *self)
-{
-    if (global == self)
-        global = nullptr;
-}
 } // namespace
 
 TVK64Topic::TVK64Topic(TVKRecipesVK64 &rec, int page, QWidget *parent)
-    : TVKTopicPage(rec, titleKey(page), titleDesign(page), parent), m_vk(&rec), m_page(page)
+    : TVKTopicPage(rec, page, titleDesign(page), parent), m_vk(&rec)
 {
 }
 
 void TVK64Topic::RefreshData()
 {
     const TVKTopicView v = T::View(m_page, *m_vk);
-    ShowOptions(v.checked, [&v](int tag) { return tag >= 0 && tag < int(v.enabled.size()) && v.enabled[tag]; });
-    m_filling = true;
-    for (auto it = m_editors.cbegin(); it != m_editors.cend(); ++it) {
-        const QSignalBlocker block(it.value());
-        it.value()->setValue(T::EditorShown(static_cast<E>(it.key()), *m_vk));
-        m_dirty[it.key()] = false;
-    }
-    m_filling = false;
-    // The stored choice's help, without its handler: opening a page changes nothing.
-    if (v.checked)
-        VKHelp(v.checked);
+    ShowEditors([this](int e) { return T::EditorShown(static_cast<E>(e), *m_vk); });
+    ShowChoice(v.checked, v.enabled);
 }
 
 QString TVK64Topic::HelpSection(int n) const { return T::HelpSection(m_page, n); }
@@ -86,63 +62,19 @@ TVKStepDoubleSpinBox *TVK64Topic::AddEditor(E e, const char *name, int helpTag, 
                                             const char *labelName, const char *key, const char *design,
                                             const QString &unit, int row)
 {
-    if (labelName) {
-        auto *l = new QLabel(Text(key, design), GBOptions);
-        l->setObjectName(QLatin1String(labelName));
-        Grid()->addWidget(l, row, 1);
-        m_labels[e] = l;
-    }
-    auto *ed = new TVKStepDoubleSpinBox(GBOptions);
-    ed->setObjectName(QLatin1String(name));
-    ed->setDecimals(0);
-    ed->setRange(min, max);
-    ed->setSingleStep(step);
-    ed->setMinimumWidth(90);
-    ed->setProperty("Tag", helpTag);
-    ed->installEventFilter(this);
-    auto *u = new QLabel(unit, GBOptions);
-    auto *box = new QHBoxLayout;
-    box->addWidget(ed);
-    box->addWidget(u);
-    box->addStretch(1);
-    Grid()->addLayout(box, row, 2);
-    m_editors[e] = ed;
-    m_units[e] = u;
-    connect(ed, &QDoubleSpinBox::textChanged, this, [this, e] {
-        if (!m_filling)
-            m_dirty[e] = true;
-    });
-    connect(ed, &TVKStepDoubleSpinBox::stepped, this, [this, e](double) { commit(e); });
-    connect(ed, &QAbstractSpinBox::editingFinished, this, [this, e] {
-        if (m_dirty.value(e))
-            commit(e);
-    });
-    return ed;
+    return AddValueEditor(e, name, helpTag, {0, double(min), double(max), double(step)}, labelName, key, design, unit,
+                          row);
 }
 
-void TVK64Topic::commit(E e)
+void TVK64Topic::StoreEditor(int e, double value)
 {
-    TVKStepDoubleSpinBox *ed = m_editors.value(e);
-    if (!ed || ed->text().trimmed().isEmpty())
-        return;
-    m_dirty[e] = false;
-    T::Commit(e, *m_vk, ed->value());
-    editorStored(e);
+    T::Commit(static_cast<E>(e), *m_vk, value);
+    editorStored(static_cast<E>(e));
 }
 
-bool TVK64Topic::eventFilter(QObject *o, QEvent *ev)
+QString TVK64Topic::EditorFocused(int e)
 {
-    if (auto *ed = qobject_cast<TVKStepDoubleSpinBox *>(o); ed && m_editors.key(ed, -1) >= 0) {
-        const auto e = static_cast<E>(m_editors.key(ed));
-        if (ev->type() == QEvent::FocusIn) {
-            const QString hint = T::EditorHint(e, *m_vk);
-            ed->setToolTip(hint);
-            QToolTip::showText(ed->mapToGlobal(QPoint(0, ed->height())), hint, ed);
-        } else if (ev->type() == QEvent::MouseButtonPress) {
-            VKHelp(ed->property("Tag").toInt());
-        }
-    }
-    return TVKTopicPage::eventFilter(o, ev);
+    return T::EditorHint(static_cast<E>(e), *m_vk);
 }
 
 // ---- option pages ----
@@ -154,7 +86,7 @@ TFormVK64SimpleLoad::TFormVK64SimpleLoad(TVKRecipesVK64 &rec, QWidget *parent) :
     AddOption(2, "RDCfg_Wiring3", "Pag1Item2", "Delta 6 Wires", "ImgLoad3", QStringLiteral("\u0394 6"));
     FormVK64SimpleLoad = this;
 }
-TFormVK64SimpleLoad::~TFormVK64SimpleLoad() { forget(FormVK64SimpleLoad, this); }
+TFormVK64SimpleLoad::~TFormVK64SimpleLoad() { VKForgetPage(FormVK64SimpleLoad, this); }
 
 TFormVK64SimplePhases::TFormVK64SimplePhases(TVKRecipesVK64 &rec, QWidget *parent) : TVK64Topic(rec, T::Phases, parent)
 {
@@ -163,7 +95,7 @@ TFormVK64SimplePhases::TFormVK64SimplePhases(TVKRecipesVK64 &rec, QWidget *paren
     AddOption(2, "RBCfg_Phases3", "Pag2Item2", "3", "Img3", QStringLiteral("3 \u03A6"));
     FormVK64SimplePhases = this;
 }
-TFormVK64SimplePhases::~TFormVK64SimplePhases() { forget(FormVK64SimplePhases, this); }
+TFormVK64SimplePhases::~TFormVK64SimplePhases() { VKForgetPage(FormVK64SimplePhases, this); }
 
 TFormVK64SimpleCommandType::TFormVK64SimpleCommandType(TVKRecipesVK64 &rec, QWidget *parent)
     : TVK64Topic(rec, T::CommandType, parent)
@@ -173,7 +105,7 @@ TFormVK64SimpleCommandType::TFormVK64SimpleCommandType(TVKRecipesVK64 &rec, QWid
     AddOption(2, "RBCfg_CtrlType2", "Pag3Item2", "Analog", "Image1", QStringLiteral("0-10V"));
     FormVK64SimpleCommandType = this;
 }
-TFormVK64SimpleCommandType::~TFormVK64SimpleCommandType() { forget(FormVK64SimpleCommandType, this); }
+TFormVK64SimpleCommandType::~TFormVK64SimpleCommandType() { VKForgetPage(FormVK64SimpleCommandType, this); }
 
 TFormVK64SimpleFeedBack::TFormVK64SimpleFeedBack(TVKRecipesVK64 &rec, QWidget *parent)
     : TVK64Topic(rec, T::FeedBack, parent)
@@ -185,7 +117,7 @@ TFormVK64SimpleFeedBack::TFormVK64SimpleFeedBack(TVKRecipesVK64 &rec, QWidget *p
     AddOption(4, "RBFeed4", "Pag6Item4", "VxI", "Image2", QStringLiteral("VxI"));
     FormVK64SimpleFeedBack = this;
 }
-TFormVK64SimpleFeedBack::~TFormVK64SimpleFeedBack() { forget(FormVK64SimpleFeedBack, this); }
+TFormVK64SimpleFeedBack::~TFormVK64SimpleFeedBack() { VKForgetPage(FormVK64SimpleFeedBack, this); }
 
 // ---- firing: phase angle with soft start ----
 
@@ -232,7 +164,7 @@ TFormVK64SimpleFiringType::TFormVK64SimpleFiringType(TVKRecipesVK64 &rec, QWidge
     });
     FormVK64SimpleFiringType = this;
 }
-TFormVK64SimpleFiringType::~TFormVK64SimpleFiringType() { forget(FormVK64SimpleFiringType, this); }
+TFormVK64SimpleFiringType::~TFormVK64SimpleFiringType() { VKForgetPage(FormVK64SimpleFiringType, this); }
 
 void TFormVK64SimpleFiringType::showValue()
 {
@@ -319,7 +251,7 @@ TFormVK64SimpleTuning::TFormVK64SimpleTuning(TVKRecipesVK64 &rec, QWidget *paren
     enableTuning(false);
     FormVK64SimpleTuning = this;
 }
-TFormVK64SimpleTuning::~TFormVK64SimpleTuning() { forget(FormVK64SimpleTuning, this); }
+TFormVK64SimpleTuning::~TFormVK64SimpleTuning() { VKForgetPage(FormVK64SimpleTuning, this); }
 
 void TFormVK64SimpleTuning::enableTuning(bool on)
 {
@@ -363,12 +295,7 @@ void TFormVK64SimpleTuning::CBVoltageChange(int index)
     const int max = T::SetVoltageSize(*m_vk, index);
     if (max > 0)
         txtVoltage->setMaximum(max);
-    m_filling = true;
-    {
-        const QSignalBlocker block(txtVoltage);
-        txtVoltage->setValue(T::EditorShown(E::Voltage, *m_vk));
-    }
-    m_filling = false;
+    ShowEditor(E::Voltage, T::EditorShown(E::Voltage, *m_vk));
     showPower();
 }
 
@@ -377,12 +304,7 @@ void TFormVK64SimpleTuning::CBCurrentChange(int index)
     const int max = T::SetCurrentSize(*m_vk, index);
     if (max > 0)
         txtCurrent->setMaximum(max);
-    m_filling = true;
-    {
-        const QSignalBlocker block(txtCurrent);
-        txtCurrent->setValue(T::EditorShown(E::Current, *m_vk));
-    }
-    m_filling = false;
+    ShowEditor(E::Current, T::EditorShown(E::Current, *m_vk));
     showPower();
 }
 
@@ -400,7 +322,7 @@ TFormVK64SimpleHB::TFormVK64SimpleHB(TVKRecipesVK64 &rec, QWidget *parent) : TVK
               QStringLiteral("msec."), row);
     FormVK64SimpleHB = this;
 }
-TFormVK64SimpleHB::~TFormVK64SimpleHB() { forget(FormVK64SimpleHB, this); }
+TFormVK64SimpleHB::~TFormVK64SimpleHB() { VKForgetPage(FormVK64SimpleHB, this); }
 
 TFormVK64SimplePI::TFormVK64SimplePI(TVKRecipesVK64 &rec, QWidget *parent) : TVK64Topic(rec, T::PI, parent)
 {
@@ -418,7 +340,7 @@ TFormVK64SimplePI::TFormVK64SimplePI(TVKRecipesVK64 &rec, QWidget *parent) : TVK
     connect(CBPISend, &QCheckBox::clicked, this, &TFormVK64SimplePI::CBPISendClick);
     FormVK64SimplePI = this;
 }
-TFormVK64SimplePI::~TFormVK64SimplePI() { forget(FormVK64SimplePI, this); }
+TFormVK64SimplePI::~TFormVK64SimplePI() { VKForgetPage(FormVK64SimplePI, this); }
 
 void TFormVK64SimplePI::enableGains(bool on)
 {

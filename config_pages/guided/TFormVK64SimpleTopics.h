@@ -5,8 +5,6 @@
 #include "TVKTopicPage.h"
 #include "VK64SimpleTopics.h"
 
-#include <QMap>
-
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -19,28 +17,20 @@ class TVK64Topic : public TVKTopicPage
 public:
     TVK64Topic(TVKRecipesVK64 &rec, int page, QWidget *parent);
     void RefreshData() override;
-    int PageNumber() const { return m_page; }
-    TVKStepDoubleSpinBox *Editor(VK64Topics::Editor e) const { return m_editors.value(e); }
 
 protected:
     QString HelpSection(int n) const override;
     void OptionClicked(int tag) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
+    void StoreEditor(int e, double value) override;
+    QString EditorFocused(int e) override;
     // A value editor of the recipe (engineering, whole numbers) in row row with its caption and
     // unit label; it stores on an arrow step and when a typed edit is committed.
     TVKStepDoubleSpinBox *AddEditor(VK64Topics::Editor e, const char *name, int helpTag, int min, int max, int step,
                                     const char *labelName, const char *key, const char *design, const QString &unit,
                                     int row);
     virtual void editorStored(VK64Topics::Editor) {}
-    void commit(VK64Topics::Editor e);
 
     TVKRecipesVK64 *m_vk;
-    int m_page;
-    QMap<int, TVKStepDoubleSpinBox *> m_editors;
-    QMap<int, QLabel *> m_labels;
-    QMap<int, QLabel *> m_units;
-    QMap<int, bool> m_dirty;
-    bool m_filling = false;
 };
 
 class TFormVK64SimpleLoad : public TVK64Topic

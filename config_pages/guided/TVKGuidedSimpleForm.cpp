@@ -17,7 +17,7 @@
 using G = TVKGuidedSimplePage;
 
 TVKGuidedSimpleForm::TVKGuidedSimpleForm(TVKRecipes &rec, const TVKGuidedModel &model, QWidget *parent)
-    : TVKSimpleFrame(rec, Page, 241, parent), Page(rec, model)
+    : TVKSimpleFrame(rec, Page, 241, parent), Page(rec, model), VKMenuLevel(Page.VKMenuLevel)
 {
     BuildMenu();
     static const char *const names[G::ItemCount] = {"PLMain1", "PLNew", "PLOpen", "PLClose", "PLSave", "PLSaveAs",

@@ -7,6 +7,7 @@
 #include "TVKSimpleFrame.h"
 
 #include <QPointer>
+#include <cstdint>
 
 class TVKGuidedSimpleForm : public TVKSimpleFrame
 {
@@ -29,10 +30,24 @@ public:
 
     QLabel *lblNoteRec = nullptr;
     QLabel *lblVersion = nullptr;
+    // Menu level of the option list (0 or 1), switched by the title gesture.
+    int16_t &VKMenuLevel;
 
 protected:
     // Creates topic page n of the model (the form records it in its global).
     virtual QWidget *CreateTopic(int topic) = 0;
+    // Topic n (from 1) is the n-th of Pages, made on the model's recipe; none for another number
+    // or when the recipe is not of the model's kind.
+    template <class Rec, class... Pages>
+    static QWidget *makeTopic(Rec *rec, int topic)
+    {
+        if (!rec)
+            return nullptr;
+        QWidget *made = nullptr;
+        int n = 0;
+        ((++n == topic ? (made = new Pages(*rec)) : nullptr), ...);
+        return made;
+    }
     void showMore() override;
     bool eventFilter(QObject *o, QEvent *e) override;
 

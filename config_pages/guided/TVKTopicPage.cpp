@@ -4,11 +4,15 @@
 #include "VKFuncLang.h"
 #include "VKHelp.h"
 #include "VKHelpPanel.h"
+#include "VKParamEditor.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QToolTip>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -20,13 +24,14 @@ namespace {
 constexpr const char *kTagProperty = "Tag";
 }
 
-TVKTopicPage::TVKTopicPage(TVKRecipes &rec, const char *titleKey, const char *titleDesign, QWidget *parent)
-    : QWidget(parent), m_rec(&rec)
+TVKTopicPage::TVKTopicPage(TVKRecipes &rec, int page, const char *titleDesign, QWidget *parent)
+    : QWidget(parent), m_rec(&rec), m_page(page)
 {
+    const QByteArray titleKey = "Pag" + QByteArray::number(page) + "Title";
     setAutoFillBackground(true);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    lblTitolo = new QLabel(Text(titleKey, titleDesign), this);
+    lblTitolo = new QLabel(Text(titleKey.constData(), titleDesign), this);
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
     lblTitolo->setStyleSheet(QStringLiteral("background-color: #61A8AD; color: white; font-weight: bold; padding: 6px;"));
     QFont tf = lblTitolo->font();
@@ -143,8 +148,103 @@ void TVKTopicPage::closeEvent(QCloseEvent *e)
     QWidget::closeEvent(e);
 }
 
+void TVKTopicPage::ShowChoice(int checked, const std::array<bool, 6> &enabled)
+{
+    ShowOptions(checked, [&enabled](int tag) { return tag >= 0 && tag < int(enabled.size()) && enabled[tag]; });
+    if (checked)
+        VKHelp(checked);
+}
+
+TVKStepDoubleSpinBox *TVKTopicPage::AddValueEditor(int e, const char *name, int helpTag, const EditorBox &b,
+                                                   const char *labelName, const char *key, const char *design,
+                                                   const QString &unit, int row)
+{
+    if (labelName) {
+        auto *l = new QLabel(Text(key, design), GBOptions);
+        l->setObjectName(QLatin1String(labelName));
+        m_grid->addWidget(l, row, 1);
+        m_labels[e] = l;
+    }
+    auto *ed = new TVKStepDoubleSpinBox(GBOptions);
+    ed->setObjectName(QLatin1String(name));
+    ed->setDecimals(b.decimals);
+    ed->setRange(b.min, b.max);
+    ed->setSingleStep(b.step);
+    ed->setMinimumWidth(90);
+    ed->setProperty(kTagProperty, helpTag);
+    ed->installEventFilter(this);
+    auto *u = new QLabel(unit, GBOptions);
+    auto *box = new QHBoxLayout;
+    box->addWidget(ed);
+    box->addWidget(u);
+    box->addStretch(1);
+    m_grid->addLayout(box, row, 2);
+    m_editors[e] = ed;
+    m_units[e] = u;
+    connect(ed, &QDoubleSpinBox::textChanged, this, [this, e] {
+        if (!m_filling)
+            m_dirty[e] = true;
+    });
+    connect(ed, &TVKStepDoubleSpinBox::stepped, this, [this, e](double) { commitEditor(e); });
+    connect(ed, &QAbstractSpinBox::editingFinished, this, [this, e] {
+        if (m_dirty.value(e))
+            commitEditor(e);
+    });
+    return ed;
+}
+
+void TVKTopicPage::commitEditor(int e)
+{
+    TVKStepDoubleSpinBox *ed = m_editors.value(e);
+    if (!ed || ed->text().trimmed().isEmpty())
+        return;
+    m_dirty[e] = false;
+    StoreEditor(e, ed->value());
+}
+
+void TVKTopicPage::ShowEditor(int e, double value)
+{
+    TVKStepDoubleSpinBox *ed = m_editors.value(e);
+    if (!ed)
+        return;
+    m_filling = true;
+    {
+        const QSignalBlocker block(ed);
+        ed->setValue(value);
+    }
+    m_dirty[e] = false;
+    m_filling = false;
+}
+
+void TVKTopicPage::ShowEditors(const std::function<double(int)> &shown, const std::function<bool(int)> &enabled)
+{
+    for (auto it = m_editors.cbegin(); it != m_editors.cend(); ++it) {
+        ShowEditor(it.key(), shown(it.key()));
+        if (enabled) {
+            const bool on = enabled(it.key());
+            it.value()->setEnabled(on);
+            m_units.value(it.key())->setEnabled(on);
+        }
+    }
+}
+
 bool TVKTopicPage::eventFilter(QObject *o, QEvent *e)
 {
+    if (auto *ed = qobject_cast<TVKStepDoubleSpinBox *>(o); ed && m_editors.key(ed, -1) >= 0) {
+        if (e->type() == QEvent::FocusIn) {
+            const QString hint = EditorFocused(m_editors.key(ed));
+            ed->setToolTip(hint);
+            QToolTip::showText(ed->mapToGlobal(QPoint(0, ed->height())), hint, ed);
+        } else if (e->type() == QEvent::MouseButtonPress) {
+            VKHelp(ed->property(kTagProperty).toInt());
+        } else if (e->type() == QEvent::KeyPress && ed->property("ArrowsOnly").toBool()) {
+            // Arrows only: keys other than the steps and moving on are swallowed.
+            const int key = static_cast<QKeyEvent *>(e)->key();
+            if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_PageUp && key != Qt::Key_PageDown &&
+                key != Qt::Key_Tab && key != Qt::Key_Backtab)
+                return true;
+        }
+    }
     if (e->type() == QEvent::MouseButtonPress) {
         auto *w = qobject_cast<QWidget *>(o);
         if (w && w->isEnabled() && o->property(kTagProperty).isValid())

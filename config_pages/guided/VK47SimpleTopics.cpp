@@ -67,15 +67,10 @@ int OptionCount(int page)
 
 TVKTopicView View(int page, const TVKRecipesVK47 &rec)
 {
-    TVKTopicView v;
     const TVKValue *f = field(page, rec);
-    const int n = OptionCount(page);
+    TVKTopicView v = VKTopicView(f, OptionCount(page));
     if (!f)
         return v;
-    if (f->RecBinVal >= 1 && f->RecBinVal <= n)
-        v.checked = f->RecBinVal;
-    for (int code = 1; code <= n; ++code)
-        v.enabled[code] = true;
     if (page == Phases) {
         const auto on = R::VK47PhasesEnabled(rec.LoadType->RecBinVal);
         for (int code = 1; code <= 3; ++code)
@@ -113,9 +108,7 @@ void Choose(int page, TVKRecipesVK47 &rec, int code)
 
 QString HelpSection(int page, int n)
 {
-    if (page < Load || page > HB || n < 1 || n > 5 || !kHelp[page][n])
-        return QString();
-    return QLatin1String(kHelp[page][n]);
+    return VKTopicHelp(kHelp, page, n);
 }
 
 const TVKEditorDef &EditorDef(Editor e) { return kEditors[e]; }
@@ -165,9 +158,7 @@ double EditorMaximum(Editor e, const TVKRecipesVK47 &rec, double sizeMax)
 QString EditorHint(Editor e, const TVKRecipesVK47 &rec)
 {
     const TVKValue *p = EditorField(e, rec);
-    if (!p)
-        return QString();
-    return TVKValue::FormatGeneral(p->UMMin) + QStringLiteral(" - ") + TVKValue::FormatGeneral(p->UMMax) + p->UM;
+    return p ? VKEditorHint(*p, p->UMMax) : QString();
 }
 
 bool EditorEnabled(Editor e, const TVKRecipesVK47 &rec)
@@ -193,11 +184,10 @@ bool Commit(Editor e, TVKRecipesVK47 &rec, double value)
             return false;
         }
         p->RecBinVal = static_cast<uint16_t>(value);
-    } else if (p->UMWriteRecValue(value) != 1) {
-        return false;
+        rec.VKChange(true);
+        return true;
     }
-    rec.VKChange(true);
-    return true;
+    return VKStoreEngineering(rec, p, value);
 }
 
 void SetSend(TVKRecipesVK47 &rec, bool send)

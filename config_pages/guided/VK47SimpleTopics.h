@@ -7,16 +7,13 @@
 // Showing a page reads the recipe only; Choose, Commit, SetSend and SetSize are the user's actions
 // and the only places that store.
 #include <QString>
+#include "VKTopicCommon.h"
+
 #include <array>
 
 class TVKRecipesVK47;
 class TVKValue;
 
-struct TVKTopicView
-{
-    int checked = 0;                     // option code stored in the recipe (0: none matches)
-    std::array<bool, 6> enabled{};       // per option code 1..5 (index 0 unused)
-};
 
 namespace VK47Topics {
 

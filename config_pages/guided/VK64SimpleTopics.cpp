@@ -49,17 +49,12 @@ int OptionCount(int page)
 
 TVKTopicView View(int page, const TVKRecipesVK64 &rec)
 {
-    TVKTopicView v;
     const TVKValue *f = optionField(page, rec);
-    const int n = OptionCount(page);
+    TVKTopicView v = VKTopicView(f, OptionCount(page));
     if (!f)
         return v;
     if (page == FeedBack)
         v.checked = R::VK64FeedBackTag(f->RecBinVal);
-    else if (f->RecBinVal >= 1 && f->RecBinVal <= n)
-        v.checked = f->RecBinVal;
-    for (int tag = 1; tag <= n; ++tag)
-        v.enabled[tag] = true;
     if (page == Phases) {
         const auto on = R::VK64PhasesEnabled(rec.LoadType->RecBinVal);
         v.enabled[1] = on[0];
@@ -94,9 +89,7 @@ void Choose(int page, TVKRecipesVK64 &rec, int tag)
 
 QString HelpSection(int page, int n)
 {
-    if (page < Load || page > PI || n < 1 || n > 4 || !kHelp[page][n])
-        return QString();
-    return QLatin1String(kHelp[page][n]);
+    return VKTopicHelp(kHelp, page, n);
 }
 
 int SoftStartShown(const TVKRecipesVK64 &rec) { return rec.SoftStart ? rec.SoftStart->RecBinVal : 0; }
@@ -144,17 +137,12 @@ QString EditorHint(Editor e, const TVKRecipesVK64 &rec)
     const TVKValue *p = EditorField(e, rec);
     if (!p)
         return QString();
-    const long double max = e == Current ? p->UMMax / decimalsFactor(*p) : p->UMMax;
-    return TVKValue::FormatGeneral(p->UMMin) + QStringLiteral(" - ") + TVKValue::FormatGeneral(max) + p->UM;
+    return VKEditorHint(*p, e == Current ? p->UMMax / decimalsFactor(*p) : p->UMMax);
 }
 
 bool Commit(Editor e, TVKRecipesVK64 &rec, double value)
 {
-    TVKValue *p = EditorField(e, rec);
-    if (!p || p->UMWriteRecValue(value) != 1)
-        return false;
-    rec.VKChange(true);
-    return true;
+    return VKStoreEngineering(rec, EditorField(e, rec), value);
 }
 
 void SetSend(TVKRecipesVK64 &rec, bool send)

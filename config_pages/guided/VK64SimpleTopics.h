@@ -5,7 +5,7 @@
 //
 // Showing a page reads the recipe only; the functions that take a non-const recipe are the user's
 // actions, the only places that store, and every store marks the recipe changed.
-#include "VK47SimpleTopics.h"   // TVKTopicView
+#include "VKTopicCommon.h"
 
 #include <QString>
 

@@ -30,41 +30,13 @@ TFormSVSelectModel3::TFormSVSelectModel3(QWidget *parent)
     addCombo(W::OPVOltage, QStringLiteral("CBAux"));
 
     // Firing settings under their buttons
-    QGroupBox *bf = addFiringGroup(3, QStringLiteral("GBFitingBF"), QString(), 28);
-    addSpinRow(bf, QStringLiteral("Burst"), QStringLiteral("SEBurst"), QString());
-    QGroupBox *sbf = addFiringGroup(4, QStringLiteral("GBFitingSBF"), QString(), 56);
-    delete sbf->layout();
-    auto *sbfRows = new QVBoxLayout(sbf);
-    sbfRows->setContentsMargins(6, 2, 6, 2);
-    for (auto [label, spin] : {std::pair{"Burst", "SESBurst"}, std::pair{"Ramp Cycles ", "SESBurstCycle"}}) {
-        auto *row = new QWidget(sbf);
-        new QHBoxLayout(row);
-        row->layout()->setContentsMargins(0, 0, 0, 0);
-        addSpinRow(row, QString::fromLatin1(label), QString::fromLatin1(spin), QString());
-        sbfRows->addWidget(row);
-    }
-    QGroupBox *spa = addFiringGroup(6, QStringLiteral("GBFitingSPA"), QString(), 56);
-    delete spa->layout();
-    auto *spaRows = new QVBoxLayout(spa);
-    spaRows->setContentsMargins(6, 2, 6, 2);
-    for (auto [label, spin] : {std::pair{"Ramp up", "SERumpUp"}, std::pair{"Ramp down", "SERumpDwn"}}) {
-        auto *row = new QWidget(spa);
-        new QHBoxLayout(row);
-        row->layout()->setContentsMargins(0, 0, 0, 0);
-        addSpinRow(row, QString::fromLatin1(label), QString::fromLatin1(spin), QStringLiteral("sec"));
-        spaRows->addWidget(row);
-    }
-    QGroupBox *dt = addFiringGroup(7, QStringLiteral("GBFitingDT"), QString(), 56);
-    delete dt->layout();
-    auto *dtRows = new QVBoxLayout(dt);
-    dtRows->setContentsMargins(6, 2, 6, 2);
-    for (auto [label, spin, unit] : {std::tuple{"Burst", "SEDBurst", ""}, std::tuple{"Delay", "SEDTime", "Deg"}}) {
-        auto *row = new QWidget(dt);
-        new QHBoxLayout(row);
-        row->layout()->setContentsMargins(0, 0, 0, 0);
-        addSpinRow(row, QString::fromLatin1(label), QString::fromLatin1(spin), QString::fromLatin1(unit));
-        dtRows->addWidget(row);
-    }
+    addFiringSettings(3, "GBFitingBF", 28, {{"Burst", false, nullptr, "SEBurst", ""}});
+    addFiringSettings(4, "GBFitingSBF", 56,
+                      {{"Burst", false, nullptr, "SESBurst", ""}, {"Ramp Cycles ", false, nullptr, "SESBurstCycle", ""}});
+    addFiringSettings(6, "GBFitingSPA", 56,
+                      {{"Ramp up", false, nullptr, "SERumpUp", "sec"}, {"Ramp down", false, nullptr, "SERumpDwn", "sec"}});
+    addFiringSettings(7, "GBFitingDT", 56,
+                      {{"Burst", false, nullptr, "SEDBurst", ""}, {"Delay", false, nullptr, "SEDTime", "Deg"}});
 
     // Current limit from RS485
     auto *cl = new QGroupBox(QStringLiteral("Current Limit"), page(W::OPCurrentLimit));
@@ -91,15 +63,7 @@ TFormSVSelectModel3::TFormSVSelectModel3(QWidget *parent)
     }
 
     addLabel(W::OPEnd, QStringLiteral("lblEnd1"), QString())->setText(QStringLiteral("Configuration End "));
-    for (int p = 0; p < W::PageCount_; ++p)
-        pageColumn(p)->addStretch(1);
-    VKLanguage();
-    ShowState();
+    finishPages();
 }
 
 TFormSVSelectModel3::~TFormSVSelectModel3() = default;
-
-void TFormSVSelectModel3::VKLanguage()
-{
-    TVKNewRecipeWizardForm::VKLanguage();
-}

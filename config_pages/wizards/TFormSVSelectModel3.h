@@ -13,7 +13,6 @@ public:
     ~TFormSVSelectModel3() override;
 
     TVKSVWizardLogic &Wizard() const { return *m_wizard; }
-    void VKLanguage() override;
 
 private:
     TVKSVWizardLogic *m_wizard;

@@ -16,7 +16,6 @@ public:
 
     TVKRecipes *Recipe() const { return m_rec; }
     TVKTalixWizardLogic &Wizard() const { return *m_wizard; }
-    void VKLanguage() override;
 
 private:
     TVKRecipes *m_rec;

@@ -5,6 +5,11 @@
 // rules of the size lists and the help asked for per page and number. No widgets: the forms show
 // this state and pass the user's clicks and edits back.
 //
+// The way a wizard runs is here once: showing it for a model, model presets, clicks, size lists,
+// spins, the buttons of each page, help lookup and the reset on Cancel and Finish. A wizard gives
+// its differences as tables in its constructor (page rules, spins, presets, help sections) and a
+// few hooks (what a choice writes, the firing offer, what a model or a size adds).
+//
 // Every answer goes into the active recipe at once, in the recipe value (RecBinVal), so it reaches
 // files and downloads; the wizard keeps no copy of its own.
 #include "TVKWizardLogic.h"
@@ -91,14 +96,68 @@ struct TVKComboState {
     int Index = -1;
 };
 
+// A spin edit of a wizard and the parameter it writes: the raw integer into the recipe value (Raw),
+// the engineering value into the live and the recipe value (Live), or the engineering value into
+// the recipe value only (RecipeUnits). Its maximum is the parameter's (ParamMax), the parameter's
+// until a size list gives one (ParamMaxFirst), or only what a size list gives (SizeMax).
+struct TVKWizardSpin {
+    enum Write { Raw, Live, RecipeUnits };
+    enum Max { ParamMax, ParamMaxFirst, SizeMax };
+    const char *spin;
+    int par;
+    Write write;
+    Max max = ParamMax;
+};
+
+// How the buttons of a page follow its state (see CheckBtnSts).
+enum class TVKPageRule {
+    Plain,        // Back only
+    Start,        // Next only
+    End,          // Back and Finish
+    Answer,       // Next once the page has an answer; help of the answer (0 for none)
+    AnswerQuiet,  // Next once the page has an answer; help 0 whatever it is
+    SizeLists,    // Next once every size list of the page has a chosen item
+    Open,         // Next always; help 0
+};
+
+// How a wizard starts for a model: the model buttons it shows (the ones listed in front moved to
+// the first positions, in that order), the one it presses (0 none) and the pages it takes out of
+// the steps.
+struct TVKModelStart {
+    const char *model;
+    std::vector<int> shown;
+    std::vector<int> front;
+    int pressed = 0;
+    std::vector<int> outOfSteps;
+};
+
+// What pressing a model button presets: the model code P121 (-1 none; never over a recipe read
+// from a unit), the load connections offered (the first moved to the first position) and the
+// answers pressed and run as clicks (page, tag; tag 0 presses nothing).
+struct TVKModelPreset {
+    const char *model;
+    int button;
+    int modelCode;
+    std::vector<int> connections;
+    std::vector<std::pair<int, int>> answers;
+};
+
+// A help section of a page, asked for with any of the numbers.
+struct TVKHelpRule {
+    int page;
+    std::vector<int> numbers;
+    const char *section;
+    bool refresh = false;
+};
+
 class TVKNewRecipeWizardLogic : public TVKWizardLogic
 {
     Q_OBJECT
 public:
     // The pages both wizards ask, numbered alike in both.
     enum SharedPage {
-        SharedModel = 1, SharedLoadConn = 4, SharedLoadType, SharedFiring, SharedFeedBack, SharedInput,
-        SharedCurrentLimit
+        SharedStart = 0, SharedModel = 1, SharedCurrent, SharedVoltage, SharedLoadConn, SharedLoadType, SharedFiring,
+        SharedFeedBack, SharedInput, SharedCurrentLimit
     };
     TVKNewRecipeWizardLogic(int pageCount, const QString &section, QObject *parent = nullptr);
 
@@ -106,19 +165,20 @@ public:
     void SetRecipe(TVKRecipes *rec) { m_rec = rec; }
     TVKRecipes *Recipe() const { return m_rec; }
 
-    // Shows the wizard: START active, the model's presets applied to the recipe.
-    virtual void Show() = 0;
+    // Shows the wizard: START active, the model's presets applied to the recipe, the spins loaded
+    // from the recipe.
+    void Show();
     // The user clicked button tag of page's group.
-    virtual void ClickButton(int page, int tag) = 0;
+    void ClickButton(int page, int tag);
     // The user chose item index of a size list.
-    virtual void ChooseItem(const QString &combo, int index) = 0;
+    void ChooseItem(const QString &combo, int index);
     // The user changed a spin edit (committed value).
-    virtual void SpinEdited(const QString &spin, double value) = 0;
+    void SpinEdited(const QString &spin, double value);
     // The control the Enter key in a spin moves the focus to: a control name, or a page's name
     // (empty for a spin without one).
     QString EnterTarget(const QString &spin) const;
     // A control got the focus (some ask for help).
-    virtual void ControlEntered(const QString &) {}
+    void ControlEntered(const QString &name);
 
     bool HasGroup(int page) const { return m_groups.count(page) != 0; }
     TVKChoiceGroup &Group(int page) { return m_groups[page]; }
@@ -132,7 +192,7 @@ public:
     int FiringPage() const { return m_firingPage; }
 
     // Help asked for by the page and number (empty: none), and whether it is a refresh.
-    virtual QString HelpKey(int page, int number, bool *refresh = nullptr) const = 0;
+    QString HelpKey(int page, int number, bool *refresh = nullptr) const;
 
     // Help section asked for last on a page and whether it was a refresh.
     QString HelpSection(int page) const override;
@@ -153,32 +213,70 @@ protected:
     QString StepTitle(int page) const override;
     QString StepSubtitle(int page) const override;
 
-    virtual void CheckBtnSts() = 0;
+    // Buttons and help of the active page, by its rule; the firing page lays out its buttons
+    // around the wizard's offer.
+    void CheckBtnSts();
     // The answer kept for page (null: the page keeps none); a wizard adds its own pages.
     virtual int *field(int page);
-    // Every answer of the shared pages back to none.
-    void clearAnswers();
-    // Cancel, Finish and closing the window all start the wizard afresh: no answer kept.
-    virtual void reset() = 0;
+    // Cancel, Finish and closing the window all start the wizard afresh: no answer kept, every
+    // button released but those the wizard keeps.
+    void reset();
     void OnCancel() override { reset(); }
     void OnFinish() override { reset(); }
     void OnClosed() override { reset(); }
+    // A model button pressed (by the user or a preset): its presets, the size lists reloaded.
+    void TBModel(int tag);
+
+    // ---- what each wizard says for itself ----
+    // What choice tag of page writes into the recipe (the answer is already recorded).
+    virtual void writeChoice(int page, int tag) = 0;
+    // The firing buttons offered for the model and load type answered.
+    virtual void offerFiring() = 0;
+    // After a model button's presets: what else that model shows or hides.
+    virtual void presetApplied(int) {}
+    // After a size list's item was taken (the load current or voltage already follows the size).
+    virtual void sizeChosen(const QString &, int /*index*/, int /*size*/) {}
+    // A click on a button of an on/off group (not exclusive): what it writes.
+    virtual void flagsChanged(int) {}
+    // A help section that depends on the model (empty: the tables say).
+    virtual QString modelHelpKey(int, int, bool *) const { return {}; }
+
+    // ---- the data each wizard gives in its constructor ----
+    void setSpins(std::vector<TVKWizardSpin> spins);
+    // Size lists and the key of their items in the recipe's Simple table.
+    void setSizeLists(std::vector<std::pair<QString, QString>> lists);
+    std::map<int, TVKPageRule> m_pageRules;
+    // Size lists a SizeLists page needs chosen; the help asked for while one is not.
+    std::map<int, std::vector<QString>> m_pageLists;
+    int m_listMissingHelp = 0;
+    // Parameter that takes the current size's lead-number decimals rule.
+    int m_sizeDecimalsPar = -1;
+    // Parameter that stores a size list's chosen index.
+    std::map<QString, int> m_listIndexPars;
+    // Help number asked for when a control gets the focus.
+    std::map<QString, int> m_entryHelp;
+    std::vector<TVKHelpRule> m_helpRules;
+    std::vector<TVKModelStart> m_starts;
+    std::vector<TVKModelPreset> m_presets;
+    // Pages never in the steps.
+    std::vector<int> m_neverInSteps;
+    // How far the next firing button moves down under a pressed button's setting group, by tag.
+    std::map<int, int> m_firingGroupExtra;
+    // Kept by reset: every button of these pages, and these (page, tag) buttons as they are.
+    std::vector<int> m_pagesKeptOnReset;
+    std::vector<std::pair<int, int>> m_buttonsKeptOnReset;
 
     // Buttons named prefix + their position (from 1), tagged 1.. or with tags.
     static std::vector<TVKChoiceButton> choiceButtons(const char *prefix, const std::vector<const char *> &captions,
                                                       const std::vector<int> &tags = {});
     // The groups both wizards ask alike: the model (1PH, 2PH, 3PH), the load connection, the load
     // type (RES, TRA, tagged with loadTypeTags) and the firing mode (ZC to DT, with their hints).
-    void addCommonGroups(int modelPage, int connPage, int loadTypePage, int firingPage,
-                         const std::vector<int> &loadTypeTags);
-    // Takes index of size list combo: false when there is no such list or item.
-    bool takeComboIndex(const QString &combo, int index);
+    void addCommonGroups(const std::vector<int> &loadTypeTags);
     // Asks the help of number on the active page (see HelpKey).
     void VKHelp(int number);
-    // Help keys the wizards share: the model page's phases and the load connection page's.
-    static QString phasesHelpKey(int n);
-    static QString loadConnHelpKey(int n);
 
+    QString model() const;
+    const TVKModelPreset *preset(int button) const;
     TVKValue *par(int n) const;
     // Recipe value of parameter n (parameters the recipe does not have are left alone).
     void setRec(int n, int value);
@@ -190,7 +288,6 @@ protected:
     void askHelp(int page, const QString &section, bool refresh);
     void setSpin(const QString &name, double value) { m_spins[name].Value = value; }
     void setControlVisible(const QString &name, bool visible) { m_visible[name] = visible; }
-    void clearSelection();
 
     std::map<int, TVKChoiceGroup> m_groups;
     std::map<QString, TVKSpinState> m_spins;
@@ -200,10 +297,32 @@ protected:
     bool m_lastHelpRefresh = false;
     Buttons m_buttons;
     TVKFiringLayout m_firingLayout;
-    int m_firingPage = -1;
+    int m_firingPage = SharedFiring;
     // Spin -> what Enter moves the focus to.
     std::map<QString, QString> m_enterTargets;
 
 private:
+    // The spin takes a committed value and writes it; raw spins of the same parameter show it.
+    void writeSpin(const TVKWizardSpin &s, double value);
+    // A size chosen: the spin's maximum and value, written as the spin writes.
+    void takeSize(const QString &spin, int size);
+    const TVKWizardSpin *spinRule(const QString &spin) const;
+    void arrangeFiring();
+
     TVKRecipes *m_rec = nullptr;
+    std::vector<TVKWizardSpin> m_spinRules;
+    std::vector<std::pair<QString, QString>> m_sizeLists;
 };
+
+// A wizard's page enum numbers the shared pages as the base does.
+template <typename W>
+constexpr bool VKSharesWizardPages()
+{
+    using B = TVKNewRecipeWizardLogic;
+    const int pages[] = {W::OPStart,  W::OPModel,   W::OPCurrent,  W::OPVOltage, W::OPLoadConn,
+                         W::OPLoadType, W::OPFiring, W::OPFeedBack, W::OPInput,  W::OPCurrentLimit};
+    for (int i = 0; i <= B::SharedCurrentLimit; ++i)
+        if (pages[i] != i)
+            return false;
+    return true;
+}

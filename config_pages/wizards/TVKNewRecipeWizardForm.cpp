@@ -176,6 +176,39 @@ QDoubleSpinBox *TVKNewRecipeWizardForm::addSpinRow(QWidget *into, const QString 
     return s;
 }
 
+void TVKNewRecipeWizardForm::addFiringSettings(int tag, const char *name, int height,
+                                               std::initializer_list<SettingRow> rows)
+{
+    QGroupBox *g = addFiringGroup(tag, QLatin1String(name), QString(), height);
+    delete g->layout();
+    auto *col = new QVBoxLayout(g);
+    col->setContentsMargins(6, 2, 6, 2);
+    for (const SettingRow &r : rows) {
+        auto *row = new QWidget(g);
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        const QString labelName =
+            r.labelName ? QLatin1String(r.labelName) : QStringLiteral("lbl") + QLatin1String(r.spin);
+        QLabel *l = addLabel(m_logic->FiringPage(), labelName, r.keyed ? QLatin1String(r.label) : QString(), row);
+        if (!r.keyed)
+            l->setText(QLatin1String(r.label));
+        h->addWidget(l);
+        QDoubleSpinBox *s = addSpin(QLatin1String(r.spin), row);
+        if (*r.unit)
+            s->setSuffix(QStringLiteral(" ") + QLatin1String(r.unit));
+        h->addWidget(s);
+        col->addWidget(row);
+    }
+}
+
+void TVKNewRecipeWizardForm::finishPages()
+{
+    for (size_t p = 0; p < m_pages.size(); ++p)
+        pageColumn(static_cast<int>(p))->addStretch(1);
+    VKLanguage();
+    ShowState();
+}
+
 QToolButton *TVKNewRecipeWizardForm::Button(int page, int tag) const
 {
     auto it = m_buttons.find({page, tag});

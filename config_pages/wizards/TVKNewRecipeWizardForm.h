@@ -54,6 +54,19 @@ protected:
     QGroupBox *addFiringGroup(int tag, const QString &name, const QString &caption, int height);
     // Label + spin row in a setting group (or on a page).
     QDoubleSpinBox *addSpinRow(QWidget *into, const QString &label, const QString &spinName, const QString &unit);
+    // One label + spin row of a firing setting group: the label's text is a key of the wizard's
+    // section (keyed) or a text of its own; its name is labelName, or "lbl" + the spin's name.
+    struct SettingRow {
+        const char *label;
+        bool keyed;
+        const char *labelName;
+        const char *spin;
+        const char *unit;
+    };
+    // A setting group under firing button tag with its rows one under the other.
+    void addFiringSettings(int tag, const char *name, int height, std::initializer_list<SettingRow> rows);
+    // The pages' columns closed, the texts and the state shown (the end of a wizard's constructor).
+    void finishPages();
 
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;

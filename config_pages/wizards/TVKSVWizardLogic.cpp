@@ -2,42 +2,39 @@
 
 #include "TVKRecipes.h"
 #include "TVKValue.h"
-#include "VKFuncLang.h"
 
 #include <cmath>
 
 namespace {
 
 using P = TVKSVWizardLogic;
-static_assert(P::OPModel == P::SharedModel && P::OPLoadConn == P::SharedLoadConn &&
-              P::OPLoadType == P::SharedLoadType && P::OPFiring == P::SharedFiring &&
-              P::OPFeedBack == P::SharedFeedBack && P::OPInput == P::SharedInput &&
-              P::OPCurrentLimit == P::SharedCurrentLimit);
+static_assert(VKSharesWizardPages<P>());
 
+// What a model shows and hides besides its presets.
 struct ModelRule {
     const char *key;
     int button;           // model button (1PH, 2PH, 3PH)
-    int p121;             // model code, -1 when not written
     bool show106_110, show108, show111;
     bool solvara;         // help prefix, retransmission of the line currents
-    std::vector<int> connections;   // load connections offered
-    int conn, loadType, firing, feedBack, input, currentLimit, retrans;   // preset choices
 };
 
 const ModelRule kModels[] = {
-    {"SOLVARA1PH", 1, 29, false, false, false, true, {1}, 1, 1, 5, 2, 2, 3, 2},
-    {"SOLVARA2PH", 2, 45, true, true, true, true, {2, 4}, 4, 1, 3, 2, 2, 3, 2},
-    {"SOLVARA3PH", 3, 61, true, true, true, true, {2, 3, 4, 5}, 5, 1, 5, 2, 2, 3, 2},
-    {"VK58E2PH", 2, -1, true, false, true, false, {2, 4}, 4, 1, 3, 2, 2, 3, 2},
-    {"VK58E3PH", 3, -1, false, false, true, false, {2, 3, 4, 5}, 4, 1, 5, 2, 2, 3, 2},
+    {"SOLVARA1PH", 1, false, false, false, true}, {"SOLVARA2PH", 2, true, true, true, true},
+    {"SOLVARA3PH", 3, true, true, true, true},    {"VK58E2PH", 2, true, false, true, false},
+    {"VK58E3PH", 3, false, false, true, false},
 };
 
-const ModelRule *ruleOf(const TVKRecipes *rec)
+// Preset answers: load connection, load type, firing, feedback, input, current limit, retransmission.
+std::vector<std::pair<int, int>> presets(int conn, int firing)
 {
-    if (!rec)
-        return nullptr;
+    return {{P::OPLoadConn, conn}, {P::OPLoadType, 1}, {P::OPFiring, firing}, {P::OPFeedBack, 2},
+            {P::OPInput, 2},       {P::OPCurrentLimit, 3}, {P::OPRetrans, 2}};
+}
+
+const ModelRule *ruleOf(const QString &model)
+{
     for (const ModelRule &m : kModels)
-        if (rec->Model == QLatin1String(m.key))
+        if (model == QLatin1String(m.key))
             return &m;
     return nullptr;
 }
@@ -57,19 +54,7 @@ std::vector<int> firingOffer(int model, int loadType)
     return {};
 }
 
-// Spin edits and the parameter each writes: live (engineering value) or recipe (raw integer).
-struct SpinWrite {
-    const char *spin;
-    int par;
-    bool live;
-};
-const SpinWrite kSpinWrites[] = {
-    {"SELoadCurrent", 119, true}, {"SELoadVoltage", 116, true}, {"SEBurst", 83, false},
-    {"SESBurst", 83, false},      {"SEDBurst", 83, false},      {"SESBurstCycle", 84, false},
-    {"SERumpUp", 24, false},      {"SERumpDwn", 25, false},     {"SEDTime", 85, false},
-    {"AdvSpinEdit8", 91, true},   {"SERet1", 104, true},        {"SERet2", 106, true},
-    {"SERet3", 108, true},        {"SERet4", 110, true},
-};
+using S = TVKWizardSpin;
 
 const std::pair<const char *, const char *> kEnter[] = {
     {"SELoadCurrent", "CBcurrent"}, {"SELoadVoltage", "CBAux"},     {"SESBurst", "SESBurstCycle"},
@@ -95,21 +80,57 @@ int loadConnection(int tag)
 TVKSVWizardLogic::TVKSVWizardLogic(QObject *parent)
     : TVKNewRecipeWizardLogic(PageCount_, QString::fromLatin1(Section), parent)
 {
-    addCommonGroups(OPModel, OPLoadConn, OPLoadType, OPFiring, {});
+    addCommonGroups({});
     m_groups[OPFeedBack] = TVKChoiceGroup(choiceButtons("TBFeedBack", {"I", "V", "VxI", "EXT"}));
     m_groups[OPInput] = TVKChoiceGroup(choiceButtons("TBInputType", {"0-10V", "4-20mA", "Pot (10Kohm)", "RS485"}));
     m_groups[OPCurrentLimit] =
         TVKChoiceGroup(choiceButtons("TBCurrentLimit", {"NO", "0-10V", "Pot (10Kohm)", "RS485"}));
     m_groups[OPRetrans] = TVKChoiceGroup(choiceButtons("TBRetr", {"0-10V", "4-20mA"}));
-    for (const char *c : {"CBcurrent", "CBVMax", "CBAux"})
-        m_combos[QLatin1String(c)] = {};
-    for (const SpinWrite &s : kSpinWrites)
-        m_spins[QLatin1String(s.spin)] = {};
+    setSizeLists({{"CBcurrent", "code2"}, {"CBVMax", "code3"}, {"CBAux", "code6"}});
+    setSpins({{"SELoadCurrent", 119, S::Live, S::ParamMaxFirst}, {"SELoadVoltage", 116, S::Live, S::ParamMaxFirst},
+              {"SEBurst", 83, S::Raw},        {"SESBurst", 83, S::Raw},      {"SEDBurst", 83, S::Raw},
+              {"SESBurstCycle", 84, S::Raw},  {"SERumpUp", 24, S::Raw},      {"SERumpDwn", 25, S::Raw},
+              {"SEDTime", 85, S::Raw},        {"AdvSpinEdit8", 91, S::Live}, {"SERet1", 104, S::Live},
+              {"SERet2", 106, S::Live},       {"SERet3", 108, S::Live},      {"SERet4", 110, S::Live}});
     for (const auto &[from, to] : kEnter)
         m_enterTargets[QLatin1String(from)] = QLatin1String(to);
     for (const char *s : {"SERet1", "SERet2", "SERet3", "SERet4"})
         m_spins[QLatin1String(s)] = TVKSpinState{100, 0, 100000, 0, 1, true};
     m_visible[QStringLiteral("CBRSCurrentLimit")] = false;
+
+    using R = TVKPageRule;
+    m_pageRules = {{OPStart, R::Start},         {OPModel, R::Answer},     {OPCurrent, R::SizeLists},
+                   {OPVOltage, R::SizeLists},   {OPLoadConn, R::Answer},  {OPLoadType, R::Answer},
+                   {OPFiring, R::Answer},       {OPFeedBack, R::Answer},  {OPInput, R::AnswerQuiet},
+                   {OPCurrentLimit, R::AnswerQuiet}, {OPRetrans, R::AnswerQuiet}, {OPEnd, R::End}};
+    m_pageLists = {{OPCurrent, {"CBcurrent"}}, {OPVOltage, {"CBVMax", "CBAux"}}};
+    m_listMissingHelp = 0;
+    m_sizeDecimalsPar = 125;
+    m_listIndexPars = {{"CBcurrent", 200}, {"CBAux", 201}};
+    m_entryHelp = {{"CBcurrent", 1}};
+    m_firingGroupExtra = {{3, 30}, {4, 60}, {6, 60}, {7, 60}};
+    // Only the model's button can be seen and pressed, in the first position.
+    for (const ModelRule &m : kModels)
+        m_starts.push_back({m.key, {m.button}, {m.button}, m.button, {}});
+    m_presets = {
+        {"SOLVARA1PH", 1, 29, {1}, presets(1, 5)},          {"SOLVARA2PH", 2, 45, {2, 4}, presets(4, 3)},
+        {"SOLVARA3PH", 3, 61, {2, 3, 4, 5}, presets(5, 5)}, {"VK58E2PH", 2, -1, {2, 4}, presets(4, 3)},
+        {"VK58E3PH", 3, -1, {2, 3, 4, 5}, presets(4, 5)},
+    };
+    const std::vector<TVKHelpRule> help = {
+        {OPCurrent, {0}, "HELP_SV_119", true},         {OPCurrent, {1}, "HELP_SV_119"},
+        {OPVOltage, {0}, "HELP_SV_116", true},         {OPVOltage, {1}, "HELP_SV_116"},
+        {OPLoadType, {1, 11}, "HELP_SV_LoadRES"},      {OPLoadType, {2, 12}, "HELP_SV_LoadTRA"},
+        {OPLoadType, {3}, "HELP_SV_SuperKantal"},      {OPLoadType, {4}, "HELP_SV_SiliconCarbide"},
+        {OPLoadType, {5}, "HELP_SV_IRShort"},          {OPLoadType, {6}, "HELP_SV_IRMedium"},
+        {OPFiring, {1}, "HELP_58_FiringZC"},           {OPFiring, {2}, "HELP_58_FiringSC"},
+        {OPFiring, {3, 4}, "HELP_58_FiringBF"},        {OPFiring, {5, 6}, "HELP_58_FiringPA"},
+        {OPFiring, {7}, "HELP_58_FiringOptDT"},        {OPFeedBack, {1}, "HELP_64_Feed-BackI"},
+        {OPFeedBack, {2}, "HELP_64_Feed-BackV"},       {OPFeedBack, {3}, "HELP_64_Feed-BackVxi"},
+        {OPFeedBack, {4}, "HELP_64_Feed-BackExt"},     {OPInput, {0}, "HELP_SV_InputType", true},
+        {OPCurrentLimit, {0}, "HELP_SV_CurrentLimit", true}, {OPRetrans, {0}, "HELP_SV_Retransm", true},
+    };
+    m_helpRules.insert(m_helpRules.end(), help.begin(), help.end());
 }
 
 int *TVKSVWizardLogic::field(int page)
@@ -117,107 +138,29 @@ int *TVKSVWizardLogic::field(int page)
     return page == OPRetrans ? &SM_Retrans : TVKNewRecipeWizardLogic::field(page);
 }
 
-void TVKSVWizardLogic::Show()
+void TVKSVWizardLogic::presetApplied(int)
 {
-    GoTo(OPStart);
-    const ModelRule *m = ruleOf(Recipe());
-    if (m) {
-        // Only the model's button can be seen and pressed, in the first position.
-        TVKChoiceGroup &g = Group(OPModel);
-        g.ShowOnly({m->button});
-        g.MoveTo(m->button, 0);
-        g.Press(m->button);
-        TBModel(m->button);
-    }
-    // The spins of the settings follow the recipe as it is now.
-    for (const SpinWrite &s : kSpinWrites) {
-        TVKSpinState &st = m_spins[QLatin1String(s.spin)];
-        if (const TVKValue *p = par(s.par)) {
-            if (s.live) {
-                st.Min = static_cast<double>(p->UMMin);
-                if (st.Max == 0 || QString::fromLatin1(s.spin).startsWith(QLatin1String("SERet")) ||
-                    QLatin1String(s.spin) == QLatin1String("AdvSpinEdit8"))
-                    st.Max = static_cast<double>(p->UMMax);
-            } else {
-                st.Min = p->Min;
-                st.Max = p->Max;
-                st.Value = p->RecBinVal;
-            }
-        }
-    }
-    CheckBtnSts();
-    RebuildSteps();
-}
-
-void TVKSVWizardLogic::TBModel(int tag)
-{
-    SM_Model = tag;
-    const ModelRule *m = ruleOf(Recipe());
-    if (m) {
-        if (m->p121 >= 0 && Recipe() && !Recipe()->Syncronized)
-            setRec(121, m->p121);
-        for (int n : {106, 110})
-            setShow(n, m->show106_110);
-        setShow(108, m->show108);
-        for (int n : {111, 42, 43, 34, 35})
-            setShow(n, m->show111);
-
-        TVKChoiceGroup &conn = Group(OPLoadConn);
-        conn.ShowOnly(m->connections);
-        conn.MoveTo(m->connections.front(), 0);
-
-        // The preset answers, as clicks on their buttons.
-        const std::pair<int, int> presets[] = {
-            {OPLoadConn, m->conn},   {OPLoadType, m->loadType}, {OPFiring, m->firing},
-            {OPFeedBack, m->feedBack}, {OPInput, m->input},     {OPCurrentLimit, m->currentLimit},
-            {OPRetrans, m->retrans},
-        };
-        for (const auto &[page, t] : presets) {
-            Group(page).Press(t);
-            choose(page, t);
-        }
-        if (m->button == 1) {
-            setShow(23, true);
-            setShow(84, true);
-        }
-        for (const char *c : {"lblRet2", "lblRet3", "lblRet4", "SERet2", "SERet3", "SERet4"})
-            setControlVisible(QLatin1String(c), m->solvara);
-        for (const char *s : {"SERet2", "SERet3", "SERet4"})
-            m_spins[QLatin1String(s)].Visible = m->solvara;
-    }
-    const QString table = Recipe() ? Recipe()->TabSimpleName : QString();
-    m_combos[QStringLiteral("CBcurrent")] = {LNG_GetStringItems(table, QStringLiteral("code2")), -1};
-    m_combos[QStringLiteral("CBVMax")] = {LNG_GetStringItems(table, QStringLiteral("code3")), -1};
-    m_combos[QStringLiteral("CBAux")] = {LNG_GetStringItems(table, QStringLiteral("code6")), -1};
-    CheckBtnSts();
-    VKHelp(tag);
-}
-
-void TVKSVWizardLogic::ClickButton(int page, int tag)
-{
-    if (!HasGroup(page) || !Group(page).ByTag(tag))
+    const ModelRule *m = ruleOf(model());
+    if (!m)
         return;
-    if (!Group(page).Click(tag)) {
-        // Released: the page has no answer any more; what was written stays.
-        if (int *f = field(page))
-            *f = 0;
-        CheckBtnSts();
-        Refresh();
-        return;
+    for (int n : {106, 110})
+        setShow(n, m->show106_110);
+    setShow(108, m->show108);
+    for (int n : {111, 42, 43, 34, 35})
+        setShow(n, m->show111);
+    // After the firing preset, which hides them.
+    if (m->button == 1) {
+        setShow(23, true);
+        setShow(84, true);
     }
-    if (page == OPModel)
-        TBModel(tag);
-    else
-        choose(page, tag);
-    CheckBtnSts();
-    VKHelp(tag);
-    Refresh();
+    for (const char *c : {"lblRet2", "lblRet3", "lblRet4", "SERet2", "SERet3", "SERet4"})
+        setControlVisible(QLatin1String(c), m->solvara);
+    for (const char *s : {"SERet2", "SERet3", "SERet4"})
+        m_spins[QLatin1String(s)].Visible = m->solvara;
 }
 
-void TVKSVWizardLogic::choose(int page, int tag)
+void TVKSVWizardLogic::writeChoice(int page, int tag)
 {
-    if (int *f = field(page))
-        *f = tag;
     switch (page) {
     case OPLoadConn:
         if (loadConnection(tag) >= 0)
@@ -295,31 +238,15 @@ void TVKSVWizardLogic::firing(int tag)
     }
 }
 
-void TVKSVWizardLogic::ChooseItem(const QString &combo, int index)
+void TVKSVWizardLogic::sizeChosen(const QString &combo, int, int size)
 {
-    if (!takeComboIndex(combo, index))
+    if (combo == QLatin1String("CBVMax")) {
+        writeLiveText(123, QString::number(size));
         return;
-    if (combo == QLatin1String("CBcurrent"))
-        CBcurrentChange(index);
-    else if (combo == QLatin1String("CBVMax"))
-        CBVMaxChange(index);
-    else
-        CBAuxChange(index);
-    Refresh();
-}
-
-void TVKSVWizardLogic::CBcurrentChange(int index)
-{
-    const QString text = m_combos[QStringLiteral("CBcurrent")].Items.value(index);
-    const int p125 = VKSizeLeadNumber(text) > 100 ? 0 : 1;
-    setRec(125, p125);
-    const int size = VKSizeValue(text);
-    TVKSpinState &cur = m_spins[QStringLiteral("SELoadCurrent")];
-    cur.Max = size;
-    cur.Value = size;
-    writeLive(119, size);
-    if (Recipe() && Recipe()->ParamsSize() > 200)
-        setRec(200, index);
+    }
+    if (combo != QLatin1String("CBcurrent"))
+        return;
+    // The retransmitted full scales take the decimals of the size.
     const int d = rec(125);
     const int ret[] = {104, 106, 108, 110};
     for (int i = 0; i < 4; ++i) {
@@ -335,126 +262,15 @@ void TVKSVWizardLogic::CBcurrentChange(int index)
             s.Max = static_cast<double>(p->UMMax);
         }
     }
-    CheckBtnSts();
-    emit focusRequested(QStringLiteral("SELoadCurrent"));
 }
 
-void TVKSVWizardLogic::CBVMaxChange(int index)
+QString TVKSVWizardLogic::modelHelpKey(int page, int n, bool *refresh) const
 {
-    const int size = VKSizeValue(m_combos[QStringLiteral("CBVMax")].Items.value(index));
-    TVKSpinState &v = m_spins[QStringLiteral("SELoadVoltage")];
-    v.Max = size;
-    v.Value = size;
-    writeLive(116, size);
-    writeLiveText(123, QString::number(size));
-    emit focusRequested(QStringLiteral("SELoadVoltage"));
-    CheckBtnSts();
-}
-
-void TVKSVWizardLogic::CBAuxChange(int index)
-{
-    if (Recipe() && Recipe()->ParamsSize() > 201)
-        setRec(201, index);
-    CheckBtnSts();
-}
-
-void TVKSVWizardLogic::SpinEdited(const QString &spin, double value)
-{
-    for (const SpinWrite &s : kSpinWrites) {
-        if (spin != QLatin1String(s.spin))
-            continue;
-        m_spins[spin].Value = value;
-        if (s.live)
-            writeLive(s.par, value);
-        else
-            setRec(s.par, static_cast<int>(std::lround(value)));
-        // One spin of three shares P83: the others show the same value.
-        if (s.par == 83)
-            for (const char *o : {"SEBurst", "SESBurst", "SEDBurst"})
-                m_spins[QLatin1String(o)].Value = rec(83);
-        Refresh();
-        return;
-    }
-}
-
-void TVKSVWizardLogic::ControlEntered(const QString &name)
-{
-    if (name == QLatin1String("CBcurrent"))
-        VKHelp(1);
-}
-
-QString TVKSVWizardLogic::HelpKey(int page, int n, bool *refresh) const
-{
-    bool r = false;
-    QString key;
-    const ModelRule *m = ruleOf(Recipe());
-    switch (page) {
-    case OPModel:
-        if (n == 0) {
-            r = true;
-            key = (m && !m->solvara ? QStringLiteral("HELP_58E_") : QStringLiteral("HELP_SV_")) + "ConnType";
-        } else {
-            key = phasesHelpKey(n);
-        }
-        break;
-    case OPCurrent:
-        r = n == 0;
-        if (n == 0 || n == 1)
-            key = QStringLiteral("HELP_SV_119");
-        break;
-    case OPVOltage:
-        r = n == 0;
-        if (n == 0 || n == 1)
-            key = QStringLiteral("HELP_SV_116");
-        break;
-    case OPLoadConn: key = loadConnHelpKey(n); break;
-    case OPLoadType:
-        switch (n) {
-        case 1: case 11: key = QStringLiteral("HELP_SV_LoadRES"); break;
-        case 2: case 12: key = QStringLiteral("HELP_SV_LoadTRA"); break;
-        case 3: key = QStringLiteral("HELP_SV_SuperKantal"); break;
-        case 4: key = QStringLiteral("HELP_SV_SiliconCarbide"); break;
-        case 5: key = QStringLiteral("HELP_SV_IRShort"); break;
-        case 6: key = QStringLiteral("HELP_SV_IRMedium"); break;
-        default: break;
-        }
-        break;
-    case OPFiring:
-        switch (n) {
-        case 1: key = QStringLiteral("HELP_58_FiringZC"); break;
-        case 2: key = QStringLiteral("HELP_58_FiringSC"); break;
-        case 3: case 4: key = QStringLiteral("HELP_58_FiringBF"); break;
-        case 5: case 6: key = QStringLiteral("HELP_58_FiringPA"); break;
-        case 7: key = QStringLiteral("HELP_58_FiringOptDT"); break;
-        default: break;
-        }
-        break;
-    case OPFeedBack: {
-        static const char *k[] = {"I", "V", "Vxi", "Ext"};
-        if (n >= 1 && n <= 4)
-            key = QStringLiteral("HELP_64_Feed-Back") + k[n - 1];
-        break;
-    }
-    case OPInput:
-        r = n == 0;
-        if (n == 0)
-            key = QStringLiteral("HELP_SV_InputType");
-        break;
-    case OPCurrentLimit:
-        r = n == 0;
-        if (n == 0)
-            key = QStringLiteral("HELP_SV_CurrentLimit");
-        break;
-    case OPRetrans:
-        r = n == 0;
-        if (n == 0)
-            key = QStringLiteral("HELP_SV_Retransm");
-        break;
-    default: break;
-    }
-    if (refresh)
-        *refresh = r;
-    return key;
+    if (page != OPModel || n != 0)
+        return {};
+    *refresh = true;
+    const ModelRule *m = ruleOf(model());
+    return (m && !m->solvara ? QStringLiteral("HELP_58E_") : QStringLiteral("HELP_SV_")) + "ConnType";
 }
 
 void TVKSVWizardLogic::offerFiring()
@@ -464,64 +280,4 @@ void TVKSVWizardLogic::offerFiring()
     if (!offer.empty())
         g.ShowOnly(offer);
     g.SetVisible(1, false);   // ZC is never offered here
-}
-
-void TVKSVWizardLogic::CheckBtnSts()
-{
-    Buttons b;
-    b.cancel = true;
-    b.back = true;
-    const int page = ActivePage();
-    const auto byField = [&](int value, bool helpOfValue) {
-        b.next = value != 0;
-        if (!b.next)
-            VKHelp(0);
-        else if (helpOfValue)
-            VKHelp(value);
-    };
-    switch (page) {
-    case OPStart:
-        b.back = false;
-        b.next = true;
-        break;
-    case OPModel:
-    case OPLoadConn:
-    case OPLoadType:
-    case OPFeedBack: byField(*field(page), true); break;
-    case OPFiring:
-        m_firingLayout = VKArrangeFiringIcon(Group(OPFiring), {{3, 30}, {4, 60}, {6, 60}, {7, 60}});
-        offerFiring();
-        byField(SM_Firing, true);
-        break;
-    case OPCurrent:
-        b.next = Combo(QStringLiteral("CBcurrent")).Index >= 0;
-        if (!b.next)
-            VKHelp(0);
-        break;
-    case OPVOltage:
-        b.next = Combo(QStringLiteral("CBVMax")).Index >= 0 && Combo(QStringLiteral("CBAux")).Index >= 0;
-        if (!b.next)
-            VKHelp(0);
-        break;
-    case OPInput:
-    case OPCurrentLimit:
-    case OPRetrans:
-        VKHelp(0);
-        b.next = *field(page) != 0;
-        break;
-    case OPEnd:
-        b.finish = true;
-        break;
-    default: break;
-    }
-    // The firing buttons are laid out again once the offer is known.
-    m_firingLayout = VKArrangeFiringIcon(Group(OPFiring), {{3, 30}, {4, 60}, {6, 60}, {7, 60}});
-    m_buttons = b;
-}
-
-void TVKSVWizardLogic::reset()
-{
-    clearAnswers();
-    clearSelection();
-    CheckBtnSts();
 }

@@ -3,34 +3,28 @@
 #include "TVKRecipes.h"
 #include "TVKValue.h"
 #include "VKDependentDefaults.h"
-#include "VKFuncLang.h"
 
 #include <cmath>
 
 namespace {
 
 using P = TVKTalixWizardLogic;
-static_assert(P::OPModel == P::SharedModel && P::OPLoadConn == P::SharedLoadConn &&
-              P::OPLoadType == P::SharedLoadType && P::OPFiring == P::SharedFiring &&
-              P::OPFeedBack == P::SharedFeedBack && P::OPInput == P::SharedInput &&
-              P::OPCurrentLimit == P::SharedCurrentLimit);
+static_assert(VKSharesWizardPages<P>());
 
-// Preset answers of a model button (0: none).
+// What a model button shows besides its presets.
 struct ModelRule {
     const char *key;
     int button;
     bool loadTypeStep;        // Load Type page in the steps
     bool traOffered;
-    std::vector<int> connections;
-    int conn, loadType, firing, feedBack, input, currentLimit, di;
     bool doClShown;
 };
 
 const ModelRule kModels[] = {
-    {"TALIXM", 1, true, true, {1}, 1, 11, 5, 2, 3, 2, 1, false},
-    {"TALIXM3PH", 2, true, false, {2, 4}, 4, 11, 3, 2, 3, 2, 1, false},
-    {"TALIXM3PH", 3, true, false, {2, 3, 4, 5}, 5, 11, 3, 2, 3, 2, 1, false},
-    {"TALIXCL", 1, false, true, {1}, 1, 0, 5, 2, 3, 2, 1, true},
+    {"TALIXM", 1, true, true, false},
+    {"TALIXM3PH", 2, true, false, false},
+    {"TALIXM3PH", 3, true, false, false},
+    {"TALIXCL", 1, false, true, true},
 };
 
 const ModelRule *ruleOf(const QString &model, int button)
@@ -39,6 +33,13 @@ const ModelRule *ruleOf(const QString &model, int button)
         if (model == QLatin1String(m.key) && m.button == button)
             return &m;
     return nullptr;
+}
+
+// Preset answers: load connection, load type, firing, feedback, input, current limit, DI.
+std::vector<std::pair<int, int>> presets(int conn, int loadType, int firing)
+{
+    return {{P::OPLoadConn, conn}, {P::OPLoadType, loadType}, {P::OPFiring, firing}, {P::OPFeedBack, 2},
+            {P::OPInput, 3},       {P::OPCurrentLimit, 2},     {P::OPDI, 1}};
 }
 
 // Firing code of parameter 18 per firing button.
@@ -50,16 +51,7 @@ constexpr int kInput[] = {0, 0, 1, 2, 1, -1};
 // DI P32 per button.
 constexpr int kDI[] = {0, 0, 2, 3, 4};
 
-struct SpinWrite {
-    const char *spin;
-    int par;
-    bool engineering;   // through UMWriteRecValue, else the raw integer
-};
-const SpinWrite kSpinWrites[] = {
-    {"SELoadCurrent", 38, true}, {"SELoadVoltage", 37, false}, {"SEBurst", 20, false},
-    {"SESBurst", 20, false},     {"SEDBurst", 20, false},      {"SESBurstCycle", 23, false},
-    {"SERumpUp", 23, false},     {"SEDTime", 22, false},       {"SEFiringZC_CT", 39, false},
-};
+using S = TVKWizardSpin;
 
 const std::pair<const char *, const char *> kEnter[] = {
     {"SELoadCurrent", "CBcurrent"}, {"SESBurst", "SESBurstCycle"}, {"SEDBurst", "SEDTime"},
@@ -67,14 +59,12 @@ const std::pair<const char *, const char *> kEnter[] = {
     {"SEDTime", "OPFiring"},
 };
 
-const std::map<int, int> kGroupExtra = {{1, 30}, {3, 30}, {4, 60}, {6, 60}, {7, 60}};
-
 } // namespace
 
 TVKTalixWizardLogic::TVKTalixWizardLogic(QObject *parent)
     : TVKNewRecipeWizardLogic(PageCount_, QString::fromLatin1(Section), parent)
 {
-    addCommonGroups(OPModel, OPLoadConn, OPLoadType, OPFiring, {11, 12});
+    addCommonGroups({11, 12});
     m_groups[OPFeedBack] = TVKChoiceGroup(choiceButtons("TBFeedBack", {"I", "V", "VxI", "V2", "NO"}));
     m_groups[OPInput] = TVKChoiceGroup(choiceButtons("TBInputType", {"SSR", "0-10V", "4-20mA", "Pot (10Kohm)", "Digit."}));
     m_groups[OPCurrentLimit] = TVKChoiceGroup(choiceButtons("TBCurrentLimit", {"0-10V", "Pot (10Kohm)", "RS485"}));
@@ -85,17 +75,64 @@ TVKTalixWizardLogic::TVKTalixWizardLogic(QObject *parent)
     m_groups[OPDO] = TVKChoiceGroup(choiceButtons("TBDO_", {"HB", "SC", "CL"}), false);
     for (TVKChoiceButton &b : m_groups[OPDO].Buttons)
         b.Name = QStringLiteral("TBDO_%1").arg(b.Tag);
-    for (const char *c : {"CBcurrent", "CBVMax"})
-        m_combos[QLatin1String(c)] = {};
-    for (const SpinWrite &s : kSpinWrites)
-        m_spins[QLatin1String(s.spin)] = {};
+    setSizeLists({{"CBcurrent", "code2"}, {"CBVMax", "code3"}});
+    setSpins({{"SELoadCurrent", 38, S::RecipeUnits, S::SizeMax}, {"SELoadVoltage", 37, S::Raw, S::SizeMax},
+              {"SEBurst", 20, S::Raw},       {"SESBurst", 20, S::Raw},      {"SEDBurst", 20, S::Raw},
+              {"SESBurstCycle", 23, S::Raw}, {"SERumpUp", 23, S::Raw},      {"SEDTime", 22, S::Raw},
+              {"SEFiringZC_CT", 39, S::Raw}});
     for (const auto &[from, to] : kEnter)
         m_enterTargets[QLatin1String(from)] = QLatin1String(to);
-}
 
-QString TVKTalixWizardLogic::model() const
-{
-    return Recipe() ? Recipe()->Model : QString();
+    using R = TVKPageRule;
+    m_pageRules = {{OPStart, R::Start},       {OPModel, R::Answer},    {OPCurrent, R::SizeLists},
+                   {OPVOltage, R::SizeLists}, {OPLoadConn, R::Answer}, {OPLoadType, R::Answer},
+                   {OPFiring, R::Answer},     {OPFeedBack, R::Answer}, {OPInput, R::Answer},
+                   {OPCurrentLimit, R::AnswerQuiet}, {OPDI, R::Answer}, {OPDO, R::Open}, {OPEnd, R::End}};
+    m_pageLists = {{OPCurrent, {"CBcurrent"}}, {OPVOltage, {"CBVMax"}}};
+    m_listMissingHelp = 1;
+    m_sizeDecimalsPar = 40;
+    m_entryHelp = {{"CBcurrent", 1}, {"CBVMax", 1}, {"SELoadCurrent", 2}, {"SELoadVoltage", 2}};
+    m_firingGroupExtra = {{1, 30}, {3, 30}, {4, 60}, {6, 60}, {7, 60}};
+    m_neverInSteps = {OPRetrans};
+    m_starts = {
+        {"TALIXM", {1}, {}, 1, {OPModel, OPLoadConn, OPCurrentLimit}},
+        {"TALIXM3PH", {2, 3}, {2, 3}, 2, {OPCurrentLimit}},
+        {"TALIXCL", {1}, {}, 1, {OPModel, OPLoadConn, OPCurrentLimit}},
+        {"TALIXHP", {1, 2, 3}, {}, 0, {}},
+    };
+    m_presets = {
+        {"TALIXM", 1, 3, {1}, presets(1, 11, 5)},
+        {"TALIXM3PH", 2, 3, {2, 4}, presets(4, 11, 3)},
+        {"TALIXM3PH", 3, 3, {2, 3, 4, 5}, presets(5, 11, 3)},
+        {"TALIXCL", 1, 3, {1}, presets(1, 0, 5)},
+    };
+    // DI and DO keep their answers; SSR and NO stay pressed.
+    m_pagesKeptOnReset = {OPDI, OPDO};
+    m_buttonsKeptOnReset = {{OPInput, 1}, {OPFeedBack, 5}};
+    const std::vector<TVKHelpRule> help = {
+        {OPModel, {0}, "ConnType", true},
+        {OPCurrent, {0}, "HELP_TAL_Amax", true},        {OPCurrent, {1}, "HELP_TAL_Amax"},
+        {OPCurrent, {2}, "HELP_TAL_A_Lo"},              {OPVOltage, {0}, "HELP_TAL_P037", true},
+        {OPVOltage, {1}, "HELP_TAL_Vmax"},              {OPVOltage, {2}, "HELP_TAL_V_op"},
+        {OPLoadType, {0, 1}, "HELP_SV_Res"},            {OPLoadType, {2}, "HELP_SV_SuperKantal"},
+        {OPLoadType, {3}, "HELP_SV_SiliconCarbide"},    {OPLoadType, {4}, "HELP_SV_IRShort"},
+        {OPLoadType, {5}, "HELP_SV_IRMedium"},          {OPLoadType, {11}, "HELP_SV_LoadRES"},
+        {OPLoadType, {12}, "HELP_SV_LoadTRA"},          {OPFiring, {1}, "HELP_58_FiringZC"},
+        {OPFiring, {2}, "HELP_58_FiringSC"},            {OPFiring, {3, 4}, "HELP_58_FiringBF"},
+        {OPFiring, {5}, "HELP_58_FiringPA"},            {OPFiring, {6}, "HELP_58_FiringSPA"},
+        {OPFiring, {7}, "HELP_58_FiringOptDT"},         {OPFeedBack, {1}, "HELP_TAL_Feed-BackI"},
+        {OPFeedBack, {2}, "HELP_TAL_Feed-BackV"},       {OPFeedBack, {3}, "HELP_TAL_Feed-BackVxI"},
+        {OPFeedBack, {4}, "HELP_TAL_Feed-BackV2"},      {OPFeedBack, {5}, "HELP_TAL_Feed-BackNO"},
+        {OPInput, {0}, "HELP_SV_InputType", true},      {OPInput, {1}, "HELP_TAL_Input-SSR"},
+        {OPInput, {2}, "HELP_TAL_Input-0-10V"},         {OPInput, {3}, "HELP_TAL_Input-4-20mA"},
+        {OPInput, {4}, "HELP_TAL_Input-POT"},           {OPInput, {5}, "HELP_TAL_Input-RS485"},
+        {OPCurrentLimit, {0}, "HELP_SV_CurrentLimit", true}, {OPCurrentLimit, {1}, "HELP_TAL_CL-0-10V"},
+        {OPCurrentLimit, {2}, "HELP_TAL_CL-POT"},       {OPCurrentLimit, {3}, "HELP_TAL_CL-RS485"},
+        {OPDI, {0}, "HELP_TALM_DI"},                    {OPDI, {1}, "HELP_TALM_DI_0"},
+        {OPDI, {2}, "HELP_TALM_DI_1"},                  {OPDI, {3}, "HELP_TALM_DI_2"},
+        {OPDI, {4}, "HELP_TALM_DI_3"},
+    };
+    m_helpRules.insert(m_helpRules.end(), help.begin(), help.end());
 }
 
 int *TVKTalixWizardLogic::field(int page)
@@ -105,113 +142,23 @@ int *TVKTalixWizardLogic::field(int page)
     return page == OPRetrans ? &SM_Retrans : TVKNewRecipeWizardLogic::field(page);
 }
 
-void TVKTalixWizardLogic::Show()
+void TVKTalixWizardLogic::presetApplied(int tag)
 {
-    GoTo(OPStart);
-    for (int p = 0; p < PageCount(); ++p)
-        SetInSteps(p, p != OPRetrans);
-    const QString m = model();
-    TVKChoiceGroup &g = Group(OPModel);
-    if (m == QLatin1String("TALIXM") || m == QLatin1String("TALIXCL")) {
-        g.ShowOnly({1});
-        g.Press(1);
-        SetInSteps(OPModel, false);
-        SetInSteps(OPLoadConn, false);
-        SetInSteps(OPCurrentLimit, false);
-        TBModel(1);
-    } else if (m == QLatin1String("TALIXM3PH")) {
-        g.ShowOnly({2, 3});
-        g.MoveTo(2, 0);
-        g.MoveTo(3, 1);
-        g.Press(2);
-        SetInSteps(OPCurrentLimit, false);
-        TBModel(2);
-    } else {
-        g.ShowOnly({1, 2, 3});
-    }
-    // The settings spins show the recipe as it is now.
-    for (const SpinWrite &s : kSpinWrites) {
-        TVKSpinState &st = m_spins[QLatin1String(s.spin)];
-        if (const TVKValue *p = par(s.par)) {
-            if (s.engineering) {
-                st.Min = static_cast<double>(p->UMMin);
-                st.Decimals = p->RecUMDecRead();
-            } else {
-                st.Min = p->Min;
-                if (s.par != 37)
-                    st.Max = p->Max;
-                st.Value = p->RecBinVal;
-            }
-        }
-    }
-    CheckBtnSts();
-    RebuildSteps();
-}
-
-void TVKTalixWizardLogic::TBModel(int tag)
-{
-    SM_Model = tag;
-    const QString m = model();
-    if (const ModelRule *r = ruleOf(m, tag)) {
-        SetInSteps(OPLoadType, r->loadTypeStep);
-        Group(OPLoadType).SetVisible(11, true);
-        Group(OPLoadType).SetVisible(12, r->traOffered);
-        if (Recipe() && !Recipe()->Syncronized)
-            setRec(121, 3);
-        TVKChoiceGroup &conn = Group(OPLoadConn);
-        conn.ShowOnly(r->connections);
-        conn.MoveTo(r->connections.front(), 0);
-        const std::pair<int, int> presets[] = {
-            {OPLoadConn, r->conn},    {OPLoadType, r->loadType}, {OPFiring, r->firing},
-            {OPFeedBack, r->feedBack}, {OPInput, r->input},      {OPCurrentLimit, r->currentLimit},
-            {OPDI, r->di},
-        };
-        for (const auto &[page, t] : presets) {
-            if (t == 0)
-                continue;
-            Group(page).Press(t);
-            choose(page, t);
-        }
-        // DO: the buttons only; P34 is written when the user clicks one.
-        TVKChoiceGroup &dout = Group(OPDO);
-        for (int t : {1, 2, 3})
-            dout.Press(t);
-        dout.SetVisible(3, r->doClShown);
-    }
-    const QString table = Recipe() ? Recipe()->TabSimpleName : QString();
-    m_combos[QStringLiteral("CBcurrent")] = {LNG_GetStringItems(table, QStringLiteral("code2")), -1};
-    m_combos[QStringLiteral("CBVMax")] = {LNG_GetStringItems(table, QStringLiteral("code3")), -1};
-    CheckBtnSts();
-    VKHelp(tag);
-}
-
-void TVKTalixWizardLogic::ClickButton(int page, int tag)
-{
-    if (!HasGroup(page) || !Group(page).ByTag(tag))
+    const ModelRule *r = ruleOf(model(), tag);
+    if (!r)
         return;
-    const bool down = Group(page).Click(tag);
-    if (page == OPDO) {
-        writeDO();
-    } else if (!down) {
-        // Released: the page has no answer any more; what was written stays.
-        if (int *f = field(page))
-            *f = 0;
-    } else if (page == OPModel) {
-        TBModel(tag);
-        RebuildSteps();
-    } else {
-        choose(page, tag);
-    }
-    CheckBtnSts();
-    if (down && page != OPDO)
-        VKHelp(tag);
-    Refresh();
+    SetInSteps(OPLoadType, r->loadTypeStep);
+    Group(OPLoadType).SetVisible(11, true);
+    Group(OPLoadType).SetVisible(12, r->traOffered);
+    // DO: the buttons only; P34 is written when the user clicks one.
+    TVKChoiceGroup &dout = Group(OPDO);
+    for (int t : {1, 2, 3})
+        dout.Press(t);
+    dout.SetVisible(3, r->doClShown);
 }
 
-void TVKTalixWizardLogic::choose(int page, int tag)
+void TVKTalixWizardLogic::writeChoice(int page, int tag)
 {
-    if (int *f = field(page))
-        *f = tag;
     switch (page) {
     case OPLoadConn: {
         const int p45[] = {-1, -1, 2, 3, 0, 1};
@@ -244,8 +191,10 @@ void TVKTalixWizardLogic::choose(int page, int tag)
     }
 }
 
-void TVKTalixWizardLogic::writeDO()
+void TVKTalixWizardLogic::flagsChanged(int page)
 {
+    if (page != OPDO)
+        return;
     // The TALIX HP has no rule for its digital output: its buttons only show a choice.
     const QString m = model();
     if (m != QLatin1String("TALIXM") && m != QLatin1String("TALIXM3PH") && m != QLatin1String("TALIXCL"))
@@ -262,148 +211,12 @@ void TVKTalixWizardLogic::writeDO()
     SM_DO1 = rec(34) + 1;
 }
 
-void TVKTalixWizardLogic::ChooseItem(const QString &combo, int index)
+QString TVKTalixWizardLogic::modelHelpKey(int page, int, bool *refresh) const
 {
-    if (!takeComboIndex(combo, index))
-        return;
-    const QString text = m_combos[combo].Items.value(index);
-    const int size = VKSizeValue(text);
-    if (combo == QLatin1String("CBcurrent")) {
-        setRec(40, VKSizeLeadNumber(text) > 100 ? 0 : 1);
-        TVKSpinState &s = m_spins[QStringLiteral("SELoadCurrent")];
-        s.Max = size;
-        s.Value = size;
-        if (const TVKValue *p = par(38))
-            s.Decimals = p->RecUMDecRead();
-        if (TVKValue *p = par(38))
-            p->UMWriteRecValue(size);
-        CheckBtnSts();
-        emit focusRequested(QStringLiteral("SELoadCurrent"));
-    } else {
-        TVKSpinState &s = m_spins[QStringLiteral("SELoadVoltage")];
-        s.Max = size;
-        s.Value = size;
-        setRec(37, size);
-        emit focusRequested(QStringLiteral("SELoadVoltage"));
-        CheckBtnSts();
-    }
-    Refresh();
-}
-
-void TVKTalixWizardLogic::SpinEdited(const QString &spin, double value)
-{
-    for (const SpinWrite &s : kSpinWrites) {
-        if (spin != QLatin1String(s.spin))
-            continue;
-        m_spins[spin].Value = value;
-        if (s.engineering) {
-            if (TVKValue *p = par(s.par))
-                p->UMWriteRecValue(value);
-        } else {
-            setRec(s.par, static_cast<int>(std::lround(value)));
-        }
-        // Spins that share a parameter show the same value.
-        for (const SpinWrite &o : kSpinWrites)
-            if (o.par == s.par && !o.engineering)
-                m_spins[QLatin1String(o.spin)].Value = rec(s.par);
-        Refresh();
-        return;
-    }
-}
-
-void TVKTalixWizardLogic::ControlEntered(const QString &name)
-{
-    if (name == QLatin1String("CBcurrent") || name == QLatin1String("CBVMax"))
-        VKHelp(1);
-    else if (name == QLatin1String("SELoadCurrent") || name == QLatin1String("SELoadVoltage"))
-        VKHelp(2);
-}
-
-QString TVKTalixWizardLogic::HelpKey(int page, int n, bool *refresh) const
-{
-    bool r = false;
-    QString key;
-    switch (page) {
-    case OPModel:
-        if (n == 0) {
-            r = true;
-            key = QStringLiteral("ConnType");
-        } else {
-            key = phasesHelpKey(n);
-        }
-        break;
-    case OPCurrent:
-        r = n == 0;
-        if (n == 0 || n == 1)
-            key = QStringLiteral("HELP_TAL_Amax");
-        else if (n == 2)
-            key = QStringLiteral("HELP_TAL_A_Lo");
-        break;
-    case OPVOltage:
-        r = n == 0;
-        if (n == 0)
-            key = QStringLiteral("HELP_TAL_P037");
-        else if (n == 1)
-            key = QStringLiteral("HELP_TAL_Vmax");
-        else if (n == 2)
-            key = QStringLiteral("HELP_TAL_V_op");
-        break;
-    case OPLoadConn: key = loadConnHelpKey(n); break;
-    case OPLoadType: {
-        static const char *k[] = {"Res", "Res", "SuperKantal", "SiliconCarbide", "IRShort", "IRMedium"};
-        if (n >= 0 && n <= 5)
-            key = QStringLiteral("HELP_SV_") + k[n];
-        else if (n == 11)
-            key = QStringLiteral("HELP_SV_LoadRES");
-        else if (n == 12)
-            key = QStringLiteral("HELP_SV_LoadTRA");
-        break;
-    }
-    case OPFiring: {
-        static const char *k[] = {"", "ZC", "SC", "BF", "BF", "PA", "SPA", "OptDT"};
-        if (n >= 1 && n <= 7)
-            key = QStringLiteral("HELP_58_Firing") + k[n];
-        break;
-    }
-    case OPFeedBack: {
-        static const char *k[] = {"", "I", "V", "VxI", "V2", "NO"};
-        if (n >= 1 && n <= 5)
-            key = QStringLiteral("HELP_TAL_Feed-Back") + k[n];
-        break;
-    }
-    case OPInput: {
-        static const char *k[] = {"", "SSR", "0-10V", "4-20mA", "POT", "RS485"};
-        r = n == 0;
-        if (n == 0)
-            key = QStringLiteral("HELP_SV_InputType");
-        else if (n >= 1 && n <= 5)
-            key = QStringLiteral("HELP_TAL_Input-") + k[n];
-        break;
-    }
-    case OPCurrentLimit: {
-        static const char *k[] = {"", "0-10V", "POT", "RS485"};
-        r = n == 0;
-        if (n == 0)
-            key = QStringLiteral("HELP_SV_CurrentLimit");
-        else if (n >= 1 && n <= 3)
-            key = QStringLiteral("HELP_TAL_CL-") + k[n];
-        break;
-    }
-    case OPDI:
-        if (n == 0)
-            key = QStringLiteral("HELP_TALM_DI");
-        else if (n >= 1 && n <= 4)
-            key = QStringLiteral("HELP_TALM_DI_%1").arg(n - 1);
-        break;
-    case OPDO:
-        r = true;
-        key = model() == QLatin1String("TALIXCL") ? QStringLiteral("HELP_TALCL_D0") : QStringLiteral("HELP_TALM_D0");
-        break;
-    default: break;
-    }
-    if (refresh)
-        *refresh = r;
-    return key;
+    if (page != OPDO)
+        return {};
+    *refresh = true;
+    return model() == QLatin1String("TALIXCL") ? QStringLiteral("HELP_TALCL_D0") : QStringLiteral("HELP_TALM_D0");
 }
 
 void TVKTalixWizardLogic::offerFiring()
@@ -419,77 +232,4 @@ void TVKTalixWizardLogic::offerFiring()
     else if ((SM_Model == 2 || SM_Model == 3) && SM_LoadType == 11)
         g.ShowOnly({1, 3});
     // Any other case keeps what the buttons show.
-}
-
-void TVKTalixWizardLogic::arrange()
-{
-    m_firingLayout = VKArrangeFiringIcon(Group(OPFiring), kGroupExtra);
-}
-
-void TVKTalixWizardLogic::CheckBtnSts()
-{
-    Buttons b;
-    b.cancel = true;
-    b.back = true;
-    const int page = ActivePage();
-    const auto byField = [&](int value) {
-        b.next = value != 0;
-        VKHelp(value);
-    };
-    switch (page) {
-    case OPStart:
-        b.back = false;
-        b.next = true;
-        break;
-    case OPModel:
-    case OPLoadConn:
-    case OPLoadType:
-    case OPFeedBack:
-    case OPDI: byField(*field(page)); break;
-    case OPFiring:
-        arrange();
-        offerFiring();
-        byField(SM_Firing);
-        break;
-    case OPCurrent:
-    case OPVOltage:
-        b.next = Combo(page == OPCurrent ? QStringLiteral("CBcurrent") : QStringLiteral("CBVMax")).Index >= 0;
-        if (!b.next)
-            VKHelp(1);
-        break;
-    case OPInput:
-        b.next = SM_InputType != 0;
-        VKHelp(SM_InputType);
-        break;
-    case OPCurrentLimit:
-        VKHelp(0);
-        b.next = SM_CurrentLimit != 0;
-        break;
-    case OPDO:
-        b.next = true;
-        VKHelp(0);
-        break;
-    case OPEnd:
-        b.finish = true;
-        break;
-    default: break;
-    }
-    arrange();
-    m_buttons = b;
-}
-
-void TVKTalixWizardLogic::reset()
-{
-    clearAnswers();
-    // DI and DO keep their answers; SSR and NO stay pressed.
-    for (auto &[page, g] : m_groups) {
-        if (page == OPDI || page == OPDO)
-            continue;
-        for (TVKChoiceButton &b : g.Buttons) {
-            const bool keep = (page == OPInput && b.Tag == 1) || (page == OPFeedBack && b.Tag == 5);
-            if (!keep)
-                b.Down = false;
-        }
-    }
-    CheckBtnSts();
 }
