@@ -1,4 +1,5 @@
 #include "TFormExpertSV3PH.h"
+#include "VKTestSession.h"
 
 #include "TVKRecipes.h"
 #include "TVKSerPortMBus.h"
@@ -56,14 +57,15 @@ void TFormExpertSV3PH::GoOnLine()
     TVKRecipes *r = Recipe();
     if (r)
         m_table.FirstRefresh = true;
-    if (r && PortaSeriale && (r->Model == u"VK47" || r->Model == u"VK64")) {
+    TVKSerPortMBus *port = VKActiveTestUnit().Port;
+    if (r && port && (r->Model == u"VK47" || r->Model == u"VK64")) {
         const bool vk47 = r->Model == u"VK47";
         const int slot = vk47 ? 0 : 1;
         if (vk47)
-            PortaSeriale->VKSetSerialPort47();
+            port->VKSetSerialPort47();
         else
-            PortaSeriale->VKSetSerialPort64();
-        TVKStrumMBus *s = PortaSeriale->VKStrum(slot);
+            port->VKSetSerialPort64();
+        TVKStrumMBus *s = port->VKStrum(slot);
         OnLine = s && s->VKCheckID();
         if (!OnLine)
             return;

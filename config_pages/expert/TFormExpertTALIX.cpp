@@ -1,4 +1,5 @@
 #include "TFormExpertTALIX.h"
+#include "VKTestSession.h"
 
 #include "ITalixTestPage.h"
 #include "ITestPage.h"
@@ -95,7 +96,7 @@ ITalixTestPage *TFormExpertTALIX::talixTestPage() const
 void TFormExpertTALIX::GoOnLine()
 {
     startRefresh();
-    TVKStrumMBus *s = PortaSeriale ? PortaSeriale->VKStrum(PortaSeriale->ActiveStrumIndex) : nullptr;
+    TVKStrumMBus *s = VKActiveTestUnit().Strum();
     const uint16_t code = s ? s->Par[121].AsWord() : 0;
     if (code == 3 || code == 6) {
         lblModel->setText(code == 3 ? QStringLiteral("Mod: TALIX-M") : QStringLiteral("Mod: TALIX-CL"));

@@ -211,7 +211,7 @@ void TVKExpertPage::updateScanner()
     const bool running = poller && poller->Exists();
     Scanner->setEnabled(running);
     Scanner->setRunning(running);
-    TVKStrumMBus *s = PortaSeriale ? PortaSeriale->VKStrum(PortaSeriale->ActiveStrumIndex) : nullptr;
+    TVKStrumMBus *s = VKActiveTestUnit().Strum();
     Scanner->setActiveColour(s && s->InError ? kLinkError : kLinkOk);
 }
 

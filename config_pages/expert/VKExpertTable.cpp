@@ -1,4 +1,5 @@
 #include "VKExpertTable.h"
+#include "VKTestSession.h"
 
 #include "FormVK47SimpleSetValue.h"
 #include "TVKRecipes.h"
@@ -149,7 +150,7 @@ uint16_t TVKExpertTable::Word(int n) const
 {
     if (m_word)
         return m_word(n);
-    TVKStrumMBus *s = PortaSeriale ? PortaSeriale->VKStrum(PortaSeriale->ActiveStrumIndex) : nullptr;
+    TVKStrumMBus *s = VKActiveTestUnit().Strum();
     if (!s || n < 0 || n >= s->ParCount)
         return 0;
     return s->Par[n].AsWord();

@@ -1,4 +1,5 @@
 #include "VKTalixFactory.h"
+#include "VKTestSession.h"
 
 #include "ITalixTestPage.h"
 #include "TVKSerPortMBus.h"
@@ -30,7 +31,7 @@ bool VKTalixFactoryCommand(TVKFactoryKind kind, ITalixTestPage *page)
     const int bit = load ? VKTalixM_CmdFactoryLoadBit : VKTalixM_CmdFactorySaveBit;
     auto op = [&] {
         ran = true;
-        TVKStrumMBus *s = PortaSeriale ? PortaSeriale->VKStrum(PortaSeriale->ActiveStrumIndex) : nullptr;
+        TVKStrumMBus *s = VKActiveTestUnit().Strum();
         if (!s)
             return false;
         for (uint16_t w : {VKTalixM_FactoryGuardWord1, VKTalixM_FactoryGuardWord2, uint16_t(0)}) {

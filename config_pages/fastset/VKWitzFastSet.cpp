@@ -31,7 +31,7 @@ namespace {
 
 TVKStrumMBus *activeStrum()
 {
-    return PortaSeriale ? PortaSeriale->VKStrum(PortaSeriale->ActiveStrumIndex) : nullptr;
+    return VKActiveTestUnit().Strum();
 }
 
 constexpr int LastRegisterRead = 160;
@@ -46,10 +46,11 @@ bool VKFastSetPortLink::ThreadRunning() const
 
 bool VKFastSetPortLink::Search()
 {
-    if (!PortaSeriale || PortaSeriale->VKSetSerialPortSV_InExecution)
+    TVKSerPortMBus *port = VKActiveTestUnit().Port;
+    if (!port || port->VKSetSerialPortSV_InExecution)
         return false;
     VKWaitShow(VKTestSearchingText());
-    const bool found = PortaSeriale->VKSetSerialPortSV();
+    const bool found = port->VKSetSerialPortSV();
     VKWaitHide();
     return found;
 }

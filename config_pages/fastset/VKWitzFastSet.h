@@ -57,7 +57,7 @@ public:
     virtual bool DirectWrite(int par, uint16_t value) = 0;
 };
 
-// The link on PortaSeriale's active instrument and the C-family thread.
+// The link on the program's port's active instrument and the C-family thread.
 class VKFastSetPortLink : public IVKFastSetLink
 {
 public:

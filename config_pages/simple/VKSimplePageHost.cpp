@@ -1,4 +1,5 @@
 #include "VKSimplePageHost.h"
+#include "VKTestSession.h"
 
 #include "FormTalReport.h"
 #include "IVKSimpleMainPage.h"
@@ -206,8 +207,8 @@ void actClose(TVKRecipes &rec)
 
 void setAllOffline()
 {
-    if (PortaSeriale)
-        PortaSeriale->VKSetSerialPortSVCancel();
+    if (TVKSerPortMBus *port = VKActiveTestUnit().Port)
+        port->VKSetSerialPortSVCancel();
     // The families of the models with a list page.
     VKFreePolling(PollingSV);
     VKFreePolling(PollingTalixx);

@@ -152,6 +152,9 @@ TEST(TalixMPage, CommandsPostTheirRegisterAndWordOnLineAndNothingOffLine)
 {
     TalixMRig rig("TALIXCL");
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    // A dozen writes in a row on line: a reply late under a loaded machine must not turn the
+    // link stale and refuse one of them. No silence is tested here, so a wide reply window costs nothing.
+    rig.port.VKComSetting.Ser_TimeOut = 1000;
     rig.sim.model.setReg(14, (1u << 1) | (1u << 4));   // reference and limit from the serial line
     TVKTalixMPage &l = rig.page->Logic();
     struct Case {
