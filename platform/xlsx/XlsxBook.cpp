@@ -400,7 +400,6 @@ QString readRichText(QXmlStreamReader &x)
 
 bool readSharedStrings(Package &pkg, const QString &part, QStringList *strings, QString *error)
 {
-    strings->clear();
     if (part.isEmpty() || !pkg.has(part))
         return true;
     QByteArray bytes;

@@ -6,6 +6,7 @@
 #include "VKFileDialog.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
+#include "frmMBTestCom.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -346,4 +347,28 @@ TEST_F(CommLog, StatusShowsTheSettingsLastAppliedToTheMaster)
     EXPECT_EQ(lines[0], "Port     : COM4 is Closed");
     EXPECT_EQ(lines[1], "Baudrate : 4800");
     EXPECT_EQ(lines[4], "Parity   : 2");
+}
+
+TEST_F(CommLog, TheActionsListHasItsOwnClearButtonUnderItAndTestOpensOneWindow)
+{
+    form.SelectPage(form.pnlCom);
+    form.resize(800, 600);
+    form.show();
+    QCoreApplication::processEvents();
+    log.MemoMsgDev.Append("device line");
+    form.ActionsList.Append("action line");
+    auto *clearActions = form.findChild<QPushButton *>("BtnClearActions");
+    ASSERT_NE(clearActions, nullptr);
+    EXPECT_GT(clearActions->y(), form.MemoActions->y());
+    clearActions->click();
+    EXPECT_EQ(form.ActionsList.Count(), 0);
+    EXPECT_EQ(log.MemoMsgDev.Count(), 1);
+    // "Test" shows the Modbus test window, the same one on every click.
+    form.BtnTestCom->click();
+    ASSERT_NE(frmMBTestComm, nullptr);
+    TfrmMBTestComm *const shown = frmMBTestComm;
+    EXPECT_TRUE(shown->isVisible());
+    form.BtnTestCom->click();
+    EXPECT_EQ(frmMBTestComm, shown);
+    EXPECT_EQ(form.findChildren<TfrmMBTestComm *>().size(), 1);
 }

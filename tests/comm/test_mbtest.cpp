@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <QLayout>
 
 namespace {
 
@@ -207,4 +208,32 @@ TEST_F(MBTest, LedFollowsACloseDoneElsewhere)
     EXPECT_LT(1000 - deadline.remainingTime(), 500);
     form.close();
     EXPECT_FALSE(form.tmrRefresh.isActive());
+}
+
+TEST_F(MBTest, EveryControlHasAPlaceOfItsOwnAndItsCaption)
+{
+    // Shown, no control sits on top of another in its box: each was given a place in the layout.
+    form.resize(700, 600);
+    form.show();
+    QCoreApplication::processEvents();
+    std::function<void(QWidget *)> check = [&](QWidget *box) {
+        QList<QWidget *> kids;
+        for (QWidget *w : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!w->isWindow() && w->isVisibleTo(&form))
+                kids << w;
+        for (int i = 0; i < kids.size(); ++i) {
+            for (int j = i + 1; j < kids.size(); ++j)
+                EXPECT_FALSE(kids[i]->geometry().intersects(kids[j]->geometry()))
+                    << kids[i]->objectName().toStdString() << " " << kids[i]->metaObject()->className() << " / "
+                    << kids[j]->objectName().toStdString() << " " << kids[j]->metaObject()->className();
+            if (kids[i]->layout())
+                check(kids[i]);
+        }
+    };
+    check(&form);
+    QStringList captions;
+    for (const QLabel *l : form.findChildren<QLabel *>())
+        captions << l->text();
+    for (const char *c : {"Par:", "Val:", "Num Par", "Val", "Coil:", "Num"})
+        EXPECT_TRUE(captions.contains(QString::fromLatin1(c))) << c;
 }

@@ -436,6 +436,23 @@ TEST(PollingLifetime, FreeingDuringAForcedWaitEndsTheWaitAtOnce)
     EXPECT_EQ(VKPollWait(ticket, 500), TPollWaitResult::Gone);
 }
 
+TEST(PollingLifetime, FreeingDuringTheSleepAfterAWriteSendsNoCoilWriteQueuedBehindIt)
+{
+    // A write, then a coil write waiting behind it: the thread is freed while it sleeps after the
+    // write. It stops there; the coil is never written.
+    PollSettings settings(0);
+    settings.Set("PollDelayHP", 1000);
+    PollRig rig("TALIXHP");
+    auto *t = new TPollingTalixHPx(rig.binding());
+    const TPollTicket write = t->PollWrite(20, 0x1234);
+    const TPollTicket bit = t->PollWriteBit(7, true);
+    ASSERT_EQ(VKPollWait(write, 3000), TPollWaitResult::Done);
+    delete t;
+    EXPECT_EQ(VKPollWait(bit, 500), TPollWaitResult::Gone);
+    EXPECT_LT(findReq(pollReqs(rig.sim.trace().entries()), {5, 7, 1}), 0);
+    EXPECT_FALSE(rig.sim.model.coil(7));
+}
+
 TEST(PollingLifetime, FreeingWithASilentUnitEndsWithinOneTimeOut)
 {
     PollSettings settings(0);

@@ -127,7 +127,7 @@ TEST_F(RawSender, Fc3OverTheWireShowsTheReplyBytes)
     for (auto [i, v] : {std::pair{0, "0"}, {1, "121"}, {2, "0"}, {3, "1"}})
         typeByte(i, v);
 
-    form.ConnectdClick();   // the unit search opens the port
+    form.BtnConnectd->click();   // the unit search opens the port
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].text, "Found");
     ASSERT_TRUE(form.btnSend->isEnabled());

@@ -503,3 +503,110 @@ TEST(LineGuard, AGrownGuardComesBackDownOnceTheLineIsInStep)
     }
     EXPECT_EQ(g.guardInForce(), 150);
 }
+
+TEST(LineGuard, AUnitHeardLateAfterASilenceGrowsTheGuardByItsLateness)
+{
+    // Time-out and guard 150 ms: requests owed with nothing heard for over 600 ms were ignored by
+    // a silent unit. Bytes between requests after that are the unit back and late, by as much as
+    // the oldest request still owed tells: more than time-out + guard grows the guard to that and
+    // a quarter, within twice time-out + guard; no more leaves it. Bytes inside a reply window tell
+    // nothing and grow nothing.
+    struct Case {
+        int heardAfterMs;   // after the last request went out
+        bool inReplyWindow;
+        int guard;
+    };
+    for (const Case &c : {Case{400, false, 500}, Case{300, false, 150}, Case{301, false, 376}, Case{550, false, 600},
+                          Case{400, true, 150}}) {
+        SCOPED_TRACE(std::to_string(c.heardAfterMs) + (c.inReplyWindow ? " in a reply window" : " between requests"));
+        LineGuard g;
+        g.setTimeout(150);
+        const Time t0 = Time{} + std::chrono::hours(1);
+        const LineGuard::Request write{1, 6, 50, 1, 7};
+        for (int at : {0, 700}) {   // the second goes out when the first is owed for longer than 600 ms
+            g.sent(t0 + ms(at), g.choose(t0 + ms(at), write));
+            g.timedOut(t0 + ms(at + 150));
+        }
+        EXPECT_EQ(g.guardInForce(), 150);
+        const Time heard = t0 + ms(700 + c.heardAfterMs);
+        if (c.inReplyWindow) {
+            // A read unlike the write owed goes out at once and meets a frame that is none of ours.
+            const LineGuard::Request read{1, 3, 10, 1, 0};
+            g.sent(heard - ms(5), g.choose(heard - ms(5), read));
+            g.failed(heard, false);
+        } else {
+            g.heardBetween(heard);
+        }
+        EXPECT_EQ(g.guardInForce(), c.guard);
+    }
+}
+
+TEST(LineGuard, AGarbledReplyWhileTheGuardRunsMakesTheNextReadWaitForAQuietLine)
+{
+    // A read of 125 registers cannot be widened: after its time-out the same read goes out at
+    // once while the guard runs. A garbled frame in its window is a late byte: the read after it
+    // waits until the line has been quiet for the guard after the garbled read's own window.
+    LineGuard g;
+    g.setTimeout(150);
+    const Time t0 = Time{} + std::chrono::hours(1);
+    const LineGuard::Request read{1, 3, 0, 125, 0};
+    g.sent(t0, g.choose(t0, read));
+    g.timedOut(t0 + ms(150));
+    auto c = g.choose(t0 + ms(160), read);
+    ASSERT_EQ(c.mode, LineGuard::Mode::ByTime);
+    EXPECT_FALSE(c.waitQuiet);
+    g.sent(t0 + ms(160), c);
+    g.failed(t0 + ms(200), false);
+    c = g.choose(t0 + ms(210), read);
+    EXPECT_TRUE(c.waitQuiet);
+    EXPECT_EQ(g.quietUntil(), t0 + ms(160 + 150 + 150));
+}
+
+TEST(LineGuard, AfterOtherLineSettingsAUnitALittleLateIsNotTakenForOneBackFromASilence)
+{
+    // A unit silent at the old settings, then reopened at new ones and answering a little late
+    // (within time-out + guard) twice: the guard stays as set. Were the silence remembered, the
+    // second late reply would count as a unit out of turn after a silence and grow the guard to
+    // its bound.
+    LineGuard g;
+    g.setTimeout(150);
+    const Time t0 = Time{} + std::chrono::hours(1);
+    const LineGuard::Request write{1, 6, 50, 1, 7};
+    for (int at : {0, 700}) {
+        g.sent(t0 + ms(at), g.choose(t0 + ms(at), write));
+        g.timedOut(t0 + ms(at + 150));
+    }
+    g.reset();
+    for (int at : {1000, 1300}) {
+        g.sent(t0 + ms(at), g.choose(t0 + ms(at), write));
+        g.timedOut(t0 + ms(at + 150));
+        g.heardBetween(t0 + ms(at + 200));
+        EXPECT_EQ(g.guardInForce(), 150) << at;
+    }
+}
+
+TEST(LineGuard, AnAnsweredRequestEndsAnOverflowOfOwedRequests)
+{
+    // More requests owed than are remembered: no shape is known to be free, and timing alone
+    // decides. Once the unit answers in turn, nothing is owed, and the read after the next
+    // time-out is again made unlike the one it owes.
+    LineGuard g;
+    g.setTimeout(150);
+    g.setGuardSetting(1000);   // nothing owed is forgotten within these polls
+    const Time t0 = Time{} + std::chrono::hours(1);
+    const LineGuard::Request read{1, 3, 10, 1, 0};
+    Time t = t0;
+    for (int i = 0; i <= LineGuard::MaxOwed; ++i, t += ms(160)) {
+        g.sent(t, g.choose(t, read));
+        g.timedOut(t + ms(150));
+    }
+    t += ms(1200);   // the guard has run out
+    g.sent(t, g.choose(t, read));
+    g.answered(t + ms(10));
+    t += ms(20);
+    g.sent(t, g.choose(t, read));
+    g.timedOut(t + ms(150));
+    const auto c = g.choose(t + ms(160), read);
+    EXPECT_EQ(c.mode, LineGuard::Mode::ByShape);
+    EXPECT_EQ(c.request.count, 2);
+}

@@ -311,6 +311,15 @@ TEST_F(MbusWire, RequestsTheLayerRefusesSendNothing)
     EXPECT_EQ(failureKind([&] { master.writeMultipleRegisters(1, 1, v, 124); }), MbusError::BadRequest);
     EXPECT_EQ(failureKind([&] { master.readCoils(1, 1, b, 0); }), MbusError::BadRequest);
     EXPECT_EQ(failureKind([&] { master.openProtocol(unit.device(), 12345, 8, 1, 0); }), MbusError::BadRequest);
+    // A custom code out of range, or more request or reply bytes than an RTU frame carries.
+    const uint8_t raw[253] = {};
+    uint8_t resp[8] = {};
+    const struct {
+        int function, requestLen, replyDataBytes;
+    } custom[] = {{0, 2, -1}, {128, 2, -1}, {8, 253, -1}, {8, -1, -1}, {8, 2, 253}};
+    for (const auto &c : custom)
+        EXPECT_EQ(failureKind([&] { master.customFunction(1, c.function, raw, c.requestLen, resp, sizeof resp, c.replyDataBytes); }),
+                  MbusError::BadRequest) << c.function << " " << c.requestLen << " " << c.replyDataBytes;
     EXPECT_EQ(unit.requests(), before);
 
     // The highest reference alone is sent: the unit sees data address 0xFFFF (and refuses it).
@@ -395,6 +404,13 @@ TEST_F(MbusWire, PacedRepliesAtALowBaudAreFramedWhole)
     uint8_t resp[64] = {};
     EXPECT_EQ(master.customFunction(1, 8, req.data(), static_cast<int>(req.size()), resp, sizeof resp), 26);
     EXPECT_TRUE(std::equal(req.begin(), req.end(), resp));
+    // Bytes after a reply framed to its length come a character after its last one: the silence
+    // that must follow the reply tells them, and the next exchange is clean.
+    const int length = static_cast<int>(req.size());
+    unit.model.nextFault = UnitModel::Fault::Trailing;
+    EXPECT_EQ(failureKind([&] { master.customFunction(1, 8, req.data(), length, resp, sizeof resp, length); }),
+              MbusError::BadFrame);
+    EXPECT_EQ(master.customFunction(1, 8, req.data(), length, resp, sizeof resp, length), 26);
 }
 
 // ---- late replies: RTU frames carry no transaction number, the layer keeps the line in step ----
@@ -610,6 +626,8 @@ TEST_F(MbusWire, ACustomReplyLongerThanAnRtuFrameIsAnError)
         req.push_back(static_cast<uint8_t>(i));
     std::vector<uint8_t> resp(300);
     EXPECT_EQ(master.customFunction(1, 8, req.data(), static_cast<int>(req.size()), resp.data(), 300), 256);
+    // Framed to its length: 252 data bytes is the most a frame carries.
+    EXPECT_EQ(master.customFunction(1, 8, req.data(), static_cast<int>(req.size()), resp.data(), 300, 252), 256);
     unit.model.nextFault = UnitModel::Fault::Long;
     EXPECT_EQ(failureKind([&] { master.customFunction(1, 8, req.data(), static_cast<int>(req.size()), resp.data(), 300); }),
               MbusError::BadFrame);
@@ -682,4 +700,18 @@ TEST_F(MbusWire, ABabblingLineFailsTheRequestWithinItsBoundAndACloseEndsTheWait)
     EXPECT_EQ(kind, MbusError::PortError);
     EXPECT_FALSE(master.isOpen());
     unit.model.babbleMs = 0;
+}
+
+TEST_F(MbusWire, AGarbledReplyAfterATimeOutLeavesItsReadOwed)
+{
+    // The garbled frame may be noise over the reply, which may still come: the read after it is
+    // made unlike both the read that timed out and the garbled one.
+    unit.model.silent = true;
+    EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::Timeout);
+    unit.model.silent = false;
+    unit.model.corruptNextCrc = true;
+    EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::BadFrame);
+    EXPECT_EQ(unit.trace().entries().back().count, 2);
+    EXPECT_EQ(read1(121), 7);
+    EXPECT_EQ(unit.trace().entries().back().count, 3);
 }

@@ -40,6 +40,15 @@ QList<QPair<QString, QByteArray>> packageWithSheet(const QByteArray &sheetXml)
             {"xl/strings.xml", Strings}, {"xl/worksheets/other.xml", sheetXml}};
 }
 
+// The package with one part's bytes replaced.
+QList<QPair<QString, QByteArray>> withPart(QList<QPair<QString, QByteArray>> parts, const QString &name, const QByteArray &bytes)
+{
+    for (auto &p : parts)
+        if (p.first == name)
+            p.second = bytes;
+    return parts;
+}
+
 QByteArray sheetXml(const QByteArray &rows)
 {
     return R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" + rows
@@ -188,6 +197,11 @@ TEST(Xlsx, RefusesFilesItCannotTrust)
         {"bad number", packageWithSheet(sheetXml(R"(<row r="1"><c r="A1"><v>1x</v></c></row>)")), {}, "not a number"},
         {"bad shared index", packageWithSheet(sheetXml(R"(<row r="1"><c r="A1" t="s"><v>9</v></c></row>)")), {}, "no shared text"},
         {"no workbook", {{"_rels/.rels", Rels}}, {}, "xl/workbook.xml missing"},
+        {"broken workbook relationships",
+         withPart(packageWithSheet(sheetXml("")), "xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id="),
+         {}, "part xl/_rels/workbook.xml.rels is not well-formed XML"},
+        {"broken shared strings", withPart(packageWithSheet(sheetXml("")), "xl/strings.xml", "<sst><si><t>a</si></sst>"),
+         {}, "part xl/strings.xml is not well-formed XML"},
     };
     for (const Case &c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.what) + ".xlsx");
