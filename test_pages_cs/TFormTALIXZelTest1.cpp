@@ -1005,6 +1005,7 @@ void TFormTALIXZelTest1::VKLanguage()
         if (l && !m_variant.languageKeysNotSet.contains(key))
             setText(l, t(n));
     }
+    setText(lblIlimRef, t("lblIlimRef"));
     setText(txtHostNameBtn, t("txtHostNameBtn"));
     // The module's link texts (what a click opens comes from the registers, not from here).
     for (QLabel *l : {HTMLabel1, HTMLabel2, HTMLabel3})

@@ -169,7 +169,7 @@ public:
     VKSignalLed *LedRUN = nullptr, *LedSC = nullptr, *LedON = nullptr, *LedHB = nullptr, *LedTH = nullptr,
           *LedTH_Mem = nullptr, *LedILim = nullptr, *LedFUSE_HP = nullptr, *LedANEM_HP = nullptr,
           *LEDDi1 = nullptr, *LEDDi2 = nullptr, *LedBakeout = nullptr;
-    QLabel *lblHB = nullptr, *lblIlim = nullptr, *lblLedFuse = nullptr, *lblLedAnem = nullptr;
+    QLabel *lblHB = nullptr, *lblIlim = nullptr, *lblIlimRef = nullptr, *lblLedFuse = nullptr, *lblLedAnem = nullptr;
     QToolButton *TBEnable = nullptr;
     QLabel *lblMonSize = nullptr, *lblMaxVolt = nullptr, *lblMonAux = nullptr, *lblMonVLine = nullptr,
            *lblMonInput1 = nullptr, *lblMonInput2 = nullptr, *lblMonFiring_ = nullptr, *lblMonFeedback = nullptr,

@@ -287,8 +287,12 @@ QWidget *TFormTALIXZelTest1::buildMonitor()
     pnlCurrentLinitRef = named(new QWidget, QStringLiteral("pnlCurrentLinitRef"));
     auto *cl = new QHBoxLayout(pnlCurrentLinitRef);
     cl->setContentsMargins(0, 0, 0, 0);
+    // The limit in amperes says what it is: the light's "I lim" caption belongs to the light.
+    lblIlimRef = makeLabel(QStringLiteral("lblIlimRef"), QStringLiteral("Current limit (A)"));
     _LEDCurrenttLimitReal = makeLabel(QStringLiteral("_LEDCurrenttLimitReal"), QString());
+    cl->addWidget(lblIlimRef);
     cl->addWidget(_LEDCurrenttLimitReal);
+    cl->addStretch(1);
     l->addWidget(pnlCurrentLinitRef, ++row, 0, 1, 3);
 
     // Rescaling and the main settings.

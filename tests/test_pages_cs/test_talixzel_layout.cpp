@@ -114,6 +114,11 @@ TEST(TalixZelLayout, UnitTypeLaysOutTheFiringTabsAndTheOpenModeShowsTheRest)
         if (l->text() == "I lim")
             captions << l->objectName();
     EXPECT_EQ(captions, QStringList{"lblIlim"});
+    // The limit in amperes beside it has a caption of its own.
+    QLabel *ref = rig.page->findChild<QLabel *>("lblIlimRef");
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->text(), "Current limit (A)");
+    EXPECT_EQ(ref->parentWidget(), rig.page->pnlCurrentLinitRef);
 }
 
 TEST(TalixZelLayout, RefreshRulesOfSingleControls)
