@@ -635,7 +635,6 @@ void TVKWitzFastSet::SendClick()
 {
     if (m_sending || !SendEnabled())
         return;
-    m_actions.clear();
     m_next = 0;
     m_failed.clear();
     m_sendThread = m_link->ThreadRunning();

@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
-#include <QTabWidget>
 
 namespace {
 
@@ -39,7 +38,7 @@ TVKSimplePageHost withDefaults(const TVKSimplePageHost &in)
     if (!h.setAllOffline) h.setAllOffline = D::setAllOffline;
     if (!h.findComponent) h.findComponent = D::findComponent;
     if (!h.showWizard) h.showWizard = D::showWizard;
-    if (!h.setTabVisible) h.setTabVisible = D::setTabVisible;
+    if (!h.setTabVisible) h.setTabVisible = [](const QString &, bool) {};
     if (!h.runUploadDialog) h.runUploadDialog = D::runUploadDialog;
     if (!h.runDownloadDialog) h.runDownloadDialog = D::runDownloadDialog;
     if (!h.runSimpleUploadDialog) h.runSimpleUploadDialog = D::runSimpleUploadDialog;
@@ -236,23 +235,6 @@ void showWizard(QObject *wizard)
         d->exec();
     else if (auto *w = qobject_cast<QWidget *>(wizard))
         w->show();
-}
-
-void setTabVisible(const QString &tabName, bool visible)
-{
-    auto *w = qobject_cast<QWidget *>(findComponent(tabName));
-    if (!w)
-        return;
-    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
-        if (auto *tabs = qobject_cast<QTabWidget *>(p)) {
-            const int i = tabs->indexOf(w);
-            if (i >= 0) {
-                tabs->setTabVisible(i, visible);
-                return;
-            }
-        }
-    }
-    w->setVisible(visible);
 }
 
 bool runUploadDialog()

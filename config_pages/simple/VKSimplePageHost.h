@@ -40,7 +40,8 @@ struct TVKSimplePageHost
     // Shows a found wizard modally. Fallback: QDialog::exec, a plain widget is only shown.
     std::function<void(QObject *wizard)> showWizard;
     // Shows or hides a tab of the main window by object name ("OPExpertSOLVARA3PH"); a missing
-    // tab is left alone. Fallback: the found object's widget is shown or hidden.
+    // tab is left alone. Fallback: nothing (the tabs are the main window's navigator's, which
+    // installs its own before any page exists).
     std::function<void(const QString &tabName, bool visible)> setTabVisible;
 
     // Transfer dialogs of the table-driven recipes: true when the upload dialog was closed with
@@ -91,7 +92,6 @@ void actSaveAs(TVKRecipes &rec);
 void setAllOffline();
 QObject *findComponent(const QString &name);
 void showWizard(QObject *wizard);
-void setTabVisible(const QString &tabName, bool visible);
 bool runUploadDialog();
 void runDownloadDialog();
 bool runSimpleUploadDialog();

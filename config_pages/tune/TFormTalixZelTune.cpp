@@ -625,7 +625,6 @@ void TFormTalixZelTune::applyView(const TVKTalixZelTuneView &v)
         setEn(b, a.calEnabled);
     setEn(btnSave, a.saveEnabled);
     setEn(btnRestore, a.restoreEnabled);
-    setEn(btnFactory, a.factoryEnabled);
     setEn(pnlFactory, a.factoryEnabled);
     for (int k = 0; k < 4; ++k) {
         setVis(lblPass[k], a.passwordVisible[k]);

@@ -171,8 +171,10 @@ TEST(VK64Page, ReferenceAndLimitRowsStayInPlaceGreyed)
     ASSERT_TRUE(rig.waitFor([&] { return shows(true, true, true); }));
     EXPECT_TRUE(page.SBPw->isEnabled());
     EXPECT_TRUE(page.SBCurrentLimit->isEnabled());
-    const std::initializer_list<QWidget *> below{page.GBPW50, page.SERescaling, page.ComboBox2, page.OPFeedback,
-                                                 page.txtInt, page.SEIndirizzo};
+    // The source buttons themselves keep their width while their captions follow the unit.
+    const std::initializer_list<QWidget *> below{page.GBInpSel,   page.GBEnable,    page.GBCurLimSel,
+                                                 page.GBPW50,     page.SERescaling, page.ComboBox2,
+                                                 page.OPFeedback, page.txtInt,      page.SEIndirizzo};
     auto geometry = [&] {
         QApplication::processEvents();
         std::vector<QRect> out;

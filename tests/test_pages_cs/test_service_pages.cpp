@@ -235,12 +235,17 @@ TEST(ServicePage, ALogInWhileOpenTakesEffectAtTheNextTick)
 {
     for (const char *key : {"TALIXC", "TALIXS"}) {
         LiveRig rig(key);
+        // Opened as the TEST page's button opens it: the opener shows the page it made.
         TFormTalixZelTune *tune = nullptr;
-        if (rig.key == u"TALIXS")
-            tune = new TFormTalixSTune;
-        else
-            tune = new TFormTalixZelTune;
-        tune->show();
+        if (rig.key == u"TALIXS") {
+            VKOpenTalixSTune();
+            tune = FormTalixSTune;
+        } else {
+            VKOpenTalixZelTune();
+            tune = FormTalixZelTune;
+        }
+        ASSERT_TRUE(tune) << key;
+        EXPECT_TRUE(tune->isVisible()) << key;
         auto *se62 = tune->findChild<VKBoundSpinEdit *>("SE62");
         ASSERT_TRUE(se62);
         const bool s = rig.key == u"TALIXS";

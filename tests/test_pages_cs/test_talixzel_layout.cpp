@@ -187,6 +187,33 @@ TEST(TalixZelLayout, RefreshRulesOfSingleControls)
     EXPECT_EQ(rig.sim.requests(), 0u) << "a refresh never talks to the unit";
 }
 
+// A new current-limit option (101 changed to 0 or 1) loads the input 2 list again; another value
+// leaves the list as it is.
+TEST(TalixZelLayout, ANewCurrentLimitOptionReloadsTheInputTwoList)
+{
+    TestPageRig rig;
+    auto *cb = rig.page->findChild<VKBoundCombo *>("CBPar116");
+    ASSERT_TRUE(cb);
+    QStringList loaded;
+    for (int i = 0; i < cb->count(); ++i)
+        loaded << cb->itemText(i);
+    ASSERT_GT(loaded.size(), 1);
+    const struct {
+        uint16_t p101;
+        bool reloads;
+    } cases[] = {{2, false}, {1, true}, {2, false}, {0, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.p101);
+        cb->clear();
+        put(rig, RegCurrentLimitOption, c.p101);
+        rig.page->VKRefreshTestValue();
+        QStringList shown;
+        for (int i = 0; i < cb->count(); ++i)
+            shown << cb->itemText(i);
+        EXPECT_EQ(shown, c.reloads ? loaded : QStringList());
+    }
+}
+
 TEST(TalixZelLayout, TheRefreshShowsTheCurrentItsLimitInAmperesAndTheSecondPortsState)
 {
     TestPageRig rig;
@@ -322,6 +349,31 @@ TEST(TalixZelLayout, UnitCaptionsStandBesideTheirValues)
         EXPECT_GE(u.left(), f.right());
         EXPECT_LE(u.left() - f.right(), 12);
         EXPECT_LE(std::abs(u.center().y() - f.center().y()), f.height() / 2);
+    }
+}
+
+// The current-limit panel the access level opens: each setting's caption stands to the left of its
+// spin, on its row.
+TEST(TalixZelLayout, CurrentLimitSettingsHaveTheirCaptionsBesideThem)
+{
+    TestPageRig rig;
+    VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(2);
+    rig.page->RefreshComponentAccessLevel();
+    rig.page->resize(1280, 800);
+    rig.page->show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(rig.page->SBCurrentLinitPnl->isHidden());
+    for (int n : {63, 64}) {
+        SCOPED_TRACE(n);
+        auto *spin = rig.page->findChild<QWidget *>(QStringLiteral("SE%1").arg(n));
+        auto *cap = rig.page->findChild<QLabel *>(QStringLiteral("lblCapSE%1").arg(n));
+        ASSERT_TRUE(spin && cap);
+        EXPECT_TRUE(cap->isVisible());
+        const QRect s(spin->mapTo(rig.page.get(), QPoint()), spin->size());
+        const QRect c(cap->mapTo(rig.page.get(), QPoint()), cap->size());
+        EXPECT_LT(c.right(), s.left());
+        EXPECT_GT(c.width(), 0);
+        EXPECT_LE(std::abs(c.center().y() - s.center().y()), s.height() / 2);
     }
 }
 

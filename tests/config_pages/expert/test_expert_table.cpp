@@ -478,6 +478,16 @@ TEST_F(ExpertTable, VkPagesShowTheBuiltInSetReadOnly)
         EXPECT_FALSE(t.CanEdit(i, TVKExpertTable::ColValue)) << i;
     EXPECT_FALSE(t.SetValueClick(r));
     EXPECT_TRUE(poller.calls.isEmpty());
+
+    // A parameter the set leaves out (no maximum) takes no row; those after it keep theirs.
+    vk.Par(1)->UMMax = -1;
+    vk.Par(9)->UMMax = -1;
+    t.VKReadLabel();
+    EXPECT_EQ(t.RowOfPar(1), -1);
+    EXPECT_EQ(t.RowOfPar(9), -1);
+    EXPECT_EQ(t.Cell(0, TVKExpertTable::ColNum), "002");
+    EXPECT_EQ(t.Cell(t.RowOfPar(10), TVKExpertTable::ColDesc), "Firing type");
+    EXPECT_EQ(t.Cell(t.Rows() - 1, TVKExpertTable::ColNum), "016");
 }
 
 // ---- the pages ----

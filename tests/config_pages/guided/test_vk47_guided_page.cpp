@@ -383,6 +383,26 @@ TEST_F(VK47Page, FileCommandsReachTheHost)
     EXPECT_EQ(freed, 1);
 }
 
+// The host's file commands read the active recipe: whichever page was active before (or none), the
+// one whose command is clicked is active when the host runs it.
+TEST_F(VK47Page, FileCommandsMakeThePageRecipeActiveFirst)
+{
+    G page(rec, G::VK47);
+    QStringList seen;
+    TVKSimplePageHost h = VKSimplePageHost();
+    auto note = [&](const char *what) { seen << QStringLiteral("%1:%2").arg(what).arg(PActiveRec == &rec); };
+    h.actOpen = [&](TVKRecipes &) { note("open"); };
+    h.actClose = [&](TVKRecipes &) { note("close"); };
+    h.actSave = [&](TVKRecipes &) { note("save"); };
+    h.actSaveAs = [&](TVKRecipes &) { note("saveas"); };
+    VKSetSimplePageHost(h);
+    for (G::Item item : {G::PLOpen, G::PLSave, G::PLSaveAs, G::PLClose}) {
+        VKSetActiveRecipe(nullptr);
+        page.ItemClick(item);
+    }
+    EXPECT_EQ(seen, QStringList({"open:1", "save:1", "saveas:1", "close:1"}));
+}
+
 TEST_F(VK47Page, NoteKeepsItsFirstLineAndTheGestureTogglesTheScaleTab)
 {
     G page(rec, G::VK47);

@@ -358,6 +358,28 @@ TEST(SaveBeforeNew, AsksOnlyAboutUnsavedEditsAndGoesOnUnlessTheyAreKept)
 
 // The user asked to keep the edits: when that save does not happen, New (and Close) stop there
 // and the recipe, its name and the page stay as they were.
+// The name line shows the file without its folder, whichever slash the path uses, a file at the
+// root included.
+TEST_F(ListPage, TheNameLineDropsTheFolderWithEitherSlash)
+{
+    P page(rec);
+    const struct {
+        const char *name, *shown;
+    } cases[] = {
+        {"r1.rec", "Name: r1.rec"},
+        {"/r1.rec", "Name: r1.rec"},
+        {"\\r1.rec", "Name: r1.rec"},
+        {"/tmp/dir/Saved.r47", "Name: Saved.r47"},
+        {"C:\\rec\\a.r47", "Name: a.r47"},
+        {"dir\\sub/b.r47", "Name: b.r47"},
+    };
+    for (const auto &c : cases) {
+        rec.Name = QString::fromLatin1(c.name);
+        page.FormShow();
+        EXPECT_EQ(page.NameText(), c.shown) << c.name;
+    }
+}
+
 TEST_F(ListPage, ACommandWhoseAskedForSaveFailedStopsThere)
 {
     P page(rec);

@@ -471,6 +471,9 @@ TEST_F(SvWizard, FormShowsTheStateAndPassesClicks)
     EXPECT_TRUE(form.FiringGroup(4)->isVisibleTo(&form));
     EXPECT_FALSE(form.FiringGroup(3)->isVisibleTo(&form));
     EXPECT_EQ(form.FiringGroup(4)->y(), l.FiringLayout().GroupTop.at(4) - 2);
+    // A page in the middle offers no Finish: the page's controls shown by name leave the frame's alone.
+    EXPECT_FALSE(form.Frame->BtnFinish->isVisible());
+    EXPECT_TRUE(form.Frame->BtnBack->isVisible());
     // A committed spin value is written; the combo lists come from the model's table.
     form.SpinEdit("SESBurstCycle")->setValue(9);
     EXPECT_EQ(r->Par(84)->RecBinVal, 9);
