@@ -357,6 +357,10 @@ TEST(TalixZelLayout, UnitCaptionsStandBesideTheirValues)
 TEST(TalixZelLayout, CurrentLimitSettingsHaveTheirCaptionsBesideThem)
 {
     TestPageRig rig;
+    // A unit with the current-limit option: its panel is part of the page.
+    put(rig, RegCurrentLimitOption, 1);
+    put(rig, RegUnitType, 7);
+    rig.page->CheckModel(-1);
     VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(2);
     rig.page->RefreshComponentAccessLevel();
     rig.page->resize(1280, 800);
