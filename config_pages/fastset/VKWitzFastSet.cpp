@@ -737,7 +737,6 @@ void TVKWitzFastSet::finishSend(bool aborted)
     m_next = 0;
     if (relockPending)
         m_link->DirectWrite(VKTalixC_RegWriteLock, 0);
-    emit sendFinished();
     // The progress panel goes before the message shows.
     Refresh();
     if (aborted)

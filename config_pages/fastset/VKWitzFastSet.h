@@ -170,10 +170,6 @@ public:
     static std::array<bool, GroupCount> GroupsForType(uint16_t r36);
     static int FirstGroupForType(uint16_t r36);
 
-signals:
-    // The sequence ended (the form hides its progress panel).
-    void sendFinished();
-
 protected:
     Buttons ButtonsFor(int page) const override;
     bool Enterable(int page, Direction dir) const override;
