@@ -89,3 +89,24 @@ TEST(TalixZelGauge, NeedlesShowTheCurrentsTheUnitMeasures)
             EXPECT_DOUBLE_EQ(v.current3, c.current3);
     }
 }
+
+// The energy totaliser: offered when register 6 has its energy bit (6) and the model is a TALIX C,
+// never on a TaleX nor on the 1x3, whatever the bit says.
+TEST(TalixZelOptions, TheEnergyTotaliserOnlyOnATalixCWithTheEnergyOption)
+{
+    const struct {
+        const char *key;
+        uint16_t r6;
+        bool shown;
+    } cases[] = {
+        {"TALIXC", 1u << 6, true},     {"TALIXC3PH", 1u << 6, true}, {"TALIXC", 0xFFBF, false},
+        {"TALEX", 1u << 6, false},     {"TALEX3PH", 0xFFFF, false},  {"TALEX1x3", 1u << 6, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " r6=" + std::to_string(c.r6));
+        Registers r;
+        r.set(6, c.r6);
+        EXPECT_EQ(TVKTalixZelPage::Options(r, QString::fromLatin1(c.key), TVKTalixZelVariant::ForC()).totaliser,
+                  c.shown);
+    }
+}

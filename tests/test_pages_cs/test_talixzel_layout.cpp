@@ -218,14 +218,17 @@ TEST(TalixZelLayout, TheRefreshShowsTheCurrentItsLimitInAmperesAndTheSecondPorts
 {
     TestPageRig rig;
     const struct {
-        uint16_t current, unitSize, limit, com2;
-        const char *currentText, *limitText;
+        uint16_t current, unitSize, limit, com2, loadCurrent;
+        const char *currentText, *limitText, *limitPercent;
         bool com2Checked;
+        double loadCurrentShown;
     } cases[] = {
-        // The limit is kept in 1024ths and read as a percentage with one decimal (500: 48.8 %).
-        {123, 40, 500, 0, "12.3", "19.6", false},
-        {7, 25, 1000, 1, "0.7", "24.4", true},
-        {2500, 63, 250, 2, "250.0", "15.4", true},
+        // The limit in amperes is the unit size times the limit in 1024ths (500: 19.6 A of 40 A);
+        // its own text is the parameter's 0..1023 as 0..100.0 % (500: 48.9 %); the load current
+        // is in tenths of an ampere.
+        {123, 40, 500, 0, 125, "12.3", "19.6", "48.9%", false, 12.5},
+        {7, 25, 1000, 1, 3, "0.7", "24.4", "97.8%", true, 0.3},
+        {2500, 63, 250, 2, 4000, "250.0", "15.4", "24.4%", true, 400.0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.currentText);
@@ -233,11 +236,25 @@ TEST(TalixZelLayout, TheRefreshShowsTheCurrentItsLimitInAmperesAndTheSecondPorts
         put(rig, RegUnitSize, c.unitSize);
         put(rig, RegCurrentLimit, c.limit);
         put(rig, RegCom2Function, c.com2);
+        put(rig, RegLoadCurrent, c.loadCurrent);
         rig.page->VKRefreshTestValue();
         EXPECT_EQ(rig.page->LEDCurrent1->text(), c.currentText);
         EXPECT_EQ(rig.page->_LEDCurrenttLimitReal->text(), c.limitText);
+        EXPECT_EQ(rig.page->lblCurrenttLimit->text(), c.limitPercent);
         EXPECT_EQ(rig.page->CBCom2Enable->isChecked(), c.com2Checked);
+        EXPECT_DOUBLE_EQ(rig.page->txtLoadCurrent->value(), c.loadCurrentShown);
     }
+}
+
+// Off line a click on the second port's box sends nothing and the box goes back as it was.
+TEST(TalixZelLayout, TheSecondPortBoxOffLineStaysAsTheUnitHasIt)
+{
+    TestPageRig rig;
+    ASSERT_FALSE(rig.page->CBCom2Enable->isChecked());
+    rig.page->CBCom2Enable->setEnabled(true);
+    rig.page->CBCom2Enable->click();
+    EXPECT_FALSE(rig.page->CBCom2Enable->isChecked());
+    EXPECT_EQ(rig.sim.requests(), 0u);
 }
 
 TEST(TalixZelLayout, SlaveAddressAcceptsOneTo247)

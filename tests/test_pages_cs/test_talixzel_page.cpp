@@ -164,6 +164,12 @@ TEST(TalixZelPage, CommandsReachTheUnitAndTheMonitorsFollow)
     EXPECT_TRUE(rig.waitFor([&] { return rig.page->lblMonFeedback->text() == "Control: Ext"; }));
     EXPECT_EQ(rig.sim.model.reg(RegInput2Function), 1);
 
+    // The load's neutral, both ways: the box's state goes to register 156.
+    for (bool connected : {true, false}) {
+        rig.page->Logic().CBLoadNeutralConnectedClick(connected);
+        EXPECT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(RegNeutral) == (connected ? 1 : 0); })) << connected;
+    }
+
     // Reset of the energy total: asked first, then register 123 := 0.
     rig.sim.model.setReg(RegEnergyLow, 500);
     ASSERT_TRUE(rig.waitFor([&] { return rig.page->lblEnergy3_1->text().startsWith("Energy Tot:50.0"); }));
