@@ -58,6 +58,8 @@ TEST(LngCsv, BadLinesAreRefusedWithLineAndReason)
         {header + "S,K,text,,x,,,,,\n", "t.csv:2: unknown type \"text\" (txt, txt_NNN or item)"},
         {header + "S,K,txt_1234,,x,,,,,\n", "t.csv:2: unknown type \"txt_1234\" (txt, txt_NNN or item)"},
         {header + "S,K,,,x,,,,,\n", "t.csv:2: unknown type \"\" (txt, txt_NNN or item)"},
+        {header + "S,K,txt_4a,,x,,,,,\n", "t.csv:2: unknown type \"txt_4a\" (txt, txt_NNN or item)"},
+        {header + "S,K,txt_,,x,,,,,\n", "t.csv:2: unknown type \"txt_\" (txt, txt_NNN or item)"},
         {header + ",K,txt,,x,,,,,\n", "t.csv:2: empty section"},
         {header + "S,K,txt,,\"open\nstill open,,,,,\n", "t.csv:2: quoted field is never closed"},
         {header + "S,K,txt,,a\"b,,,,,\n", "t.csv:2: quote inside an unquoted field"},

@@ -218,17 +218,18 @@ TEST(TalixZelLayout, TheRefreshShowsTheCurrentItsLimitInAmperesAndTheSecondPorts
 {
     TestPageRig rig;
     const struct {
-        uint16_t current, unitSize, limit, com2, loadCurrent;
+        uint16_t current, unitSize, limit, com2, loadCurrent, input1;
         const char *currentText, *limitText, *limitPercent;
         bool com2Checked;
         double loadCurrentShown;
+        const char *input1Text;
     } cases[] = {
         // The limit in amperes is the unit size times the limit in 1024ths (500: 19.6 A of 40 A);
         // its own text is the parameter's 0..1023 as 0..100.0 % (500: 48.9 %); the load current
         // is in tenths of an ampere.
-        {123, 40, 500, 0, 125, "12.3", "19.6", "48.9%", false, 12.5},
-        {7, 25, 1000, 1, 3, "0.7", "24.4", "97.8%", true, 0.3},
-        {2500, 63, 250, 2, 4000, "250.0", "15.4", "24.4%", true, 400.0},
+        {123, 40, 500, 0, 125, 2, "12.3", "19.6", "48.9%", false, 12.5, "Input 1: 4-20 mA"},
+        {7, 25, 1000, 1, 3, 0, "0.7", "24.4", "97.8%", true, 0.3, "Input 1: SSR"},
+        {2500, 63, 250, 2, 4000, 1, "250.0", "15.4", "24.4%", true, 400.0, "Input 1: 0-10 V / potentiometer"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.currentText);
@@ -237,12 +238,14 @@ TEST(TalixZelLayout, TheRefreshShowsTheCurrentItsLimitInAmperesAndTheSecondPorts
         put(rig, RegCurrentLimit, c.limit);
         put(rig, RegCom2Function, c.com2);
         put(rig, RegLoadCurrent, c.loadCurrent);
+        put(rig, RegInput1Type, c.input1);
         rig.page->VKRefreshTestValue();
         EXPECT_EQ(rig.page->LEDCurrent1->text(), c.currentText);
         EXPECT_EQ(rig.page->_LEDCurrenttLimitReal->text(), c.limitText);
         EXPECT_EQ(rig.page->lblCurrenttLimit->text(), c.limitPercent);
         EXPECT_EQ(rig.page->CBCom2Enable->isChecked(), c.com2Checked);
         EXPECT_DOUBLE_EQ(rig.page->txtLoadCurrent->value(), c.loadCurrentShown);
+        EXPECT_EQ(rig.page->lblMonInput1->text(), c.input1Text);
     }
 }
 
