@@ -121,6 +121,10 @@ TFormScopeExport::TFormScopeExport(QWidget *parent) : QDialog(parent)
     sa->setWidget(Image);
     sa->setMaximumHeight(260);
     lay->addWidget(sa);
+    NoteLabel = new QLabel(this);
+    NoteLabel->setObjectName(QStringLiteral("NoteLabel"));
+    NoteLabel->setVisible(false);
+    lay->addWidget(NoteLabel);
     Model = new TVKScopeExportModel(this);
     SGData = new QTableView(this);
     SGData->setObjectName(QStringLiteral("SGData"));
@@ -142,8 +146,16 @@ void TFormScopeExport::Fill(const TVKScope &scope, const QPixmap &picture)
     Image->setPixmap(picture);
     Image->resize(picture.size());
     resize(picture.width() + 20, height());
-    Model->Fill(&scope.Store, {scope.Ch[0].Shown, scope.Ch[1].Shown, scope.Ch[2].Shown, scope.Ch[3].Shown},
-                scope.Ch[3].On);
+    const bool ch4 = ExportsChannel4(scope);
+    Model->Fill(&scope.Store, {scope.Ch[0].Shown, scope.Ch[1].Shown, scope.Ch[2].Shown, scope.Ch[3].Shown}, ch4);
+    const bool note = !ch4 && scope.Ch[3].Shown;
+    NoteLabel->setText(note ? T(QStringLiteral("Ch4NotExported")) : QString());
+    NoteLabel->setVisible(note);
+}
+
+bool TFormScopeExport::ExportsChannel4(const TVKScope &scope)
+{
+    return scope.Ch[3].On || scope.Store.Count(3) > 0;
 }
 
 bool TFormScopeExport::SaveCsv(const QString &path, QString *error)

@@ -1,8 +1,10 @@
 #pragma once
 // Export of the trend scope: the points of channels 1 to 3 as a table (a model over the scope's
 // store, nothing copied into cells), a picture of the scope, and saving as CSV or image. Channel 4
-// is exported while it is on, in three more columns after the first nine, so a reader of the
-// three-channel layout finds its columns where they always were.
+// is exported while it is on or holds points (switching it off, or closing the scope, keeps what it
+// recorded, as for the first three), in three more columns after the first nine, so a reader of the
+// three-channel layout finds its columns where they always were. A channel 4 that is shown but was
+// never on gets no columns, and the window says so.
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QDialog>
@@ -51,9 +53,12 @@ public:
     TVKScopeExportModel *Model = nullptr;
     QTableView *SGData = nullptr;
     QLabel *Image = nullptr;
+    QLabel *NoteLabel = nullptr;   // why a shown channel has no columns; hidden when none
     QToolButton *AdvToolBarButton1 = nullptr, *AdvToolBarButton2 = nullptr;
 
     void Fill(const TVKScope &scope, const QPixmap &picture);
+    // Whether the scope's channel 4 gets columns in the export.
+    static bool ExportsChannel4(const TVKScope &scope);
     // Writes the whole table as CSV; false with the reason in *error.
     bool SaveCsv(const QString &path, QString *error);
 

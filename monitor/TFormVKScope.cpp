@@ -468,7 +468,7 @@ void TFormVKScope::RefreshGraph()
     Scope.RefreshGraph(Scope.Family == VKScopeFamily() ? Scope.Family : VKScopeFamily(), *m_src);
     for (int i = 0; i < 4; ++i)
         if (Scope.Ch[i].On)
-            LEDCh[i]->setText(QLocale().toString(Scope.Ch[i].Display, 'f', Scope.DisplayDecimals(i)));
+            LEDCh[i]->setText(Scope.DisplayText(i));
     UpdateChart();
 }
 

@@ -1,5 +1,6 @@
 #include "TVKScope.h"
 
+#include <QLocale>
 #include <Qt>
 #include <cmath>
 
@@ -74,9 +75,10 @@ void TVKScope::RefreshGraph(TScopeFamily f, const IScopeSource &src)
             TScopeSample s;
             if (f != TScopeFamily::None)
                 s = VKScopeSample(f, c.Rule, src);
-            if (f != TScopeFamily::None)
+            if (f != TScopeFamily::None && s.HasValue)
                 Store.Add(i, now, s.Trend, c.Colour);
             c.Display = s.Display;
+            c.HasValue = s.HasValue;
             if (s.Decimals >= 0)
                 c.Decimals = s.Decimals;
         }
@@ -191,6 +193,15 @@ void TVKScope::Close()
     TimerRunning = false;
     for (Channel &c : Ch)
         c.On = false;
+}
+
+QString TVKScope::DisplayText(int ch) const
+{
+    if (ch < 0 || ch >= Channels)
+        return QString();
+    if (!Ch[ch].HasValue)
+        return QStringLiteral("-");
+    return QLocale().toString(Ch[ch].Display, 'f', DisplayDecimals(ch));
 }
 
 int TVKScope::DisplayDecimals(int ch) const

@@ -28,6 +28,7 @@ public:
         bool Shown = true;    // "Show"
         bool Visible = false; // series visible (from first switching ON until hidden)
         double Display = 0;
+        bool HasValue = true;   // false: the entry has no value now ("-", no trend point)
         int Decimals = 1;
     };
 
@@ -69,6 +70,8 @@ public:
     bool Zoomed() const { return m_zoomed; }
     // Close: timer stopped, channels off; points and everything else stay.
     void Close();
+    // The text a channel's display shows: its value, or "-" while its entry has none.
+    QString DisplayText(int ch) const;
     // Display decimals a channel uses (TALIX C family: the entry's; others at least 1).
     int DisplayDecimals(int ch) const;
     int64_t Now() const { return m_clock(); }

@@ -76,10 +76,17 @@ TScopeSample talixM(int rule, const IScopeSource &s)
         r.Trend = f != 0 ? VKScopeRound(r.Display * 100 / f) : 0;
         break;
     }
-    case 2: if (s.Raw(50) != 0) { r.Display = VKScopeRound(s.Eng(57) * 100 / s.Raw(50)); r.Trend = r.Display; } break;
+    // Registers 50 and 51 hold 0 on these units: the percentages then have nothing to divide by.
+    case 2:
+        if (s.Raw(50) != 0) { r.Display = VKScopeRound(s.Eng(57) * 100 / s.Raw(50)); r.Trend = r.Display; }
+        else r.HasValue = false;
+        break;
     case 3: r.Display = scaled(s, 12); r.Trend = VKScopeRound(r.Display); break;
     case 4: if (s.Raw(38) != 0) { r.Display = s.Eng(11); r.Trend = VKScopeRound(pct(r.Display, s.Eng(38))); } break;
-    case 5: if (s.Raw(51) != 0) { r.Display = VKScopeRound(s.Eng(58) * 100 / s.Raw(51)); r.Trend = r.Display; } break;
+    case 5:
+        if (s.Raw(51) != 0) { r.Display = VKScopeRound(s.Eng(58) * 100 / s.Raw(51)); r.Trend = r.Display; }
+        else r.HasValue = false;
+        break;
     case 6: if (s.Raw(53) != 0) { r.Display = VKScopeRound(s.Raw(46) * 100.0 / s.Raw(53)); r.Trend = r.Display; } break;
     case 7: r.Display = 100; r.Trend = 100; break;
     default: break;

@@ -43,6 +43,9 @@ struct TScopeSample
     double Display = 0;
     double Trend = 0;
     int Decimals = -1;   // TALIX C / TaleX: decimals the entry sets; -1 leaves them unchanged
+    // False where the entry's guard register reads 0 on a unit that never fills it: the entry then
+    // has no value at all, which must not look like a reading of 0.
+    bool HasValue = true;
 };
 
 // The family of the active model key (VKActiveRecipe).

@@ -91,4 +91,37 @@ TEST(ScopeLive, TalixMLoadVoltageFollowsTheUnitAsTheTestPageShowsIt)
     w.close();
 }
 
+// Registers 50 and 51 read 0 on these units: the two percentages they divide show "-" and draw
+// no point, while the load voltage beside them samples on.
+TEST(ScopeLive, TalixMPercentagesWithoutTheirRegisterShowNoValue)
+{
+    TalixMRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.sim.model.setReg(50, 0);
+    rig.sim.model.setReg(51, 0);
+    rig.sim.model.setReg(57, 120);
+    rig.sim.model.setReg(58, 80);
+    rig.clickOnLine();
+    ASSERT_TRUE(rig.waitShown());
+
+    TFormVKScope w;
+    w.show();
+    for (int ch : {0, 2}) {
+        const int rule = ch == 0 ? 2 : 5;
+        const int at = w.CBChannel[ch]->findData(rule);
+        ASSERT_GE(at, 0) << rule;
+        w.CBChannel[ch]->setCurrentIndex(at);
+    }
+    for (int ch : {0, 1, 2})
+        w.sooCh[ch]->click();
+    const int before = w.Scope.Store.Count(1);
+    ASSERT_TRUE(rig.waitFor([&] { return w.Scope.Store.Count(1) >= before + 3; }, 4000));
+    for (int ch : {0, 2}) {
+        SCOPED_TRACE(ch);
+        EXPECT_EQ(w.Scope.Store.Count(ch), 0);
+        EXPECT_EQ(w.LEDCh[ch]->text(), QStringLiteral("-"));
+    }
+    w.close();
+}
+
 } // namespace

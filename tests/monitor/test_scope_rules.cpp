@@ -51,6 +51,7 @@ struct Case
     std::function<void(FakeSource &)> setup;
     double display, trend;
     int decimals;
+    bool hasValue = true;
 };
 
 TEST(ScopeCatalogue, SamplesEachFamilyTable)
@@ -77,7 +78,10 @@ TEST(ScopeCatalogue, SamplesEachFamilyTable)
         {"M load voltage, register 50 at 0", TScopeFamily::TalixM, 1, [](FakeSource &s) { s.eng[10] = 240; s.raw[42] = 480; }, 240, 50, -1},
         {"M load voltage, no full scale", TScopeFamily::TalixM, 1, [](FakeSource &s) { s.eng[10] = 240; }, 240, 0, -1},
         {"M current", TScopeFamily::TalixM, 2, [](FakeSource &s) { s.eng[57] = 0.5; s.raw[50] = 1; }, 50, 50, -1},
-        {"M current, register 50 at 0", TScopeFamily::TalixM, 2, [](FakeSource &s) { s.eng[57] = 0.5; }, 0, 0, -1},
+        // Registers 50 and 51 read 0 on these units: the percentages have no value, not 0.
+        {"M current, register 50 at 0", TScopeFamily::TalixM, 2, [](FakeSource &s) { s.eng[57] = 0.5; }, 0, 0, -1, false},
+        {"M current %", TScopeFamily::TalixM, 5, [](FakeSource &s) { s.eng[58] = 0.25; s.raw[51] = 1; }, 25, 25, -1},
+        {"M current %, register 51 at 0", TScopeFamily::TalixM, 5, [](FakeSource &s) { s.eng[58] = 0.25; s.raw[50] = 1; }, 0, 0, -1, false},
         {"M 46 of 53, register 53 at 1", TScopeFamily::TalixM, 6, [](FakeSource &s) { s.raw[46] = 3; s.raw[53] = 1; }, 300, 300, -1},
         {"M 46 of 53, register 53 at 0", TScopeFamily::TalixM, 6, [](FakeSource &s) { s.raw[46] = 3; }, 0, 0, -1},
         // TALIX HP
@@ -105,6 +109,7 @@ TEST(ScopeCatalogue, SamplesEachFamilyTable)
         EXPECT_NEAR(r.Display, c.display, 1e-9) << c.name;
         EXPECT_NEAR(r.Trend, c.trend, 1e-9) << c.name;
         EXPECT_EQ(r.Decimals, c.decimals) << c.name;
+        EXPECT_EQ(r.HasValue, c.hasValue) << c.name;
     }
 }
 

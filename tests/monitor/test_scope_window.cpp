@@ -1,8 +1,11 @@
 // The trend scope window offscreen with a fake clock and a fake unit: lists built on show, a
 // channel switched on draws its curve, closing keeps the points, and the export table and CSV
-// (channel 4 only while it is on, after the first three column groups).
+// (channel 4 while it is on or holds points, after the first three column groups).
 #include "TFormScopeExport.h"
 #include "TFormVKScope.h"
+#include "TLNGCsv.h"
+#include "TLNGLang2System.h"
+#include "VKFuncLang.h"
 #include "VKChart.h"
 #include "VKScopeCatalogue.h"
 #include "VKUtils.h"
@@ -13,6 +16,7 @@
 #include <QLocale>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -188,8 +192,10 @@ TEST_F(ScopeWindow, ChannelFourOnIsExportedAfterTheFirstThreeColumnGroups)
         s.Store.Add(0, now + i * 50, 45 + i, 0);
         s.Store.Add(3, now + i * 50, 7 + i, 0);
     }
+    // Switched off (or the scope closed) after recording: its points are still exported, as
+    // channels 1 to 3 are.
     struct Case { bool on; int columns; };
-    for (const Case c : {Case{false, 9}, Case{true, 12}}) {
+    for (const Case c : {Case{false, 12}, Case{true, 12}}) {
         SCOPED_TRACE(c.on);
         s.Ch[3].On = c.on;
         ex.Fill(s, QPixmap(10, 10));
@@ -206,11 +212,6 @@ TEST_F(ScopeWindow, ChannelFourOnIsExportedAfterTheFirstThreeColumnGroups)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = f.readAll().split('\n');
         const QByteArray head = "\xEF\xBB\xBFNum,CH1 Time,CH1 Value,Num,CH2 Time,CH2 Value,Num,CH3 Time,CH3 Value";
-        if (!c.on) {
-            EXPECT_EQ(lines[0], head + "\r");
-            EXPECT_EQ(lines[2].count(','), 8);
-            continue;
-        }
         EXPECT_EQ(lines[0], head + ",Num,CH4 Time,CH4 Value\r");
         const QList<QByteArray> second = lines[2].trimmed().split(',');
         ASSERT_EQ(second.size(), 12);
@@ -219,6 +220,39 @@ TEST_F(ScopeWindow, ChannelFourOnIsExportedAfterTheFirstThreeColumnGroups)
         EXPECT_EQ(second[10], QDateTime::fromMSecsSinceEpoch(now + 50).time().toString("hh:mm:ss:zzz").toLatin1());
         EXPECT_EQ(QString::fromLatin1(second[11]), QLocale().toString(8.0, 'f', 2));
     }
+}
+
+// Channel 4 never switched on has no points and no columns; while its "Show" is ticked the
+// export window says why it is missing, and a channel 4 that has columns needs no such word.
+TEST_F(ScopeWindow, ShownChannelFourWithoutPointsIsNamedInTheExportWindow)
+{
+    QVector<TLNGRecord> rows;
+    QString error;
+    ASSERT_TRUE(lngcsv::ReadFile(QStringLiteral(AMPORA_FIXTURES "/../../data/lng/MAIN.scope.csv"), &rows, &error))
+        << error.toStdString();
+    TLNGLang2System main{QStringLiteral("MAIN")};
+    main.SetRows(rows);
+    main.ChangeLang(2);
+    LNG_SetMainTable(&main);
+    struct Restore { ~Restore() { LNG_SetMainTable(nullptr); } } restore;
+
+    TFormScopeExport ex;
+    TVKScope s([this] { return now; });
+    s.Store.Add(0, now, 45, 0);
+    ex.Fill(s, QPixmap(10, 10));
+    EXPECT_EQ(ex.Model->columnCount(), 9);
+    EXPECT_FALSE(ex.NoteLabel->isHidden());
+    EXPECT_EQ(ex.NoteLabel->text(), QStringLiteral("CH4 was never switched on: no points to export"));
+
+    s.Ch[3].Shown = false;
+    ex.Fill(s, QPixmap(10, 10));
+    EXPECT_TRUE(ex.NoteLabel->isHidden());
+
+    s.Ch[3].Shown = true;
+    s.Ch[3].On = true;
+    ex.Fill(s, QPixmap(10, 10));
+    EXPECT_EQ(ex.Model->columnCount(), 12);
+    EXPECT_TRUE(ex.NoteLabel->isHidden());
 }
 
 } // namespace
