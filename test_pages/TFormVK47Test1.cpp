@@ -4,6 +4,7 @@
 #include "VKGauge.h"
 #include "VKMarkedPager.h"
 #include "VKSignalLed.h"
+#include "VKSteadyWidth.h"
 #include "VKTestPollers.h"
 
 #include <QCheckBox>
@@ -191,6 +192,8 @@ void TFormVK47Test1::VKLanguage()
     auto T = [this](const char *key) { return m_page.Text(QLatin1String(key)); };
     lblInput->setText(T("Input"));
     GBInpSel->setText(T(GBInpSel->isChecked() ? "InternalPower" : "InputAnalogue"));
+    // Calibration and Reset stand to its right: the button keeps the width of its wider caption.
+    VKReserveWidthFor(GBInpSel, {T("InternalPower"), T("InputAnalogue")});
     lblFiring->setText(T("FiringType"));
     lbl_SS->setText(T("SoftStart"));
     lbl_DT->setText(T("DelayTrig"));

@@ -123,6 +123,21 @@ TEST_P(PageSteadiness, ControlsKeepTheirPlacesOffLineOnLineAndWithADeadUnit)
     const Places onLine = controlPlaces(form.get());
     EXPECT_EQ(moved(offLine, onLine).join('\n').toStdString(), "") << "going on line";
 
+    // The VK pages' reference button changes its caption with the source it selects; the
+    // buttons to its right stay under the pointer.
+    if (QString::fromLatin1(c.model).startsWith(QLatin1String("VK"))) {
+        auto *ref = form->findChild<QAbstractButton *>(QStringLiteral("GBInpSel"));
+        ASSERT_NE(ref, nullptr);
+        const QString before = ref->text();
+        ref->click();
+        ASSERT_TRUE(rig.waitFor([&] { return ref->text() != before; })) << before.toStdString();
+        QApplication::processEvents();
+        EXPECT_EQ(moved(onLine, controlPlaces(form.get())).join('\n').toStdString(), "") << "reference toggled";
+        ref->click();
+        ASSERT_TRUE(rig.waitFor([&] { return ref->text() == before; }));
+        QApplication::processEvents();
+    }
+
     // The unit stops answering: the page says so, and nothing moves for it.
     rig.sim.model.silent = true;
     ASSERT_TRUE(rig.waitFor([&] { return link->Stale(); }));
