@@ -225,8 +225,8 @@ void TFormMain::FormCreate()
     m_fitHeight = sy.isEmpty();
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
-    // 9. Program folder (OPT_Init already settled it).
-    VKInstallMainCommands(this);   // menus and actions, captioned by the next step
+    // 9. Menus and actions, captioned by the next step.
+    VKInstallMainCommands(this);
     // 10. Captions from the language tables.
     VKLoadMenuCaptions(this);
     // 11. Help panels.
