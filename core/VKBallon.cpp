@@ -1,6 +1,7 @@
 #include "VKBallon.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 
 namespace {
@@ -69,6 +70,13 @@ void TFormBallon::VKShow(int x, int y, PointerPos pos, const QString &text)
     setPointerPosition(pos);
     setHtml(text);
     show();
+}
+
+bool TFormBallon::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowBlocked)
+        QTimer::singleShot(0, this, &QWidget::close);
+    return BubbleWidget::event(e);
 }
 
 void TFormBallon::hideEvent(QHideEvent *e)

@@ -2,6 +2,11 @@
 // The balloon hint: a light-yellow speech bubble that fades in and closes itself 5 s after it was
 // first shown (a second show while it is up moves it and changes its text, not its time). While
 // the pointer is on it, it waits for the pointer to leave before it closes itself.
+//
+// A balloon belongs to the window it points into. Over a modal window that is not its own, the
+// toolkit blocks it: its "x" takes no click and the click lands on whatever lies below it. A
+// blocked balloon therefore closes; a modal window that wants balloons owns one
+// (`TFormBallon(window)`).
 #include "BubbleWidget.h"
 
 #include <QTimer>
@@ -23,6 +28,7 @@ public:
     QTimer TimerFade;
 
 protected:
+    bool event(QEvent *e) override;
     void hideEvent(QHideEvent *e) override;
 
 private:

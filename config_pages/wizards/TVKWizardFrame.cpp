@@ -235,9 +235,11 @@ void TVKWizardFrame::showBalloon(const QString &anchor, const QString &text)
     // has shown the new state.
     QTimer::singleShot(0, this, [this, anchor, text] {
         QWidget *target = window()->findChild<QWidget *>(anchor);
-        if (!FormBallon || !target || !target->isVisible())
+        if (!target || !target->isVisible())
             return;
+        if (!m_balloon || m_balloon->parentWidget() != window())
+            m_balloon = new TFormBallon(window());
         const QPoint p = target->mapToGlobal(QPoint(target->width() / 2, target->height() / 2));
-        FormBallon->VKShow(p.x(), p.y(), text);
+        m_balloon->VKShow(p.x(), p.y(), text);
     });
 }

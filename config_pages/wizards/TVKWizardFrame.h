@@ -13,12 +13,15 @@
 //     connect(m_logic, &TVKWizardLogic::closeRequested, this, &QDialog::reject);
 //
 // and calls m_logic->Closed() when the dialog closes.
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <vector>
 
 #include "TVKWizardLogic.h"
+
+class TFormBallon;
 
 class QLabel;
 class QHBoxLayout;
@@ -94,6 +97,8 @@ private:
     void showBalloon(const QString &anchor, const QString &text);
 
     TVKWizardLogic &m_logic;
+    // The wizard's own balloon: the program's one is blocked while a modal wizard runs.
+    QPointer<TFormBallon> m_balloon;
     std::vector<TVKHelpPanelGroup *> m_help;
     std::vector<QString> m_helpShown;
 };

@@ -7,6 +7,7 @@
 #include "VKWait.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -350,6 +351,38 @@ TEST(Balloon, AClickOnItsCloseButtonNeverReachesTheControlBelow)
     QTest::mouseMove(&below, QPoint(20, 20));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !b.isVisible(); }, 5000));
     EXPECT_EQ(clicks, 0);
+}
+
+// A modal window blocks every window outside it: a balloon of the main window left over it would
+// take no click on its "x", and the click would land on the modal window's control below. It
+// closes when the modal window comes; a balloon the modal window owns takes its clicks.
+TEST(Balloon, OverAModalWindowOnlyItsOwnBalloonShowsAndItsCloseButtonWorks)
+{
+    TFormBallon program;
+    program.VKShow(200, 200, BubbleWidget::TopLeft, "Select the model");
+    program.TimerHide.start(60000);   // its own time is not what closes it here
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&program));
+
+    QDialog wizard;
+    wizard.setGeometry(100, 100, 600, 400);
+    wizard.setWindowModality(Qt::ApplicationModal);
+    QPushButton below(&wizard);
+    below.setGeometry(wizard.rect());
+    int clicks = 0;
+    QObject::connect(&below, &QPushButton::clicked, [&] { ++clicks; });
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !program.isVisible(); }, 20000)) << "a blocked balloon stayed up";
+
+    auto *own = new TFormBallon(&wizard);
+    own->VKShow(300, 300, BubbleWidget::TopLeft, "Choose the group");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(own));
+    QToolButton *x = own->closeButton();
+    // Through the window system's path, where the toolkit applies modality.
+    QTest::mouseClick(own->windowHandle(), Qt::LeftButton, {}, x->mapTo(own, x->rect().center()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !own->isVisible(); }, 5000));
+    EXPECT_EQ(clicks, 0);
+    wizard.close();
 }
 
 TEST(MessageBox, OkBoxesWaitWhileBusyAndUntilStartUpLetsThemGo)
