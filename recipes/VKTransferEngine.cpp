@@ -415,11 +415,14 @@ void TVKTransferEngine::tmrDownLoadSVTimer()
         }
     }
 
-    if (downloadable(IndiceScansione)) {
+    if (const TVKValue *p = rec.Par(IndiceScansione);
+        p && p->Enabled && !p->ReadOnly && !(p->Grp >= 350 && p->Grp <= 399)) {
         delay(10, true);
         // The wait handles events: the transfer may have been ended meanwhile.
         if (m_mode != Mode::Download)
             return;
+    }
+    if (downloadable(IndiceScansione)) {
         ++m_paramWrites;
         switch (write(IndiceScansione, rec.Par(IndiceScansione)->RecBinVal)) {
         case WriteOutcome::Confirmed:

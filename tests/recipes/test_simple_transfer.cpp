@@ -47,7 +47,7 @@ public:
     {
         QLocale::setDefault(QLocale::c());
         QVector<TLNGRecord> all;
-        for (const char *f : {"MAIN.csv", "MAIN.testcs.csv", "MAIN.vksend.csv", "VK47_.report.csv"}) {
+        for (const char *f : {"MAIN.csv", "MAIN.testcs.csv", "MAIN.vksend.csv", "VK47_.report.csv", "MAIN.transfer.csv"}) {
             QVector<TLNGRecord> rows;
             QString error;
             EXPECT_TRUE(lngcsv::ReadFile(rectest::sourceDir() + "/data/lng/" + f, &rows, &error)) << error.toStdString();
