@@ -170,7 +170,9 @@ TVKUnitIdentity VKUnitIdentityFromWords(const QString &k, const QString &modelDi
     if (id.hasType)
         words += QStringLiteral(", Par036 = %1 Hex").arg(hex4(type));
     words += QLatin1Char(')');
-    id.message = msg("TST_No_Valid_UnitType") + QStringLiteral(" <B>") + modelDisplay.toHtmlEscaped()
+    // A recipe built in, not read from a file, may carry no display name: the model's own.
+    const QString wanted = modelDisplay.isEmpty() ? display(k.toLatin1().constData()) : modelDisplay;
+    id.message = msg("TST_No_Valid_UnitType") + QStringLiteral(" <B>") + wanted.toHtmlEscaped()
         + QStringLiteral("</B><HR><BR>") + msg("REC_Unit_Found") + QStringLiteral(" <B>") + found.toHtmlEscaped()
         + QStringLiteral("</B> ") + words;
     return id;
