@@ -20,6 +20,8 @@
 #include "test_transfer_support.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
@@ -796,6 +798,86 @@ TEST_F(SimpleTransfer, AddressSwitches)
     EXPECT_EQ(form.SEIndirizzo->value(), 247);
     EXPECT_EQ(texts.shown.size(), 1);
 }
+
+// The address the box shows is the address used: typed and never committed (no Enter, no arrow),
+// it is the unit Send or Read talks to, and the switches show it as it is typed. Text that is no
+// address refuses the transfer with a message and sends nothing.
+struct TypedAddressCase {
+    const char *name;
+    const char *model;
+    bool read;
+};
+
+class SimpleTransferTypedAddress : public SimpleTransfer, public ::testing::WithParamInterface<TypedAddressCase>
+{
+};
+
+TEST_P(SimpleTransferTypedAddress, IsTheAddressUsedAndBadTextSendsNothing)
+{
+    const TypedAddressCase &c = GetParam();
+    start(c.model);
+    const bool vk47 = c.model == std::string("VK47");
+    const int slot = vk47 ? 0 : 1;
+    unit->model.address = 2;   // the unit the user means; the instrument still holds 1
+    port->VKStrum(slot)->SetAddress(1);
+    port->ActiveStrumIndex = static_cast<uint16_t>(slot);
+    PortaSeriale = port.get();
+    VKRecipeVK47 = &rec47;
+    VKRecipeVK64 = &rec64;
+    VKActiveRecipe = c.model;
+    VKSimpleTransfer().SetDelay([](int, bool) {});
+    std::unique_ptr<TVKSimpleTransferForm> form;
+    if (c.read)
+        form = std::make_unique<TFormSimpleUpLoad>();
+    else
+        form = std::make_unique<TFormSimpleDownLoad>();
+    form->show();
+    ASSERT_EQ(form->SEIndirizzo->value(), 1);
+    auto *edit = form->SEIndirizzo->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+
+    // Text that is no address: refused with one box, no request, the instrument unchanged.
+    for (const char *bad : {"0", "", "abc", "300"}) {
+        SCOPED_TRACE(bad);
+        edit->setText(QString::fromLatin1(bad));
+        texts.shown.clear();
+        const size_t before = unit->requests();
+        form->btnSendRec->click();
+        // The transfer runs to its end inside the click (the waits are replaced): had it started,
+        // its requests would be in the trace now.
+        EXPECT_FALSE(VKSimpleTransfer().Running());
+        EXPECT_EQ(unit->requests(), before);
+        EXPECT_EQ(port->VKStrum(slot)->ID, 1);
+        ASSERT_EQ(texts.shown.size(), 1);
+        EXPECT_EQ(texts.shown[0].text.toStdString(),
+                  "Not an address:&nbsp;<B>" + std::string(bad) + "</B><br>The address must be from 1 to 247");
+    }
+
+    edit->selectAll();
+    QTest::keyClicks(edit, "2");
+    EXPECT_EQ(form->ASDip1->value(), 2);   // the switches follow the box
+    texts.shown.clear();
+    const size_t mark = unit->requests();
+    form->btnSendRec->click();
+    VKSimpleTransfer().SetDelay(nullptr);
+    EXPECT_EQ(VKSimpleTransfer().LastResult(), TVKSimpleTransfer::Result::Done);
+    const std::vector<SimRequest> seen = unit->trace().entries();
+    ASSERT_GT(seen.size(), mark);
+    int writesSeen = 0, readsSeen = 0;
+    for (size_t i = mark; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].slave, 2) << "request " << i;
+        writesSeen += seen[i].function == 6;
+        readsSeen += seen[i].function == 3;
+    }
+    EXPECT_GT(c.read ? readsSeen : writesSeen, 0);
+    EXPECT_EQ(port->VKStrum(slot)->ID, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, SimpleTransferTypedAddress,
+                         ::testing::Values(TypedAddressCase{"VK58M_send", "VK47", false},
+                                           TypedAddressCase{"VK64_send", "VK64", false},
+                                           TypedAddressCase{"VK64_read", "VK64", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SimpleTransfer, SendDialogSendsTheActiveModelAndCloses)
 {

@@ -16,6 +16,8 @@
 #include "test_transfer_support.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <algorithm>
 #include <QPushButton>
 #include <QProgressBar>
@@ -776,3 +778,73 @@ TEST_F(Transfer, WindowRunsTheTransferOnItsTimersAndClosesItself)
     EXPECT_EQ(FormSV3PHDownLoad, nullptr);
     delete FormDownUpload;
 }
+
+namespace {
+
+// The SOLVARA send and read dialogs use the address their box shows, typed and never committed;
+// text that is no address refuses the transfer with a message and sends nothing.
+TEST_F(Transfer, SendAndReadDialogsUseTheAddressTheBoxShows)
+{
+    auto small = std::make_unique<TVKRecipesSV3PH>();
+    small->Model = "SOLVARA3PH";
+    small->ModelDisplay = "SOLVARA 3PH";
+    small->ActiveRev = "1";
+    small->MaxNumPar = 3;
+    small->SizeParams(4);
+    for (int i = 1; i <= 3; ++i)
+        small->Par(i)->VKInit(QString::number(i), static_cast<uint16_t>(10 * i), 0, 100, 0, 100, "%", 0, false, true, 1, true);
+    start("SOLVARA3PH", std::move(small));
+    PortaSeriale = port.get();
+    PActiveRec = rec.get();
+    VKActiveRecipe = "SOLVARA3PH";
+    strum().SetAddress(1);
+
+    struct Box {
+        QDialog *dialog;
+        QSpinBox *spin;
+        QPushButton *button;
+        int address;   // where the unit is, typed into the box
+    };
+    TFormSV3PHDownLoad *down = VKFormSV3PHDownLoad();
+    TFormSV3PHUpLoad *up = VKFormSV3PHUpLoad();
+    for (const Box &b : {Box{down, down->AdvSpinEdit1, down->btnSendRec, 2}, Box{up, up->SEIndirizzo, up->btnSendRec, 3}}) {
+        SCOPED_TRACE(b.dialog->objectName().toStdString());
+        b.dialog->show();
+        EXPECT_EQ(b.spin->value(), strum().ID.load());   // the box shows the instrument's address
+        auto *edit = b.spin->findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        const int before = strum().ID;
+        for (const char *bad : {"0", "", "x1"}) {
+            SCOPED_TRACE(bad);
+            edit->setText(QString::fromLatin1(bad));
+            log.shown.clear();
+            const size_t mark = unit->requests();
+            b.button->click();
+            // A transfer runs to its end inside the click (its window is modal): had one started,
+            // its requests would be in the trace now.
+            EXPECT_FALSE(VKFormDownUpload()->Engine.Running());
+            EXPECT_EQ(unit->requests(), mark);
+            EXPECT_EQ(strum().ID, before);
+            ASSERT_EQ(log.shown.size(), 1);
+            EXPECT_EQ(log.last(), "Not an address:&nbsp;<B>" + QString::fromLatin1(bad) + "</B><br>The address must be from 1 to 247");
+        }
+        unit->model.address = b.address;
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::number(b.address));
+        log.shown.clear();
+        unit->trace().clear();
+        b.button->click();
+        const std::vector<SimRequest> seen = unit->trace().entries();
+        ASSERT_FALSE(seen.empty());
+        for (const SimRequest &r : seen)
+            EXPECT_EQ(r.slave, b.address) << "register " << r.address;
+        EXPECT_EQ(strum().ID, b.address);
+        EXPECT_TRUE(VKFormDownUpload()->FoundUnit());
+        EXPECT_EQ(log.last(), MessageLog::text(b.dialog == down ? "REC_Sended" : "REC_Uploaded"));
+    }
+    EXPECT_EQ(writes(), std::vector<Write>{});   // the read wrote nothing
+    VKFreeTransferDialogs();
+    delete FormDownUpload;
+}
+
+} // namespace
