@@ -445,7 +445,9 @@ void TVKSimpleTransfer::endSend()
         return;
     }
     QString text = msg("REC_Send_Partly").arg(m_confirmed.size()).arg(toWrite);
-    if (m_stopped)
+    // A send stopped by a refused write-enable word is not one the unit stopped answering.
+    const TVKStrumMBus *s = strum();
+    if (m_stopped && s && s->NoAnswerCount.load() > 0)
         text += QStringLiteral("<br>") + msg("REC_Send_Stopped");
     QStringList names;
     for (int reg : notWritten) {

@@ -492,6 +492,8 @@ void TVKTransferEngine::downloadEnd()
     const bool whole = toWrite > 0 && m_notWritten.empty();
     if (whole)
         setProgress(m_maximum, QStringLiteral("100%"));
+    // A send stopped by a refused preamble write is not one the unit stopped answering.
+    const bool silence = m_stopped && m_strum->NoAnswerCount.load() > 0;
     // Locked before the report, so a lock that did not reach the unit is reported too.
     const bool locked = relock();
     if (toWrite == 0 && !m_stopped) {
@@ -500,7 +502,7 @@ void TVKTransferEngine::downloadEnd()
         VKShowMsg(msg("REC_Sended"), VKclInfo, VKbtOk);
     } else {
         QString text = msg("REC_Send_Partly").arg(m_confirmed.size()).arg(toWrite);
-        if (m_stopped)
+        if (silence)
             text += QStringLiteral("<br>") + msg("REC_Send_Stopped");
         if (!m_notWritten.empty()) {
             QStringList names;
