@@ -1,5 +1,8 @@
 #include "TVKTestPageForm.h"
 
+#include "VKInstrumentTable.h"
+#include "VKUnitIdentity.h"
+
 #include "BusyIndicator.h"
 #include "TFormSecurity.h"
 #include "TVKConfigurator.h"
@@ -375,7 +378,10 @@ bool TVKTestPageForm::CheckUnitModel()
 bool TVKTestPageForm::CheckByteUnitModel(int slot)
 {
     TVKStrumMBus *s = StrumAt(slot);
-    if (s && s->Check121(0x00FF))
+    // The one identity rule the recipe sends and reads apply too.
+    // The slot is the instrument's, whose row names the model.
+    const QString key = slot >= 0 && slot < VKInstrumentCount ? QString::fromLatin1(VKInstrumentTable[slot].Key) : ModelKey;
+    if (s && VKIdentityMatches(key, s->ParVal[s->Par121], 0))
         return true;
     TVKRecipes *rec = VKConfigurator ? VKConfigurator->RecipeByKey(ModelKey) : nullptr;
     VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_No_Valid_UnitType")) + QStringLiteral(" ")

@@ -6,6 +6,7 @@
 #include "VKFuncLang.h"
 #include "VKHelp.h"
 #include "VKHelpPanel.h"
+#include "VKSimpleAddress.h"
 #include "VKUtils.h"
 
 #include <QEvent>
@@ -176,6 +177,9 @@ bool TFormSV3PHUpLoad::eventFilter(QObject *o, QEvent *e)
 
 void TFormSV3PHUpLoad::btnSendRecClick()
 {
+    // What the box shows is the address read from, typed or not.
+    if (!TVKSimpleAddress::Take(activeStrum(), SEIndirizzo->cleanText()))
+        return;
     VKFormDownUpload()->VKUpload();
     accept();
 }
@@ -216,12 +220,19 @@ void TFormSV3PHDownLoad::showEvent(QShowEvent *e)
     lblAddress->setText(recTools("Pag1Item2"));
     btnSendRec->setText(recTools("Pag1Item3"));
     GBCancel->setText(recTools("Pag1Item4"));
+    if (TVKStrumMBus *s = activeStrum()) {
+        const QSignalBlocker block(AdvSpinEdit1);
+        AdvSpinEdit1->setValue(s->ID);
+    }
     loadHelp(PanelGroup, "HELP_SVDownLoad");
     QDialog::showEvent(e);
 }
 
 void TFormSV3PHDownLoad::btnSendRecClick()
 {
+    // What the box shows is the address sent to, typed or not.
+    if (!TVKSimpleAddress::Take(activeStrum(), AdvSpinEdit1->cleanText()))
+        return;
     VKFormDownUpload()->VKDownLoad();
     close();
 }

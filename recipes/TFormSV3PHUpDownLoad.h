@@ -11,8 +11,8 @@ class QPushButton;
 class QTextBrowser;
 class TVKHelpPanelGroup;
 
-// Address box of the download dialog: the address takes effect through the arrows or Enter only,
-// never while the user is typing.
+// Address box of the transfer dialogs: the address takes effect through the arrows or Enter, and
+// whatever the box shows is taken when Send or Read is pressed; never while the user is typing.
 class TVKAddressSpin : public QSpinBox
 {
     Q_OBJECT

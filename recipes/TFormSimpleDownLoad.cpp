@@ -64,6 +64,8 @@ void TFormSimpleDownLoad::rbSingleClick()
 
 void TFormSimpleDownLoad::btnSendRecClick()
 {
+    if (!TakeTypedAddress())
+        return;
     if (VKActiveRecipe == QLatin1String("VK47"))
         VK47ScriviConf(true);
     else if (VKActiveRecipe == QLatin1String("VK64"))

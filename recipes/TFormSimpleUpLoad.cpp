@@ -138,6 +138,8 @@ void TFormSimpleUpLoad::CBPhasesChange(int item)
 
 void TFormSimpleUpLoad::btnSendRecClick()
 {
+    if (!TakeTypedAddress())
+        return;
     // The page's summary follows through the read's hook.
     if (isVK47())
         VK47UpLoad(this);

@@ -82,6 +82,11 @@ TVKSimpleTransferForm::TVKSimpleTransferForm(QWidget *parent) : QDialog(parent),
         if (Address.AddressCommitted(v))
             VKRefreshDip1();
     });
+    // The switches show what the box shows, typed or not: that is the address a transfer uses.
+    connect(SEIndirizzo, &QSpinBox::textChanged, this, [this](const QString &) {
+        if (const std::optional<int> v = TVKSimpleAddress::Parse(SEIndirizzo->cleanText()))
+            ASDip1->setValue(*v);   // a redraw raises no switch event
+    });
     connect(ASDip1, &DipSwitch8::switchChanged, this, [this](int k, bool on) {
         if (Address.SwitchChanged(k, on)) {
             const QSignalBlocker block(SEIndirizzo);
@@ -112,6 +117,14 @@ void TVKSimpleTransferForm::VKShowAddress()
         SEIndirizzo->setValue(Address.Address());
     }
     VKRefreshDip1();
+}
+
+bool TVKSimpleTransferForm::TakeTypedAddress()
+{
+    if (!Address.CommitText(SEIndirizzo->cleanText()))
+        return false;
+    VKShowAddress();
+    return true;
 }
 
 void TVKSimpleTransferForm::LoadHelp(const char *section)

@@ -25,6 +25,9 @@ public:
     void VKRefreshDip1();
     // Shows the address of the active instrument in the box and on the switches.
     void VKShowAddress();
+    // Send or Read pressed: the instrument takes the address the box shows; false (message shown,
+    // nothing to transfer) when its text is no address.
+    bool TakeTypedAddress();
 
     QLabel *lblTitolo = nullptr;
     QFrame *Panel4 = nullptr;       // address panel; moving over it shows the dialog's help

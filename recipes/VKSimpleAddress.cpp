@@ -54,3 +54,40 @@ bool TVKSimpleAddress::AddressCommitted(int v)
     VKRefreshDip1();
     return true;
 }
+
+std::optional<int> TVKSimpleAddress::Parse(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const QChar c : t)
+        if (!c.isDigit() || c.unicode() > '9')
+            return std::nullopt;
+    bool ok = false;
+    const int v = t.toInt(&ok, 10);
+    if (!ok || !Valid(v))
+        return std::nullopt;
+    return v;
+}
+
+bool TVKSimpleAddress::Take(TVKStrumMBus *s, const QString &text)
+{
+    const std::optional<int> v = Parse(text);
+    if (!v) {
+        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_AddressText")) + QStringLiteral("<B>")
+                      + text.toHtmlEscaped() + QStringLiteral("</B><br>")
+                      + LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_AddressRange")),
+                  VKclAlarm, VKbtOk);
+        return false;
+    }
+    if (!s)
+        return false;
+    s->SetAddress(static_cast<uint16_t>(*v));
+    return true;
+}
+
+bool TVKSimpleAddress::CommitText(const QString &text)
+{
+    if (!Take(m_strum ? m_strum() : nullptr, text))
+        return false;
+    VKRefreshDip1();
+    return true;
+}

@@ -4,9 +4,11 @@
 //
 // Only addresses 1..247 reach the instrument: switches that give 0 (broadcast) or 248..255 are
 // refused with a message and drawn again from the instrument's address.
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class TVKStrumMBus;
 
@@ -37,6 +39,16 @@ public:
     bool AddressCommitted(int v);
 
     static bool Valid(int v) { return v >= MinAddress && v <= MaxAddress; }
+
+    // The address a box's text gives: a whole number 1..247, nothing else.
+    static std::optional<int> Parse(const QString &text);
+    // Send or Read was pressed with text in the address box: the instrument takes exactly that
+    // address (true), or the text is no address and the transfer is refused with a message
+    // (false, nothing changed). A box whose text was not committed still counts: what it shows is
+    // what is used.
+    static bool Take(TVKStrumMBus *strum, const QString &text);
+    // The same for the dialog's own instrument; the switches follow.
+    bool CommitText(const QString &text);
 
 private:
     StrumFn m_strum;

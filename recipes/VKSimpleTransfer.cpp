@@ -6,10 +6,13 @@
 #include "TVKValue.h"
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
+#include "VKUnitIdentity.h"
 #include "VKUnitWordsVK58.h"
 #include "VKWait.h"
 
 #include <QEventLoop>
+#include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -253,6 +256,11 @@ bool TVKSimpleTransfer::begin(Op op, TVKRecipes &rec, TVKSerPortMBus &port, bool
     m_timers = timers;
     m_index = -1;
     m_words.clear();
+    m_confirmed.clear();
+    m_refused.clear();
+    m_notWritten.clear();
+    m_stopped = false;
+    m_unlockSent.invalidate();
     if (isRead(op))
         VKWaitShow(QStringLiteral("Searching..."));
     emit runningChanged(true);
@@ -321,14 +329,39 @@ bool TVKSimpleTransfer::checks()
             return false;
         }
     }
-    if (!s->Check121(0x00FF)) {
+    // The model code the probe has just read, judged by the check every page of these units makes.
+    const TVKUnitIdentity id = VKUnitIdentityFromWords(QLatin1String(vk47 ? "VK47" : "VK64"), m_rec->ModelDisplay,
+                                                       s->ParVal[s->Par121], 0, false);
+    if (!id.passed) {
         if (isRead(m_op))
             VKWaitHide();
-        VKShowMsg(msg(vk47 ? "TST_No_Valid_VK47" : "TST_No_Valid_VK64"), VKclInfo, VKbtOk);
+        VKShowMsg(msg(vk47 ? "TST_No_Valid_VK47" : "TST_No_Valid_VK64") + QStringLiteral("<br>") + id.message, VKclInfo,
+                  VKbtOk);
         finish(Result::WrongModel);
         return false;
     }
     return true;
+}
+
+bool TVKSimpleTransfer::unlockDue(int reg) const
+{
+    if (reg < VK58_FirstGuardedReg || reg > VK58_LastGuardedReg)
+        return false;
+    // Counted from the moment the word was sent, which is before the unit opened its window: a
+    // write sent before the bound lands inside the window, however late the replies come.
+    return !m_unlockSent.isValid() || m_unlockSent.elapsed() >= VK58_WriteWindowMs - VK58_WriteWindowMarginMs;
+}
+
+TVKSimpleTransfer::WriteOutcome TVKSimpleTransfer::writeStep(TVKStrumMBus &s, int reg, uint16_t value)
+{
+    if (reg == VK58_RegWriteEnable)
+        m_unlockSent.start();
+    s.InError = false;
+    s.Par[reg].WriteVal(value);
+    if (!s.InError)
+        return WriteOutcome::Confirmed;
+    // An exception reply is an answer: the unit is there and refused the value.
+    return s.NoAnswerCount.load() > 0 ? WriteOutcome::NoAnswer : WriteOutcome::Refused;
 }
 
 void TVKSimpleTransfer::step()
@@ -339,15 +372,14 @@ void TVKSimpleTransfer::step()
         m_delay(st.waitMs, true);
     if (m_op == Op::Idle)
         return;
-    s->InError = false;
-    bool failed = false;
     if (st.write) {
-        s->Par[st.reg].WriteVal(st.value);
-    } else {
-        failed = s->Par[st.reg].ReadVal();
-        if (!failed)
-            m_words[st.reg] = s->Par[st.reg].fVal();
+        sendStep(*s, st);
+        return;
     }
+    s->InError = false;
+    const bool failed = s->Par[st.reg].ReadVal();
+    if (!failed)
+        m_words[st.reg] = s->Par[st.reg].fVal();
     if (failed || s->InError) {
         failedTransaction();
         return;
@@ -357,6 +389,76 @@ void TVKSimpleTransfer::step()
         end();
     else
         schedule();
+}
+
+void TVKSimpleTransfer::sendStep(TVKStrumMBus &s, const Step &st)
+{
+    const bool unlockWord = st.reg == VK58_RegWriteEnable;
+    // The write window may close before this value gets there when the unit answers late: it is
+    // opened again first.
+    if (!unlockWord && unlockDue(st.reg) && writeStep(s, VK58_RegWriteEnable, VK58_WriteEnableWord) != WriteOutcome::Confirmed) {
+        m_stopped = true;
+        endSend();
+        return;
+    }
+    switch (writeStep(s, st.reg, st.value)) {
+    case WriteOutcome::Confirmed:
+        if (!unlockWord)
+            m_confirmed.push_back(st.reg);
+        break;
+    case WriteOutcome::Refused:
+        if (unlockWord) {
+            // Without the word the unit would ignore every value after it.
+            m_stopped = true;
+            endSend();
+            return;
+        }
+        m_refused.push_back(st.reg);
+        break;
+    case WriteOutcome::NoAnswer:
+        // The unit is gone: nothing more goes its way, not even when it answers again.
+        m_stopped = true;
+        endSend();
+        return;
+    }
+    ++m_index;
+    if (m_index >= static_cast<int>(m_steps.size()))
+        endSend();
+    else
+        schedule();
+}
+
+void TVKSimpleTransfer::endSend()
+{
+    std::vector<int> notWritten;
+    int toWrite = 0;
+    for (const Step &st : m_steps) {
+        if (!st.write || st.reg == VK58_RegWriteEnable)
+            continue;
+        ++toWrite;
+        if (std::find(m_confirmed.begin(), m_confirmed.end(), st.reg) == m_confirmed.end())
+            notWritten.push_back(st.reg);
+    }
+    m_notWritten = notWritten;
+    if (notWritten.empty()) {
+        end();
+        return;
+    }
+    QString text = msg("REC_Send_Partly").arg(m_confirmed.size()).arg(toWrite);
+    // A send stopped by a refused write-enable word is not one the unit stopped answering.
+    const TVKStrumMBus *s = strum();
+    if (m_stopped && s && s->NoAnswerCount.load() > 0)
+        text += QStringLiteral("<br>") + msg("REC_Send_Stopped");
+    QStringList names;
+    for (int reg : notWritten) {
+        QString n = QStringLiteral("Reg. %1").arg(reg);
+        if (std::find(m_refused.begin(), m_refused.end(), reg) != m_refused.end())
+            n += QStringLiteral(" (") + msg("REC_Send_Refused") + QLatin1Char(')');
+        names << n;
+    }
+    text += QStringLiteral("<br>") + msg("REC_Send_NotWritten") + QLatin1Char(' ') + names.join(QStringLiteral(", "));
+    VKShowMsg(text, VKclAlarm, VKbtOk);
+    finish(Result::PartlySent);
 }
 
 void TVKSimpleTransfer::failedTransaction()

@@ -8,9 +8,14 @@
 // transactions are timer states); TFormSimpleDownLoad and TFormSimpleUpLoad start it and wait for
 // its end. Tests run it without a display by calling Tick() themselves.
 //
-// Any failed transaction fails the whole send or read at once. A read keeps the words aside and
-// stores them into the recipe only when every register was read, so a failed read changes nothing.
+// A send is whole or says what it left: a write counts only when the unit answered it; a refused
+// write is listed and the send goes on; a write without an answer stops the send (nothing more is
+// written, even when the unit answers again), and the end names what did not go. The write-enable
+// word is written again before a configuration write that could otherwise arrive after the unit's
+// window has closed (a unit that answers late). Any failed transaction fails a read at once: it
+// keeps the words aside and stores them into the recipe only when every register was read.
 // Bytes are masked to 8 bits when packed: an out-of-range value never spills into its neighbour.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -30,7 +35,7 @@ class TVKSimpleTransfer : public QObject
     Q_OBJECT
 public:
     enum class Op { Idle, Send47, Send64, Read47, Read64 };
-    enum class Result { None, Done, NoUnit, WrongModel, TransferFailed };
+    enum class Result { None, Done, NoUnit, WrongModel, TransferFailed, PartlySent };
 
     // Instrument slots of the port object.
     static constexpr int SlotVK47 = 0;
@@ -64,6 +69,10 @@ public:
     void Tick();
     bool Running() const { return m_op != Op::Idle; }
     Result LastResult() const { return m_result; }
+    // Registers of the last send that the unit did not take (refused or never sent), and whether a
+    // silence stopped it.
+    const std::vector<int> &NotWritten() const { return m_notWritten; }
+    bool Stopped() const { return m_stopped; }
 
     // The waits between transactions. Tests replace them (the engine then goes on at once after
     // calling delay); null restores the timer states.
@@ -95,6 +104,12 @@ private:
     void end();
     void finish(Result r);
     void failedTransaction();
+    enum class WriteOutcome { Confirmed, Refused, NoAnswer };
+    WriteOutcome writeStep(TVKStrumMBus &s, int reg, uint16_t value);
+    // Whether the write-enable word is to be written again before a write to reg.
+    bool unlockDue(int reg) const;
+    void sendStep(TVKStrumMBus &s, const Step &st);
+    void endSend();
     TVKStrumMBus *strum() const;
 
     Op m_op = Op::Idle;
@@ -106,6 +121,9 @@ private:
     int m_index = -1;   // -1: the unit checks come next
     std::vector<Step> m_steps;
     std::map<int, uint16_t> m_words;
+    std::vector<int> m_confirmed, m_refused, m_notWritten;
+    bool m_stopped = false;
+    QElapsedTimer m_unlockSent;
     QTimer m_timer;
     DelayFn m_delay;
 };

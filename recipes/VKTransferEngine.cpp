@@ -8,10 +8,13 @@
 #include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
+#include "VKUnitIdentity.h"
 #include "VKUnitWords.h"
 #include "VKUtils.h"
 
+#include <QStringList>
 #include <QThread>
+#include <algorithm>
 
 namespace {
 
@@ -126,6 +129,11 @@ bool TVKTransferEngine::begin(Mode mode, TVKRecipesSV3PH &rec, TVKStrumMBus &str
     m_unlocked = false;
     m_failedWrites = 0;
     m_paramWrites = 0;
+    m_toWrite = 0;
+    m_stopped = false;
+    m_confirmed.clear();
+    m_refused.clear();
+    m_notWritten.clear();
     m_rejected.clear();
     m_firstFailed = -1;
     // A transfer that ended early on an earlier run must not decide where this one starts.
@@ -191,11 +199,9 @@ void TVKTransferEngine::tmrUploadSVTimer()
     strum.InError = false;
 
     if (IndiceScansione == 0) {
-        if (!OptTALIXUnChkModel && !strum.Check121()) {
-            VKShowMsg(QStringLiteral("<b>") + msg("TST_No_Valid_UnitType") + rec.ModelDisplay.toHtmlEscaped()
-                          + QStringLiteral(" </b>") + QStringLiteral(" Rev request:") + rec.ActiveRev.toHtmlEscaped()
-                          + QStringLiteral(" (P121)") + QStringLiteral(" Actual:") + strum.Par[strum.Par121].AsHex(),
-                      VKclInfo, VKbtOk);
+        const TVKUnitIdentity id = VKCheckUnitIdentity(strum, rec.Model, rec.ModelDisplay, OptTALIXUnChkModel);
+        if (!id.passed) {
+            VKShowMsg(id.message, id.readsOk ? VKclInfo : VKclAlarm, VKbtOk);
             FoundUnit = false;
             finish(Result::CheckFailed);
             return;
@@ -302,15 +308,18 @@ void TVKTransferEngine::commitUpload()
 // ---------------------------------------------------------------------------------------------
 // Download
 
-bool TVKTransferEngine::write(int reg, uint16_t value)
+TVKTransferEngine::WriteOutcome TVKTransferEngine::write(int reg, uint16_t value)
 {
     TVKStrumMBus &strum = *m_strum;
+    strum.InError = false;
     strum.VKWriteID(reg, value);
     if (!strum.InError)
-        return true;
+        return WriteOutcome::Confirmed;
     if (m_failedWrites++ == 0)
         m_firstFailed = reg;
-    return false;
+    // The pages' rule for a lost link: a transaction without a valid reply. An exception reply is
+    // an answer: the unit is there and refused this one value.
+    return strum.NoAnswerCount.load() > 0 ? WriteOutcome::NoAnswer : WriteOutcome::Refused;
 }
 
 bool TVKTransferEngine::DownloadSpecial(uint16_t progress)
@@ -319,58 +328,63 @@ bool TVKTransferEngine::DownloadSpecial(uint16_t progress)
         return false;
     switch (progress) {
     case 1:
-        return write(VKTalixPC_RegDeviceMode, VKTalixPC_CmdEnterConfig);
+        return write(VKTalixPC_RegDeviceMode, VKTalixPC_CmdEnterConfig) == WriteOutcome::Confirmed;
     case 2:
-        return write(VKTalixPC_RegDeviceMode, VKTalixPC_CmdOperative);
+        return write(VKTalixPC_RegDeviceMode, VKTalixPC_CmdOperative) == WriteOutcome::Confirmed;
     case 3: {
         const TVKValue *p = m_rec->Par(VKTalixPC_RegZoneCount);
-        return write(VKTalixPC_RegZoneCount, p ? p->RecBinVal : 0);
+        return write(VKTalixPC_RegZoneCount, p ? p->RecBinVal : 0) == WriteOutcome::Confirmed;
     }
     default:
         return true;
     }
 }
 
-void TVKTransferEngine::relock()
+bool TVKTransferEngine::relock()
 {
     if (!m_unlocked)
-        return;
+        return true;
     m_unlocked = false;
-    write(VKTalixC_RegWriteLock, 0);
+    return write(VKTalixC_RegWriteLock, 0) == WriteOutcome::Confirmed;
 }
 
 bool TVKTransferEngine::downloadChecks()
 {
     TVKRecipesSV3PH &rec = *m_rec;
     TVKStrumMBus &strum = *m_strum;
-    if (!OptTALIXUnChkModel) {
-        if (!strum.Check121()) {
-            VKShowMsg(msg("TST_No_Valid_UnitType") + QStringLiteral(" ") + rec.ModelDisplay.toHtmlEscaped()
-                          + QStringLiteral("- Type:") + rec.ActiveRev.toHtmlEscaped() + QStringLiteral(" (P121)"),
-                      VKclInfo, VKbtOk);
-            return false;
-        }
-        if (isSolvaraOrVK58E(rec.Model) && !strum.Check121(0xFF)) {
-            VKShowMsg(msg("TST_No_Valid_UnitRev") + QStringLiteral(" ") + rec.ActiveRev.left(2).toHtmlEscaped()
-                          + QStringLiteral("- Type_") + rec.ActiveRev.toHtmlEscaped() + QStringLiteral(" (P121)"),
-                      VKclInfo, VKbtOk);
-            return false;
-        }
+    // The same check as the family's TEST page, before anything is written (the unlock included).
+    const TVKUnitIdentity id = VKCheckUnitIdentity(strum, rec.Model, rec.ModelDisplay, OptTALIXUnChkModel);
+    if (!id.passed) {
+        VKShowMsg(id.message, id.readsOk ? VKclInfo : VKclAlarm, VKbtOk);
+        return false;
     }
+    // The preamble goes whole or the send stops before its first parameter: a unit not in
+    // configuration mode, or still locked, would not take the recipe.
     if (NeedsDeviceMode(rec.Model)) {
-        DownloadSpecial(1);
+        bool ok = DownloadSpecial(1);
         delay(300, false);
-        DownloadSpecial(3);
+        ok = ok && DownloadSpecial(3);
         delay(100, false);
-        DownloadSpecial(2);
+        ok = ok && DownloadSpecial(2);
         delay(1000, false);
+        if (!ok) {
+            m_stopped = true;
+            return true;
+        }
     }
     if (NeedsWriteUnlock(rec.Model)) {
         // Locked again at every ending, also when the unlock itself seemed to fail.
         m_unlocked = true;
-        write(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord);
+        if (write(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord) != WriteOutcome::Confirmed)
+            m_stopped = true;
     }
     return true;
+}
+
+bool TVKTransferEngine::downloadable(int i) const
+{
+    const TVKValue *p = m_rec->Par(i);
+    return p && p->Enabled && !p->ReadOnly && !(p->Grp >= 350 && p->Grp <= 399) && GroupDownloadable(p->Grp, m_menuLevel);
 }
 
 void TVKTransferEngine::tmrDownLoadSVTimer()
@@ -384,6 +398,10 @@ void TVKTransferEngine::tmrDownLoadSVTimer()
         if (!downloadChecks()) {
             relock();
             finish(Result::CheckFailed);
+            return;
+        }
+        if (m_stopped) {
+            downloadEnd();
             return;
         }
     }
@@ -400,9 +418,24 @@ void TVKTransferEngine::tmrDownLoadSVTimer()
     if (const TVKValue *p = rec.Par(IndiceScansione);
         p && p->Enabled && !p->ReadOnly && !(p->Grp >= 350 && p->Grp <= 399)) {
         delay(10, true);
-        if (GroupDownloadable(p->Grp, m_menuLevel)) {
-            ++m_paramWrites;
-            write(IndiceScansione, p->RecBinVal);
+        // The wait handles events: the transfer may have been ended meanwhile.
+        if (m_mode != Mode::Download)
+            return;
+    }
+    if (downloadable(IndiceScansione)) {
+        ++m_paramWrites;
+        switch (write(IndiceScansione, rec.Par(IndiceScansione)->RecBinVal)) {
+        case WriteOutcome::Confirmed:
+            m_confirmed.push_back(IndiceScansione);
+            break;
+        case WriteOutcome::Refused:
+            m_refused.push_back(IndiceScansione);
+            break;
+        case WriteOutcome::NoAnswer:
+            // The unit is gone: nothing more goes its way, not even when it answers again.
+            m_stopped = true;
+            downloadEnd();
+            return;
         }
     }
 
@@ -436,25 +469,57 @@ int TVKTransferEngine::nextDownloadable(int from) const
     return max + 1;
 }
 
+QString TVKTransferEngine::ParamName(int i) const
+{
+    const TVKValue *p = m_rec ? m_rec->Par(i) : nullptr;
+    const QString id = p && !p->NumPar.trimmed().isEmpty() ? p->NumPar.trimmed() : QString::number(i);
+    return QStringLiteral("P") + id;
+}
+
 void TVKTransferEngine::downloadEnd()
 {
-    const bool nothing = m_paramWrites == 0;
-    // A download with failed writes did not reach 100 %: the bar is not shown full under the error.
-    // One that ended at the last writable parameter, before the last number, is full all the same.
-    if (m_failedWrites == 0 && !nothing)
+    // What the send meant to write, and what of it the unit confirmed.
+    m_notWritten.clear();
+    int toWrite = 0;
+    for (int i = 0; i <= m_rec->MaxNumPar; ++i) {
+        if (!downloadable(i))
+            continue;
+        ++toWrite;
+        if (std::find(m_confirmed.begin(), m_confirmed.end(), i) == m_confirmed.end())
+            m_notWritten.push_back(i);
+    }
+    m_toWrite = toWrite;
+    const bool whole = toWrite > 0 && m_notWritten.empty();
+    if (whole)
         setProgress(m_maximum, QStringLiteral("100%"));
+    // A send stopped by a refused preamble write is not one the unit stopped answering.
+    const bool silence = m_stopped && m_strum->NoAnswerCount.load() > 0;
     // Locked before the report, so a lock that did not reach the unit is reported too.
-    relock();
-    if (m_failedWrites == 0 && nothing) {
+    const bool locked = relock();
+    if (toWrite == 0 && !m_stopped) {
         VKShowMsg(msg("REC_Send_Nothing"), VKclAlarm, VKbtOk);
-    } else if (m_failedWrites == 0) {
+    } else if (whole && locked) {
         VKShowMsg(msg("REC_Sended"), VKclInfo, VKbtOk);
     } else {
-        VKShowMsg(msg("REC_Send_Failed") + QStringLiteral(" <b>") + QString::number(m_failedWrites)
-                      + QStringLiteral("</b> - ID:") + QString::number(m_strum->ID) + QStringLiteral(" - ADD:")
-                      + QString::number(m_firstFailed),
-                  VKclAlarm, VKbtOk);
+        QString text = msg("REC_Send_Partly").arg(m_confirmed.size()).arg(toWrite);
+        if (silence)
+            text += QStringLiteral("<br>") + msg("REC_Send_Stopped");
+        if (!m_notWritten.empty()) {
+            QStringList names;
+            for (int i : m_notWritten) {
+                QString n = ParamName(i);
+                if (std::find(m_refused.begin(), m_refused.end(), i) != m_refused.end())
+                    n += QStringLiteral(" (") + msg("REC_Send_Refused") + QLatin1Char(')');
+                names << n.toHtmlEscaped();
+            }
+            text += QStringLiteral("<br>") + msg("REC_Send_NotWritten") + QLatin1Char(' ') + names.join(QStringLiteral(", "));
+        }
+        if (!locked)
+            text += QStringLiteral("<br>") + msg("REC_Send_Failed") + QStringLiteral(" - ID:") + QString::number(m_strum->ID)
+                + QStringLiteral(" - ADD:") + QString::number(VKTalixC_RegWriteLock);
+        VKShowMsg(text, VKclAlarm, VKbtOk);
     }
     setProgress(0, m_loadPer);
-    finish(m_failedWrites != 0 ? Result::WriteFailed : nothing ? Result::NothingWritten : Result::Done);
+    const Result r = whole && locked ? Result::Done : toWrite == 0 && !m_stopped ? Result::NothingWritten : Result::WriteFailed;
+    finish(r);
 }

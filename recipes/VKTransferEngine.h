@@ -8,11 +8,15 @@
 // read succeeded are the values committed to RecBinVal and the dependency rules applied, so a
 // failed upload leaves the recipe as it was. A word outside its parameter's range is not taken
 // (the recipe keeps its value) and is listed in red at the end.
-// Download: model checks, the family's preamble (TALIX PC device mode, write unlock of the TALIX C
-// and TaleX 1PH/3PH units), then every enabled, writable parameter whose group the menu level
-// allows. Failed writes are counted and reported in red; every way out locks the unit again.
-// A download that wrote no parameter at all fails: "sent" would be a claim about nothing. A
-// recipe without its parameter table is refused before any traffic, for either direction.
+// Download: the family's identity check, the family's preamble (TALIX PC device mode, write unlock
+// of the TALIX C and TaleX 1PH/3PH units), then every enabled, writable parameter whose group the
+// menu level allows. Each write counts only when the unit answered it; a refused write is listed
+// and the send goes on. A write without an answer (the pages' rule for a lost link) stops the
+// send there: nothing more is written, even if the unit answers again. The end says "sent" only
+// when the unit confirmed every parameter, otherwise how many of how many went and which did not.
+// Every way out locks the unit again. A download that had no parameter to write fails: "sent"
+// would be a claim about nothing. A recipe without its parameter table is refused before any
+// traffic, for either direction.
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -55,6 +59,15 @@ public:
     bool Running() const { return m_mode != Mode::Idle; }
     Result LastResult() const { return m_result; }
     int FailedWrites() const { return m_failedWrites; }
+    // The last download: parameters it meant to write, those the unit confirmed, those that did
+    // not go (refused or never sent), those the unit refused, and whether a silence stopped it.
+    int ToWrite() const { return m_toWrite; }
+    const std::vector<int> &Confirmed() const { return m_confirmed; }
+    const std::vector<int> &NotWritten() const { return m_notWritten; }
+    const std::vector<int> &Refused() const { return m_refused; }
+    bool Stopped() const { return m_stopped; }
+    // "P" and the parameter's number as the lists name it.
+    QString ParamName(int index) const;
     int FirstFailedRegister() const { return m_firstFailed; }
     // Words of the last upload that lay outside their parameter's range and were not taken.
     struct Rejected {
@@ -96,8 +109,11 @@ private:
     void finish(Result result);
     void setProgress(int position, const QString &text);
     void progressStep();
-    bool write(int reg, uint16_t value);
-    void relock();
+    enum class WriteOutcome { Confirmed, Refused, NoAnswer };
+    WriteOutcome write(int reg, uint16_t value);
+    // False when the lock word was due and did not reach the unit.
+    bool relock();
+    bool downloadable(int index) const;
     void delay(int ms, bool processEvents);
     void commitUpload();
     void uploadFailed();
@@ -117,6 +133,9 @@ private:
     int m_failedWrites = 0;
     int m_firstFailed = -1;
     int m_paramWrites = 0;   // recipe parameters written (tried), preamble and lock not counted
+    int m_toWrite = 0;
+    bool m_stopped = false;
+    std::vector<int> m_confirmed, m_refused, m_notWritten;
     std::vector<Rejected> m_rejected;
     int m_maximum = 0;
     QString m_loadPer;

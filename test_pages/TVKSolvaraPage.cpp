@@ -1,5 +1,7 @@
 #include "TVKSolvaraPage.h"
 
+#include "VKUnitIdentity.h"
+
 #include "TPollingSV.h"
 #include "TVKRecipes.h"
 #include "TVKStrumMBus.h"
@@ -172,7 +174,8 @@ TVKSolvaraPage::UnitCheck TVKSolvaraPage::CheckUnit()
     if (TVKValue *p = rec ? rec->Par(RegModelCode) : nullptr)
         p->SetBinVal(c.r121);
     // A unit that did not answer is no unit of this model: the stale word proves nothing.
-    c.passed = c.readOk && s->Check121(ModelMask);
+    // The one identity rule the recipe transfers apply too.
+    c.passed = c.readOk && (rec ? VKIdentityMatches(rec->Model, c.r121, 0) : s->Check121(ModelMask));
     if (!c.passed)
         c.message = UnitTypeMessage(rec, c.r121);
     return c;

@@ -1,5 +1,7 @@
 #include "TVKTalixHPPage.h"
 
+#include "VKUnitIdentity.h"
+
 #include "TFormSecurity.h"
 #include "TVKRecipes.h"
 #include "TVKStrumMBus.h"
@@ -47,9 +49,10 @@ bool TVKTalixHPPage::CheckModel()
     TVKStrumMBus *strum = m_session.Strum();
     // The search has just read the model word; a word that cannot be read again fails the check.
     const bool readOk = strum && !strum->Par[RegModel].ReadVal();
-    if (readOk && strum->Check121(0x00FF))
-        return true;
     const TVKRecipes *rec = m_session.Recipe();
+    // The one identity rule the recipe transfers apply too.
+    if (readOk && (rec ? VKIdentityMatches(rec->Model, strum->ParVal[RegModel], 0) : strum->Check121(0x00FF)))
+        return true;
     const uint16_t word = strum ? uint16_t(strum->ParVal[RegModel]) : 0;
     VKShowMsg(ModelMessage(LNG_GetString("MSG", "TST_No_Valid_UnitType"), rec ? rec->ModelDisplay : QString(), word,
                            rec ? rec->ActiveRev : QString()),

@@ -1,5 +1,7 @@
 #include "TVKTalixMPage.h"
 
+#include "VKUnitIdentity.h"
+
 #include "IExpertComStatus.h"
 #include "TVKRecipes.h"
 #include "TVKStrumMBus.h"
@@ -190,7 +192,8 @@ bool TVKTalixMPage::CheckUnitType()
     const QString model = ModelKey();
     const uint16_t r36 = s->Par[RegUnitType].AsWord(), r121 = s->Par[RegModelCode].AsWord();
     const bool model121Ok = s->Check121(0xFFFF);
-    if (UnitPasses(model, OptTALIXUnChkModel, readsOk, model121Ok, r36))
+    // The one identity rule the recipe transfers apply too.
+    if (OptTALIXUnChkModel || (readsOk && VKIdentityMatches(model, r121, r36)))
         return true;
     if (!readsOk) {
         // A silent unit is not of a wrong type: the image holds the previous unit's words. The

@@ -1,5 +1,7 @@
 #include "TVKTalixPCPage.h"
 
+#include "VKUnitIdentity.h"
+
 #include "TVKCommLog.h"
 #include "TVKRecipes.h"
 #include "TVKStrumMBus.h"
@@ -707,7 +709,8 @@ TVKTalixPCPage::UnitCheck TVKTalixPCPage::CheckUnit()
     TVKStrumVarMBus &var = strum->Par[strum->Par121];
     c.readOk = !var.ReadVal();   // true on a failed read
     c.code = var.fVal();
-    c.passed = c.readOk && strum->Check121(0xFFFF);
+    // The one identity rule the recipe transfers apply too.
+    c.passed = c.readOk && VKIdentityMatches(m_config.modelKey, c.code, 0);
     if (c.passed && m_session.TakingBack() && c.code == 0 && m_checkedCode != 0)
         c.passed = false;
     if (c.passed && !m_session.TakingBack())

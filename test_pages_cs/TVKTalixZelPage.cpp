@@ -1,5 +1,7 @@
 #include "TVKTalixZelPage.h"
 
+#include "VKUnitIdentity.h"
+
 #include "TVKRecipes.h"
 #include "TVKStrumMBus.h"
 #include "TVKValue.h"
@@ -274,19 +276,9 @@ TVKTalixZelPage::UnitCheck TVKTalixZelPage::CheckUnit(TVKTalixZelVariant::UnitCh
     c.r36 = m_session.Word(RegUnitType);
     const QString model = ModelKey();
     const bool skip = OptTALIXUnChkModel;
-    // A model check whose read failed counts as failed.
-    const bool model121Ok = s && s->Check121(0xFFFF);
-    switch (check) {
-    case C::TypeTable:
-        c.passed = skip || (c.readsOk && UnitPasses(model, false, model121Ok, c.r36));
-        break;
-    case C::ModelCodeOnly:
-        c.passed = VKTalixZelVariant::TalixSUnitPasses(skip, c.readsOk, model121Ok, c.r121);
-        break;
-    case C::ModelCodeAny:
-        c.passed = skip || (c.readsOk && model121Ok);
-        break;
-    }
+    // A model check whose read failed counts as failed. The rule is the one the recipe transfers
+    // and the fast settings apply too.
+    c.passed = skip || (c.readsOk && VKIdentityMatches(model, c.r121, c.r36));
     if (!c.passed && !c.readsOk) {
         // A silent unit is not of a wrong type: the image holds the previous unit's words. The
         // failed search has said so already; a unit that fell silent after it is told here.

@@ -1,4 +1,6 @@
 #include "VKWitzFastSet.h"
+
+#include "VKUnitIdentity.h"
 #include "TLNGLang2System.h"
 
 #include "TPollingTalixZelx.h"
@@ -456,10 +458,8 @@ bool TVKWitzFastSet::typeCheck(bool readOk)
         return false;
     if (OptTALIXUnChkModel)
         return true;
-    const std::vector<uint16_t> accepted = VKTalixC::AcceptedUnitTypes(m_rec->Model);
-    const uint16_t r36 = m_link->Word(VKTalixC::RegUnitType);
-    const bool typeOk = accepted.empty() || std::find(accepted.begin(), accepted.end(), r36) != accepted.end();
-    return m_link->ModelCodeOk() && typeOk;
+    // The blocks just read hold the identity words; judged as the TEST page and the transfers do.
+    return VKIdentityMatches(m_rec->Model, m_link->Word(VKTalixC::RegModelCode), m_link->Word(VKTalixC::RegUnitType));
 }
 
 void TVKWitzFastSet::failedCheck(bool readOk)

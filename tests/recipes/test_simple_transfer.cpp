@@ -20,6 +20,8 @@
 #include "test_transfer_support.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,7 +49,7 @@ public:
     {
         QLocale::setDefault(QLocale::c());
         QVector<TLNGRecord> all;
-        for (const char *f : {"MAIN.csv", "MAIN.testcs.csv", "MAIN.vksend.csv", "VK47_.report.csv"}) {
+        for (const char *f : {"MAIN.csv", "MAIN.testcs.csv", "MAIN.vksend.csv", "VK47_.report.csv", "MAIN.transfer.csv"}) {
             QVector<TLNGRecord> rows;
             QString error;
             EXPECT_TRUE(lngcsv::ReadFile(rectest::sourceDir() + "/data/lng/" + f, &rows, &error)) << error.toStdString();
@@ -415,10 +417,10 @@ TEST_F(SimpleTransfer, AFailedTransactionFailsTheWholeSendOrRead)
     };
     // Requests: the search's two probe reads; a send and the VK47 read probe twice more; then the
     // writes or the register reads.
+    // (A send cut after its first write says what it left: see ASendCutHalfwaySaysWhatItLeft.)
     const Case cases[] = {
-        {"VK47", false, 6, true},  {"VK47", false, 11, true}, {"VK64", false, 7, true},
-        {"VK47", true, 5, true},   {"VK47", true, 14, true},  {"VK64", true, 3, true},
-        {"VK64", true, 9, true},   {"VK47", false, 3, false},
+        {"VK47", true, 5, true}, {"VK47", true, 14, true}, {"VK64", true, 3, true},
+        {"VK64", true, 9, true}, {"VK47", false, 3, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.model) + (c.read ? " read from " : " send from ") + std::to_string(c.silentFrom));
@@ -457,6 +459,120 @@ TEST_F(SimpleTransfer, AFailedTransactionFailsTheWholeSendOrRead)
     }
 }
 
+// A send the unit stops answering halfway stops there for good, even though the unit answers
+// again at once, and says how much went and what did not: never "Unit not found".
+TEST_F(SimpleTransfer, ASendCutHalfwaySaysWhatItLeft)
+{
+    struct Case {
+        const char *model;
+        size_t missed;   // the request the unit does not answer (counted from the start)
+        int written;
+        int total;
+        const char *notWritten;
+    };
+    // Requests: the search's two probe reads, the send's two probes, then the write-enable word
+    // (5) and the values: VK47 registers 6, 124-128; VK64 (no set values) 125, 126, 128.
+    const Case cases[] = {
+        {"VK47", 6, 0, 6, "Reg. 6, Reg. 124, Reg. 125, Reg. 126, Reg. 127, Reg. 128"},
+        {"VK47", 9, 3, 6, "Reg. 126, Reg. 127, Reg. 128"},
+        {"VK47", 11, 5, 6, "Reg. 128"},
+        {"VK64", 7, 1, 3, "Reg. 126, Reg. 128"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " missing request " + std::to_string(c.missed));
+        start(c.model);
+        rec64.SetSend = false;
+        texts.shown.clear();
+        const size_t base = unit->requests();
+        size_t missedSeq = 0;
+        unit->trace().setListener([&](const SimRequest &r) {
+            if (r.seq + 1 == base + c.missed)
+                unit->model.silent = true;     // the next request goes unanswered
+            else if (!r.answered) {
+                missedSeq = r.seq;
+                unit->model.silent = false;    // and the unit is back for the one after it
+            }
+        });
+        const bool vk47 = c.model == std::string("VK47");
+        ASSERT_TRUE(vk47 ? engine.BeginSend47(rec47, *port, true, false) : engine.BeginSend64(rec64, *port, true, false));
+        run();
+        unit->trace().setListener(nullptr);
+        ASSERT_NE(missedSeq, 0u);
+        ASSERT_EQ(unit->trace().entries().at(missedSeq - 1).function, 6);
+        // Nothing after the missed write, though the unit answered again.
+        EXPECT_EQ(unit->trace().entries().back().seq, missedSeq);
+        EXPECT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::PartlySent);
+        EXPECT_TRUE(engine.Stopped());
+        ASSERT_EQ(texts.shown.size(), 1);
+        EXPECT_EQ(texts.shown[0].colour, VKclAlarm);
+        EXPECT_EQ(texts.shown[0].text,
+                  QStringLiteral("Partly sent: %1 of %2 parameters written; the unit now holds a mix of the old and the new "
+                                 "recipe<br>The unit stopped answering: the send stopped and wrote nothing more.<br>Not "
+                                 "written: %3")
+                      .arg(c.written)
+                      .arg(c.total)
+                      .arg(c.notWritten));
+    }
+}
+
+// A value the unit refuses is listed, the send goes on with the others.
+TEST_F(SimpleTransfer, ARefusedValueIsListedAndTheRestStillGoes)
+{
+    start("VK47");
+    unit->model.setException(6, 125, 3);
+    ASSERT_TRUE(engine.BeginSend47(rec47, *port, true, false));
+    run();
+    EXPECT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::PartlySent);
+    EXPECT_FALSE(engine.Stopped());
+    EXPECT_EQ(engine.NotWritten(), std::vector<int>{125});
+    std::vector<int> taken;
+    for (const SimRequest &r : unit->trace().entries())
+        if (r.function == 6 && r.answered && r.exception == 0)
+            taken.push_back(r.address);
+    EXPECT_EQ(taken, (std::vector<int>{123, 6, 124, 126, 127, 128}));
+    ASSERT_EQ(texts.shown.size(), 1);
+    EXPECT_EQ(texts.shown[0].text, "Partly sent: 5 of 6 parameters written; the unit now holds a mix of the old and the new "
+                                   "recipe<br>Not written: Reg. 125 (refused by the unit)");
+}
+
+// A unit that answers 150 ms late, with the real waits between the writes: the write-enable word
+// goes again before a value that would otherwise reach the unit after its window closed, and the
+// unit takes every value.
+TEST_F(SimpleTransfer, ASlowVK58MStillTakesEveryValue)
+{
+    start("VK47");
+    engine.SetDelay(nullptr);
+    // Every master the port makes (the search reopens the port) waits for the replies as a line
+    // would.
+    port->SetMasterFactory([this]() -> std::unique_ptr<MbusMaster> {
+        auto m = std::make_unique<LoopbackMaster>(unit->model);
+        m->realTime = true;
+        return m;
+    });
+    unit->model.responseDelayMs = 150;
+    rec47.HBSet->Enabled = true;
+    rec47.HBSet->RecBinVal = 77;
+    rec47.HBSens->RecBinVal = 21;
+    rec47.SoftStart->RecBinVal = 5;
+    rec47.NumBurst->RecBinVal = 9;
+    ASSERT_TRUE(engine.BeginSend47(rec47, *port, true, true));
+    EXPECT_TRUE(VKRunSimpleTransfer(engine));
+    for (const SimRequest &r : unit->trace().entries())
+        EXPECT_EQ(r.note, "") << "register " << r.address;
+    const std::vector<TVKSimpleTransfer::Step> steps = TVKSimpleTransfer::SendSteps47(rec47);
+    ASSERT_EQ(steps.size(), 8u);
+    for (const TVKSimpleTransfer::Step &st : steps)
+        if (st.reg != 123)
+            EXPECT_EQ(unit->model.reg(st.reg), st.value) << "register " << st.reg;
+    // Literal words of the values changed above: 124 = 21 << 8 | 30, 126 = 3 << 8 | 9.
+    EXPECT_EQ(unit->model.reg(2), 77);
+    EXPECT_EQ(unit->model.reg(124), 0x151E);
+    EXPECT_EQ(unit->model.reg(126), 0x0309);
+    EXPECT_EQ(unit->model.reg(125) >> 8, 5);
+    ASSERT_FALSE(texts.shown.isEmpty());
+    EXPECT_EQ(texts.shown.last().text, msg("REC_Sended"));
+}
+
 TEST_F(SimpleTransfer, WrongModelOrNoUnit)
 {
     // A VK64 answers where a VK47 is expected: nothing is written.
@@ -465,7 +581,9 @@ TEST_F(SimpleTransfer, WrongModelOrNoUnit)
     run();
     EXPECT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::WrongModel);
     ASSERT_FALSE(texts.shown.isEmpty());
-    EXPECT_EQ(texts.shown.last().text, msg("TST_No_Valid_VK47"));
+    // The box names the unit found and the model of the recipe.
+    EXPECT_EQ(texts.shown.last().text.toStdString(), "The connected unit is not a VK58M<br>Unit type not valid for&nbsp; <B>VK58M</B><HR><BR>"
+                                       "Unit found: <B>VK64</B> (Par121 = B764 Hex)");
     EXPECT_EQ(texts.shown.last().colour, VKclInfo);
     EXPECT_TRUE(writes().empty());
 
@@ -474,7 +592,8 @@ TEST_F(SimpleTransfer, WrongModelOrNoUnit)
     ASSERT_TRUE(engine.BeginRead64(rec64, *port, true, false));
     run();
     EXPECT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::WrongModel);
-    EXPECT_EQ(texts.shown.last().text, msg("TST_No_Valid_VK64"));
+    EXPECT_EQ(texts.shown.last().text.toStdString(), "The connected unit is not a VK64<br>Unit type not valid for&nbsp; <B>VK64</B><HR><BR>"
+                                       "Unit found: <B>VK58M</B> (Par121 = 0001 Hex)");
 
     // No unit: the search reports it and the read ends there, and so does the send.
     start("VK47");
@@ -679,6 +798,86 @@ TEST_F(SimpleTransfer, AddressSwitches)
     EXPECT_EQ(form.SEIndirizzo->value(), 247);
     EXPECT_EQ(texts.shown.size(), 1);
 }
+
+// The address the box shows is the address used: typed and never committed (no Enter, no arrow),
+// it is the unit Send or Read talks to, and the switches show it as it is typed. Text that is no
+// address refuses the transfer with a message and sends nothing.
+struct TypedAddressCase {
+    const char *name;
+    const char *model;
+    bool read;
+};
+
+class SimpleTransferTypedAddress : public SimpleTransfer, public ::testing::WithParamInterface<TypedAddressCase>
+{
+};
+
+TEST_P(SimpleTransferTypedAddress, IsTheAddressUsedAndBadTextSendsNothing)
+{
+    const TypedAddressCase &c = GetParam();
+    start(c.model);
+    const bool vk47 = c.model == std::string("VK47");
+    const int slot = vk47 ? 0 : 1;
+    unit->model.address = 2;   // the unit the user means; the instrument still holds 1
+    port->VKStrum(slot)->SetAddress(1);
+    port->ActiveStrumIndex = static_cast<uint16_t>(slot);
+    PortaSeriale = port.get();
+    VKRecipeVK47 = &rec47;
+    VKRecipeVK64 = &rec64;
+    VKActiveRecipe = c.model;
+    VKSimpleTransfer().SetDelay([](int, bool) {});
+    std::unique_ptr<TVKSimpleTransferForm> form;
+    if (c.read)
+        form = std::make_unique<TFormSimpleUpLoad>();
+    else
+        form = std::make_unique<TFormSimpleDownLoad>();
+    form->show();
+    ASSERT_EQ(form->SEIndirizzo->value(), 1);
+    auto *edit = form->SEIndirizzo->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+
+    // Text that is no address: refused with one box, no request, the instrument unchanged.
+    for (const char *bad : {"0", "", "abc", "300"}) {
+        SCOPED_TRACE(bad);
+        edit->setText(QString::fromLatin1(bad));
+        texts.shown.clear();
+        const size_t before = unit->requests();
+        form->btnSendRec->click();
+        // The transfer runs to its end inside the click (the waits are replaced): had it started,
+        // its requests would be in the trace now.
+        EXPECT_FALSE(VKSimpleTransfer().Running());
+        EXPECT_EQ(unit->requests(), before);
+        EXPECT_EQ(port->VKStrum(slot)->ID, 1);
+        ASSERT_EQ(texts.shown.size(), 1);
+        EXPECT_EQ(texts.shown[0].text.toStdString(),
+                  "Not an address:&nbsp;<B>" + std::string(bad) + "</B><br>The address must be from 1 to 247");
+    }
+
+    edit->selectAll();
+    QTest::keyClicks(edit, "2");
+    EXPECT_EQ(form->ASDip1->value(), 2);   // the switches follow the box
+    texts.shown.clear();
+    const size_t mark = unit->requests();
+    form->btnSendRec->click();
+    VKSimpleTransfer().SetDelay(nullptr);
+    EXPECT_EQ(VKSimpleTransfer().LastResult(), TVKSimpleTransfer::Result::Done);
+    const std::vector<SimRequest> seen = unit->trace().entries();
+    ASSERT_GT(seen.size(), mark);
+    int writesSeen = 0, readsSeen = 0;
+    for (size_t i = mark; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].slave, 2) << "request " << i;
+        writesSeen += seen[i].function == 6;
+        readsSeen += seen[i].function == 3;
+    }
+    EXPECT_GT(c.read ? readsSeen : writesSeen, 0);
+    EXPECT_EQ(port->VKStrum(slot)->ID, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, SimpleTransferTypedAddress,
+                         ::testing::Values(TypedAddressCase{"VK58M_send", "VK47", false},
+                                           TypedAddressCase{"VK64_send", "VK64", false},
+                                           TypedAddressCase{"VK64_read", "VK64", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SimpleTransfer, SendDialogSendsTheActiveModelAndCloses)
 {

@@ -16,10 +16,13 @@
 #include "test_transfer_support.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <algorithm>
 #include <QPushButton>
 #include <QProgressBar>
 #include <QTest>
+#include <map>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -41,6 +44,11 @@ protected:
         // and TaleX 1x3 follow their TEST page's access level instead: no download unlock).
         if (QStringList{"TALIXC", "TALIXC2PH", "TALIXC3PH", "TALEX", "TALEX3PH"}.contains(key))
             unit->model.setWriteGuard(unitwords::TalixCLockRegister, unitwords::TalixCUnlockWord, 3, 299);
+        // The unit type a unit of the model reports (register 36), which the identity check reads.
+        const std::map<QString, uint16_t> types{{"TALIXC", 7},    {"TALIXC2PH", 8}, {"TALIXC3PH", 9}, {"TALEX", 7},
+                                                {"TALEX3PH", 8},  {"TALIXM", 3},    {"TALIXM3PH", 4}, {"TALIXCL", 6}};
+        if (const auto t = types.find(key); t != types.end())
+            unit->model.setReg(36, t->second);
         if (TalixPCUnit::Serves(key.toStdString())) {
             zoneUnit = std::make_unique<TalixPCUnit>(unit->model);
             ASSERT_TRUE(zoneUnit->apply(key.toStdString()));
@@ -277,35 +285,168 @@ TEST_F(Transfer, LockingFamiliesAreUnlockedForTheDownloadOnly)
     }
 }
 
-TEST_F(Transfer, AUnitThatStopsAnsweringIsReportedAndStillLocked)
+// The rules of a send that every family shares: a silence stops it for good, a refused write is
+// listed, the end says "sent" only for a whole send.
+class TransferFamilies : public Transfer, public ::testing::WithParamInterface<const char *>
 {
-    start("TALIXC");
+protected:
+    bool unlocks() const { return TVKTransferEngine::NeedsWriteUnlock(GetParam()); }
+    // Parameter writes (the unlock and lock word left out).
+    std::vector<Write> paramWrites() const
+    {
+        std::vector<Write> w;
+        for (const SimRequest &r : unit->trace().entries())
+            if (r.function == 6 && r.answered && r.exception == 0 && !(unlocks() && r.address == VKTalixC_RegWriteLock))
+                w.emplace_back(r.address, r.values.empty() ? 0 : r.values[0]);
+        return w;
+    }
+    QString partly(int n, int m) const
+    {
+        return QStringLiteral("Partly sent: %1 of %2 parameters written; the unit now holds a mix of the old and the "
+                              "new recipe")
+            .arg(n)
+            .arg(m);
+    }
+    QString name(int reg) const { return QStringLiteral("P") + rec->Par(reg)->NumPar.trimmed(); }
+};
+
+TEST_P(TransferFamilies, ASilenceStopsTheSendAndNothingIsWrittenWhenTheUnitIsBack)
+{
+    start(GetParam());
     distinctRecipeValues();
+    const std::vector<Write> expected = expectedWrites(0);
+    ASSERT_GT(expected.size(), 7u);
+    std::vector<uint16_t> old;
+    for (const Write &w : expected)
+        old.push_back(unit->model.reg(w.first));
     ASSERT_TRUE(engine.BeginDownload(*rec, strum(), 0, false));
-    while (engine.Running() && writes().size() < 6)
+    while (engine.Running() && paramWrites().size() < 5)
         engine.Tick();
-    ASSERT_EQ(writes().size(), 6u);   // unlock and five parameters answered
+    ASSERT_EQ(paramWrites().size(), 5u);
+    // The unit misses one request and answers every one after it.
+    size_t missed = 0;
+    unit->trace().setListener([this, &missed](const SimRequest &r) {
+        if (!r.answered) {
+            missed = r.seq;
+            unit->model.silent = false;
+        }
+    });
     unit->model.silent = true;
     QStringList shownTexts;
     QObject::connect(&engine, &TVKTransferEngine::progressChanged,
                      [&shownTexts](int, const QString &text) { shownTexts << text; });
     run();
-    EXPECT_FALSE(shownTexts.contains("100%")) << "a failed download never shows as complete";
+    unit->trace().setListener(nullptr);
+    ASSERT_NE(missed, 0u);
+    ASSERT_FALSE(unit->model.silent);
 
-    const std::vector<Write> expected = expectedWrites(0);
-    const std::vector<Write> w = writes();
-    ASSERT_EQ(w.size(), expected.size() + 2);
-    EXPECT_EQ(w.back().first, VKTalixC_RegWriteLock);   // the lock is still tried
-    const int failed = static_cast<int>(expected.size()) - 5 + 1;
-    EXPECT_EQ(engine.FailedWrites(), failed);
-    EXPECT_EQ(engine.FirstFailedRegister(), expected[5].first);
+    // The unit was answering again when the engine ended: after the missed write only the lock
+    // word went its way (every way out of a download locks the unit), no parameter.
+    std::vector<Write> after;
+    for (const SimRequest &r : unit->trace().entries())
+        if (r.seq > missed && r.function == 6)
+            after.emplace_back(r.address, r.values.at(0));
+    EXPECT_EQ(after, unlocks() ? std::vector<Write>{Lock} : std::vector<Write>{});
+    for (size_t k = 6; k < expected.size(); ++k)
+        EXPECT_EQ(unit->model.reg(expected[k].first), old[k]) << "register " << expected[k].first;
+    EXPECT_FALSE(shownTexts.contains("100%"));
+    EXPECT_TRUE(engine.Stopped());
     EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::WriteFailed);
     ASSERT_EQ(log.shown.size(), 1);
     EXPECT_EQ(log.lastColour(), VKclAlarm);
-    EXPECT_EQ(log.last(), MessageLog::text("REC_Send_Failed") + QStringLiteral(" <b>%1</b> - ID:1 - ADD:%2")
-                                                                     .arg(failed)
-                                                                     .arg(expected[5].first));
+    QStringList left;
+    for (size_t k = 5; k < expected.size(); ++k)
+        left << name(expected[k].first);
+    EXPECT_EQ(log.last(), partly(5, static_cast<int>(expected.size()))
+                              + "<br>The unit stopped answering: the send stopped and wrote nothing more.<br>Not written: "
+                              + left.join(", "));
+    for (const VKMsgShown &m : log.shown)
+        EXPECT_FALSE(m.text.contains("Unit not found"));
 }
+
+TEST_P(TransferFamilies, ARefusedWriteIsListedAndTheSendSaysPartlySent)
+{
+    start(GetParam());
+    distinctRecipeValues();
+    const std::vector<Write> expected = expectedWrites(0);
+    ASSERT_GT(expected.size(), 4u);
+    const int refused = expected[3].first;
+    unit->model.setException(6, refused, 2);
+    download();
+    unit->model.clearExceptions();
+    // Every other parameter still went, in order.
+    std::vector<Write> others = expected;
+    others.erase(others.begin() + 3);
+    EXPECT_EQ(paramWrites(), others);
+    EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::WriteFailed);
+    EXPECT_FALSE(engine.Stopped());
+    EXPECT_EQ(engine.NotWritten(), std::vector<int>{refused});
+    ASSERT_EQ(log.shown.size(), 1);
+    EXPECT_EQ(log.lastColour(), VKclAlarm);
+    EXPECT_EQ(log.last(), partly(static_cast<int>(expected.size()) - 1, static_cast<int>(expected.size()))
+                              + "<br>Not written: " + name(refused) + " (refused by the unit)");
+    if (unlocks())
+        EXPECT_EQ(writes().back(), Lock);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, TransferFamilies,
+                         ::testing::Values("TALIXC", "TALEX3PH", "SOLVARA3PH", "TALIXM3PH", "TALIXHP", "TALIXS"));
+
+// A unit of another model of the family gets no write, and the one box names what was found and
+// what the recipe is for. The trace shows the check read the family's identity registers first.
+struct WrongUnitCase {
+    const char *recipe;
+    int reg;          // the register the unit of the other model differs in
+    uint16_t word;
+    std::vector<int> identityReads;
+    const char *expected;
+};
+
+class TransferWrongUnit : public Transfer, public ::testing::WithParamInterface<WrongUnitCase>
+{
+};
+
+TEST_P(TransferWrongUnit, GetsNoWriteAndOneBoxNamingBoth)
+{
+    const WrongUnitCase &c = GetParam();
+    start(c.recipe);
+    unit->model.setReg(c.reg, c.word);
+    distinctRecipeValues();
+    for (bool up : {false, true}) {
+        SCOPED_TRACE(up ? "upload" : "download");
+        log.shown.clear();
+        const RecipeSnapshot before(*rec);
+        if (up)
+            upload();
+        else
+            download();
+        EXPECT_EQ(reads(), c.identityReads);
+        EXPECT_TRUE(writes().empty());
+        EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::CheckFailed);
+        EXPECT_TRUE(RecipeSnapshot(*rec) == before);
+        ASSERT_EQ(log.shown.size(), 1);
+        EXPECT_EQ(log.last(), QString::fromUtf8(c.expected));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, TransferWrongUnit,
+    ::testing::Values(
+        WrongUnitCase{"TALIXC", 36, 8, {101, 36, 121},
+                      "Unit type not valid for&nbsp; <B>TALIX C</B><HR><BR>Unit found: <B>TALIX C 2PH</B> (Par121 = 0007 Hex, "
+                      "Par036 = 0008 Hex)"},
+        WrongUnitCase{"TALIXC3PH", 36, 7, {101, 36, 121},
+                      "Unit type not valid for&nbsp; <B>TALIX C 3PH</B><HR><BR>Unit found: <B>TALIX C</B> (Par121 = "
+                      "0007 Hex, Par036 = 0007 Hex)"},
+        WrongUnitCase{"TALIXM", 36, 4, {36, 121},
+                      "Unit type not valid for&nbsp; <B>TALIX-M</B><HR><BR>Unit found: <B>TALIX-M 2/3PH</B> (Par121 = 0003 "
+                      "Hex, Par036 = 0004 Hex)"},
+        WrongUnitCase{"SOLVARA3PH", 121, 0x011D, {121},
+                      "Unit type not valid for&nbsp; <B>SOLVARA-3PH</B><HR><BR>Unit found: <B>SOLVARA-1PH</B> (Par121 = "
+                      "011D Hex)"},
+        WrongUnitCase{"TALIXS", 121, 7, {101, 36, 121},
+                      "Unit type not valid for&nbsp; <B>TALIX S</B><HR><BR>Unit found: <B>a unit of no known model</B> "
+                      "(Par121 = 0007 Hex, Par036 = 0000 Hex)"}));
 
 TEST_F(Transfer, ACheckThatFailsAfterTheUnlockLocksAndTheNextStartChecksAgain)
 {
@@ -328,15 +469,17 @@ TEST_F(Transfer, ACheckThatFailsAfterTheUnlockLocksAndTheNextStartChecksAgain)
     EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::CheckFailed);
     EXPECT_EQ(writes().back(), Lock);
     EXPECT_EQ(unit->model.reg(VKTalixC_RegWriteLock), 0);
-    EXPECT_EQ(log.last(), MessageLog::text("TST_No_Valid_UnitType") + " TALIX C- Type:0107 (P121)");
+    const QString refused = "Unit type not valid for&nbsp; <B>TALIX C</B><HR><BR>Unit found: <B>TALIX S</B> (Par121 = 0009 "
+                            "Hex, Par036 = 0007 Hex)";
+    EXPECT_EQ(log.last(), refused);
     EXPECT_EQ(log.lastColour(), VKclInfo);
 
     // The next transfer starts from the beginning, model check included.
     log.shown.clear();
     upload();
-    EXPECT_EQ(reads(), std::vector<int>{121});
+    EXPECT_EQ(reads(), (std::vector<int>{101, 36, 121}));
     EXPECT_FALSE(engine.FoundUnit);
-    EXPECT_EQ(log.last(), "<b>" + MessageLog::text("TST_No_Valid_UnitType") + "TALIX C </b> Rev request:0107 (P121) Actual:0009");
+    EXPECT_EQ(log.last(), refused);
 }
 
 TEST_F(Transfer, TalixPCEntersConfigurationForTheZoneCountFirst)
@@ -483,7 +626,8 @@ TEST_F(Transfer, ModelChecksAndTheOptionThatSkipsThem)
     download();
     EXPECT_TRUE(writes().empty());
     EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::CheckFailed);
-    EXPECT_EQ(log.last(), MessageLog::text("TST_No_Valid_UnitType") + " " + rec->ModelDisplay + "- Type:013D (P121)");
+    EXPECT_EQ(log.last(), "Unit type not valid for&nbsp; <B>SOLVARA-3PH</B><HR><BR>Unit found: <B>SOLVARA-1PH</B> (Par121 = "
+                          "001D Hex)");
 
     OptTALIXUnChkModel = true;
     download();
@@ -634,3 +778,73 @@ TEST_F(Transfer, WindowRunsTheTransferOnItsTimersAndClosesItself)
     EXPECT_EQ(FormSV3PHDownLoad, nullptr);
     delete FormDownUpload;
 }
+
+namespace {
+
+// The SOLVARA send and read dialogs use the address their box shows, typed and never committed;
+// text that is no address refuses the transfer with a message and sends nothing.
+TEST_F(Transfer, SendAndReadDialogsUseTheAddressTheBoxShows)
+{
+    auto small = std::make_unique<TVKRecipesSV3PH>();
+    small->Model = "SOLVARA3PH";
+    small->ModelDisplay = "SOLVARA 3PH";
+    small->ActiveRev = "1";
+    small->MaxNumPar = 3;
+    small->SizeParams(4);
+    for (int i = 1; i <= 3; ++i)
+        small->Par(i)->VKInit(QString::number(i), static_cast<uint16_t>(10 * i), 0, 100, 0, 100, "%", 0, false, true, 1, true);
+    start("SOLVARA3PH", std::move(small));
+    PortaSeriale = port.get();
+    PActiveRec = rec.get();
+    VKActiveRecipe = "SOLVARA3PH";
+    strum().SetAddress(1);
+
+    struct Box {
+        QDialog *dialog;
+        QSpinBox *spin;
+        QPushButton *button;
+        int address;   // where the unit is, typed into the box
+    };
+    TFormSV3PHDownLoad *down = VKFormSV3PHDownLoad();
+    TFormSV3PHUpLoad *up = VKFormSV3PHUpLoad();
+    for (const Box &b : {Box{down, down->AdvSpinEdit1, down->btnSendRec, 2}, Box{up, up->SEIndirizzo, up->btnSendRec, 3}}) {
+        SCOPED_TRACE(b.dialog->objectName().toStdString());
+        b.dialog->show();
+        EXPECT_EQ(b.spin->value(), strum().ID.load());   // the box shows the instrument's address
+        auto *edit = b.spin->findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        const int before = strum().ID;
+        for (const char *bad : {"0", "", "x1"}) {
+            SCOPED_TRACE(bad);
+            edit->setText(QString::fromLatin1(bad));
+            log.shown.clear();
+            const size_t mark = unit->requests();
+            b.button->click();
+            // A transfer runs to its end inside the click (its window is modal): had one started,
+            // its requests would be in the trace now.
+            EXPECT_FALSE(VKFormDownUpload()->Engine.Running());
+            EXPECT_EQ(unit->requests(), mark);
+            EXPECT_EQ(strum().ID, before);
+            ASSERT_EQ(log.shown.size(), 1);
+            EXPECT_EQ(log.last(), "Not an address:&nbsp;<B>" + QString::fromLatin1(bad) + "</B><br>The address must be from 1 to 247");
+        }
+        unit->model.address = b.address;
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::number(b.address));
+        log.shown.clear();
+        unit->trace().clear();
+        b.button->click();
+        const std::vector<SimRequest> seen = unit->trace().entries();
+        ASSERT_FALSE(seen.empty());
+        for (const SimRequest &r : seen)
+            EXPECT_EQ(r.slave, b.address) << "register " << r.address;
+        EXPECT_EQ(strum().ID, b.address);
+        EXPECT_TRUE(VKFormDownUpload()->FoundUnit());
+        EXPECT_EQ(log.last(), MessageLog::text(b.dialog == down ? "REC_Sended" : "REC_Uploaded"));
+    }
+    EXPECT_EQ(writes(), std::vector<Write>{});   // the read wrote nothing
+    VKFreeTransferDialogs();
+    delete FormDownUpload;
+}
+
+} // namespace

@@ -51,11 +51,16 @@ public:
     MessageLog()
     {
         QLocale::setDefault(QLocale::c());
-        QVector<TLNGRecord> rows;
-        QString error;
-        EXPECT_TRUE(lngcsv::ReadFile(sourceDir() + QStringLiteral("/data/lng/MAIN.csv"), &rows, &error))
-            << error.toStdString();
-        m_main.SetRows(rows);
+        // The main table and the fragments the transfers and their address boxes use.
+        QVector<TLNGRecord> all;
+        for (const char *f : {"MAIN.csv", "MAIN.transfer.csv", "MAIN.testcs.csv"}) {
+            QVector<TLNGRecord> rows;
+            QString error;
+            EXPECT_TRUE(lngcsv::ReadFile(sourceDir() + QStringLiteral("/data/lng/") + QLatin1String(f), &rows, &error))
+                << error.toStdString();
+            all += rows;
+        }
+        m_main.SetRows(all);
         m_main.ChangeLang(2);
         LNG_SetMainTable(&m_main);
         TVKMsg::setResponder([this](const VKMsgShown &m) {

@@ -442,26 +442,28 @@ TEST_F(FastSetWizard, RefusedUnitTypeShowsTheErrorAndKeepsTheStepBlocked)
     struct Case {
         const char *model;
         uint16_t type;
-        bool modelOk;
+        uint16_t code;   // register 121
         bool passes;
         const char *required;
     } cases[] = {
-        {"TALIXC", 7, true, true, ""},
-        {"TALIXC", 8, true, false, "0007"},
-        {"TALIXC", 7, false, false, "0007"},
-        {"TALIXC3PH", 10, true, true, ""},
-        {"TALIXC3PH", 11, true, false, "0009 or 000A"},
-        {"TALEX3PH", 8, true, true, ""},
-        {"TALEX3PH", 10, true, false, "0008 or 0009"},
-        {"TALIXS", 3, true, true, ""},   // no type test
-        {"TALIXS", 7, false, false, ""},
+        {"TALIXC", 7, 0x0007, true, ""},
+        {"TALIXC", 8, 0x0007, false, "0007"},
+        {"TALIXC", 7, 0x0009, false, "0007"},
+        {"TALIXC3PH", 10, 0x0007, true, ""},
+        {"TALIXC3PH", 11, 0x0007, false, "0009 or 000A"},
+        {"TALEX3PH", 8, 0x0008, true, ""},
+        {"TALEX3PH", 10, 0x0008, false, "0008 or 0009"},
+        {"TALIXS", 3, 0x0009, true, ""},   // no type test
+        {"TALIXS", 7, 0x0007, false, ""},
+        // As its TEST page: a TALIX S is a unit reporting 0009, not any unit at all.
+        {"TALIXS", 7, 0x0000, false, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.model) + " type " + std::to_string(c.type));
         messages.clear();
         rec.Model = QLatin1String(c.model);
         link.words[36] = c.type;
-        link.modelOk = c.modelOk;
+        link.words[121] = c.code;
         open(false);
         // A refused unit changes nothing in the recipe, not even its unit type. (The recipe's
         // load differs from the unit's, so a unit taken changes it.)

@@ -212,6 +212,9 @@ TEST_P(PCPageWire, DownloadThenUploadOverThePseudoTerminal)
 {
     const char *model = GetParam().model;
     SimUnit unit(model);
+    // A TALIX C 1PH reports its unit type, which the download checks as the TEST page does.
+    if (std::string(model) == "TALIXC")
+        unit.model.setReg(36, 7);
     if (!unit.startPty())
         GTEST_SKIP() << "no pseudo-terminal: " << unit.error();
     open(model);
