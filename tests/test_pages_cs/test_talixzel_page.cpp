@@ -19,6 +19,10 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QMouseEvent>
+#include <QApplication>
 #include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -251,6 +255,54 @@ TEST(TalixZelPage, WheelAfterAFiringTabClickWritesNothing)
             << "fc " << trace[i].function << " to register " << trace[i].address << " after turns over "
             << turned.join(' ').toStdString();
     EXPECT_EQ(rig.sim.model.reg(20), burst);
+}
+
+// The set-point slider dragged with the mouse across half its track writes once, where it is let
+// go, not at every position it passes.
+TEST(TalixZelPage, DraggedSetPointSliderWritesOnceOnRelease)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    QSlider *slider = rig.page->SBPw;
+    ASSERT_TRUE(slider->isVisible());
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+    const size_t before = rig.writesTo(RegSetPoint).size();
+
+    QStyleOptionSlider opt;
+    opt.initFrom(slider);
+    opt.orientation = slider->orientation();
+    opt.minimum = slider->minimum();
+    opt.maximum = slider->maximum();
+    opt.sliderPosition = slider->sliderPosition();
+    opt.sliderValue = slider->value();
+    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
+    QPoint at = handle.center();
+    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), QPointF(slider->mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(slider, &e);
+    };
+    slider->setFocus(Qt::MouseFocusReason);   // the press's own focus, as the window system gives it
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    ASSERT_TRUE(slider->isSliderDown());
+    const int stepPx = std::max(2, slider->width() / 20);
+    for (int i = 0; i < 8; ++i) {
+        at.rx() += stepPx;
+        send(QEvent::MouseMove, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    ASSERT_GT(slider->sliderPosition(), 0);
+    // While the mouse is held nothing has gone, even after the unit has answered two polls.
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+    EXPECT_EQ(rig.writesTo(RegSetPoint).size(), before);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    const int released = slider->value();
+    ASSERT_TRUE(rig.waitFor([&] { return rig.writesTo(RegSetPoint).size() > before; }));
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+    const std::vector<uint16_t> writes = rig.writesTo(RegSetPoint);
+    ASSERT_EQ(writes.size(), before + 1);
+    EXPECT_EQ(writes.back(), released);
 }
 
 TEST(TalixZelPage, CommandsOffLineShowTheMessageAndWriteNothing)
