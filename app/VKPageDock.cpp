@@ -21,6 +21,14 @@ void SetAllOffline()
         PortaSeriale->VKSetSerialPortSVCancel();
 }
 
+void SetAllOffline(const QString &why)
+{
+    if (PageDock)
+        PageDock->SetAllOffline(why);
+    else if (PortaSeriale)
+        PortaSeriale->VKSetSerialPortSVCancel();
+}
+
 void VKLanguageTot()
 {
     if (PageDock)
@@ -345,6 +353,20 @@ void TVKPageDock::SetAllOffline()
     for (int m = 0; m < VKModelPagesCount; ++m)
         if (ITestPage *p = TestPage(m))
             p->GoOffLine();
+}
+
+void TVKPageDock::SetAllOffline(const QString &why)
+{
+    if (PortaSeriale)
+        PortaSeriale->VKSetSerialPortSVCancel();
+    for (int m = 0; m < VKModelPagesCount; ++m) {
+        if (ITestPage *p = TestPage(m)) {
+            if (p->IsOnLine())
+                p->TakeOffLine(why);
+            else
+                p->GoOffLine();
+        }
+    }
 }
 
 void TVKPageDock::VKLanguageTot()

@@ -53,6 +53,8 @@ public:
 
     // Stops a running unit search, then GoOffLine on every existing TEST page in model order.
     void SetAllOffline();
+    // The same for a reason of the program's: a page that was on line says why it is not.
+    void SetAllOffline(const QString &why);
     // VKLanguage of every page that exists (language change).
     void VKLanguageTot();
 
@@ -99,4 +101,5 @@ extern TVKPageDock *PageDock;
 // The main window's SetAllOffline / VKLanguageTot for the rest of the program. Without a main
 // window SetAllOffline still stops a running unit search.
 void SetAllOffline();
+void SetAllOffline(const QString &why);
 void VKLanguageTot();

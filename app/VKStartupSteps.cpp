@@ -12,6 +12,7 @@
 #include "VKHelp.h"
 #include "VKIni.h"
 #include "VKNavigatorWidget.h"
+#include "VKLinkView.h"
 #include "VKStartup.h"
 #include "FormOption.h"
 #include "VKOptionsPortLink.h"
@@ -177,8 +178,12 @@ void VKWireOptions(TFormMain *main)
     QPointer<TFormMain> window(main);
     VKOptionsHost host;
     host.Port = link.get();
-    // The TEST pages go off line (their threads stop) before the port is closed under them.
-    host.StopPolling = [] { SetAllOffline(); };
+    // The TEST pages go off line (their threads stop) before the port is closed under them, and
+    // a page that was on line says why.
+    host.StopPolling = [](VKOptionsHost::PortStop why) {
+        SetAllOffline(why == VKOptionsHost::PortStop::Settings ? VKLinkView::PortSettingsText()
+                                                               : VKLinkView::ConnectionTestText());
+    };
     host.Models = [] {
         QList<VKOptionsModelRow> rows;
         if (VKConfigurator)

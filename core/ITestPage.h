@@ -6,6 +6,7 @@
 // (PresetsUnitType) parameter 36 of the recipe is preset and CheckModel(-1) is called; the page is
 // shown and FocusOnLine() gives its on-line button the focus. Leaving the TEST pages, choosing a
 // Simple tab or another model calls GoOffLine() (on every page that exists for SetAllOffline).
+class QString;
 class QWidget;
 
 class ITestPage
@@ -28,4 +29,13 @@ public:
     virtual QWidget *PageWidget() = 0;
     // True while the page is on line.
     virtual bool IsOnLine() const = 0;
+    // Takes a page that is on line off line for a reason of the program's (the port was closed
+    // under it), and says so on the page until the user goes on line again. Does nothing to a
+    // page that is off line.
+    virtual void TakeOffLine(const QString &why)
+    {
+        (void)why;
+        if (IsOnLine())
+            GoOffLine();
+    }
 };

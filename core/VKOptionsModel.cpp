@@ -147,10 +147,10 @@ bool VKOptionsModel::DefAddressPageVisible() const
     return m_host.ExpertMode && m_host.ExpertMode();
 }
 
-void VKOptionsModel::StopPolling()
+void VKOptionsModel::StopPolling(VKOptionsHost::PortStop why)
 {
     if (m_host.StopPolling)
-        m_host.StopPolling();
+        m_host.StopPolling(why);
 }
 
 void VKOptionsModel::RefreshStatus()
@@ -174,7 +174,7 @@ bool VKOptionsModel::ChoosePort(const QString &text)
     if (c.Name.isEmpty())
         return false;
     IVKOptionsPort *p = m_host.Port;
-    StopPolling();
+    StopPolling(VKOptionsHost::PortStop::Settings);
     if (p && p->MasterOpen())
         p->Disconnect();
     VKPutIniValue(Dev1, QStringLiteral("NUX_Com"), c.Setting);
@@ -192,7 +192,7 @@ void VKOptionsModel::ChooseBaud(int index)
     if (index < 0 || index >= BaudRates.size())
         return;
     IVKOptionsPort *p = m_host.Port;
-    StopPolling();
+    StopPolling(VKOptionsHost::PortStop::Settings);
     const int active = p ? p->ActiveStrumIndex() : 0;
     if (p)
         p->Disconnect();
@@ -234,7 +234,7 @@ VKOptionsModel::TestResult VKOptionsModel::ConnectionTest()
     IVKOptionsPort *p = m_host.Port;
     if (!p)
         return r;
-    StopPolling();
+    StopPolling(VKOptionsHost::PortStop::ConnectionTest);
     int slot = p->ActiveStrumIndex();
     if (model == QLatin1String("VK47")) {
         p->Search(IVKOptionsPort::SearchKind::VK47);

@@ -49,9 +49,12 @@ struct VKOptionsModelRow {
 // only reads and writes the settings.
 struct VKOptionsHost {
     IVKOptionsPort *Port = nullptr;
-    // Stops every polling thread; called before the port is closed for a port or baud change or a
-    // connection test, so no thread has a transaction under way when the port goes away.
-    std::function<void()> StopPolling;
+    // Why the port is about to be closed under the pages.
+    enum class PortStop { Settings, ConnectionTest };
+    // Stops every polling thread; called before the port is closed for a port or baud change
+    // (Settings) or a connection test, so no thread has a transaction under way when the port
+    // goes away.
+    std::function<void(PortStop)> StopPolling;
     // Recipes of the registry whose Show flag is set, in registry order. Empty: the 22 model keys.
     std::function<QList<VKOptionsModelRow>()> Models;
     std::function<bool()> ExpertMode;              // model registry in expert mode
@@ -148,7 +151,7 @@ public:
     static PortChoice ParsePort(const QString &text);
 
 private:
-    void StopPolling();
+    void StopPolling(VKOptionsHost::PortStop why);
     void RefreshStatus();
     int ActiveLanguage() const;
 

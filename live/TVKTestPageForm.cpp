@@ -415,3 +415,12 @@ void TVKTestPageForm::GoOffLine()
     Session().GoOffLine();
     AfterOffLine();
 }
+
+void TVKTestPageForm::TakeOffLine(const QString &why)
+{
+    if (!OnLine)
+        return;
+    GoOffLine();
+    if (m_linkView)
+        m_linkView->ShowOffLineReason(why);
+}

@@ -61,6 +61,8 @@ public:
     void FocusOnLine() override;
     QWidget *PageWidget() override { return this; }
     bool IsOnLine() const override { return OnLine; }
+    // Off line as GoOffLine, then the reason in the link line.
+    void TakeOffLine(const QString &why) override;
 
     // The page's life on line (created at first use, over the family's adapter and profile).
     TVKTestSession &Session();

@@ -16,13 +16,21 @@ VKLinkView::VKLinkView(TVKTestSession &session, QWidget *valueArea, QLabel *stat
         KeepUsable(m_status);
     }
     connect(&m_session, &TVKTestSession::onlineChanged, this, [this](bool on) {
-        if (on)
+        if (on) {
             m_fromUnit = true;
+            m_offLineReason.clear();
+        }
         apply();
     });
     connect(&m_session, &TVKTestSession::linkChanged, this, [this] { apply(); });
     connect(&m_session, &TVKTestSession::writeFailedChanged, this, [this] { apply(); });
-    connect(&m_session, &TVKTestSession::searchStarted, this, [this] { ungreyTexts(); });
+    connect(&m_session, &TVKTestSession::searchStarted, this, [this] {
+        ungreyTexts();
+        if (!m_offLineReason.isEmpty()) {
+            m_offLineReason.clear();
+            apply();
+        }
+    });
     connect(&m_session, &TVKTestSession::searchFinished, this, [this] { apply(); });
 }
 
@@ -55,6 +63,24 @@ QString VKLinkView::WriteFailedText()
     return LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_WriteFailed"));
 }
 
+QString VKLinkView::PortSettingsText()
+{
+    return LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_OffLinePortSettings"));
+}
+
+QString VKLinkView::ConnectionTestText()
+{
+    return LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_OffLineConnTest"));
+}
+
+void VKLinkView::ShowOffLineReason(const QString &why)
+{
+    if (m_session.OnLine())
+        return;
+    m_offLineReason = why;
+    apply();
+}
+
 void VKLinkView::KeepUsable(QWidget *w)
 {
     m_grey.Keep(w);
@@ -70,6 +96,8 @@ void VKLinkView::apply()
             lines << StatusText(link);
         if (online && m_session.WriteFailed())
             lines << WriteFailedText();
+        if (!online && !m_offLineReason.isEmpty())
+            lines << m_offLineReason;
         const QString text = lines.join(QLatin1Char('\n'));
         m_status->setText(text);
         m_status->setVisible(!text.isEmpty());

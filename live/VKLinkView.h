@@ -45,6 +45,13 @@ public:
     static QString StatusText(TVKLinkState state);
     // The status line's text after a write that failed or was refused (said below the link's).
     static QString WriteFailedText();
+    // Why the page was taken off line without the user asking; shown in the status line while
+    // the page stays off line (gone once it goes on line or a search starts).
+    void ShowOffLineReason(const QString &why);
+    // The status line's reason when the port was closed for a change of its settings or for a
+    // connection test.
+    static QString PortSettingsText();
+    static QString ConnectionTestText();
 
 signals:
     void staleChanged(bool stale);
@@ -59,6 +66,7 @@ private:
     std::vector<QPointer<QWidget>> m_texts;
     std::vector<QPointer<QWidget>> m_textsGreyed;
     QPointer<QLabel> m_status;
+    QString m_offLineReason;
     bool m_fromUnit = false;   // the page has shown something that came from the unit
     bool m_stale = false;
 };

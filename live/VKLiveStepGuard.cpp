@@ -73,10 +73,9 @@ bool VKLiveStepGuard::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_control)
         return false;
     const QEvent::Type t = event->type();
-    const bool wheel = t == QEvent::Wheel;
     const bool press = m_slider && (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick);
     const bool key = t == QEvent::KeyPress && isStepKey(event);
-    if (!wheel && !press && !key)
+    if (!press && !key)
         return false;
     if (QApplication::activeModalWidget())
         return true;

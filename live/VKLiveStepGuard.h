@@ -4,10 +4,10 @@
 // A slider steps on its own after a press on its track until the mouse is released. A message box opened from one of those steps takes the
 // release, so the control would go on stepping behind the box, each step raising another box
 // and, once writing is allowed, sending a write of its own. Guarded:
-// - a press (mouse, key or wheel) while the page is off line steps nothing and raises exactly
-//   one message, the page's own "not on line" text;
-// - a wheel turn reaches the control only once it has the focus (the application's wheel policy
-//   passes any other turn on to the page), so a wheel turn counts as a press here;
+// - a press (mouse or key) while the page is off line steps nothing and raises exactly one
+//   message, the page's own "not on line" text;
+// - the wheel never reaches the control (the application's wheel policy passes every turn on to
+//   the page), and a drag reports its value once, on release;
 // - a step that arrives while a modal window is open, or while the control lacks the focus, is
 //   refused: Allowed() is false, the stepping is stopped and the slider goes back to the value it
 //   had before that step.

@@ -34,7 +34,8 @@
 //
 // Refresh never writes and never overwrites a control being edited (IsEditing, by default the
 // keyboard focus); writers react to user actions only, and an edit is written once when it is
-// committed (Enter, an arrow, or leaving the editor after typing), never per keystroke.
+// committed (Enter, an arrow, or leaving the editor after typing), never per keystroke and never
+// by the wheel, with the focus or without (the application's wheel policy).
 #include <QHash>
 #include <QPointer>
 #include <QString>

@@ -33,7 +33,8 @@ signals:
     void editEnter();      // the editor took the focus
     void keyPressed(int key);   // any key, before it is handled
     void enterPressed();   // Return / Enter
-    void arrowStep();      // an arrow (button, key or wheel) changed the value
+    void arrowStep();      // an arrow (button or key) changed the value; the wheel never does (the
+                           // application's wheel policy keeps it for scrolling)
     void editExit();       // the editor lost the focus
 
 protected:

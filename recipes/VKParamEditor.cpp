@@ -1,8 +1,10 @@
 #include "VKParamEditor.h"
 
 #include "TVKValue.h"
+#include "VKFuncLang.h"
 #include "VKMsgBox.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLocale>
 #include <cmath>
@@ -35,6 +37,18 @@ TVKEditorRule VKNumberEditor(const TVKValue &p, int decimals, long double value,
     }
     s.hint = QStringLiteral("Range=") + plain(s.min) + QLatin1Char('-') + plain(s.max) + QStringLiteral("-Inc=") +
              plain(s.step) + QStringLiteral("-Dec=") + QString::number(decimals);
+    return s;
+}
+
+TVKEditorRule VKParamEditorRule(const TVKValue &p, const QString &tab, uint16_t word, int decimals, long double value,
+                                double plainStep)
+{
+    if (!p.IsSwitch())
+        return VKNumberEditor(p, decimals, value, plainStep);
+    TVKEditorRule s;
+    s.kind = TVKEditorKind::List;
+    s.items = LNG_GetStringItems(tab, p.NumPar.trimmed());
+    s.current = LNG_GetIndexItem(tab, p.NumPar.trimmed(), word);
     return s;
 }
 
@@ -221,4 +235,42 @@ TVKStepDoubleSpinBox *VKCreateDecSpin(QWidget *parent, const TVKEditorRule &rule
     sb->setKeyboardTracking(false);
     sb->setToolTip(rule.hint);
     return sb;
+}
+
+namespace {
+const char *const kLoaded = "vkLoaded";
+const char *const kInitial = "vkInitial";   // the value the editor opened with
+} // namespace
+
+bool VKLoadEditor(QWidget *editor, const TVKEditorRule &rule)
+{
+    if (editor->property(kLoaded).toBool())
+        return false;
+    editor->setProperty(kLoaded, true);
+    if (auto *cb = qobject_cast<QComboBox *>(editor)) {
+        cb->setCurrentIndex(rule.current);
+        editor->setProperty(kInitial, cb->currentIndex());
+    } else if (auto *sb = qobject_cast<QSpinBox *>(editor)) {
+        sb->setValue(int(rule.value));
+        editor->setProperty(kInitial, sb->value());
+    } else if (auto *db = qobject_cast<QDoubleSpinBox *>(editor)) {
+        db->setValue(rule.value);
+        editor->setProperty(kInitial, db->value());
+    }
+    return true;
+}
+
+bool VKEditorChanged(QWidget *editor)
+{
+    if (auto *cb = qobject_cast<QComboBox *>(editor))
+        return cb->currentIndex() >= 0 && cb->currentIndex() != editor->property(kInitial).toInt();
+    if (auto *sb = qobject_cast<QSpinBox *>(editor)) {
+        sb->interpretText();
+        return sb->value() != editor->property(kInitial).toInt();
+    }
+    if (auto *db = qobject_cast<QDoubleSpinBox *>(editor)) {
+        db->interpretText();
+        return db->value() != editor->property(kInitial).toDouble();
+    }
+    return false;
 }

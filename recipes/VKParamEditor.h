@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 class QWidget;
 class TVKValue;
@@ -29,6 +30,10 @@ struct TVKEditorRule
 // when the scale has none); a decimal spin steps by one raw count's worth when the scale has raw
 // counts coarser than its units, otherwise by `plainStep`.
 TVKEditorRule VKNumberEditor(const TVKValue &p, int decimals, long double value, double plainStep = 0.1);
+// The editor of parameter p as every grid offers it: for a list parameter ("Sw") the items of its
+// key in language section `tab`, the item of `word` current; otherwise VKNumberEditor.
+TVKEditorRule VKParamEditorRule(const TVKValue &p, const QString &tab, uint16_t word, int decimals, long double value,
+                                double plainStep = 0.1);
 
 // Spin boxes that report their arrow steps (buttons, arrow keys, wheel) and refuse in words a typed
 // number outside their range or with more decimals than they take: a plain spin box would drop
@@ -71,3 +76,11 @@ void VKShowRangeRefusal(double lo, double hi);
 // caller connects its `stepped` signal. Values are typed in full: nothing is taken on a keystroke.
 TVKStepSpinBox *VKCreateIntSpin(QWidget *parent, const TVKEditorRule &rule);
 TVKStepDoubleSpinBox *VKCreateDecSpin(QWidget *parent, const TVKEditorRule &rule);
+
+// Fills a grid's list or spin editor from its rule, once: a refresh of the grid while it is open
+// must not overwrite what the user is typing. The value it opened with is kept for
+// VKEditorChanged. False when the editor had been filled already (other editors are only marked).
+bool VKLoadEditor(QWidget *editor, const TVKEditorRule &rule);
+// Whether a list or spin editor filled by VKLoadEditor now holds another value than it opened
+// with, its typed text taken first: moving through the cells changes nothing.
+bool VKEditorChanged(QWidget *editor);

@@ -201,13 +201,7 @@ TVKParamListModel::EditorRule TVKParamListModel::EditorFor(int row) const
     const TVKValue *p = ParamOf(row);
     if (!p || !CanEdit(row, ColValue))
         return s;
-    if (p->IsSwitch()) {
-        s.kind = EditorKind::List;
-        s.items = LNG_GetStringItems(m_rec->TabName, p->NumPar.trimmed());
-        s.current = LNG_GetIndexItem(m_rec->TabName, p->NumPar.trimmed(), p->RecBinVal);
-        return s;
-    }
-    return VKNumberEditor(*p, decimalsOf(*p), p->UMReadRecValue());
+    return VKParamEditorRule(*p, m_rec->TabName, p->RecBinVal, decimalsOf(*p), p->UMReadRecValue());
 }
 
 void TVKParamListModel::ComboChange(int row, int index)

@@ -11,8 +11,6 @@
 #include <QLineEdit>
 
 namespace {
-const char *const kLoaded = "vkLoaded";
-const char *const kInitial = "vkInitial";   // value shown when the editor opened
 const char *const kChosen = "vkChosen";     // a list item was picked
 }
 
@@ -72,19 +70,7 @@ QWidget *TVKParamListDelegate::createEditor(QWidget *parent, const QStyleOptionV
 void TVKParamListDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     // Filled once when it opens; later refreshes of the cell leave the user's text alone.
-    if (editor->property(kLoaded).toBool())
-        return;
-    editor->setProperty(kLoaded, true);
-    const TVKParamListModel::EditorRule ed = m_model->EditorFor(sourceOf(index).row());
-    if (auto *cb = qobject_cast<QComboBox *>(editor)) {
-        cb->setCurrentIndex(ed.current);
-    } else if (auto *sb = qobject_cast<QSpinBox *>(editor)) {
-        sb->setValue(int(ed.value));
-        editor->setProperty(kInitial, sb->value());
-    } else if (auto *db = qobject_cast<QDoubleSpinBox *>(editor)) {
-        db->setValue(ed.value);
-        editor->setProperty(kInitial, db->value());
-    }
+    VKLoadEditor(editor, m_model->EditorFor(sourceOf(index).row()));
 }
 
 void TVKParamListDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
@@ -100,12 +86,10 @@ void TVKParamListDelegate::setModelData(QWidget *editor, QAbstractItemModel *, c
         m_model->ComboChange(row, cb->currentIndex());
         m_model->CellValidate(row, cb->currentText());
     } else if (auto *sb = qobject_cast<QSpinBox *>(editor)) {
-        sb->interpretText();
-        if (sb->value() != editor->property(kInitial).toInt())
+        if (VKEditorChanged(sb))
             m_model->CellValidate(row, QString::number(sb->value()));
     } else if (auto *db = qobject_cast<QDoubleSpinBox *>(editor)) {
-        db->interpretText();
-        if (db->value() != editor->property(kInitial).toDouble())
+        if (VKEditorChanged(db))
             m_model->CellValidate(row, QString::number(db->value(), 'f', db->decimals()));
     }
 }

@@ -354,7 +354,7 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
     connect(SBPw, &QSlider::sliderPressed, this, [this] { m_sliderFocused = true; });
     connect(SBPw, &QSlider::sliderReleased, this, [this] {
         m_sliderFocused = false;
-        SBPwChange(SBPw->value());
+        SBPwChange(SBPw->sliderPosition());   // the value itself follows the release
     });
     connect(CBBumpless, &QCheckBox::clicked, this, &TFormTALIXHPTest1::CBBumplessClick);
     connect(GBScope, &QPushButton::clicked, this, &TFormTALIXHPTest1::GBScopeClick);

@@ -10,9 +10,7 @@
 #include <QRegularExpressionValidator>
 
 namespace {
-const char *const kLoaded = "vkLoaded";
-const char *const kInitial = "vkInitial";
-const char *const kChosen = "vkChosen";
+const char *const kTyped = "vkTyped";   // the text editor's text when it opened
 
 // Table row of a grid cell: the grid shows the table through the search filter.
 QModelIndex sourceOf(const QModelIndex &index)
@@ -41,8 +39,8 @@ QWidget *TVKExpertDelegate::createEditor(QWidget *parent, const QStyleOptionView
         auto *cb = new QComboBox(parent);
         cb->addItems(ed.items);
         cb->view()->setMinimumWidth(200);   // the value column is narrow
+        // A choice in the open list, or by keys, commits the edit; the wheel never reaches it.
         connect(cb, QOverload<int>::of(&QComboBox::activated), self, [self, cb, table, row](int i) {
-            cb->setProperty(kChosen, true);
             table->ComboChange(row, i);
             emit self->commitData(cb);
             emit self->closeEditor(cb, QAbstractItemDelegate::SubmitModelCache);
@@ -61,24 +59,10 @@ QWidget *TVKExpertDelegate::createEditor(QWidget *parent, const QStyleOptionView
         editor = le;
         break;
     }
-    case K::IntSpin: {
-        auto *sb = VKCreateIntSpin(parent, ed);
-        connect(sb, &TVKStepSpinBox::stepped, self, [table, row, sb](int v) {
-            table->SpinClick(row, v);
-            sb->setProperty(kInitial, v);
-        });
-        editor = sb;
-        break;
-    }
-    case K::DecSpin: {
-        auto *sb = VKCreateDecSpin(parent, ed);
-        connect(sb, &TVKStepDoubleSpinBox::stepped, self, [table, row, sb](double v) {
-            table->FloatSpinClick(row, v);
-            sb->setProperty(kInitial, v);
-        });
-        editor = sb;
-        break;
-    }
+    // The arrows only move the number in the cell: it reaches the unit once, when the edit is
+    // committed, and Escape leaves the unit as it was.
+    case K::IntSpin: editor = VKCreateIntSpin(parent, ed); break;
+    case K::DecSpin: editor = VKCreateDecSpin(parent, ed); break;
     case K::None: return nullptr;
     }
     m_table->SetEditingRow(row);
@@ -94,22 +78,12 @@ void TVKExpertDelegate::destroyEditor(QWidget *editor, const QModelIndex &index)
 
 void TVKExpertDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-    if (editor->property(kLoaded).toBool())
-        return;
-    editor->setProperty(kLoaded, true);
     const int row = sourceOf(index).row();
-    const TVKExpertTable::EditorRule ed = m_table->EditorFor(row);
-    if (auto *cb = qobject_cast<QComboBox *>(editor)) {
-        cb->setCurrentIndex(ed.current);
-    } else if (auto *sb = qobject_cast<QSpinBox *>(editor)) {
-        sb->setValue(int(ed.value));
-        editor->setProperty(kInitial, sb->value());
-    } else if (auto *db = qobject_cast<QDoubleSpinBox *>(editor)) {
-        db->setValue(ed.value);
-        editor->setProperty(kInitial, db->value());
-    } else if (auto *le = qobject_cast<QLineEdit *>(editor)) {
+    if (!VKLoadEditor(editor, m_table->EditorFor(row)))
+        return;
+    if (auto *le = qobject_cast<QLineEdit *>(editor)) {
         le->setText(m_table->Cell(row, TVKExpertTable::ColValue));
-        editor->setProperty(kInitial, le->text());
+        editor->setProperty(kTyped, le->text());
     }
 }
 
@@ -123,15 +97,13 @@ void TVKExpertDelegate::setModelData(QWidget *editor, QAbstractItemModel *, cons
     if (qobject_cast<QComboBox *>(editor)) {
         return;   // the choice was written when it was made
     } else if (auto *sb = qobject_cast<QSpinBox *>(editor)) {
-        sb->interpretText();
-        if (sb->value() != editor->property(kInitial).toInt())
+        if (VKEditorChanged(sb))
             m_table->CellValidate(row, QString::number(sb->value()));
     } else if (auto *db = qobject_cast<QDoubleSpinBox *>(editor)) {
-        db->interpretText();
-        if (db->value() != editor->property(kInitial).toDouble())
+        if (VKEditorChanged(db))
             m_table->CellValidate(row, QString::number(db->value(), 'f', db->decimals()));
     } else if (auto *le = qobject_cast<QLineEdit *>(editor)) {
-        if (le->text() != editor->property(kInitial).toString())
+        if (le->text() != editor->property(kTyped).toString())
             m_table->CellValidate(row, le->text());
     }
 }

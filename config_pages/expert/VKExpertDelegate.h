@@ -1,9 +1,11 @@
 #pragma once
 // Editors of the Expert tables' value column: a list for "Sw" parameters, two upper-case
 // characters for "txt", an integer or a decimal spin for numbers (the parameter list's spin
-// boxes). A typed value is committed on Enter or on leaving the cell, never on a keystroke; an
-// arrow step or a list choice is the user's action and writes at once. An open editor is filled
-// once, and the table is told which row is being edited so the refresh leaves its text alone.
+// boxes). The table is live: an edit reaches the unit once, when it is committed (Enter, leaving
+// the cell, a choice in the open list or by keys), never on a keystroke or an arrow step; Escape
+// drops it and the unit keeps its value. The wheel changes no editor (the application's wheel
+// policy). An open editor is filled once, and the table is told which row is being edited so
+// the refresh leaves its text alone.
 #include <QStyledItemDelegate>
 
 class TVKExpertTable;

@@ -327,7 +327,7 @@ void TVKExpertTable::refreshTableRow(int row, int n)
     const QString unit = pm->UM.trimmed();
     QString value;
     if (m_page == Page::TALIX) {
-        if (unit == u"Sw")
+        if (pm->IsSwitch())
             value = LNG_GetStringItem(tabName(), pm->NumPar.trimmed(), wn);
         else if (p->Max != 0)
             value = FormatNumber(p->RawAsNumber(wn) * p->UMMax / p->Max / TVKValue::Pow10(uint16_t(d)), d);
@@ -342,7 +342,7 @@ void TVKExpertTable::refreshTableRow(int row, int n)
         return;
     }
 
-    if (unit == u"Sw")
+    if (pm->IsSwitch())
         value = LNG_GetStringItem(tabName(), pm->NumPar.trimmed(), p->UMReadValueInt());
     else if (unit == u"txt")
         value = FormatWord(unit, bin);
@@ -376,7 +376,7 @@ void TVKExpertTable::refreshVKRow(int row, int n)
     r.lastBin = bin;
     const QString unit = p->UM.trimmed();
     QString value;
-    if (unit == u"Sw") {
+    if (p->IsSwitch()) {
         value = LNG_GetString(tabName(), p->NumPar.trimmed() + QLatin1Char('_') + QString::number(bin));
     } else {
         QLocale l;
@@ -407,20 +407,14 @@ TVKExpertTable::EditorRule TVKExpertTable::EditorFor(int row) const
         return s;
     const TVKValue *p = ParamOfRow(row);
     const int n = ParNumOfRow(row);
-    const QString unit = p->UM.trimmed();
-    if (unit == u"Sw") {
-        s.kind = EditorKind::List;
-        s.items = LNG_GetStringItems(tabName(), p->NumPar.trimmed());
-        s.current = LNG_GetIndexItem(tabName(), p->NumPar.trimmed(), Word(n));
-        return s;
-    }
-    if (unit == u"txt") {
+    if (p->UM.trimmed() == u"txt") {
         s.kind = EditorKind::Text;
         return s;
     }
     // The SV3PH page steps an unscaled decimal by its last digit, the TALIX page by a tenth.
     const int d = decimalsOf(*p);
-    return VKNumberEditor(*p, d, p->UMReadValue(), m_page == Page::TALIX ? 0.1 : 1.0 / double(TVKValue::Pow10(uint16_t(d))));
+    return VKParamEditorRule(*p, tabName(), Word(n), d, p->UMReadValue(),
+                             m_page == Page::TALIX ? 0.1 : 1.0 / double(TVKValue::Pow10(uint16_t(d))));
 }
 
 void TVKExpertTable::showNotOnline() const
@@ -500,7 +494,7 @@ bool TVKExpertTable::CellValidate(int row, const QString &typed)
         p->SetBinVal(*raw);
         return post(n, *raw, WriteKind::Cell);
     }
-    if (unit == u"Sw")
+    if (p->IsSwitch())
         return true;   // the list choice wrote it
     long double v = 0;
     if (!TVKParamListModel::ParseNumber(t, &v))

@@ -196,14 +196,8 @@ TVKFastTuneGridModel::EditorRule TVKFastTuneGridModel::EditorFor(int row) const
     if (!p)
         return s;
     const uint16_t val = m_tab->Vals[static_cast<size_t>(row)].Val;
-    if (p->IsSwitch()) {
-        s.kind = EditorKind::List;
-        s.items = LNG_GetStringItems(m_rec->TabName, p->NumPar.trimmed());
-        s.current = LNG_GetIndexItem(m_rec->TabName, p->NumPar.trimmed(), val);
-        return s;
-    }
     Scratch sc(*p, val);
-    return VKNumberEditor(*p, decimalsOf(*p), sc.v.UMReadValue());
+    return VKParamEditorRule(*p, m_rec->TabName, val, decimalsOf(*p), sc.v.UMReadValue());
 }
 
 bool TVKFastTuneGridModel::SetProposedValue(int row, long double v)

@@ -22,7 +22,7 @@ void VKWheelPolicy::Install()
     // Widgets made before the policy came into force have had their polish already.
     const QWidgetList all = QApplication::allWidgets();
     for (QWidget *w : all)
-        fitFocusPolicy(w);
+        fit(w);
 }
 
 bool VKWheelPolicy::Governs(const QWidget *w)
@@ -35,12 +35,15 @@ bool VKWheelPolicy::Governs(const QWidget *w)
            || qobject_cast<const QTabBar *>(w);
 }
 
-void VKWheelPolicy::fitFocusPolicy(QWidget *w)
+void VKWheelPolicy::fit(QWidget *w)
 {
     // The text field inside a spin box or an editable list is part of it and must not take the
     // focus from the wheel on its behalf.
     if (w->focusPolicy() == Qt::WheelFocus && (Governs(w) || Governs(w->parentWidget())))
         w->setFocusPolicy(Qt::StrongFocus);
+    // A drag is one act: its value counts where the mouse lets go.
+    if (auto *slider = qobject_cast<QAbstractSlider *>(w); slider && Governs(slider))
+        slider->setTracking(false);
 }
 
 bool VKWheelPolicy::eventFilter(QObject *watched, QEvent *event)
@@ -48,13 +51,13 @@ bool VKWheelPolicy::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::Polish:
         if (watched->isWidgetType())
-            fitFocusPolicy(static_cast<QWidget *>(watched));
+            fit(static_cast<QWidget *>(watched));
         return false;
     case QEvent::Wheel: {
         if (!watched->isWidgetType())
             return false;
         const auto *w = static_cast<QWidget *>(watched);
-        if (!Governs(w) || w->hasFocus())
+        if (!Governs(w))
             return false;
         // Not taken: the application offers the turn to the parents, up to the scrolling area.
         event->ignore();

@@ -1,14 +1,18 @@
 #pragma once
-// Controls that change a value (spin boxes, sliders and dials, combo boxes, tab bars) take the
-// wheel only once the user has put the focus on them; over any other of them the wheel scrolls
-// whatever holds them, as it does over a label.
+// Controls that change a value (spin boxes, sliders and dials, combo boxes, tab bars) never take
+// the wheel, focused or not: over any of them the wheel scrolls whatever holds them, as it does
+// over a label, or does nothing.
 //
-// A page scrolled with the wheel slides its controls under the pointer. Left to the toolkit,
-// the first one to pass under it takes the focus from the wheel and the remaining steps as
-// value changes, and on a live page every such change is a write to the unit. So:
+// On a live page every change of such a control is a write to the unit, and neither the pointer
+// nor the keyboard focus says the user meant one: a page scrolled with the wheel slides its
+// controls under the pointer, and the focus comes unasked (a tab switch hands it to the tab's
+// first control, a click that selects a table row opens the cell's editor). So:
+// - a wheel turn over one of them is passed on to its parents unseen by it, with or without the
+//   focus; the arrows, the keys and a choice in an open list remain the deliberate steps;
 // - these controls no longer take the focus from the wheel (a click or the Tab key gives it),
 //   which also keeps the keys away from a control the user has not chosen;
-// - a wheel turn over one that lacks the focus is passed on to its parents unseen by it.
+// - a slider dragged with the mouse reports its new value once, when the mouse is released,
+//   not at every position it passes on the way (keys and clicks on its track step at once).
 // Scroll bars are sliders too, but scrolling is what they are for: they keep the wheel.
 //
 // One filter on the application governs every window, page, dialog and cell editor.
@@ -31,5 +35,5 @@ protected:
 
 private:
     explicit VKWheelPolicy(QObject *parent);
-    static void fitFocusPolicy(QWidget *w);
+    static void fit(QWidget *w);
 };

@@ -106,7 +106,9 @@ protected:
     {
         VKOptionsHost h;
         h.Port = &port;
-        h.StopPolling = [this] { port.calls << "stop polling"; };
+        h.StopPolling = [this](VKOptionsHost::PortStop why) {
+            port.calls << (why == VKOptionsHost::PortStop::Settings ? "stop polling" : "stop polling: test");
+        };
         h.Models = [] {
             return QList<VKOptionsModelRow>{{0, "VK47", "VK58M"}, {2, "SOLVARA1PH", "SOLVARA 1PH"}, {14, "TALIXC", "TALIX C"}};
         };
@@ -379,7 +381,7 @@ TEST_F(Options, ConnectionTest)
         port.active = c.active;
         port.inError = c.inError;
         form.Button6Click();
-        EXPECT_EQ(port.calls, QStringList({"stop polling", c.search, "status"})) << c.model;
+        EXPECT_EQ(port.calls, QStringList({"stop polling: test", c.search, "status"})) << c.model;
         EXPECT_EQ(form.lblAddTest->text(), QString(c.add));
         EXPECT_TRUE(form.lblStsCom->text().contains(c.status)) << form.lblStsCom->text().toStdString();
     }

@@ -68,7 +68,7 @@ TEST_F(OptionsOnPort, PortChangeReconnectsToTheNewDeviceAndTheStatusBarShowsIt)
     bool connectedWhenStopped = false;
     VKOptionsHost host;
     host.Port = &link;
-    host.StopPolling = [&] { connectedWhenStopped = port.Connected; };
+    host.StopPolling = [&](VKOptionsHost::PortStop) { connectedWhenStopped = port.Connected; };
     TFormOption form;
     form.SetHost(host);
     form.show();

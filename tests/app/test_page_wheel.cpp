@@ -1,6 +1,7 @@
 // Scrolling a TEST page on line with the wheel writes nothing to the unit: the wheel turned over
-// each of the page's value controls (spin boxes, sliders, lists, tab bars) that the user has not
-// focused neither steps it nor takes the focus, whatever family the page belongs to.
+// each of the page's value controls (spin boxes, sliders, lists, tab bars) neither steps it nor
+// takes the focus, whatever family the page belongs to, and a control that has the focus does
+// not step either.
 #include "LiveRig.h"
 #include "WheelTurn.h"
 
@@ -80,7 +81,7 @@ class PageWheel : public ::testing::TestWithParam<WheelCase>
 
 } // namespace
 
-TEST_P(PageWheel, TurningTheWheelOverUnfocusedControlsOnLineWritesNothing)
+TEST_P(PageWheel, TurningTheWheelOverValueControlsOnLineWritesNothing)
 {
     const WheelCase &c = GetParam();
     LiveRig rig(c.model);
@@ -121,6 +122,16 @@ TEST_P(PageWheel, TurningTheWheelOverUnfocusedControlsOnLineWritesNothing)
         turned << w->objectName();
     }
     ASSERT_FALSE(turned.isEmpty());
+    // Focus is no sign of intent (a click, a tab switch gives it): focused, each control still
+    // leaves the wheel to the page.
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        if (!VKWheelPolicy::Governs(w) || !w->isVisible() || !w->isEnabled() || !bringIntoView(w))
+            continue;
+        w->setFocus(Qt::MouseFocusReason);
+        TurnWheel(w, -1);
+        if (bringIntoView(w))
+            TurnWheel(w, 1);
+    }
 
     // Anything the turns had handed to the polling thread has reached the line two reads later
     // (answered or not: a step of the address field would leave the unit silent).

@@ -1,6 +1,7 @@
-// The wheel over a value control the user has not focused scrolls the page that holds it and
-// leaves the control (its value and its focus) alone; once the user has focused it, the wheel
-// steps it. Scroll bars keep the wheel: scrolling is what they do.
+// The wheel over a value control scrolls the page that holds it and leaves the control (its value
+// and its focus) alone, whether the control has the focus or not; keys still step a focused one.
+// A cell editor of a table is such a control too. A slider dragged with the mouse reports one
+// value, on release. Scroll bars keep the wheel: scrolling is what they do.
 #include "VKWheelPolicy.h"
 #include "WheelTurn.h"
 
@@ -11,6 +12,11 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -27,6 +33,7 @@ struct ControlCase {
     std::function<QWidget *()> make;   // set to a value that can move either way
     std::function<double(QWidget *)> value;
     bool governed;
+    Qt::Key stepKey = Qt::Key_Down;   // a key that moves it from its value
 };
 
 void PrintTo(const ControlCase &c, std::ostream *os) { *os << c.name; }
@@ -57,7 +64,7 @@ const ControlCase kCases[] = {
          s->setValue(50);
          return s;
      },
-     [](QWidget *w) { return double(as<QSlider>(w)->value()); }, true},
+     [](QWidget *w) { return double(as<QSlider>(w)->value()); }, true, Qt::Key_Right},
     {"QComboBox",
      [] {
          auto *c = new QComboBox;
@@ -74,7 +81,7 @@ const ControlCase kCases[] = {
          t->setCurrentIndex(2);
          return t;
      },
-     [](QWidget *w) { return double(as<QTabBar>(w)->currentIndex()); }, true},
+     [](QWidget *w) { return double(as<QTabBar>(w)->currentIndex()); }, true, Qt::Key_Right},
     {"QScrollBar",
      [] {
          auto *s = new QScrollBar(Qt::Horizontal);
@@ -120,7 +127,7 @@ protected:
 
 } // namespace
 
-TEST_P(WheelPolicy, UnfocusedControlLetsTheWheelScrollThePageFocusedOneSteps)
+TEST_P(WheelPolicy, WheelScrollsThePageAndNeverStepsTheControlFocusedOrNot)
 {
     const ControlCase &c = GetParam();
     Page page(c);
@@ -141,15 +148,114 @@ TEST_P(WheelPolicy, UnfocusedControlLetsTheWheelScrollThePageFocusedOneSteps)
         EXPECT_EQ(page.scrolled(), 0);
     }
 
-    // Focused by the user: the wheel is the control's.
+    // Focused (a click, a tab switch or a selected row gives the focus unasked): the wheel still
+    // scrolls the page and leaves the value alone; a key is a deliberate step.
     page.window.verticalScrollBar()->setValue(0);
-    page.control->setFocus(Qt::TabFocusReason);
+    page.control->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(page.control->hasFocus());
     const double focused = c.value(page.control);
     TurnWheel(page.control, -2);
-    EXPECT_NE(c.value(page.control), focused);
-    EXPECT_EQ(page.scrolled(), 0);
+    if (c.governed) {
+        EXPECT_EQ(c.value(page.control), focused);
+        EXPECT_GT(page.scrolled(), 0);
+        EXPECT_TRUE(page.control->hasFocus());
+        QTest::keyClick(page.control, c.stepKey);
+        EXPECT_NE(c.value(page.control), focused) << "the key steps it";
+    } else {
+        EXPECT_NE(c.value(page.control), focused);
+        EXPECT_EQ(page.scrolled(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, WheelPolicy, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ControlCase> &i) { return std::string(i.param.name); });
+
+namespace {
+// A table whose value cells open a spin box, as a parameter grid's do.
+class SpinDelegate : public QStyledItemDelegate
+{
+public:
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *sb = new QSpinBox(parent);
+        sb->setRange(0, 100);
+        return sb;
+    }
+};
+} // namespace
+
+TEST(WheelPolicyCells, OpenCellEditorKeepsItsValueUnderTheWheel)
+{
+    VKWheelPolicy::Install();
+    QStandardItemModel model(60, 1);
+    for (int r = 0; r < 60; ++r)
+        model.setData(model.index(r, 0), 50);
+    QTableView view;
+    SpinDelegate delegate;
+    view.setItemDelegate(&delegate);
+    view.setModel(&model);
+    view.resize(200, 200);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    const QModelIndex cell = model.index(1, 0);
+    view.setCurrentIndex(cell);
+    view.edit(cell);
+    auto *editor = view.findChild<QSpinBox *>();
+    ASSERT_NE(editor, nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(editor->hasFocus());
+    ASSERT_EQ(editor->value(), 50);
+
+    TurnWheel(editor, 2);
+    TurnWheel(editor, -2);
+    EXPECT_EQ(editor->value(), 50);
+    EXPECT_GT(view.verticalScrollBar()->value(), 0) << "the table scrolled instead";
+}
+
+TEST(WheelPolicySlider, DraggedSliderReportsOneValueOnRelease)
+{
+    VKWheelPolicy::Install();
+    QWidget window;
+    auto *slider = new QSlider(Qt::Horizontal, &window);
+    slider->setRange(0, 100);
+    slider->setValue(0);
+    slider->setGeometry(10, 10, 300, 30);
+    window.resize(320, 50);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QList<int> reported;
+    QObject::connect(slider, &QSlider::valueChanged, slider, [&](int v) { reported << v; });
+
+    QStyleOptionSlider opt;
+    opt.initFrom(slider);
+    opt.orientation = slider->orientation();
+    opt.minimum = slider->minimum();
+    opt.maximum = slider->maximum();
+    opt.sliderPosition = slider->sliderPosition();
+    opt.sliderValue = slider->value();
+    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
+    QPoint at = handle.center();
+    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), QPointF(slider->mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(slider, &e);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    ASSERT_TRUE(slider->isSliderDown());
+    for (int step = 0; step < 5; ++step) {
+        at.rx() += 40;
+        send(QEvent::MouseMove, Qt::LeftButton);
+    }
+    EXPECT_GT(slider->sliderPosition(), 0) << "the handle follows the mouse";
+    EXPECT_TRUE(reported.isEmpty()) << "no value while dragging";
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_EQ(reported[0], slider->value());
+    EXPECT_GT(reported[0], 0);
+
+    // Keys are deliberate steps: each reports at once.
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Left);
+    EXPECT_EQ(reported.size(), 2);
+}

@@ -5,12 +5,16 @@
 #include "VKMsgBox.h"
 #include "VKParamListDelegate.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -152,3 +156,74 @@ TEST_F(RangeSpin, OneRefusalOneBox)
 }
 
 } // namespace
+
+// Every grid fills an open editor from its rule once (a refresh must not overwrite what the user
+// is typing) and tells a changed value from the one it opened with, the typed text taken first.
+namespace {
+struct LoadCase {
+    const char *name;
+    std::function<QWidget *()> make;
+    TVKEditorRule rule;
+    std::function<void(QWidget *)> edit;   // the user's change
+};
+
+TVKEditorRule listRule()
+{
+    TVKEditorRule r;
+    r.kind = TVKEditorKind::List;
+    r.items = {"Off", "On", "Auto"};
+    r.current = 1;
+    return r;
+}
+
+TVKEditorRule spinRule(TVKEditorKind kind, int decimals)
+{
+    TVKEditorRule r;
+    r.kind = kind;
+    r.min = 0;
+    r.max = 100;
+    r.step = kind == TVKEditorKind::IntSpin ? 1 : 0.1;
+    r.decimals = decimals;
+    r.value = decimals ? 12.5 : 40;
+    return r;
+}
+} // namespace
+
+TEST(GridEditors, FilledOnceAndChangedOnlyByTheUser)
+{
+    const LoadCase cases[] = {
+        {"list", [] { auto *c = new QComboBox; c->addItems({"Off", "On", "Auto"}); return c; }, listRule(),
+         [](QWidget *w) { static_cast<QComboBox *>(w)->setCurrentIndex(2); }},
+        {"integer", [] { return VKCreateIntSpin(nullptr, spinRule(TVKEditorKind::IntSpin, 0)); },
+         spinRule(TVKEditorKind::IntSpin, 0),
+         [](QWidget *w) {
+             auto *sb = static_cast<QSpinBox *>(w);
+             sb->findChild<QLineEdit *>()->setText("41");   // typed, not yet taken
+         }},
+        {"decimal", [] { return VKCreateDecSpin(nullptr, spinRule(TVKEditorKind::DecSpin, 1)); },
+         spinRule(TVKEditorKind::DecSpin, 1),
+         [](QWidget *w) { static_cast<QDoubleSpinBox *>(w)->stepBy(1); }},
+    };
+    for (const LoadCase &c : cases) {
+        std::unique_ptr<QWidget> editor(c.make());
+        ASSERT_TRUE(VKLoadEditor(editor.get(), c.rule)) << c.name;
+        EXPECT_FALSE(VKEditorChanged(editor.get())) << c.name << ": opened, nothing changed";
+        // A refresh of the grid loads again with the unit's new value: the editor keeps its own.
+        TVKEditorRule moved = c.rule;
+        moved.current = 0;
+        moved.value = 7;
+        EXPECT_FALSE(VKLoadEditor(editor.get(), moved)) << c.name;
+        EXPECT_FALSE(VKEditorChanged(editor.get())) << c.name;
+        c.edit(editor.get());
+        EXPECT_TRUE(VKEditorChanged(editor.get())) << c.name;
+    }
+    // What the editors opened with.
+    auto *list = new QComboBox;
+    list->addItems({"Off", "On", "Auto"});
+    std::unique_ptr<QWidget> owner(list);
+    VKLoadEditor(list, listRule());
+    EXPECT_EQ(list->currentIndex(), 1);
+    std::unique_ptr<QDoubleSpinBox> dec(VKCreateDecSpin(nullptr, spinRule(TVKEditorKind::DecSpin, 1)));
+    VKLoadEditor(dec.get(), spinRule(TVKEditorKind::DecSpin, 1));
+    EXPECT_DOUBLE_EQ(dec->value(), 12.5);
+}

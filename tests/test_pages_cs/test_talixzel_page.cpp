@@ -7,6 +7,8 @@
 #include "VKTalixCRegs.h"
 #include "VKTalixZelPoller.h"
 #include "VKUnitWordsTalixC.h"
+#include "VKWheelPolicy.h"
+#include "WheelTurn.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -17,6 +19,10 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QMouseEvent>
+#include <QApplication>
 #include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -199,6 +205,104 @@ TEST(TalixZelPage, CommandsReachTheUnitAndTheMonitorsFollow)
     QTest::keyClicks(load->editor(), "12.5");
     QTest::keyClick(load, Qt::Key_Return);
     EXPECT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(RegLoadCurrent) == 125; }));
+}
+
+// A click on a firing tab hands the focus to the tab's first field without the user asking: the
+// wheel over that field, or over any value control of the tab, writes nothing (the burst count
+// is register 20).
+TEST(TalixZelPage, WheelAfterAFiringTabClickWritesNothing)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    rig.page->TBFiring->click();
+    ASSERT_TRUE(rig.page->SPFiring->isVisible());
+    QTabBar *bar = rig.page->OPFiring->tabBar();
+    ASSERT_TRUE(bar->isTabVisible(PageBF_S));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(PageBF_S).center());
+    ASSERT_EQ(rig.page->OPFiring->currentIndex(), PageBF_S);
+    // The tab's own write (the firing mode) is the click's; what follows must write nothing.
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.writesTo(RegFiring).empty(); }));
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+    const uint16_t burst = rig.sim.model.reg(20);
+    const size_t mark = rig.traceMark();
+
+    // Where the toolkit put the focus, or the tab's first field as the user met it.
+    QWidget *focused = QApplication::focusWidget();
+    if (!VKWheelPolicy::Governs(focused) && !(focused && VKWheelPolicy::Governs(focused->parentWidget()))) {
+        rig.page->txtNumBurst_BFS->setFocus(Qt::TabFocusReason);
+        focused = rig.page->txtNumBurst_BFS;
+    }
+    QStringList turned;
+    QWidget *tab = rig.page->OPFiring->widget(PageBF_S);
+    QList<QWidget *> controls{focused};
+    for (QWidget *w : tab->findChildren<QWidget *>())
+        if (VKWheelPolicy::Governs(w) && w->isVisible() && w != focused)
+            controls << w;
+    for (QWidget *w : controls) {
+        TurnWheel(w, 1);
+        TurnWheel(w, 1);
+        TurnWheel(w, -1);
+        turned << w->objectName();
+    }
+    ASSERT_TRUE(turned.contains("txtNumBurst_BFS")) << turned.join(' ').toStdString();
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+    const std::vector<SimRequest> trace = rig.trace();
+    for (size_t i = mark; i < trace.size(); ++i)
+        EXPECT_FALSE(trace[i].function == 5 || trace[i].function == 6 || trace[i].function == 15 ||
+                     trace[i].function == 16)
+            << "fc " << trace[i].function << " to register " << trace[i].address << " after turns over "
+            << turned.join(' ').toStdString();
+    EXPECT_EQ(rig.sim.model.reg(20), burst);
+}
+
+// The set-point slider dragged with the mouse across half its track writes once, where it is let
+// go, not at every position it passes.
+TEST(TalixZelPage, DraggedSetPointSliderWritesOnceOnRelease)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    QSlider *slider = rig.page->SBPw;
+    ASSERT_TRUE(slider->isVisible());
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+    const size_t before = rig.writesTo(RegSetPoint).size();
+
+    QStyleOptionSlider opt;
+    opt.initFrom(slider);
+    opt.orientation = slider->orientation();
+    opt.minimum = slider->minimum();
+    opt.maximum = slider->maximum();
+    opt.sliderPosition = slider->sliderPosition();
+    opt.sliderValue = slider->value();
+    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
+    QPoint at = handle.center();
+    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), QPointF(slider->mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(slider, &e);
+    };
+    slider->setFocus(Qt::MouseFocusReason);   // the press's own focus, as the window system gives it
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    ASSERT_TRUE(slider->isSliderDown());
+    const int stepPx = std::max(2, slider->width() / 20);
+    for (int i = 0; i < 8; ++i) {
+        at.rx() += stepPx;
+        send(QEvent::MouseMove, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    ASSERT_GT(slider->sliderPosition(), 0);
+    // While the mouse is held nothing has gone, even after the unit has answered two polls.
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+    EXPECT_EQ(rig.writesTo(RegSetPoint).size(), before);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    const int released = slider->value();
+    ASSERT_TRUE(rig.waitFor([&] { return rig.writesTo(RegSetPoint).size() > before; }));
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+    const std::vector<uint16_t> writes = rig.writesTo(RegSetPoint);
+    ASSERT_EQ(writes.size(), before + 1);
+    EXPECT_EQ(writes.back(), released);
 }
 
 TEST(TalixZelPage, CommandsOffLineShowTheMessageAndWriteNothing)

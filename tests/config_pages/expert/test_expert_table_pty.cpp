@@ -10,7 +10,13 @@
 #include "VKExpertTable.h"
 #include "VKTestPollers.h"
 #include "VKTestSession.h"
+#include "WheelTurn.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QPointer>
+#include <QSortFilterProxyModel>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,6 +133,133 @@ TEST(ExpertTablePtyText, TwoTypedCharactersReachTheUnitAsOneWord)
         return std::find(w.begin(), w.end(), uint16_t(0x5859)) != w.end();
     }));
     p->UM = um;
+}
+
+// The Expert table on line, as the user works it: a cell editor opened by a click takes the
+// focus, and neither that nor the wheel is a commit. The number reaches the unit once, on Enter;
+// Escape leaves the unit as it was. "Nothing written" is read from the trace only after the unit
+// has answered two more polls, by which time a posted write would have been on the line.
+class ExpertCellEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(rig.unitOk && rig.ptyOk) << rig.sim.error();
+        TVKTestSession::Profile profile;
+        profile.disconnectOnOffline = false;
+        session = std::make_unique<TVKTestSession>(VKSVPollerInstance(), profile);
+        ASSERT_TRUE(session->GoOnLine());
+        page = std::make_unique<TFormExpertSV3PH>(rig.recipe());
+        page->resize(1000, 600);
+        page->show();
+        page->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        ASSERT_GT(page->Table().Rows(), 0);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        if (session)
+            session->GoOffLine();
+    }
+    // Opens the value cell of parameter n as a click does; the editor of type E, focused.
+    template <class E> E *open(int n)
+    {
+        const int row = page->Table().RowOfPar(n);
+        auto *proxy = qobject_cast<QSortFilterProxyModel *>(page->TabellaStrum->model());
+        const QModelIndex idx = proxy->mapFromSource(page->Table().index(row, TVKExpertTable::ColValue));
+        page->TabellaStrum->scrollTo(idx);
+        // Selecting the cell opens its editor (the grid edits on any trigger).
+        page->TabellaStrum->setCurrentIndex(idx);
+        QApplication::processEvents();
+        auto *e = page->TabellaStrum->findChild<E *>();
+        if (e && !e->hasFocus())
+            return nullptr;
+        return e;
+    }
+    // True when the unit has answered two more polls without a write anywhere since mark.
+    bool nothingWrittenSince(size_t mark)
+    {
+        if (!rig.waitPolled(rig.traceMark()))
+            return false;
+        const std::vector<SimRequest> t = rig.trace();
+        for (size_t i = mark; i < t.size(); ++i)
+            if (t[i].function == 5 || t[i].function == 6 || t[i].function == 15 || t[i].function == 16) {
+                ADD_FAILURE() << "fc " << t[i].function << " to register " << t[i].address;
+                return false;
+            }
+        return true;
+    }
+
+    LiveRig rig{"SOLVARA3PH"};
+    std::unique_ptr<TVKTestSession> session;
+    std::unique_ptr<TFormExpertSV3PH> page;
+};
+
+TEST_F(ExpertCellEditor, NumberReachesTheUnitOnceOnEnterAndNeverOnWheelArrowsOrEscape)
+{
+    const int n = 4;
+    const uint16_t before = rig.sim.model.reg(n);
+    auto *box = open<QAbstractSpinBox>(n);
+    ASSERT_NE(box, nullptr) << "P004 opens a focused spin editor";
+    const QString opened = box->text();
+    const size_t mark = rig.traceMark();
+
+    TurnWheel(box, 1);
+    TurnWheel(box, 1);
+    EXPECT_EQ(box->text(), opened) << "the wheel changes no editor";
+    QTest::keyClick(box, Qt::Key_Up);
+    QTest::keyClick(box, Qt::Key_Up);
+    const QString stepped = box->text();
+    EXPECT_NE(stepped, opened) << "the arrows move the number in the cell";
+    EXPECT_TRUE(nothingWrittenSince(mark)) << "neither the wheel nor an arrow wrote";
+
+    QPointer<QAbstractSpinBox> escaped(box);
+    QTest::keyClick(box, Qt::Key_Escape);
+    ASSERT_TRUE(rig.waitFor([&] { return escaped.isNull(); })) << "Escape closed the editor";
+    EXPECT_TRUE(nothingWrittenSince(mark)) << "Escape wrote nothing";
+    EXPECT_EQ(rig.sim.model.reg(n), before);
+    EXPECT_TRUE(rig.writesTo(n).empty());
+    // The cell shows the unit's value, not the number the arrows had reached.
+    page->tmrFrefreshTabTimer();
+    const int row = page->Table().RowOfPar(n);
+    EXPECT_TRUE(rig.waitFor([&] { return page->Table().Cell(row, TVKExpertTable::ColValue) == opened; }))
+        << page->Table().Cell(row, TVKExpertTable::ColValue).toStdString();
+
+    // Stepped twice and committed: one write, of the number shown at Enter.
+    page->TabellaStrum->setCurrentIndex(QModelIndex());
+    box = open<QAbstractSpinBox>(n);
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_Up);
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(box->text(), stepped);
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.writesTo(n).empty(); }, 20000));
+    const size_t committed = rig.traceMark();
+    ASSERT_TRUE(rig.waitPolled(committed));
+    const std::vector<uint16_t> writes = rig.writesTo(n);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_NE(writes[0], before);
+    EXPECT_EQ(rig.sim.model.reg(n), writes[0]);
+}
+
+TEST_F(ExpertCellEditor, ListEditorOpenedByAClickTakesNoWheel)
+{
+    const int n = 3;
+    const uint16_t before = rig.sim.model.reg(n);
+    auto *list = open<QComboBox>(n);
+    ASSERT_NE(list, nullptr) << "P003 opens a focused list editor";
+    const int current = list->currentIndex();
+    const size_t mark = rig.traceMark();
+    TurnWheel(list, -1);
+    TurnWheel(list, 1);
+    TurnWheel(list, 1);
+    EXPECT_EQ(list->currentIndex(), current);
+    EXPECT_TRUE(nothingWrittenSince(mark));
+    EXPECT_EQ(rig.sim.model.reg(n), before);
+    QTest::keyClick(list, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(nothingWrittenSince(mark));
 }
 
 } // namespace
