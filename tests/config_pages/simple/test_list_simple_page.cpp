@@ -316,9 +316,10 @@ TEST_F(ListPage, NewAsksToSaveAChangedRecipeSavedBeforeOrNot)
     }
 }
 
-// Before New replaces a recipe: its unsaved edits are offered for saving; No drops them and New
-// goes on; Yes saves, and New goes on only when the save took place.
-TEST(SaveBeforeNew, AsksOnlyAboutUnsavedEditsAndGoesOnUnlessTheyAreKept)
+// Before New (Open, Upload, Close) replaces a recipe: its unsaved edits are offered for saving;
+// No drops them and the command goes on; Cancel stops it; Yes saves, and the command goes on only
+// when the save took place.
+TEST(SaveBeforeReplace, AsksOnlyAboutUnsavedEditsAndGoesOnUnlessTheyAreKept)
 {
     struct Case {
         const char *what;
@@ -331,20 +332,21 @@ TEST(SaveBeforeNew, AsksOnlyAboutUnsavedEditsAndGoesOnUnlessTheyAreKept)
         {"edits dropped", true, VKResNo, true, true, false, true},
         {"edits saved", true, VKResYes, true, true, true, true},
         {"edits to keep, save failed", true, VKResYes, false, true, true, false},
+        {"cancelled", true, VKResCancel, true, true, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         int questions = 0;
         TVKMsg::setResponder([&](const VKMsgShown &m) {
             ++questions;
-            EXPECT_EQ(m.kind, VKbtYesNo);
+            EXPECT_EQ(m.kind, VKbtYesNoCancel);
             return c.answer;
         });
         TVKRecipesSV3PH r;
         r.Name = QStringLiteral("MyRecipe");
         r.Change = c.change;
         bool saved = false;
-        EXPECT_EQ(VKSaveBeforeNew(r, [&] {
+        EXPECT_EQ(VKSaveBeforeReplace(r, [&] {
                       saved = true;
                       if (c.saveWorks)
                           r.VKChange(false);
