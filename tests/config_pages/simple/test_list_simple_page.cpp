@@ -85,7 +85,12 @@ protected:
 
         TVKSimplePageHost h;
         h.actOpen = [this](TVKRecipes &) { calls << "open"; };
-        h.actClose = [this](TVKRecipes &) { calls << "close"; };
+        h.actClose = [this](TVKRecipes &r) {
+            calls << "close";
+            // As the real Close: the recipe leaves its page unless the save it asked for failed.
+            if (!(r.Change && saveFails))
+                r.MenuType = 1;
+        };
         h.actSave = [this](TVKRecipes &r) {
             calls << "save:" + r.Name;
             if (!saveFails)
@@ -360,6 +365,34 @@ TEST(SaveBeforeReplace, AsksOnlyAboutUnsavedEditsAndGoesOnUnlessTheyAreKept)
 
 // The user asked to keep the edits: when that save does not happen, New (and Close) stop there
 // and the recipe, its name and the page stay as they were.
+// After Save As the summary's heading names the file, as the name line does; a summary not shown
+// (a group's list is up) stays hidden.
+TEST_F(ListPage, SaveAsRenamesTheSummaryHeadingWithTheNameLine)
+{
+    TVKSimplePageHost h = VKSimplePageHost();
+    h.actSaveAs = [](TVKRecipes &r) {
+        r.Name = "Saved.rec";
+        r.VKChange(false);
+    };
+    VKSetSimplePageHost(h);
+    P page(rec);
+    rec.Name = "DefaultRecipe";
+    page.VKInitTree();
+    page.VKPrintSummary();
+    ASSERT_TRUE(page.Summary().contains("<B>Name: DefaultRecipe</B>"));
+    page.SaveAs();
+    EXPECT_EQ(page.NameText(), "Name: Saved.rec");
+    EXPECT_TRUE(page.Summary().startsWith("<P bgcolor=\"#7FC8C7\"><FONT size=\"12\"><B>Name: Saved.rec</B></FONT></P><BR>"))
+        << page.Summary().toStdString();
+
+    page.ItemClick(P::PLOperator);
+    ASSERT_TRUE(page.Summary().isEmpty());
+    rec.Name = "Other.rec";
+    page.VKSetName(rec.Name);
+    EXPECT_EQ(page.NameText(), "Name: Other.rec");
+    EXPECT_TRUE(page.Summary().isEmpty());
+}
+
 // The name line shows the file without its folder, whichever slash the path uses, a file at the
 // root included.
 TEST_F(ListPage, TheNameLineDropsTheFolderWithEitherSlash)
