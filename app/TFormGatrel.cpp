@@ -94,7 +94,9 @@ TFormGatrel::TFormGatrel(QWidget *parent) : QWidget(parent, Qt::Window)
     PPProfibus->setObjectName(QStringLiteral("PPProfibus"));
     SEProfibusAddress = new QSpinBox(PPProfibus);
     SEProfibusAddress->setObjectName(QStringLiteral("SEProfibusAddress"));
-    SEProfibusAddress->setRange(0, 1000);
+    // Wider than the module's range: a typed address outside it reaches the check, which refuses
+    // it with the range message, instead of being cut silently by the box.
+    SEProfibusAddress->setRange(-99999, 99999);
     auto *pb = new QFormLayout(PPProfibus);
     pb->addRow(T("ProfibusAddress"), SEProfibusAddress);
 
@@ -110,6 +112,7 @@ TFormGatrel::TFormGatrel(QWidget *parent) : QWidget(parent, Qt::Window)
         connect(*edit, &QLineEdit::textChanged, this, &TFormGatrel::edited);
     }
     connect(SEProfibusAddress, &QSpinBox::valueChanged, this, &TFormGatrel::edited);
+    connect(SEProfibusAddress, &QSpinBox::editingFinished, this, &TFormGatrel::ProfibusAddressCommitted);
 
     HeaderInformation = addEntry(T("Information"), nullptr, true);
     ItemDescription = addEntry(T("Description"), PPDescription, false);
@@ -226,6 +229,7 @@ bool TFormGatrel::OpenFile(const QString &fileName)
         }
         changed |= SEProfibusAddress->value() != v.FbAddr;
         SEProfibusAddress->setValue(v.FbAddr);
+        m_lastFbAddr = v.FbAddr;
     }
     // A freshly read file whose values differ from those shown counts as an edit, as the module
     // page has always done: Save is then ready to write them back.
@@ -239,10 +243,31 @@ bool TFormGatrel::OpenFile(const QString &fileName)
     return true;
 }
 
+void TFormGatrel::ProfibusAddressCommitted()
+{
+    const int v = SEProfibusAddress->value();
+    if (v >= VKGatrelConf::FbAddrMin && v <= VKGatrelConf::FbAddrMax) {
+        m_lastFbAddr = v;
+        return;
+    }
+    // Refused with the range message; the address before the edit stays.
+    {
+        const QSignalBlocker b(SEProfibusAddress);
+        SEProfibusAddress->setValue(m_lastFbAddr);
+    }
+    VKShowMsg(VKGatrelConf::FbAddrRangeText().toHtmlEscaped(), VKclAlarm, VKbtOk);
+}
+
 void TFormGatrel::SaveConf()
 {
     if (!m_conf.IsOpen())
         return;
+    // A Save clicked while the address is still being typed commits it first (the tool button
+    // takes no focus from the box).
+    if (const int v = SEProfibusAddress->value(); v < VKGatrelConf::FbAddrMin || v > VKGatrelConf::FbAddrMax) {
+        ProfibusAddressCommitted();
+        return;
+    }
     QString error;
     if (!m_conf.Save(EditAddress->text(), EditSNMask->text(), EditGateway->text(), SEProfibusAddress->value(), &error)) {
         VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);

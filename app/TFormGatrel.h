@@ -61,7 +61,10 @@ protected:
 private:
     QListWidgetItem *addEntry(const QString &text, QWidget *page, bool header);
     void edited();
+    // The typed Profibus address is committed: one outside the module's range is refused.
+    void ProfibusAddressCommitted();
     VKGatrelConf m_conf;
+    int m_lastFbAddr = 1;
 };
 
 extern TFormGatrel *FormGatrel;

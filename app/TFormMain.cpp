@@ -197,7 +197,20 @@ void TFormMain::FormCreate()
     LoadCustomerIcon();
     setWindowTitle(VKGetIniValue("CUSTOMER", "ApplicationName"));
     // 5. Model registry with every recipe, scale table and language table.
+    const QList<VKMsgShown> heldBefore = VKHeldMessages();
     VKCreateConfigurator();
+    if (const qint64 size = OPT_FileTooLarge()) {
+        // A settings file too large to read names no model's revision: every table would be
+        // told missing, one box each. That is one fault, told once, naming the file.
+        VKDropHeldMessages();
+        for (const VKMsgShown &m : heldBefore)
+            VKShowMsg(m.text, m.colour, m.kind);
+        VKShowMsg(LNG_GetString("MSG", "SYS_Settings_TooLarge")
+                      .arg(OPT_File->fileName().toHtmlEscaped())
+                      .arg(size)
+                      .arg(IniFile::MaxFileSize),
+                  VKclAlarm, VKbtOk);
+    }
     // 6. Status bar: "HideStatusBar" set (or missing) means shown.
     StatusBar->setFixedHeight(35);
     StatusBar->setVisible(OPT_ReadBool("OPT", "HideStatusBar", true));

@@ -142,10 +142,21 @@ bool VKGatrelConf::Open(const QString &fileName, QString *error)
     };
     if (!number("PROFIBUS", "FBADDR", "1", &v.FbAddr) || !number("FIELDB", "TYPE", "99", &v.Type))
         return false;
-    v.FbAddr = qBound(0, v.FbAddr, 1000);
+    // Shown as it is or not at all: a clamped value would be saved back as if the file held it.
+    if (v.FbAddr < FbAddrMin || v.FbAddr > FbAddrMax) {
+        if (error)
+            *error = QStringLiteral("%1: [PROFIBUS] FBADDR = %2 - ").arg(fileName).arg(v.FbAddr) + FbAddrRangeText();
+        return false;
+    }
     m_ini = std::move(ini);
     m_values = v;
     return true;
+}
+
+QString VKGatrelConf::FbAddrRangeText()
+{
+    return LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_ValueRange")) +
+           QStringLiteral(" %1 .. %2").arg(FbAddrMin).arg(FbAddrMax);
 }
 
 QString VKGatrelConf::DescriptionHtml() const
@@ -189,6 +200,11 @@ bool VKGatrelConf::Save(const QString &ip, const QString &mask, const QString &g
             return false;
         }
     }
+    if (fbAddr < FbAddrMin || fbAddr > FbAddrMax) {
+        if (error)
+            *error = FbAddrRangeText();
+        return false;
+    }
     const QString path = m_ini->fileName();
     if (!QFileInfo(path).isFile()) {
         if (error)
@@ -206,7 +222,7 @@ bool VKGatrelConf::Save(const QString &ip, const QString &mask, const QString &g
     for (const Field &f : fields)
         if (!(f.missing && f.text == VKGatrelUnknown))
             m_ini->writeString(QStringLiteral("ETH"), QString::fromLatin1(f.key), f.text);
-    m_ini->writeInteger(QStringLiteral("PROFIBUS"), QStringLiteral("FBADDR"), qBound(0, fbAddr, 1000));
+    m_ini->writeInteger(QStringLiteral("PROFIBUS"), QStringLiteral("FBADDR"), fbAddr);
     const bool ok = m_ini->save();
     if (!ok) {
         m_ini->reload();
@@ -222,6 +238,6 @@ bool VKGatrelConf::Save(const QString &ip, const QString &mask, const QString &g
             else if (f.key[0] == 'N') { m_values.NetMask = f.text; m_values.MaskMissing = false; }
             else { m_values.Gateway = f.text; m_values.GatewayMissing = false; }
         }
-    m_values.FbAddr = qBound(0, fbAddr, 1000);
+    m_values.FbAddr = fbAddr;
     return true;
 }

@@ -20,7 +20,7 @@ struct VKGatrelValues
     QString Desc, Ver;              // [INFO]
     QString IpAddr, NetMask, Gateway;   // [ETH]
     bool IpMissing = true, MaskMissing = true, GatewayMissing = true;
-    int FbAddr = 1;                 // [PROFIBUS] FBADDR, clamped to 0..1000
+    int FbAddr = 1;                 // [PROFIBUS] FBADDR, 0..1000 (a file with another is refused)
     int Type = 99;                  // [FIELDB] TYPE
 };
 
@@ -60,7 +60,8 @@ public:
 
     // Writes the three addresses and the Profibus address into the open file, leaving every other
     // line as it is. An address field still showing the placeholder of a missing key is left out.
-    // Any other text that is not four numbers 0..255 refuses the whole save with the field named.
+    // Any other text that is not four numbers 0..255 refuses the whole save with the field named,
+    // and so does a Profibus address outside FbAddrMin..FbAddrMax (the range message).
     // A file that has gone, or that CheckFile now refuses, is not written. False with *error set
     // when refused or when the file could not be written. No file: true, nothing done.
     bool Save(const QString &ip, const QString &mask, const QString &gateway, int fbAddr, QString *error);
@@ -72,6 +73,10 @@ public:
     static VKGatrelEntries EntriesFor(int type, VKGatrelEntries before);
     // A numeric value as the module writes it: "#" starts a comment, the rest is trimmed.
     static bool ParseNumber(const QString &raw, int *value);
+    // The Profibus station addresses a module takes, and the range message for any other.
+    static constexpr int FbAddrMin = 0;
+    static constexpr int FbAddrMax = 1000;
+    static QString FbAddrRangeText();
     static bool IsAddress(const QString &text);
 
 private:

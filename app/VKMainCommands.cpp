@@ -145,6 +145,9 @@ void VKMainCommands::actDownLoadExecute()
 void VKMainCommands::actUpLoadExecute()
 {
     TVKRecipes *rec = ActiveRecipe();
+    // The unit's values replace the recipe's: edits not on disk are offered for saving first.
+    if ((IsVKFamily(rec) || tableDriven(rec)) && !VKSaveBeforeReplace(*rec))
+        return;
     if (IsVKFamily(rec)) {
         VKSimplePageHost().setAllOffline();
         // The page's tree and summary follow through the read's hook.
@@ -231,7 +234,7 @@ class RecipeEdits : public IUnsavedEdits
 {
 public:
     explicit RecipeEdits(TVKRecipes *rec) : m_rec(rec) {}
-    bool HasUnsavedEdits() const override { return m_rec->Change; }
+    bool HasUnsavedEdits() const override { return m_rec->HasUnsavedEdits(); }
     QString UnsavedEditsName() const override { return VKMainCommands::RecipeEditsName(*m_rec); }
     bool SaveUnsavedEdits() override
     {

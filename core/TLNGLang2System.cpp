@@ -449,7 +449,10 @@ bool TLNGLang2System::SaveFile(const QString &path, QString *error) const
     };
     // A table the user made read-only is not replaced, and a replaced one keeps its permissions.
     const QFileInfo existing(target);
-    if (existing.exists() && !existing.isWritable()) {
+    // Read-only by its permission bits too: the administrator may write anything, and the rename
+    // below would replace the table for them.
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (existing.exists() && (!existing.isWritable() || !(existing.permissions() & anyWrite))) {
         if (error)
             *error = path + QStringLiteral(": the table is read-only");
         return false;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QThread>
 #include <atomic>
@@ -84,6 +85,14 @@ void OPT_InitFile(const QString &path)
 {
     OPT_Free();
     OPT_File = new IniFile(path);
+}
+
+qint64 OPT_FileTooLarge()
+{
+    if (!OPT_File)
+        return 0;
+    const qint64 size = QFileInfo(OPT_File->fileName()).size();
+    return size > IniFile::MaxFileSize ? size : 0;
 }
 
 void OPT_Free()

@@ -80,6 +80,11 @@ TVKMsg::TVKMsg(QWidget *parent)
         VKResult = VKResCancel;
         done(VKResCancel);
     });
+    // A notice closed by the user makes room for the next one held for after a question.
+    connect(this, &QDialog::finished, this, [this] {
+        if (!m_asking)
+            QMetaObject::invokeMethod(this, [this] { showNextNotice(); }, Qt::QueuedConnection);
+    });
 }
 
 TVKMsg::~TVKMsg()
@@ -159,16 +164,28 @@ int TVKMsg::VKShow(const QString &text, const QColor &colour, bool modal, int ki
     exec();
     m_asking = false;
     const int answer = VKResult;
-    for (const VKMsgShown &m : std::exchange(m_waiting, {}))
-        VKShow(m.text, m.colour, false, m.kind);
+    // Every notice raised meanwhile is seen, in the order raised: the first now, each next one
+    // when the one before is closed (a red failure must not be replaced unseen by a later notice).
+    m_afterAnswer += std::exchange(m_waiting, {});
+    showNextNotice();
     VKResult = answer;
     return answer;
 }
 
+void TVKMsg::showNextNotice()
+{
+    if (m_afterAnswer.isEmpty() || m_asking)
+        return;
+    const VKMsgShown m = m_afterAnswer.takeFirst();
+    VKShow(m.text, m.colour, false, m.kind);
+}
+
 void TVKMsg::VKCloseNotice()
 {
-    if (isVisible() && !m_asking)
+    if (isVisible() && !m_asking) {
         hide();
+        showNextNotice();
+    }
 }
 
 int TVKMsg::askInOwnBox(const QString &text, const QColor &colour, int kind)

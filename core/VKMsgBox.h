@@ -80,6 +80,8 @@ private:
     QColor m_colour;
     bool m_asking = false;             // shown modally, its answer not given yet
     QList<VKMsgShown> m_waiting;       // notices raised meanwhile, shown once it is answered
+    QList<VKMsgShown> m_afterAnswer;   // of those, the ones still to show, one after the other
+    void showNextNotice();
 };
 
 // Shows a message through VKMsg, or through the responder when no box exists (tests, tools).

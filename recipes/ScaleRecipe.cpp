@@ -128,19 +128,28 @@ bool LoadScaleBin(TVKRecipesSV3PH &rec)
     return true;
 }
 
+namespace {
+void growForExtension(TVKRecipesSV3PH &rec, uint16_t wExtend)
+{
+    const int target = rec.MaxNumPar + 1 + wExtend;
+    if (rec.ParamsSize() < target)
+        rec.SizeParams(target);
+}
+} // namespace
+
 void ExtendRecipe(TVKRecipesSV3PH &rec, uint16_t wExtend)
 {
     if (wExtend == 0)
         return;
-    const int target = rec.MaxNumPar + 1 + wExtend;
-    if (rec.ParamsSize() < target)
-        rec.SizeParams(target);
+    growForExtension(rec, wExtend);
     VKShowMsg(QStringLiteral("extended in memory to ") + QString::number(rec.MaxNumPar + wExtend), VKclInfo, VKbtOk);
 }
 
 bool SaveScaleBin(TVKRecipesSV3PH &rec, uint16_t wExtend)
 {
-    ExtendRecipe(rec, wExtend);
+    // Grown without a word: whoever asked for the extension hears of it once the file holds it,
+    // and a save that fails says only that.
+    growForExtension(rec, wExtend);
     const int last = rec.MaxNumPar + wExtend;
     QVector<ScaleRecord> records;
     records.reserve(last + 1);
@@ -213,9 +222,14 @@ bool VKExportScale(const TVKRecipesSV3PH &rec, const QString &iniPath)
     QMap<int, ScaleIniEntry> entries;
     for (int k = 0; k <= rec.MaxNumPar; ++k)
         if (const TVKValue *p = rec.Par(k)) {
-            const ScaleIniEntry e = ScaleIni::fromRecord(VKScaleRecordOf(*p));
-            // A text the import would refuse or cut is refused here, before anything is written.
-            const QString fault = ScaleIni::exportFault(k, e);
+            const ScaleRecord record = VKScaleRecordOf(*p);
+            const ScaleIniEntry e = ScaleIni::fromRecord(record);
+            // A text the import would refuse or cut is refused here, before anything is written,
+            // and so is a parameter the binary save refuses (a default outside its limits).
+            QString fault = ScaleIni::exportFault(k, e);
+            if (fault.isEmpty())
+                if (const QString bad = scaleRecordFault(record, rec.MaxNumPar); !bad.isEmpty())
+                    fault = QStringLiteral("parameter %1: %2").arg(k).arg(bad);
             if (!fault.isEmpty()) {
                 showRed(iniPath + QStringLiteral(": not exported, ") + fault);
                 return false;

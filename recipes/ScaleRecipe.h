@@ -25,9 +25,10 @@ bool LoadScaleBin(TVKRecipesSV3PH &rec);
 // without reading it. A missing, empty, cut or short table is refused as LoadScaleBin refuses it,
 // with the same message, and false; the load at first use then is not tried.
 bool CheckScaleBin(TVKRecipesSV3PH &rec);
-// Writes records 0 .. MaxNumPar + wExtend (growing Params first, see ExtendRecipe). An empty
-// NumPar becomes the three-digit parameter number. The old file stays until the new one is
-// complete; a failure is shown in red and gives false.
+// Writes records 0 .. MaxNumPar + wExtend (growing Params first as ExtendRecipe does, without its
+// message: the caller tells the extension once it is saved). An empty NumPar becomes the
+// three-digit parameter number. The old file stays until the new one is complete; a failure is
+// shown in red and gives false.
 bool SaveScaleBin(TVKRecipesSV3PH &rec, uint16_t wExtend = 0);
 // Grows Params to MaxNumPar + 1 + wExtend entries (MaxNumPar itself stays) and says
 // "extended in memory to <MaxNumPar + wExtend>" in navy. Nothing when wExtend is 0.
@@ -38,7 +39,8 @@ void ExtendRecipe(TVKRecipesSV3PH &rec, uint16_t wExtend);
 bool VKInportScale(TVKRecipesSV3PH &rec);
 bool VKInportScale(TVKRecipesSV3PH &rec, const QString &iniPath);
 // Writes parameters 0 .. MaxNumPar in the format VKInportScale reads (stored limits, Enab
-// included), so exporting and importing again changes nothing.
+// included), so exporting and importing again changes nothing. A table SaveScaleBin would refuse
+// (a default outside its limits ...) is refused here too, in red, and nothing is written.
 bool VKExportScale(const TVKRecipesSV3PH &rec, const QString &iniPath);
 
 // Hooks the table loader and the VK47/VK64 built-in sets into the recipes' VKLoadDefault.

@@ -145,6 +145,13 @@ bool writeNewFile(const QString &path, const Entries &e, QString *error)
         text += kv.first + QLatin1Char('=') + v + QStringLiteral("\r\n");
     }
     const QByteArray bytes = text.toUtf8();
+    // A file over the limit would never open again.
+    if (bytes.size() > IniFile::MaxFileSize) {
+        *error = QStringLiteral("not written, it would be %1 bytes, larger than any recipe file (at most %2)")
+                     .arg(bytes.size())
+                     .arg(IniFile::MaxFileSize);
+        return false;
+    }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         *error = f.errorString();
@@ -161,6 +168,10 @@ bool saveKeys(TVKRecipes &rec, const QString &fileName, const std::function<void
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return VKReportFileError(path, QStringLiteral("not a file"));
+    // A file the user made read-only stays as it is, whoever runs the program (the replacing
+    // rename would pass for the administrator).
+    if (info.exists() && !(info.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
+        return VKReportFileError(path, QStringLiteral("the file is read-only"));
     const QString name = baseName(path);
     Entries e;
     fill(e, name);

@@ -612,7 +612,10 @@ bool TVKEditScale::SaveBinAndExtend()
         return false;
     m_saveExtend = false;
     emit actionsChanged();
-    VKShowMsg(QStringLiteral("extended to ") + QString::number(t->MaxNumPar + 10), VKclInfo, VKbtOk);
+    // Said once the file holds the extension: a failed save has told its own fault instead.
+    VKShowMsg(QStringLiteral("extended to ") + QString::number(t->MaxNumPar + 10) + QStringLiteral("<br>") +
+                  LNG_GetString(QStringLiteral("MSG"), QStringLiteral("SCL_Table_Saved")),
+              VKclInfo, VKbtOk);
     return true;
 }
 

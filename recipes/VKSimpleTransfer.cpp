@@ -496,7 +496,7 @@ void TVKSimpleTransfer::end()
         // The unit's values are not in the recipe's file (if it has one) until the user saves them.
         m_rec->VKChange(true);
         if (m_endMessage)
-            VKShowMsg(msg(m_op == Op::Read47 ? "REC_Uploaded" : "REC_Saved"), VKclInfo, VKbtOk);
+            VKShowMsg(msg("REC_Uploaded"), VKclInfo, VKbtOk);
         if (g_uploaded)
             g_uploaded(*m_rec);
         break;

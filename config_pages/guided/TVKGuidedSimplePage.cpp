@@ -155,7 +155,7 @@ void TVKGuidedSimplePage::New()
         VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_OverWrite")), VKclAlarm, VKbtYesNo) !=
             VKResYes)
         return;
-    if (!VKSaveBeforeNew(rec, [&] { VKSimplePageHost().actSave(rec); }))
+    if (!VKSaveBeforeReplace(rec))
         return;
     rec.VKLoadDefault();
     VKInitTree();
@@ -178,6 +178,9 @@ void TVKGuidedSimplePage::Close()
     activate();
     NascondiPannelli();
     VKSimplePageHost().actClose(*m_rec);
+    // Cancelled, or the asked-for save did not happen: the recipe is still on the page.
+    if (m_rec->MenuType == 2)
+        return;
     m_note.clear();
     m_name.clear();
     VKClearSummary();
@@ -203,6 +206,9 @@ void TVKGuidedSimplePage::SaveAs()
 void TVKGuidedSimplePage::Upload()
 {
     activate();
+    // The unit's values replace the recipe's: edits not on disk are offered for saving first.
+    if (!VKSaveBeforeReplace(*m_rec))
+        return;
     const TVKSimplePageHost &h = VKSimplePageHost();
     if (!m_model->keepUploadDialog)
         NascondiPannelli();

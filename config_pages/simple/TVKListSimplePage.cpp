@@ -155,6 +155,10 @@ QString TVKListSimplePage::Summary() const
 void TVKListSimplePage::VKSetName(const QString &name)
 {
     m_name = QStringLiteral("Name: ") + name;
+    // The summary shown under the name is headed by the recipe's name too: both follow a save
+    // under another name.
+    if (!m_summary.isEmpty())
+        VKPrintSummary();
     changed();
 }
 
@@ -189,7 +193,7 @@ void TVKListSimplePage::New()
         VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_OverWrite")), VKclAlarm, VKbtYesNo) !=
             VKResYes)
         return;
-    if (!VKSaveBeforeNew(rec, [&] { h.actSave(rec); }))
+    if (!VKSaveBeforeReplace(rec))
         return;
 
     VKInitEmpityTree();
@@ -228,8 +232,9 @@ void TVKListSimplePage::Close()
 {
     activate();
     VKSimplePageHost().actClose(*m_rec);
-    // A close whose asked-for save did not happen left the recipe loaded: the page shows it still.
-    if (m_rec->MenuType == 2 && m_rec->Change)
+    // A close cancelled, or whose asked-for save did not happen, left the recipe loaded: the page
+    // shows it still.
+    if (m_rec->MenuType == 2)
         return;
     m_note.clear();
     m_name.clear();
@@ -242,8 +247,7 @@ void TVKListSimplePage::Save()
     if (VKRefusedWithoutScaleTable(m_rec))
         return;
     VKSimplePageHost().actSave(*m_rec);
-    m_name = QStringLiteral("Name: ") + m_rec->Name;
-    changed();
+    VKSetName(m_rec->Name);
 }
 
 void TVKListSimplePage::SaveAs()
@@ -252,14 +256,16 @@ void TVKListSimplePage::SaveAs()
     if (VKRefusedWithoutScaleTable(m_rec))
         return;
     VKSimplePageHost().actSaveAs(*m_rec);
-    m_name = QStringLiteral("Name: ") + m_rec->Name;
-    changed();
+    VKSetName(m_rec->Name);
 }
 
 void TVKListSimplePage::Upload()
 {
     activate();
     if (VKRefusedWithoutScaleTable(m_rec))
+        return;
+    // The unit's values replace the recipe's: edits not on disk are offered for saving first.
+    if (!VKSaveBeforeReplace(*m_rec))
         return;
     const TVKSimplePageHost &h = VKSimplePageHost();
     // No polling thread may talk to the unit while the transfer runs.

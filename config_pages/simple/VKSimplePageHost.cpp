@@ -76,14 +76,20 @@ void hideList(TVKRecipes &rec)
 
 void VKSetSimplePageHost(const TVKSimplePageHost &host) { hostSlot() = withDefaults(host); }
 
-bool VKSaveBeforeNew(TVKRecipes &rec, const std::function<void()> &save)
+bool VKSaveBeforeReplace(TVKRecipes &rec, const std::function<void()> &save)
 {
     if (!rec.HasUnsavedEdits())
         return true;
     const QString question = LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_Save"));
-    if (VKShowMsg(question, VKclInfo, VKbtYesNo) != VKResYes)
+    const int answer = VKShowMsg(question, VKclInfo, VKbtYesNoCancel);
+    if (answer == VKResCancel)
+        return false;
+    if (answer != VKResYes)
         return true;
-    save();
+    if (save)
+        save();
+    else
+        VKSimplePageHost().actSave(rec);
     return !rec.Change;
 }
 
@@ -108,6 +114,9 @@ namespace VKSimplePageDefaults {
 void actOpen(TVKRecipes &rec)
 {
     if (VKActiveRecipe.isEmpty())
+        return;
+    // The file read replaces every value: edits not on disk are offered for saving first.
+    if (!VKSaveBeforeReplace(rec))
         return;
     const QString fileName = VKAskRecipeOpenFile(VKRecipeOpenTitle(rec), QApplication::activeWindow());
     if (fileName.isEmpty()) {
@@ -185,19 +194,22 @@ void actSaveAs(TVKRecipes &rec)
 void actClose(TVKRecipes &rec)
 {
     const TVKSimplePageHost &h = VKSimplePageHost();
-    if (rec.Change &&
-        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_Save")), VKclInfo, VKbtYesNo) ==
-            VKResYes) {
-        h.actSave(rec);
-        // The user wanted the edits kept: a save that did not happen closes nothing.
-        if (rec.Change)
-            return;
-    }
+    const bool unsaved = rec.HasUnsavedEdits();
+    // The user wanted the edits kept: a save that did not happen (or Cancel) closes nothing.
+    if (!VKSaveBeforeReplace(rec))
+        return;
+    // Still changed after the question: the user declined to save. The closed recipe forgets
+    // those edits, so that no later Save, Ctrl+S or exit writes what the user turned down: it
+    // goes back to the untouched default every recipe starts as.
+    if (unsaved && rec.Change)
+        rec.VKLoadDefault();
     if (IVKSimpleMainPage *page = VKSimpleMainOf(&rec)) {
         page->VKInitEmpityTree();
         if (VKIsVKFamily(&rec))
             page->VKClearSummary();
     }
+    // Off its page, whether or not a page exists to say so.
+    rec.MenuType = 1;
     if (TVKRecipesSV3PH *sv = tableDriven(rec))
         if (QWidget *l = h.listForm(*sv))
             h.listClose(l);

@@ -72,10 +72,13 @@ struct TVKSimplePageHost
 void VKSetSimplePageHost(const TVKSimplePageHost &host);
 const TVKSimplePageHost &VKSimplePageHost();
 
-// Before New replaces rec: when it holds unsaved edits (saved before or never), asks
-// "REC_Ask_Save" and on Yes runs save. False when the edits were to be kept and are still not
-// saved (no file chosen, a failed write): New stops there and drops nothing.
-bool VKSaveBeforeNew(TVKRecipes &rec, const std::function<void()> &save);
+// Before a command replaces rec in memory (New, Open, Upload) or takes it off its page (Close):
+// when it holds unsaved edits (saved before or never), asks "REC_Ask_Save" with Yes, No and
+// Cancel. Yes runs save (the host's Save when none is given). True when the command may go on:
+// nothing to save, No, or Yes and the edits are now on disk. False on Cancel and when the edits
+// were to be kept and are still not saved (no file chosen, a failed write, already told): the
+// command stops there and drops nothing.
+bool VKSaveBeforeReplace(TVKRecipes &rec, const std::function<void()> &save = {});
 
 // Titles of the recipe file dialogs: "<FileOpen> <what>", where what is the Simple page's menu
 // title for the VK47 and VK64 and the display name for the other models; the VK47 and VK64 run

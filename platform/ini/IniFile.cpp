@@ -415,6 +415,14 @@ bool IniFile::saveLocked()
     QByteArray bytes = m_latin1 ? out.toLatin1() : out.toUtf8();
     if (m_bom)
         bytes.prepend("\xEF\xBB\xBF");
+    // A file over the limit would never be read again: the old one stays.
+    if (bytes.size() > MaxFileSize) {
+        m_error = QStringLiteral("%1: not written, it would be %2 bytes, larger than the %3 bytes a file of this kind may have")
+                      .arg(m_fileName)
+                      .arg(bytes.size())
+                      .arg(MaxFileSize);
+        return false;
+    }
     QSaveFile f(m_fileName);
     if (!f.open(QIODevice::WriteOnly)) {
         m_error = f.errorString();

@@ -3,6 +3,8 @@
 #include "NUXFormAbout.h"
 #include "TFormVK47SimpleMain.h"
 #include "ScaleRecipe.h"
+#include "IniFile.h"
+#include "TVKRecipeFile.h"
 #include "TVKConfigurator.h"
 #include "TVKRecipes.h"
 #include "TVKSerPortMBus.h"
@@ -239,7 +241,8 @@ TEST_F(CommandsTest, CloseAsksOnlyWhenChangedAndSavesOnYes)
         EXPECT_TRUE(requests.isEmpty());
         EXPECT_FALSE(cmds->actClose->isEnabled());
 
-        // Changed, answer No: asked, nothing written.
+        // Changed on its page, answer No: asked, nothing written, the edits forgotten.
+        rec->MenuType = 2;
         rec->VKChange(true);
         answerYesNo = VKResNo;
         answerFile = file;
@@ -247,8 +250,11 @@ TEST_F(CommandsTest, CloseAsksOnlyWhenChangedAndSavesOnYes)
         cmds->actCloseExecute();
         EXPECT_TRUE(asked("REC_Ask_Save"));
         EXPECT_FALSE(QFile::exists(file));
+        EXPECT_FALSE(rec->HasUnsavedEdits());
 
         // Changed, answer Yes: the default recipe goes through Save As into the chosen file.
+        rec->MenuType = 2;
+        rec->VKChange(true);
         answerYesNo = VKResYes;
         messages.clear();
         cmds->actCloseExecute();
@@ -364,7 +370,10 @@ TEST_P(OpenRefusedTest, TheMainWindowAndTheGuidedPageRefuseAlike)
             page.ClickItem(TVKGuidedSimplePage::PLOpen);
         ASSERT_EQ(requests.size(), 1);
         EXPECT_EQ(requests[0].caption, VKMainCommands::OpenTitle(*vk));
-        ASSERT_EQ(messages.size(), 1);
+        // The changed recipe is offered for saving first (answered No), then the file is refused.
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_EQ(messages[0].kind, VKbtYesNoCancel);
+        messages.removeFirst();
         const VKMsgShown &m = messages[0];
         if (c.msgKey)
             EXPECT_TRUE(m.text.startsWith(LNG_GetString(QStringLiteral("MSG"), QString::fromLatin1(c.msgKey))))
@@ -553,3 +562,322 @@ TEST(AboutBox, VersionTitleAndSevenCustomerLines)
 }
 
 } // namespace
+
+// ---- commands that replace a changed recipe --------------------------------------------------
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The soft start a VK47 recipe file holds ("" when the file or key is missing).
+QString savedSoftStart(const QString &path)
+{
+    return IniFile(path).readString(QStringLiteral("RECIPE"), QStringLiteral("SoftStart"));
+}
+
+// What every other recipe holds is no business of these tests: nothing of it is to be saved.
+void settleOtherRecipes(const TVKRecipes *keep)
+{
+    for (TVKRecipes *r : VKConfigurator->PRecipes)
+        if (r != keep)
+            r->VKChange(false);
+    for (TVKRecipes *r : {static_cast<TVKRecipes *>(VKRecipeVK47), static_cast<TVKRecipes *>(VKRecipeVK64)})
+        if (r && r != keep)
+            r->VKChange(false);
+}
+
+struct ReplaceCase
+{
+    const char *command;   // New, Open, Upload, Close, Exit
+    int answer;            // to "Save the changes?"
+};
+
+class ReplaceEditsTest : public CommandsTest, public ::testing::WithParamInterface<ReplaceCase>
+{
+};
+
+} // namespace
+
+// A VK47 recipe saved with soft start 20, edited to 30 on its page; the other file holds 40, the
+// unit 50. Every command that replaces it asks "Save the changes?" once: Cancel stops the command
+// and keeps the edit; No leaves the file byte for byte and the command goes on (Close forgets the
+// edit, so the exit asks nothing about it); Yes writes 30 into the file, then the command goes on.
+TEST_P(ReplaceEditsTest, ChangedRecipeIsAskedAboutAndEachAnswerHolds)
+{
+    const ReplaceCase c = GetParam();
+    const QString command = QString::fromLatin1(c.command);
+    const TVKSimplePageHost savedHost = VKSimplePageHost();
+    TVKSimplePageHost host = savedHost;
+    host.setAllOffline = [] {};
+    VKSetSimplePageHost(host);
+    VKPutIniBool("Dev1", "AutoBaud", true);
+    SimUnit unit("VK47");
+    ASSERT_TRUE(VKUnit(unit.model).apply("VK47"));
+    PortaSeriale->SetMasterFactory(unit.loopbackFactory());
+    VKSimpleTransfer().SetDelay([](int, bool) {});
+    unit.model.setReg(125, 0x3200 | (unit.model.reg(125) & 0xFF));   // soft start 50
+
+    auto *vk = static_cast<TVKRecipesVK47 *>(activate("VK47"));
+    ASSERT_TRUE(vk);
+    TFormVK47SimpleMain page(vk);
+    const QString tag = command + QString::number(c.answer);
+    const QString other = dir->filePath(QStringLiteral("other_%1.rec").arg(tag));
+    const QString file = dir->filePath(QStringLiteral("replace_%1.rec").arg(tag));
+    vk->SoftStart->RecBinVal = 40;
+    ASSERT_TRUE(VKRecipeSave(*vk, other));
+    vk->SoftStart->RecBinVal = 20;
+    ASSERT_TRUE(VKRecipeSave(*vk, file));
+    vk->VKChange(false);
+    page.Page.VKInitTree();
+    ASSERT_EQ(vk->MenuType, 2);
+    vk->SoftStart->RecBinVal = 30;
+    vk->VKChange(true);
+    settleOtherRecipes(vk);
+    const QByteArray before = fileBytes(file);
+    ASSERT_EQ(savedSoftStart(file), "20");
+
+    TVKMsg::setResponder([&](const VKMsgShown &m) {
+        messages << m;
+        if (m.kind == VKbtOk)
+            return VKResOk;
+        return m.kind == VKbtYesNoCancel ? c.answer : VKResYes;   // New's "replace the loaded one?"
+    });
+    answerFile = other;
+    messages.clear();
+    requests.clear();
+    const size_t unitBefore = unit.requests();
+    bool exitGoesOn = false;
+    if (command == "New")
+        page.ClickItem(TVKGuidedSimplePage::PLNew);
+    else if (command == "Open")
+        cmds->actOpenExecute();
+    else if (command == "Upload")
+        cmds->actUpLoadExecute();
+    else if (command == "Close")
+        cmds->actCloseExecute();
+    else
+        exitGoesOn = VKMainCommands::AskSaveUnsavedEdits();
+
+    int asked = 0;
+    for (const VKMsgShown &m : messages)
+        if (m.kind == VKbtYesNoCancel && m.text.startsWith(LNG_GetString("MSG", "REC_Ask_Save")))
+            ++asked;
+    EXPECT_EQ(asked, 1);
+    for (const VKMsgShown &m : messages)   // no failure told (New's own question is red)
+        if (m.kind == VKbtOk)
+            EXPECT_NE(m.colour, VKclAlarm) << m.text.toStdString();
+
+    // On disk.
+    if (c.answer == VKResYes)
+        EXPECT_EQ(savedSoftStart(file), "30");
+    else
+        EXPECT_EQ(fileBytes(file), before);
+
+    // In memory.
+    if (c.answer == VKResCancel) {
+        EXPECT_EQ(vk->SoftStart->RecBinVal, 30);
+        EXPECT_TRUE(vk->Change);
+        EXPECT_EQ(vk->MenuType, 2);
+        EXPECT_EQ(vk->FileName, file);
+        EXPECT_TRUE(requests.isEmpty());          // no file asked for
+        EXPECT_EQ(unit.requests(), unitBefore);   // nothing read from the unit
+        EXPECT_FALSE(exitGoesOn);
+    } else if (command == "New") {
+        EXPECT_EQ(vk->Name, "DefaultRecipe");
+        EXPECT_EQ(vk->SoftStart->RecBinVal, 2);   // the built-in default
+    } else if (command == "Open") {
+        EXPECT_EQ(vk->SoftStart->RecBinVal, 40);
+        EXPECT_EQ(vk->FileName, other);
+        EXPECT_FALSE(vk->Change);
+    } else if (command == "Upload") {
+        EXPECT_GT(unit.requests(), unitBefore);
+        EXPECT_EQ(vk->SoftStart->RecBinVal, 50);
+        EXPECT_TRUE(vk->Change);   // what the unit holds is in no file yet
+    } else if (command == "Close") {
+        EXPECT_EQ(vk->MenuType, 1);
+        EXPECT_FALSE(vk->HasUnsavedEdits());
+        if (c.answer == VKResNo)
+            EXPECT_NE(vk->SoftStart->RecBinVal, 30);   // forgotten, not kept for a later save
+        // The exit that follows asks nothing about it; a Save after the close writes no 30.
+        messages.clear();
+        EXPECT_TRUE(VKMainCommands::AskSaveUnsavedEdits());
+        EXPECT_TRUE(messages.isEmpty()) << messages.value(0).text.toStdString();
+        answerFile = dir->filePath(QStringLiteral("after_close_%1.rec").arg(tag));
+        cmds->actSaveExecute();
+        if (c.answer == VKResNo) {
+            EXPECT_EQ(fileBytes(file), before);
+            EXPECT_NE(savedSoftStart(answerFile), "30");
+        }
+    } else {
+        EXPECT_TRUE(exitGoesOn);
+    }
+
+    VKSimpleTransfer().SetDelay(nullptr);
+    PortaSeriale->SetMasterFactory(nullptr);
+    PortaSeriale->Disconnect();
+    VKSetSimplePageHost(savedHost);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandsAndAnswers, ReplaceEditsTest,
+    ::testing::Values(ReplaceCase{"New", VKResYes}, ReplaceCase{"New", VKResNo}, ReplaceCase{"New", VKResCancel},
+                      ReplaceCase{"Open", VKResYes}, ReplaceCase{"Open", VKResNo}, ReplaceCase{"Open", VKResCancel},
+                      ReplaceCase{"Upload", VKResYes}, ReplaceCase{"Upload", VKResNo},
+                      ReplaceCase{"Upload", VKResCancel}, ReplaceCase{"Close", VKResYes},
+                      ReplaceCase{"Close", VKResNo}, ReplaceCase{"Close", VKResCancel},
+                      ReplaceCase{"Exit", VKResYes}, ReplaceCase{"Exit", VKResNo}, ReplaceCase{"Exit", VKResCancel}),
+    [](const ::testing::TestParamInfo<ReplaceCase> &i) {
+        const char *a = i.param.answer == VKResYes ? "Yes" : i.param.answer == VKResNo ? "No" : "Cancel";
+        return std::string(i.param.command) + a;
+    });
+
+// ---- a save that fails -----------------------------------------------------------------------
+
+namespace {
+
+// Ways a write fails that the administrator meets too (the tests run as root).
+enum class WriteFault { FolderGone, TargetIsFolder, OverSizeLimit, ReadOnly };
+
+struct FailedSaveCase
+{
+    const char *name;
+    WriteFault fault;
+    bool existing;   // over a file saved before, or a new recipe's first file
+};
+
+class FailedSaveTest : public CommandsTest, public ::testing::WithParamInterface<FailedSaveCase>
+{
+};
+
+} // namespace
+
+// A changed VK47 recipe whose file cannot be written. Save, Save As, and Close, New, Open, Upload
+// and exit answered Yes to "Save the changes?": each says so in red naming the file, never
+// "Recipe saved"; the recipe keeps its edit, name and changed mark; the file stays as it was;
+// the command that needed the save stops there.
+TEST_P(FailedSaveTest, SaysSoKeepsTheEditAndStopsTheCommand)
+{
+    const FailedSaveCase c = GetParam();
+    auto *vk = static_cast<TVKRecipesVK47 *>(activate("VK47"));
+    ASSERT_TRUE(vk);
+    TFormVK47SimpleMain page(vk);
+    const QString folder = dir->filePath(QStringLiteral("fail_%1").arg(QString::fromLatin1(c.name)));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/r.rec");
+    if (c.existing) {
+        vk->SoftStart->RecBinVal = 20;
+        ASSERT_TRUE(VKRecipeSave(*vk, path));
+        vk->VKChange(false);
+    }
+    page.Page.VKInitTree();
+    vk->SoftStart->RecBinVal = 30;
+    vk->VKChange(true);
+    settleOtherRecipes(vk);
+    const QString name = vk->Name;
+    const QString fileName = vk->FileName;
+
+    // The obstacle.
+    QString named = path;   // what the red message names
+    switch (c.fault) {
+    case WriteFault::FolderGone:
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        {
+            QFile blocker(folder);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            blocker.write("not a folder");
+        }
+        break;
+    case WriteFault::TargetIsFolder:
+        QFile::remove(path);
+        ASSERT_TRUE(QDir().mkpath(path));
+        break;
+    case WriteFault::OverSizeLimit:
+        vk->Notes = QString(int(IniFile::MaxFileSize) + 1, QLatin1Char('n'));
+        break;
+    case WriteFault::ReadOnly:
+        ASSERT_TRUE(QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        break;
+    }
+    const QByteArray before = fileBytes(c.fault == WriteFault::FolderGone ? folder : path);
+    const bool wasFolder = QFileInfo(path).isDir();
+
+    TVKMsg::setResponder([&](const VKMsgShown &m) {
+        messages << m;
+        return m.kind == VKbtOk ? VKResOk : VKResYes;
+    });
+    answerFile = path;
+    SimUnit unit("VK47");
+    ASSERT_TRUE(VKUnit(unit.model).apply("VK47"));
+    PortaSeriale->SetMasterFactory(unit.loopbackFactory());
+    const TVKSimplePageHost savedHost = VKSimplePageHost();
+    TVKSimplePageHost host = savedHost;
+    host.setAllOffline = [] {};
+    VKSetSimplePageHost(host);
+
+    const char *commands[] = {"Save", "SaveAs", "Close", "New", "Open", "Upload", "Exit"};
+    for (const char *command : commands) {
+        SCOPED_TRACE(command);
+        const QString cmd = QString::fromLatin1(command);
+        messages.clear();
+        requests.clear();
+        const size_t unitBefore = unit.requests();
+        bool goesOn = true;
+        if (cmd == "Save")
+            cmds->actSaveExecute();
+        else if (cmd == "SaveAs")
+            cmds->actSaveAsExecute();
+        else if (cmd == "Close")
+            cmds->actCloseExecute();
+        else if (cmd == "New")
+            page.ClickItem(TVKGuidedSimplePage::PLNew);
+        else if (cmd == "Open")
+            cmds->actOpenExecute();
+        else if (cmd == "Upload")
+            cmds->actUpLoadExecute();
+        else
+            goesOn = VKMainCommands::AskSaveUnsavedEdits();
+
+        int red = 0;
+        for (const VKMsgShown &m : messages) {
+            EXPECT_NE(m.text, LNG_GetString("MSG", "REC_Saved"));
+            if (m.colour == VKclAlarm && m.text.contains(named.toHtmlEscaped()))
+                ++red;
+        }
+        EXPECT_EQ(red, 1) << (messages.isEmpty() ? "" : messages.last().text.left(300).toStdString());
+        EXPECT_TRUE(vk->Change);
+        EXPECT_EQ(vk->SoftStart->RecBinVal, 30);
+        EXPECT_EQ(vk->Name, name);
+        EXPECT_EQ(vk->FileName, fileName);
+        EXPECT_EQ(vk->MenuType, 2);   // still on its page: Close and New stopped
+        if (cmd == "Exit")
+            EXPECT_FALSE(goesOn);
+        EXPECT_EQ(unit.requests(), unitBefore);
+        // Open asks for no file to read once the save it needed failed.
+        for (const VKFileRequest &r : requests)
+            EXPECT_EQ(r.mode, VKFileRequest::Save);
+        EXPECT_EQ(fileBytes(c.fault == WriteFault::FolderGone ? folder : path), before);
+        EXPECT_EQ(QFileInfo(path).isDir(), wasFolder);
+    }
+    if (c.fault == WriteFault::ReadOnly)
+        EXPECT_FALSE(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
+
+    PortaSeriale->SetMasterFactory(nullptr);
+    PortaSeriale->Disconnect();
+    VKSetSimplePageHost(savedHost);
+    vk->Notes.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailedSaveTest,
+    ::testing::Values(FailedSaveCase{"ExistingFolderGone", WriteFault::FolderGone, true},
+                      FailedSaveCase{"NewFolderGone", WriteFault::FolderGone, false},
+                      FailedSaveCase{"ExistingTargetIsFolder", WriteFault::TargetIsFolder, true},
+                      FailedSaveCase{"NewTargetIsFolder", WriteFault::TargetIsFolder, false},
+                      FailedSaveCase{"ExistingOverSizeLimit", WriteFault::OverSizeLimit, true},
+                      FailedSaveCase{"NewOverSizeLimit", WriteFault::OverSizeLimit, false},
+                      FailedSaveCase{"ExistingReadOnly", WriteFault::ReadOnly, true}),
+    [](const ::testing::TestParamInfo<FailedSaveCase> &i) { return std::string(i.param.name); });

@@ -98,13 +98,13 @@ struct FileCase {
     bool profinet, profibus, tcp;
 };
 
-TEST_F(GatrelTest, ReadsEveryKeyWithCommentsDefaultsClampAndBusType)
+TEST_F(GatrelTest, ReadsEveryKeyWithCommentsDefaultsAndBusType)
 {
     const FileCase cases[] = {
         {"comment", kModule, 5, "192.168.1.20", false, true, true},
         {"profinet LF", "[ETH]\nIP_ADDR=10.0.0.9\n[PROFIBUS]\nFBADDR=7\n[FIELDB]\nTYPE=21\n", 7, "10.0.0.9", true, false, true},
-        {"none", "[FIELDB]\nTYPE=0 #none\n[PROFIBUS]\nFBADDR=2000\n", 1000, "Unkow", false, false, true},
-        {"below", "[PROFIBUS]\nFBADDR=-4\n[FIELDB]\nTYPE=7\n", 0, "Unkow", false, false, false},
+        {"none", "[FIELDB]\nTYPE=0 #none\n[PROFIBUS]\nFBADDR=1000\n", 1000, "Unkow", false, false, true},
+        {"lowest", "[PROFIBUS]\nFBADDR=0\n[FIELDB]\nTYPE=7\n", 0, "Unkow", false, false, false},
     };
     for (const FileCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,13 +139,18 @@ TEST_F(GatrelTest, DescriptionIsEscapedAndAnUnknownTypeKeepsTheEntriesShown)
     EXPECT_EQ(p->pnlDescription->text(), QStringLiteral("Description: x<BR>Ver: Unkow"));
 }
 
-TEST_F(GatrelTest, ANonIntegerNumberIsReportedAndChangesNothing)
+// A number that is none, or a Profibus address outside 0..1000 (refused with the range message,
+// never shown cut to the range and saved back so).
+TEST_F(GatrelTest, ANonIntegerNumberOrAnAddressOutOfRangeIsReportedAndChangesNothing)
 {
     TFormGatrel *p = page();
     const QString good = write(QStringLiteral("good.ini"), kModule);
     ASSERT_TRUE(p->OpenFile(good));
     for (const QByteArray &bad : {QByteArray("[PROFIBUS]\nFBADDR=abc # x\n[ETH]\nIP_ADDR=1.1.1.1\n"),
-                                  QByteArray("[ETH]\nIP_ADDR=1.1.1.1\n[FIELDB]\nTYPE=1a\n")}) {
+                                  QByteArray("[ETH]\nIP_ADDR=1.1.1.1\n[FIELDB]\nTYPE=1a\n"),
+                                  QByteArray("[FIELDB]\nTYPE=0 #none\n[PROFIBUS]\nFBADDR=2000\n"),
+                                  QByteArray("[PROFIBUS]\nFBADDR=-4\n[FIELDB]\nTYPE=7\n")}) {
+        SCOPED_TRACE(bad.constData());
         messages.clear();
         const QString path = write(QStringLiteral("bad.ini"), bad);
         EXPECT_FALSE(p->OpenFile(path));
@@ -153,9 +158,48 @@ TEST_F(GatrelTest, ANonIntegerNumberIsReportedAndChangesNothing)
         EXPECT_EQ(messages[0].colour, VKclAlarm);
         EXPECT_TRUE(messages[0].text.contains(path));
         EXPECT_TRUE(messages[0].text.contains(bad.contains("FBADDR") ? "FBADDR" : "TYPE"));
+        if (bad.contains("FBADDR=2000") || bad.contains("FBADDR=-4"))
+            EXPECT_TRUE(messages[0].text.contains("Value out of range; allowed: 0 .. 1000")) << messages[0].text.toStdString();
         EXPECT_EQ(p->EditAddress->text(), QStringLiteral("192.168.1.20"));
+        EXPECT_EQ(p->SEProfibusAddress->value(), 5);
         EXPECT_EQ(p->Conf().FileName(), good);
     }
+}
+
+// A typed Profibus address outside 0..1000 is refused with the range message when committed, and
+// by Save: the address before stays, the file is not written.
+TEST_F(GatrelTest, ATypedAddressOutOfRangeIsRefusedNotClamped)
+{
+    TFormGatrel *p = page();
+    const QByteArray module = "[INFO]\r\nDesc=Gateway\r\n[ETH]\r\nIP_ADDR=192.168.1.20\r\nNETMASK=255.255.255.0\r\n"
+                              "GATEWAY=192.168.1.1\r\n[PROFIBUS]\r\nFBADDR=5\r\n[FIELDB]\r\nTYPE=19\r\n";
+    const QString path = write(QStringLiteral("typed.ini"), module);
+    ASSERT_TRUE(p->OpenFile(path));
+    for (int typed : {1001, 1500, -1}) {
+        SCOPED_TRACE(typed);
+        // Typed and left.
+        messages.clear();
+        p->SEProfibusAddress->setValue(typed);
+        EXPECT_EQ(p->SEProfibusAddress->value(), typed);   // the box does not cut it
+        emit p->SEProfibusAddress->editingFinished();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].colour, VKclAlarm);
+        EXPECT_EQ(messages[0].text, "Value out of range; allowed: 0 .. 1000");
+        EXPECT_EQ(p->SEProfibusAddress->value(), 5);
+        // Typed and saved at once.
+        messages.clear();
+        p->SEProfibusAddress->setValue(typed);
+        p->SaveConf();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].text, "Value out of range; allowed: 0 .. 1000");
+        EXPECT_EQ(p->SEProfibusAddress->value(), 5);
+        EXPECT_EQ(read(path), module);
+    }
+    // Inside the range it is taken and saved as typed.
+    p->SEProfibusAddress->setValue(1000);
+    emit p->SEProfibusAddress->editingFinished();
+    p->SaveConf();
+    EXPECT_TRUE(read(path).contains("FBADDR=1000\r\n")) << read(path).constData();
 }
 
 // Files that are no module settings are refused whole: a red message naming the file and the

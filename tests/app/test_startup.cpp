@@ -423,6 +423,31 @@ TEST_F(StartupTest, LanguageTableCopiesLeftByAKilledSaveAreRemovedAtStart)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// A settings file larger than any settings file may be is not read: the user hears of it once,
+// in red, with the file, its size and the limit, not once for every table the missing revisions
+// leave unfound; the file is never written.
+TEST_F(StartupTest, ASettingsFileOverTheSizeLimitIsToldOnceWithItsSizeAndTheLimit)
+{
+    QFile def(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini.default"));
+    ASSERT_TRUE(def.open(QIODevice::ReadOnly));
+    const qint64 limit = 16 * 1024 * 1024;
+    QByteArray text = def.readAll() + "\n;";
+    text += QByteArray(limit + 1 - text.size() - 1, 'x') + "\n";
+    ASSERT_EQ(text.size(), limit + 1);
+    writeIni(text);
+    TFormMain *m = VKStartApplication(options());
+    ASSERT_NE(m, nullptr);
+    const QList<VKMsgShown> held = VKHeldMessages();
+    ASSERT_EQ(held.size(), 1) << held.value(0).text.toStdString() << " | " << held.value(1).text.toStdString();
+    EXPECT_EQ(held[0].colour, VKclAlarm);
+    EXPECT_EQ(held[0].text, "The settings file <b>" + ini() + "</b> is 16777217 bytes: larger than the 16777216 bytes "
+                            "it may have. It was not read.");
+    m->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return VKHeldMessages().isEmpty(); }));
+    EXPECT_EQ(QFileInfo(ini()).size(), limit + 1);
+}
+
 // A model whose tables are missing: the message box itself comes up on screen after the main
 // window, once per missing table, and nothing is only printed.
 TEST_F(StartupTest, MissingTablesAreShownInTheBoxOnceTheWindowIsUp)

@@ -291,6 +291,48 @@ TEST(LngFile, SaveKeepsTheTablesPermissions)
     EXPECT_EQ(QFileInfo(file).permissions(), own);
 }
 
+// A table made read-only (no write permission for anyone) is not replaced by its save, even for
+// the administrator the tests run as, whom the system would let write it; the save says so, and
+// the table is as it was, permissions included. Its copy name blocked by a folder fails the same way.
+TEST(LngFile, AReadOnlyTableIsNotReplacedBySave)
+{
+    ProgramFolder folder;
+    MessageCatcher messages;
+    TLNGLang2System t("T");
+    t.ProgramFolder = folder.path();
+    t.SetRows({row("A", "B", "txt", 0, "x")});
+    ASSERT_TRUE(t.Save());
+    const QString file = folder.path() + "doc/LNG_T.lng";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(file, readOnly));
+    t.SetRows({row("A", "B", "txt", 0, "y")});
+    messages.shown.clear();
+    EXPECT_FALSE(t.Save());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].colour, VKclAlarm);
+    EXPECT_TRUE(messages.shown[0].text.contains("read-only")) << messages.shown[0].text.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    f.close();
+    // The bits of the file itself (the "user" ones say what the one running may do).
+    const QFile::Permissions mine = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    EXPECT_EQ(QFileInfo(file).permissions() & ~mine, readOnly & ~mine);
+
+    // Writable again, but the copy's name taken by a folder: not saved, the table as it was.
+    ASSERT_TRUE(QFile::setPermissions(file, readOnly | QFile::WriteOwner | QFile::WriteUser));
+    ASSERT_TRUE(QDir().mkpath(TLNGLang2System::SaveCopyName(file)));
+    messages.shown.clear();
+    EXPECT_FALSE(t.Save());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].colour, VKclAlarm);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
 // A save writes the table whole to a copy beside it and renames the copy over it, so a kill leaves
 // either table whole; a copy a kill left behind is known by its name and removed, and nothing
 // else in the folder is.

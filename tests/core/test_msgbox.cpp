@@ -128,6 +128,30 @@ TEST(MessageBox, AMessageRaisedWhileAQuestionIsOpenLeavesItToTheUser)
     }
 }
 
+// Two notices raised while a question waits (a red failure first, then a navy notice): after the
+// answer each is shown, in the order raised, the second once the first is closed.
+TEST(MessageBox, NoticesRaisedWhileAQuestionIsOpenAreEachShownInOrder)
+{
+    TVKMsg box;
+    whenShown(box, [&] {
+        box.VKShow(QStringLiteral("Save failed"), VKclAlarm, false, VKbtOk);
+        box.VKShow(QStringLiteral("Logger stopped"), VKclInfo, false, VKbtOk);
+        box.BtnNo->click();
+    });
+    EXPECT_EQ(box.VKShow(QStringLiteral("Save the changes?"), VKclInfo, VKbtYesNo), VKResNo);
+    ASSERT_TRUE(box.isVisible());
+    EXPECT_EQ(box.shownText(), QStringLiteral("Save failed"));
+    EXPECT_EQ(box.shownColour(), VKclAlarm);
+    box.btnOk->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.isVisible(); }, 5000));
+    EXPECT_EQ(box.shownText(), QStringLiteral("Logger stopped"));
+    EXPECT_EQ(box.shownColour(), VKclInfo);
+    box.btnOk->click();
+    // Nothing else was waiting: the box stays closed once the posted follow-up has run.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(box.isVisible());
+}
+
 // A window that goes away takes its notice with it, never a question the user has still to answer.
 TEST(MessageBox, ClosingANoticeLeavesAQuestionOpen)
 {

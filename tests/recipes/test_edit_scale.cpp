@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QAction>
 #include <QTabWidget>
+#include "VKFuncLang.h"
 #include <QTableView>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -305,12 +306,26 @@ TEST_F(EditScaleTest, SaveCommandsWriteTheTableAndFollowTheirEnabling)
     EXPECT_TRUE(ed.SaveBinAndExtendEnabled());
     EXPECT_EQ(ed.ToolbarCaption(), "Test unit - TEST - File:TESTScale_0101.scl");
 
+    // Said once, when saved; nothing said "extended" before the file held it.
+    TLNGLang2System main(QStringLiteral("MAIN"));
+    QString error;
+    ASSERT_TRUE(main.LoadFile(QStringLiteral(AMPORA_BUILD_DIR "/doc/LNG_MAIN.lng"), &error)) << error.toStdString();
+    main.ChangeLang(2);
+    LNG_SetMainTable(&main);
+    const QString scl = rec.ScaleFileName;
+    rec.ScaleFileName = dir.filePath("gone/TESTScale_0101");   // no such folder: the save fails
+    EXPECT_FALSE(ed.SaveBinAndExtend());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].colour, VKclAlarm);
+    EXPECT_TRUE(ed.SaveBinAndExtendEnabled());
+    rec.ScaleFileName = scl;
+    shown.clear();
     ASSERT_TRUE(ed.SaveBinAndExtend());
+    LNG_SetMainTable(nullptr);
     EXPECT_EQ(QFile(rec.ScaleFileName + ".scl").size(), 16 * 111);
-    ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[0].text, "extended in memory to 15");
-    EXPECT_EQ(shown[1].text, "extended to 15");
-    EXPECT_EQ(shown[1].colour, VKclInfo);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, "extended to 15<br>Scale table saved");
+    EXPECT_EQ(shown[0].colour, VKclInfo);
     EXPECT_FALSE(ed.SaveBinAndExtendEnabled());
 
     ASSERT_TRUE(ed.CellValidate(1, C::ColDef, "33"));
@@ -334,6 +349,34 @@ TEST_F(EditScaleTest, SaveCommandsWriteTheTableAndFollowTheirEnabling)
     EXPECT_TRUE(ed.SaveBinEnabled());
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].colour, VKclAlarm);
+}
+
+// A default outside its parameter's limits: the binary save refuses it, and so does the INI
+// export, which writes nothing (an existing export stays as it was).
+TEST_F(EditScaleTest, ADefaultOutsideItsLimitsIsRefusedByTheExportAsByTheSave)
+{
+    TVKEditScale ed(&rec);
+    ed.VKRefreshScale();
+    const QString ini = dir.filePath("export.ini");
+    ASSERT_TRUE(ed.ExportIni(ini));
+    QFile before(ini);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray exported = before.readAll();
+    before.close();
+    rec.Par(1)->Def = 401;   // limits 0 .. 400
+    shown.clear();
+    EXPECT_FALSE(ed.SaveBin());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].colour, VKclAlarm);
+    shown.clear();
+    EXPECT_FALSE(ed.ExportIni(ini));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].colour, VKclAlarm);
+    EXPECT_TRUE(shown[0].text.contains("parameter 1")) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains("default 401 outside 0..400")) << shown[0].text.toStdString();
+    QFile after(ini);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), exported);
 }
 
 TEST_F(EditScaleTest, IniAndSpreadsheetRoundTripsLeaveTheRecipeUnchanged)

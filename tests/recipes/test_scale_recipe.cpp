@@ -273,9 +273,8 @@ TEST_F(ScaleRecipeTest, SaveWithExtensionWritesTheExtraRecordsButLoadsOnlyTheTab
     rec.Par(7)->NumPar.clear();
     rec.Par(7)->Name = QString(60, QLatin1Char('x'));
     ASSERT_TRUE(SaveScaleBin(rec, 3));
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].text, QStringLiteral("extended in memory to 130"));
-    EXPECT_EQ(shown[0].colour, VKclInfo);
+    // The caller tells of the extension once saved: the save itself says nothing.
+    EXPECT_TRUE(shown.isEmpty());
     EXPECT_EQ(rec.MaxNumPar, 127);
     EXPECT_EQ(rec.ParamsSize(), 131);
     EXPECT_EQ(QFileInfo(rec.ScaleFileName + QStringLiteral(".scl")).size(), 131 * 111);

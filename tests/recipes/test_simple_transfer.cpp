@@ -359,7 +359,8 @@ TEST_F(SimpleTransfer, SendThenReadGivesTheSameRecipe)
         EXPECT_EQ(p->RecBinVal, v);
     EXPECT_EQ(back64.SetPower->Max, 23000);   // 100 x 230
     EXPECT_TRUE(back64.Change);
-    EXPECT_EQ(texts.shown.last().text, msg("REC_Saved"));
+    // Nothing was saved: the end says where the values came from.
+    EXPECT_EQ(texts.shown.last().text, "Recipe read from the unit");
 
     // A second read asks the same registers again, no more.
     const size_t again = unit->requests();

@@ -89,7 +89,10 @@ protected:
 
         TVKSimplePageHost h;
         h.actOpen = [this](TVKRecipes &) { calls << "open"; };
-        h.actClose = [this](TVKRecipes &) { calls << "close"; };
+        h.actClose = [this](TVKRecipes &r) {
+            calls << "close";
+            r.MenuType = 1;   // as the real Close: the recipe leaves its page
+        };
         h.actSave = [this](TVKRecipes &) { calls << "save"; };
         h.actSaveAs = [this](TVKRecipes &r) {
             calls << "saveas";
@@ -375,6 +378,7 @@ TEST_F(VK47Page, FileCommandsReachTheHost)
     // A topic page docked when the recipe closes goes with it.
     int freed = 0;
     page.OnFreeTopic = [&] { ++freed; };
+    rec.VKChange(false);   // saved: New asks nothing
     page.New();
     page.SelectTopic(3);
     ASSERT_EQ(page.DockedTopic(), 3);
@@ -503,6 +507,7 @@ TEST_F(VK47Page, UploadFreesTheTopicAndReadsThroughTheDialogFromTheSimulator)
     };
     VKSetSimplePageHost(h);
     rec.Name = "Before";
+    rec.VKChange(false);   // saved: the upload asks nothing
     form.ClickItem(G::PLUpload);
     EXPECT_EQ(VKSimpleTransfer().LastResult(), TVKSimpleTransfer::Result::Done);
     EXPECT_EQ(FormVK47SimpleLoad, nullptr);   // freed before the read

@@ -102,7 +102,10 @@ protected:
 
         TVKSimplePageHost h;
         h.actOpen = [this](TVKRecipes &) { calls << "open"; };
-        h.actClose = [this](TVKRecipes &) { calls << "close"; };
+        h.actClose = [this](TVKRecipes &r) {
+            calls << "close";
+            r.MenuType = 1;   // as the real Close: the recipe leaves its page
+        };
         h.actSave = [this](TVKRecipes &r) {
             calls << "save";
             r.VKChange(false);
@@ -526,6 +529,7 @@ TEST_F(VK64Page, UploadThroughTheReadDialogOnTheSimulator)
     VKSetSimplePageHost(h);
 
     // Cancel: page, topic and recipe as they were; the dialog stays for the next Upload.
+    rec.VKChange(false);   // saved: the upload asks nothing
     const auto before = snapshot();
     const QString summary = form.Page.Summary();
     form.ClickItem(G::PLUpload);

@@ -85,7 +85,12 @@ protected:
 
         TVKSimplePageHost h;
         h.actOpen = [this](TVKRecipes &) { calls << "open"; };
-        h.actClose = [this](TVKRecipes &) { calls << "close"; };
+        h.actClose = [this](TVKRecipes &r) {
+            calls << "close";
+            // As the real Close: the recipe leaves its page unless the save it asked for failed.
+            if (!(r.Change && saveFails))
+                r.MenuType = 1;
+        };
         h.actSave = [this](TVKRecipes &r) {
             calls << "save:" + r.Name;
             if (!saveFails)
@@ -316,9 +321,10 @@ TEST_F(ListPage, NewAsksToSaveAChangedRecipeSavedBeforeOrNot)
     }
 }
 
-// Before New replaces a recipe: its unsaved edits are offered for saving; No drops them and New
-// goes on; Yes saves, and New goes on only when the save took place.
-TEST(SaveBeforeNew, AsksOnlyAboutUnsavedEditsAndGoesOnUnlessTheyAreKept)
+// Before New (Open, Upload, Close) replaces a recipe: its unsaved edits are offered for saving;
+// No drops them and the command goes on; Cancel stops it; Yes saves, and the command goes on only
+// when the save took place.
+TEST(SaveBeforeReplace, AsksOnlyAboutUnsavedEditsAndGoesOnUnlessTheyAreKept)
 {
     struct Case {
         const char *what;
@@ -331,20 +337,21 @@ TEST(SaveBeforeNew, AsksOnlyAboutUnsavedEditsAndGoesOnUnlessTheyAreKept)
         {"edits dropped", true, VKResNo, true, true, false, true},
         {"edits saved", true, VKResYes, true, true, true, true},
         {"edits to keep, save failed", true, VKResYes, false, true, true, false},
+        {"cancelled", true, VKResCancel, true, true, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         int questions = 0;
         TVKMsg::setResponder([&](const VKMsgShown &m) {
             ++questions;
-            EXPECT_EQ(m.kind, VKbtYesNo);
+            EXPECT_EQ(m.kind, VKbtYesNoCancel);
             return c.answer;
         });
         TVKRecipesSV3PH r;
         r.Name = QStringLiteral("MyRecipe");
         r.Change = c.change;
         bool saved = false;
-        EXPECT_EQ(VKSaveBeforeNew(r, [&] {
+        EXPECT_EQ(VKSaveBeforeReplace(r, [&] {
                       saved = true;
                       if (c.saveWorks)
                           r.VKChange(false);
@@ -358,6 +365,34 @@ TEST(SaveBeforeNew, AsksOnlyAboutUnsavedEditsAndGoesOnUnlessTheyAreKept)
 
 // The user asked to keep the edits: when that save does not happen, New (and Close) stop there
 // and the recipe, its name and the page stay as they were.
+// After Save As the summary's heading names the file, as the name line does; a summary not shown
+// (a group's list is up) stays hidden.
+TEST_F(ListPage, SaveAsRenamesTheSummaryHeadingWithTheNameLine)
+{
+    TVKSimplePageHost h = VKSimplePageHost();
+    h.actSaveAs = [](TVKRecipes &r) {
+        r.Name = "Saved.rec";
+        r.VKChange(false);
+    };
+    VKSetSimplePageHost(h);
+    P page(rec);
+    rec.Name = "DefaultRecipe";
+    page.VKInitTree();
+    page.VKPrintSummary();
+    ASSERT_TRUE(page.Summary().contains("<B>Name: DefaultRecipe</B>"));
+    page.SaveAs();
+    EXPECT_EQ(page.NameText(), "Name: Saved.rec");
+    EXPECT_TRUE(page.Summary().startsWith("<P bgcolor=\"#7FC8C7\"><FONT size=\"12\"><B>Name: Saved.rec</B></FONT></P><BR>"))
+        << page.Summary().toStdString();
+
+    page.ItemClick(P::PLOperator);
+    ASSERT_TRUE(page.Summary().isEmpty());
+    rec.Name = "Other.rec";
+    page.VKSetName(rec.Name);
+    EXPECT_EQ(page.NameText(), "Name: Other.rec");
+    EXPECT_TRUE(page.Summary().isEmpty());
+}
+
 // The name line shows the file without its folder, whichever slash the path uses, a file at the
 // root included.
 TEST_F(ListPage, TheNameLineDropsTheFolderWithEitherSlash)

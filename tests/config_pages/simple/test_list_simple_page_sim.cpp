@@ -59,7 +59,8 @@ protected:
 
         TVKMsg::setResponder([this](const VKMsgShown &m) {
             shown << m.text;
-            return m.kind == VKbtOk ? VKResOk : VKResYes;
+            // Yes to the questions of the flows; a recipe about to be replaced is not saved.
+            return m.kind == VKbtOk ? VKResOk : m.kind == VKbtYesNoCancel ? VKResNo : VKResYes;
         });
         VKSetFileResponder([this](const VKFileRequest &) { return VKFileAnswer{recipeFile, QString()}; });
         VKInstallScaleTables();

@@ -71,7 +71,8 @@ protected:
         OptRecDir = prog.filePath("rec") + "/";
         TVKMsg::setResponder([this](const VKMsgShown &m) {
             shown << m.text;
-            return m.kind == VKbtOk ? VKResOk : VKResYes;
+            // Yes to the questions of the flows; a recipe about to be replaced is not saved.
+            return m.kind == VKbtOk ? VKResOk : m.kind == VKbtYesNoCancel ? VKResNo : VKResYes;
         });
         VKSetFileResponder([this](const VKFileRequest &r) {
             captions << r.caption;
