@@ -254,7 +254,7 @@ bool TVKSimpleTransfer::begin(Op op, TVKRecipes &rec, TVKSerPortMBus &port, bool
     m_index = -1;
     m_words.clear();
     if (isRead(op))
-        VKWaitShow(QStringLiteral("Searching..."));
+        VKWaitShow(LNG_Text(QStringLiteral("LIVE"), QStringLiteral("Searching"), QStringLiteral("Searching...")));
     emit runningChanged(true);
     schedule();
     return true;
