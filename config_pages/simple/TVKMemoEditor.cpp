@@ -1,4 +1,5 @@
 #include "TVKMemoEditor.h"
+#include "VKFuncLang.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -18,7 +19,7 @@ TVKMemoEditor::TVKMemoEditor(QWidget *parent) : QDialog(parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     BtnOk = new QPushButton(QStringLiteral("OK"), this);
-    BtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    BtnCancel = new QPushButton(LNG_Text(QStringLiteral("MSGBOX"), QStringLiteral("Cancel"), QStringLiteral("Cancel")), this);
     buttons->addWidget(BtnOk);
     buttons->addWidget(BtnCancel);
     root->addLayout(buttons);

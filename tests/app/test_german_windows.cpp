@@ -174,6 +174,8 @@ struct WindowCase {
     const char *name;
     // Opens the window(s) as a user does and gives the texts a user reads there.
     std::function<QStringList(TFormMain *)> open;
+    // German texts that are there (shortcut marks left out).
+    QStringList german = {};
 };
 
 QStringList mainWindowTexts(TFormMain *m)
@@ -216,8 +218,9 @@ QStringList modelPages(TFormMain *m, const char *key)
         ADD_FAILURE() << key << ": no TEST page";
         return t;
     }
+    // The search label as a search that found the unit leaves it.
     if (auto *form = qobject_cast<TVKTestPageForm *>(page->PageWidget()))
-        form->SearchFinished(true);
+        emit form->Session().searchFinished(true);
     QApplication::processEvents();
     collect(m, true, t);
     for (QDialog *d : page->PageWidget()->findChildren<QDialog *>())
@@ -235,11 +238,16 @@ TEST_P(GermanWindows, ShowNoEnglish)
 {
     const QStringList texts = GetParam().open(main);
     ASSERT_FALSE(texts.isEmpty());
+    QStringList plainTexts;
+    for (const QString &t : texts)
+        plainTexts << QString(t).remove(QLatin1Char('&'));
+    for (const QString &g : GetParam().german)
+        EXPECT_TRUE(plainTexts.contains(g)) << g.toStdString();
     const QStringList english = englishIn(texts);
     EXPECT_TRUE(english.isEmpty()) << english.join(QLatin1Char('\n')).toStdString();
 }
 
-#define MODEL(key) WindowCase{key, [](TFormMain *m) { return modelPages(m, key); }}
+#define MODEL(key, ...) WindowCase{key, [](TFormMain *m) { return modelPages(m, key); }, {__VA_ARGS__}}
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, GermanWindows,
@@ -249,19 +257,23 @@ INSTANTIATE_TEST_SUITE_P(
                    [](TFormMain *m) {
                        m->Navigator->SelectItem("ITSystemMessage");
                        return toolWindow(FormMSG);
-                   }},
+                   },
+                   {"Meldungsprotokoll", "   LESE-Bereich", "Nur Fehler", "Protokoll speichern", "SPEICHER"}},
         WindowCase{"ModbusTest",
                    [](TFormMain *) {
                        VKMainCmds->actMBTestExecute();
                        if (frmMBTestComm)
                            frmMBTestComm->BtnWrite->click();   // no port open: the write fails
                        return toolWindow(frmMBTestComm);
-                   }},
+                   },
+                   {"Modbus-Kommunikationstest", "Spulen", "Schließen",
+                    "Schreiben fehlgeschlagen: nicht gesendet (Port nicht offen oder Adresse außerhalb des Bereichs)"}},
         WindowCase{"RawFunctionSender",
                    [](TFormMain *) {
                        VKMainCmds->actCallFunctionExecute();
                        return toolWindow(FormCallFunction);
-                   }},
+                   },
+                   {"Sendepuffer", "Empfangspuffer", "MAKRO-Funktionen", "SENDEN"}},
         WindowCase{"Options",
                    [](TFormMain *) {
                        VKMainCmds->actOptionsExecute();
@@ -282,14 +294,16 @@ INSTANTIATE_TEST_SUITE_P(
                        QStringList t = toolWindow(FormWait2);
                        VKWaitHide();
                        return t;
-                   }},
+                   },
+                   {"Abbrechen"}},
         WindowCase{"OpenFileDialog",
                    [](TFormMain *m) {
                        VKFileRequest r;
                        r.parent = m;
                        r.filter = QStringLiteral("*.rec");
                        return textsOfModalDialogOpenedBy([&] { VKAskFile(r); });
-                   }},
+                   },
+                   {"Suchen in:", "Dateiname:", "Abbrechen"}},
         WindowCase{"SaveAsDialogOfVK47",
                    [](TFormMain *m) {
                        const TVKModelPages *pages = VKModelPagesByKey(QStringLiteral("VK47"));
@@ -301,9 +315,9 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(t.contains(QStringLiteral("VK47 Speichern unter"))) << t.join(" | ").toStdString();
                        return t;
                    }},
-        MODEL("VK47"), MODEL("VK64"), MODEL("SOLVARA1PH"), MODEL("SOLVARA2PH"), MODEL("SOLVARA3PH"),
+        MODEL("VK47"), MODEL("VK64"), MODEL("SOLVARA1PH"), MODEL("SOLVARA2PH"), MODEL("SOLVARA3PH", "...Gefunden..."),
         MODEL("VK58E2PH"), MODEL("VK58E3PH"), MODEL("TALIXM"), MODEL("TALIXM3PH"), MODEL("TALIXCL"),
-        MODEL("TALIXHP"), MODEL("TALEX"), MODEL("TALEX3PH"), MODEL("TALEX1x3"), MODEL("TALIXC"),
-        MODEL("TALIXC2PH"), MODEL("TALIXC3PH"), MODEL("TALIXPC"), MODEL("TALIXPCRST"), MODEL("TALIXPN"),
+        MODEL("TALIXHP", "...Gefunden..."), MODEL("TALEX"), MODEL("TALEX3PH"), MODEL("TALEX1x3"), MODEL("TALIXC", "Schließen"),
+        MODEL("TALIXC2PH"), MODEL("TALIXC3PH"), MODEL("TALIXPC", "...Gefunden..."), MODEL("TALIXPCRST"), MODEL("TALIXPN"),
         MODEL("TALIXPN2"), MODEL("TALIXS")),
     [](const ::testing::TestParamInfo<WindowCase> &i) { return std::string(i.param.name); });
