@@ -10,7 +10,7 @@
 TVKMemoEditor::TVKMemoEditor(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("MemoEditor"));
-    setWindowTitle(QStringLiteral("Memo Editor"));
+    setWindowTitle(LNG_Text(QStringLiteral("WINDOWS"), QStringLiteral("MemoEditor"), QStringLiteral("Memo Editor")));
     setModal(true);
     resize(420, 300);
     auto *root = new QVBoxLayout(this);
