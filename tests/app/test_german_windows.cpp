@@ -6,7 +6,10 @@
 #include "FormMSG.h"
 #include "FormOption.h"
 #include "ITestPage.h"
+#include "TFormDataLog.h"
+#include "TFormGatrel.h"
 #include "TFormMain.h"
+#include "TformTALIXZelScope.h"
 #include "TFormScopeExport.h"
 #include "TFormVKScope.h"
 #include "TVKTestPageForm.h"
@@ -278,6 +281,30 @@ INSTANTIATE_TEST_SUITE_P(
                    [](TFormMain *) {
                        VKMainCmds->actOptionsExecute();
                        return toolWindow(FormOption);
+                   }},
+        WindowCase{"OptionsLanguageAndPort",
+                   [](TFormMain *) {
+                       VKMainCmds->actLangExecute();
+                       QStringList t = toolWindow(FormOption);
+                       VKMainCmds->actComSetExecute();
+                       t << toolWindow(FormOption);
+                       return t;
+                   }},
+        WindowCase{"FieldbusConfiguration",
+                   [](TFormMain *) {
+                       VKOpenTool(TVKTool::Gatrel);
+                       return toolWindow(FormGatrel);
+                   },
+                   {"Feldbus-Konfiguration"}},
+        WindowCase{"DataLogger",
+                   [](TFormMain *) {
+                       VKOpenTool(TVKTool::DataLog);
+                       return toolWindow(FormDataLog);
+                   }},
+        WindowCase{"WaveformViewer",
+                   [](TFormMain *) {
+                       VKOpenTool(TVKTool::WaveViewer);
+                       return toolWindow(formTALIXZelScope);
                    }},
         WindowCase{"TrendScope",
                    [](TFormMain *) {
