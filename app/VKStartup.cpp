@@ -29,6 +29,7 @@
 #include "TFormTalixZelTune.h"
 #include "TFormWitzFastSet.h"
 #include "VKToolOpeners.h"
+#include "VKToolkitTranslation.h"
 #include "VKWait.h"
 #include "VKWheelPolicy.h"
 #include "VKWindowPlacement.h"
@@ -230,6 +231,9 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
     // 2. Main window (its creation opens the settings and prepares the window).
     FormMain = new TFormMain();
     g_order << QStringLiteral("TFormMain");
+    // The toolkit's own texts (file dialogs, standard buttons) in the language of the tables.
+    VKInstallToolkitTranslation(LNG_MainTable() ? int(LNG_MainTable()->ActiveLang)
+                                                : VKIniInteger("LNG", "Lang"));
 
     // 3. Long-lived windows, hidden, in this order: the log-in, the message box and the wait box,
     // which anything may need at any time. The others (set-value dialog, communication log,
@@ -294,6 +298,7 @@ void NUXUserInitialization()
 
 void VKEndApplication()
 {
+    VKRemoveToolkitTranslation();
     VKHoldMessages(false);
     VKDropHeldMessages();
     for (int i = int(g_owned.size()) - 1; i >= 0; --i)

@@ -118,6 +118,7 @@ TFormCallFunction::TFormCallFunction(QWidget *parent) : QDialog(parent)
     // Enter confirms the field it is typed in, never a button of the window.
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
+    LNG_TranslateCaptions(this, QStringLiteral("CALLFUNC"));
     RebuildRequest();
     resize(560, 460);
 }

@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "TVKSerPortMBus.h"
 #include "VKFileDialog.h"
+#include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKRichText.h"
 #include "frmMBTestCom.h"
@@ -74,6 +75,10 @@ TFormMSG::TFormMSG(TVKCommLog &log, QWidget *parent) : QWidget(parent), m_log(lo
         frmMBTestComm->raise();
     };
     Build();
+    // Built at its first use, when the tables are read: the captions are the built-in English
+    // ones until then.
+    setWindowTitle(LNG_Text(QStringLiteral("MENU"), QStringLiteral("MessageLog"), windowTitle()));
+    LNG_TranslateCaptions(this, QStringLiteral("MSGLOG"));
 }
 
 TFormMSG::~TFormMSG()
@@ -276,7 +281,7 @@ QWidget *TFormMSG::BuildStatusPage()
 {
     auto *p = named(new QWidget(this), "pnlStatus");
     auto *v = new QVBoxLayout(p);
-    memoSettings = named(new QPlainTextEdit(QStringLiteral("No Data"), p), "memoSettings");
+    memoSettings = named(new QPlainTextEdit(LNG_Text(QStringLiteral("MSGLOG"), QStringLiteral("No Data"), QStringLiteral("No Data")), p), "memoSettings");
     memoSettings->setReadOnly(true);
     QFont mono(QStringLiteral("Monospace"));
     mono.setStyleHint(QFont::TypeWriter);
@@ -292,7 +297,7 @@ QWidget *TFormMSG::BuildMemPage()
 {
     auto *p = named(new QWidget(this), "APMem");
     auto *v = new QVBoxLayout(p);
-    lblMemCaption = named(new QLabel(QStringLiteral("<B>MEMORY</B>"), p), "lblMemCaption");
+    lblMemCaption = named(new QLabel(QStringLiteral("<B>%1</B>").arg(LNG_Text(QStringLiteral("MSGLOG"), QStringLiteral("MemoryCaption"), QStringLiteral("MEMORY"))), p), "lblMemCaption");
     MemText = named(new QTextBrowser(p), "MemText");
     MemText->setOpenLinks(false);
     VrScope = named(new QProgressBar(p), "VrScope");
@@ -385,9 +390,10 @@ bool TFormMSG::SaveLog()
     VKFileRequest req;
     req.mode = VKFileRequest::Save;
     req.parent = this;
-    req.caption = QStringLiteral("Save Log");
+    const auto text = [](const char *key) { return LNG_Text(QStringLiteral("MSGLOG"), QString::fromLatin1(key), QString::fromLatin1(key)); };
+    req.caption = text("Save Log");
     req.dir = VKCommLogDefaultFile();
-    req.filter = QStringLiteral("Text (*.txt);;All (*)");
+    req.filter = text("Text") + QStringLiteral(" (*.txt);;") + text("All") + QStringLiteral(" (*)");
     const VKFileAnswer a = VKAskFile(req);
     if (a.fileName.isEmpty())
         return false;

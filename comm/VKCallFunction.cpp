@@ -2,6 +2,7 @@
 #include "VKFuncLang.h"
 
 #include "MbusMaster.h"
+#include "VKMbusErrorText.h"
 #include "TVKSerPortMBus.h"
 #include "VKMsgBox.h"
 #include "VKWait.h"
@@ -60,7 +61,7 @@ bool VKCallFunction::CheckByte(int i)
     }
     D[i] = QStringLiteral("0");
     Rebuild();
-    VKShowMsg(ByteRangeMessage, VKclAlarm, VKbtOk);
+    VKShowMsg(LNG_Text(QStringLiteral("CALLFUNC"), QStringLiteral("ByteRange"), ByteRangeMessage), VKclAlarm, VKbtOk);
     return false;
 }
 
@@ -89,7 +90,7 @@ void VKCallFunction::Macro(int function)
 bool VKCallFunction::Connectd()
 {
     TVKSerPortMBus *p = Port();
-    VKWaitShow(QStringLiteral("Searching..."));
+    VKWaitShow(LNG_Text(QStringLiteral("LIVE"), QStringLiteral("Searching"), QStringLiteral("Searching...")));
     const bool found = p && p->VKSetSerialPortSV();
     VKShowMsg(found ? LNG_Text(QStringLiteral("LIVE"), QStringLiteral("Found"), QStringLiteral("Found"))
                     : LNG_Text(QStringLiteral("COMM"), QStringLiteral("NotFound"), QStringLiteral("Not Found")),
@@ -157,10 +158,12 @@ std::optional<QString> VKCallFunction::Send()
         for (int i = 0; i < data; ++i)
             line += QLatin1Char(' ') + hex2(m_rx[size_t(i)]);
         return line;
+    } catch (const MbusError &e) {
+        showError(VKMbusErrorText(e));
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
     } catch (...) {
-        showError(QStringLiteral("Unknown error"));
+        showError(LNG_Text(QStringLiteral("MBUS"), QStringLiteral("ErrUnknown"), QStringLiteral("Unknown error")));
     }
     return std::nullopt;
 }

@@ -2,8 +2,16 @@
 
 #include "MbusMaster.h"
 #include "TVKSerPortMBus.h"
+#include "VKFuncLang.h"
 
 #include <QRegularExpression>
+
+namespace {
+QString text(const char *key, const char *english)
+{
+    return LNG_Text(QStringLiteral("MBTEST"), QString::fromLatin1(key), QString::fromLatin1(english));
+}
+} // namespace
 
 TVKSerPortMBus *VKMBTestComm::Port() const
 {
@@ -66,7 +74,8 @@ bool VKMBTestComm::PortOpen() const
 QString VKMBTestComm::PortLabel() const
 {
     TVKSerPortMBus *p = Port();
-    return QStringLiteral("Serial Port: ") + (p ? p->VKComSetting.Ser_PortNumber : QString());
+    return LNG_Text(QStringLiteral("MBTEST"), QStringLiteral("Serial Port:"), QStringLiteral("Serial Port:")) + QLatin1Char(' ')
+        + (p ? p->VKComSetting.Ser_PortNumber : QString());
 }
 
 uint16_t VKMBTestComm::ReadSingle(int par)
@@ -118,12 +127,12 @@ VKMBTestComm::WriteResult VKMBTestComm::Write(int par, uint16_t value)
 QString VKMBTestComm::ResultText(WriteResult r)
 {
     switch (r) {
-    case WriteResult::Ok: return QStringLiteral("Write OK");
-    case WriteResult::Refused: return QStringLiteral("Write failed: the unit refused it (exception reply)");
-    case WriteResult::NoAnswer: return QStringLiteral("Write failed: no answer from the unit");
+    case WriteResult::Ok: return text("WriteOk", "Write OK");
+    case WriteResult::Refused: return text("WriteRefused", "Write failed: the unit refused it (exception reply)");
+    case WriteResult::NoAnswer: return text("WriteNoAnswer", "Write failed: no answer from the unit");
     case WriteResult::NotSent: break;
     }
-    return QStringLiteral("Write failed: not sent (port not open or address out of range)");
+    return text("WriteNotSent", "Write failed: not sent (port not open or address out of range)");
 }
 
 VKMBTestComm::Coils VKMBTestComm::ReadCoils(int coil, int count)

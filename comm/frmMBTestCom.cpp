@@ -1,4 +1,5 @@
 #include "frmMBTestCom.h"
+#include "VKFuncLang.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -65,7 +66,7 @@ TfrmMBTestComm::TfrmMBTestComm(QWidget *parent) : QDialog(parent)
     LedOpen = named(new VKLed(this), "LedOpen");
     lblComNumber = named(new QLabel(QStringLiteral("Serial Port: "), this), "lblComNumber");
     SENumPorta = named(new QLineEdit(QStringLiteral("1"), this), "SENumPorta");
-    SENumPorta->setToolTip(QStringLiteral("COM number, or a device name or path"));
+    SENumPorta->setToolTip(LNG_Text(QStringLiteral("MBTEST"), QStringLiteral("PortHint"), QStringLiteral("COM number, or a device name or path")));
     SENumPorta->setMinimumWidth(SENumPorta->fontMetrics().horizontalAdvance(QStringLiteral("/dev/ttyUSB00")) + 12);
     BtnOpen = named(new QPushButton(QStringLiteral("Open"), this), "BtnOpen");
     BtnClose = named(new QPushButton(QStringLiteral("Close"), this), "BtnClose");
@@ -148,6 +149,8 @@ TfrmMBTestComm::TfrmMBTestComm(QWidget *parent) : QDialog(parent)
     // Enter confirms the field it is typed in, never a button of the window.
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
+    setWindowTitle(LNG_Text(QStringLiteral("MENU"), QStringLiteral("ToolMBTest"), windowTitle()));
+    LNG_TranslateCaptions(this, QStringLiteral("MBTEST"));
     resize(460, 520);
 }
 

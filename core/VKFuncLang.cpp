@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QToolBox>
@@ -93,6 +94,9 @@ void LNG_TranslateCaptions(QWidget *root, const QString &section)
         else if (auto *c = qobject_cast<QComboBox *>(w))
             for (int i = 0; i < c->count(); ++i)
                 c->setItemText(i, tr(c->itemText(i)));
+        else if (auto *lw = qobject_cast<QListWidget *>(w))
+            for (int i = 0; i < lw->count(); ++i)
+                lw->item(i)->setText(tr(lw->item(i)->text()));
     }
     root->setWindowTitle(tr(root->windowTitle()));
 }

@@ -15,8 +15,8 @@ QString LNG_GetString(const QString &section, const QString &key);
 // The text of a caption the program draws itself: the built-in English one while no table has
 // the key (tools and tests run without tables).
 QString LNG_Text(const QString &section, const QString &key, const QString &builtIn);
-// A window whose controls are many fixed captions: each label, button, group, tab, tool-box page
-// and list-box item text of root (and root's title) is looked up in section with the built-in text as key and
+// A window whose controls are many fixed captions: each label, button, group, tab, tool-box page,
+// list-box item and list item text of root (and root's title) is looked up in section with the built-in text as key and
 // replaced where the table has it. Rich texts and empty ones stay.
 void LNG_TranslateCaptions(QWidget *root, const QString &section);
 QString LNG_GetStringName(const QString &section, uint16_t parNumber);

@@ -1,4 +1,5 @@
 #include "VKWait.h"
+#include "VKFuncLang.h"
 #include "BusyIndicator.h"
 
 #include <QCloseEvent>
@@ -43,7 +44,7 @@ TFormWait2::TFormWait2(QWidget *parent)
     f.setPixelSize(21);
     lblMessage->setFont(f);
 
-    TBFiring = new QPushButton(tr("Cancel"), this);
+    TBFiring = new QPushButton(LNG_Text(QStringLiteral("MSGBOX"), QStringLiteral("Cancel"), QStringLiteral("Cancel")), this);
     TBFiring->setGeometry(13 + 200, 8 + 8, 65, 17);
     TBFiring->setAutoDefault(false);
     connect(TBFiring, &QPushButton::clicked, this, [this] { bCancel = true; });
@@ -68,7 +69,7 @@ void TFormWait2::Show(const QString &text)
 void TFormWait2::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    lblMessage->setText(QStringLiteral("WAIT..."));
+    lblMessage->setText(LNG_Text(QStringLiteral("MSGBOX"), QStringLiteral("Wait"), QStringLiteral("WAIT...")));
     scanner->setEnabled(true);
     scanner->start();
 }

@@ -143,6 +143,12 @@ protected:
     struct SearchTextSet {
         QString found = VKTestFoundText();
         QString notFound = VKTestNotFoundText();
+        // The framed words some pages show: "...Found..." and "-- NOT Found --", in the language
+        // of the tables.
+        static SearchTextSet Framed()
+        {
+            return {QStringLiteral("...%1...").arg(VKTestFoundText()), QStringLiteral("-- %1 --").arg(VKTestNotFoundText())};
+        }
     };
     SearchTextSet SearchTexts;
     // Whether the on-line button shows the state; where not, the button is the user's alone.

@@ -1,6 +1,7 @@
 #include "VKTalixCRegs.h"
 
 #include "TVKValue.h"
+#include "VKTestSession.h"
 
 #include <cmath>
 
@@ -159,17 +160,21 @@ QString TypeRequiredText(const QString &k)
     QStringList parts;
     for (uint16_t t : AcceptedUnitTypes(k))
         parts << Hex4(t);
-    return parts.join(QStringLiteral(" or "));
+    return parts.join(QLatin1Char(' ') + VKTestUnitCheckWord(VKUnitCheckWord::Or) + QLatin1Char(' '));
 }
 
 QString UnitTypeMessage(const QString &prefix, const QString &modelDisplay, uint16_t r121, uint16_t modelCode,
                         uint16_t r36, const QString &typeRequired)
 {
     return prefix + QStringLiteral(" <B>") + modelDisplay.toHtmlEscaped() + QStringLiteral("</B><HR><BR> ")
-        + QStringLiteral("(Par121) Actual Model  = <B>") + Hex4(r121) + QStringLiteral("</B>Hex")
-        + QStringLiteral(" --> Model required  = <B>") + Hex4(modelCode) + QStringLiteral("</B>Hex<BR>")
-        + QStringLiteral("(Par036) Actual Type = <B>") + Hex4(r36) + QStringLiteral("</B>Hex ")
-        + QStringLiteral(" --> Type required  = <B>") + typeRequired + QStringLiteral("</B>Hex<BR>");
+        + QStringLiteral("(Par121) %1  = <B>").arg(VKTestUnitCheckWord(VKUnitCheckWord::ActualModel)) + Hex4(r121)
+        + QStringLiteral("</B>Hex")
+        + QStringLiteral(" --> %1  = <B>").arg(VKTestUnitCheckWord(VKUnitCheckWord::ModelRequired)) + Hex4(modelCode)
+        + QStringLiteral("</B>Hex<BR>")
+        + QStringLiteral("(Par036) %1 = <B>").arg(VKTestUnitCheckWord(VKUnitCheckWord::ActualType)) + Hex4(r36)
+        + QStringLiteral("</B>Hex ")
+        + QStringLiteral(" --> %1  = <B>").arg(VKTestUnitCheckWord(VKUnitCheckWord::TypeRequired)) + typeRequired
+        + QStringLiteral("</B>Hex<BR>");
 }
 
 bool IsTalixCKey(const QString &k) { return k == u"TALIXC" || k == u"TALIXC2PH" || k == u"TALIXC3PH"; }

@@ -68,6 +68,17 @@ QString VKTestSearchingText() { return LNG_Text(QStringLiteral("LIVE"), QStringL
 QString VKTestFoundText() { return LNG_Text(QStringLiteral("LIVE"), QStringLiteral("Found"), QStringLiteral("Found")); }
 QString VKTestNotFoundText() { return LNG_Text(QStringLiteral("LIVE"), QStringLiteral("NotFound"), QStringLiteral("NOT Found")); }
 
+QString VKTestUnitCheckWord(VKUnitCheckWord word)
+{
+    static const char *const words[][2] = {{"ActualModel", "Actual Model"},
+                                           {"ModelRequired", "Model required"},
+                                           {"ActualType", "Actual Type"},
+                                           {"TypeRequired", "Type required"},
+                                           {"TypeOr", "or"}};
+    const auto &w = words[int(word)];
+    return LNG_Text(QStringLiteral("LIVE"), QString::fromLatin1(w[0]), QString::fromLatin1(w[1]));
+}
+
 TVKStrumMBus *TVKTestUnit::Strum() const { return Port ? Port->VKStrum(Port->ActiveStrumIndex) : nullptr; }
 
 TVKStrumMBus *TVKTestUnit::StrumAt(int slot) const { return Port ? Port->fGetVKStrum(slot) : nullptr; }

@@ -312,3 +312,6 @@ void VKTestDataLogConnect(bool enabled);
 QString VKTestSearchingText();   // "Searching..."
 QString VKTestFoundText();       // "Found"
 QString VKTestNotFoundText();    // "NOT Found"
+// Words of the message that refuses a unit of another model or type.
+enum class VKUnitCheckWord { ActualModel, ModelRequired, ActualType, TypeRequired, Or };
+QString VKTestUnitCheckWord(VKUnitCheckWord word);   // "Actual Model", "Model required", ..., "or"

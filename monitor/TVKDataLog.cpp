@@ -345,7 +345,7 @@ void TVKDataLog::Connect()
     }
     LogInConnection = true;
     bPollEnadbled = false;
-    VKWaitShow(QStringLiteral("Loading..."));
+    VKWaitShow(LNG_Text(QStringLiteral("DATALOG"), QStringLiteral("Loading"), QStringLiteral("Loading...")));
     QCoreApplication::processEvents();
     if (m_poller->Exists()) {
         Blue(QStringLiteral("Stop communication tread"));

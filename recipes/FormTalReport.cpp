@@ -15,7 +15,7 @@ TFormTalReport *FormTalReport = nullptr;
 TFormTalReport::TFormTalReport(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormTalReport"));
-    setWindowTitle(QStringLiteral("Report Preview"));
+    setWindowTitle(LNG_Text(QStringLiteral("WINDOWS"), QStringLiteral("ReportPreview"), QStringLiteral("Report Preview")));
 }
 
 TFormTalReport::~TFormTalReport()

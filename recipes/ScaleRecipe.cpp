@@ -4,6 +4,7 @@
 #include "TVKRecipes.h"
 #include "TVKValue.h"
 #include "VKRecipeClass.h"
+#include "VKFuncLang.h"
 #include "VKMsgBox.h"
 #include "VKUtils.h"
 
@@ -12,6 +13,12 @@
 #include <QSet>
 
 namespace {
+
+// The editor's own words around a fault, in the language of the tables.
+QString text(const char *key, const char *english)
+{
+    return LNG_Text(QStringLiteral("EDITSCALE"), QString::fromLatin1(key), QString::fromLatin1(english));
+}
 
 void showRed(const QString &text)
 {
@@ -90,7 +97,7 @@ void tellRefused(const QString &path, const QString &error)
     if (error == ScaleFile::notFoundText(path))
         VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);
     else
-        showRed(error + QStringLiteral("\nThe table was not loaded."));
+        showRed(error + QLatin1Char('\n') + text("TableNotLoaded", "The table was not loaded."));
 }
 } // namespace
 
@@ -142,7 +149,7 @@ void ExtendRecipe(TVKRecipesSV3PH &rec, uint16_t wExtend)
     if (wExtend == 0)
         return;
     growForExtension(rec, wExtend);
-    VKShowMsg(QStringLiteral("extended in memory to ") + QString::number(rec.MaxNumPar + wExtend), VKclInfo, VKbtOk);
+    VKShowMsg(text("ExtendedInMemory", "extended in memory to %1").arg(rec.MaxNumPar + wExtend), VKclInfo, VKbtOk);
 }
 
 bool SaveScaleBin(TVKRecipesSV3PH &rec, uint16_t wExtend)
@@ -168,13 +175,13 @@ bool SaveScaleBin(TVKRecipesSV3PH &rec, uint16_t wExtend)
     QStringList problems;
     for (int k = 0; k < records.size(); ++k)
         if (const QString fault = scaleRecordFault(records[k], last); !fault.isEmpty())
-            problems << QStringLiteral("parameter %1: %2").arg(k).arg(fault);
+            problems << text("ParameterFault", "parameter %1: %2").arg(k).arg(fault);
     if (!problems.isEmpty()) {
         constexpr int Shown = 10;
         QString list = problems.mid(0, Shown).join(QLatin1Char('\n'));
         if (problems.size() > Shown)
-            list += QStringLiteral("\n... and %1 more").arg(problems.size() - Shown);
-        showRed(path + QStringLiteral(": not saved\n") + list);
+            list += QLatin1Char('\n') + text("AndMore", "... and %1 more").arg(problems.size() - Shown);
+        showRed(text("NotSaved", "%1: not saved").arg(path) + QLatin1Char('\n') + list);
         return false;
     }
     QString error;
@@ -229,9 +236,9 @@ bool VKExportScale(const TVKRecipesSV3PH &rec, const QString &iniPath)
             QString fault = ScaleIni::exportFault(k, e);
             if (fault.isEmpty())
                 if (const QString bad = scaleRecordFault(record, rec.MaxNumPar); !bad.isEmpty())
-                    fault = QStringLiteral("parameter %1: %2").arg(k).arg(bad);
+                    fault = text("ParameterFault", "parameter %1: %2").arg(k).arg(bad);
             if (!fault.isEmpty()) {
-                showRed(iniPath + QStringLiteral(": not exported, ") + fault);
+                showRed(text("NotExported", "%1: not exported, %2").arg(iniPath, fault));
                 return false;
             }
             entries.insert(k, e);

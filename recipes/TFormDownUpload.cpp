@@ -39,17 +39,17 @@ TFormDownUpload::TFormDownUpload(QWidget *parent) : QDialog(parent)
     PBRead->setFormat(QStringLiteral("%p%"));
     lblLoadPer = new QLabel(QStringLiteral("0%"), this);
     lblLoadPer->setObjectName(QStringLiteral("lblLoadPer"));
-    GBInfo = new QGroupBox(QStringLiteral("Info"), this);
-    lblModel = new QLabel(QStringLiteral("Model"), GBInfo);
+    GBInfo = new QGroupBox(LNG_Text(QStringLiteral("TRANSFER"), QStringLiteral("Info"), QStringLiteral("Info")), this);
+    lblModel = new QLabel(LNG_Text(QStringLiteral("TRANSFER"), QStringLiteral("Model"), QStringLiteral("Model")), GBInfo);
     lblModel->setObjectName(QStringLiteral("lblModel"));
-    lblOption = new QLabel(QStringLiteral("Option"), GBInfo);
+    lblOption = new QLabel(LNG_Text(QStringLiteral("TRANSFER"), QStringLiteral("Option"), QStringLiteral("Option")), GBInfo);
     lblOption->setObjectName(QStringLiteral("lblOption"));
     auto *info = new QVBoxLayout(GBInfo);
     info->addWidget(lblModel);
     info->addWidget(lblOption);
     lblMsg = new QLabel(this);
     lblMsg->setObjectName(QStringLiteral("lblMsg"));
-    btnCancel = new QPushButton(tr("Cancel"), this);
+    btnCancel = new QPushButton(LNG_Text(QStringLiteral("MSGBOX"), QStringLiteral("Cancel"), QStringLiteral("Cancel")), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
     auto *top = new QHBoxLayout;
@@ -83,7 +83,7 @@ TFormDownUpload::~TFormDownUpload()
 
 void TFormDownUpload::VKGetModelDetail()
 {
-    lblModel->setText(QStringLiteral("Model: ") + (m_rec ? m_rec->ModelDisplay : QString()));
+    lblModel->setText(LNG_Text(QStringLiteral("TRANSFER"), QStringLiteral("Model"), QStringLiteral("Model")) + QStringLiteral(": ") + (m_rec ? m_rec->ModelDisplay : QString()));
 }
 
 bool TFormDownUpload::VKUpload()
@@ -113,7 +113,7 @@ bool TFormDownUpload::run(bool upload)
         Engine.FoundUnit = false;
         return false;
     }
-    VKWaitShow(QStringLiteral("Searching..."));
+    VKWaitShow(LNG_Text(QStringLiteral("LIVE"), QStringLiteral("Searching"), QStringLiteral("Searching...")));
     if (!PortaSeriale->VKSetSerialPortSV()) {
         Engine.FoundUnit = false;
         VKWaitHide();

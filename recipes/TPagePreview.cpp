@@ -1,5 +1,6 @@
 #include "TPagePreview.h"
 #include "PrintOutput.h"
+#include "VKFuncLang.h"
 #include "VKMsgBox.h"
 #include <QEvent>
 #include <QGuiApplication>
@@ -22,16 +23,16 @@ TPagePreview *TPagePreview::CreatePreview(QWidget *owner, QTableView *grid)
 
 TPagePreview::TPagePreview(QWidget *owner, QTableView *grid) : QDialog(owner), asg(grid)
 {
-    setWindowTitle(QStringLiteral("Print preview"));
+    setWindowTitle(LNG_Text(QStringLiteral("PREVIEW"), QStringLiteral("Print preview"), QStringLiteral("Print preview")));
     resize(846, 584);
 
     auto *top = new QWidget(this);
     top->setFixedHeight(49);
-    AdvGlassButton1 = new QPushButton(style()->standardIcon(QStyle::SP_ArrowLeft), QStringLiteral("Prev"), top);
+    AdvGlassButton1 = new QPushButton(style()->standardIcon(QStyle::SP_ArrowLeft), LNG_Text(QStringLiteral("PREVIEW"), QStringLiteral("Prev"), QStringLiteral("Prev")), top);
     Label1 = new QLabel(top);
-    btnNext = new QPushButton(QStringLiteral("Next"), top);
-    AdvGlassButton2 = new QPushButton(QStringLiteral("Print"), top);
-    AdvGlassButton3 = new QPushButton(QStringLiteral("Close"), top);
+    btnNext = new QPushButton(LNG_Text(QStringLiteral("PREVIEW"), QStringLiteral("Next"), QStringLiteral("Next")), top);
+    AdvGlassButton2 = new QPushButton(LNG_Text(QStringLiteral("PREVIEW"), QStringLiteral("Print"), QStringLiteral("Print")), top);
+    AdvGlassButton3 = new QPushButton(LNG_Text(QStringLiteral("PREVIEW"), QStringLiteral("Close"), QStringLiteral("Close")), top);
     auto *row = new QHBoxLayout(top);
     row->addWidget(AdvGlassButton1);
     row->addWidget(Label1);
@@ -96,7 +97,7 @@ void TPagePreview::PrintClick()
         this, windowTitle(), [&pages](QPagedPaintDevice &d, QString *) { return pages.print(d); }, &error,
         pages.pageLayout().orientation());
     if (r == VKPrint::Result::Failed)
-        VKShowMsg(QStringLiteral("Print: ") + error.toHtmlEscaped(), VKclAlarm, VKbtOk);
+        VKShowMsg(LNG_Text(QStringLiteral("PREVIEW"), QStringLiteral("Print"), QStringLiteral("Print")) + QStringLiteral(": ") + error.toHtmlEscaped(), VKclAlarm, VKbtOk);
 }
 
 bool TPagePreview::eventFilter(QObject *watched, QEvent *event)

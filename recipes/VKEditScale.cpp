@@ -613,7 +613,9 @@ bool TVKEditScale::SaveBinAndExtend()
     m_saveExtend = false;
     emit actionsChanged();
     // Said once the file holds the extension: a failed save has told its own fault instead.
-    VKShowMsg(QStringLiteral("extended to ") + QString::number(t->MaxNumPar + 10) + QStringLiteral("<br>") +
+    VKShowMsg(LNG_Text(QStringLiteral("EDITSCALE"), QStringLiteral("ExtendedTo"), QStringLiteral("extended to %1"))
+                      .arg(t->MaxNumPar + 10) +
+                  QStringLiteral("<br>") +
                   LNG_GetString(QStringLiteral("MSG"), QStringLiteral("SCL_Table_Saved")),
               VKclInfo, VKbtOk);
     return true;

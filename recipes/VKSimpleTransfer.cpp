@@ -262,7 +262,7 @@ bool TVKSimpleTransfer::begin(Op op, TVKRecipes &rec, TVKSerPortMBus &port, bool
     m_stopped = false;
     m_unlockSent.invalidate();
     if (isRead(op))
-        VKWaitShow(QStringLiteral("Searching..."));
+        VKWaitShow(LNG_Text(QStringLiteral("LIVE"), QStringLiteral("Searching"), QStringLiteral("Searching...")));
     emit runningChanged(true);
     schedule();
     return true;

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 mode=${1:-run}
 shift || true
 
-pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libqt6opengl6-dev
+pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6serialport6-dev libqt6opengl6-dev
       qt6-serialport-dev libqt6charts6-dev qt6-charts-dev libgl1-mesa-dev libmodbus-dev libgtest-dev
       libgmock-dev libbenchmark-dev libquazip1-qt6-dev python3-openpyxl mbpoll python3-pymodbus python3-serial python3-serial-asyncio poppler-utils xvfb xauth)
 missing=()

@@ -2,6 +2,7 @@
 
 #include "RtuCodec.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -16,7 +17,7 @@ void LoopbackMaster::openProtocol(const QString &port, int baudRate, int dataBit
     m_port = port;
     m_settings = LineSettings{baudRate, dataBits, stopBits, parity};
     if (openFails)
-        throw MbusError(MbusError::PortError, MbusResolveDevice(port).toStdString() + ": No such file or directory");
+        throw MbusError(MbusError::PortError, MbusResolveDevice(port).toStdString() + ": No such file or directory", 0, ENOENT);
     m_baud = baudRate;
     m_open = true;
 }

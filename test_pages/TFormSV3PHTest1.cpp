@@ -391,7 +391,7 @@ void TFormSV3PHTest1::buildControls()
 
 void TFormSV3PHTest1::connectControls()
 {
-    SearchTexts = {QStringLiteral("...Found..."), QStringLiteral("-- NOT Found --")};
+    SearchTexts = SearchTextSet::Framed();
 
     connect(GBPW0, &QPushButton::clicked, this, [this] { GBPW0->setFocus(); m_logic->GBPWClick(0); });
     connect(GBPW50, &QPushButton::clicked, this, [this] { GBPW50->setFocus(); m_logic->GBPWClick(50); });

@@ -365,7 +365,7 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
     lblSecurity->setCursor(Qt::PointingHandCursor);
     connect(&VKFormSecurity(), &TFormSecurity::LevelChanged, this, [this] { RefreshComponentAccessLevel(false); });
     connect(SEIndirizzo, &QSpinBox::valueChanged, this, &TFormTALIXHPTest1::SEIndirizzoChange);
-    SearchTexts = {QStringLiteral("...Found..."), QStringLiteral("-- NOT Found --")};
+    SearchTexts = SearchTextSet::Framed();
     // FormCreate: the level label, the binding (once: the set of controls never changes), the captions.
     lblSecurity->setText(VKFormSecurity().GetStringLevel());
     m_binder.Bind(this);

@@ -377,12 +377,12 @@ void TFormTalixPCTest1::SearchStarted()
 
 void TFormTalixPCTest1::SearchFinished(bool found)
 {
-    lblModel->setText(found ? QStringLiteral("...%1...").arg(VKTestFoundText()) : QStringLiteral("-- %1 --").arg(VKTestNotFoundText()));
+    lblModel->setText(found ? SearchTextSet::Framed().found : SearchTextSet::Framed().notFound);
 }
 
 void TFormTalixPCTest1::UnitRejected()
 {
-    if (lblModel->text() == QLatin1String("...Found..."))
+    if (lblModel->text() == SearchTextSet::Framed().found)
         lblModel->clear();
 }
 
@@ -838,7 +838,7 @@ void TFormTalixPCTest1::buildForm()
         h->addWidget(new QLabel(QStringLiteral("SP Manage"), SP_SPMan));
         MBtnUSB = named(new QPushButton(QStringLiteral("Prog Port"), SP_SPMan), "MBtnUSB");
         MBtnRemote = named(new QPushButton(QStringLiteral("Remote"), SP_SPMan), "MBtnRemote");
-        MBtnSPManClose = named(new QPushButton(QStringLiteral("Close"), SP_SPMan), "MBtnSPManClose");
+        MBtnSPManClose = named(new QPushButton(LNG_Text(QStringLiteral("TEST_ZONE"), QStringLiteral("Close"), QStringLiteral("Close")), SP_SPMan), "MBtnSPManClose");
         MBtnUSB->setCheckable(true);
         MBtnRemote->setCheckable(true);
         for (QPushButton *b : {MBtnUSB, MBtnRemote, MBtnSPManClose})

@@ -105,7 +105,7 @@ TVKSolvaraView TVKSolvaraPage::BuildView(const IVKPageData &d)
     v.ledMisT = engText(P(RegCurrentT));
 
     v.limitAmps = QLocale().toString(eng(P(RegRatedCurrent)) * eng(P(RegSerialLimit)) / 100.0, 'f', 2)
-        + QStringLiteral(" Amps");
+        + QLatin1Char(' ') + LNG_Text(QStringLiteral("LIVE"), QStringLiteral("Amps"), QStringLiteral("Amps"));
     v.startStopDown = w(RegRunState) == 1;
     v.currentLimitActive = w(RegInCurrentLimit) == 1;
 
@@ -151,9 +151,11 @@ QString TVKSolvaraPage::UnitTypeMessage(const TVKRecipes *rec, uint16_t r121)
 {
     return LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_No_Valid_UnitType")) + QStringLiteral(" ")
         + QStringLiteral("<B>") + (rec ? rec->ModelDisplay.toHtmlEscaped() : QString())
-        + QStringLiteral("</B><HR><BR> ") + QStringLiteral("(Par121) Actual Model  = <B>")
+        + QStringLiteral("</B><HR><BR> ")
+        + QStringLiteral("(Par121) %1  = <B>").arg(VKTestUnitCheckWord(VKUnitCheckWord::ActualModel))
         + QStringLiteral("%1").arg(r121, 4, 16, QLatin1Char('0')).toUpper() + QStringLiteral("</B>Hex")
-        + QStringLiteral(" --> Model required  = <B>") + (rec ? rec->ActiveRev.toHtmlEscaped() : QString())
+        + QStringLiteral(" --> %1  = <B>").arg(VKTestUnitCheckWord(VKUnitCheckWord::ModelRequired))
+        + (rec ? rec->ActiveRev.toHtmlEscaped() : QString())
         + QStringLiteral("</B>Hex") + QStringLiteral("<BR>");
 }
 

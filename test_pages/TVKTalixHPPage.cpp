@@ -37,9 +37,11 @@ QStringList TVKTalixHPPage::RangeTexts(const TVKValue &p)
 QString TVKTalixHPPage::ModelMessage(const QString &lead, const QString &modelDisplay, uint16_t word,
                                      const QString &activeRev)
 {
-    return lead + QStringLiteral(" <B>") + modelDisplay + QStringLiteral("</B><HR><BR> (Par041) Actual Model  = <B>")
+    return lead + QStringLiteral(" <B>") + modelDisplay
+        + QStringLiteral("</B><HR><BR> (Par041) %1  = <B>").arg(VKTestUnitCheckWord(VKUnitCheckWord::ActualModel))
         + QStringLiteral("%1").arg(word, 4, 16, QLatin1Char('0')).toUpper()
-        + QStringLiteral("</B>Hex --> Model required (Par041) = <B>") + activeRev + QStringLiteral("</B>Hex");
+        + QStringLiteral("</B>Hex --> %1 (Par041) = <B>").arg(VKTestUnitCheckWord(VKUnitCheckWord::ModelRequired))
+        + activeRev + QStringLiteral("</B>Hex");
 }
 
 bool TVKTalixHPPage::CheckModel()

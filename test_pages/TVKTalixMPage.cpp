@@ -205,10 +205,14 @@ bool TVKTalixMPage::CheckUnitType()
     }
     // The type part goes with the message unless the model code alone refused the unit.
     const bool withType = model121Ok;
+    const auto word = [](VKUnitCheckWord w) { return VKTestUnitCheckWord(w).toHtmlEscaped().toStdString(); };
+    const UnitTypeWords words{word(VKUnitCheckWord::ActualModel), word(VKUnitCheckWord::ModelRequired),
+                              word(VKUnitCheckWord::ActualType), word(VKUnitCheckWord::TypeRequired),
+                              word(VKUnitCheckWord::Or)};
     const std::string msg = UnitTypeMessage(
         LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_No_Valid_UnitType")).toStdString(),
         rec->ModelDisplay.toHtmlEscaped().toStdString(), r121, rec->ActiveRev.toHtmlEscaped().toStdString(), withType,
-        r36, model.toStdString());
+        r36, model.toStdString(), words);
     VKShowMsg(QString::fromStdString(msg), VKclInfo, VKbtOk);
     return false;
 }

@@ -695,8 +695,10 @@ QString TVKTalixPCPage::UnitTypeMessage(uint16_t code) const
     const TVKRecipes *rec = m_session.Recipe();
     return LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_No_Valid_UnitType")) + QStringLiteral(" ")
         + QStringLiteral("<B>") + (rec ? rec->ModelDisplay.toHtmlEscaped() : QString())
-        + QStringLiteral("</B><HR><BR> ") + QStringLiteral("(Par121) Actual Model  = <B>") + q(Hex4(code))
-        + QStringLiteral("</B>Hex") + QStringLiteral(" --> Model required  = <B>")
+        + QStringLiteral("</B><HR><BR> ")
+        + QStringLiteral("(Par121) %1  = <B>").arg(VKTestUnitCheckWord(VKUnitCheckWord::ActualModel)) + q(Hex4(code))
+        + QStringLiteral("</B>Hex")
+        + QStringLiteral(" --> %1  = <B>").arg(VKTestUnitCheckWord(VKUnitCheckWord::ModelRequired))
         + (rec ? rec->ActiveRev.toHtmlEscaped() : QString()) + QStringLiteral("</B>Hex") + QStringLiteral("<BR>");
 }
 

@@ -126,22 +126,24 @@ std::string Hex4(uint16_t w)
     return buf;
 }
 
-std::string RequiredTypeText(const std::string &k)
+std::string RequiredTypeText(const std::string &k, const std::string &orWord)
 {
     std::string out;
     for (uint16_t t : AcceptedTypes(k))
-        out += (out.empty() ? "" : " or ") + Hex4(t);
+        out += (out.empty() ? "" : " " + orWord + " ") + Hex4(t);
     return out;
 }
 
 std::string UnitTypeMessage(const std::string &prefix, const std::string &modelDisplay, uint16_t r121,
-                            const std::string &activeRev, bool withType, uint16_t r36, const std::string &modelKey)
+                            const std::string &activeRev, bool withType, uint16_t r36, const std::string &modelKey,
+                            const UnitTypeWords &words)
 {
-    std::string m = prefix + " " + "<B>" + modelDisplay + "</B><HR><BR> " + "(Par121) Actual Model  = <B>" + Hex4(r121)
-        + "</B>Hex" + " --> Model required  = <B>" + activeRev + "</B>Hex" + "<BR>";
+    std::string m = prefix + " " + "<B>" + modelDisplay + "</B><HR><BR> " + "(Par121) " + words.actualModel
+        + "  = <B>" + Hex4(r121) + "</B>Hex" + " --> " + words.modelRequired + "  = <B>" + activeRev + "</B>Hex"
+        + "<BR>";
     if (withType)
-        m += "(Par036) Actual Type = <B>" + Hex4(r36) + "</B>Hex " + " --> Type required  = <B>"
-            + RequiredTypeText(modelKey) + "</B>Hex" + "<BR>";
+        m += "(Par036) " + words.actualType + " = <B>" + Hex4(r36) + "</B>Hex " + " --> " + words.typeRequired
+            + "  = <B>" + RequiredTypeText(modelKey, words.orWord) + "</B>Hex" + "<BR>";
     return m;
 }
 

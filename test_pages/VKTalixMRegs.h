@@ -108,14 +108,22 @@ bool FiringChangeAllowed(uint16_t r32, uint16_t r33, uint16_t r13, bool activeIs
 // Unit types a model accepts (TALIXM 3, TALIXM3PH 4 or 5, TALIXCL 6); empty for another key.
 std::vector<uint16_t> AcceptedTypes(const std::string &modelKey);
 bool TypeAccepted(const std::string &modelKey, uint16_t type);
-// "0003", "0004 or 0005", "0006".
-std::string RequiredTypeText(const std::string &modelKey);
+// "0003", "0004 or 0005", "0006" ("or" in the words of the language tables).
+std::string RequiredTypeText(const std::string &modelKey, const std::string &orWord = "or");
 std::string Hex4(uint16_t w);
+// The words of the unit-type message, in the language the page gives.
+struct UnitTypeWords {
+    std::string actualModel = "Actual Model";
+    std::string modelRequired = "Model required";
+    std::string actualType = "Actual Type";
+    std::string typeRequired = "Type required";
+    std::string orWord = "or";
+};
 // The unit-type message (HTML): prefix is the "TST_No_Valid_UnitType" text; with withType the
 // part on register 36 follows.
 std::string UnitTypeMessage(const std::string &prefix, const std::string &modelDisplay, uint16_t r121,
                             const std::string &activeRev, bool withType, uint16_t r36,
-                            const std::string &modelKey);
+                            const std::string &modelKey, const UnitTypeWords &words = {});
 
 // ---- conversions ----
 constexpr uint16_t ReferencePreset(int percent) { return percent >= 100 ? 1023 : percent >= 50 ? 512 : 0; }

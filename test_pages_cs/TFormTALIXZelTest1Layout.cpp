@@ -134,7 +134,7 @@ TVKTestPopup::TVKTestPopup(const QString &name, QWidget *page)
     auto *l = new QVBoxLayout(this);
     m_body = new QWidget(this);
     l->addWidget(m_body);
-    m_close = new QPushButton(QStringLiteral("Close"), this);
+    m_close = new QPushButton(LNG_Text(QStringLiteral("LIVE"), QStringLiteral("Close"), QStringLiteral("Close")), this);
     m_close->setObjectName(name + QStringLiteral("Button"));
     l->addWidget(m_close, 0, Qt::AlignRight);
     connect(m_close, &QPushButton::clicked, this, &QDialog::close);

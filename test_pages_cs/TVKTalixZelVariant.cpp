@@ -1,5 +1,6 @@
 #include "TVKTalixZelVariant.h"
 
+#include "VKTestSession.h"
 #include "VKUnitWordsTalixC.h"
 
 #include <cmath>
@@ -175,8 +176,10 @@ QString SerialNumberShort(const std::array<uint16_t, 4> &groups)
 QString ModelOnlyMessage(const QString &prefix, const QString &modelDisplay, uint16_t r121, uint16_t modelCode)
 {
     return prefix + QStringLiteral(" <B>") + modelDisplay.toHtmlEscaped() + QStringLiteral("</B><HR><BR> ")
-        + QStringLiteral("(Par121) Actual Model  = <B>") + Hex4(r121) + QStringLiteral("</B>Hex")
-        + QStringLiteral(" --> Model required  = <B>") + Hex4(modelCode) + QStringLiteral("</B>Hex<BR>");
+        + QStringLiteral("(Par121) %1  = <B>").arg(VKTestUnitCheckWord(VKUnitCheckWord::ActualModel)) + Hex4(r121)
+        + QStringLiteral("</B>Hex")
+        + QStringLiteral(" --> %1  = <B>").arg(VKTestUnitCheckWord(VKUnitCheckWord::ModelRequired)) + Hex4(modelCode)
+        + QStringLiteral("</B>Hex<BR>");
 }
 
 VKTalixC::Layout TalixSLayoutForType(uint16_t t, bool openMode)

@@ -1,4 +1,5 @@
 #include "FormVK47SimpleSetValue.h"
+#include "VKFuncLang.h"
 
 #include "TVKRecipes.h"
 #include "TVKValue.h"
@@ -131,7 +132,7 @@ TFormVK47SimpleSetValue::TFormVK47SimpleSetValue(QWidget *parent) : QDialog(pare
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
+    BitBtn2 = new QPushButton(LNG_Text(QStringLiteral("MSGBOX"), QStringLiteral("Cancel"), QStringLiteral("Cancel")), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);

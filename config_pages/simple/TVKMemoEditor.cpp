@@ -1,4 +1,5 @@
 #include "TVKMemoEditor.h"
+#include "VKFuncLang.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -9,7 +10,7 @@
 TVKMemoEditor::TVKMemoEditor(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("MemoEditor"));
-    setWindowTitle(QStringLiteral("Memo Editor"));
+    setWindowTitle(LNG_Text(QStringLiteral("WINDOWS"), QStringLiteral("MemoEditor"), QStringLiteral("Memo Editor")));
     setModal(true);
     resize(420, 300);
     auto *root = new QVBoxLayout(this);
@@ -18,7 +19,7 @@ TVKMemoEditor::TVKMemoEditor(QWidget *parent) : QDialog(parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     BtnOk = new QPushButton(QStringLiteral("OK"), this);
-    BtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    BtnCancel = new QPushButton(LNG_Text(QStringLiteral("MSGBOX"), QStringLiteral("Cancel"), QStringLiteral("Cancel")), this);
     buttons->addWidget(BtnOk);
     buttons->addWidget(BtnCancel);
     root->addLayout(buttons);

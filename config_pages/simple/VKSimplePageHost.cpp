@@ -105,8 +105,8 @@ QString VKRecipeOpenTitle(const TVKRecipes &rec)
 QString VKRecipeSaveAsTitle(const TVKRecipes &rec)
 {
     const QString t = LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileSaveAs"));
-    // The VK47 and VK64 titles run the key and the text together.
-    return VKIsVKFamily(&rec) ? rec.Model + t : rec.ModelDisplay + QLatin1Char(' ') + t;
+    // The VK47 and VK64 titles name the model by its key; a space keeps it apart from the text.
+    return (VKIsVKFamily(&rec) ? rec.Model : rec.ModelDisplay) + QLatin1Char(' ') + t;
 }
 
 namespace VKSimplePageDefaults {

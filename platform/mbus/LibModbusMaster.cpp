@@ -30,12 +30,12 @@ MbusError errorFromErrno(int err)
 {
     const std::string text = modbus_strerror(err);
     if (err == ETIMEDOUT)
-        return MbusError(MbusError::Timeout, text);
+        return MbusError(MbusError::Timeout, text, 0, err);
     if (err > MODBUS_ENOBASE && err <= EMBXGTAR)
-        return MbusError(MbusError::ExceptionReply, text, err - MODBUS_ENOBASE);
+        return MbusError(MbusError::ExceptionReply, text, err - MODBUS_ENOBASE, err);
     if (err >= EMBBADCRC && err <= EMBBADSLAVE)
-        return MbusError(MbusError::BadFrame, text);
-    return MbusError(MbusError::PortError, text);
+        return MbusError(MbusError::BadFrame, text, 0, err);
+    return MbusError(MbusError::PortError, text, 0, err);
 }
 
 // The largest RTU frame: address, function, 252 data bytes, CRC.
@@ -61,11 +61,11 @@ MbusError MbusMaster::makeError(MbusError::Kind kind, int exceptionCode)
     case MbusError::BadFrame:
         return errorFromErrno(EMBBADCRC);
     case MbusError::PortError:
-        return MbusError(kind, "Port not open");
+        return MbusError(kind, "Port not open", 0, EBADF);
     case MbusError::BadRequest:
         break;
     }
-    return MbusError(kind, "Invalid request");
+    return MbusError(kind, "Invalid request", 0, EINVAL);
 }
 
 std::unique_ptr<MbusMaster> MbusCreateRtuMaster()
@@ -120,14 +120,16 @@ void LibModbusMaster::openProtocol(const QString &port, int baudRate, int dataBi
     static constexpr char parities[] = {'N', 'O', 'E'};
     const QByteArray dev = m_device.toLocal8Bit();
     m_ctx = modbus_new_rtu(dev.constData(), baudRate, parities[parity], dataBits, stopBits);
-    if (!m_ctx)
-        throw MbusError(MbusError::PortError, std::string(dev.constData()) + ": " + modbus_strerror(errno));
+    if (!m_ctx) {
+        const int err = errno;
+        throw MbusError(MbusError::PortError, std::string(dev.constData()) + ": " + modbus_strerror(err), 0, err);
+    }
     applyTimeoutsLocked();
     if (modbus_connect(m_ctx) == -1) {
         const int err = errno;
         modbus_free(m_ctx);
         m_ctx = nullptr;
-        throw MbusError(MbusError::PortError, std::string(dev.constData()) + ": " + modbus_strerror(err));
+        throw MbusError(MbusError::PortError, std::string(dev.constData()) + ": " + modbus_strerror(err), 0, err);
     }
     // Bytes left in the line by a previous user of the port are not ours; with the guard running
     // they are the late reply it waits for, and the line must be quiet before the next request.
@@ -241,7 +243,7 @@ bool LibModbusMaster::pollInputLocked(std::chrono::nanoseconds wait, bool interr
     const int fd = modbus_get_socket(m_ctx);
     for (;;) {
         if (interruptible && m_closing > 0)
-            throw MbusError(MbusError::PortError, "Port closed");
+            throw MbusError(MbusError::PortError, "Port closed", 0, EBADF);
         const auto left = std::max(nanoseconds::zero(), duration_cast<nanoseconds>(until - steady_clock::now()));
         // To the microsecond: a 3.5-character silence is well below a millisecond at high rates.
         timespec ts{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
@@ -262,7 +264,7 @@ void LibModbusMaster::waitOrCloseLocked(std::chrono::steady_clock::time_point un
     using namespace std::chrono;
     for (;;) {
         if (m_closing > 0)
-            throw MbusError(MbusError::PortError, "Port closed");
+            throw MbusError(MbusError::PortError, "Port closed", 0, EBADF);
         const auto left = until - steady_clock::now();
         if (left <= steady_clock::duration::zero())
             return;
@@ -296,7 +298,7 @@ void LibModbusMaster::quietWaitLocked()
             break;
         if (now >= limit) {
             m_lastEnd = now;
-            throw MbusError(MbusError::BadFrame, "Line not quiet");
+            throw MbusError(MbusError::BadFrame, "Line not quiet", 0, MbusErrLineNotQuiet);
         }
         pollInputLocked(std::min(m_guard.quietUntil(), limit) - now, true);
     }
@@ -437,7 +439,7 @@ void LibModbusMaster::refusedLocked()
     if (m_ctx)
         drainToSilenceLocked(gapLocked());
     m_lastEnd = Clock::now();
-    throw MbusError(MbusError::BadFrame, "Late reply on the line");
+    throw MbusError(MbusError::BadFrame, "Late reply on the line", 0, MbusErrLateReply);
 }
 
 void LibModbusMaster::checkQuietLocked()
@@ -538,11 +540,11 @@ int LibModbusMaster::customFunction(int slave, int function, const uint8_t *requ
 {
     checkSlave(slave);
     if (function < 1 || function > 127)
-        throw MbusError(MbusError::BadRequest, "Invalid function code " + std::to_string(function));
+        throw MbusError(MbusError::BadRequest, "Invalid function code " + std::to_string(function), 0, EINVAL);
     if (requestLen < 0 || requestLen > 252)
-        throw MbusError(MbusError::BadRequest, "Invalid request length " + std::to_string(requestLen));
+        throw MbusError(MbusError::BadRequest, "Invalid request length " + std::to_string(requestLen), 0, EINVAL);
     if (replyDataBytes > 252)
-        throw MbusError(MbusError::BadRequest, "Invalid response length " + std::to_string(replyDataBytes));
+        throw MbusError(MbusError::BadRequest, "Invalid response length " + std::to_string(replyDataBytes), 0, EINVAL);
 
     std::lock_guard g(m_lock);
     beginLocked();

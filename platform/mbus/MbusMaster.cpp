@@ -1,6 +1,7 @@
 #include "MbusMaster.h"
 
 #include <QRegularExpression>
+#include <cerrno>
 #include <algorithm>
 #include <string>
 
@@ -9,15 +10,15 @@ void MbusMaster::checkSlave(int slave)
     // 0 is broadcast (no reply ever comes back) and above 247 is reserved; libmodbus would also
     // abort the process on a context whose slave was never accepted.
     if (slave < 1 || slave > 247)
-        throw MbusError(MbusError::BadRequest, "Invalid slave address " + std::to_string(slave));
+        throw MbusError(MbusError::BadRequest, "Invalid slave address " + std::to_string(slave), 0, EINVAL);
 }
 
 uint16_t MbusMaster::wireAddress(int ref, int count, int maxCount)
 {
     if (count < 1 || count > maxCount)
-        throw MbusError(MbusError::BadRequest, "Invalid count " + std::to_string(count));
+        throw MbusError(MbusError::BadRequest, "Invalid count " + std::to_string(count), 0, EINVAL);
     if (ref < 1 || ref - 1 + count > 65536)
-        throw MbusError(MbusError::BadRequest, "Invalid reference " + std::to_string(ref));
+        throw MbusError(MbusError::BadRequest, "Invalid reference " + std::to_string(ref), 0, EINVAL);
     return static_cast<uint16_t>(ref - 1);
 }
 
@@ -33,13 +34,13 @@ void MbusMaster::checkSerial(int baudRate, int dataBits, int stopBits, int parit
 {
     // libmodbus quietly falls back to 9600 for a rate it does not know: refuse it instead.
     if (!isSupportedBaud(baudRate))
-        throw MbusError(MbusError::BadRequest, "Unsupported baud rate " + std::to_string(baudRate));
+        throw MbusError(MbusError::BadRequest, "Unsupported baud rate " + std::to_string(baudRate), 0, EINVAL);
     if (dataBits < 5 || dataBits > 8)
-        throw MbusError(MbusError::BadRequest, "Invalid data bits " + std::to_string(dataBits));
+        throw MbusError(MbusError::BadRequest, "Invalid data bits " + std::to_string(dataBits), 0, EINVAL);
     if (stopBits < 1 || stopBits > 2)
-        throw MbusError(MbusError::BadRequest, "Invalid stop bits " + std::to_string(stopBits));
+        throw MbusError(MbusError::BadRequest, "Invalid stop bits " + std::to_string(stopBits), 0, EINVAL);
     if (parity < 0 || parity > 2)
-        throw MbusError(MbusError::BadRequest, "Invalid parity " + std::to_string(parity));
+        throw MbusError(MbusError::BadRequest, "Invalid parity " + std::to_string(parity), 0, EINVAL);
 }
 
 double MbusMaster::frameGapMs(int baudRate)

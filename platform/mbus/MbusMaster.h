@@ -11,6 +11,10 @@
 #include <stdexcept>
 #include <string>
 
+// Error numbers of this layer's own failures, beyond errno's and the library's.
+constexpr int MbusErrLineNotQuiet = 0x7F000001;   // the line stayed busy after a time-out
+constexpr int MbusErrLateReply = 0x7F000002;      // a reply came after its time-out
+
 class MbusError : public std::runtime_error
 {
 public:
@@ -21,15 +25,20 @@ public:
         PortError,       // port cannot be opened, is closed, or an I/O call failed
         BadRequest       // refused before any traffic (slave address, count, reference)
     };
-    MbusError(Kind kind, const std::string &text, int exceptionCode = 0)
-        : std::runtime_error(text), m_kind(kind), m_exception(exceptionCode) {}
+    // code: the library's error number (an errno value such as ETIMEDOUT, or one of its own
+    // EMBX.../EMB... numbers); 0 when the failure has none. The program words a failure it shows
+    // by this number in its own language; the text stays the library's, for the logs.
+    MbusError(Kind kind, const std::string &text, int exceptionCode = 0, int code = 0)
+        : std::runtime_error(text), m_kind(kind), m_exception(exceptionCode), m_code(code) {}
     Kind kind() const { return m_kind; }
     int exceptionCode() const { return m_exception; }
+    int code() const { return m_code; }
     QString text() const { return QString::fromUtf8(what()); }
 
 private:
     Kind m_kind;
     int m_exception;
+    int m_code;
 };
 
 class MbusMaster

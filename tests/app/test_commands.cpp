@@ -213,7 +213,7 @@ TEST_F(CommandsTest, DialogTitles)
     TVKRecipes *vk = activate("VK47");
     ASSERT_TRUE(vk);
     QString saveAs = LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileSaveAs"));
-    EXPECT_EQ(VKMainCommands::SaveAsTitle(*vk), QStringLiteral("VK47") + saveAs);
+    EXPECT_EQ(VKMainCommands::SaveAsTitle(*vk), QStringLiteral("VK47 ") + saveAs);
     EXPECT_EQ(VKMainCommands::OpenTitle(*vk),
               LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileOpen")) + QLatin1Char(' ') +
                   LNG_GetString(vk->TabSimpleName, QStringLiteral("MenuTitle1")));

@@ -3,11 +3,14 @@
 #include "TVKRecipes.h"
 #include "TVKValue.h"
 #include "VK47VK64BuiltIn.h"
+#include "TLNGLang2System.h"
+#include "VKFuncLang.h"
 #include "VKMsgBox.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -325,6 +328,34 @@ TEST_F(ScaleRecipeTest, SaveRefusesATableItsLoadWouldRefuse)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), before);
     }
+}
+
+// In the German program the editor's own words around a table are German.
+TEST_F(ScaleRecipeTest, TheEditorsWordsAreThoseOfTheLanguageTables)
+{
+    TLNGLang2System main(QStringLiteral("MAIN"));
+    ASSERT_TRUE(main.LoadFile(QStringLiteral(AMPORA_BUILD_DIR "/doc/LNG_MAIN.lng"), nullptr));
+    main.ChangeLang(3);
+    LNG_SetMainTable(&main);
+    const auto reset = qScopeGuard([] { LNG_SetMainTable(nullptr); });
+    writeTable(128);
+    ASSERT_TRUE(LoadScaleBin(rec));
+    shown.clear();
+    ASSERT_TRUE(SaveScaleBin(rec, 10));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("im Speicher erweitert auf 137"));
+
+    writeTable(128);
+    ASSERT_TRUE(LoadScaleBin(rec));
+    rec.Par(5)->Def = 150;
+    rec.Par(5)->Min = 0;
+    rec.Par(5)->Max = 100;
+    shown.clear();
+    EXPECT_FALSE(SaveScaleBin(rec));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("TESTScale_0101.scl: nicht gespeichert<BR>Parameter 5: ")))
+        << shown[0].text.toStdString();
+    EXPECT_FALSE(shown[0].text.contains(QStringLiteral("not saved")));
 }
 
 // A record put into a parameter and taken out again is the same in every field, so a table
