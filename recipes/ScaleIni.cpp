@@ -1,9 +1,10 @@
 #include "ScaleIni.h"
+#include "IniFile.h"
+#include "SafeSaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <QSet>
 #include <cerrno>
 #include <clocale>
@@ -228,6 +229,10 @@ bool ScaleIni::parse(const QByteArray &text, ScaleIniContent *out, QString *erro
             *error = QStringLiteral("line %1: %2").arg(line).arg(why);
         return false;
     };
+    // Every save ends its last line: one that does not was cut, and its last value may be cut
+    // short ("Max=10" of "Max=100").
+    if (const QString cut = IniFile::lastLineFault(text); !cut.isEmpty())
+        return fail(int(lines.size()), cut);
     for (int i = 0; i < lines.size(); ++i) {
         const int lineNo = i + 1;
         QByteArray raw = lines[i];
@@ -389,7 +394,7 @@ QByteArray ScaleIni::format(const QMap<int, ScaleIniEntry> &entries)
 
 bool ScaleIni::writeFile(const QString &path, const QMap<int, ScaleIniEntry> &entries, QString *error)
 {
-    QSaveFile f(path);
+    SafeSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error)
             *error = QStringLiteral("File %1 cannot be written: %2").arg(path, f.errorString());

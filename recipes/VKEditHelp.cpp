@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include "SafeSaveFile.h"
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -145,7 +145,7 @@ bool TVKEditHelp::Save(const QString &text, int selectedPar)
     };
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return fail(QStringLiteral("the folder cannot be created"));
-    QSaveFile f(path);
+    SafeSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return fail(f.errorString());
     if (f.write(bytes) != bytes.size() || !f.commit())

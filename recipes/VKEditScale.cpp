@@ -17,7 +17,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
-#include <QSaveFile>
+#include "SafeSaveFile.h"
 #include <QTextDocumentFragment>
 #include <cmath>
 
@@ -660,7 +660,7 @@ QString TVKEditScale::TabText() const
 
 bool TVKEditScale::writeText(const QString &path, const QString &text)
 {
-    QSaveFile f(path);
+    SafeSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return VKReportFileError(path, f.errorString());
     const QByteArray bytes = text.toUtf8();

@@ -9,7 +9,7 @@
 #include <QMessageBox>
 #include <QPdfWriter>
 #include <QRadioButton>
-#include <QSaveFile>
+#include "SafeSaveFile.h"
 #include <QVBoxLayout>
 
 namespace VKPrint {
@@ -66,7 +66,7 @@ QPageLayout defaultLayout(QPageLayout::Orientation orientation)
 
 Result printToPdf(const QString &path, const RenderFn &render, QString *error, const QPageLayout &layout)
 {
-    QSaveFile file(path);
+    SafeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = path + QStringLiteral(": ") + file.errorString();

@@ -131,8 +131,9 @@ TEST_F(GatrelTest, DescriptionIsEscapedAndAnUnknownTypeKeepsTheEntriesShown)
     ASSERT_TRUE(p->OpenFile(write(QStringLiteral("a.ini"), kModule)));
     EXPECT_EQ(p->pnlDescription->text(), QStringLiteral("Description: Gateway &lt;PN&gt; &amp; co<BR>Ver: 2.14"));
     EXPECT_EQ(p->EditSNMask->text(), QStringLiteral("255.255.255.0 ; lan"));   // text values whole
-    // Type 99 (missing) changes nothing: Profibus and TCP stay as the first file showed them.
-    ASSERT_TRUE(p->OpenFile(write(QStringLiteral("b.ini"), "[INFO]\nDesc=x\n")));
+    // A type the page does not know changes nothing: Profibus and TCP stay as the first file
+    // showed them. A missing Ver shows the module's placeholder.
+    ASSERT_TRUE(p->OpenFile(write(QStringLiteral("b.ini"), "[INFO]\nDesc=x\n[PROFIBUS]\nFBADDR=5\n[FIELDB]\nTYPE=99\n")));
     EXPECT_TRUE(p->EntryShown(p->ItemProfibus));
     EXPECT_TRUE(p->EntryShown(p->ItemModbusTCP));
     EXPECT_FALSE(p->EntryShown(p->ItemProfinet));
@@ -144,8 +145,8 @@ TEST_F(GatrelTest, ANonIntegerNumberIsReportedAndChangesNothing)
     TFormGatrel *p = page();
     const QString good = write(QStringLiteral("good.ini"), kModule);
     ASSERT_TRUE(p->OpenFile(good));
-    for (const QByteArray &bad : {QByteArray("[PROFIBUS]\nFBADDR=abc # x\n[ETH]\nIP_ADDR=1.1.1.1\n"),
-                                  QByteArray("[ETH]\nIP_ADDR=1.1.1.1\n[FIELDB]\nTYPE=1a\n")}) {
+    for (const QByteArray &bad : {QByteArray("[PROFIBUS]\nFBADDR=abc # x\n[ETH]\nIP_ADDR=1.1.1.1\n[FIELDB]\nTYPE=19\n"),
+                                  QByteArray("[ETH]\nIP_ADDR=1.1.1.1\n[PROFIBUS]\nFBADDR=3\n[FIELDB]\nTYPE=1a\n")}) {
         messages.clear();
         const QString path = write(QStringLiteral("bad.ini"), bad);
         EXPECT_FALSE(p->OpenFile(path));
@@ -310,7 +311,8 @@ TEST_F(GatrelTest, CloseAsksAndTheNextOpeningIsFresh)
         SCOPED_TRACE(yes);
         messages.clear();
         TFormGatrel *p = page();
-        const QString path = write(QStringLiteral("close.ini"), "[ETH]\nIP_ADDR=1.2.3.4\n[FIELDB]\nTYPE=21\n");
+        const QString path =
+            write(QStringLiteral("close.ini"), "[ETH]\nIP_ADDR=1.2.3.4\n[PROFIBUS]\nFBADDR=1\n[FIELDB]\nTYPE=21\n");
         ASSERT_TRUE(p->OpenFile(path));
         p->EditAddress->setText(QStringLiteral("5.6.7.8"));
         answer = yes;
