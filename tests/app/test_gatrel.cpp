@@ -145,15 +145,17 @@ TEST_F(GatrelTest, ANonIntegerNumberIsReportedAndChangesNothing)
     TFormGatrel *p = page();
     const QString good = write(QStringLiteral("good.ini"), kModule);
     ASSERT_TRUE(p->OpenFile(good));
-    for (const QByteArray &bad : {QByteArray("[PROFIBUS]\nFBADDR=abc # x\n[ETH]\nIP_ADDR=1.1.1.1\n[FIELDB]\nTYPE=19\n"),
-                                  QByteArray("[ETH]\nIP_ADDR=1.1.1.1\n[PROFIBUS]\nFBADDR=3\n[FIELDB]\nTYPE=1a\n")}) {
+    const std::pair<QByteArray, const char *> cases[] = {
+        {"[PROFIBUS]\nFBADDR=abc # x\n[ETH]\nIP_ADDR=1.1.1.1\n[FIELDB]\nTYPE=19\n", "FBADDR"},
+        {"[ETH]\nIP_ADDR=1.1.1.1\n[PROFIBUS]\nFBADDR=3\n[FIELDB]\nTYPE=1a\n", "TYPE"}};
+    for (const auto &[bad, key] : cases) {
         messages.clear();
         const QString path = write(QStringLiteral("bad.ini"), bad);
         EXPECT_FALSE(p->OpenFile(path));
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(messages[0].colour, VKclAlarm);
         EXPECT_TRUE(messages[0].text.contains(path));
-        EXPECT_TRUE(messages[0].text.contains(bad.contains("FBADDR") ? "FBADDR" : "TYPE"));
+        EXPECT_TRUE(messages[0].text.contains(QLatin1String(key)));
         EXPECT_EQ(p->EditAddress->text(), QStringLiteral("192.168.1.20"));
         EXPECT_EQ(p->Conf().FileName(), good);
     }
@@ -345,3 +347,65 @@ TEST_F(GatrelTest, RegistryOpenerShowsTheOneSinglePage)
 }
 
 } // namespace
+
+// A module settings file cut after every byte (a copy pulled out early, a crash during a save):
+// each cut either shows exactly what the whole file holds or is refused with a red message that
+// names the file; a refused file leaves nothing open for Save to write back.
+TEST_F(GatrelTest, EveryCutOfTheFileShowsTheWholeFileOrIsRefused)
+{
+    const QByteArray whole = "[INFO]\r\nDesc=Gateway PN\r\nVer=1.02\r\n"
+                             "[ETH]\r\nIP_ADDR=192.168.1.10\r\nNETMASK=255.255.255.0\r\nGATEWAY=192.168.1.1\r\n"
+                             "[PROFIBUS]\r\nFBADDR=13\r\n"
+                             "[FIELDB]\r\nTYPE=21\r\n";
+    auto showsWhole = [](TFormGatrel *p) {
+        return p->pnlDescription->text() == QStringLiteral("Description: Gateway PN<BR>Ver: 1.02")
+               && p->EditAddress->text() == QStringLiteral("192.168.1.10")
+               && p->EditSNMask->text() == QStringLiteral("255.255.255.0")
+               && p->EditGateway->text() == QStringLiteral("192.168.1.1") && p->SEProfibusAddress->value() == 13
+               && p->EntryShown(p->ItemProfinet) && !p->EntryShown(p->ItemProfibus);
+    };
+    const QString path = write(QStringLiteral("CONFIG.INI"), whole);
+    TFormGatrel *p = page();
+    ASSERT_TRUE(p->OpenFile(path));
+    ASSERT_TRUE(showsWhole(p));
+    closePage();
+    int refused = 0;
+    for (qsizetype n = 0; n < whole.size(); ++n) {
+        SCOPED_TRACE(n);
+        write(QStringLiteral("CONFIG.INI"), whole.left(n));
+        messages.clear();
+        p = page();
+        if (p->OpenFile(path)) {
+            EXPECT_TRUE(showsWhole(p)) << "cut after " << n << " bytes shows what the file does not hold";
+        } else {
+            ++refused;
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_EQ(messages[0].colour, VKclAlarm);
+            EXPECT_TRUE(messages[0].text.startsWith(path + ": ")) << messages[0].text.toStdString();
+            EXPECT_FALSE(p->Conf().IsOpen());
+            p->SaveConf();
+            EXPECT_EQ(read(path), whole.left(n));
+        }
+        closePage();
+    }
+    EXPECT_EQ(refused, whole.size());   // the type comes last: every cut loses something
+
+    // What the message says, for a cut inside the last line and one at a line end before it.
+    const struct {
+        qsizetype cut;
+        const char *words;
+    } words[] = {
+        {whole.size() - 3, "the file is cut: its last line has no line end"},
+        {whole.indexOf("[FIELDB]"), "the file is cut or incomplete: it has no [FIELDB] TYPE"},
+        {whole.indexOf("[PROFIBUS]"), "it has no [PROFIBUS] FBADDR"},
+    };
+    for (const auto &w : words) {
+        write(QStringLiteral("CONFIG.INI"), whole.left(w.cut));
+        messages.clear();
+        p = page();
+        EXPECT_FALSE(p->OpenFile(path));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].text.contains(QLatin1String(w.words))) << messages[0].text.toStdString();
+        closePage();
+    }
+}
