@@ -229,10 +229,6 @@ bool ScaleIni::parse(const QByteArray &text, ScaleIniContent *out, QString *erro
             *error = QStringLiteral("line %1: %2").arg(line).arg(why);
         return false;
     };
-    // Every save ends its last line: one that does not was cut, and its last value may be cut
-    // short ("Max=10" of "Max=100").
-    if (const QString cut = IniFile::lastLineFault(text); !cut.isEmpty())
-        return fail(int(lines.size()), cut);
     for (int i = 0; i < lines.size(); ++i) {
         const int lineNo = i + 1;
         QByteArray raw = lines[i];
@@ -307,6 +303,10 @@ bool ScaleIni::parse(const QByteArray &text, ScaleIniContent *out, QString *erro
             return fail(lineNo, why);
         }
     }
+    // Every save ends its last line: one that does not was cut, and its last value may be cut
+    // short ("Max=10" of "Max=100") even where the line reads as a good one.
+    if (const QString cut = IniFile::lastLineFault(text); !cut.isEmpty())
+        return fail(int(lines.size()), cut);
     *out = result;
     return true;
 }
