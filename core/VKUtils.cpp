@@ -3,6 +3,7 @@
 #include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
+#include "SafeSaveFile.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -15,7 +16,6 @@
 #include <QMutex>
 #include <QPixmap>
 #include <QProgressBar>
-#include "SafeSaveFile.h"
 #include <QSet>
 #include <QStringEncoder>
 #include <QTextBrowser>

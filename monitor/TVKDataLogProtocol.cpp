@@ -3,6 +3,7 @@
 #include "FormMSG.h"
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
+#include "SafeSaveFile.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include "SafeSaveFile.h"
 #include <QThread>
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "VKScopeCsv.h"
-
 #include "SafeSaveFile.h"
+
 
 QString VKScopeCsvCell(const QString &cell)
 {

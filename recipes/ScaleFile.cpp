@@ -1,8 +1,8 @@
 #include "ScaleFile.h"
+#include "SafeSaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include "SafeSaveFile.h"
 #include <cmath>
 #include <cstring>
 

@@ -9,10 +9,10 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKUtils.h"
+#include "SafeSaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include "SafeSaveFile.h"
 #include <QVector>
 #include <cmath>
 #include <functional>

@@ -8,12 +8,12 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKParamHelp.h"
+#include "SafeSaveFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include "SafeSaveFile.h"
 #include <QStringDecoder>
 #include <QStringEncoder>
 

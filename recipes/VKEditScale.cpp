@@ -13,11 +13,11 @@
 #include "VKParamList.h"
 #include "VKUtils.h"
 #include "XlsxBook.h"
+#include "SafeSaveFile.h"
 
 #include <QBrush>
 #include <QColor>
 #include <QFont>
-#include "SafeSaveFile.h"
 #include <QTextDocumentFragment>
 #include <cmath>
 

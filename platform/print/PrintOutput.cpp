@@ -1,5 +1,6 @@
 #include "PrintOutput.h"
 #include "PrintDialogsModule.h"
+#include "SafeSaveFile.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QMessageBox>
 #include <QPdfWriter>
 #include <QRadioButton>
-#include "SafeSaveFile.h"
 #include <QVBoxLayout>
 
 namespace VKPrint {

@@ -1,13 +1,13 @@
 #include "XlsxBook.h"
 
 #include "XlsxZip.h"
+#include "SafeSaveFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include "SafeSaveFile.h"
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <cmath>
