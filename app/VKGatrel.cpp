@@ -111,6 +111,18 @@ bool VKGatrelConf::CheckFile(const QString &fileName, QString *error)
             *error = fileName + QStringLiteral(": ") + why;
         return false;
     }
+    // A file cut while it was written (by the module or by our own save) ends inside its last
+    // line or before the last keys: the page would show a value cut short ("192.168.1.1" of
+    // ".10", station 1 of 13) or a default as if the file held it, and a save would write it back.
+    // Every file holds the station address (our save always writes it) and the bus type (the
+    // module always writes it, last); the other keys may be missing and show "Unkow".
+    const QString whole = IniFile(fileName).wholeFault({{QStringLiteral("PROFIBUS"), QStringLiteral("FBADDR")},
+                                                        {QStringLiteral("FIELDB"), QStringLiteral("TYPE")}});
+    if (!whole.isEmpty()) {
+        if (error)
+            *error = fileName + QStringLiteral(": ") + whole;
+        return false;
+    }
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "VKStartup.h"
+#include "SafeSaveFile.h"
 #include "VKFuncLang.h"
 #include "IUnsavedEdits.h"
 #include "VKComposition.h"
@@ -216,10 +217,6 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
                                                                     : options.applicationPath);
     VKDeviceOverride = options.device;
     g_runOnce = std::make_unique<VKRunOnce>(options.lockFile);
-    // Copies of language tables that a save killed before its rename left behind. Only a copy
-    // sure to be the only one may take them: another one could be saving right now.
-    if (g_runOnce->isFirst() && g_runOnce->fault() == VKRunOnce::Fault::None)
-        TLNGLang2System::RemoveSaveLeftovers(VKApplicationPath + QStringLiteral("doc/"));
     g_order.clear();
     g_owned.clear();
     // Messages of the start-up wait for the main window (shown by its first showing).
@@ -246,6 +243,9 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
 
     // 4. User initialisation.
     NUXUserInitialization();
+    // Once the folders are known from the settings.
+    if (g_runOnce->isFirst() && g_runOnce->fault() == VKRunOnce::Fault::None)
+        VKRemoveSaveLeftovers();
 
     // A second copy says so and carries on: both copies run on the same settings, whose writes
     // replace the file atomically.
@@ -257,6 +257,36 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
                   VKclAlarm, VKbtOk);
     VKHoldMessages(false);
     return FormMain;
+}
+
+QStringList VKSaveFolders()
+{
+    const QString app = VKApplicationPath;
+    QStringList folders = {app, app + QStringLiteral("doc/"), app + QStringLiteral("scl/"),
+                           app + QStringLiteral("rec/"), app + QStringLiteral("logs/")};
+    // The help texts, one folder per language.
+    const QDir doc(app + QStringLiteral("doc/"));
+    for (const QString &hlp : doc.entryList({QStringLiteral("hlp*")}, QDir::Dirs | QDir::NoDotAndDotDot))
+        folders << doc.filePath(hlp) + QLatin1Char('/');
+    // The recipe folder of the settings, when it names one (a relative one lies in the program's).
+    if (const QString rec = OptRecDir.trimmed(); !rec.isEmpty())
+        folders << withSlash(QDir::isAbsolutePath(rec) ? rec : app + rec);
+    folders.removeDuplicates();
+    return folders;
+}
+
+QStringList VKRemoveSaveLeftovers()
+{
+    QStringList removed;
+    for (const QString &folder : VKSaveFolders()) {
+        // The tables folder also holds the copies earlier versions' table saves left.
+        const QStringList names = folder == VKApplicationPath + QStringLiteral("doc/")
+                                      ? TLNGLang2System::RemoveSaveLeftovers(folder)
+                                      : SafeSaveFile::RemoveLeftovers(folder);
+        for (const QString &name : names)
+            removed << folder + name;
+    }
+    return removed;
 }
 
 void NUXUserInitialization()

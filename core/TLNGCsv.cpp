@@ -1,8 +1,9 @@
 #include "TLNGCsv.h"
 #include "TLNGText.h"
+#include "IniFile.h"
+#include "SafeSaveFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 using namespace lngtext;
@@ -197,6 +198,12 @@ bool Parse(const QByteArray &data, const QString &fileName, QVector<TLNGRecord> 
         *error = located(fileName, firstBadUtf8Line(bytes), QStringLiteral("not UTF-8 text"));
         return false;
     }
+    // Every export ends its last row with a line end: a file without one was cut, and its last
+    // text may be cut short.
+    if (const QString cut = IniFile::lastLineFault(text); !cut.isEmpty()) {
+        *error = located(fileName, int(text.count(QLatin1Char('\n'))) + 1, cut);
+        return false;
+    }
     QVector<CsvRecord> records;
     if (!splitRecords(text, fileName, &records, error))
         return false;
@@ -282,7 +289,7 @@ bool ReadFile(const QString &path, QVector<TLNGRecord> *rows, QString *error)
 
 bool WriteFile(const QString &path, const QVector<TLNGRecord> &rows, QString *error)
 {
-    QSaveFile f(path);
+    SafeSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(Format(rows)) < 0 || !f.commit()) {
         *error = path + QStringLiteral(": ") + f.errorString();
         return false;

@@ -1,4 +1,5 @@
 #include "TLNGLang2System.h"
+#include "SafeSaveFile.h"
 #include "TLNGText.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
@@ -438,17 +438,9 @@ bool TLNGLang2System::SaveFile(const QString &path, QString *error) const
 {
     // The whole table goes to a copy of a name of our own, which is then renamed over the table:
     // the table is always whole, and a copy that a kill left behind is known by its name.
-    const QFileInfo info(path);
-    const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
-    const QString copy = SaveCopyName(target);
-    auto fail = [&](const QString &why) {
-        QFile::remove(copy);
-        if (error)
-            *error = path + QStringLiteral(": ") + why;
-        return false;
-    };
     // A table the user made read-only is not replaced, and a replaced one keeps its permissions.
-    const QFileInfo existing(target);
+    const QFileInfo info(path);
+    const QFileInfo existing(info.isSymLink() && info.exists() ? info.canonicalFilePath() : path);
     // Read-only by its permission bits too: the administrator may write anything, and the rename
     // below would replace the table for them.
     constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
@@ -457,22 +449,12 @@ bool TLNGLang2System::SaveFile(const QString &path, QString *error) const
             *error = path + QStringLiteral(": the table is read-only");
         return false;
     }
-    QFile f(copy);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(f.errorString());
-    if (existing.exists())
-        f.setPermissions(existing.permissions());
     QByteArray bytes;
     const QVector<TLNGRecord> rows = AllRows();
     bytes.reserve(rows.size() * LNG_RECORD_SIZE);
     for (const TLNGRecord &r : rows)
         bytes += EncodeRecord(r);
-    if (f.write(bytes) != bytes.size() || !f.flush() || ::fsync(f.handle()) != 0)
-        return fail(f.errorString());
-    f.close();
-    if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0)
-        return fail(QString::fromLocal8Bit(::strerror(errno)));
-    return true;
+    return SafeSaveFile::writeWhole(path, bytes, error);
 }
 
 QStringList TLNGLang2System::RemoveSaveLeftovers(const QString &folder)
@@ -483,7 +465,7 @@ QStringList TLNGLang2System::RemoveSaveLeftovers(const QString &folder)
     for (const QString &name : copies)
         if (QFile::remove(dir.filePath(name)))
             removed << name;
-    return removed;
+    return removed + SafeSaveFile::RemoveLeftovers(folder);
 }
 
 int TLNGLang2System::Read()

@@ -120,10 +120,11 @@ public:
     // file and the reason and nothing changes.
     bool LoadFile(const QString &path, QString *error);
     bool SaveFile(const QString &path, QString *error) const;
-    // A save writes the whole table to SaveCopyName(path) and renames that over the table; a
-    // save killed before its rename leaves the copy. Removes such copies (of LNG_*.lng tables)
-    // from a tables folder: only while no other copy of the program can be saving. Returns the
-    // names removed.
+    // A save writes the whole table to a copy beside it and renames that over the table; a save
+    // killed before its rename leaves the copy. RemoveSaveLeftovers takes such copies from a
+    // tables folder (those of every save, SafeSaveFile's, and SaveCopyName(path) of LNG_*.lng
+    // tables, which earlier versions left): only while no other copy of the program can be
+    // saving. Returns the names removed.
     static QString SaveCopyName(const QString &path);
     static QStringList RemoveSaveLeftovers(const QString &folder);
     // Replaces the rows (at most LNG_MAX_ROWS; false and nothing changed when there are more).

@@ -3,6 +3,7 @@
 #include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
+#include "SafeSaveFile.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -15,7 +16,6 @@
 #include <QMutex>
 #include <QPixmap>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringEncoder>
 #include <QTextBrowser>
@@ -224,7 +224,7 @@ bool VKSaveFormImgTo(QWidget *form, const QString &fileName, const QString &form
                      ? QStringLiteral("BMP")
                      : QStringLiteral("JPG");
     const QImage img = form->grab().toImage();
-    QSaveFile f(fileName);
+    SafeSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
         return VKReportFileError(fileName, f.errorString());
     QImageWriter w(&f, format.toLatin1());
@@ -261,7 +261,7 @@ bool VKSaveString(const QString &fileName, const QString &text)
 {
     QStringEncoder enc(QStringEncoder::Utf16LE);
     const QByteArray bytes = enc(text);
-    QSaveFile f(fileName);
+    SafeSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
         return VKReportFileError(fileName, f.errorString());
     if (f.write(bytes) != bytes.size()) {

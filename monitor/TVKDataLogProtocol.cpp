@@ -3,6 +3,7 @@
 #include "FormMSG.h"
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
+#include "SafeSaveFile.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QSaveFile>
 #include <QThread>
 #include <algorithm>
 
@@ -380,8 +380,7 @@ void TVKDataLogProtocol::BeginContent(qint64 size)
 {
     m_conf.clear();
     if (DwnType == logTypeList && m_download) {
-        m_file = std::make_unique<QSaveFile>(FileNAmeToSave);
-        m_file->setDirectWriteFallback(false);
+        m_file = std::make_unique<SafeSaveFile>(FileNAmeToSave);
         if (!m_file->open(QIODevice::WriteOnly))
             LogStatus(QStringLiteral("cannot write ") + FileNAmeToSave.toHtmlEscaped());
     }
@@ -399,8 +398,7 @@ void TVKDataLogProtocol::FinishReply()
             RetryConfig();
             return;
         }
-        QSaveFile f(FileLogConfig);
-        f.setDirectWriteFallback(false);
+        SafeSaveFile f(FileLogConfig);
         if (!f.open(QIODevice::WriteOnly) || f.write(m_conf) != m_conf.size() || !f.commit()) {
             const QString reason = FileLogConfig + QStringLiteral(": ") + f.errorString();
             WD_Start();

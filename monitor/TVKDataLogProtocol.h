@@ -17,7 +17,7 @@
 #include <functional>
 #include <memory>
 
-class QSaveFile;
+class SafeSaveFile;
 
 enum TlogType : uint8_t { logTypeData = 0, logTypeConf = 1, logTypeList = 2 };
 
@@ -178,7 +178,7 @@ private:
     bool m_expectClose = false;
     bool m_discarding = false;
     qint64 m_remaining = 0;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<SafeSaveFile> m_file;
     QByteArray m_conf;              // configuration content
     std::unique_ptr<IVKDataLogTime> m_time;   // download silence / discard quiet
     qint64 m_lastRx = -1;           // ms of m_time at the last block; -1 none since the request

@@ -1,6 +1,6 @@
 #include "VKScopeCsv.h"
+#include "SafeSaveFile.h"
 
-#include <QSaveFile>
 
 QString VKScopeCsvCell(const QString &cell)
 {
@@ -34,7 +34,7 @@ QByteArray VKScopeCsv(const QVector<QStringList> &rows)
 
 bool VKScopeWriteCsv(const QString &path, const QVector<QStringList> &rows, QString *error)
 {
-    QSaveFile f(path);
+    SafeSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error) *error = f.errorString();
         return false;

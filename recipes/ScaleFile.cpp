@@ -1,8 +1,8 @@
 #include "ScaleFile.h"
+#include "SafeSaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 #include <cstring>
 
@@ -311,7 +311,7 @@ bool ScaleFile::read(const QString &path, int needed, ScaleFileContent *out, QSt
 
 bool ScaleFile::write(const QString &path, const QVector<ScaleRecord> &records, QString *error)
 {
-    QSaveFile f(path);
+    SafeSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error)
             *error = QStringLiteral("File %1 cannot be written: %2").arg(path, f.errorString());

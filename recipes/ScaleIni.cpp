@@ -1,9 +1,10 @@
 #include "ScaleIni.h"
+#include "IniFile.h"
+#include "SafeSaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <QSet>
 #include <cerrno>
 #include <clocale>
@@ -302,6 +303,10 @@ bool ScaleIni::parse(const QByteArray &text, ScaleIniContent *out, QString *erro
             return fail(lineNo, why);
         }
     }
+    // Every save ends its last line: one that does not was cut, and its last value may be cut
+    // short ("Max=10" of "Max=100") even where the line reads as a good one.
+    if (const QString cut = IniFile::lastLineFault(text); !cut.isEmpty())
+        return fail(int(lines.size()), cut);
     *out = result;
     return true;
 }
@@ -389,7 +394,7 @@ QByteArray ScaleIni::format(const QMap<int, ScaleIniEntry> &entries)
 
 bool ScaleIni::writeFile(const QString &path, const QMap<int, ScaleIniEntry> &entries, QString *error)
 {
-    QSaveFile f(path);
+    SafeSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error)
             *error = QStringLiteral("File %1 cannot be written: %2").arg(path, f.errorString());

@@ -9,10 +9,10 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKUtils.h"
+#include "SafeSaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QVector>
 #include <cmath>
 #include <functional>
@@ -152,7 +152,7 @@ bool writeNewFile(const QString &path, const Entries &e, QString *error)
                      .arg(IniFile::MaxFileSize);
         return false;
     }
-    QSaveFile f(path);
+    SafeSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         *error = f.errorString();
         return false;
@@ -209,7 +209,8 @@ class RecReader
 public:
     RecReader(const QString &path) : m_path(path), m_ini(path) {}
 
-    // A file that is not there or cannot be read is a file error, not an empty recipe.
+    // A file that is not there or cannot be read is a file error, not an empty recipe; nor is a
+    // file whose last line has no line end (cut while written).
     bool open()
     {
         QFile f(m_path);
@@ -225,6 +226,16 @@ public:
             return VKReportFileError(m_path, QStringLiteral("%1 bytes, larger than any recipe file (at most %2)")
                                                  .arg(f.size())
                                                  .arg(IniFile::MaxFileSize));
+        if (const QString cut = m_ini.wholeFault({}); !cut.isEmpty())
+            return VKReportFileError(m_path, cut);
+        return true;
+    }
+    // A file of the right model that lacks a key every save of its kind writes was cut at a line
+    // end: it would show defaults it does not hold. Refused whole.
+    bool complete(const QVector<IniFile::Key> &required)
+    {
+        if (const QString cut = m_ini.wholeFault(required); !cut.isEmpty())
+            return VKReportFileError(m_path, cut);
         return true;
     }
 
@@ -334,9 +345,20 @@ bool readNamed(RecReader &r, const char *key, TVKValue *p, std::vector<Pending> 
     return true;
 }
 
+QVector<IniFile::Key> recipeKeys(std::initializer_list<const char *> keys)
+{
+    QVector<IniFile::Key> out;
+    for (const char *k : keys)
+        out << IniFile::Key{Sec, QString::fromLatin1(k)};
+    return out;
+}
+
 // Model, Name and Notes of a VK file whose model key must be model.
 bool readVKHeader(RecReader &r, const QString &model, const char *refusalKey, QString *name, QString *notes)
 {
+    // Every VK file starts with its model (a file without it was never whole).
+    if (!r.complete(recipeKeys({"Model"})))
+        return false;
     if (r.text("Model") != model) {
         VKShowMsg(msg(refusalKey), VKclInfo, VKbtOk);
         return false;
@@ -433,6 +455,11 @@ uint16_t VKRead(TVKRecipesVK47 &rec, const QString &fileName)
     const auto hbEnabled = r.flag(QStringLiteral("HBSet_enabled"), false);
     if (!hbEnabled)
         return r.reportRefusal();
+    // Every value key of the format but HBSet_enabled, which files of older versions lack (it then
+    // reads as disabled); HBDelay is written last, so a file cut at a line end lacks it.
+    if (!r.complete(recipeKeys({"LoadType", "Phases", "ControlType", "FyringType", "NumBurst", "SoftStart",
+                                "DelayTrig", "PowerScal", "SsrOn", "CycleTime", "HBSet", "HBSens", "HBDelay"})))
+        return 0;
 
     rec.Model = QStringLiteral("VK47");
     rec.Name = name;
@@ -473,6 +500,11 @@ uint16_t VKRead(TVKRecipesVK64 &rec, const QString &fileName)
     const auto aSize = vSize ? r.size(QStringLiteral("SetASize")) : std::nullopt;
     if (!aSize)
         return r.reportRefusal();
+    // Every value key of the format; Prop is written last, so a file cut at a line end lacks it.
+    if (!r.complete(recipeKeys({"LoadType", "Phases", "ControlType", "SoftStart", "SetSend", "SetVSize",
+                                "SetVoltage", "SetASize", "SetCurrent", "SetPower", "FeedBack", "HBDel", "HBSens",
+                                "PISend", "Int", "Prop"})))
+        return 0;
 
     rec.Model = QStringLiteral("VK64");
     rec.Name = name;
@@ -541,6 +573,10 @@ uint16_t VKRead(TVKRecipesSV3PH &rec, const QString &fileName)
     RecReader r(fileName);
     if (!r.open())
         return 0;
+    // Every version wrote the revision, as Type or (older ones) as the type code 121: a file
+    // with neither was cut before it.
+    if (!r.has(QStringLiteral("121")) && !r.complete(recipeKeys({"Type"})))
+        return 0;
     const QString fileRev = VKRecipeFileRevision(fileName);
     QString mismatch = VKRevisionMismatchText(rec.ActiveRev, fileRev, rec.ModelDisplay);
     // Models that share a revision (the TALIX C family, for one) tell their files apart only by
@@ -568,6 +604,7 @@ uint16_t VKRead(TVKRecipesSV3PH &rec, const QString &fileName)
         TVKValue *p;
         uint16_t v;
         bool show;
+        int index;
     };
     std::vector<Row> rows;
     for (int i = 0; i <= rec.MaxNumPar; ++i) {
@@ -578,8 +615,19 @@ uint16_t VKRead(TVKRecipesSV3PH &rec, const QString &fileName)
         const auto s = v ? r.flag(QStringLiteral("Show%1").arg(i), true) : std::nullopt;
         if (!s)
             return r.reportRefusal();
-        rows.push_back({p, *v, *s});
+        rows.push_back({p, *v, *s, i});
     }
+    // The value and Show key of every parameter this read takes (and 125): every save writes them
+    // all, the last ones last, so a file cut at a line end lacks some. The header is not asked
+    // for: files of older versions lack Type, Uploaded or Notes.
+    QVector<IniFile::Key> required;
+    if (rec.Par(125))
+        required << IniFile::Key{Sec, QStringLiteral("125")};
+    for (const Row &row : rows)
+        required << IniFile::Key{Sec, QString::number(row.index)}
+                 << IniFile::Key{Sec, QStringLiteral("Show%1").arg(row.index)};
+    if (!r.complete(required))
+        return 0;
 
     rec.Name = name;
     rec.Notes = notes;

@@ -8,12 +8,12 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKParamHelp.h"
+#include "SafeSaveFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -145,7 +145,7 @@ bool TVKEditHelp::Save(const QString &text, int selectedPar)
     };
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return fail(QStringLiteral("the folder cannot be created"));
-    QSaveFile f(path);
+    SafeSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return fail(f.errorString());
     if (f.write(bytes) != bytes.size() || !f.commit())

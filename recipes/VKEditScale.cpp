@@ -13,11 +13,11 @@
 #include "VKParamList.h"
 #include "VKUtils.h"
 #include "XlsxBook.h"
+#include "SafeSaveFile.h"
 
 #include <QBrush>
 #include <QColor>
 #include <QFont>
-#include <QSaveFile>
 #include <QTextDocumentFragment>
 #include <cmath>
 
@@ -665,7 +665,7 @@ QString TVKEditScale::TabText() const
 
 bool TVKEditScale::writeText(const QString &path, const QString &text)
 {
-    QSaveFile f(path);
+    SafeSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return VKReportFileError(path, f.errorString());
     const QByteArray bytes = text.toUtf8();

@@ -1,9 +1,9 @@
 #include "IniFile.h"
+#include "SafeSaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <limits>
@@ -399,8 +399,7 @@ bool IniFile::saveLocked()
     QString out;
     for (int i = 0; i < m_lines.size(); ++i) {
         out += m_lines[i].raw;
-        if (i + 1 < m_lines.size() || m_finalEol)
-            out += m_eol;
+        out += m_eol;   // the last line too: a file without it reads as cut
     }
     // The encoding was decided when the file was read and stays: switching a Latin-1 file to
     // UTF-8 for one new value would change how every other reader sees its other values.
@@ -423,7 +422,7 @@ bool IniFile::saveLocked()
                       .arg(MaxFileSize);
         return false;
     }
-    QSaveFile f(m_fileName);
+    SafeSaveFile f(m_fileName);
     if (!f.open(QIODevice::WriteOnly)) {
         m_error = f.errorString();
         return false;
@@ -438,6 +437,7 @@ bool IniFile::saveLocked()
         return false;
     }
     m_dirty = false;
+    m_finalEol = true;
     m_stamp = fileStamp(m_fileName);
     m_error.clear();
     if (const QString canonical = canonicalPath(m_fileName); !canonical.isEmpty()) {
@@ -460,6 +460,39 @@ void IniFile::reload()
 {
     QMutexLocker lock(&m_mutex);
     loadLocked();
+}
+
+QString IniFile::lastLineFault(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || bytes.endsWith('\n'))
+        return QString();
+    return QStringLiteral("the file is cut: its last line has no line end");
+}
+
+QString IniFile::lastLineFault(const QString &text)
+{
+    if (text.isEmpty() || text.endsWith(QLatin1Char('\n')))
+        return QString();
+    return lastLineFault(QByteArrayLiteral("-"));
+}
+
+QString IniFile::wholeFault(const QVector<Key> &required) const
+{
+    QMutexLocker lock(&m_mutex);
+    checkFreshLocked();
+    if (m_tooLarge)
+        return QStringLiteral("larger than the %1 bytes a file of this kind may have; it was not read").arg(MaxFileSize);
+    if (m_stamp == QByteArrayLiteral("-"))
+        return QStringLiteral("the file does not exist");
+    if (!m_finalEol)
+        return lastLineFault(QByteArrayLiteral("-"));
+    for (const Key &k : required) {
+        const auto s = m_index.constFind(fold(k.section));
+        if (s == m_index.cend() || !s->keys.contains(fold(k.key)))
+            return QStringLiteral("the file is cut or incomplete: it has no [%1] %2, which every save writes")
+                         .arg(k.section, k.key);
+    }
+    return QString();
 }
 
 QString IniFile::lastError() const

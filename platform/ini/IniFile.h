@@ -6,7 +6,8 @@
 //  - a write edits the one line in place; a missing key goes after the last entry of its section,
 //    a missing section is appended at the end;
 //  - values are trimmed, and one matching pair of surrounding quotes is removed on reading;
-//  - the file keeps the line ending it was found with (CRLF or LF; new files use CRLF) and its
+//  - the file keeps the line ending it was found with (CRLF or LF; new files use CRLF), and every
+//    save ends the last line with it (a file whose last line has none reads as cut); and its
 //    encoding (UTF-8, or Latin-1 when the bytes are not valid UTF-8), decided by the first read
 //    of the file in this process and kept by every later read and write of any object on it
 //    (whatever path leads there): a value a Latin-1 file cannot hold is refused, never a reason
@@ -65,6 +66,19 @@ public:
     void reload();
 
     QString lastError() const;
+
+    // Files this program writes itself end their last line with a line end and hold every key
+    // their save always writes: one that does not was cut (a crash, a full disk, a copy pulled
+    // out early) and would show values it does not hold. WholeFault says what is wrong (callers
+    // name the file); empty when the file as read is whole. A missing or unread file is a fault.
+    struct Key {
+        QString section, key;
+    };
+    QString wholeFault(const QVector<Key> &required) const;
+    // The same first test on bytes read by another reader: the reason when the last line of
+    // non-empty bytes has no line end, else empty.
+    static QString lastLineFault(const QByteArray &bytes);
+    static QString lastLineFault(const QString &text);
 
 private:
     struct Line {

@@ -1,5 +1,6 @@
 #include "PrintOutput.h"
 #include "PrintDialogsModule.h"
+#include "SafeSaveFile.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QMessageBox>
 #include <QPdfWriter>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace VKPrint {
@@ -66,7 +66,7 @@ QPageLayout defaultLayout(QPageLayout::Orientation orientation)
 
 Result printToPdf(const QString &path, const RenderFn &render, QString *error, const QPageLayout &layout)
 {
-    QSaveFile file(path);
+    SafeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = path + QStringLiteral(": ") + file.errorString();

@@ -1,13 +1,13 @@
 #include "XlsxBook.h"
 
 #include "XlsxZip.h"
+#include "SafeSaveFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <cmath>
@@ -503,7 +503,7 @@ bool write(const QString &path, const QVector<Sheet> &sheets, QString *error)
         zipBytes = zip.finish();
     }
 
-    QSaveFile out(path);
+    SafeSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return fail(error, path, out.errorString());
     if (out.write(zipBytes) != zipBytes.size() || !out.commit())

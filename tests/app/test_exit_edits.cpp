@@ -169,7 +169,7 @@ TEST_F(ExitEdits, EveryWindowWithUnsavedEditsIsNamedAndOfferedForSaving)
             QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("[INFO]\r\nDESC=Module\r\nVER=1.0\r\n[ETH]\r\nIPADDR=192.168.1.10\r\nNETMASK=255.255.255.0\r\n"
-                    "GATEWAY=192.168.1.1\r\n[PROFIBUS]\r\nFBADDR=3\r\n");
+                    "GATEWAY=192.168.1.1\r\n[PROFIBUS]\r\nFBADDR=3\r\n[FIELDB]\r\nTYPE=21\r\n");
             f.close();
             auto *form = new TFormGatrel(main);
             form->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -303,7 +303,8 @@ TEST_F(ExitEdits, TheFieldbusWindowIsAskedOnceAtExit)
     const QString file = dir.filePath("CONFIG.INI");
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[INFO]\r\nDESC=Module\r\nVER=1.0\r\n[ETH]\r\nIP_ADDR=192.168.1.10\r\n");
+    f.write("[INFO]\r\nDESC=Module\r\nVER=1.0\r\n[ETH]\r\nIP_ADDR=192.168.1.10\r\n[PROFIBUS]\r\nFBADDR=1\r\n"
+            "[FIELDB]\r\nTYPE=21\r\n");
     f.close();
     VKOpenTool(TVKTool::Gatrel);
     ASSERT_NE(FormGatrel, nullptr);

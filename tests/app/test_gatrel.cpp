@@ -131,8 +131,9 @@ TEST_F(GatrelTest, DescriptionIsEscapedAndAnUnknownTypeKeepsTheEntriesShown)
     ASSERT_TRUE(p->OpenFile(write(QStringLiteral("a.ini"), kModule)));
     EXPECT_EQ(p->pnlDescription->text(), QStringLiteral("Description: Gateway &lt;PN&gt; &amp; co<BR>Ver: 2.14"));
     EXPECT_EQ(p->EditSNMask->text(), QStringLiteral("255.255.255.0 ; lan"));   // text values whole
-    // Type 99 (missing) changes nothing: Profibus and TCP stay as the first file showed them.
-    ASSERT_TRUE(p->OpenFile(write(QStringLiteral("b.ini"), "[INFO]\nDesc=x\n")));
+    // A type the page does not know changes nothing: Profibus and TCP stay as the first file
+    // showed them. A missing Ver shows the module's placeholder.
+    ASSERT_TRUE(p->OpenFile(write(QStringLiteral("b.ini"), "[INFO]\nDesc=x\n[PROFIBUS]\nFBADDR=5\n[FIELDB]\nTYPE=99\n")));
     EXPECT_TRUE(p->EntryShown(p->ItemProfibus));
     EXPECT_TRUE(p->EntryShown(p->ItemModbusTCP));
     EXPECT_FALSE(p->EntryShown(p->ItemProfinet));
@@ -146,10 +147,17 @@ TEST_F(GatrelTest, ANonIntegerNumberOrAnAddressOutOfRangeIsReportedAndChangesNot
     TFormGatrel *p = page();
     const QString good = write(QStringLiteral("good.ini"), kModule);
     ASSERT_TRUE(p->OpenFile(good));
-    for (const QByteArray &bad : {QByteArray("[PROFIBUS]\nFBADDR=abc # x\n[ETH]\nIP_ADDR=1.1.1.1\n"),
-                                  QByteArray("[ETH]\nIP_ADDR=1.1.1.1\n[FIELDB]\nTYPE=1a\n"),
-                                  QByteArray("[FIELDB]\nTYPE=0 #none\n[PROFIBUS]\nFBADDR=2000\n"),
-                                  QByteArray("[PROFIBUS]\nFBADDR=-4\n[FIELDB]\nTYPE=7\n")}) {
+    const struct {
+        QByteArray text;
+        const char *key;
+        bool range;   // refused for a number outside 0..1000, with the range message
+    } cases[] = {
+        {"[PROFIBUS]\nFBADDR=abc # x\n[ETH]\nIP_ADDR=1.1.1.1\n[FIELDB]\nTYPE=19\n", "FBADDR", false},
+        {"[ETH]\nIP_ADDR=1.1.1.1\n[PROFIBUS]\nFBADDR=3\n[FIELDB]\nTYPE=1a\n", "TYPE", false},
+        {"[FIELDB]\nTYPE=0 #none\n[PROFIBUS]\nFBADDR=2000\n", "FBADDR", true},
+        {"[PROFIBUS]\nFBADDR=-4\n[FIELDB]\nTYPE=7\n", "FBADDR", true}};
+    for (const auto &c : cases) {
+        const QByteArray &bad = c.text;
         SCOPED_TRACE(bad.constData());
         messages.clear();
         const QString path = write(QStringLiteral("bad.ini"), bad);
@@ -157,8 +165,8 @@ TEST_F(GatrelTest, ANonIntegerNumberOrAnAddressOutOfRangeIsReportedAndChangesNot
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(messages[0].colour, VKclAlarm);
         EXPECT_TRUE(messages[0].text.contains(path));
-        EXPECT_TRUE(messages[0].text.contains(bad.contains("FBADDR") ? "FBADDR" : "TYPE"));
-        if (bad.contains("FBADDR=2000") || bad.contains("FBADDR=-4"))
+        EXPECT_TRUE(messages[0].text.contains(QLatin1String(c.key)));
+        if (c.range)
             EXPECT_TRUE(messages[0].text.contains("Value out of range; allowed: 0 .. 1000")) << messages[0].text.toStdString();
         EXPECT_EQ(p->EditAddress->text(), QStringLiteral("192.168.1.20"));
         EXPECT_EQ(p->SEProfibusAddress->value(), 5);
@@ -354,7 +362,8 @@ TEST_F(GatrelTest, CloseAsksAndTheNextOpeningIsFresh)
         SCOPED_TRACE(yes);
         messages.clear();
         TFormGatrel *p = page();
-        const QString path = write(QStringLiteral("close.ini"), "[ETH]\nIP_ADDR=1.2.3.4\n[FIELDB]\nTYPE=21\n");
+        const QString path =
+            write(QStringLiteral("close.ini"), "[ETH]\nIP_ADDR=1.2.3.4\n[PROFIBUS]\nFBADDR=1\n[FIELDB]\nTYPE=21\n");
         ASSERT_TRUE(p->OpenFile(path));
         p->EditAddress->setText(QStringLiteral("5.6.7.8"));
         answer = yes;
@@ -387,3 +396,65 @@ TEST_F(GatrelTest, RegistryOpenerShowsTheOneSinglePage)
 }
 
 } // namespace
+
+// A module settings file cut after every byte (a copy pulled out early, a crash during a save):
+// each cut either shows exactly what the whole file holds or is refused with a red message that
+// names the file; a refused file leaves nothing open for Save to write back.
+TEST_F(GatrelTest, EveryCutOfTheFileShowsTheWholeFileOrIsRefused)
+{
+    const QByteArray whole = "[INFO]\r\nDesc=Gateway PN\r\nVer=1.02\r\n"
+                             "[ETH]\r\nIP_ADDR=192.168.1.10\r\nNETMASK=255.255.255.0\r\nGATEWAY=192.168.1.1\r\n"
+                             "[PROFIBUS]\r\nFBADDR=13\r\n"
+                             "[FIELDB]\r\nTYPE=21\r\n";
+    auto showsWhole = [](TFormGatrel *p) {
+        return p->pnlDescription->text() == QStringLiteral("Description: Gateway PN<BR>Ver: 1.02")
+               && p->EditAddress->text() == QStringLiteral("192.168.1.10")
+               && p->EditSNMask->text() == QStringLiteral("255.255.255.0")
+               && p->EditGateway->text() == QStringLiteral("192.168.1.1") && p->SEProfibusAddress->value() == 13
+               && p->EntryShown(p->ItemProfinet) && !p->EntryShown(p->ItemProfibus);
+    };
+    const QString path = write(QStringLiteral("CONFIG.INI"), whole);
+    TFormGatrel *p = page();
+    ASSERT_TRUE(p->OpenFile(path));
+    ASSERT_TRUE(showsWhole(p));
+    closePage();
+    int refused = 0;
+    for (qsizetype n = 0; n < whole.size(); ++n) {
+        SCOPED_TRACE(n);
+        write(QStringLiteral("CONFIG.INI"), whole.left(n));
+        messages.clear();
+        p = page();
+        if (p->OpenFile(path)) {
+            EXPECT_TRUE(showsWhole(p)) << "cut after " << n << " bytes shows what the file does not hold";
+        } else {
+            ++refused;
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_EQ(messages[0].colour, VKclAlarm);
+            EXPECT_TRUE(messages[0].text.startsWith(path + ": ")) << messages[0].text.toStdString();
+            EXPECT_FALSE(p->Conf().IsOpen());
+            p->SaveConf();
+            EXPECT_EQ(read(path), whole.left(n));
+        }
+        closePage();
+    }
+    EXPECT_EQ(refused, whole.size());   // the type comes last: every cut loses something
+
+    // What the message says, for a cut inside the last line and one at a line end before it.
+    const struct {
+        qsizetype cut;
+        const char *words;
+    } words[] = {
+        {whole.size() - 3, "the file is cut: its last line has no line end"},
+        {whole.indexOf("[FIELDB]"), "the file is cut or incomplete: it has no [FIELDB] TYPE"},
+        {whole.indexOf("[PROFIBUS]"), "it has no [PROFIBUS] FBADDR"},
+    };
+    for (const auto &w : words) {
+        write(QStringLiteral("CONFIG.INI"), whole.left(w.cut));
+        messages.clear();
+        p = page();
+        EXPECT_FALSE(p->OpenFile(path));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].text.contains(QLatin1String(w.words))) << messages[0].text.toStdString();
+        closePage();
+    }
+}

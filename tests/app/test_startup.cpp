@@ -448,6 +448,56 @@ TEST_F(StartupTest, ASettingsFileOverTheSizeLimitIsToldOnceWithItsSizeAndTheLimi
     EXPECT_EQ(QFileInfo(ini()).size(), limit + 1);
 }
 
+// A save killed before its rename leaves its marked copy beside the file it was saving, in every
+// folder the program's saves write to: the next start (the first copy of the program) removes
+// each of them there, and nothing that is not such a copy.
+TEST_F(StartupTest, CopiesLeftByAKilledSaveAreRemovedAtStartInEveryFolderOfOurSaves)
+{
+    writeDefaultIni();
+    // Folders of our own (the doc/ and scl/ of the rig are links into the build folder).
+    for (const char *sub : {"doc", "scl"}) {
+        ASSERT_TRUE(QFile::remove(dir.filePath(sub)));
+        ASSERT_TRUE(QDir(dir.path()).mkdir(sub));
+        const QDir built(QStringLiteral(AMPORA_BUILD_DIR "/") + sub);
+        for (const QString &name : built.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::link(built.filePath(name), dir.filePath(QString::fromLatin1(sub) + "/" + name)));
+    }
+    QTemporaryDir recipes;   // the recipe folder the settings name, outside the program's
+    ASSERT_TRUE(IniFile(ini()).writeString("OPT", "recDir", recipes.path() + "/"));
+    const struct {
+        QString folder;
+        const char *leftover;   // what each save there leaves when killed
+    } cases[] = {
+        {dir.path() + "/", "NUXAPP.ini.saving-k3Jq9Z"},
+        {dir.filePath("doc/"), "LNG_MAIN.lng.saving-Q1w2E3"},
+        {dir.filePath("doc/hlp2/"), "HlpSOLVARA3PH.ini.saving-a0a0a0"},
+        {dir.filePath("scl/"), "SOLVARA3PHScale_013D.scl.saving-Zz9Yy8"},
+        {dir.filePath("rec/"), "INIT000.ini.saving-abcdef"},
+        {dir.filePath("logs/"), "LogsDataScopeTC.txt.saving-XyZ123"},
+        {recipes.path() + "/", "R.rec.saving-7hG4kP"},
+    };
+    QDir().mkpath(dir.filePath("doc/hlp2"));
+    QDir().mkpath(dir.filePath("rec"));
+    QDir().mkpath(dir.filePath("logs"));
+    const QStringList kept = {"R.rec.backup", "R.rec.Ab12Cd", "R.rec.saving", "notes.saving-abc"};
+    for (const auto &c : cases)
+        for (const QString &name : QStringList{QString::fromLatin1(c.leftover)} + kept) {
+            QFile f(c.folder + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << (c.folder + name).toStdString();
+            f.write("[RECIPE]\r\nModel=VK47\r\n");
+        }
+    TFormMain *m = VKStartApplication(options());
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(VKIsFirstInstance());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        EXPECT_FALSE(QFile::exists(c.folder + QLatin1String(c.leftover)));
+        for (const QString &name : kept)
+            EXPECT_TRUE(QFile::exists(c.folder + name)) << name.toStdString();
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 // A model whose tables are missing: the message box itself comes up on screen after the main
 // window, once per missing table, and nothing is only printed.
 TEST_F(StartupTest, MissingTablesAreShownInTheBoxOnceTheWindowIsUp)

@@ -76,3 +76,23 @@ TEST(LngCsv, BadLinesAreRefusedWithLineAndReason)
     EXPECT_EQ(parseError(header + "S,K,txt,," + text128.toUtf8() + ",,,,,\n"), QString());
     EXPECT_EQ(parseError(header + "S,K,TXT_42,7,x,,,,,\n"), QString());
 }
+
+// A CSV cut inside a row is refused with the file and the line: its last text may be cut short
+// ("Tim" of "Time") or a row may lack its last columns.
+TEST(LngCsv, ACutInsideARowIsRefused)
+{
+    const QByteArray whole = header + "MSG,A,txt,,uno,one,eins,,,\nMSG,B,txt,,\"due\nrighe\",two,zwei,,,\n";
+    for (qsizetype n = header.size() + 1; n < whole.size(); ++n) {
+        SCOPED_TRACE(n);
+        const QString error = parseError(whole.left(n));
+        if (n == whole.indexOf("MSG,B"))
+            EXPECT_TRUE(error.isEmpty()) << "a cut between rows gives whole rows";
+        else
+            EXPECT_FALSE(error.isEmpty());
+        if (whole[n - 1] != '\n') {
+            EXPECT_TRUE(error.startsWith("t.csv:" + QString::number(whole.left(n).count('\n') + 1) + ": "))
+                << error.toStdString();
+            EXPECT_TRUE(error.endsWith("the file is cut: its last line has no line end")) << error.toStdString();
+        }
+    }
+}

@@ -110,7 +110,7 @@ TEST_F(IniFileTest, WritesEditOneLineAndKeepCommentsAndOrder)
     EXPECT_EQ(other.readString("pages", "pagvk47"), "1");
 }
 
-TEST_F(IniFileTest, LineEndingsAreKeptAsFound)
+TEST_F(IniFileTest, LineEndingsAreKeptAsFoundAndTheLastLineEndsWithOne)
 {
     struct Case {
         QByteArray eol;
@@ -124,9 +124,9 @@ TEST_F(IniFileTest, LineEndingsAreKeptAsFound)
         IniFile ini(path());
         ASSERT_TRUE(ini.writeString("A", "x", "9"));
         ASSERT_TRUE(ini.writeString("A", "z", "3"));
-        QByteArray expected = "[A]" + c.eol + "x=9" + c.eol + "z=3" + c.eol + "[B]" + c.eol + "y=2";
-        if (c.finalEol)
-            expected += c.eol;
+        // The style stays; the last line gets its line end either way (without one the file
+        // would read as cut).
+        const QByteArray expected = "[A]" + c.eol + "x=9" + c.eol + "z=3" + c.eol + "[B]" + c.eol + "y=2" + c.eol;
         EXPECT_EQ(readAll(path()), expected) << c.eol.toHex().constData() << c.finalEol;
     }
 }

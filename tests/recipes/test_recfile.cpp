@@ -475,6 +475,8 @@ TEST_F(RecFile, RevisionFromTheTypeCodeWhenTypeIsMissing)
 
     writeText(path("none.rec"), "[RECIPE]\nModel=SOLVARA3PH\n");
     EXPECT_EQ(VKRecipeFileRevision(path("none.rec")), "0000");
+    // (A file with neither Type nor 121 was cut before its revision: the one below has its Type.)
+    writeText(path("none.rec"), "[RECIPE]\nModel=SOLVARA3PH\nType=0000\n");
     // A key left out whose default is outside its parameter's range refuses the file.
     rec->ActiveRev = QStringLiteral("0000");
     int needsValue = rec->Par(125)->Enabled && rec->Par(125)->Min > 0 ? 125 : -1;

@@ -211,3 +211,34 @@ TEST(ScaleIni, FilesAreWrittenWholeAndMissingOnesReported)
         }
     }
 }
+
+// A scale INI cut inside a line (a crash during an export, a copy pulled out early) is refused
+// whole, naming the file and the line: its last value may be cut short ("Max=2" of "Max=255").
+// A cut at a line end leaves keys or sections out, which the format reads as their defaults.
+TEST(ScaleIni, ACutInsideALineIsRefusedNamingTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cut.ini");
+    const QByteArray whole(kCanonical);
+    for (qsizetype n = 1; n < whole.size(); ++n) {
+        if (whole[n - 1] == '\n')
+            continue;
+        SCOPED_TRACE(n);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(whole.left(n));
+        f.close();
+        ScaleIniContent c;
+        QString error;
+        EXPECT_FALSE(ScaleIni::readFile(path, &c, &error));
+        EXPECT_TRUE(error.startsWith(path + ": line " + QString::number(whole.left(n).count('\n') + 1) + ": "))
+            << error.toStdString();
+        // A piece that still reads as a good line is known by its missing line end.
+        const QByteArray piece = whole.left(n).mid(whole.left(n).lastIndexOf('\n') + 1);
+        const bool readsAsGood = (piece.contains('=') && piece.indexOf('=') + 1 < piece.size()
+                                  && QChar::fromLatin1(piece.back()).isLetterOrNumber())
+                                 || piece.endsWith(']');
+        if (readsAsGood)
+            EXPECT_TRUE(error.endsWith("the file is cut: its last line has no line end")) << error.toStdString();
+    }
+}
