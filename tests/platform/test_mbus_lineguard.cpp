@@ -415,10 +415,10 @@ TEST(LineGuard, NoiseKeepsARequestWithoutAShapeOffTheLineWithinItsBound)
     EXPECT_GE((port.elapsed() - from).count(), LineGuard::QuietGuardPeriods * 400);
 }
 
-TEST(LineGuard, AReadWidenedPastTheMapFallsBackToTheAskedShape)
+TEST(LineGuard, AReadWidenedPastTheMapFallsBackToTheAskedShapeAndIsToldApartBeforeIt)
 {
     // The widened read meets an exception (past the unit's map): the read is sent again as asked
-    // and judged by timing, and from then on goes as asked.
+    // at once, and from then on is widened before the registers asked, never after them again.
     LineGuard g;
     g.setTimeout(150);
     const Time t0 = Time{} + std::chrono::hours(1);
@@ -434,19 +434,28 @@ TEST(LineGuard, AReadWidenedPastTheMapFallsBackToTheAskedShape)
     g.sent(t0 + ms(200), c);
     const LineGuard::Shape exception{1, 0x83, 2, 0};
     EXPECT_EQ(g.reply(t0 + ms(210), t0 + ms(213), exception), LineGuard::Verdict::RetryExact);
+    EXPECT_TRUE(g.widenBlocked(asked, false));
+    EXPECT_FALSE(g.widenBlocked(asked, true));
+    // Both the read as asked and its widened form are owed: the next read is told apart before.
     c = g.choose(t0 + ms(213), asked);
-    EXPECT_EQ(c.request, asked);
-    EXPECT_EQ(c.mode, LineGuard::Mode::ByTime);
-    // Out of step no more: the read as asked is taken, and nothing is widened after.
-    g.sent(t0 + ms(1000), c);
-    g.answered(t0 + ms(1010));
-    g.sent(t0 + ms(1020), g.choose(t0 + ms(1020), asked));
-    g.timedOut(t0 + ms(1170));
-    EXPECT_EQ(g.choose(t0 + ms(1200), asked).request, asked);
+    EXPECT_EQ(c.mode, LineGuard::Mode::ByShape);
+    EXPECT_EQ(c.request.address, 8);
+    EXPECT_EQ(c.request.count, 6);
+    EXPECT_EQ(c.skipFront, 2);
+    g.sent(t0 + ms(213), c);
+    g.answered(t0 + ms(230));
+    // In step again; after the next time-out the read is widened before it, by one.
+    g.sent(t0 + ms(240), g.choose(t0 + ms(240), asked));
+    g.timedOut(t0 + ms(390));
+    c = g.choose(t0 + ms(400), asked);
+    EXPECT_EQ(c.request.address, 9);
+    EXPECT_EQ(c.request.count, 5);
+    EXPECT_EQ(c.skipFront, 1);
 }
 
-TEST(LineGuard, AReadAtTheTopOfTheAddressSpaceIsWidenedBelowIt)
+TEST(LineGuard, AReadAtTheTopOfTheAddressSpaceNeverAsksForTheRegisterBeforeIt)
 {
+    // No room after it and no map end shown: the read goes as asked, after a quiet line.
     LineGuard g;
     g.setTimeout(150);
     const Time t0 = Time{} + std::chrono::hours(1);
@@ -454,10 +463,11 @@ TEST(LineGuard, AReadAtTheTopOfTheAddressSpaceIsWidenedBelowIt)
     g.sent(t0, g.choose(t0, asked));
     g.timedOut(t0 + ms(150));
     const auto c = g.choose(t0 + ms(160), asked);
-    EXPECT_EQ(c.mode, LineGuard::Mode::ByShape);
-    EXPECT_EQ(c.request.address, 0xFFFD);
-    EXPECT_EQ(c.request.count, 3);
-    EXPECT_EQ(c.skipFront, 1);
+    EXPECT_EQ(c.mode, LineGuard::Mode::ByTime);
+    EXPECT_EQ(c.request, asked);
+    EXPECT_EQ(c.skipFront, 0);
+    EXPECT_TRUE(c.waitQuiet);
+    EXPECT_EQ(g.quietUntil(), t0 + ms(300));
 }
 
 TEST(LineGuard, OtherLineSettingsForgetWhatIsOwed)
@@ -541,11 +551,11 @@ TEST(LineGuard, AUnitHeardLateAfterASilenceGrowsTheGuardByItsLateness)
     }
 }
 
-TEST(LineGuard, AGarbledReplyWhileTheGuardRunsMakesTheNextReadWaitForAQuietLine)
+TEST(LineGuard, AReadThatCannotBeWidenedWaitsForAQuietLineAndAGarbledReplyExtendsIt)
 {
-    // A read of 125 registers cannot be widened: after its time-out the same read goes out at
-    // once while the guard runs. A garbled frame in its window is a late byte: the read after it
-    // waits until the line has been quiet for the guard after the garbled read's own window.
+    // A read of 125 registers cannot be widened: after its time-out the same read waits until the
+    // line has been quiet for the guard. A garbled frame in its window is a late byte: the read
+    // after it waits until the line has been quiet for the guard after the garbled read's window.
     LineGuard g;
     g.setTimeout(150);
     const Time t0 = Time{} + std::chrono::hours(1);
@@ -554,12 +564,17 @@ TEST(LineGuard, AGarbledReplyWhileTheGuardRunsMakesTheNextReadWaitForAQuietLine)
     g.timedOut(t0 + ms(150));
     auto c = g.choose(t0 + ms(160), read);
     ASSERT_EQ(c.mode, LineGuard::Mode::ByTime);
-    EXPECT_FALSE(c.waitQuiet);
-    g.sent(t0 + ms(160), c);
-    g.failed(t0 + ms(200), false);
-    c = g.choose(t0 + ms(210), read);
     EXPECT_TRUE(c.waitQuiet);
-    EXPECT_EQ(g.quietUntil(), t0 + ms(160 + 150 + 150));
+    EXPECT_EQ(g.quietUntil(), t0 + ms(300));
+    g.quietReached();
+    g.sent(t0 + ms(300), c);
+    g.failed(t0 + ms(340), false);
+    c = g.choose(t0 + ms(350), read);
+    EXPECT_TRUE(c.waitQuiet);
+    // The garbled frame came 340 ms after the first read went out, later than time-out + guard:
+    // the guard grows to that and a quarter.
+    EXPECT_EQ(g.guardInForce(), 425);
+    EXPECT_EQ(g.quietUntil(), t0 + ms(300 + 150 + 425));
 }
 
 TEST(LineGuard, AfterOtherLineSettingsAUnitALittleLateIsNotTakenForOneBackFromASilence)
