@@ -76,6 +76,7 @@ void LineGuard::speedChanged()
     m_lateMs = 0;
     m_inStepSince = {};
     m_lastHeard = {};
+    m_lastOwedAt = {};
 }
 
 void LineGuard::clearGuard()
@@ -108,6 +109,7 @@ void LineGuard::owe()
 {
     // A few are enough to tell a late unit; the oldest are the ones that tell its lateness.
     forgetIgnored(m_sentAt);
+    m_lastOwedAt = std::max(m_lastOwedAt, m_sentAt);
     if (m_owed.size() < MaxOwed)
         m_owed.push_back(m_sentAt);
     if (m_pending.size() < MaxOwed) {
@@ -284,9 +286,11 @@ LineGuard::Choice LineGuard::choose(Time now, const Request &asked)
             return w;
         }
     }
-    // Shapes cannot differ: nothing goes out until the line has been quiet for the guard (at
-    // once when it has run out), and the reply is then taken. A request sent while the guard runs
-    // would meet the late reply as often as its own.
+    // Shapes cannot differ: nothing goes out until the line has been quiet for the guard and a
+    // reply to the newest request owed would be later than the longest lateness the guard waits
+    // out; the reply is then taken. Sent sooner, it would meet the late reply as often as its own.
+    if (m_lastOwedAt != Time{} && m_lastOwedAt + lateCap() > now)
+        m_suspectUntil = std::max(m_suspectUntil, m_lastOwedAt + lateCap());
     c.mode = Mode::ByTime;
     c.waitQuiet = true;
     return c;
@@ -406,6 +410,7 @@ void LineGuard::answered(Time now)
     m_ignored = false;
     m_backFromSilence = false;
     m_lastHeard = now;
+    m_lastOwedAt = {};
     // The guard grew to wait out a reply that late. Once the line has stayed in step for longer
     // than that (clean exchanges only; a late byte meanwhile is heard before the next request and
     // breaks the run), no request from before the run can still be answered within the grown

@@ -47,10 +47,10 @@ public:
     // Guard periods of noise after which a request that waits for the quiet line fails.
     static constexpr int QuietGuardPeriods = 3;
     // At most this many items more than asked for (in units of a reply byte for coils): as many
-    // shapes as a unit ten time-outs late on every reply owes, polled without a pause.
-    static constexpr int MaxExtra = 12;
+    // shapes as a unit twenty time-outs late on every reply owes, polled without a pause.
+    static constexpr int MaxExtra = 20;
     // Requests remembered as owed; beyond this only timing decides until the line is in step.
-    static constexpr int MaxOwed = 24;
+    static constexpr int MaxOwed = 32;
     // The longest lateness, measured on a reply that names its request, that the guard grows to.
     static constexpr int MaxLateMs = 10000;
 
@@ -189,6 +189,9 @@ private:
     bool m_backFromSilence = false;
     int m_lateMs = 0;
     Time m_inStepSince{};
+    // When the newest request still owed went out: a request timing decides waits until a reply
+    // to it would be later than the longest lateness the guard waits out.
+    Time m_lastOwedAt{};
     // The shapes of the requests sent since the line was last in step and not answered, oldest
     // first, until the unit answers them or a later one; m_overflow: more were sent than are
     // remembered, so no shape is known to be free.
