@@ -191,6 +191,15 @@ bool LineGuard::pendingShape(const Shape &s) const
     return false;
 }
 
+bool LineGuard::givenUpOnly(Time now, const Shape &s) const
+{
+    const auto cap = lateCap();
+    for (const Owed &o : m_pending)
+        if (o.shape == s && now - std::max(o.sent, m_lastHeard) <= cap)
+            return false;
+    return true;
+}
+
 uint8_t LineGuard::widenFlags(const Request &asked) const
 {
     for (const WidenNote &n : m_widen)
@@ -285,6 +294,20 @@ LineGuard::Choice LineGuard::choose(Time now, const Request &asked)
             w.mode = Mode::ByShape;
             return w;
         }
+        // Every shape owed. One owed only by requests given up (nothing heard for longer than the
+        // longest lateness the guard waits out since they went out) is used again once the line
+        // is quiet for the guard: timing decides against those, shapes against the rest.
+        for (int k = 0; k <= MaxExtra; ++k) {
+            Choice w;
+            w.asked = asked;
+            if (!widen(asked, k, &w))
+                break;
+            if (!givenUpOnly(now, w.request.replyShape()))
+                continue;
+            w.mode = Mode::ByShape;
+            w.waitQuiet = true;
+            return w;
+        }
     }
     // Shapes cannot differ: nothing goes out until the line has been quiet for the guard and a
     // reply to the newest request owed would be later than the longest lateness the guard waits
@@ -304,8 +327,6 @@ LineGuard::Time LineGuard::quietLimit(Time now) const
 void LineGuard::sent(Time at, const Choice &choice)
 {
     m_current = choice;
-    if (choice.waitQuiet)
-        m_current.mode = Mode::ByTime;   // after the quiet wait: taken as in step
     m_sentAt = at;
 }
 
@@ -351,10 +372,13 @@ LineGuard::Verdict LineGuard::reply(Time start, Time end, const Shape &shape)
             setWidenFlags(named.asked, 0, named.widened > 0 ? AfterUnanswered : BeforeUnanswered);
         return Verdict::PassOver;
     }
-    if (m_current.mode == Mode::ByShape) {
+    if (m_current.mode == Mode::ByShape && m_overflow) {
+        // More were owed than are remembered: it may be the reply of one of those.
         heardLate(start);
         return Verdict::PassOver;
     }
+    // No reply to anything owed (another slave, a frame of no request sent): the request fails at
+    // once, as it would in step, rather than waiting out its time-out behind it.
     return Verdict::Mismatch;
 }
 
@@ -371,7 +395,9 @@ void LineGuard::timedOut(Time now)
     if (m_current.request == m_current.asked) {
         for (WidenNote &n : m_widen)
             n.flags &= static_cast<uint8_t>(~(AfterUnanswered | BeforeUnanswered));
-    } else if (!m_pending.empty() && !m_pending.back().mapKnown && m_pending.back().sent == m_sentAt) {
+    } else if (!m_pending.empty() && !m_pending.back().mapKnown && m_pending.back().sent == m_sentAt
+               && m_lastHeard != Time{} && m_sentAt - m_lastHeard <= lateCap()) {
+        // Only while the unit was heard of late: a silent one leaves every read unanswered.
         setWidenFlags(m_current.asked, m_current.skipFront > 0 ? BeforeUnanswered : AfterUnanswered);
     }
 }
@@ -415,7 +441,7 @@ void LineGuard::answered(Time now)
     // than that (clean exchanges only; a late byte meanwhile is heard before the next request and
     // breaks the run), no request from before the run can still be answered within the grown
     // guard, and every request in the run was answered: nothing it grew for is owed. If the unit
-    // turns late again, the chained guard refuses that reply and grows it again.
+    // turns late again, its late reply is heard and grows it again.
     if (m_lateMs > 0) {
         if (m_inStepSince == Time{})
             m_inStepSince = m_sentAt;

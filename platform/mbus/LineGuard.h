@@ -18,7 +18,8 @@
 // unit answers in turn), however long that takes. Where every shape is owed, or the request has no
 // shape of its own (a custom code, a write of the same echo, a read that cannot be widened), it goes
 // out only once the line has been silent for the guard time after the last time-out or late byte
-// (what comes meanwhile is discarded), and its reply is then taken. A late reply heard makes the
+// (what comes meanwhile is discarded) and a reply to the newest request owed would be later than
+// the longest lateness the guard waits out; its reply is then taken. A late reply heard makes the
 // guard grow to its lateness, so the next one is waited out, until the line has been in step for
 // longer than that: measured from the request a reply's shape names where it names one, else from
 // the oldest one owed, within twice time-out + guard. Owed requests with nothing heard for longer
@@ -28,9 +29,10 @@
 // Where a read may be widened: inside the span of the unit's map that holds it, where the model is
 // known (MbusUnitMap), past its end if there is room, else before its start. Where the map is not
 // known, past its end only, until the unit shows that the map ends there (an exception to the
-// widened read, or a widened read that goes unanswered while the read as asked is answered): then
-// before its start, which must be shown the same way. Never before the register asked where the
-// unit has shown no map end after it.
+// widened read, or a widened read that goes unanswered while the read as asked is answered; one
+// left unanswered is a hint that makes the read try before its start first): then before its
+// start, which must be shown the same way. Never before the register asked where the unit has
+// shown no map end after it, so never near the top of the address space.
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -96,7 +98,7 @@ public:
         PassOver,    // a late reply of an earlier request: discard it, keep waiting
         Refuse,      // may be a late reply: the request fails, the line is not in step
         Mismatch,    // no reply to anything sent: the request fails
-        RetryExact   // the widened read got an exception: send the request as asked
+        RetryExact   // the widened read got an exception: choose again (not widened that way)
     };
 
     void setTimeout(int ms) { m_timeoutMs = ms; }
@@ -166,6 +168,7 @@ private:
     void heardLate(Time at, bool inReplyWindow = false);
     std::chrono::milliseconds guard() const { return std::chrono::milliseconds(guardInForce()); }
     bool pendingShape(const Shape &s) const;
+    bool givenUpOnly(Time now, const Shape &s) const;
     bool widen(const Request &asked, int k, Choice *out) const;
 
     int m_timeoutMs = 1000;

@@ -758,7 +758,8 @@ TEST(LineGuard, AtASpeedChangeTheShapesOwedStayOwed)
 TEST(LineGuard, AWidenedReadUnansweredWhileTheReadAsAskedIsAnsweredMarksTheMapEnd)
 {
     // Registers 206-209 at a map end the unit keeps silent past, the map not known: the read
-    // widened past it goes unanswered; the read as asked, answered in step later, shows the end.
+    // widened past it goes unanswered while the unit answers; the read as asked, answered in step
+    // later, shows the end. A unit silent for everything shows nothing.
     const Time t0 = Time{} + std::chrono::hours(1);
     const LineGuard::Request asked{1, 3, 206, 4, 0};
     for (bool unitLate : {false, true}) {
@@ -766,6 +767,9 @@ TEST(LineGuard, AWidenedReadUnansweredWhileTheReadAsAskedIsAnsweredMarksTheMapEn
         LineGuard g;
         g.setTimeout(150);
         Time t = t0;
+        // Answered in step, then a reply cut short.
+        g.sent(t, g.choose(t, asked));
+        g.answered(t += ms(20));
         g.sent(t, g.choose(t, asked));
         g.timedOut(t += ms(150));
         auto c = g.choose(t += ms(50), asked);
@@ -824,5 +828,39 @@ TEST(LineGuard, AKnownMapKeepsWidenedReadsInsideItsSpan)
         EXPECT_EQ(w.request.address, c.address);
         EXPECT_EQ(w.request.count, c.count);
         EXPECT_EQ(w.skipFront, c.asked.address - c.address);
+    }
+}
+
+TEST(LineGuard, AShapeOwedIsUsedAgainOnlyOnceItsRequestsAreGivenUpAndAfterAQuietLine)
+{
+    // Every shape owed: a read goes by timing alone while any of them may still be answered within
+    // the guard's bound (twice time-out + guard); once the oldest were given up (nothing heard for
+    // longer than that since they went out), its shape is used again after a quiet line, and
+    // shapes still tell the rest apart.
+    for (bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up" : "still owed");
+        LineGuard g;
+        g.setTimeout(150);
+        const Time t0 = Time{} + std::chrono::hours(1);
+        const LineGuard::Request read{1, 3, 10, 1, 0};
+        const auto spacing = givenUp ? ms(160) : ms(20);
+        Time t = t0;
+        for (int i = 0; i <= LineGuard::MaxExtra; ++i, t += spacing) {
+            const auto c = g.choose(t, read);
+            ASSERT_EQ(c.request.count, 1 + i);
+            g.sent(t, c);
+            g.timedOut(t + ms(150));
+        }
+        const auto c = g.choose(t, read);
+        if (givenUp) {
+            EXPECT_EQ(c.mode, LineGuard::Mode::ByShape);
+            EXPECT_EQ(c.request.count, 1);   // the first read's, given up
+            EXPECT_TRUE(c.waitQuiet);
+        } else {
+            EXPECT_EQ(c.mode, LineGuard::Mode::ByTime);
+            EXPECT_EQ(c.request, read);
+            EXPECT_TRUE(c.waitQuiet);
+            EXPECT_GE(g.quietUntil(), t - spacing + ms(2 * (150 + 150)));
+        }
     }
 }
