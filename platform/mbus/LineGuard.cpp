@@ -388,8 +388,9 @@ void LineGuard::timedOut(Time now)
     m_inStepSince = {};
     owe();
     m_suspectUntil = std::max(m_suspectUntil, now + guard());
-    // A read widened past a map the unit has not told: it may reach past its end. It goes as asked
-    // until the unit tells which (the exact read answered, or the widened one answered late).
+    // A read widened past a map the unit has not told: it may reach past its end. It is told apart
+    // before its registers instead until the unit tells which (the read as asked answered: the map
+    // ends there; the widened one answered late: it does not).
     // A read as asked that goes unanswered too tells a unit late or silent, not a map's end: what
     // widened reads left unanswered before it hints at nothing.
     if (m_current.request == m_current.asked) {
