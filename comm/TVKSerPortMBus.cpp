@@ -3,6 +3,7 @@
 
 #include "MbusMaster.h"
 #include "VKInstrumentTable.h"
+#include "VKUnitMap.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -109,6 +110,8 @@ void TVKSerPortMBus::Connect()
 {
     if (!m_masterOwner) {
         m_masterOwner = m_factory ? m_factory() : MbusCreateRtuMaster();
+        // The reads the master widens stay inside the active model's map.
+        m_masterOwner->setUnitMap(std::make_shared<VKUnitMap>(this));
         m_master = m_masterOwner.get();
     }
     MbusMaster *m = m_masterOwner.get();

@@ -108,11 +108,15 @@ void LibModbusMaster::openProtocol(const QString &port, int baudRate, int dataBi
     const QString device = MbusResolveDevice(port);
     // A unit may still answer the request that timed out just before a close: reopened with the
     // same settings, the guard runs on. At another baud rate (a search walking its rates) a late
-    // reply is noise to this line: what has come is flushed below, the rest fails its frame.
+    // reply is noise on a wire: what has come is flushed below, the guard's timing goes. A link
+    // that ignores the rate (a pseudo-terminal, a network gateway) still delivers such a reply
+    // whole, so on the same device what is owed stays owed and the next request differs from it.
     const LineSettings settings{baudRate, dataBits, stopBits, parity};
-    if (device != m_device || settings.baudRate != m_settings.baudRate || settings.dataBits != m_settings.dataBits
-        || settings.stopBits != m_settings.stopBits || settings.parity != m_settings.parity)
+    if (device != m_device)
         m_guard.reset();
+    else if (settings.baudRate != m_settings.baudRate || settings.dataBits != m_settings.dataBits
+             || settings.stopBits != m_settings.stopBits || settings.parity != m_settings.parity)
+        m_guard.speedChanged();
     m_port = port;
     m_device = device;
     m_baud = baudRate;
@@ -180,6 +184,13 @@ int LibModbusMaster::getGuardTime() const
 {
     const int guard = m_guardMs;
     return guard > 0 ? guard : m_timeoutMs.load();
+}
+
+void LibModbusMaster::setUnitMap(std::shared_ptr<const MbusUnitMap> map)
+{
+    std::lock_guard g(m_lock);
+    m_map = std::move(map);
+    m_guard.setUnitMap(m_map.get());
 }
 
 MbusMaster::LineSettings LibModbusMaster::lineSettings() const

@@ -8,7 +8,8 @@
 //   can be passed over and the request's own reply, queued behind it, still taken. The quiet wait
 //   is bounded ("Line not quiet" after a few guard periods of noise) and a close from another
 //   thread ends it at once. The guard holds across a reopen at the same settings, not across a
-//   reopen at another baud rate (the old rate's bytes are noise at the new one and are flushed).
+//   reopen at another baud rate (the old rate's bytes are noise at the new one and are flushed);
+//   the requests owed stay owed there, since a link that ignores the rate delivers their replies.
 //   Bytes that follow a complete reply within the 3.5-character silence that ends it fail that
 //   exchange;
 // - a byte time-out well below the reply time-out;
@@ -19,6 +20,7 @@
 #include "MbusMaster.h"
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <mutex>
 #include <vector>
@@ -45,6 +47,7 @@ public:
     int getRetryCnt() const override { return 0; }
     void setGuardTime(int ms) override { m_guardMs = ms > 0 ? ms : 0; }
     int getGuardTime() const override;
+    void setUnitMap(std::shared_ptr<const MbusUnitMap> map) override;
     LineSettings lineSettings() const override;
     uint32_t getTotalCounter() const override { return m_total; }
     uint32_t getSuccessCounter() const override { return m_success; }
@@ -96,6 +99,7 @@ private:
     int m_baud = 19200;
     LineSettings m_settings;
     LineGuard m_guard;
+    std::shared_ptr<const MbusUnitMap> m_map;
     Clock::time_point m_lastEnd{};
     // A close from another thread: counted before it takes the lock, and a byte in the pipe wakes
     // a wait that holds the lock.

@@ -5,6 +5,8 @@
 //
 // Every operation either succeeds or throws MbusError. One object may be shared by the GUI thread
 // and one polling thread: implementations serialise whole transactions.
+#include "MbusUnitMap.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -62,6 +64,9 @@ public:
     // arrives meanwhile is a late reply and is discarded. 0 or less follows the reply time-out.
     virtual void setGuardTime(int ms) = 0;
     virtual int getGuardTime() const = 0;   // the guard in force, in ms
+    // The unit's map, where whoever owns the master knows the unit's model: the reads the master
+    // widens to tell replies apart stay inside it. Null: learnt from the unit's answers.
+    virtual void setUnitMap(std::shared_ptr<const MbusUnitMap> map) { (void)map; }
     // Requests sent, and valid replies that were not exceptions, over the object's life.
     virtual uint32_t getTotalCounter() const = 0;
     virtual uint32_t getSuccessCounter() const = 0;

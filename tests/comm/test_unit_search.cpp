@@ -284,6 +284,38 @@ TEST_F(Search, AUnitThatOnlyAnswersLateIsNotFound)
     EXPECT_TRUE(VKGetIniValue("Dev1", "NUX_BaudRate").isEmpty());
 }
 
+namespace {
+
+class SearchLate : public Search, public ::testing::WithParamInterface<int>
+{};
+
+} // namespace
+
+TEST_P(SearchLate, AUnitLaterThanSeveralProbesIsFoundAtNoRate)
+{
+    // The unit answers only at 19200, and only late (it serves one request at a time, so its
+    // second reply comes twice as late), so its replies reach the line while later rates are
+    // probed (a pseudo-terminal delivers them whole, whatever the rate): a little more than a
+    // time-out late, the second 19200 probe's reply lands on the second 115200 probe, in its
+    // shape. A reply owed from one rate is never the answer to another rate's probe.
+    unit.model.lateEvery = 1;
+    unit.model.lateDelayMs = GetParam();
+    port.VKComSetting.Ser_Baudrate = 19200;
+    EXPECT_FALSE(port.VKSetSerialPortSV());
+    EXPECT_FALSE(port.Connected);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, LNG_GetString("MSG", "REC_ID_Not_Found"));
+    EXPECT_TRUE(VKGetIniValue("Dev1", "NUX_BaudRate").isEmpty());
+    EXPECT_EQ(port.VKComSetting.Ser_Baudrate, 19200u);
+    // The late replies did come while the search went on.
+    const auto entries = unit.trace().entries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_TRUE(unit.trace().waitReplySent(entries.front().seq, 5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lateness, SearchLate, ::testing::Values(kTimeoutMs + 70, kTimeoutMs + 80, kTimeoutMs + 90, 2 * kTimeoutMs + 50, 5 * kTimeoutMs + 85, 8 * kTimeoutMs),
+                         [](const ::testing::TestParamInfo<int> &i) { return "Late" + std::to_string(i.param); });
+
 TEST_F(Search, BoxesRaisedDuringTheSearchWaitUntilItEnds)
 {
     // A box opened from a message the search pumps would stop the baud walk until it is closed:

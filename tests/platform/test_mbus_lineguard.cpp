@@ -3,6 +3,7 @@
 // LineGuard deciding what goes out and what each reply is taken for. Every reply carries the number
 // of the request it answers, so a reply taken for another request's is counted.
 #include "LineGuard.h"
+#include "MbusUnitMap.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,28 @@ struct UnitBehaviour {
     ms silentTo{-1};
     int noiseEveryMs = 0;   // one stray byte this often, from noiseFrom on
     ms noiseFrom{0};
+    int mapEnd = 0x10000;   // registers from here on are past the unit's map
+    bool exceptionPastMap = false;   // a read past it gets exception 2; else no answer at all
+};
+
+// The unit's map as the program knows it from the model: registers 0..end-1.
+class KnownMap : public MbusUnitMap
+{
+public:
+    explicit KnownMap(int end) : m_end(end) {}
+    bool span(int, int function, int address, int *first, int *end) const override
+    {
+        if (function != 3 || address >= m_end) {
+            *first = *end = address;
+            return true;
+        }
+        *first = 0;
+        *end = m_end;
+        return true;
+    }
+
+private:
+    int m_end;
 };
 
 struct Arrival {
@@ -55,10 +78,18 @@ public:
         const auto since = at - m_origin;
         if (since >= m_b.silentFrom && since < m_b.silentTo)
             return;
+        const bool pastMap = r.function == 3 && r.address + r.count > m_b.mapEnd;
+        pastMapReads += pastMap;
+        if (pastMap && !m_b.exceptionPastMap)
+            return;
         ++m_replies;
+        ++heard;
         const int delay = m_b.lateEvery > 0 && m_replies % m_b.lateEvery == 0 ? m_b.lateMs : 0;
         std::vector<uint8_t> f{static_cast<uint8_t>(r.slave), static_cast<uint8_t>(r.function)};
-        if (r.function == 3) {
+        if (pastMap) {
+            f[1] |= 0x80;
+            f.push_back(2);
+        } else if (r.function == 3) {
             f.push_back(static_cast<uint8_t>(2 * r.count));
             for (int i = 0; i < r.count; ++i) {
                 f.push_back(static_cast<uint8_t>(id >> 8));
@@ -102,6 +133,10 @@ public:
         return best;
     }
 
+    // Requests it answered (or will), whatever its answer; reads past its map it was sent.
+    int heard = 0;
+    int pastMapReads = 0;
+
 private:
     UnitBehaviour m_b;
     Time m_origin;
@@ -114,8 +149,9 @@ private:
 class VirtualPort
 {
 public:
-    VirtualPort(UnitBehaviour b, int timeoutMs, int guardMs = 0)
-        : m_unit(b, Time{} + std::chrono::hours(1)), m_now(Time{} + std::chrono::hours(1)), m_origin(m_now)
+    VirtualPort(UnitBehaviour b, int timeoutMs, int guardMs = 0, int address = 100)
+        : m_unit(b, Time{} + std::chrono::hours(1)), m_now(Time{} + std::chrono::hours(1)), m_origin(m_now),
+          m_address(address)
     {
         m_guard.setTimeout(timeoutMs);
         m_guard.setGuardSetting(guardMs);
@@ -127,7 +163,7 @@ public:
     // One read of count registers (or a write when function is 6), as a poll makes it.
     Result transact(int count, int function = 3, int value = 0)
     {
-        const LineGuard::Request asked{1, function, 100, function == 3 ? count : 1, value};
+        const LineGuard::Request asked{1, function, m_address, function == 3 ? count : 1, value};
         ++m_ids;
         // Whatever came since the last exchange is discarded (and the frame under way let through).
         if (auto a = m_unit.next(m_seen, m_now)) {
@@ -202,6 +238,14 @@ public:
     }
 
     void pause(int msec) { m_now += ms(msec); }
+    // A reopen at another baud rate on a link that ignores the rate: the unit hears on.
+    void speedChange()
+    {
+        m_now += ms(10);
+        m_guard.speedChanged();
+    }
+    int unitHeard() const { return m_unit.heard; }
+    int pastMapReads() const { return m_unit.pastMapReads; }
     ms elapsed() const { return std::chrono::duration_cast<ms>(m_now - m_origin); }
     LineGuard &guard() { return m_guard; }
 
@@ -239,6 +283,7 @@ private:
     Time m_origin;
     Time m_seen;   // arrivals that start before this were read or discarded
     ms m_timeout;
+    int m_address;
     uint16_t m_ids = 0;
 };
 
@@ -261,6 +306,10 @@ struct LateCase {
     UnitBehaviour unit;
     int polls;
     int leastGood;   // good reads the case must reach
+    int address = 100;
+    int count = 1;
+    bool mapKnown = false;   // the model's map is given to the rules
+    int pauseAfterFailMs = 50;
 };
 
 void PrintTo(const LateCase &c, std::ostream *os) { *os << c.name; }
@@ -274,9 +323,14 @@ class LineGuardLate : public ::testing::TestWithParam<LateCase>
 TEST_P(LineGuardLate, NoReplyIsTakenForAnotherAndPromptRepliesAreKept)
 {
     const LateCase &c = GetParam();
-    VirtualPort port(c.unit, c.timeoutMs);
-    poll(port, c.polls, 50);
+    VirtualPort port(c.unit, c.timeoutMs, 0, c.address);
+    const KnownMap map(c.unit.mapEnd);
+    if (c.mapKnown)
+        port.guard().setUnitMap(&map);
+    poll(port, c.polls, c.pauseAfterFailMs, c.count);
     EXPECT_EQ(port.misattributed, 0);
+    if (c.mapKnown)
+        EXPECT_EQ(port.pastMapReads(), 0);   // widened inside the map only
     EXPECT_GE(port.good, c.leastGood) << "passed over " << port.passedOver << ", refused " << port.refused;
 }
 
@@ -319,6 +373,53 @@ std::vector<LateCase> lateCases()
     // reply: the requests it owes are forgotten between its replies as if it were silent, yet what
     // it sends out of turn keeps them from being asked in the same shape again.
     cases.push_back({"BeyondTheBoundEvery1", t, lateEvery(1, 4 * t + 50), 16, 0});
+    // Up to ten time-outs late (and beyond), every reply or every second, at two time-outs: no
+    // shape is used again while its reply is on its way, so nothing is ever taken for another's.
+    for (int timeout : {150, 300})
+        for (int factor : {3, 4, 5, 7, 10})
+            for (int every : {1, 2})
+                cases.push_back({"T" + std::to_string(timeout) + "Late" + std::to_string(factor * timeout) + "Every"
+                                     + std::to_string(every),
+                                 timeout, lateEvery(every, factor * timeout), 40, 0});
+    cases.push_back({"T150Late650Every1", 150, lateEvery(1, 650), 60, 0});
+    cases.push_back({"T300Late1500Every1Long", 300, lateEvery(1, 1500), 60, 0});
+    cases.push_back({"T150Late3000Every1", 150, lateEvery(1, 3000), 60, 0});
+    cases.push_back({"T150Late3000Every2", 150, lateEvery(2, 3000), 60, 0});
+    cases.push_back({"T1000Late3000Every2", 1000, lateEvery(2, 3000), 30, 0});
+    // The shapes run out: polled without a pause by a unit later than there are shapes for, and a
+    // read of 125 registers that cannot be widened at all. Timing decides, on a quiet line.
+    {
+        LateCase c{"ShapesExhaustedNoPause", 150, lateEvery(1, 1500), 60, 0};
+        c.pauseAfterFailMs = 0;
+        cases.push_back(c);
+        cases.push_back({"Count125Late700Every2", 500, lateEvery(2, 700), 20, 0, 0, 125});
+        for (int late : {310, 450, 580})
+            for (int every : {1, 2})
+                cases.push_back({"Count125Late" + std::to_string(late) + "Every" + std::to_string(every), 150,
+                                 lateEvery(every, late), 40, 0, 0, 125});
+    }
+    // At the end of the unit's map (four registers up to it), silent past it or answering
+    // exception 2, with the model's map known or learnt from the unit: as mid-map, late every
+    // second reply gives at least 5 good reads in 10 and a reply cut short every third 7 in 10,
+    // and lateness up to ten time-outs takes nothing for another's.
+    for (bool exception : {false, true})
+        for (bool known : {true, false}) {
+            const std::string end = std::string(exception ? "Exception" : "Silent") + (known ? "KnownMap" : "LearntMap");
+            const auto atEnd = [&](UnitBehaviour b) {
+                b.mapEnd = 210;
+                b.exceptionPastMap = exception;
+                return b;
+            };
+            cases.push_back({end + "Late700Every2", 500, atEnd(lateEvery(2, 700)), 10, 5, 206, 4, known});
+            // A silent end the unit has not shown yet costs one reply, once: the first read widened
+            // past it. From then on it is as mid-map.
+            if (exception || known)
+                cases.push_back({end + "CutEvery3", 500, atEnd(cutEvery(3)), 10, 7, 206, 4, known});
+            else
+                cases.push_back({end + "CutEvery3", 500, atEnd(cutEvery(3)), 20, 14 - 1, 206, 4, known});
+            cases.push_back({end + "Late5000Every1", 500, atEnd(lateEvery(1, 5000)), 30, 0, 206, 4, known});
+            cases.push_back({end + "Late1500Every2", 150, atEnd(lateEvery(2, 1500)), 40, 0, 206, 4, known});
+        }
     return cases;
 }
 
@@ -401,7 +502,9 @@ TEST(LineGuard, WritesAreJudgedByTheirEcho)
 TEST(LineGuard, NoiseKeepsARequestWithoutAShapeOffTheLineWithinItsBound)
 {
     // A stray byte every 100 ms after a time-out, guard 400 ms: a write of the value still owed
-    // cannot differ from it, waits for the quiet line, and fails after a few guard periods.
+    // cannot differ from it, waits for the quiet line, and fails after a few guard periods beyond
+    // the time a reply to the first write would be later than the guard waits out (twice time-out
+    // + guard after it went out).
     UnitBehaviour b;
     b.silentFrom = ms(0);
     b.silentTo = ms(1000000);
@@ -409,16 +512,15 @@ TEST(LineGuard, NoiseKeepsARequestWithoutAShapeOffTheLineWithinItsBound)
     b.noiseFrom = ms(200);
     VirtualPort port(b, 150, 400);
     EXPECT_EQ(port.transact(1, 6, 7), VirtualPort::Result::Failed);
-    const ms from = port.elapsed();
     EXPECT_EQ(port.transact(1, 6, 7), VirtualPort::Result::NotQuiet);
-    EXPECT_LE((port.elapsed() - from).count(), (LineGuard::QuietGuardPeriods + 1) * 400 + 100);
-    EXPECT_GE((port.elapsed() - from).count(), LineGuard::QuietGuardPeriods * 400);
+    EXPECT_LE(port.elapsed().count(), 2 * (150 + 400) + (LineGuard::QuietGuardPeriods + 1) * 400 + 100);
+    EXPECT_GE(port.elapsed().count(), 2 * (150 + 400) + LineGuard::QuietGuardPeriods * 400);
 }
 
-TEST(LineGuard, AReadWidenedPastTheMapFallsBackToTheAskedShape)
+TEST(LineGuard, AReadWidenedPastTheMapFallsBackToTheAskedShapeAndIsToldApartBeforeIt)
 {
     // The widened read meets an exception (past the unit's map): the read is sent again as asked
-    // and judged by timing, and from then on goes as asked.
+    // at once, and from then on is widened before the registers asked, never after them again.
     LineGuard g;
     g.setTimeout(150);
     const Time t0 = Time{} + std::chrono::hours(1);
@@ -434,19 +536,29 @@ TEST(LineGuard, AReadWidenedPastTheMapFallsBackToTheAskedShape)
     g.sent(t0 + ms(200), c);
     const LineGuard::Shape exception{1, 0x83, 2, 0};
     EXPECT_EQ(g.reply(t0 + ms(210), t0 + ms(213), exception), LineGuard::Verdict::RetryExact);
+    EXPECT_TRUE(g.widenBlocked(asked, false));
+    EXPECT_FALSE(g.widenBlocked(asked, true));
+    // Both the read as asked and its widened form are owed: the next read is told apart before.
     c = g.choose(t0 + ms(213), asked);
-    EXPECT_EQ(c.request, asked);
-    EXPECT_EQ(c.mode, LineGuard::Mode::ByTime);
-    // Out of step no more: the read as asked is taken, and nothing is widened after.
-    g.sent(t0 + ms(1000), c);
-    g.answered(t0 + ms(1010));
-    g.sent(t0 + ms(1020), g.choose(t0 + ms(1020), asked));
-    g.timedOut(t0 + ms(1170));
-    EXPECT_EQ(g.choose(t0 + ms(1200), asked).request, asked);
+    EXPECT_EQ(c.mode, LineGuard::Mode::ByShape);
+    EXPECT_EQ(c.request.address, 8);
+    EXPECT_EQ(c.request.count, 6);
+    EXPECT_EQ(c.skipFront, 2);
+    g.sent(t0 + ms(213), c);
+    g.answered(t0 + ms(230));
+    // In step again; after the next time-out the read is widened before it, by one.
+    g.sent(t0 + ms(240), g.choose(t0 + ms(240), asked));
+    g.timedOut(t0 + ms(390));
+    c = g.choose(t0 + ms(400), asked);
+    EXPECT_EQ(c.request.address, 9);
+    EXPECT_EQ(c.request.count, 5);
+    EXPECT_EQ(c.skipFront, 1);
 }
 
-TEST(LineGuard, AReadAtTheTopOfTheAddressSpaceIsWidenedBelowIt)
+TEST(LineGuard, AReadAtTheTopOfTheAddressSpaceNeverAsksForTheRegisterBeforeIt)
 {
+    // No room after it and no map end shown: the read goes as asked, once a reply to the one owed
+    // would be later than twice time-out + guard.
     LineGuard g;
     g.setTimeout(150);
     const Time t0 = Time{} + std::chrono::hours(1);
@@ -454,10 +566,11 @@ TEST(LineGuard, AReadAtTheTopOfTheAddressSpaceIsWidenedBelowIt)
     g.sent(t0, g.choose(t0, asked));
     g.timedOut(t0 + ms(150));
     const auto c = g.choose(t0 + ms(160), asked);
-    EXPECT_EQ(c.mode, LineGuard::Mode::ByShape);
-    EXPECT_EQ(c.request.address, 0xFFFD);
-    EXPECT_EQ(c.request.count, 3);
-    EXPECT_EQ(c.skipFront, 1);
+    EXPECT_EQ(c.mode, LineGuard::Mode::ByTime);
+    EXPECT_EQ(c.request, asked);
+    EXPECT_EQ(c.skipFront, 0);
+    EXPECT_TRUE(c.waitQuiet);
+    EXPECT_EQ(g.quietUntil(), t0 + ms(600));
 }
 
 TEST(LineGuard, OtherLineSettingsForgetWhatIsOwed)
@@ -541,11 +654,12 @@ TEST(LineGuard, AUnitHeardLateAfterASilenceGrowsTheGuardByItsLateness)
     }
 }
 
-TEST(LineGuard, AGarbledReplyWhileTheGuardRunsMakesTheNextReadWaitForAQuietLine)
+TEST(LineGuard, AReadThatCannotBeWidenedWaitsForAQuietLineAndAGarbledReplyExtendsIt)
 {
-    // A read of 125 registers cannot be widened: after its time-out the same read goes out at
-    // once while the guard runs. A garbled frame in its window is a late byte: the read after it
-    // waits until the line has been quiet for the guard after the garbled read's own window.
+    // A read of 125 registers cannot be widened: after its time-out the same read waits until a
+    // reply to it would be later than twice time-out + guard. A garbled frame in the next read's
+    // window is a late byte: the read after that waits as long again after the garbled read, and
+    // for the grown guard after its window.
     LineGuard g;
     g.setTimeout(150);
     const Time t0 = Time{} + std::chrono::hours(1);
@@ -554,12 +668,15 @@ TEST(LineGuard, AGarbledReplyWhileTheGuardRunsMakesTheNextReadWaitForAQuietLine)
     g.timedOut(t0 + ms(150));
     auto c = g.choose(t0 + ms(160), read);
     ASSERT_EQ(c.mode, LineGuard::Mode::ByTime);
-    EXPECT_FALSE(c.waitQuiet);
-    g.sent(t0 + ms(160), c);
-    g.failed(t0 + ms(200), false);
-    c = g.choose(t0 + ms(210), read);
     EXPECT_TRUE(c.waitQuiet);
-    EXPECT_EQ(g.quietUntil(), t0 + ms(160 + 150 + 150));
+    EXPECT_EQ(g.quietUntil(), t0 + ms(600));
+    g.quietReached();
+    g.sent(t0 + ms(600), c);
+    g.failed(t0 + ms(640), false);
+    EXPECT_EQ(g.guardInForce(), 150);   // 640 ms after the first: not measured against it
+    c = g.choose(t0 + ms(650), read);
+    EXPECT_TRUE(c.waitQuiet);
+    EXPECT_EQ(g.quietUntil(), t0 + ms(600 + 600));
 }
 
 TEST(LineGuard, AfterOtherLineSettingsAUnitALittleLateIsNotTakenForOneBackFromASilence)
@@ -609,4 +726,141 @@ TEST(LineGuard, AnAnsweredRequestEndsAnOverflowOfOwedRequests)
     const auto c = g.choose(t + ms(160), read);
     EXPECT_EQ(c.mode, LineGuard::Mode::ByShape);
     EXPECT_EQ(c.request.count, 2);
+}
+
+TEST(LineGuard, AtASpeedChangeTheShapesOwedStayOwed)
+{
+    // A search walks six rates, two probes each, on a link that delivers replies whatever the rate.
+    // A unit that answers only late is never read at any rate; one that answers from the second
+    // rate on is read at its first probe there, though the first rate's probes are still owed.
+    for (int late : {700, 1200, 2500, 5000}) {
+        SCOPED_TRACE(late);
+        VirtualPort port(lateEvery(1, late), 500);
+        for (int rate = 0; rate < 6; ++rate) {
+            for (int probe = 0; probe < 2; ++probe)
+                EXPECT_NE(port.transact(1), VirtualPort::Result::Good) << "rate " << rate;
+            port.speedChange();
+        }
+        EXPECT_EQ(port.misattributed, 0);
+        EXPECT_EQ(port.unitHeard(), 12);
+    }
+    UnitBehaviour b;
+    b.silentFrom = ms(0);
+    b.silentTo = ms(1000);
+    VirtualPort port(b, 500);
+    EXPECT_NE(port.transact(1), VirtualPort::Result::Good);
+    EXPECT_NE(port.transact(1), VirtualPort::Result::Good);
+    port.speedChange();
+    EXPECT_EQ(port.guard().owedCount(), 2);
+    EXPECT_EQ(port.transact(1), VirtualPort::Result::Good);
+}
+
+TEST(LineGuard, AWidenedReadUnansweredWhileTheReadAsAskedIsAnsweredMarksTheMapEnd)
+{
+    // Registers 206-209 at a map end the unit keeps silent past, the map not known: the read
+    // widened past it goes unanswered while the unit answers; the read as asked, answered in step
+    // later, shows the end. A unit silent for everything shows nothing.
+    const Time t0 = Time{} + std::chrono::hours(1);
+    const LineGuard::Request asked{1, 3, 206, 4, 0};
+    for (bool unitLate : {false, true}) {
+        SCOPED_TRACE(unitLate ? "a late unit" : "a map end");
+        LineGuard g;
+        g.setTimeout(150);
+        Time t = t0;
+        // Answered in step, then a reply cut short.
+        g.sent(t, g.choose(t, asked));
+        g.answered(t += ms(20));
+        g.sent(t, g.choose(t, asked));
+        g.timedOut(t += ms(150));
+        auto c = g.choose(t += ms(50), asked);
+        ASSERT_EQ(c.request.count, 5);
+        ASSERT_EQ(c.skipFront, 0);
+        g.sent(t, c);
+        g.timedOut(t += ms(150));
+        // Told apart before the registers asked from now on, while the end is not shown.
+        c = g.choose(t += ms(50), asked);
+        EXPECT_EQ(c.mode, LineGuard::Mode::ByShape);
+        EXPECT_GT(c.skipFront, 0);
+        EXPECT_EQ(c.request.address + c.request.count, 210);
+        if (unitLate) {
+            // A read as asked goes unanswered too: the silence told nothing of the map.
+            LineGuard::Choice exact;
+            exact.asked = exact.request = asked;
+            exact.mode = LineGuard::Mode::ByTime;
+            g.sent(t, exact);
+            g.timedOut(t += ms(150));
+            c = g.choose(t += ms(1000), asked);
+        }
+        g.sent(t, c);
+        g.answered(t += ms(20));
+        c = g.choose(t += ms(10), asked);
+        ASSERT_EQ(c.mode, LineGuard::Mode::InStep);
+        g.sent(t, c);
+        g.answered(t += ms(20));
+        EXPECT_EQ(g.widenBlocked(asked, false), !unitLate);
+        EXPECT_FALSE(g.widenBlocked(asked, true));
+    }
+}
+
+TEST(LineGuard, AKnownMapKeepsWidenedReadsInsideItsSpan)
+{
+    // Registers 0..209 known: a read up to the end is widened before it; one wholly past the map
+    // is not widened at all; coils, whose map is not given here, are widened after them.
+    const KnownMap map(210);
+    LineGuard g;
+    g.setTimeout(150);
+    g.setUnitMap(&map);
+    const Time t0 = Time{} + std::chrono::hours(1);
+    struct Case {
+        LineGuard::Request asked;
+        int address;
+        int count;
+    };
+    for (const Case &c : {Case{{1, 3, 206, 4, 0}, 205, 5}, Case{{1, 3, 100, 4, 0}, 100, 5},
+                          Case{{1, 3, 0, 210, 0}, 0, 210}, Case{{1, 3, 300, 10, 0}, 300, 10}}) {
+        if (c.asked.count > 125)
+            continue;
+        SCOPED_TRACE(c.asked.address);
+        g.reset();
+        g.sent(t0, g.choose(t0, c.asked));
+        g.timedOut(t0 + ms(150));
+        const auto w = g.choose(t0 + ms(160), c.asked);
+        EXPECT_EQ(w.request.address, c.address);
+        EXPECT_EQ(w.request.count, c.count);
+        EXPECT_EQ(w.skipFront, c.asked.address - c.address);
+    }
+}
+
+TEST(LineGuard, AShapeOwedIsUsedAgainOnlyOnceItsRequestsAreGivenUpAndAfterAQuietLine)
+{
+    // Every shape owed: a read goes by timing alone while any of them may still be answered within
+    // the guard's bound (twice time-out + guard); once the oldest were given up (nothing heard for
+    // longer than that since they went out), its shape is used again after a quiet line, and
+    // shapes still tell the rest apart.
+    for (bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up" : "still owed");
+        LineGuard g;
+        g.setTimeout(150);
+        const Time t0 = Time{} + std::chrono::hours(1);
+        const LineGuard::Request read{1, 3, 10, 1, 0};
+        const auto spacing = givenUp ? ms(160) : ms(20);
+        Time t = t0;
+        for (int i = 0; i <= LineGuard::MaxExtra; ++i, t += spacing) {
+            const auto c = g.choose(t, read);
+            ASSERT_EQ(c.request.count, 1 + i);
+            g.sent(t, c);
+            g.timedOut(t + ms(150));
+        }
+        const auto c = g.choose(t, read);
+        if (givenUp) {
+            EXPECT_EQ(c.mode, LineGuard::Mode::ByShape);
+            EXPECT_EQ(c.request.count, 1);   // the first read's, given up
+            EXPECT_TRUE(c.waitQuiet);
+        } else {
+            EXPECT_EQ(c.mode, LineGuard::Mode::ByTime);
+            EXPECT_EQ(c.request, read);
+            EXPECT_TRUE(c.waitQuiet);
+            EXPECT_GE(g.quietUntil(), t - spacing + ms(2 * (150 + 150)));
+        }
+    }
 }

@@ -504,9 +504,10 @@ TEST_F(MbusLate, TheGuardIsASettingAndEndsAfterItsSilence)
     EXPECT_EQ(master.getGuardTime(), kTimeoutMs);   // by default the reply time-out
     master.setGuardTime(40);
     EXPECT_EQ(master.getGuardTime(), 40);
-    // A long time-out keeps the right wait (40 ms) far from the wrong one (the time-out), so a
-    // loaded machine cannot blur them. A code without a shape of its own, sent right after a
-    // time-out, waits for the line to be quiet for the guard, and no longer.
+    // A code without a shape of its own, sent right after a time-out, waits until a reply to the
+    // request owed would be later than the longest lateness the guard waits out (twice time-out +
+    // guard after it went out: 880 ms, 480 ms after its time-out), and no longer. With the guard
+    // following the time-out, that would be 1200 ms after the time-out.
     master.setTimeout(400);
     const uint8_t echo[] = {0, 0, 0x12, 0x34};
     uint8_t resp[16] = {};
@@ -517,8 +518,8 @@ TEST_F(MbusLate, TheGuardIsASettingAndEndsAfterItsSilence)
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(master.customFunction(1, 8, echo, sizeof echo, resp, sizeof resp), 8);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_GE(ms, 35);
-    EXPECT_LT(ms, 400);
+    EXPECT_GE(ms, 480 - 30);
+    EXPECT_LT(ms, 1200 - 100);
     master.setTimeout(kTimeoutMs);
     master.setGuardTime(0);
     EXPECT_EQ(master.getGuardTime(), kTimeoutMs);
@@ -714,4 +715,91 @@ TEST_F(MbusWire, AGarbledReplyAfterATimeOutLeavesItsReadOwed)
     EXPECT_EQ(unit.trace().entries().back().count, 2);
     EXPECT_EQ(read1(121), 7);
     EXPECT_EQ(unit.trace().entries().back().count, 3);
+}
+
+// ---- widened reads and the unit's map ----
+
+namespace {
+
+class MapOf210 : public MbusUnitMap
+{
+public:
+    bool span(int, int function, int address, int *first, int *end) const override
+    {
+        *first = function == 3 && address < 210 ? 0 : address;
+        *end = function == 3 && address < 210 ? 210 : address;
+        return true;
+    }
+};
+
+struct MapEndCase {
+    const char *name;
+    bool mapGiven;
+};
+
+class MbusMapEnd : public MbusWire, public ::testing::WithParamInterface<MapEndCase>
+{
+};
+
+} // namespace
+
+TEST_P(MbusMapEnd, AReadAtTheMapsEndIsToldApartInsideTheMap)
+{
+    // Registers 206-209 at the end of a map of 210, the unit answering exception 2 past it. After
+    // a time-out the read is made unlike the one owed: inside the map it is widened before the
+    // registers asked, and returns them; with the map given, nothing past it is ever asked.
+    const MapEndCase &c = GetParam();
+    unit.model.setRegisterLimit(210);
+    unit.model.setRegs(205, {0x5005, 0x5006, 0x5007, 0x5008, 0x5009});
+    if (c.mapGiven)
+        master.setUnitMap(std::make_shared<MapOf210>());
+    uint16_t v[4] = {};
+    unit.model.silent = true;
+    EXPECT_EQ(failureKind([&] { master.readMultipleRegisters(1, 207, v, 4); }), MbusError::Timeout);
+    unit.model.silent = false;
+    if (!c.mapGiven) {
+        // Not known: widened after the registers asked first, and told by the unit where its
+        // map ends (an exception to the widened read, which then goes at once, widened before).
+        master.readMultipleRegisters(1, 207, v, 4);
+        EXPECT_EQ(v[0], 0x5006);
+        EXPECT_EQ(v[3], 0x5009);
+        const auto e = unit.trace().entries();
+        ASSERT_GE(e.size(), 3u);
+        EXPECT_EQ(e[e.size() - 2].count, 5);
+        EXPECT_EQ(e[e.size() - 2].exception, 2);
+        EXPECT_LT(e.back().address, 206);
+        EXPECT_EQ(e.back().address + e.back().count, 210);
+        unit.model.silent = true;
+        EXPECT_ANY_THROW(master.readMultipleRegisters(1, 207, v, 4));
+        unit.model.silent = false;
+    }
+    const size_t before = unit.requests();
+    master.readMultipleRegisters(1, 207, v, 4);
+    EXPECT_EQ(v[0], 0x5006);
+    EXPECT_EQ(v[3], 0x5009);
+    ASSERT_EQ(unit.requests(), before + 1);
+    EXPECT_LT(unit.trace().entries().back().address, 206);
+    EXPECT_EQ(unit.trace().entries().back().address + unit.trace().entries().back().count, 210);
+    for (const auto &e : unit.trace().entries())
+        if (c.mapGiven)
+            EXPECT_LE(e.address + e.count, 210) << "read past the map";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, MbusMapEnd,
+                         ::testing::Values(MapEndCase{"Known", true}, MapEndCase{"Learnt", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MbusWire, AReadAtTheTopOfTheAddressSpaceNeverAsksBeforeItsFirstRegister)
+{
+    uint16_t v[2] = {};
+    unit.model.silent = true;
+    EXPECT_EQ(failureKind([&] { master.readMultipleRegisters(1, 0xFFFF, v, 2); }), MbusError::Timeout);
+    unit.model.silent = false;
+    try {
+        master.readMultipleRegisters(1, 0xFFFF, v, 2);
+    } catch (const MbusError &) {
+        // The unit's own answer past its map; what matters is what was asked.
+    }
+    for (const auto &e : unit.trace().entries())
+        EXPECT_EQ(e.address, 0xFFFE);
 }
