@@ -25,6 +25,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TVKTestPageForm::TVKTestPageForm(QWidget *parent, Frame frame) : QWidget(parent), ModelKey(VKActiveRecipe)
 {
     QWidget *holder = nullptr;
@@ -95,6 +97,7 @@ TVKTestPageForm::TVKTestPageForm(QWidget *parent, Frame frame) : QWidget(parent)
         lblLink->setSizePolicy(keep);
         lblLink->setFixedHeight(2 * QFontMetrics(bold).lineSpacing());
     }
+    FitLinkLine();
     lblLink->hide();
     m_valueArea = frame == Frame::Standard ? PanBody : this;
 
@@ -148,6 +151,20 @@ void TVKTestPageForm::VKLanguage()
     lblTitle->setText(LNG_GetString(QStringLiteral("MAIN"), ModelKey));
     // The caption with the level in force after it, as on every page that shows the level.
     lblSecurity->setText(rec ? VKFormSecurity().GetStringLevel() : QString());
+    FitLinkLine();
+}
+
+void TVKTestPageForm::FitLinkLine()
+{
+    // Its width policy lets the line give way in a row that is short of room; a page that sets it
+    // beside a stretch, or in a narrow column, would otherwise leave it no width at all, and a
+    // unit gone or a write failed would be greyed without a word.
+    const QFontMetrics fm(lblLink->font());
+    int widest = 0;
+    for (const QString &line : VKLinkView::LineTexts())
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    const QMargins m = lblLink->contentsMargins();
+    lblLink->setMinimumWidth(widest + m.left() + m.right() + 2 * lblLink->margin() + 2);
 }
 
 void TVKTestPageForm::FocusOnLine()
@@ -243,9 +260,11 @@ bool TVKTestPageForm::event(QEvent *e)
 {
     // Before every showing, once the page has chosen its search words (and again in another
     // language): the search label keeps the width of the longest, so nothing beside it moves
-    // between off line, searching and found.
-    if (e->type() == QEvent::Show)
+    // between off line, searching and found; the link line keeps room for its texts likewise.
+    if (e->type() == QEvent::Show) {
         VKReserveWidthFor(lblSerch, {VKTestSearchingText(), SearchTexts.found, SearchTexts.notFound});
+        FitLinkLine();
+    }
     return QWidget::event(e);
 }
 

@@ -55,6 +55,11 @@ QString VKLinkView::WriteFailedText()
     return LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_WriteFailed"));
 }
 
+QStringList VKLinkView::LineTexts()
+{
+    return {StatusText(TVKLinkState::NoAnswer), StatusText(TVKLinkState::PortLost), WriteFailedText()};
+}
+
 void VKLinkView::KeepUsable(QWidget *w)
 {
     m_grey.Keep(w);

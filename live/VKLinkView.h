@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class QLabel;
@@ -45,6 +46,9 @@ public:
     static QString StatusText(TVKLinkState state);
     // The status line's text after a write that failed or was refused (said below the link's).
     static QString WriteFailedText();
+    // Every line the status line may say, in the active language: the line keeps room for the
+    // widest of them wherever a page places it.
+    static QStringList LineTexts();
 
 signals:
     void staleChanged(bool stale);
