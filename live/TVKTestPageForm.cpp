@@ -158,13 +158,26 @@ void TVKTestPageForm::FitLinkLine()
 {
     // Its width policy lets the line give way in a row that is short of room; a page that sets it
     // beside a stretch, or in a narrow column, would otherwise leave it no width at all, and a
-    // unit gone or a write failed would be greyed without a word.
+    // unit gone or a write failed would be greyed without a word. It asks for the least width in
+    // which each of its texts takes no more than its two lines.
     const QFontMetrics fm(lblLink->font());
-    int widest = 0;
-    for (const QString &line : VKLinkView::LineTexts())
-        widest = std::max(widest, fm.horizontalAdvance(line));
+    const int lines = 2;
+    int least = 0;
+    for (const QString &text : VKLinkView::LineTexts()) {
+        int lo = 1, hi = std::max(1, fm.horizontalAdvance(text));
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (fm.boundingRect(QRect(0, 0, mid, 100 * fm.lineSpacing()), Qt::TextWordWrap, text).height()
+                <= lines * fm.lineSpacing())
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        least = std::max(least, lo);
+    }
     const QMargins m = lblLink->contentsMargins();
-    lblLink->setMinimumWidth(widest + m.left() + m.right() + 2 * lblLink->margin() + 2);
+    // A little over: the label lays its text out by itself, to the pixel not quite as measured.
+    lblLink->setMinimumWidth(least + m.left() + m.right() + 2 * lblLink->margin() + fm.averageCharWidth());
 }
 
 void TVKTestPageForm::FocusOnLine()

@@ -253,20 +253,20 @@ struct LineCase {
     bool autoBaud;
 };
 
-// The page's link line can be read where the page placed it: shown, each of its lines as wide
-// as the label, all of its lines as high, and nothing around it cutting it off.
+// The page's link line can be read where the page placed it: shown, its text wrapped into the
+// label's width no higher than the label, and nothing around it cutting it off.
 ::testing::AssertionResult readable(QLabel *l)
 {
     if (!l->isVisible())
         return ::testing::AssertionFailure() << "hidden";
     const QFontMetrics fm(l->font());
-    for (const QString &line : l->text().split('\n'))
-        if (fm.horizontalAdvance(line) > l->contentsRect().width())
-            return ::testing::AssertionFailure() << "\"" << line.toStdString() << "\" needs " << fm.horizontalAdvance(line)
-                                                 << " px, the line has " << l->contentsRect().width();
-    const int lines = int(l->text().split('\n').size());
-    if (lines * fm.lineSpacing() > l->contentsRect().height())
-        return ::testing::AssertionFailure() << lines << " lines in " << l->contentsRect().height() << " px";
+    const QRect room = l->contentsRect();
+    if (room.width() < fm.averageCharWidth() * 8)
+        return ::testing::AssertionFailure() << "the line has " << room.width() << " px";
+    const QRect need = fm.boundingRect(QRect(0, 0, room.width(), 100 * fm.lineSpacing()), Qt::TextWordWrap, l->text());
+    if (need.height() > room.height())
+        return ::testing::AssertionFailure() << "\"" << l->text().toStdString() << "\" needs " << need.height()
+                                             << " px of height in " << room.width() << " px, the line has " << room.height();
     if (l->visibleRegion().boundingRect() != l->rect())
         return ::testing::AssertionFailure() << "cut off by the page around it";
     return ::testing::AssertionSuccess();
