@@ -174,7 +174,7 @@ private:
     // Follows the port's search indicator (the port may be made after the page).
     void WatchPortSearch();
     void UpdateSearchBusy();
-    // The link line's least width: each of its texts on one line of its own, in any layout.
+    // The link line's least width: each of its texts within its two lines, in any layout.
     void FitLinkLine();
 
     bool m_inGoOnLine = false;

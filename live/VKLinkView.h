@@ -46,8 +46,8 @@ public:
     static QString StatusText(TVKLinkState state);
     // The status line's text after a write that failed or was refused (said below the link's).
     static QString WriteFailedText();
-    // Every line the status line may say, in the active language: the line keeps room for the
-    // widest of them wherever a page places it.
+    // Every text the status line may say, in the active language: the line keeps room for each
+    // of them wherever a page places it.
     static QStringList LineTexts();
 
 signals:

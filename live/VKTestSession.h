@@ -19,7 +19,8 @@
 // user gives the unit another address while on line.
 //
 // On line, the link is watched: after a transaction without an answer the link is NoAnswer
-// (what the page shows from the unit is stale) and polling goes on; when the port itself fails
+// (what the page shows from the unit is stale, and the page is not refreshed until the link is
+// live again: what the thread reads meanwhile may come from another unit) and polling goes on; when the port itself fails
 // (device removed) the link is PortLost: the thread is freed, the port closed and opened again
 // every few seconds while the page stays on line. A unit that answers again is taken back after
 // the same checks as going on line (a unit of another model takes the page off line with the
