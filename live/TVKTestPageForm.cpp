@@ -28,6 +28,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TVKTestPageForm::TVKTestPageForm(QWidget *parent, Frame frame) : QWidget(parent), ModelKey(VKActiveRecipe)
 {
     QWidget *holder = nullptr;
@@ -98,6 +100,7 @@ TVKTestPageForm::TVKTestPageForm(QWidget *parent, Frame frame) : QWidget(parent)
         lblLink->setSizePolicy(keep);
         lblLink->setFixedHeight(2 * QFontMetrics(bold).lineSpacing());
     }
+    FitLinkLine();
     lblLink->hide();
     m_valueArea = frame == Frame::Standard ? PanBody : this;
 
@@ -151,6 +154,33 @@ void TVKTestPageForm::VKLanguage()
     lblTitle->setText(LNG_GetString(QStringLiteral("MAIN"), ModelKey));
     // The caption with the level in force after it, as on every page that shows the level.
     lblSecurity->setText(rec ? VKFormSecurity().GetStringLevel() : QString());
+    FitLinkLine();
+}
+
+void TVKTestPageForm::FitLinkLine()
+{
+    // Its width policy lets the line give way in a row that is short of room; a page that sets it
+    // beside a stretch, or in a narrow column, would otherwise leave it no width at all, and a
+    // unit gone or a write failed would be greyed without a word. It asks for the least width in
+    // which each of its texts takes no more than its two lines.
+    const QFontMetrics fm(lblLink->font());
+    const int lines = 2;
+    int least = 0;
+    for (const QString &text : VKLinkView::LineTexts()) {
+        int lo = 1, hi = std::max(1, fm.horizontalAdvance(text));
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (fm.boundingRect(QRect(0, 0, mid, 100 * fm.lineSpacing()), Qt::TextWordWrap, text).height()
+                <= lines * fm.lineSpacing())
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        least = std::max(least, lo);
+    }
+    const QMargins m = lblLink->contentsMargins();
+    // A little over: the label lays its text out by itself, to the pixel not quite as measured.
+    lblLink->setMinimumWidth(least + m.left() + m.right() + 2 * lblLink->margin() + fm.averageCharWidth());
 }
 
 void TVKTestPageForm::FocusOnLine()
@@ -246,9 +276,11 @@ bool TVKTestPageForm::event(QEvent *e)
 {
     // Before every showing, once the page has chosen its search words (and again in another
     // language): the search label keeps the width of the longest, so nothing beside it moves
-    // between off line, searching and found.
-    if (e->type() == QEvent::Show)
+    // between off line, searching and found; the link line keeps room for its texts likewise.
+    if (e->type() == QEvent::Show) {
         VKReserveWidthFor(lblSerch, {VKTestSearchingText(), SearchTexts.found, SearchTexts.notFound});
+        FitLinkLine();
+    }
     return QWidget::event(e);
 }
 

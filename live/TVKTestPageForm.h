@@ -182,6 +182,8 @@ private:
     // Follows the port's search indicator (the port may be made after the page).
     void WatchPortSearch();
     void UpdateSearchBusy();
+    // The link line's least width: each of its texts within its two lines, in any layout.
+    void FitLinkLine();
 
     bool m_inGoOnLine = false;
     QWidget *m_spare = nullptr;

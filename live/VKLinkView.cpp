@@ -81,6 +81,12 @@ void VKLinkView::ShowOffLineReason(const QString &why)
     apply();
 }
 
+QStringList VKLinkView::LineTexts()
+{
+    return {StatusText(TVKLinkState::NoAnswer), StatusText(TVKLinkState::PortLost), WriteFailedText(),
+            PortSettingsText(), ConnectionTestText()};
+}
+
 void VKLinkView::KeepUsable(QWidget *w)
 {
     m_grey.Keep(w);

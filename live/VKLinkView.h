@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class QLabel;
@@ -52,6 +53,9 @@ public:
     // connection test.
     static QString PortSettingsText();
     static QString ConnectionTestText();
+    // Every text the status line may say, in the active language: the line keeps room for each
+    // of them wherever a page places it.
+    static QStringList LineTexts();
 
 signals:
     void staleChanged(bool stale);

@@ -33,6 +33,12 @@ std::vector<const IVKTestPoller *> &lentPollers()
     return v;
 }
 
+std::vector<const IVKTestPoller *> &distrustedPollers()
+{
+    static std::vector<const IVKTestPoller *> v;
+    return v;
+}
+
 } // namespace
 
 void VKTestLendThread(IVKTestPoller &poller)
@@ -55,6 +61,12 @@ bool VKTestThreadLent(const IVKTestPoller &poller)
 {
     const auto &v = lentPollers();
     return std::find(v.begin(), v.end(), &poller) != v.end();
+}
+
+bool VKTestValuesTrusted(const IVKTestPoller &poller)
+{
+    const auto &v = distrustedPollers();
+    return std::find(v.begin(), v.end(), &poller) == v.end();
 }
 
 void VKTestSetDataLogConnectHook(std::function<void(bool)> hook) { dataLogHook() = std::move(hook); }
@@ -246,9 +258,13 @@ void TVKTestSession::setLink(TVKLinkState state)
     if (state == m_link)
         return;
     m_link = state;
-    // Whatever answers once the link is back may be another unit: it is checked again first.
-    if (state != TVKLinkState::Live)
+    // Whatever answers once the link is back may be another unit: it is checked again first, and
+    // nothing the thread reads of it meanwhile is shown.
+    if (state != TVKLinkState::Live) {
         m_unitChecked = false;
+        if (m_online)
+            setTrusted(false);
+    }
     // The main window's port panel says it too ("*Timeout Error*", "*Com open Error*").
     if (TVKSerPortMBus *port = Port())
         emit port->statusText(port->StringStatuBar_Com());
@@ -324,6 +340,9 @@ void TVKTestSession::losePort()
 void TVKTestSession::takeBack(bool sameUnit)
 {
     m_unitChecked = false;
+    // The thread may have read another unit already (at the new address, or one that took the
+    // silent unit's place): nothing of it is shown until the check below has passed.
+    setTrusted(false);
     m_poller.Free();
     TVKStrumMBus *s = Strum();
     // A quiet probe first: a unit that still does not answer is no reason for a message.
@@ -363,13 +382,23 @@ bool TVKTestSession::checkUnit()
 {
     m_unitChecked = false;
     if (m_profile.checkModel && !m_profile.checkModel()) {
+        // What the check read of the unit, and what the thread read of it before, is not shown.
+        setTrusted(false);
         emit unitRejected();
         return false;
     }
     const TVKStrumMBus *s = Strum();
     m_checkedId = s ? s->ID.load() : 0;
     m_unitChecked = true;
+    setTrusted(true);
     return true;
+}
+
+void TVKTestSession::setTrusted(bool trusted)
+{
+    std::erase(distrustedPollers(), &m_poller);
+    if (!trusted)
+        distrustedPollers().push_back(&m_poller);
 }
 
 bool TVKTestSession::addressChanged() const
@@ -573,15 +602,17 @@ void TVKTestSession::onTimer()
         show = m_online;
     }
     // A unit that answers again may be another one: what it sent is shown only once it has passed
-    // its check, which is therefore made now rather than at the next look at the link. While it
-    // still does not answer, the refresh goes on (the page shows the link error).
+    // its check, which is therefore made now rather than at the next look at the link. While the
+    // link is not live there is no refresh: the thread goes on reading, and an answer it gets
+    // between this look and the page's refresh would be shown unchecked. The page shows the link
+    // error and its values greyed meanwhile.
     if (show && m_link == TVKLinkState::NoAnswer) {
         const TVKStrumMBus *s = Strum();
-        if (s && s->NoAnswerCount.load() == 0) {
+        if (s && s->NoAnswerCount.load() == 0)
             CheckLink();
-            show = m_online && m_link == TVKLinkState::Live;
-        }
     }
+    // The check may also have taken the page off line: then there is nothing to refresh.
+    show = show && m_online && m_link == TVKLinkState::Live;
     if (show)
         emit tick();
     m_inTick = false;

@@ -19,7 +19,8 @@
 // user gives the unit another address while on line.
 //
 // On line, the link is watched: after a transaction without an answer the link is NoAnswer
-// (what the page shows from the unit is stale) and polling goes on; when the port itself fails
+// (what the page shows from the unit is stale, and the page is not refreshed until the link is
+// live again: what the thread reads meanwhile may come from another unit) and polling goes on; when the port itself fails
 // (device removed) the link is PortLost: the thread is freed, the port closed and opened again
 // every few seconds while the page stays on line. A unit that answers again is taken back after
 // the same checks as going on line (a unit of another model takes the page off line with the
@@ -267,6 +268,8 @@ private:
     // Looks at the writes followed; reports those that failed.
     void checkWrites();
     void setWriteFailed(bool failed);
+    // What the thread reads is the checked unit's (true) or may be another's (false).
+    void setTrusted(bool trusted);
 
     IVKTestPoller &m_poller;
     Profile m_profile;
@@ -302,6 +305,14 @@ private:
 void VKTestLendThread(IVKTestPoller &poller);
 bool VKTestEndLoan(IVKTestPoller &poller);
 bool VKTestThreadLent(const IVKTestPoller &poller);
+
+// Whether what a family's thread has read may be shown or used: no longer from the moment a page
+// on line with it lost its link, was given another address or met a unit that failed its check,
+// until a unit passed the page's identity check again. A unit that answers meanwhile may be
+// another one, and the thread reads its blocks before the identity is read again: off line after
+// a refusal, the values it left are not the checked unit's either. True while no page has said
+// otherwise (the values are a recipe's).
+bool VKTestValuesTrusted(const IVKTestPoller &poller);
 
 // The data-logger window enables its Connect button while a C-family page is on line with a
 // checked unit; the monitoring tools install the hook (nothing happens without one).

@@ -498,6 +498,7 @@ void TFormTALIXZelTest1::VKOptionVisualization()
 
 void TFormTALIXZelTest1::VKRefreshTestValue()
 {
+    m_logic.FollowIdentity();
     m_binder.Refresh();
     m_view = m_logic.BuildView(bBlinksts, m_binder.Texts(), m_variant);
     setVis(m_binder.Widget(QStringLiteral("ChkBPar34d")), m_view.extendedUnit);

@@ -503,8 +503,10 @@ bool TVKTalixZelPage::CBClEnableClick(bool checked)
 bool TVKTalixZelPage::CheckUnitFirst(const TVKTalixZelVariant &variant, const std::function<void()> &goOffLine)
 {
     const UnitCheck c = CheckUnit(variant.unitCheck);
-    if (c.passed)
+    if (c.passed) {
+        m_identity = Identity{m_session.Word(RegUnitType), m_session.Word(RegCurrentLimitOption)};
         return true;
+    }
     // The refused unit is left alone for as long as a forced write may take before the page
     // closes the line on it and says why, so that nothing sent its way is still under way. The
     // window stays alive meanwhile: events are handled (a second going on line is refused by the
@@ -554,16 +556,30 @@ bool TVKTalixZelPage::UnitTypeChanged() const
     return p36 && p36->IsChanged();
 }
 
+uint16_t TVKTalixZelPage::LayoutType() const
+{
+    return m_identity ? m_identity->type : raw(m_session.Par(RegUnitType));
+}
+
+uint16_t TVKTalixZelPage::LayoutCurrentLimitOption() const
+{
+    return m_identity ? m_identity->currentLimit : raw(m_session.Par(RegCurrentLimitOption));
+}
+
+void TVKTalixZelPage::FollowIdentity()
+{
+    if (m_session.OnLine() && m_session.Link() == TVKLinkState::Live && VKTestValuesTrusted(m_session.Poller()))
+        m_identity = Identity{m_session.Word(RegUnitType), m_session.Word(RegCurrentLimitOption)};
+}
+
 VKTalixC::Layout TVKTalixZelPage::UnitLayout(const TVKTalixZelVariant &variant, bool openMode) const
 {
-    return variant.LayoutFor(raw(m_session.Par(RegUnitType)), raw(m_session.Par(RegCurrentLimitOption)), ModelKey(),
-                             openMode);
+    return variant.LayoutFor(LayoutType(), LayoutCurrentLimitOption(), ModelKey(), openMode);
 }
 
 VKTalixC::Input2Layout TVKTalixZelPage::Input2() const
 {
-    return Input2ForType(raw(m_session.Par(RegUnitType)), raw(m_session.Par(RegInput2Function)),
-                         raw(m_session.Par(RegCurrentLimitOption)));
+    return Input2ForType(LayoutType(), raw(m_session.Par(RegInput2Function)), LayoutCurrentLimitOption());
 }
 
 uint16_t TVKTalixZelPage::Input2Function() const { return raw(m_session.Par(RegInput2Function)); }

@@ -167,8 +167,14 @@ public:
     bool LayoutDue(int ForzaRefresh) const;
     // Parameter 36 changed since the page last looked (the refresh lays the page out again).
     bool UnitTypeChanged() const;
+    // The layout follows the identity of the last unit that passed the check (its type and
+    // current-limit option as the check read them, then as read while its link is live), never
+    // words read before or without the check: the polling thread reads its blocks, the type among
+    // them, before a unit that answers again is checked. Until a unit has passed, the recipe's.
     VKTalixC::Layout UnitLayout(const TVKTalixZelVariant &variant, bool openMode) const;
     VKTalixC::Input2Layout Input2() const;
+    // The refresh of a checked unit with a live link: its identity as now read.
+    void FollowIdentity();
     uint16_t Input2Function() const;   // parameter 116
     // The shown text of CBPar116 (n = 116 only; false for other combos).
     bool Input2ComboText(int n, QString *text) const;
@@ -249,5 +255,13 @@ public:
     static constexpr int PagerPauseMs = 100;
 
 private:
+    uint16_t LayoutType() const;
+    uint16_t LayoutCurrentLimitOption() const;
+
     TVKTestSession &m_session;
+    struct Identity {
+        uint16_t type = 0;            // register 36
+        uint16_t currentLimit = 0;    // register 101
+    };
+    std::optional<Identity> m_identity;
 };

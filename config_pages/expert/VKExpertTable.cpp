@@ -282,6 +282,17 @@ QString TVKExpertTable::FormatNumber(long double v, int d)
 bool TVKExpertTable::RefreshTick()
 {
     m_cellsWritten = 0;
+    const IVKTestPoller *poller = Poller();
+    const bool stale = poller && !VKTestValuesTrusted(*poller);
+    if (stale != m_stale) {
+        m_stale = stale;
+        if (Rows() > 0)
+            emit dataChanged(index(0, ColValue), index(Rows() - 1, ColBin), {Qt::ForegroundRole});
+    }
+    // The recipe and the image hold what the thread read of a unit not checked (yet): the cells
+    // keep what they showed of the checked unit.
+    if (stale)
+        return false;
     if (!m_rec)
         return false;
     for (int i = 0; i < Rows(); ++i) {
@@ -425,6 +436,10 @@ void TVKExpertTable::showNotOnline() const
 bool TVKExpertTable::CheckOnline() const
 {
     IVKTestPoller *poller = Poller();
+    if (poller && poller->Exists() && !VKTestValuesTrusted(*poller)) {
+        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_LinkNoAnswer")), VKclAlarm, VKbtOk);
+        return false;
+    }
     if (poller && poller->Exists())
         return true;
     showNotOnline();
@@ -588,6 +603,10 @@ QVariant TVKExpertTable::data(const QModelIndex &index, int role) const
         }
         return {};
     }
+    case Qt::ForegroundRole:
+        if (m_stale && c >= ColValue && c <= ColBin)
+            return QColor(Qt::gray);
+        return {};
     case Qt::BackgroundRole:
         if (c == ColValue && CanEdit(row, c))
             return kWritableBg;

@@ -74,6 +74,10 @@ public:
     int EditingRow() const { return m_editingRow; }
     // Cells rewritten by the last tick (for tests and the benchmark).
     int CellsWritten() const { return m_cellsWritten; }
+    // What the family's thread reads is not the checked unit's (its link was lost, its address
+    // changed, or the unit there failed the check): the refresh shows none of it and the unit's
+    // columns are greyed until a unit passes the check again.
+    bool ValuesStale() const { return m_stale; }
 
     // Text of a value as the refresh shows it (exposed for tests).
     static QString FormatWord(const QString &unit, uint16_t word);
@@ -82,7 +86,9 @@ public:
     // ---- editing ----
     bool CanEdit(int row, int column) const;
     EditorRule EditorFor(int row) const;
-    // On line for writes; otherwise shows "BeOnLine" of the recipe's TabName (navy, OK).
+    // On line for writes; otherwise shows "BeOnLine" of the recipe's TabName (navy, OK). While
+    // the values are stale nothing is written either: the unit on the line is not known to be
+    // the checked one (said in red, as the TEST page's link line says it).
     bool CheckOnline() const;
     // The user's actions on the value column. Each checks CheckOnline first; true when a write
     // was posted (CellValidate: when the text was accepted).
@@ -139,4 +145,5 @@ private:
     QStringList m_headers;
     int m_editingRow = -1;
     int m_cellsWritten = 0;
+    bool m_stale = false;
 };

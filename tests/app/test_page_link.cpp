@@ -26,6 +26,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -243,3 +244,102 @@ INSTANTIATE_TEST_SUITE_P(
                       StaleCase{"TALIXS", maker<TFormTalixSTest1>(), false, kCFamily},
                       StaleCase{"TALEX1x3", maker<TFormTALEX1x3Test1>(), false, kCFamily}),
     [](const ::testing::TestParamInfo<StaleCase> &i) { return std::string(i.param.model); });
+
+namespace {
+
+struct LineCase {
+    const char *model;
+    std::function<QWidget *()> make;
+    bool autoBaud;
+};
+
+// The page's link line can be read where the page placed it: shown, its text wrapped into the
+// label's width no higher than the label, and nothing around it cutting it off.
+::testing::AssertionResult readable(QLabel *l)
+{
+    if (!l->isVisible())
+        return ::testing::AssertionFailure() << "hidden";
+    const QFontMetrics fm(l->font());
+    const QRect room = l->contentsRect();
+    if (room.width() < fm.averageCharWidth() * 8)
+        return ::testing::AssertionFailure() << "the line has " << room.width() << " px";
+    const QRect need = fm.boundingRect(QRect(0, 0, room.width(), 100 * fm.lineSpacing()), Qt::TextWordWrap, l->text());
+    if (need.height() > room.height())
+        return ::testing::AssertionFailure() << "\"" << l->text().toStdString() << "\" needs " << need.height()
+                                             << " px of height in " << room.width() << " px, the line has " << room.height();
+    if (l->visibleRegion().boundingRect() != l->rect())
+        return ::testing::AssertionFailure() << "cut off by the page around it";
+    return ::testing::AssertionSuccess();
+}
+
+QString writeFailedText() { return LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_WriteFailed")); }
+
+} // namespace
+
+class PageLinkLine : public ::testing::TestWithParam<LineCase>
+{
+};
+
+// Every family's page says in its link line, in the same words, that the unit does not answer and
+// that a write failed, and the words can be read there.
+TEST_P(PageLinkLine, SaysThatTheUnitIsGoneAndThatAWriteFailed)
+{
+    const LineCase &c = GetParam();
+    LiveRig rig(c.model);
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    if (c.autoBaud)
+        OPT_WriteInteger(QStringLiteral("Dev1"), QStringLiteral("AutoBaud"), 1);
+    std::unique_ptr<QWidget> form(c.make());
+    form->resize(1280, 800);
+    form->show();
+    ITestPage *itest = dynamic_cast<ITestPage *>(form.get());
+    ASSERT_NE(itest, nullptr);
+    itest->GoOnLine();
+    ASSERT_TRUE(itest->IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    auto *link = form->findChild<VKLinkView *>();
+    auto *line = form->findChild<QLabel *>(QStringLiteral("lblLink"));
+    ASSERT_NE(link, nullptr);
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(rig.waitFor([&] { return !link->Stale(); })) << rig.messageTexts().join('|').toStdString();
+
+    rig.sim.model.silent = true;
+    ASSERT_TRUE(rig.waitFor([&] { return link->Stale(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(line->text(), noAnswerText());
+    EXPECT_TRUE(readable(line));
+
+    rig.sim.model.silent = false;
+    ASSERT_TRUE(rig.waitFor([&] { return !link->Stale(); }, 5000)) << rig.messageTexts().join('|').toStdString();
+    EXPECT_FALSE(line->isVisible());
+
+    // The unit refuses every write: the one the page posts is said to have failed.
+    rig.sim.model.setException(6, -1, 4);
+    rig.sim.model.setException(16, -1, 4);
+    link->Session().PollWrite(15, 0);
+    ASSERT_TRUE(rig.waitFor([&] { return link->Session().WriteFailed(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(line->text(), writeFailedText());
+    EXPECT_TRUE(readable(line));
+    rig.sim.model.clearExceptions();
+    itest->GoOffLine();
+    form.reset();
+    LiveRigFreeThreads();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, PageLinkLine,
+    ::testing::Values(LineCase{"VK47", maker<TFormVK47Test1>(), true},
+                      LineCase{"VK64", maker<TFormVK64Test1>(), true},
+                      LineCase{"SOLVARA3PH", maker<TFormSV3PHTest1>(), false},
+                      LineCase{"TALIXM", maker<TFormTALIXTest1>(), false},
+                      LineCase{"TALIXM3PH", maker<TFormTALIXTest1>(), false},
+                      LineCase{"TALIXCL", maker<TFormTALIXTest1>(), false},
+                      LineCase{"TALIXHP", maker<TFormTALIXHPTest1>(), false},
+                      LineCase{"TALIXPC", maker<TFormTalixPCTest1>(), false},
+                      LineCase{"TALIXPCRST", maker<TFormTalixPC3PHTest1>(), false},
+                      LineCase{"TALIXPN", maker<TFormTalixPNTest1>(), false},
+                      LineCase{"TALIXPN2", maker<TFormTalixPN2Test1>(), false},
+                      LineCase{"TALIXC", [] { return TVKTalixZelTestPage(QStringLiteral("TALIXC")); }, false},
+                      LineCase{"TALIXS", maker<TFormTalixSTest1>(), false},
+                      LineCase{"TALEX1x3", maker<TFormTALEX1x3Test1>(), false}),
+    [](const ::testing::TestParamInfo<LineCase> &i) { return std::string(i.param.model); });

@@ -172,15 +172,17 @@ TEST_F(PageSkeleton, AUnitThatStopsAnsweringIsShownStaleAndRedThenLiveAgainWithN
     EXPECT_FALSE(page->tool->isEnabled());
     EXPECT_FALSE(page->option->isEnabled());
     EXPECT_FALSE(page->lblSerch->isEnabled()) << "its \"Found\" is no longer current";
-    // The page's own refresh enables its tool by the last word read: stale, it stays grey.
-    const int ticks = page->ticks;
-    ASSERT_TRUE(rig.waitFor([&] { return page->ticks >= ticks + 2; }));
-    EXPECT_FALSE(page->tool->isEnabled());
     // The head stays usable: the user can still go off line.
     EXPECT_TRUE(page->GBOnLine->isEnabled());
-    // Polling goes on meanwhile.
+    // Polling goes on meanwhile, but the page is not refreshed: a unit that answers may be another
+    // one, and its words are shown only once it has passed the check. The tool, which the page's
+    // refresh enables by the last word read, stays grey.
+    const int ticks = page->ticks;
     const size_t silent = rig.sim.requests();
-    ASSERT_TRUE(rig.sim.waitRequests(silent + 2));
+    ASSERT_TRUE(rig.sim.waitRequests(silent + 4));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->ticks, ticks);
+    EXPECT_FALSE(page->tool->isEnabled());
 
     rig.sim.model.setReg(ShownReg, 4321);
     rig.sim.model.silent = false;

@@ -225,3 +225,109 @@ TEST(IdentityFirstPage, ARefusedUnitIsLeftAloneAWhileAndThePageKeepsHandlingEven
                             [&](Clock::time_point p) { return p > identified && p < *offLine; }))
         << "no event was handled between the check and going off line";
 }
+
+namespace {
+
+// How the page is laid out for a unit: what is shown and which firing tabs are there. The link
+// line comes and goes with the link, not with the unit.
+QStringList layoutOf(TFormTALIXZelTest1 &page)
+{
+    QStringList s;
+    for (const QWidget *w : page.findChildren<QWidget *>())
+        if (w != page.lblLink)
+            s << w->objectName() + (w->isHidden() ? ":hidden" : ":shown");
+    for (int i = 0; i < page.OPFiring->count(); ++i)
+        s << QStringLiteral("firing%1:%2").arg(i).arg(page.OPFiring->isTabVisible(i));
+    return s;
+}
+
+// What the page shows of a unit: its layout, texts and values. The search and link lines say
+// what happens to the link, not what the unit holds.
+QStringList shownOfUnit(TFormTALIXZelTest1 &page)
+{
+    QStringList s = layoutOf(page);
+    for (const QLabel *l : page.findChildren<QLabel *>())
+        if (l != page.lblSerch && l != page.lblLink)
+            s << l->objectName() + '=' + l->text();
+    for (const VKBoundSpinEdit *e : page.findChildren<VKBoundSpinEdit *>())
+        s << e->objectName() + '=' + QString::number(e->value());
+    return s;
+}
+
+QStringList differences(const QStringList &before, const QStringList &after)
+{
+    QStringList changed;
+    for (int i = 0; i < std::min(before.size(), after.size()); ++i)
+        if (before[i] != after[i])
+            changed << before[i] + " -> " + after[i];
+    if (before.size() != after.size())
+        changed << QStringLiteral("%1 items -> %2").arg(before.size()).arg(after.size());
+    return changed;
+}
+
+} // namespace
+
+// The unit on the line is swapped for a two-phase one while it is silent. When the line answers
+// again the polling thread's block reads (registers 1-100, the unit type among them) are answered
+// before the identity is read: the sim refuses the single reads of the model code until the
+// thread has had two of them answered. Nothing the new unit sent may lay the page out or show,
+// before or after its refusal.
+TEST(IdentityFirstPage, AUnitSwappedDuringASilenceNeitherLaysOutNorShowsThePage)
+{
+    TestPageRig rig("TALIXC", "TALIXC");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.port.VKComSetting.Ser_TimeOut = 40;
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1) << rig.messageTexts().join('|').toStdString();
+    ASSERT_TRUE(rig.waitFor([&] { return rig.page->Session().Link() == TVKLinkState::Live && !rig.page->IsStale(); }));
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4));
+    // A few refreshes, so that the page shows what the single-phase unit holds.
+    for (int i = 0; i < 3; ++i)
+        rig.page->Session().TickNow();
+
+    rig.sim.model.silent = true;
+    ASSERT_TRUE(rig.waitFor([&] { return rig.page->Session().Link() == TVKLinkState::NoAnswer && rig.page->IsStale(); }));
+    const QStringList before = shownOfUnit(*rig.page);
+    const QStringList layoutBefore = layoutOf(*rig.page);
+
+    // A two-phase unit of another size and line, with a voltage on its read-out.
+    TalixCUnit::Options other;
+    other.unitSize = 63;
+    other.lineVoltage = 230;
+    ASSERT_TRUE(rig.unit.apply("TALIXC2PH", other));
+    rig.sim.model.setReg(10, 333);
+    rig.sim.model.setException(3, 121, 4);
+    const size_t mark = rig.traceMark();
+    rig.sim.model.silent = false;
+    auto blockReads = [&] {
+        int n = 0;
+        const std::vector<SimRequest> t = rig.trace();
+        for (size_t i = mark; i < t.size(); ++i)
+            if (t[i].function == 3 && t[i].address == 1 && t[i].count >= 36 && t[i].answered && !t[i].exception)
+                ++n;
+        return n;
+    };
+    ASSERT_TRUE(rig.waitFor([&] { return blockReads() >= 2; }, 5000));
+    // Refreshes meanwhile find nothing to show.
+    const size_t seen = rig.traceMark();
+    ASSERT_TRUE(rig.waitPolled(seen, 2));
+    EXPECT_TRUE(differences(before, shownOfUnit(*rig.page)).isEmpty())
+        << differences(before, shownOfUnit(*rig.page)).join('\n').toStdString();
+
+    rig.sim.model.clearExceptions();
+    ASSERT_TRUE(rig.waitFor([&] { return rig.page->OnLine == 0; }, 5000));
+    ASSERT_EQ(rig.messages.size(), 1u) << rig.messageTexts().join('|').toStdString();
+    EXPECT_TRUE(rig.messages[0].text.startsWith(LNG_GetString("MSG", "TST_No_Valid_UnitType")));
+    // Refused: greyed as not current, laid out and filled as before the silence, and laid out so
+    // again when shown again off line.
+    EXPECT_TRUE(rig.page->IsStale());
+    const QStringList changed = differences(before, shownOfUnit(*rig.page));
+    EXPECT_TRUE(changed.isEmpty()) << changed.join('\n').toStdString();
+    rig.page->hide();
+    rig.page->show();
+    QCoreApplication::processEvents();
+    const QStringList moved = differences(layoutBefore, layoutOf(*rig.page));
+    EXPECT_TRUE(moved.isEmpty()) << moved.join('\n').toStdString();
+    const std::vector<SimRequest> t = rig.trace();
+    EXPECT_EQ(firstWrite(t, mark), -1);
+}

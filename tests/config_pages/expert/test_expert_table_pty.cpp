@@ -292,3 +292,101 @@ TEST(ExpertTablePtyVK, PageRefreshesOnlyAfterTheUnitAnsweredItsProbe)
         EXPECT_TRUE(shown.RefreshRunning()) << key;
     }
 }
+
+// The unit on the line is swapped for another model while it is silent. When the line answers
+// again the family's thread reads its blocks before the identity is read again (the sim refuses
+// the single reads of the model code until then): the table shows none of those values, before
+// the unit is refused or after, shows its values as not current, and writes nothing meanwhile.
+struct Swap {
+    const char *key;          // the page's model and the unit's before the silence
+    const char *other;        // the unit after it
+    TVKExpertTable::Page page;
+    int block;                // first register of a block the family's thread reads
+};
+
+class ExpertTablePtyIdentity : public ::testing::TestWithParam<Swap>
+{
+};
+
+TEST_P(ExpertTablePtyIdentity, AUnitSwappedDuringASilenceShowsNoneOfItsValues)
+{
+    const Swap &sw = GetParam();
+    LiveRig rig(sw.key);
+    ASSERT_TRUE(rig.unitOk && rig.ptyOk) << rig.sim.error();
+    rig.port.VKComSetting.Ser_TimeOut = 40;
+    IVKTestPoller *poller = VKExpertPollerFor(QString::fromLatin1(sw.key));
+    ASSERT_NE(poller, nullptr);
+    TVKTestSession::Profile profile;
+    profile.disconnectOnOffline = false;
+    // The TEST page's check: the model code register against the page's model.
+    profile.checkModel = [&] { return rig.strum() && rig.strum()->Check121(); };
+    TVKTestSession session(*poller, profile);
+    ASSERT_TRUE(session.GoOnLine());
+
+    TVKExpertTable t(sw.page);
+    t.SetRecipe(rig.recipe());
+    t.VKReadLabel();
+    ASSERT_GT(t.Rows(), 0);
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 12));
+    t.RefreshTick();
+    auto colour = [&] { return t.data(t.index(0, TVKExpertTable::ColValue), Qt::ForegroundRole).value<QColor>(); };
+    EXPECT_NE(colour(), QColor(Qt::gray));
+    auto cells = [&] {
+        QStringList s;
+        for (int r = 0; r < t.Rows(); ++r)
+            for (int c : {TVKExpertTable::ColValue, TVKExpertTable::ColHex, TVKExpertTable::ColDec, TVKExpertTable::ColBin})
+                s << t.Cell(r, c);
+        return s;
+    };
+
+    rig.sim.model.silent = true;
+    ASSERT_TRUE(rig.waitFor([&] { return session.Link() == TVKLinkState::NoAnswer; }));
+    t.RefreshTick();
+    const QStringList before = cells();
+
+    // A unit of the other model, every register of its table a little off the first unit's.
+    rig.unit.reset();
+    rig.unit = SimMakeUnit(rig.sim.model, sw.other);
+    ASSERT_NE(rig.unit, nullptr);
+    const uint16_t code = rig.sim.model.reg(121);
+    for (int reg = 1; reg < 160; ++reg)
+        rig.sim.model.setReg(reg, static_cast<uint16_t>(rig.sim.model.reg(reg) + 7));
+    rig.sim.model.setReg(121, code);
+    rig.sim.model.setException(3, 121, 4);
+    const size_t mark = rig.traceMark();
+    rig.sim.model.silent = false;
+    // The thread has read one of the new unit's blocks twice.
+    ASSERT_TRUE(rig.waitFor([&] {
+        int n = 0;
+        const std::vector<SimRequest> tr = rig.trace();
+        for (size_t i = mark; i < tr.size(); ++i)
+            if (tr[i].function == 3 && tr[i].address == sw.block && tr[i].answered && !tr[i].exception)
+                ++n;
+        return n >= 2;
+    }, 5000));
+    t.RefreshTick();
+    EXPECT_EQ(cells(), before);
+    EXPECT_EQ(colour(), QColor(Qt::gray));
+    // An edit meanwhile reaches no unit: the thread runs, but the unit it reads is not checked.
+    rig.messages.clear();
+    double value = 0;
+    const int row = numberRow(t, &value);
+    ASSERT_GE(row, 0);
+    EXPECT_FALSE(t.CellValidate(row, QString::number(value, 'f', t.EditorFor(row).decimals)));
+    ASSERT_EQ(rig.messages.size(), 1u);
+    EXPECT_EQ(rig.messages[0].text, LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_LinkNoAnswer")));
+
+    rig.sim.model.clearExceptions();
+    ASSERT_TRUE(rig.waitFor([&] { return !session.OnLine(); }, 5000));
+    t.RefreshTick();
+    EXPECT_EQ(cells(), before);
+    EXPECT_EQ(colour(), QColor(Qt::gray));
+    const std::vector<SimRequest> tr = rig.trace();
+    for (size_t i = mark; i < tr.size(); ++i)
+        EXPECT_FALSE(tr[i].function == 6 || tr[i].function == 16) << "a write reached the unit: register " << tr[i].address;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, ExpertTablePtyIdentity,
+                         ::testing::Values(Swap{"SOLVARA3PH", "VK58E3PH", TVKExpertTable::Page::SV3PH, 31},
+                                           Swap{"TALIXM", "TALIXCL", TVKExpertTable::Page::TALIX, 30}),
+                         [](const auto &info) { return std::string(info.param.key); });
