@@ -291,6 +291,10 @@ TEST(SolvaraPage, ResetPulseConfirmationAndFailingClear)
 {
     SolvaraRig rig;
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    // The clear is tried a second time when its answer does not come in time, as it must be: with
+    // the rig's short time-out a busy machine that serves the unit late would count that retry
+    // here. What is counted is the retry of a clear the unit refuses.
+    rig.port.VKComSetting.Ser_TimeOut = 1000;
     ASSERT_TRUE(rig.onLine());
     OptCalConfirm = true;
 
