@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -273,6 +274,15 @@ bool LibModbusMaster::pollInputLocked(std::chrono::nanoseconds wait, bool interr
     }
 }
 
+void LibModbusMaster::sleepUntilLocked(Clock::time_point until)
+{
+    // steady_clock is CLOCK_MONOTONIC: an absolute wake-up needs no arithmetic on a clock read.
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(until.time_since_epoch()).count();
+    const timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+}
+
 void LibModbusMaster::waitOrCloseLocked(std::chrono::steady_clock::time_point until)
 {
     using namespace std::chrono;
@@ -390,7 +400,9 @@ int LibModbusMaster::receiveFrameLocked(uint8_t *frame, Clock::time_point deadli
     // that came together cost one call, not one wake-up each.
     using namespace std::chrono;
     const int fd = modbus_get_socket(m_ctx);
-    const auto byteWait = duration_cast<nanoseconds>(milliseconds(byteTimeoutMs(m_timeoutMs.load())));
+    const auto byteWait = duration_cast<Clock::duration>(milliseconds(byteTimeoutMs(m_timeoutMs.load())));
+    const auto charTime = duration_cast<Clock::duration>(duration<double>(11.0 / m_baud));
+    Clock::time_point lastByte{};
     int n = 0;
     int need = 5;
     bool sized = false;      // need is the frame's length
@@ -407,6 +419,7 @@ int LibModbusMaster::receiveFrameLocked(uint8_t *frame, Clock::time_point deadli
         readable = false;
         if (got > 0) {
             n += static_cast<int>(got);
+            lastByte = Clock::now();
             if (!sized && n >= 2) {
                 const int function = frame[1];
                 if (function & 0x80) {
@@ -428,11 +441,31 @@ int LibModbusMaster::receiveFrameLocked(uint8_t *frame, Clock::time_point deadli
             if (got == want)
                 continue;   // the frame's length just became known: the rest may be there already
         }
-        // Nothing more for now: the next byte wakes the thread.
-        const auto wait = n == 0 ? duration_cast<nanoseconds>(std::max(Clock::duration::zero(), deadline - Clock::now()))
-                                 : byteWait;
-        if (!pollInputLocked(wait, false))
-            failLocked(ETIMEDOUT);   // nothing, or a reply cut short
+        const auto now = Clock::now();
+        if (n == 0) {
+            // Nothing yet: the first byte wakes the thread.
+            if (!pollInputLocked(duration_cast<nanoseconds>(std::max(Clock::duration::zero(), deadline - now)), false))
+                failLocked(ETIMEDOUT);
+            readable = true;
+            continue;
+        }
+        const auto stall = lastByte + byteWait;
+        if (now >= stall)
+            failLocked(ETIMEDOUT);   // a reply cut short
+        // A frame comes no faster than its baud rate: with many bytes still to come, the thread
+        // sleeps until all but the last two can have come instead of waking for each byte (a
+        // 100-register reply at 19200 is over 200 wake-ups, most of a polling thread's CPU); the
+        // last ones wake it as they come, so the reply is taken as soon as it is whole.
+        const int missing = need - n;
+        if (missing >= PacedBytes) {
+            const auto due = std::min(stall, lastByte + charTime * (missing - 2));
+            if (due > now) {
+                sleepUntilLocked(due);
+                continue;
+            }
+        }
+        if (!pollInputLocked(duration_cast<nanoseconds>(stall - now), false))
+            failLocked(ETIMEDOUT);   // a reply cut short
         readable = true;
     }
     if (crc16(frame, n - 2) != (frame[n - 2] | frame[n - 1] << 8))
