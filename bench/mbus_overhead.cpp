@@ -1,4 +1,4 @@
-// Overhead of the Modbus layer: 10-register reads per second over a pseudo-terminal against the
+// Overhead of the Modbus layer: register reads per second over a pseudo-terminal against the
 // simulated unit with line timing on (the unit paces its replies like a real line at the baud),
 // through LibModbusMaster, through a bare libmodbus loop in the same run, and through a bare
 // libmodbus loop that keeps the inter-frame silence after each reply (t3.5, the fastest a
@@ -55,6 +55,7 @@ struct Cpu {
 void BM_TenRegisterReads(benchmark::State &state)
 {
     const int baud = static_cast<int>(state.range(0));
+    const int count = static_cast<int>(state.range(1));
     UnitModel model;
     model.applyPreset("TALIXC");
     model.baud = baud;
@@ -83,12 +84,12 @@ void BM_TenRegisterReads(benchmark::State &state)
     double layerSec = 0, bareSec = 0, silentSec = 0;
     long layerReads = 0, bareReads = 0, silentReads = 0, errors = 0;
     Cpu layerCpu, bareCpu, silentCpu;
-    uint16_t regs[10];
+    uint16_t regs[125];
     for (auto _ : state) {
         const Cpu cs = Cpu::now();
         auto ts = Clock::now();
         for (int i = 0; i < batch; ++i) {
-            if (modbus_read_registers(bare, 0, 10, regs) != 10)
+            if (modbus_read_registers(bare, 0, count, regs) != count)
                 ++errors;
             // The silence that ends the reply, to the microsecond.
             const auto ns = gap.count();
@@ -101,14 +102,14 @@ void BM_TenRegisterReads(benchmark::State &state)
         silentSec += std::chrono::duration<double>(t0 - ts).count();
         silentReads += batch;
         for (int i = 0; i < batch; ++i)
-            if (modbus_read_registers(bare, 0, 10, regs) != 10)
+            if (modbus_read_registers(bare, 0, count, regs) != count)
                 ++errors;
         auto t1 = Clock::now();
         const Cpu c1 = Cpu::now();
         bareCpu += c1 - c0;
         for (int i = 0; i < batch; ++i) {
             try {
-                layer.readMultipleRegisters(1, 1, regs, 10);
+                layer.readMultipleRegisters(1, 1, regs, count);
             } catch (const MbusError &) {
                 ++errors;
             }
@@ -137,18 +138,24 @@ void BM_TenRegisterReads(benchmark::State &state)
     state.counters["layer_cpu_us_per_read"] = layerUs;
     state.counters["bare_cpu_us_per_read"] = bareUs;
     state.counters["cpu_ratio"] = layerUs / bareUs;
-    std::printf("baud %6d, 10-register reads/s: layer %.1f, bare libmodbus %.1f, bare keeping t3.5 %.1f; "
+    std::printf("baud %6d, %d-register reads/s: layer %.1f, bare libmodbus %.1f, bare keeping t3.5 %.1f; "
                 "layer/bare = %.3f%s, layer/bare keeping t3.5 = %.3f (goal >= 0.99), %ld errors\n",
-                baud, layerRate, bareRate, silentRate, layerRate / bareRate, baud == 19200 ? " (goal >= 0.97)" : "",
+                baud, count, layerRate, bareRate, silentRate, layerRate / bareRate, baud == 19200 ? " (goal >= 0.97)" : "",
                 layerRate / silentRate, errors);
-    std::printf("baud %6d, CPU per read of the reading thread: layer %.0f us, bare libmodbus %.0f us, bare keeping "
+    std::printf("baud %6d, %d registers, CPU per read of the reading thread: layer %.0f us, bare libmodbus %.0f us, bare keeping "
                 "t3.5 %.0f us; layer/bare = %.2f (goal <= 1.10); sleeps per read: layer %.1f, bare %.1f, bare keeping "
                 "t3.5 %.1f; with the simulated unit: layer %.0f us, bare %.0f us\n",
-                baud, layerUs, bareUs, silentUs, layerUs / bareUs, layerCpu.sleeps / layerReads,
+                baud, count, layerUs, bareUs, silentUs, layerUs / bareUs, layerCpu.sleeps / layerReads,
                 bareCpu.sleeps / bareReads, silentCpu.sleeps / silentReads, 1e6 * layerCpu.process / layerReads,
                 1e6 * bareCpu.process / bareReads);
 }
-BENCHMARK(BM_TenRegisterReads)->Arg(19200)->Arg(115200)->MinTime(4.0)->Unit(benchmark::kMillisecond);
+// 10 registers as the issue figures; 100 as a TEST page's polling thread reads its blocks.
+BENCHMARK(BM_TenRegisterReads)
+    ->Args({19200, 10})
+    ->Args({115200, 10})
+    ->Args({19200, 100})
+    ->MinTime(4.0)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
