@@ -3,6 +3,7 @@
 #include <modbus/modbus.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -10,19 +11,29 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
+// A byte at a time from a table: the bitwise loop was a fair part of every exchange's CPU.
+constexpr std::array<uint16_t, 256> crcTable = [] {
+    std::array<uint16_t, 256> t{};
+    for (int i = 0; i < 256; ++i) {
+        uint16_t c = static_cast<uint16_t>(i);
+        for (int b = 0; b < 8; ++b)
+            c = (c & 1) ? (c >> 1) ^ 0xA001 : c >> 1;
+        t[static_cast<size_t>(i)] = c;
+    }
+    return t;
+}();
+
 uint16_t crc16(const uint8_t *p, int n)
 {
     uint16_t crc = 0xFFFF;
-    for (int i = 0; i < n; ++i) {
-        crc ^= p[i];
-        for (int b = 0; b < 8; ++b)
-            crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
-    }
+    for (int i = 0; i < n; ++i)
+        crc = static_cast<uint16_t>((crc >> 8) ^ crcTable[(crc ^ p[i]) & 0xFF]);
     return crc;
 }
 
@@ -250,12 +261,18 @@ bool LibModbusMaster::pollInputLocked(std::chrono::nanoseconds wait, bool interr
     // every exchange: the threads that talk on the line wake on time.
     static thread_local const bool precise = prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0) == 0;
     (void)precise;
-    const auto until = steady_clock::now() + wait;
+    // The clock is read again only when the wait is taken up again (a signal, a close): most
+    // waits are one call, and this runs for every few bytes of a reply.
+    steady_clock::time_point until{};
     const int fd = modbus_get_socket(m_ctx);
-    for (;;) {
+    for (bool first = true;; first = false) {
         if (interruptible && m_closing > 0)
             throw MbusError(MbusError::PortError, "Port closed", 0, EBADF);
-        const auto left = std::max(nanoseconds::zero(), duration_cast<nanoseconds>(until - steady_clock::now()));
+        nanoseconds left = wait;
+        if (first)
+            until = steady_clock::now() + wait;
+        else
+            left = std::max(nanoseconds::zero(), duration_cast<nanoseconds>(until - steady_clock::now()));
         // To the microsecond: a 3.5-character silence is well below a millisecond at high rates.
         timespec ts{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
         pollfd p[2] = {{fd, POLLIN, 0}, {interruptible ? m_wake[0] : -1, POLLIN, 0}};
@@ -267,6 +284,15 @@ bool LibModbusMaster::pollInputLocked(std::chrono::nanoseconds wait, bool interr
         if (interruptible && (p[1].revents & POLLIN))
             continue;   // a close: reported at the top
         return rc > 0 && (p[0].revents & POLLIN);
+    }
+}
+
+void LibModbusMaster::sleepUntilLocked(Clock::time_point until)
+{
+    // steady_clock is CLOCK_MONOTONIC: an absolute wake-up needs no arithmetic on a clock read.
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(until.time_since_epoch()).count();
+    const timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
     }
 }
 
@@ -381,42 +407,79 @@ LibModbusMaster::Clock::time_point LibModbusMaster::replyStart(int frameBytes) c
 int LibModbusMaster::receiveFrameLocked(uint8_t *frame, Clock::time_point deadline)
 {
     // Framed by what its first bytes say (function, byte count), as a unit sends it, and read no
-    // further: a frame queued behind it stays on the line for the next call.
+    // further: a frame queued behind it stays on the line for the next call. No reply is shorter
+    // than five bytes, so its first five never reach into the next frame. Each read takes all
+    // that has come of the frame, and the line is polled only when nothing more is there: bytes
+    // that came together cost one call, not one wake-up each.
     using namespace std::chrono;
     const int fd = modbus_get_socket(m_ctx);
-    const auto byteWait = milliseconds(byteTimeoutMs(m_timeoutMs.load()));
+    const auto byteWait = duration_cast<Clock::duration>(milliseconds(byteTimeoutMs(m_timeoutMs.load())));
+    const auto charTime = duration_cast<Clock::duration>(duration<double>(11.0 / m_baud));
+    Clock::time_point lastByte{};
     int n = 0;
-    int need = 2;
+    int need = 5;
+    bool sized = false;      // need is the frame's length
+    bool readable = false;   // the line said it has bytes: a read that finds none means it is gone
     for (;;) {
-        const auto wait = n == 0 ? std::max(Clock::duration::zero(), deadline - Clock::now())
-                                 : duration_cast<Clock::duration>(byteWait);
-        if (!pollInputLocked(duration_cast<nanoseconds>(wait), false))
-            failLocked(ETIMEDOUT);   // nothing, or a reply cut short
-        const ssize_t got = ::read(fd, frame + n, need - n);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+        const int want = need - n;
+        const ssize_t got = ::read(fd, frame + n, want);
+        if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
+        if (got < 0 && errno != EAGAIN)
+            failLocked(errno);
+        if (got <= 0 && readable)
             failLocked(got < 0 ? errno : EIO);
-        n += static_cast<int>(got);
-        if (n < need)
-            continue;
-        if (n == 2) {
-            const int function = frame[1];
-            if (function & 0x80)
-                need = 5;
-            else if (function == 5 || function == 6 || function == 15 || function == 16)
-                need = 8;
-            else if (function >= 1 && function <= 4)
-                need = 3;
-            else
-                failLocked(EMBBADDATA);   // no reply of a code we send
+        readable = false;
+        if (got > 0) {
+            n += static_cast<int>(got);
+            lastByte = Clock::now();
+            if (!sized && n >= 2) {
+                const int function = frame[1];
+                if (function & 0x80) {
+                    sized = true;   // five bytes
+                } else if (function == 5 || function == 6 || function == 15 || function == 16) {
+                    need = 8;
+                    sized = true;
+                } else if (function < 1 || function > 4) {
+                    failLocked(EMBBADDATA);   // no reply of a code we send
+                } else if (n >= 3) {
+                    need = 5 + frame[2];
+                    sized = true;
+                    if (need > MaxRtuFrame)
+                        failLocked(EMBBADDATA);   // no RTU frame is this long
+                }
+            }
+            if (sized && n == need)
+                break;
+            if (got == want)
+                continue;   // the frame's length just became known: the rest may be there already
+        }
+        const auto now = Clock::now();
+        if (n == 0) {
+            // Nothing yet: the first byte wakes the thread.
+            if (!pollInputLocked(duration_cast<nanoseconds>(std::max(Clock::duration::zero(), deadline - now)), false))
+                failLocked(ETIMEDOUT);
+            readable = true;
             continue;
         }
-        if (n == 3 && need == 3) {
-            need = 5 + frame[2];
-            continue;
+        const auto stall = lastByte + byteWait;
+        if (now >= stall)
+            failLocked(ETIMEDOUT);   // a reply cut short
+        // A frame comes no faster than its baud rate: with many bytes still to come, the thread
+        // sleeps until all but the last two can have come instead of waking for each byte (a
+        // 100-register reply at 19200 is over 200 wake-ups, most of a polling thread's CPU); the
+        // last ones wake it as they come, so the reply is taken as soon as it is whole.
+        const int missing = need - n;
+        if (missing >= PacedBytes) {
+            const auto due = std::min(stall, lastByte + charTime * (missing - 2));
+            if (due > now) {
+                sleepUntilLocked(due);
+                continue;
+            }
         }
-        break;
+        if (!pollInputLocked(duration_cast<nanoseconds>(stall - now), false))
+            failLocked(ETIMEDOUT);   // a reply cut short
+        readable = true;
     }
     if (crc16(frame, n - 2) != (frame[n - 2] | frame[n - 1] << 8))
         failLocked(EMBBADCRC);

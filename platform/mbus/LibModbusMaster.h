@@ -35,6 +35,10 @@ public:
 
     // Guard periods of noise after which a request that waits for the quiet line fails.
     static constexpr int QuietGuardPeriods = LineGuard::QuietGuardPeriods;
+    // Bytes of a reply still to come from which the thread sleeps until they can have come
+    // rather than waking for each: long blocks only, since a timed wake-up comes later than a
+    // byte's and short replies are taken as they come.
+    static constexpr int PacedBytes = 32;
 
     void openProtocol(const QString &port, int baudRate, int dataBits, int stopBits, int parity) override;
     void closeProtocol() override;
@@ -84,6 +88,7 @@ private:
     int discardLocked();
     void drainToSilenceLocked(std::chrono::nanoseconds silence);
     bool pollInputLocked(std::chrono::nanoseconds wait, bool interruptible);
+    void sleepUntilLocked(Clock::time_point until);
     std::chrono::nanoseconds gapLocked() const;
     void applyTimeoutsLocked();
     void releaseLocked();

@@ -28,6 +28,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <map>
 
 namespace {
@@ -332,46 +334,65 @@ TEST_F(Docking, AModelWithoutItsTableHasNoSaveCommand)
     bare.PSimpleList = nullptr;
 }
 
-TEST_F(Docking, EveryPageIsCreatedOnceAndRecordedWhereTheTableSays)
+// One model a case, so that ctest builds the models' pages side by side: every real page of all
+// the models in one process is many seconds of CPU.
+class DockingPages : public Docking, public ::testing::WithParamInterface<int>
 {
-    countCreations();
-    for (int round = 0; round < 2; ++round)
-        for (int i = 0; i < VKModelPagesCount; ++i) {
-            select(i);
-            for (TVKTab t : {TVKTab::Test, TVKTab::Expert, TVKTab::Scale, TVKTab::Simple, TVKTab::Test})
-                view->SelectTab(i, t);
-        }
-    for (int i = 0; i < VKModelPagesCount; ++i) {
-        const TVKModelPages &m = VKModelPagesAt(i);
-        SCOPED_TRACE(m.Key);
-        for (TVKPageKind k : {TVKPageKind::Simple, TVKPageKind::Test, TVKPageKind::Expert, TVKPageKind::Scale})
-            EXPECT_EQ((made[QString(m.Key) + "/" + QString::number(int(k))]), 1) << int(k);
-        // Selections and tabs alone make no wizard; New's look-ups make it once.
-        const QString wizardTag = QString(m.Key) + "/" + QString::number(int(TVKPageKind::Wizard));
-        EXPECT_EQ(made[wizardTag], 0);
-        const bool wizard = m.Wizard && factory.Maker(m.Key, TVKPageKind::Wizard);
-        for (int ask = 0; ask < 2; ++ask)
-            EXPECT_EQ(VKSimplePageHost().findComponent(QStringLiteral("FormWitz_") + m.Key) != nullptr, wizard);
-        EXPECT_EQ(made[wizardTag], wizard ? 1 : 0);
+};
 
-        TVKRecipes *rec = VKConfigurator->Recipe(i);
-        QWidget *test = view->Dock().Page(i, TVKPageKind::Test);
-        QWidget *expert = view->Dock().Page(i, TVKPageKind::Expert);
-        QWidget *scale = view->Dock().Page(i, TVKPageKind::Scale);
-        ASSERT_TRUE(test && expert && scale);
-        EXPECT_EQ(test->objectName(), QString(m.TestInstance));
-        EXPECT_EQ(test->metaObject()->className(), QString(m.TestClass));
-        EXPECT_EQ(test->parentWidget(), view->TabPage(i, TVKTab::Test));
-        EXPECT_EQ(expert->parentWidget(), view->TabPage(i, TVKTab::Expert));
-        EXPECT_EQ(scale->parentWidget(), view->TabPage(i, TVKTab::Scale));
-        EXPECT_EQ(scale->objectName(), QString(m.ScaleInstance));
-        EXPECT_EQ(expert->metaObject()->className(),
-                  QString(m.ExpertKind == TVKExpertKind::T ? "TFormExpertTALIX" : "TFormExpertSV3PH"));
-        // Only the models from index 7 on record their TEST page; the Expert page where the table says.
-        EXPECT_EQ(rec->PTest, i >= 7 ? test : nullptr);
-        EXPECT_EQ(rec->PExpert, m.ExpertRecorded ? expert : nullptr);
+TEST_P(DockingPages, EveryPageIsCreatedOnceAndRecordedWhereTheTableSays)
+{
+    const int i = GetParam();
+    const TVKModelPages &m = VKModelPagesAt(i);
+    countCreations();
+    // Twice, leaving the model in between: a page is made when it is first shown, never again.
+    for (int round = 0; round < 2; ++round) {
+        select(i);
+        for (TVKTab t : {TVKTab::Test, TVKTab::Expert, TVKTab::Scale, TVKTab::Simple, TVKTab::Test})
+            view->SelectTab(i, t);
+        view->SelectItem("ITHome");
     }
+    select(i);
+    for (TVKPageKind k : {TVKPageKind::Simple, TVKPageKind::Test, TVKPageKind::Expert, TVKPageKind::Scale})
+        EXPECT_EQ((made[QString(m.Key) + "/" + QString::number(int(k))]), 1) << int(k);
+    // Showing one model makes no page of another.
+    for (const auto &[tag, count] : made)
+        if (!tag.startsWith(QString(m.Key) + "/"))
+            EXPECT_EQ(count, 0) << tag.toStdString();
+    // Selections and tabs alone make no wizard; New's look-ups make it once.
+    const QString wizardTag = QString(m.Key) + "/" + QString::number(int(TVKPageKind::Wizard));
+    EXPECT_EQ(made[wizardTag], 0);
+    const bool wizard = m.Wizard && factory.Maker(m.Key, TVKPageKind::Wizard);
+    for (int ask = 0; ask < 2; ++ask)
+        EXPECT_EQ(VKSimplePageHost().findComponent(QStringLiteral("FormWitz_") + m.Key) != nullptr, wizard);
+    EXPECT_EQ(made[wizardTag], wizard ? 1 : 0);
+
+    TVKRecipes *rec = VKConfigurator->Recipe(i);
+    QWidget *test = view->Dock().Page(i, TVKPageKind::Test);
+    QWidget *expert = view->Dock().Page(i, TVKPageKind::Expert);
+    QWidget *scale = view->Dock().Page(i, TVKPageKind::Scale);
+    ASSERT_TRUE(test && expert && scale);
+    EXPECT_EQ(test->objectName(), QString(m.TestInstance));
+    EXPECT_EQ(test->metaObject()->className(), QString(m.TestClass));
+    EXPECT_EQ(test->parentWidget(), view->TabPage(i, TVKTab::Test));
+    EXPECT_EQ(expert->parentWidget(), view->TabPage(i, TVKTab::Expert));
+    EXPECT_EQ(scale->parentWidget(), view->TabPage(i, TVKTab::Scale));
+    EXPECT_EQ(scale->objectName(), QString(m.ScaleInstance));
+    EXPECT_EQ(expert->metaObject()->className(),
+              QString(m.ExpertKind == TVKExpertKind::T ? "TFormExpertTALIX" : "TFormExpertSV3PH"));
+    // Only the models from index 7 on record their TEST page; the Expert page where the table says.
+    EXPECT_EQ(rec->PTest, i >= 7 ? test : nullptr);
+    EXPECT_EQ(rec->PExpert, m.ExpertRecorded ? expert : nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, DockingPages, ::testing::Range(0, VKModelPagesCount),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             std::string name = std::to_string(info.param) + "_" + VKModelPagesAt(info.param).Key;
+                             for (char &c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 TEST_F(Docking, LeavingAModelTakesEveryExistingTestPageOffLine)
 {

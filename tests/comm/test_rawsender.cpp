@@ -246,3 +246,72 @@ TEST_F(RawSender, AValidReplyIsShownWhateverTheResponseByteCount)
     form.btnSendClick();
     EXPECT_EQ(form.Memo->toPlainText(), " 02 00 07");
 }
+
+// A reply must come from the slave the request went to: a well-formed reply from another address
+// (the same bytes otherwise, exception replies too) is refused as such, with a message, and nothing
+// of it reaches the memo, over the wire and over the loopback; the next send to the right unit is
+// answered as usual. Addresses at both ends of the range, where a unit next to it answers.
+TEST_F(RawSender, AReplyFromAnotherSlaveIsRefused)
+{
+    struct Case {
+        int function;
+        std::vector<const char *> bytes;
+        const char *line;   // the memo line of the right unit's reply; null: an exception reply
+    } cases[] = {
+        {3, {"0", "121", "0", "1"}, " 02 00 07"},
+        {6, {"0", "20", "$12", "$34"}, " 00 14 12 34"},
+        {8, {"0", "0", "$AB", "$CD"}, " 00 00 AB CD"},
+        {65, {"0", "0", "0", "0"}, nullptr},
+    };
+    for (bool wire : {true, false}) {
+        SCOPED_TRACE(wire ? "pseudo-terminal" : "loopback");
+        SimUnit sim{"TALIXC"};
+        TVKSerPortMBus line;
+        line.VKAddInstruments();
+        line.ActiveStrumIndex = 14;
+        line.VKComSetting.Ser_TimeOut = 1000;
+        if (wire) {
+            if (!sim.startPty())
+                GTEST_SKIP() << "no pseudo-terminal: " << sim.error();
+            line.VKComSetting.Ser_PortNumber = sim.device();
+        } else {
+            line.SetMasterFactory(sim.loopbackFactory());
+        }
+        line.Connect();
+        ASSERT_TRUE(line.Connected);
+        form.Logic.SetPort(&line);
+        sim.model.setReg(121, 0x0007);
+        for (int id : {1, 246, 247})
+            for (const Case &c : cases) {
+                SCOPED_TRACE(testing::Message() << "slave " << id << " fc " << c.function);
+                sim.model.address = id;
+                form.SEId2->setValue(id);
+                form.MacroClick(c.function == 65 ? 8 : c.function);
+                form.SEFunc2->setValue(c.function);
+                for (int i = 0; i < 4; ++i)
+                    typeByte(i, c.bytes[size_t(i)]);
+                for (auto fault : {UnitModel::Fault::OtherAddress, UnitModel::Fault::None}) {
+                    form.Memo->clear();
+                    messages.clear();
+                    const size_t before = sim.requests();
+                    sim.model.nextFault = fault;
+                    form.btnSendClick();
+                    ASSERT_TRUE(sim.waitRequests(before + 1, 2000));
+                    EXPECT_TRUE(sim.trace().entries().back().answered);
+                    if (fault == UnitModel::Fault::OtherAddress || !c.line) {
+                        ASSERT_EQ(messages.size(), 1);
+                        EXPECT_EQ(messages[0].colour, VKclAlarm);
+                        EXPECT_EQ(messages[0].text.contains("slave", Qt::CaseInsensitive),
+                                  fault == UnitModel::Fault::OtherAddress)
+                            << messages[0].text.toStdString();
+                        EXPECT_TRUE(form.Memo->toPlainText().isEmpty()) << form.Memo->toPlainText().toStdString();
+                    } else {
+                        EXPECT_TRUE(messages.isEmpty()) << (messages.isEmpty() ? "" : messages[0].text.toStdString());
+                        EXPECT_EQ(form.Memo->toPlainText(), QString(c.line));
+                    }
+                }
+            }
+        form.Logic.SetPort(&port);
+        line.Disconnect();
+    }
+}

@@ -181,7 +181,9 @@ TEST_F(MbusWire, ASilentUnitCostsOnlyItsTimeOuts)
         EXPECT_EQ(failureKind([&] { read1(121); }), MbusError::Timeout) << i;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_EQ(unit.requests(), 4u);
-    EXPECT_LT(ms, 4 * kTimeoutMs + kTimeoutMs / 2);   // four time-outs, no guard of 150 ms between
+    // Four time-outs; a guard of 150 ms waited out between them would make seven at least. The
+    // room between the two is for a busy machine, which stretches every wait a little.
+    EXPECT_LT(ms, 7 * kTimeoutMs);
 }
 
 TEST_F(MbusWire, BadRepliesFailOnlyTheirOwnTransaction)

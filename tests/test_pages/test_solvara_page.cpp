@@ -247,6 +247,8 @@ TEST(SolvaraPage, StartStopWritesInOrderAndLeavesSerialCommandsAsFound)
 {
     SolvaraRig rig;
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    // A read that fails stops the command (as it must): a time-out a busy machine keeps.
+    rig.port.VKComSetting.Ser_TimeOut = 1000;
     ASSERT_TRUE(rig.onLine());
     const struct { uint16_t r5, r45; Writes writes; uint16_t end45; } cases[] = {
         {0, 1, {{5, 1}, {45, 0}, {5, 0}}, 0},
@@ -291,6 +293,10 @@ TEST(SolvaraPage, ResetPulseConfirmationAndFailingClear)
 {
     SolvaraRig rig;
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    // The clear is tried a second time when its answer does not come in time, as it must be: with
+    // the rig's short time-out a busy machine that serves the unit late would count that retry
+    // here. What is counted is the retry of a clear the unit refuses.
+    rig.port.VKComSetting.Ser_TimeOut = 1000;
     ASSERT_TRUE(rig.onLine());
     OptCalConfirm = true;
 

@@ -149,10 +149,14 @@ TEST(IdentityFirstPage, AnotherUnitAnsweringAfterASilenceGetsNoWrite)
 {
     TestPageRig rig;
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
-    rig.port.VKComSetting.Ser_TimeOut = 40;
+    // On line with a time-out a busy machine keeps; short only for the silence, so that it is
+    // told soon.
+    rig.port.VKComSetting.Ser_TimeOut = 1000;
     rig.clickOnLine();
     ASSERT_EQ(rig.page->OnLine, 1);
     ASSERT_TRUE(rig.waitFor([&] { return rig.page->Session().Link() == TVKLinkState::Live && !rig.page->IsStale(); }));
+    ASSERT_NE(rig.port.MBMaster(), nullptr);
+    rig.port.MBMaster()->setTimeout(40);
 
     rig.sim.model.silent = true;
     ASSERT_TRUE(rig.waitFor([&] { return rig.page->Session().Link() == TVKLinkState::NoAnswer; }));
