@@ -38,7 +38,7 @@ TFormSimpleDownLoad::~TFormSimpleDownLoad()
         FormSimpleDownLoad = nullptr;
 }
 
-void TFormSimpleDownLoad::showEvent(QShowEvent *e)
+void TFormSimpleDownLoad::Prepare()
 {
     lblTitolo->setText(recTools("Pag1Title"));
     rbSingle->setText(recTools("Pag1Item1"));
@@ -48,7 +48,6 @@ void TFormSimpleDownLoad::showEvent(QShowEvent *e)
     VKShowAddress();
     LoadHelp("HELP_58_DownLoadSingle");
     UpdateButtons();
-    TVKSimpleTransferForm::showEvent(e);
 }
 
 void TFormSimpleDownLoad::PanelHelp()

@@ -24,7 +24,7 @@ public:
     QRadioButton *rbSingle = nullptr;
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    void Prepare() override;
     void PanelHelp() override;
 };
 

@@ -80,7 +80,7 @@ TFormSimpleUpLoad::~TFormSimpleUpLoad()
         FormSimpleUpLoad = nullptr;
 }
 
-void TFormSimpleUpLoad::showEvent(QShowEvent *e)
+void TFormSimpleUpLoad::Prepare()
 {
     const bool vk47 = isVK47();
     pnlVK58M->setVisible(vk47);
@@ -105,7 +105,6 @@ void TFormSimpleUpLoad::showEvent(QShowEvent *e)
     VKShowAddress();
     LoadHelp("HELP_58_UpLoad");
     UpdateButtons();
-    TVKSimpleTransferForm::showEvent(e);
 }
 
 void TFormSimpleUpLoad::CBConnectionChange(int item)

@@ -31,7 +31,7 @@ public:
     QGroupBox *GBCfg_HB = nullptr;
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    void Prepare() override;
     bool SendEnabled() const override { return m_readEnabled; }
     bool eventFilter(QObject *o, QEvent *e) override;
 

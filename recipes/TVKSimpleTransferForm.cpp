@@ -127,6 +127,15 @@ bool TVKSimpleTransferForm::TakeTypedAddress()
     return true;
 }
 
+void TVKSimpleTransferForm::setVisible(bool visible)
+{
+    // Filled in the show event instead, the dialog would be sized and centred with the texts of
+    // the opening before (empty at the first) and then grow downwards on screen.
+    if (visible && !isVisible())
+        Prepare();
+    QDialog::setVisible(visible);
+}
+
 void TVKSimpleTransferForm::LoadHelp(const char *section)
 {
     if (VKHLP_Simple)

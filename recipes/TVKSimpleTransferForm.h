@@ -28,6 +28,9 @@ public:
     // Send or Read pressed: the instrument takes the address the box shows; false (message shown,
     // nothing to transfer) when its text is no address.
     bool TakeTypedAddress();
+    // Opening: the texts, address and help of this opening are in place before the dialog takes
+    // its size and its place, so it opens at one size and place and does not grow once on screen.
+    void setVisible(bool visible) override;
 
     QLabel *lblTitolo = nullptr;
     QFrame *Panel4 = nullptr;       // address panel; moving over it shows the dialog's help
@@ -48,6 +51,8 @@ protected:
     void UpdateButtons();
     bool eventFilter(QObject *o, QEvent *e) override;
     virtual void PanelHelp() {}
+    // What an opening shows (texts in the language of the moment, the address, the help).
+    virtual void Prepare() {}
 
 private:
     QVBoxLayout *m_body = nullptr;

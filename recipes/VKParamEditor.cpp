@@ -6,8 +6,10 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <cmath>
+#include <utility>
 
 namespace {
 QString plain(double x) { return QString::number(x, 'g', 15); }
@@ -102,21 +104,38 @@ bool VKSpinTypedNumber(const QAbstractSpinBox &box, const QString &text, const Q
 
 namespace {
 bool g_refusalPending = false;
+QString g_refusalText;
+
+void showPendingRefusal()
+{
+    if (!g_refusalPending)
+        return;
+    g_refusalPending = false;
+    VKShowMsg(std::exchange(g_refusalText, QString()), VKclAlarm, VKbtOk);
+}
 
 // Shows a refusal once the current event is over (a box must not open inside the commit of an
-// editor); several refusals in one turn show one box.
+// editor); several refusals in one turn show one box. A spin box whose own event made the commit
+// shows it as soon as that event is over (commitEventOver): left to the event queue, the box came
+// a noticeable while after the old value was back, when the user had moved on.
 void showRefusal(const QString &text)
 {
     if (g_refusalPending)
         return;
     g_refusalPending = true;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [text] {
-            g_refusalPending = false;
-            VKShowMsg(text, VKclAlarm, VKbtOk);
-        },
-        Qt::QueuedConnection);
+    g_refusalText = text;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { showPendingRefusal(); }, Qt::QueuedConnection);
+}
+
+// After a spin box's own Enter or loss of focus, the value is committed (or refused and put back)
+// and the box's handlers have run: a refusal made meanwhile is shown now.
+void commitEventOver(const QEvent *e)
+{
+    const bool enter = e->type() == QEvent::KeyPress
+                       && (static_cast<const QKeyEvent *>(e)->key() == Qt::Key_Return
+                           || static_cast<const QKeyEvent *>(e)->key() == Qt::Key_Enter);
+    if (enter || e->type() == QEvent::FocusOut)
+        showPendingRefusal();
 }
 
 // The number before a trailing decimal point ("2." is 2 on its way to 2.5); empty when the text
@@ -188,6 +207,20 @@ bool refuseTyped(const QAbstractSpinBox &box, QString &text, const QString &pref
 } // namespace
 
 void VKShowRangeRefusal(double lo, double hi) { showRefusal(TVKValue::RangeMessage(lo, hi)); }
+
+bool TVKStepSpinBox::event(QEvent *e)
+{
+    const bool done = QSpinBox::event(e);
+    commitEventOver(e);
+    return done;
+}
+
+bool TVKStepDoubleSpinBox::event(QEvent *e)
+{
+    const bool done = QDoubleSpinBox::event(e);
+    commitEventOver(e);
+    return done;
+}
 
 QValidator::State TVKStepSpinBox::validate(QString &text, int &pos) const
 {

@@ -50,6 +50,9 @@ public:
     void fixup(QString &text) const override;
 signals:
     void stepped(int value);
+
+protected:
+    bool event(QEvent *e) override;
 };
 
 class TVKStepDoubleSpinBox : public QDoubleSpinBox
@@ -62,6 +65,9 @@ public:
     void fixup(QString &text) const override;
 signals:
     void stepped(double value);
+
+protected:
+    bool event(QEvent *e) override;
 };
 
 // The typed number of a spin box's text (prefix and suffix taken off; the locale's separator or
@@ -69,7 +75,9 @@ signals:
 bool VKSpinTypedNumber(const QAbstractSpinBox &box, const QString &text, const QString &prefix, const QString &suffix,
                        double *value, int *decimals);
 // Shows the range message for lo..hi once the current event is over (a box must not open inside
-// the commit of an editor); several refusals in one turn show one box.
+// the commit of an editor); several refusals in one turn show one box. A refusal made by one of
+// the spin boxes above in its own commit (Enter, leaving it) shows as soon as that commit is over,
+// together with the old value it put back.
 void VKShowRangeRefusal(double lo, double hi);
 
 // The spin box of an IntSpin or DecSpin editor rule, with its limits, step, precision and hint; the

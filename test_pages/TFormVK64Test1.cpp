@@ -137,6 +137,10 @@ void TFormVK64Test1::BuildBody()
             w->setObjectName(QLatin1String(tabs[i][0]));
             OPFeedback->addModePage(w, QLatin1String(tabs[i][1]), VKByteRegs::FeedbackCode(VKByteRegs::Feedback(i)));
         }
+        // Every caption stays whole whatever room the window gives the page: with scroll arrows
+        // the pager would take less than its tabs need and hide the last behind the arrows.
+        OPFeedback->setUsesScrollButtons(false);
+        OPFeedback->setElideMode(Qt::ElideNone);
         // Only the tabs carry meaning: the pages below them stay empty.
         OPFeedback->setMaximumHeight(OPFeedback->tabBar()->sizeHint().height() + 4);
     }

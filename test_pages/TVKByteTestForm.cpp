@@ -98,6 +98,7 @@ QHBoxLayout *TVKByteTestForm::BuildStatusRow(std::initializer_list<VKSignalLed *
     shLoad->setAutoFillBackground(true);
     leds->addWidget(shLoad);
     leds->addStretch(1);
+    ShowLoad(std::nullopt);
     return leds;
 }
 
@@ -234,8 +235,13 @@ void TVKByteTestForm::ApplyStatus(const TVKByteStatus &st, const QString &inpSel
 
 void TVKByteTestForm::ShowLoad(std::optional<QColor> colour)
 {
+    // Greyed with the page's stale values, the square shows no state, as before the first read:
+    // its colour is given to the enabled look only.
+    const QColor neutral = palette().color(QPalette::Button);
     QPalette pal = shLoad->palette();
-    pal.setColor(QPalette::Window, colour.value_or(palette().color(QPalette::Button)));
+    pal.setColor(QPalette::Active, QPalette::Window, colour.value_or(neutral));
+    pal.setColor(QPalette::Inactive, QPalette::Window, colour.value_or(neutral));
+    pal.setColor(QPalette::Disabled, QPalette::Window, neutral);
     shLoad->setPalette(pal);
 }
 

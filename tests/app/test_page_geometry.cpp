@@ -10,6 +10,7 @@
 #include "VKMsgBox.h"
 #include "VKNavigator.h"
 #include "VKNavigatorWidget.h"
+#include "VKMarkedPager.h"
 #include "VKStartup.h"
 #include "test_startup_folder.h"
 
@@ -19,8 +20,10 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -193,6 +196,57 @@ TEST_F(PageGeometry, TalixCPageFitsA1280x800WindowAtEveryAccessLevelInGerman)
     }
     sec.Recipe().SetSecurityActualLevel(0);
 }
+
+// The VK64 TEST page's feedback pager shows every tab's caption whole, with no scroll arrows over
+// its tabs, in each language and at the window sizes users run: a laptop screen and a larger one.
+struct PagerCase {
+    int lang;
+    QSize window;
+};
+
+class VK64FeedbackPager : public PageGeometry, public ::testing::WithParamInterface<PagerCase>
+{
+};
+
+TEST_P(VK64FeedbackPager, EveryTabCaptionIsReadable)
+{
+    useLanguage(GetParam().lang);
+    const QSize window = GetParam().window;
+    TFormMain *m = start();
+    m->show();
+    m->resize(window);
+    QApplication::processEvents();
+    ASSERT_EQ(m->size(), window);
+    ITestPage *page = openTestPage(m, "VK64");
+    ASSERT_NE(page, nullptr);
+    auto *pager = page->PageWidget()->findChild<VKMarkedPager *>(QStringLiteral("OPFeedback"));
+    ASSERT_NE(pager, nullptr);
+    ASSERT_TRUE(pager->isVisible());
+    QTabBar *bar = pager->tabBar();
+    ASSERT_EQ(bar->count(), 4);
+    // The whole bar stands inside the pager, and nothing covers a part of it.
+    EXPECT_TRUE(pager->rect().contains(bar->geometry()))
+        << "bar " << bar->geometry().width() << " px in a pager of " << pager->width();
+    for (QToolButton *arrow : bar->findChildren<QToolButton *>())
+        EXPECT_FALSE(arrow->isVisible()) << "scroll arrows over the tabs";
+    for (int i = 0; i < bar->count(); ++i) {
+        SCOPED_TRACE(bar->tabText(i).toStdString());
+        const QRect tab = bar->tabRect(i);
+        EXPECT_TRUE(bar->rect().contains(tab)) << tab.x() << "+" << tab.width() << " of " << bar->width();
+        // As wide as its caption needs: not cut, not elided.
+        EXPECT_GE(tab.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)) + bar->iconSize().width());
+    }
+    EXPECT_EQ(bar->tabText(3), "P (VxI)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, VK64FeedbackPager,
+                         ::testing::Values(PagerCase{2, QSize(1280, 800)}, PagerCase{2, QSize(1600, 1000)},
+                                           PagerCase{3, QSize(1280, 800)}, PagerCase{3, QSize(1600, 1000)}),
+                         [](const ::testing::TestParamInfo<PagerCase> &i) {
+                             return std::string(i.param.lang == 3 ? "German" : "English") + "_"
+                                    + std::to_string(i.param.window.width()) + "x"
+                                    + std::to_string(i.param.window.height());
+                         });
 
 // Every model's tabs read in the chosen language, not only those of the first families.
 TEST_F(PageGeometry, ModelTabsSpeakTheChosenLanguage)

@@ -5,12 +5,14 @@
 #include "VKMsgBox.h"
 #include "VKParamListDelegate.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -118,6 +120,64 @@ TEST_F(RangeSpin, IntegerSpinRefusesATypedNumberOutOfRangeOrTooFineAndKeepsTheOl
     for (const TypedCase &c : cases) {
         TVKStepSpinBox box;
         run(c, box, shown, [this] { waitForMessage(); });
+    }
+}
+
+// The refusal comes with the old value: the box is up by the time the Enter or the move to another
+// control has been handled, not a while later when the user may already be elsewhere. Nothing
+// else is let run between the commit and the check.
+TEST_F(RangeSpin, RefusalComesTogetherWithTheOldValue)
+{
+    struct Case {
+        const char *name;
+        bool decimal;
+        bool enter;   // else committed by moving to another control
+    } cases[] = {{"whole, Enter", false, true}, {"whole, leaving", false, false},
+                 {"decimal, Enter", true, true}, {"decimal, leaving", true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto *lay = new QVBoxLayout(&window);
+        QAbstractSpinBox *box = nullptr;
+        if (c.decimal) {
+            auto *d = new TVKStepDoubleSpinBox(&window);
+            d->setDecimals(0);
+            d->setRange(1, 255);
+            d->setValue(20);
+            box = d;
+        } else {
+            auto *i = new TVKStepSpinBox(&window);
+            i->setRange(1, 255);
+            i->setValue(20);
+            box = i;
+        }
+        box->setKeyboardTracking(false);
+        auto *other = new QLineEdit(&window);
+        lay->addWidget(box);
+        lay->addWidget(other);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("9999"));
+        QString shownWith;   // what the box showed when the refusal came up
+        TVKMsg::setResponder([&](const VKMsgShown &m) {
+            shown << m;
+            shownWith = box->text();
+            return VKResOk;
+        });
+        shown.clear();
+        if (c.enter)
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            other->setFocus();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].text, "Must be between 1 and 255");
+        EXPECT_EQ(shownWith, "20");
+        // The queue holds no second box for the same refusal.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown.size(), 1);
     }
 }
 
