@@ -53,9 +53,6 @@ public:
     static QString PortSettingsText();
     static QString ConnectionTestText();
 
-signals:
-    void staleChanged(bool stale);
-
 private:
     void apply();
     void setStale(bool stale);
