@@ -2,7 +2,7 @@
 // pseudo-terminal: the retransmission scale rule, the access levels, the second-port, WiFi and log
 // switches, the COM2 enable word, calibration, save / restore / factory default, the passwords and
 // the spin edits. The TEST page of the model takes the unit on line (as a user would first).
-#include "LiveRig.h"
+#include "FamilyPageRig.h"
 #include "TFormTALIXZelTest1.h"
 #include "TFormTalixSTest1.h"
 #include "TFormTalixZelTune.h"
@@ -42,21 +42,17 @@ int writeAt(const std::vector<SimRequest> &t, size_t from, int addr)
     return -1;
 }
 
-template <class TestPage> class TuneRig : public LiveRig
+template <class TestPage> class TuneRig : public FamilyPageRig<TestPage, TalixCUnit>
 {
 public:
     explicit TuneRig(const std::string &key, const TalixCUnit::Options &options = TalixCUnit::Options{})
-        : LiveRig(key, "", false), unit(sim.model)
+        : FamilyPageRig<TestPage, TalixCUnit>(key, "", PageShow{{1200, 900}, false}, options)
     {
-        unitOk = unit.apply(key, options);
-        unit.setCalibrationDelay(30);
-        unit.startClock(10);
-        page = std::make_unique<TestPage>();
-        page->resize(1200, 900);
-        page->show();
+        this->unit.setCalibrationDelay(30);
+        this->unit.startClock(10);
         // Questions answered in turn (Yes when the list is empty).
         TVKMsg::setResponder([this](const VKMsgShown &m) {
-            messages.push_back(m);
+            this->messages.push_back(m);
             if (m.kind != VKbtYesNo)
                 return VKResOk;
             if (answers.empty())
@@ -70,20 +66,20 @@ public:
     {
         delete FormTalixZelTune;
         delete FormTalixSTune;
-        unit.stopClock();
-        page.reset();
+        this->unit.stopClock();
+        this->page.reset();
     }
 
     bool goOnLine()
     {
-        page->GBOnLine->click();
-        return page->IsOnLine();
+        this->page->GBOnLine->click();
+        return this->page->IsOnLine();
     }
     void setLevel(int level) { VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(level); }
     // The model's service page, opened as the TEST page's button opens it.
     TFormTalixZelTune *openTune()
     {
-        if (key == u"TALIXS") {
+        if (this->key == u"TALIXS") {
             VKOpenTalixSTune();
             return FormTalixSTune;
         }
@@ -93,11 +89,9 @@ public:
     // The service page's value of parameter n equals v (the thread has read it).
     bool waitPar(int n, uint16_t v)
     {
-        return waitFor([&] { return recipe()->Par(n) && recipe()->Par(n)->BinVal() == v; });
+        return this->waitFor([&] { return this->recipe()->Par(n) && this->recipe()->Par(n)->BinVal() == v; });
     }
 
-    TalixCUnit unit;
-    std::unique_ptr<TestPage> page;
     std::deque<int> answers;
 };
 
