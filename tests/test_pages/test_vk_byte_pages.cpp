@@ -41,11 +41,11 @@ struct ByteRig : LiveRig {
     }
 };
 
-class VKBytePage : public ::testing::TestWithParam<ByteCase>
+class VKBytePages : public ::testing::TestWithParam<ByteCase>
 {
 };
 
-TEST_P(VKBytePage, WrongModelIsRefusedAndASilentUnitIsNotFound)
+TEST_P(VKBytePages, WrongModelIsRefusedAndASilentUnitIsNotFound)
 {
     const ByteCase &c = GetParam();
     {
@@ -69,7 +69,7 @@ TEST_P(VKBytePage, WrongModelIsRefusedAndASilentUnitIsNotFound)
     }
 }
 
-TEST_P(VKBytePage, AddressFromBoxSwitchesAndRefusals)
+TEST_P(VKBytePages, AddressFromBoxSwitchesAndRefusals)
 {
     const ByteCase &c = GetParam();
     ByteRig rig(c.page, "");
@@ -102,7 +102,7 @@ TEST_P(VKBytePage, AddressFromBoxSwitchesAndRefusals)
     EXPECT_EQ(page->SEIndirizzo->value(), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPages, VKBytePage, ::testing::ValuesIn(kPages),
+INSTANTIATE_TEST_SUITE_P(BothPages, VKBytePages, ::testing::ValuesIn(kPages),
                          [](const ::testing::TestParamInfo<ByteCase> &i) { return std::string(i.param.page); });
 
 } // namespace
