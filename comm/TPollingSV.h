@@ -16,9 +16,6 @@ public:
     using TPollingBase::PollReadInTurn;
     using TPollingBase::PollWriteInTurn;
 
-    // Step 0 runs on the first pass only; the cycle is steps 1-9, then a wrap pass.
-    static constexpr TPollBlock Steps[] = {{121, 6}, {1, 15},  {16, 15}, {31, 15}, {46, 15},
-                                           {61, 15}, {76, 15}, {91, 15}, {106, 15}, {121, 6}};
     // Its row of the polling-thread table (VKPolling.cpp).
     static const TPollFamily Family;
 

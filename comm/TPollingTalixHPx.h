@@ -19,8 +19,7 @@ public:
     using TPollingBase::PollWriteBit;
     using TPollingBase::PollWriteTab;
 
-    // Steps 1-4; step 4 reads CoilCount coils from reference 1 before its block.
-    static constexpr TPollBlock Steps[] = {{1, 50}, {51, 50}, {101, 47}, {101, 47}};
+    // Step 4 reads CoilCount coils from reference 1 before its block.
     static constexpr int CoilCount = 60;
     // Its row of the polling-thread table (VKPolling.cpp).
     static const TPollFamily Family;

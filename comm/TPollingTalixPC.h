@@ -21,9 +21,6 @@ class TPollingTalixPC final : public TPollingTalixPCFamily
 public:
     explicit TPollingTalixPC(TPollBinding binding = VKPollActiveBinding());
     ~TPollingTalixPC() override;
-    static constexpr TPollBlock Steps[] = {{100, 64}, {166, 64}, {230, 64}, {300, 64}, {300, 64},
-                                           {362, 4},  {450, 8},  {500, 64}, {564, 14}, {900, 37},
-                                           {1000, 2}, {2010, 3}, {652, 3}};
     static const TPollFamily Family;
 };
 
@@ -42,8 +39,6 @@ class TPollingTalixPN2 final : public TPollingTalixPCFamily
 public:
     explicit TPollingTalixPN2(TPollBinding binding = VKPollActiveBinding());
     ~TPollingTalixPN2() override;
-    static constexpr TPollBlock Steps[] = {{1, 100},   {101, 100}, {201, 100}, {1, 100},
-                                           {101, 100}, {202, 100}, {1001, 20}, {2001, 55}};
     static const TPollFamily Family;
 };
 

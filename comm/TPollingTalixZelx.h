@@ -54,9 +54,6 @@ public:
     static constexpr uint16_t SelectLimit = 1430;
     static constexpr int LogBitPar = 6;           // bit 3 enables the trend scope's Data Log
 
-    // Steps 1-4: step 3 goes on to 4 (the name read) only while a name is asked for, else to 5,
-    // which wraps to 1.
-    static constexpr TPollBlock Steps[] = {{1, 100}, {101, 60}, {1, 100}, {1, 100}};
     // Its row of the polling-thread table (VKPolling.cpp).
     static const TPollFamily Family;
 

@@ -9,8 +9,6 @@ public:
     explicit TPollingTalixx(TPollBinding binding = VKPollActiveBinding());
     ~TPollingTalixx() override;
 
-    // Steps 1-5.
-    static constexpr TPollBlock Steps[] = {{10, 10}, {20, 10}, {30, 13}, {43, 13}, {56, 11}};
     // Its row of the polling-thread table (VKPolling.cpp).
     static const TPollFamily Family;
 };

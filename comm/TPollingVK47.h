@@ -8,8 +8,6 @@ public:
     explicit TPollingVK47(TPollBinding binding = VKPollActiveBinding());
     ~TPollingVK47() override;
 
-    // Steps 1 and 2; any other counter wraps to 1.
-    static constexpr TPollBlock Steps[] = {{1, 6}, {124, 5}};
     // Its row of the polling-thread table (VKPolling.cpp).
     static const TPollFamily Family;
 };

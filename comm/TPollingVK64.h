@@ -9,7 +9,6 @@ public:
     explicit TPollingVK64(TPollBinding binding = VKPollActiveBinding());
     ~TPollingVK64() override;
 
-    static constexpr TPollBlock Steps[] = {{1, 7}, {124, 5}};
     // Its row of the polling-thread table (VKPolling.cpp).
     static const TPollFamily Family;
 

@@ -9,6 +9,9 @@
 //  - the on-line state changes only in SetOnlineState (the session's onlineChanged), which ends
 //    in the page's OnLineChanged hook;
 //  - every refresh tick of the session comes through OnTick, which ends in the page's RefreshTick;
+//    the VK64 page is the one exception: it refreshes from its polling thread's callback after
+//    each poll step (VKRefreshTestValue, queued to the GUI thread) and leaves RefreshTick empty,
+//    so only OnTick's re-greying of a stale link reaches it through the tick;
 //  - the unit search shows in SearchStarted / SearchFinished;
 //  - a click on the access-level label ends in SecurityLabelClicked.
 //
@@ -133,7 +136,7 @@ protected:
     // The page went on line (also again while on line) or off line; the shared controls are
     // already shown so.
     virtual void OnLineChanged(bool on) {}
-    // One refresh tick of the session.
+    // One refresh tick of the session (not the VK64 page's refresh: see above).
     virtual void RefreshTick() {}
     // Search indicator: "Searching...", then the found / not-found text (SearchTexts).
     virtual void SearchStarted();

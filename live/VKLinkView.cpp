@@ -127,5 +127,4 @@ void VKLinkView::setStale(bool stale)
         m_grey.Restore();
         ungreyTexts();
     }
-    emit staleChanged(stale);
 }

@@ -57,9 +57,6 @@ public:
     // of them wherever a page places it.
     static QStringList LineTexts();
 
-signals:
-    void staleChanged(bool stale);
-
 private:
     void apply();
     void setStale(bool stale);

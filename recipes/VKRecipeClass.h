@@ -20,6 +20,9 @@ struct VKRecipeClassOps
     uint16_t (*read)(TVKRecipes &rec, const QString &fileName);
     // The built-in default set; null where the defaults come from the scale table.
     void (*loadBuiltIn)(TVKRecipes &rec);
+    // What a file the user opened leaves to be found from what it holds (the VK64's sizes from
+    // its scales); null where nothing is. The recipe is not marked changed.
+    void (*afterOpen)(TVKRecipes &rec);
 };
 
 // The operations of rec's class; null for a recipe of none of the three.

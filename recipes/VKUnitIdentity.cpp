@@ -101,11 +101,6 @@ QString display(const char *key)
 
 } // namespace
 
-std::vector<int> VKIdentityRegisters(const QString &modelKey)
-{
-    return family(modelKey).regs;
-}
-
 bool VKIdentityMatches(const QString &k, uint16_t code, uint16_t type)
 {
     const Family f = family(k);

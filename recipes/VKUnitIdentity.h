@@ -29,8 +29,6 @@ struct TVKUnitIdentity {
     QString message;
 };
 
-// Registers the check reads for a model, in order.
-std::vector<int> VKIdentityRegisters(const QString &modelKey);
 // Whether a unit reporting code (model-code register) and type (register 36, where the family has
 // one) is a unit of modelKey, as the check decides from the words alone.
 bool VKIdentityMatches(const QString &modelKey, uint16_t code, uint16_t type);

@@ -93,14 +93,6 @@ int DipAddress(const int bits[8])
     return a;
 }
 
-void DipBits(int address, int bits[8])
-{
-    for (int k = 0; k < 8; ++k) {
-        bits[k] = address % 2;
-        address /= 2;
-    }
-}
-
 double PowerReadBack(int avg124, uint16_t reg127) { return avg124 * 100.0 / (reg127 ? reg127 : 1); }
 
 std::vector<VKTestTabEntry> GuardedTable(int reg, uint16_t word, bool reread)

@@ -69,9 +69,8 @@ inline constexpr int VK47RegInputFunction1 = 32, VK47RegInputFunction2 = 33;
 inline constexpr uint16_t InputChoosesFiring = 4;
 bool InputLeavesFiringFree(std::optional<uint16_t> function);
 
-// Address from the eight switch bits and back (bit k-1 for switch k).
+// Address from the eight switch bits (bit k-1 for switch k).
 int DipAddress(const int bits[8]);
-void DipBits(int address, int bits[8]);
 // Slave addresses the page sets.
 inline bool AddressValid(int a) { return a >= 1 && a <= 247; }
 

@@ -1,5 +1,5 @@
 #include "TFormTALIXZelTest1.h"
-#include "TFormTALIXZelTest1Parts.h"
+#include "TFormTALIXZelTest1ColoursSetters.h"
 
 #include "BusyIndicator.h"
 #include "TFormSecurity.h"

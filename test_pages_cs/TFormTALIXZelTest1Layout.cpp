@@ -1,7 +1,7 @@
 // The C-family TEST page's controls and their places: the head row, the three columns and the
 // pop-up panels. What they do is wired in TFormTALIXZelTest1.cpp.
 #include "TFormTALIXZelTest1.h"
-#include "TFormTALIXZelTest1Parts.h"
+#include "TFormTALIXZelTest1ColoursSetters.h"
 
 #include "VKChart.h"
 #include "VKGauge.h"

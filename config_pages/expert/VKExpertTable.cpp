@@ -446,40 +446,17 @@ bool TVKExpertTable::CheckOnline() const
     return false;
 }
 
-bool TVKExpertTable::post(int n, uint16_t raw, WriteKind kind) const
+bool TVKExpertTable::post(int n, uint16_t raw) const
 {
     IVKTestPoller *poller = Poller();
     if (!poller || !m_rec)
         return false;
     switch (familyOf(m_rec->Model)) {
     case Family::SV: return poller->PollWriteAndDelay(n, raw, kWriteDelayMs);
-    case Family::HP:
-        if (kind == WriteKind::FloatSpin)
-            return poller->PollWrite(n, raw);
-        return poller->PollWriteAndDelay(n, raw, kWriteDelayMs);
+    case Family::HP: return poller->PollWriteAndDelay(n, raw, kWriteDelayMs);
     case Family::Other: break;
     }
     return poller->PollWrite(n, raw);
-}
-
-bool TVKExpertTable::SpinClick(int row, int value)
-{
-    TVKValue *p = ParamOfRow(row);
-    if (!CanEdit(row, ColValue) || p->IsSwitch() || !CheckOnline())
-        return false;
-    if (!p->UMWriteValue(value))
-        return false;
-    return post(ParNumOfRow(row), p->BinVal(), WriteKind::Spin);
-}
-
-bool TVKExpertTable::FloatSpinClick(int row, double value)
-{
-    TVKValue *p = ParamOfRow(row);
-    if (!CanEdit(row, ColValue) || p->IsSwitch() || !CheckOnline())
-        return false;
-    if (!p->UMWriteValue(value))
-        return false;
-    return post(ParNumOfRow(row), p->BinVal(), WriteKind::FloatSpin);
 }
 
 bool TVKExpertTable::ComboChange(int row, int idx)
@@ -489,7 +466,7 @@ bool TVKExpertTable::ComboChange(int row, int idx)
         return false;
     const uint16_t raw = uint16_t(LNG_GetStringItemValue(tabName(), p->NumPar.trimmed(), idx));
     p->SetBinVal(raw);
-    return post(ParNumOfRow(row), raw, WriteKind::Combo);
+    return post(ParNumOfRow(row), raw);
 }
 
 bool TVKExpertTable::CellValidate(int row, const QString &typed)
@@ -507,7 +484,7 @@ bool TVKExpertTable::CellValidate(int row, const QString &typed)
         if (!raw)
             return false;
         p->SetBinVal(*raw);
-        return post(n, *raw, WriteKind::Cell);
+        return post(n, *raw);
     }
     if (p->IsSwitch())
         return true;   // the list choice wrote it
@@ -521,7 +498,7 @@ bool TVKExpertTable::CellValidate(int row, const QString &typed)
         return false;
     if (!p->UMWriteValue(std::clamp(v, lo, hi)))
         return false;
-    return post(n, p->BinVal(), WriteKind::Cell);
+    return post(n, p->BinVal());
 }
 
 // ---- set-value dialog ----

@@ -39,8 +39,6 @@ public:
     enum Column { Col0 = 0, ColNum, ColName, ColDesc, ColValue, ColUM, ColRW, ColHex, ColDec, ColGrp, ColBin, ColCount };
     using EditorKind = TVKParamListModel::EditorKind;
     using EditorRule = TVKParamListModel::EditorRule;
-    // How the user changed a value: the families post some of them differently.
-    enum class WriteKind { Spin, FloatSpin, Combo, Cell };
 
     explicit TVKExpertTable(Page page, QObject *parent = nullptr);
 
@@ -92,8 +90,6 @@ public:
     bool CheckOnline() const;
     // The user's actions on the value column. Each checks CheckOnline first; true when a write
     // was posted (CellValidate: when the text was accepted).
-    bool SpinClick(int row, int value);
-    bool FloatSpinClick(int row, double value);
     bool ComboChange(int row, int index);
     bool CellValidate(int row, const QString &text);
 
@@ -131,7 +127,7 @@ private:
     void setCell(int row, int column, const QString &text);
     void refreshTableRow(int row, int n);
     void refreshVKRow(int row, int n);
-    bool post(int n, uint16_t raw, WriteKind kind) const;
+    bool post(int n, uint16_t raw) const;
     void showNotOnline() const;
     int decimalsOf(const TVKValue &p) const;
 

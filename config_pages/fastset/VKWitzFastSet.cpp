@@ -80,12 +80,6 @@ uint16_t VKFastSetPortLink::Word(int n) const
     return s && n >= 0 && n < s->ParVal.Size() ? s->ParVal[n].load() : 0;
 }
 
-bool VKFastSetPortLink::ModelCodeOk() const
-{
-    TVKStrumMBus *s = activeStrum();
-    return s && s->Check121(0xFFFF);
-}
-
 uint16_t VKFastSetPortLink::ModelCode() const
 {
     const TVKStrumMBus *s = activeStrum();

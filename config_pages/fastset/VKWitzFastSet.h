@@ -47,8 +47,6 @@ public:
     virtual bool ReadBlocks() = 0;
     // Cached register n of the active instrument.
     virtual uint16_t Word(int n) const = 0;
-    // Check121 with all bits on the cached register 121.
-    virtual bool ModelCodeOk() const = 0;
     // The instrument's model code (VKType).
     virtual uint16_t ModelCode() const = 0;
     // Forced write through the thread (bounded wait); true when confirmed.
@@ -66,7 +64,6 @@ public:
     bool LastFailed() const override;
     bool ReadBlocks() override;
     uint16_t Word(int n) const override;
-    bool ModelCodeOk() const override;
     uint16_t ModelCode() const override;
     bool ForceWrite(int par, uint16_t value) override;
     bool DirectWrite(int par, uint16_t value) override;

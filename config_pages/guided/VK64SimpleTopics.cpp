@@ -175,33 +175,6 @@ int SetCurrentSize(TVKRecipesVK64 &rec, int index)
     return s.listed ? s.sizeA : -1;
 }
 
-void SizesFromScale(TVKRecipesVK64 &rec)
-{
-    if (rec.SetVoltage) {
-        int found = R::VK64VoltageSizeCount;
-        for (int i = 0; i < R::VK64VoltageSizeCount; ++i)
-            if (R::VK64VoltageSize(i).umMax == rec.SetVoltage->UMMax)
-                found = i;
-        rec.SetVoltageIdx = uint16_t(found);
-        if (found < R::VK64VoltageSizeCount)
-            rec.SetVoltageLabel = uint16_t(R::VK64VoltageSize(found).label);
-    }
-    if (rec.SetCurrent) {
-        const auto inClass = [&rec](int i) {
-            const R::TVK64CurrentSize s = R::VK64CurrentSize(i);
-            return s.listed && s.fullScale * decimalsFactor(*rec.SetCurrent) == double(rec.SetCurrent->UMMax);
-        };
-        int found = inClass(rec.SetCurrentIdx) ? int(rec.SetCurrentIdx) : R::VK64CurrentSizeCount;
-        if (found == R::VK64CurrentSizeCount)
-            for (int i = 0; i < R::VK64CurrentSizeCount; ++i)
-                if (inClass(i))
-                    found = i;
-        rec.SetCurrentIdx = uint16_t(found);
-        if (found < R::VK64CurrentSizeCount)
-            rec.SetCurrentLabel = uint16_t(R::VK64CurrentSize(found).sizeA);
-    }
-}
-
 int VoltageMaximum(const TVKRecipesVK64 &rec)
 {
     const R::TVK64VoltageSize s = R::VK64VoltageSize(rec.SetVoltageIdx);

@@ -52,12 +52,6 @@ void SetSend(TVKRecipesVK64 &rec, bool send);
 // index only). Returns the editor's new maximum, or -1 when it stays.
 int SetVoltageSize(TVKRecipesVK64 &rec, int index);
 int SetCurrentSize(TVKRecipesVK64 &rec, int index);
-// A recipe file keeps the full scales of the set voltage and current, not the size indexes: the
-// sizes (index and label) are found again from the scales. A current class holds several sizes;
-// the one kept is the size in memory when it belongs to the class, else the class's largest, so
-// no stored set current is over the editor's maximum. A scale of no size selects nothing. The
-// recipe is not marked changed.
-void SizesFromScale(TVKRecipesVK64 &rec);
 // Editor maxima for the stored sizes (-1: no size of the table).
 int VoltageMaximum(const TVKRecipesVK64 &rec);
 int CurrentMaximum(const TVKRecipesVK64 &rec);

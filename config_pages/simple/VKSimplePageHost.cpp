@@ -18,7 +18,6 @@
 #include "VKMsgBox.h"
 #include "VKPolling.h"
 #include "VKRecipeClass.h"
-#include "VK64SimpleTopics.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -135,8 +134,8 @@ void actOpen(TVKRecipes &rec)
         return;
     }
     // A VK64 file names no sizes: they follow from its scales, so page and report show the file's.
-    if (VKRecipeClassOf(&rec) == VKRecipeClass::VK64)
-        VK64Topics::SizesFromScale(static_cast<TVKRecipesVK64 &>(rec));
+    if (const VKRecipeClassOps *ops = VKRecipeOpsOf(rec); ops && ops->afterOpen)
+        ops->afterOpen(rec);
     rec.VKChange(false);
     if (page) {
         page->VKSetNotes(rec.Notes);

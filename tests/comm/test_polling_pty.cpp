@@ -16,7 +16,7 @@ TEST(PollingPty, TalixPCCycleOverTheWire)
     TPollingTalixPC t(rig.binding());
     ASSERT_TRUE(QTest::qWaitFor([&] { return t.FirstPollDone.load(); }, 10000));
     const auto seen = pollReqs(rig.sim.trace().entries());
-    const auto &steps = TPollingTalixPC::Steps;
+    const std::span<const TPollBlock> steps = TPollingTalixPC::Family.Steps;
     ASSERT_GE(seen.size(), std::size(steps));
     for (size_t i = 0; i < std::size(steps); ++i)
         EXPECT_EQ(seen[i], (PollReq{3, steps[i].P, steps[i].N})) << "step " << i;
@@ -74,7 +74,7 @@ TEST(PollingPty, LateRepliesNeverPutOneBlockInAnothersPlace)
         ASSERT_TRUE(rig.sim.waitRequests(36, 20000));
     }
     int read = 0;
-    for (const TPollBlock &b : TPollingTalixPC::Steps)
+    for (const TPollBlock &b : TPollingTalixPC::Family.Steps)
         for (int a = b.P; a < b.P + b.N; ++a) {
             const uint16_t v = rig.recipe->BinVal(a);
             if (v == 0)

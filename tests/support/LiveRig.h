@@ -3,7 +3,7 @@
 // a temporary NUXAPP.ini with quick polling, the recipes from the build tree's tables, the unit
 // worked by its family's unit class, the port object on the unit's device and the model's slot,
 // and message and log-in stand-ins that record what the user would have seen. A page's own rig
-// adds the page (see tests/test_pages_cs/TestPageRig.h).
+// adds the page (see FamilyPageRig.h).
 //
 // Header only: it needs core, comm, recipes, live and the simulator, which the test programs of
 // the live pages link; the other test programs never include it.

@@ -1,6 +1,6 @@
 #pragma once
 // The TALIX M / M 3PH / CL TEST page against a simulated unit of the family over the pty.
-#include "LiveRig.h"
+#include "FamilyPageRig.h"
 #include "TFormTALIXTest1.h"
 #include "UnitTalixM.h"
 
@@ -8,25 +8,15 @@
 #include <QLabel>
 #include <QPushButton>
 
-class TalixMRig : public LiveRig
+class TalixMRig : public FamilyPageRig<TFormTALIXTest1, TalixMUnit>
 {
 public:
     explicit TalixMRig(const std::string &pageKey = "TALIXM", const std::string &unitKey = "",
                        const TalixMUnit::Options &options = TalixMUnit::Options{})
-        : LiveRig(pageKey, unitKey, false), unit(sim.model)
+        : FamilyPageRig(pageKey, unitKey, PageShow{}, options)
     {
-        unitOk = unit.apply(unitKey.empty() ? pageKey : unitKey, options);
-        page = std::make_unique<TFormTALIXTest1>();
-        page->resize(1200, 900);
-        page->show();
-        page->activateWindow();
-        if (!QTest::qWaitForWindowActive(page.get()))
-            ADD_FAILURE() << "the page never became the active window";
     }
 
-    ~TalixMRig() { page.reset(); }
-
-    void clickOnLine() { page->GBOnLine->click(); }
     // Waits until the thread has read its last block after the requests seen so far, and
     // served the reply (a later request arrived): anything posted before has been written.
     bool waitPass()
@@ -49,7 +39,4 @@ public:
         page->Session().TickNow();
         return page->lblMonFiring->text().contains(QStringLiteral(": "));
     }
-
-    TalixMUnit unit;
-    std::unique_ptr<TFormTALIXTest1> page;
 };

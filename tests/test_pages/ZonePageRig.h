@@ -2,7 +2,7 @@
 // The zone TEST pages against a simulated unit: the live rig with the unit worked as a zone-family
 // unit and the page shown; and, for the refresh rules, the page's logic on the active recipe with
 // no unit at all (values put into the recipe's parameters as the polling thread would).
-#include "LiveRig.h"
+#include "FamilyPageRig.h"
 #include "TFormTalixPC3PHTest1.h"
 #include "TFormTalixPCTest1.h"
 #include "TFormTalixPN2Test1.h"
@@ -13,28 +13,22 @@
 
 #include <QPushButton>
 
-template <class Page = TFormTalixPCTest1> class ZonePageRig : public LiveRig
+template <class Page = TFormTalixPCTest1> class ZonePageRig : public FamilyPageRig<Page, TalixPCUnit>
 {
 public:
     explicit ZonePageRig(const std::string &pageKey = "TALIXPC", const std::string &unitKey = "")
-        : LiveRig(pageKey, unitKey, false), unit(sim.model)
+        : FamilyPageRig<Page, TalixPCUnit>(pageKey, unitKey, PageShow{{1280, 900}, false})
     {
-        unitOk = unit.apply(unitKey.empty() ? pageKey : unitKey);
-        page = std::make_unique<Page>();
-        page->resize(1280, 900);
-        page->show();
     }
-    ~ZonePageRig() { page.reset(); }
 
-    void clickOnLine() { page->GBOnLine->click(); }
     // Waits for n refresh cycles of the zone grid after the thread's first full read.
     bool waitCycles(int n, int ms = 4000)
     {
         int cycles = 0;
-        uint16_t last = page->Logic().IdxScan;
-        return waitFor(
+        uint16_t last = this->page->Logic().IdxScan;
+        return this->waitFor(
             [&] {
-                const uint16_t now = page->Logic().IdxScan;
+                const uint16_t now = this->page->Logic().IdxScan;
                 if (now < last)
                     ++cycles;
                 last = now;
@@ -42,9 +36,6 @@ public:
             },
             ms);
     }
-
-    TalixPCUnit unit;
-    std::unique_ptr<Page> page;
 };
 
 // A thread that never exists: the logic is driven tick by tick.

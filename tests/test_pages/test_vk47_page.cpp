@@ -219,29 +219,6 @@ TEST(VK47Page, UnitSizeSetsTheCurrentFullScaleAsOnTheVK64Page)
     EXPECT_DOUBLE_EQ(page.Page().CT_Span, 25.0);
 }
 
-TEST(VK47Page, WrongModelIsRefusedAndASilentUnitIsNotFound)
-{
-    {
-        VK47Rig rig("VK64");
-        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
-        TFormVK47Test1 page;
-        page.GoOnLine();
-        EXPECT_FALSE(page.IsOnLine());
-        EXPECT_EQ(PollingVK47, nullptr);
-        ASSERT_FALSE(rig.messages.empty());
-        EXPECT_TRUE(rig.messages.back().text.contains("(P121)")) << rig.messages.back().text.toStdString();
-    }
-    {
-        VK47Rig rig;
-        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
-        rig.sim.model.silent = true;
-        TFormVK47Test1 page;
-        page.GoOnLine();
-        EXPECT_FALSE(page.IsOnLine());
-        EXPECT_EQ(PollingVK47, nullptr);
-    }
-}
-
 TEST(VK47Page, TableWritesAreLedByTheEnableWordAndKeepTheOtherBits)
 {
     VK47Rig rig;
@@ -438,35 +415,6 @@ TEST(VK47Page, OffLineKeysAskToGoOnLineAndSendNothing)
     page.GBCalibClick();
     page.GBResetClick();
     EXPECT_EQ(rig.mark(), m);   // no traffic at all
-}
-
-TEST(VK47Page, AddressFromBoxSwitchesAndRefusals)
-{
-    VK47Rig rig;
-    TFormVK47Test1 page;
-    TVKStrumMBus *s = rig.port.VKStrum(TFormVK47Test1::StrumSlot);
-    ASSERT_NE(s, nullptr);
-
-    page.SEIndirizzo->setValue(5);
-    page.SEIndirizzoKeyPress(page.SEIndirizzo, 13);
-    EXPECT_EQ(s->ID, 5);
-    EXPECT_EQ(page.ImgDip->value(), 5);
-    page.ImgDip->toggleByUser(2);   // bit 1 -> 7
-    EXPECT_EQ(s->ID, 7);
-    EXPECT_EQ(page.SEIndirizzo->value(), 7);
-
-    const size_t m = rig.messages.size();
-    page.SEIndirizzo->setValue(248);
-    page.SEIndirizzoKeyPress(page.SEIndirizzo, 13);
-    EXPECT_EQ(s->ID, 7);
-    EXPECT_EQ(page.SEIndirizzo->value(), 7);
-    ASSERT_EQ(rig.messages.size(), m + 1);
-    EXPECT_EQ(rig.messages.back().text, "The address must be from 1 to 247");
-    for (int k : {1, 2, 3})
-        page.ImgDip->toggleByUser(k);   // 7 -> 6 -> 4 -> 0, and 0 is refused
-    EXPECT_EQ(s->ID, 4);
-    EXPECT_EQ(page.ImgDip->value(), 4);
-    EXPECT_EQ(page.SEIndirizzo->value(), 4);
 }
 
 } // namespace

@@ -41,21 +41,13 @@ int lastRead(const std::vector<SimRequest> &t, int reg, size_t before)
 }
 
 // The page of a model: the TALIX S and TaleX 1x3 pages are variants of the C page.
-template <class Page> class KindRig : public LiveRig
+template <class Page> class KindRig : public FamilyPageRig<Page, TalixCUnit>
 {
 public:
     KindRig(const std::string &pageKey, const std::string &unitKey)
-        : LiveRig(pageKey, unitKey, false), unit(sim.model)
+        : FamilyPageRig<Page, TalixCUnit>(pageKey, unitKey, PageShow{{1200, 900}, false}, TalixCUnit::Options{})
     {
-        unitOk = unit.apply(unitKey, TalixCUnit::Options{});
-        page = std::make_unique<Page>();
-        page->resize(1200, 900);
-        page->show();
     }
-    ~KindRig() { page.reset(); }
-
-    TalixCUnit unit;
-    std::unique_ptr<TFormTALIXZelTest1> page;
 };
 
 struct Kind {

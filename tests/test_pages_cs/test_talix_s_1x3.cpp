@@ -1,6 +1,6 @@
 // The TALIX S and TaleX 1x3 TEST pages: the pure rules of their variants, and the pages against
 // the simulated unit over the pseudo-terminal.
-#include "LiveRig.h"
+#include "FamilyPageRig.h"
 #include "TFormTALEX1x3Test1.h"
 #include "TFormSecurity.h"
 #include "TFormTalixSTest1.h"
@@ -90,28 +90,16 @@ TEST(TaleX1x3Variant, CommandBitsAndThermalColour)
 
 namespace {
 
-template <class Page> class VariantRig : public LiveRig
+template <class Page> class VariantRig : public FamilyPageRig<Page, TalixCUnit>
 {
 public:
     explicit VariantRig(const std::string &pageKey, const std::string &unitKey = "",
                         const TalixCUnit::Options &options = TalixCUnit::Options{})
-        : LiveRig(pageKey, unitKey, false), unit(sim.model)
+        : FamilyPageRig<Page, TalixCUnit>(pageKey, unitKey, PageShow{}, options)
     {
-        unitOk = unit.apply(unitKey.empty() ? pageKey : unitKey, options);
-        page = std::make_unique<Page>();
-        page->resize(1200, 900);
-        page->show();
-        page->activateWindow();
-        if (!QTest::qWaitForWindowActive(page.get()))
-            ADD_FAILURE() << "the page never became the active window";
     }
-    ~VariantRig() { page.reset(); }
 
-    void clickOnLine() { page->GBOnLine->click(); }
     void setLevel(int level) { VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(level); }
-
-    TalixCUnit unit;
-    std::unique_ptr<Page> page;
 };
 
 bool visible(const QWidget *w) { return w && !w->isHidden(); }

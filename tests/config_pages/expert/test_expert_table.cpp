@@ -358,12 +358,10 @@ TEST_F(ExpertTable, WritesGoThroughTheFamilysRequestOnlyOnLine)
     init(4, 5, 0, 5, "Sw", 0);
     P(4).NumPar = "S04";
     struct Case { const char *model; QStringList expected; } cases[] = {
-        {"SOLVARA3PH", {"PollWriteAndDelay 12=505 100ms", "PollWriteAndDelay 12=600 100ms", "PollWriteAndDelay 13=22617 100ms",
-                        "PollWriteAndDelay 4=5 100ms"}},
-        {"TALIXHP", {"PollWriteAndDelay 12=505 100ms", "PollWrite 12=600", "PollWriteAndDelay 13=22617 100ms",
-                     "PollWriteAndDelay 4=5 100ms"}},
-        {"TALIXPC", {"PollWrite 12=505", "PollWrite 12=600", "PollWrite 13=22617", "PollWrite 4=5"}},
-        {"TALIXC", {"PollWrite 12=505", "PollWrite 12=600", "PollWrite 13=22617", "PollWrite 4=5"}},
+        {"SOLVARA3PH", {"PollWriteAndDelay 12=505 100ms", "PollWriteAndDelay 13=22617 100ms", "PollWriteAndDelay 4=5 100ms"}},
+        {"TALIXHP", {"PollWriteAndDelay 12=505 100ms", "PollWriteAndDelay 13=22617 100ms", "PollWriteAndDelay 4=5 100ms"}},
+        {"TALIXPC", {"PollWrite 12=505", "PollWrite 13=22617", "PollWrite 4=5"}},
+        {"TALIXC", {"PollWrite 12=505", "PollWrite 13=22617", "PollWrite 4=5"}},
     };
     for (const Case &c : cases) {
         rec.Model = c.model;
@@ -373,7 +371,6 @@ TEST_F(ExpertTable, WritesGoThroughTheFamilysRequestOnlyOnLine)
         EXPECT_TRUE(t.CellValidate(t.RowOfPar(12), "50.5"));
         EXPECT_FALSE(t.CellValidate(t.RowOfPar(12), "100.1"));   // just above the range
         EXPECT_FALSE(t.CellValidate(t.RowOfPar(12), ""));
-        EXPECT_TRUE(t.FloatSpinClick(t.RowOfPar(12), 60.0));
         EXPECT_TRUE(t.CellValidate(t.RowOfPar(13), "xy"));        // two characters, upper case
         EXPECT_TRUE(t.ComboChange(t.RowOfPar(4), 2));
         EXPECT_TRUE(t.CellValidate(t.RowOfPar(4), "Auto"));       // the choice already wrote
@@ -387,11 +384,10 @@ TEST_F(ExpertTable, WritesGoThroughTheFamilysRequestOnlyOnLine)
     bind(t);
     P(12).SetBinVal(7);
     EXPECT_FALSE(t.CellValidate(t.RowOfPar(12), "50"));
-    EXPECT_FALSE(t.SpinClick(t.RowOfPar(12), 50));
     EXPECT_FALSE(t.ComboChange(t.RowOfPar(4), 1));
     EXPECT_TRUE(poller.calls.isEmpty());
     EXPECT_EQ(P(12).BinVal(), 7);
-    ASSERT_EQ(messages.size(), 3);
+    ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0].text, "Go on line");
     EXPECT_EQ(messages[0].colour, VKclInfo);
 }

@@ -1,7 +1,7 @@
 // The fast-settings wizard against a simulated C-family unit on a pseudo-terminal: the connection
 // step with its model and type check, and the send sequence on the wire, with the C-family
 // thread and without it.
-#include "LiveRig.h"
+#include "FamilyPageRig.h"
 #include "TVKRecipes.h"
 #include "TVKValue.h"
 #include "UnitTalixC.h"
@@ -16,13 +16,12 @@
 
 namespace {
 
-class FastSetRig : public LiveRig
+class FastSetRig : public FamilyUnitRig<TalixCUnit>
 {
 public:
     FastSetRig(const std::string &pageKey, const std::string &unitKey, const TalixCUnit::Options &options)
-        : LiveRig(pageKey, unitKey, false), unit(sim.model)
+        : FamilyUnitRig(pageKey, unitKey, options)
     {
-        unitOk = unit.apply(unitKey, options);
         QLocale::setDefault(QLocale::c());
     }
     // Addresses written (fc 6 and 16) from trace entry `from` on, in order.
@@ -37,8 +36,6 @@ public:
         return out;
     }
     size_t writesSoFar() { return writtenFrom(0).size(); }
-
-    TalixCUnit unit;
 };
 
 TEST(FastSetOnThePty, ConnectionChecksTheModelAndTheUnitType)

@@ -34,7 +34,6 @@ public:
     bool thread = false;
     bool found = true;
     bool readOk = true;
-    bool modelOk = true;
     uint16_t modelCode = 0x0007;
     std::map<int, uint16_t> words;
     std::set<int> refused;   // parameters whose writes fail
@@ -61,7 +60,6 @@ public:
         auto it = words.find(n);
         return it == words.end() ? 0 : it->second;
     }
-    bool ModelCodeOk() const override { return modelOk; }
     uint16_t ModelCode() const override { return modelCode; }
     bool ForceWrite(int par, uint16_t value) override
     {

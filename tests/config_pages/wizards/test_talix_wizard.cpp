@@ -1,6 +1,6 @@
 // The TALIX M, M 3PH, CL and HP new-recipe wizard on the shipped recipes: steps per model, presets,
-// firing offers and codes with their dependent defaults, the DO bit rule, Finish and Cancel, and a
-// recipe made with it saved and opened again.
+// firing offers and codes with their dependent defaults, the DO bit rule, Finish and Cancel (a
+// recipe made with it saved and opened again: test_wizard_round_trip.cpp).
 #include "TFormSV3PHSimpleMain.h"
 #include "TFormWitzTalixM.h"
 #include "TVKListSimplePage.h"
@@ -401,67 +401,6 @@ TEST_F(TalixWizard, HelpByPageAndNumber)
     EXPECT_EQ(w.HelpSection(W::OPLoadType), "HELP_SV_LoadRES");
     EXPECT_EQ(w.EnterTarget("SEFiringZC_CT"), "OPFiring");
     EXPECT_EQ(w.EnterTarget("SESBurst"), "SESBurstCycle");
-}
-
-// New on the TALIX M Simple page, the wizard answered, saved, opened again.
-TEST_F(TalixWizard, NewWithTheWizardThenSaveAndOpenKeepsTheAnswers)
-{
-    TVKRecipesSV3PH *r = fresh("TALIXM");
-    ASSERT_NE(r, nullptr);
-    TFormWitzTalixM wizard(r);
-    wizard.setObjectName("FormWitz_TALIXM");
-    TVKSimplePageHost h;
-    h.findComponent = [&](const QString &name) -> QObject * { return name == "FormWitz_TALIXM" ? &wizard : nullptr; };
-    h.showWizard = [&](QObject *) {
-        wizard.show();
-        TVKTalixWizardLogic &l = wizard.Wizard();
-        EXPECT_EQ(l.ActivePage(), W::OPStart);
-        l.Next();
-        wizard.ComboBox("CBcurrent")->setCurrentIndex(-1);
-        l.ChooseItem("CBcurrent", 2);   // 35A
-        wizard.SpinEdit("SELoadCurrent")->setValue(30);
-        l.Next();
-        l.ChooseItem("CBVMax", 0);      // 480V
-        wizard.SpinEdit("SELoadVoltage")->setValue(440);
-        l.Next();
-        wizard.Button(W::OPLoadType, 12)->click();   // TRA
-        l.Next();
-        ASSERT_TRUE(wizard.Button(W::OPFiring, 7)->isVisibleTo(&wizard));
-        wizard.Button(W::OPFiring, 7)->click();      // DT
-        wizard.SpinEdit("SEDTime")->setValue(70);
-        l.Next();
-        wizard.Button(W::OPFeedBack, 1)->click();    // I
-        l.Next();
-        wizard.Button(W::OPInput, 2)->click();       // 0-10V
-        l.Next();
-        wizard.Button(W::OPDI, 4)->click();          // Forza PA
-        l.Next();
-        wizard.Button(W::OPDO, 2)->click();          // SC released
-        l.Next();
-        EXPECT_EQ(l.ActivePage(), W::OPEnd);
-        wizard.Frame->BtnFinish->click();
-        EXPECT_FALSE(wizard.isVisible());
-    };
-    VKSetSimplePageHost(h);
-    {
-        TFormSV3PHSimpleMain page(*r);
-        page.Page.New();
-        const std::map<int, int> answers = {{18, 35}, {19, 64}, {44, 1}, {32, 4}, {34, 2}, {37, 440}, {40, 1}, {22, 70}, {121, 3}};
-        for (const auto &[n, v] : answers)
-            EXPECT_EQ(r->Par(n)->RecBinVal, v) << "P" << n;
-        EXPECT_DOUBLE_EQ(static_cast<double>(r->Par(38)->UMReadRecValue()), 30);
-        const std::vector<uint16_t> made = values(*r);
-        page.Page.Save();
-        ASSERT_TRUE(QFile::exists(recipeFile));
-        r->VKLoadDefault();
-        page.Page.Open();
-        EXPECT_EQ(values(*r), made);
-        if (r->PSimpleList) {
-            delete r->PSimpleList;
-            r->PSimpleList = nullptr;
-        }
-    }
-    VKSetSimplePageHost({});
 }
 
 } // namespace

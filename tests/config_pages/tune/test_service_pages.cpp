@@ -2,7 +2,7 @@
 // pseudo-terminal: the retransmission scale rule, the access levels, the second-port, WiFi and log
 // switches, the COM2 enable word, calibration, save / restore / factory default, the passwords and
 // the spin edits. The TEST page of the model takes the unit on line (as a user would first).
-#include "LiveRig.h"
+#include "FamilyPageRig.h"
 #include "TFormTALIXZelTest1.h"
 #include "TFormTalixSTest1.h"
 #include "TFormTalixZelTune.h"
@@ -14,7 +14,6 @@
 #include "VKIni.h"
 #include "VKPassword.h"
 #include "VKSignalLed.h"
-#include "VKTalixCSExOverride.h"
 #include "VKUnitWordsTalixC.h"
 
 #include <QCheckBox>
@@ -43,21 +42,17 @@ int writeAt(const std::vector<SimRequest> &t, size_t from, int addr)
     return -1;
 }
 
-template <class TestPage> class TuneRig : public LiveRig
+template <class TestPage> class TuneRig : public FamilyPageRig<TestPage, TalixCUnit>
 {
 public:
     explicit TuneRig(const std::string &key, const TalixCUnit::Options &options = TalixCUnit::Options{})
-        : LiveRig(key, "", false), unit(sim.model)
+        : FamilyPageRig<TestPage, TalixCUnit>(key, "", PageShow{{1200, 900}, false}, options)
     {
-        unitOk = unit.apply(key, options);
-        unit.setCalibrationDelay(30);
-        unit.startClock(10);
-        page = std::make_unique<TestPage>();
-        page->resize(1200, 900);
-        page->show();
+        this->unit.setCalibrationDelay(30);
+        this->unit.startClock(10);
         // Questions answered in turn (Yes when the list is empty).
         TVKMsg::setResponder([this](const VKMsgShown &m) {
-            messages.push_back(m);
+            this->messages.push_back(m);
             if (m.kind != VKbtYesNo)
                 return VKResOk;
             if (answers.empty())
@@ -71,20 +66,20 @@ public:
     {
         delete FormTalixZelTune;
         delete FormTalixSTune;
-        unit.stopClock();
-        page.reset();
+        this->unit.stopClock();
+        this->page.reset();
     }
 
     bool goOnLine()
     {
-        page->GBOnLine->click();
-        return page->IsOnLine();
+        this->page->GBOnLine->click();
+        return this->page->IsOnLine();
     }
     void setLevel(int level) { VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(level); }
     // The model's service page, opened as the TEST page's button opens it.
     TFormTalixZelTune *openTune()
     {
-        if (key == u"TALIXS") {
+        if (this->key == u"TALIXS") {
             VKOpenTalixSTune();
             return FormTalixSTune;
         }
@@ -94,11 +89,9 @@ public:
     // The service page's value of parameter n equals v (the thread has read it).
     bool waitPar(int n, uint16_t v)
     {
-        return waitFor([&] { return recipe()->Par(n) && recipe()->Par(n)->BinVal() == v; });
+        return this->waitFor([&] { return this->recipe()->Par(n) && this->recipe()->Par(n)->BinVal() == v; });
     }
 
-    TalixCUnit unit;
-    std::unique_ptr<TestPage> page;
     std::deque<int> answers;
 };
 
@@ -108,53 +101,6 @@ using SRig = TuneRig<TFormTalixSTest1>;
 bool shown(const QWidget *w) { return w && !w->isHidden(); }
 
 } // namespace
-
-// ---- the retransmission gain editor ----
-
-TEST(TalixCSExOverride, ParameterSixtyEightSetsDecimalsMaximumAndStep)
-{
-    LiveRig rig("TALIXC");
-    TVKRecipes *rec = rig.recipe();
-    ASSERT_TRUE(rec && rec->Par(68) && rec->Par(124));
-    struct Case {
-        uint16_t p68;
-        bool changes;
-        uint16_t decimals;
-        double maximum, step;
-    } cases[] = {
-        {0, true, 0, 999.9, 0.1}, {10, true, 1, 999.9, 0.1}, {11, true, 1, 999.9, 0.1},
-        {12, true, 0, 100.0, 1.0}, {15, true, 1, 100.0, 0.1}, {7, false, 0, 0, 0},
-    };
-    for (const Case &c : cases) {
-        rec->Par(124)->SetUMDecReal(2);
-        QDoubleSpinBox spin;
-        spin.setDecimals(2);
-        spin.setMaximum(55.5);
-        spin.setSingleStep(5);
-        rec->Par(68)->SetBinVal(c.p68);
-        VKTalixCSExOverride(QStringLiteral("SE124"), &spin, rec);
-        if (c.changes) {
-            EXPECT_EQ(rec->Par(124)->UMDecReal(), c.decimals) << c.p68;
-            EXPECT_EQ(spin.decimals(), c.decimals) << c.p68;
-            // The editor holds its maximum at its own decimals (999.9 becomes 1000 without any).
-            EXPECT_NEAR(spin.maximum(), c.maximum, c.decimals ? 1e-9 : 0.5) << c.p68;
-            EXPECT_DOUBLE_EQ(spin.singleStep(), c.step) << c.p68;
-        } else {
-            EXPECT_EQ(rec->Par(124)->UMDecReal(), 2) << c.p68;
-            EXPECT_EQ(spin.decimals(), 2);
-            EXPECT_DOUBLE_EQ(spin.maximum(), 55.5);
-            EXPECT_DOUBLE_EQ(spin.singleStep(), 5.0);
-        }
-    }
-    // Another editor is left alone.
-    rec->Par(68)->SetBinVal(12);
-    rec->Par(124)->SetUMDecReal(2);
-    QDoubleSpinBox other;
-    other.setDecimals(2);
-    VKTalixCSExOverride(QStringLiteral("SE128"), &other, rec);
-    EXPECT_EQ(other.decimals(), 2);
-    EXPECT_EQ(rec->Par(124)->UMDecReal(), 2);
-}
 
 TEST(ServicePage, GainFollowsTheUnitsRetransmissionOnBothPages)
 {

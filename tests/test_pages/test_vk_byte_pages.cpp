@@ -1,0 +1,108 @@
+// What the VK47 (VK58M) and VK64 TEST pages do alike, one case per page against its simulated
+// unit over the pty: a unit of the other model is refused and a silent one is not found, and the
+// slave address typed in the box or set on the DIP switches reaches the instrument (0 and
+// addresses over 247 refused).
+#include "LiveRig.h"
+
+#include "DipSwitch8.h"
+#include "TFormVK47Test1.h"
+#include "TFormVK64Test1.h"
+
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct ByteCase {
+    const char *page;
+    const char *otherModel;   // a unit of the other VK model
+    std::function<std::unique_ptr<TVKByteTestForm>()> make;
+    std::function<bool()> threadExists;   // the page's polling thread
+    int slot;                              // the page's instrument slot
+    int overRange;                         // an address typed over 247
+};
+
+std::ostream &operator<<(std::ostream &o, const ByteCase &c) { return o << c.page; }
+
+const ByteCase kPages[] = {
+    {"VK47", "VK64", [] { return std::unique_ptr<TVKByteTestForm>(std::make_unique<TFormVK47Test1>()); },
+     [] { return PollingVK47 != nullptr; }, TFormVK47Test1::StrumSlot, 248},
+    {"VK64", "VK47", [] { return std::unique_ptr<TVKByteTestForm>(std::make_unique<TFormVK64Test1>()); },
+     [] { return PollingVK64 != nullptr; }, TFormVK64Test1::StrumSlot, 250},
+};
+
+struct ByteRig : LiveRig {
+    ByteRig(const std::string &pageKey, const std::string &unitKey) : LiveRig(pageKey, unitKey)
+    {
+        OPT_WriteInteger(QStringLiteral("Dev1"), QStringLiteral("AutoBaud"), 1);
+    }
+};
+
+class VKBytePages : public ::testing::TestWithParam<ByteCase>
+{
+};
+
+TEST_P(VKBytePages, WrongModelIsRefusedAndASilentUnitIsNotFound)
+{
+    const ByteCase &c = GetParam();
+    {
+        ByteRig rig(c.page, c.otherModel);
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        std::unique_ptr<TVKByteTestForm> page = c.make();
+        page->GoOnLine();
+        EXPECT_FALSE(page->IsOnLine());
+        EXPECT_FALSE(c.threadExists());
+        ASSERT_FALSE(rig.messages.empty());
+        EXPECT_TRUE(rig.messages.back().text.contains("(P121)")) << rig.messages.back().text.toStdString();
+    }
+    {
+        ByteRig rig(c.page, "");
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        rig.sim.model.silent = true;
+        std::unique_ptr<TVKByteTestForm> page = c.make();
+        page->GoOnLine();
+        EXPECT_FALSE(page->IsOnLine());
+        EXPECT_FALSE(c.threadExists());
+    }
+}
+
+TEST_P(VKBytePages, AddressFromBoxSwitchesAndRefusals)
+{
+    const ByteCase &c = GetParam();
+    ByteRig rig(c.page, "");
+    std::unique_ptr<TVKByteTestForm> page = c.make();
+    TVKStrumMBus *s = rig.port.VKStrum(c.slot);
+    ASSERT_NE(s, nullptr);
+
+    page->SEIndirizzo->setValue(5);
+    page->SEIndirizzoKeyPress(page->SEIndirizzo, 13);
+    EXPECT_EQ(s->ID, 5);
+    EXPECT_EQ(page->ImgDip->value(), 5);
+
+    page->ImgDip->toggleByUser(2);   // bit 1 -> 7
+    EXPECT_EQ(s->ID, 7);
+    EXPECT_EQ(page->SEIndirizzo->value(), 7);
+
+    const size_t m = rig.messages.size();
+    page->SEIndirizzo->setValue(c.overRange);
+    page->SEIndirizzoKeyPress(page->SEIndirizzo, 13);
+    EXPECT_EQ(s->ID, 7);
+    EXPECT_EQ(page->SEIndirizzo->value(), 7);   // redrawn from the instrument
+    ASSERT_EQ(rig.messages.size(), m + 1);
+    EXPECT_EQ(rig.messages.back().text, "The address must be from 1 to 247");
+
+    for (int k : {1, 2, 3})
+        page->ImgDip->toggleByUser(k);   // 7 -> 6 -> 4 -> 0, and 0 is refused
+    EXPECT_EQ(s->ID, 4);
+    EXPECT_EQ(rig.messages.size(), m + 2);
+    EXPECT_EQ(page->ImgDip->value(), 4);   // switches redrawn
+    EXPECT_EQ(page->SEIndirizzo->value(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPages, VKBytePages, ::testing::ValuesIn(kPages),
+                         [](const ::testing::TestParamInfo<ByteCase> &i) { return std::string(i.param.page); });
+
+} // namespace
