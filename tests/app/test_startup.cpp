@@ -440,8 +440,10 @@ TEST_F(StartupTest, ASettingsFileOverTheSizeLimitIsToldOnceWithItsSizeAndTheLimi
     const QList<VKMsgShown> held = VKHeldMessages();
     ASSERT_EQ(held.size(), 1) << held.value(0).text.toStdString() << " | " << held.value(1).text.toStdString();
     EXPECT_EQ(held[0].colour, VKclAlarm);
-    EXPECT_EQ(held[0].text, "The settings file <b>" + ini() + "</b> is 16777217 bytes: larger than the 16777216 bytes "
-                            "it may have. It was not read.");
+    // Unread settings name no language: the text is in the program's first language, Italian.
+    EXPECT_EQ(held[0].text, QString::fromUtf8("Il file delle impostazioni <b>") + ini() +
+                                QString::fromUtf8("</b> è di 16777217 byte: più dei 16777216 byte ammessi. "
+                                                  "Non è stato letto."));
     m->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
     ASSERT_TRUE(QTest::qWaitFor([&] { return VKHeldMessages().isEmpty(); }));

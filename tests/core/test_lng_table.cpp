@@ -9,6 +9,9 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 TLNGRecord row(const QString &section, const QString &key, const QString &type, uint16_t value,
@@ -293,7 +296,7 @@ TEST(LngFile, SaveKeepsTheTablesPermissions)
 
 // A table made read-only (no write permission for anyone) is not replaced by its save, even for
 // the administrator the tests run as, whom the system would let write it; the save says so, and
-// the table is as it was, permissions included. Its copy name blocked by a folder fails the same way.
+// the table is as it was, permissions included. A disk that takes no more fails the same way.
 TEST(LngFile, AReadOnlyTableIsNotReplacedBySave)
 {
     ProgramFolder folder;
@@ -322,11 +325,22 @@ TEST(LngFile, AReadOnlyTableIsNotReplacedBySave)
     const QFile::Permissions mine = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
     EXPECT_EQ(QFileInfo(file).permissions() & ~mine, readOnly & ~mine);
 
-    // Writable again, but the copy's name taken by a folder: not saved, the table as it was.
+    // Writable again, but the disk takes no more than a few bytes (a file size limit stops the
+    // administrator too): not saved, the table as it was.
     ASSERT_TRUE(QFile::setPermissions(file, readOnly | QFile::WriteOwner | QFile::WriteUser));
-    ASSERT_TRUE(QDir().mkpath(TLNGLang2System::SaveCopyName(file)));
     messages.shown.clear();
-    EXPECT_FALSE(t.Save());
+    {
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit tiny = old;
+        tiny.rlim_cur = 16;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        const bool saved = t.Save();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldSignal);
+        EXPECT_FALSE(saved);
+    }
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].colour, VKclAlarm);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

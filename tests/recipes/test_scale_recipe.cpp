@@ -341,7 +341,7 @@ TEST_F(ScaleRecipeTest, TheEditorsWordsAreThoseOfTheLanguageTables)
     writeTable(128);
     ASSERT_TRUE(LoadScaleBin(rec));
     shown.clear();
-    ASSERT_TRUE(SaveScaleBin(rec, 10));
+    ExtendRecipe(rec, 10);   // a growth in memory alone says so
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].text, QStringLiteral("im Speicher erweitert auf 137"));
 

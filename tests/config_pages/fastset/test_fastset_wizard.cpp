@@ -6,6 +6,7 @@
 #include "TVKRecipes.h"
 #include "TVKValue.h"
 #include "TVKWizardFrame.h"
+#include "VKBallon.h"
 #include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
@@ -20,6 +21,8 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolBox>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <map>
 #include <functional>
@@ -624,6 +627,16 @@ TEST_F(FastSetWizard, FormShowsThePagesAndButtonsOfTheLogic)
     EXPECT_EQ(form.APAppPager->count(), 4);   // type 7
     EXPECT_TRUE(form.SE38->isEnabled());
     EXPECT_DOUBLE_EQ(form.SE38->value(), 12.0);
+    // The balloon pointing at the groups belongs to the modal wizard, so the toolkit lets its
+    // close button take the click rather than blocking it.
+    TFormBallon *balloon = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        balloon = form.findChild<TFormBallon *>();
+        return balloon && balloon->isVisible();
+    }));
+    QToolButton *x = balloon->closeButton();
+    QTest::mouseClick(balloon->windowHandle(), Qt::LeftButton, {}, x->mapTo(balloon, x->rect().center()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !balloon->isVisible(); }));
     form.Frame->BtnNext->click();
     EXPECT_EQ(form.Frame->OPMain->currentIndex(), 3);   // no disclaimer file
     form.Frame->BtnCancel->click();
