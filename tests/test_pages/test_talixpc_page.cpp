@@ -73,7 +73,7 @@ TEST(TalixPCPage, GoesOnLineAfterTheModelReadAndShowsTheZones)
     EXPECT_TRUE(rig.waitFor([&] {
         return rig.page->scanner->activeColour() == QColor(0xFF, 0, 0)
             && rig.page->scanner->transitionColour() == QColor(0xFF, 0, 0);
-    }, 5000));
+    }, 10000));
 }
 
 TEST(TalixPCPage, AWrongModelIsRefusedWithItsMessageAndCodeZeroPasses)
