@@ -1,5 +1,7 @@
 #include "VKTalixCRegs.h"
 
+#include "VKUnitIdentity.h"
+
 #include "TVKValue.h"
 #include "VKTestSession.h"
 
@@ -140,15 +142,8 @@ uint16_t Com2Function(uint16_t p119, uint16_t p6, bool enabled)
 
 std::vector<uint16_t> AcceptedUnitTypes(const QString &k)
 {
-    if (k == u"TALIXC" || k == u"TALEX")
-        return {7};
-    if (k == u"TALIXC2PH")
-        return {8};
-    if (k == u"TALIXC3PH")
-        return {9, 10};
-    if (k == u"TALEX3PH")
-        return {8, 9};
-    return {};
+    // One list for every check of a unit's type: the download's and the page's are the same.
+    return VKAcceptedUnitTypes(k);
 }
 
 QString Hex4(uint16_t v) { return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')).toUpper(); }

@@ -52,25 +52,6 @@ Family family(const QString &k)
     return {{code}, code, mask, Rule::CodeOnly};
 }
 
-// Accepted unit types (register 36) of the models that check one.
-std::vector<uint16_t> acceptedTypes(const QString &k)
-{
-    if (k == u"TALIXC" || k == u"TALEX")
-        return {7};
-    if (k == u"TALIXC2PH")
-        return {8};
-    if (k == u"TALIXC3PH")
-        return {9, 10};
-    if (k == u"TALEX3PH")
-        return {8, 9};
-    if (k == u"TALIXM")
-        return {3};
-    if (k == u"TALIXM3PH")
-        return {4, 5};
-    if (k == u"TALIXCL")
-        return {6};
-    return {};
-}
 
 // The model-code rule of the pages: a code of 0 (a unit that does not report one) or one of the
 // model's codes, both masked.
@@ -101,6 +82,26 @@ QString display(const char *key)
 
 } // namespace
 
+// Accepted unit types (register 36) of the models that check one.
+std::vector<uint16_t> VKAcceptedUnitTypes(const QString &k)
+{
+    if (k == u"TALIXC" || k == u"TALEX")
+        return {7};
+    if (k == u"TALIXC2PH")
+        return {8};
+    if (k == u"TALIXC3PH")
+        return {9, 10};
+    if (k == u"TALEX3PH")
+        return {8, 9};
+    if (k == u"TALIXM")
+        return {3};
+    if (k == u"TALIXM3PH")
+        return {4, 5};
+    if (k == u"TALIXCL")
+        return {6};
+    return {};
+}
+
 bool VKIdentityMatches(const QString &k, uint16_t code, uint16_t type)
 {
     const Family f = family(k);
@@ -108,7 +109,7 @@ bool VKIdentityMatches(const QString &k, uint16_t code, uint16_t type)
         return false;
     switch (f.rule) {
     case Rule::TypeTable: {
-        const std::vector<uint16_t> types = acceptedTypes(k);
+        const std::vector<uint16_t> types = VKAcceptedUnitTypes(k);
         return std::find(types.begin(), types.end(), type) != types.end();
     }
     case Rule::CodeExact:

@@ -35,6 +35,8 @@ bool VKIdentityMatches(const QString &modelKey, uint16_t code, uint16_t type);
 // Display names of the models whose units report code and type ("/"-joined); empty when no model
 // does.
 QString VKIdentityUnitName(uint16_t code, uint16_t type, bool hasType, const QString &familyOf);
+// The unit types (register 36) a unit of modelKey may report; empty for the models that check none.
+std::vector<uint16_t> VKAcceptedUnitTypes(const QString &modelKey);
 // Whether the "no model check" option may skip the check for this model.
 bool VKIdentitySkippable(const QString &modelKey);
 

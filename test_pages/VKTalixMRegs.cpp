@@ -1,5 +1,7 @@
 #include "VKTalixMRegs.h"
 
+#include "VKUnitIdentity.h"
+
 #include <cstdio>
 
 namespace VKTalixM {
@@ -102,13 +104,8 @@ bool FiringChangeAllowed(uint16_t r32, uint16_t r33, uint16_t r13, bool activeIs
 
 std::vector<uint16_t> AcceptedTypes(const std::string &k)
 {
-    if (k == "TALIXM")
-        return {3};
-    if (k == "TALIXM3PH")
-        return {4, 5};
-    if (k == "TALIXCL")
-        return {6};
-    return {};
+    // One list for every check of a unit's type: the download's and the page's are the same.
+    return VKAcceptedUnitTypes(QString::fromStdString(k));
 }
 
 bool TypeAccepted(const std::string &k, uint16_t type)
