@@ -208,6 +208,12 @@ TEST_F(GatrelTest, ATypedAddressOutOfRangeIsRefusedNotClamped)
     emit p->SEProfibusAddress->editingFinished();
     p->SaveConf();
     EXPECT_TRUE(read(path).contains("FBADDR=1000\r\n")) << read(path).constData();
+    // A refusal after that brings back the address last taken, not the one the file had.
+    messages.clear();
+    p->SEProfibusAddress->setValue(1001);
+    emit p->SEProfibusAddress->editingFinished();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(p->SEProfibusAddress->value(), 1000);
 }
 
 // Files that are no module settings are refused whole: a red message naming the file and the
