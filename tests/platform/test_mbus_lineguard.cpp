@@ -829,6 +829,17 @@ TEST(LineGuard, AKnownMapKeepsWidenedReadsInsideItsSpan)
         EXPECT_EQ(w.request.count, c.count);
         EXPECT_EQ(w.skipFront, c.asked.address - c.address);
     }
+    // A read of the whole map has room on neither side: it goes as asked, never below the map.
+    const KnownMap small(100);
+    g.setUnitMap(&small);
+    g.reset();
+    const LineGuard::Request whole{1, 3, 0, 100, 0};
+    g.sent(t0, g.choose(t0, whole));
+    g.timedOut(t0 + ms(150));
+    const auto w = g.choose(t0 + ms(160), whole);
+    EXPECT_EQ(w.request.address, 0);
+    EXPECT_EQ(w.request.count, 100);
+    EXPECT_EQ(w.skipFront, 0);
 }
 
 TEST(LineGuard, AShapeOwedIsUsedAgainOnlyOnceItsRequestsAreGivenUpAndAfterAQuietLine)

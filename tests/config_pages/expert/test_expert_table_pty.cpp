@@ -384,6 +384,15 @@ TEST_P(ExpertTablePtyIdentity, AUnitSwappedDuringASilenceShowsNoneOfItsValues)
     const std::vector<SimRequest> tr = rig.trace();
     for (size_t i = mark; i < tr.size(); ++i)
         EXPECT_FALSE(tr[i].function == 6 || tr[i].function == 16) << "a write reached the unit: register " << tr[i].address;
+
+    // The right unit back and the page on line again: it passes the check, and its values show.
+    rig.unit.reset();
+    rig.unit = SimMakeUnit(rig.sim.model, sw.key);
+    ASSERT_NE(rig.unit, nullptr);
+    ASSERT_TRUE(session.GoOnLine());
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 12));
+    t.RefreshTick();
+    EXPECT_NE(colour(), QColor(Qt::gray));
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ExpertTablePtyIdentity,
