@@ -387,6 +387,13 @@ TEST_P(TransferFamilies, ARefusedWriteIsListedAndTheSendSaysPartlySent)
                               + "<br>Not written: " + name(refused) + " (refused by the unit)");
     if (unlocks())
         EXPECT_EQ(writes().back(), Lock);
+    // The same send again, every write taken: whole, with nothing left over from the first.
+    log.shown.clear();
+    download();
+    EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::Done);
+    EXPECT_TRUE(engine.NotWritten().empty());
+    ASSERT_EQ(log.shown.size(), 1);
+    EXPECT_NE(log.lastColour(), VKclAlarm);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, TransferFamilies,
@@ -446,7 +453,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "011D Hex)"},
         WrongUnitCase{"TALIXS", 121, 7, {101, 36, 121},
                       "Unit type not valid for&nbsp; <B>TALIX S</B><HR><BR>Unit found: <B>a unit of no known model</B> "
-                      "(Par121 = 0007 Hex, Par036 = 0000 Hex)"}));
+                      "(Par121 = 0007 Hex, Par036 = 0000 Hex)"},
+        // A family that reads no type still names a unit whose model comes after the ones that do.
+        WrongUnitCase{"SOLVARA3PH", 121, 0x0009, {121},
+                      "Unit type not valid for&nbsp; <B>SOLVARA-3PH</B><HR><BR>Unit found: <B>TALIX S</B> (Par121 = "
+                      "0009 Hex)"}));
 
 TEST_F(Transfer, ACheckThatFailsAfterTheUnlockLocksAndTheNextStartChecksAgain)
 {
