@@ -620,6 +620,37 @@ TEST_F(ExpertTable, OpenEditorKeepsTheUsersTextWhileTheRegisterMoves)
     EXPECT_EQ(proxy->rowCount(), page.Table().Rows());
 }
 
+// A text cell's editor opens with the text the cell shows, and a refresh while it is open leaves
+// what the user typed alone.
+TEST_F(ExpertTable, TextCellEditorOpensWithTheCellsTextAndKeepsWhatIsTyped)
+{
+    init(7, 0xFFFF, 0, 65535, "txt", 0);
+    TFormExpertSV3PH page(&rec);
+    page.Table().SetPoller(&poller);
+    page.Table().SetWordSource([this](int n) { return words.value(n, 0); });
+    page.resize(900, 500);
+    page.show();
+    unit(7, 0x4142);
+    page.tmrFrefreshTabTimer();
+    const int r = page.Table().RowOfPar(7);
+    const QString shown = page.Table().Cell(r, TVKExpertTable::ColValue);
+    ASSERT_FALSE(shown.isEmpty());
+    auto *proxy = qobject_cast<QSortFilterProxyModel *>(page.TabellaStrum->model());
+    const QModelIndex idx = proxy->mapFromSource(page.Table().index(r, TVKExpertTable::ColValue));
+    page.TabellaStrum->setCurrentIndex(idx);
+    page.TabellaStrum->edit(idx);
+    QApplication::processEvents();
+    auto *le = page.TabellaStrum->findChild<QLineEdit *>();
+    ASSERT_NE(le, nullptr);
+    EXPECT_EQ(le->text(), shown);
+    le->selectAll();
+    QTest::keyClicks(le, "ZZ");
+    unit(7, 0x4344);
+    page.tmrFrefreshTabTimer();
+    QApplication::processEvents();
+    EXPECT_EQ(le->text(), "ZZ");
+}
+
 // A number with more decimals than the parameter takes (2.57 on a one-decimal value) is neither
 // cut to 2.5 while typed nor written: it is refused in words that name the step.
 TEST_F(ExpertTable, TypedValueWithMoreDecimalsThanTheParameterIsRefusedNamingTheStep)
