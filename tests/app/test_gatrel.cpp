@@ -208,6 +208,9 @@ TEST_F(GatrelTest, ATypedAddressOutOfRangeIsRefusedNotClamped)
     emit p->SEProfibusAddress->editingFinished();
     p->SaveConf();
     EXPECT_TRUE(read(path).contains("FBADDR=1000\r\n")) << read(path).constData();
+    // Saved: the settings held are the file's, and nothing counts as unsaved.
+    EXPECT_EQ(p->Conf().Values().FbAddr, 1000);
+    EXPECT_FALSE(p->HasUnsavedEdits());
     // A refusal after that brings back the address last taken, not the one the file had.
     messages.clear();
     p->SEProfibusAddress->setValue(1001);
