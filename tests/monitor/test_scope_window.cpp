@@ -253,6 +253,15 @@ TEST_F(ScopeWindow, ShownChannelFourWithoutPointsIsNamedInTheExportWindow)
     ex.Fill(s, QPixmap(10, 10));
     EXPECT_EQ(ex.Model->columnCount(), 12);
     EXPECT_TRUE(ex.NoteLabel->isHidden());
+
+    // On and recording but hidden: its columns are there and empty, as for a hidden first three.
+    s.Store.Add(3, now, 7, 0);
+    s.Ch[3].Shown = false;
+    ex.Fill(s, QPixmap(10, 10));
+    EXPECT_EQ(ex.Model->columnCount(), 12);
+    EXPECT_TRUE(ex.Model->Cell(1, 9).isEmpty());
+    EXPECT_TRUE(ex.Model->Cell(1, 11).isEmpty());
+    EXPECT_EQ(ex.Model->Cell(1, 2), QLocale().toString(45.0, 'f', 2));
 }
 
 } // namespace
