@@ -465,13 +465,13 @@ int LibModbusMaster::receiveFrameLocked(uint8_t *frame, Clock::time_point deadli
         const auto stall = lastByte + byteWait;
         if (now >= stall)
             failLocked(ETIMEDOUT);   // a reply cut short
-        // A frame comes no faster than its baud rate: with many bytes still to come, the thread
-        // sleeps until all but the last two can have come instead of waking for each byte (a
-        // 100-register reply at 19200 is over 200 wake-ups, most of a polling thread's CPU); the
-        // last ones wake it as they come, so the reply is taken as soon as it is whole.
+        // A frame comes no faster than its baud rate: with bytes still to come, the thread sleeps
+        // until all but the last few can have come instead of waking for each byte (a 100-register
+        // reply at 19200 is over 200 wake-ups, most of a polling thread's CPU); the last ones wake
+        // it as they come, so the reply is taken as soon as it is whole.
         const int missing = need - n;
         if (missing >= PacedBytes) {
-            const auto due = std::min(stall, lastByte + charTime * (missing - 2));
+            const auto due = std::min(stall, lastByte + charTime * (missing - PacedMargin));
             if (due > now) {
                 sleepUntilLocked(due);
                 continue;

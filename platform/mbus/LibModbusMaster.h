@@ -36,9 +36,13 @@ public:
     // Guard periods of noise after which a request that waits for the quiet line fails.
     static constexpr int QuietGuardPeriods = LineGuard::QuietGuardPeriods;
     // Bytes of a reply still to come from which the thread sleeps until they can have come
-    // rather than waking for each: long blocks only, since a timed wake-up comes later than a
-    // byte's and short replies are taken as they come.
-    static constexpr int PacedBytes = 32;
+    // rather than waking for each. A timed wake-up costs more CPU than one for a byte, but a
+    // pseudo-terminal or a fast adapter hands a reply over a byte or two per wake-up: already a
+    // ten-register reply (25 bytes) costs less asleep. Shorter rests wake for each byte.
+    static constexpr int PacedBytes = 6;
+    // Character times before the last byte is due at which that sleep ends: the last bytes wake
+    // the thread as they come, so a late timer (a busy machine) does not delay the reply.
+    static constexpr int PacedMargin = 3;
 
     void openProtocol(const QString &port, int baudRate, int dataBits, int stopBits, int parity) override;
     void closeProtocol() override;
