@@ -98,9 +98,8 @@ TVKTestPageForm::TVKTestPageForm(QWidget *parent, Frame frame) : QWidget(parent)
         // or the page's read-outs grow and move down when the word first comes.
         keep.setHeightForWidth(true);
         lblLink->setSizePolicy(keep);
-        lblLink->setFixedHeight(2 * QFontMetrics(bold).lineSpacing());
     }
-    FitLinkLine();
+    SetLinkLineLines(m_linkLines);
     lblLink->hide();
     m_valueArea = frame == Frame::Standard ? PanBody : this;
 
@@ -157,6 +156,13 @@ void TVKTestPageForm::VKLanguage()
     FitLinkLine();
 }
 
+void TVKTestPageForm::SetLinkLineLines(int lines)
+{
+    m_linkLines = std::max(1, lines);
+    lblLink->setFixedHeight(m_linkLines * QFontMetrics(lblLink->font()).lineSpacing());
+    FitLinkLine();
+}
+
 void TVKTestPageForm::FitLinkLine()
 {
     // Its width policy lets the line give way in a row that is short of room; a page that sets it
@@ -164,7 +170,7 @@ void TVKTestPageForm::FitLinkLine()
     // unit gone or a write failed would be greyed without a word. It asks for the least width in
     // which each of its texts takes no more than its two lines.
     const QFontMetrics fm(lblLink->font());
-    const int lines = 2;
+    const int lines = m_linkLines;
     int least = 0;
     for (const QString &text : VKLinkView::LineTexts()) {
         int lo = 1, hi = std::max(1, fm.horizontalAdvance(text));

@@ -179,14 +179,18 @@ protected:
     bool CheckByteUnitModel(int slot);
     // Shows the page on line or off line: the state, the button, the scanner; then OnLineChanged.
     void SetOnlineState(bool on);
+    // Lines of text the link line keeps room for (two unless a page says otherwise): a page that
+    // sets it in a narrow column gives it more lines rather than a width the column lacks.
+    void SetLinkLineLines(int lines);
 
 private:
     void OnTick();
     // Follows the port's search indicator (the port may be made after the page).
     void WatchPortSearch();
     void UpdateSearchBusy();
-    // The link line's least width: each of its texts within its two lines, in any layout.
+    // The link line's least width: each of its texts within its lines, in any layout.
     void FitLinkLine();
+    int m_linkLines = 2;
 
     bool m_inGoOnLine = false;
     QWidget *m_spare = nullptr;

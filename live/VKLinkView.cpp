@@ -83,8 +83,19 @@ void VKLinkView::ShowOffLineReason(const QString &why)
 
 QStringList VKLinkView::LineTexts()
 {
-    return {StatusText(TVKLinkState::NoAnswer), StatusText(TVKLinkState::PortLost), WriteFailedText(),
-            PortSettingsText(), ConnectionTestText()};
+    // A write tried while the unit is gone fails too: the line then says both, one after the other.
+    const QString noAnswer = StatusText(TVKLinkState::NoAnswer);
+    const QString portLost = StatusText(TVKLinkState::PortLost);
+    const QString writeFailed = WriteFailedText();
+    return {noAnswer, portLost, writeFailed, PortSettingsText(), ConnectionTestText(),
+            JoinLineTexts({noAnswer, writeFailed}), JoinLineTexts({portLost, writeFailed})};
+}
+
+QString VKLinkView::JoinLineTexts(const QStringList &texts)
+{
+    // One flowing text, not a line each: each may take two lines of its own in a narrow column,
+    // and the line has room for two in all.
+    return texts.join(QStringLiteral(" \u00B7 "));
 }
 
 void VKLinkView::KeepUsable(QWidget *w)
@@ -104,7 +115,7 @@ void VKLinkView::apply()
             lines << WriteFailedText();
         if (!online && !m_offLineReason.isEmpty())
             lines << m_offLineReason;
-        const QString text = lines.join(QLatin1Char('\n'));
+        const QString text = JoinLineTexts(lines);
         m_status->setText(text);
         m_status->setVisible(!text.isEmpty());
     }

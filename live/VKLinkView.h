@@ -58,6 +58,7 @@ public:
     static QStringList LineTexts();
 
 private:
+    static QString JoinLineTexts(const QStringList &texts);
     void apply();
     void setStale(bool stale);
     void ungreyTexts();

@@ -432,6 +432,8 @@ void TFormTalixPCTest1::buildForm()
         SEIndirizzo->setValue(s->ID);
     addressRow->addWidget(SEIndirizzo);
     left->addLayout(addressRow);
+    // The column is as wide as its controls: the line takes lines there, not width.
+    SetLinkLineLines(4);
     left->addWidget(lblLink);
     if (m_config.modelTexts == ModelTexts::PN) {
         lblTalixPN = named(new QLabel(ZoneModelName(m_config.modelKey), pnlTop), "lblTalixPN");

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -154,6 +155,45 @@ TEST_P(CFamilyPageWidth, NeedsNoSidewaysScrollingInA1280x800Window)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CFamilyPageWidth, ::testing::Values(1, 2, 3));
+
+// Every model's TEST page, its link line holding room for its longest texts, fits the room a
+// 1280 x 800 window gives it: nothing of its face needs a sideways scroll bar.
+class TestPageWidth : public PageGeometry, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(TestPageWidth, EveryModelsPageNeedsNoSidewaysScrollingInA1280x800Window)
+{
+    useLanguage(GetParam());
+    const QSize screen(1280, 800);
+    TFormMain *m = start();
+    m->show();
+    m->resize(screen);
+    QApplication::processEvents();
+    for (int i = 0; i < VKModelPagesCount; ++i) {
+        const TVKModelPages &row = VKModelPagesAt(i);
+        SCOPED_TRACE(row.Key);
+        ITestPage *page = openTestPage(m, row.Key);
+        ASSERT_NE(page, nullptr);
+        QWidget *face = page->PageWidget();
+        EXPECT_EQ(m->size(), screen) << m->width() << "x" << m->height();
+        auto *link = face->findChild<QLabel *>(QStringLiteral("lblLink"));
+        ASSERT_NE(link, nullptr);
+        if (const auto *box = face->parentWidget() ? qobject_cast<QScrollArea *>(face->parentWidget()->parentWidget()) : nullptr)
+            EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0) << "the page wants " << face->minimumSizeHint().width() << " px";
+        else
+            EXPECT_LE(face->minimumSizeHint().width(), face->width());
+        for (const QScrollArea *box : face->findChildren<QScrollArea *>())
+            if (box->isVisible() && box->widget())
+                EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0)
+                    << box->objectName().toStdString() << " wants " << box->widget()->minimumSizeHint().width()
+                    << " px, the window gives it " << box->viewport()->width();
+        m->resize(screen);
+        QApplication::processEvents();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TestPageWidth, ::testing::Values(1, 2, 3));
 
 // A log-in shows more of the TALIX C page (the gains of the current limit from level 2 on, whose
 // German names are the longest of the page): at every level, in German, it still fits the room a

@@ -276,16 +276,20 @@ QString writeFailedText() { return LNG_GetString(QStringLiteral("MSG"), QStringL
 
 } // namespace
 
-class PageLinkLine : public ::testing::TestWithParam<LineCase>
+class PageLinkLine : public ::testing::TestWithParam<std::tuple<LineCase, int>>
 {
+protected:
+    void TearDown() override { TestPageConfigurator().Lang2->ChangeLang(2); }
 };
 
 // Every family's page says in its link line, in the same words, that the unit does not answer and
 // that a write failed, and the words can be read there.
 TEST_P(PageLinkLine, SaysThatTheUnitIsGoneAndThatAWriteFailed)
 {
-    const LineCase &c = GetParam();
+    const LineCase &c = std::get<0>(GetParam());
     LiveRig rig(c.model);
+    // German's texts are the longest the line must hold.
+    TestPageConfigurator().Lang2->ChangeLang(std::get<1>(GetParam()));
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
     if (c.autoBaud)
         OPT_WriteInteger(QStringLiteral("Dev1"), QStringLiteral("AutoBaud"), 1);
@@ -321,6 +325,16 @@ TEST_P(PageLinkLine, SaysThatTheUnitIsGoneAndThatAWriteFailed)
     EXPECT_EQ(line->text(), writeFailedText());
     EXPECT_TRUE(readable(line));
     rig.sim.model.clearExceptions();
+
+    // A write while the unit is gone: the line says both, and both can be read.
+    rig.sim.model.silent = true;
+    ASSERT_TRUE(rig.waitFor([&] { return link->Stale(); }, 5000));
+    link->Session().PollWrite(15, 0);
+    ASSERT_TRUE(rig.waitFor([&] { return line->text().contains(writeFailedText()); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(line->text().startsWith(noAnswerText())) << line->text().toStdString();
+    EXPECT_TRUE(readable(line));
+    rig.sim.model.silent = false;
     itest->GoOffLine();
     form.reset();
     LiveRigFreeThreads();
@@ -328,7 +342,7 @@ TEST_P(PageLinkLine, SaysThatTheUnitIsGoneAndThatAWriteFailed)
 
 INSTANTIATE_TEST_SUITE_P(
     Families, PageLinkLine,
-    ::testing::Values(LineCase{"VK47", maker<TFormVK47Test1>(), true},
+    ::testing::Combine(::testing::Values(LineCase{"VK47", maker<TFormVK47Test1>(), true},
                       LineCase{"VK64", maker<TFormVK64Test1>(), true},
                       LineCase{"SOLVARA3PH", maker<TFormSV3PHTest1>(), false},
                       LineCase{"TALIXM", maker<TFormTALIXTest1>(), false},
@@ -342,4 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"TALIXC", [] { return TVKTalixZelTestPage(QStringLiteral("TALIXC")); }, false},
                       LineCase{"TALIXS", maker<TFormTalixSTest1>(), false},
                       LineCase{"TALEX1x3", maker<TFormTALEX1x3Test1>(), false}),
-    [](const ::testing::TestParamInfo<LineCase> &i) { return std::string(i.param.model); });
+                       ::testing::Values(2, 3)),
+    [](const ::testing::TestParamInfo<std::tuple<LineCase, int>> &i) {
+        return std::string(std::get<0>(i.param).model) + (std::get<1>(i.param) == 3 ? "_German" : "_English");
+    });

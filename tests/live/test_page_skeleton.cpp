@@ -422,7 +422,7 @@ TEST_F(PageSkeleton, AWriteThatFailsIsSaidInThePageAndNoneIsSentWhileTheValuesAr
     bool ran = false;
     EXPECT_FALSE(page->Session().runDirect([&] { return ran = true; }));
     EXPECT_FALSE(ran);
-    EXPECT_EQ(status->text(), noAnswer + QStringLiteral("\n") + failed);
+    EXPECT_EQ(status->text(), noAnswer + QStringLiteral(" \u00B7 ") + failed);
     ASSERT_TRUE(rig.sim.waitRequests(mark + 3));   // polling went on meanwhile
     const std::vector<SimRequest> since = rig.trace();
     for (size_t i = mark; i < since.size(); ++i)
