@@ -348,9 +348,22 @@ TVKTestSession &TVKTestPageForm::Session()
         for (const QPointer<QWidget> &w : m_extraAreas)
             if (w)
                 m_linkView->AddValueArea(w);
-        // A link error shows in the scanner's colour.
+        // A link error shows in the scanner's colour, in the segment that trails the active one
+        // too where a page draws one: the page's own refresh, which colours that one, stops while
+        // the link is down, and may not have run between the first failure and the link's fall.
         connect(s, &TVKTestSession::linkChanged, this, [this, live = scanner->activeColour()](TVKLinkState state) {
-            scanner->setActiveColour(state == TVKLinkState::Live ? live : QColor(Qt::red));
+            const QColor red(Qt::red);
+            const bool up = state == TVKLinkState::Live;
+            scanner->setActiveColour(up ? live : red);
+            const QColor trail = scanner->transitionColour();
+            if (!up && trail.isValid() && trail != red) {
+                m_liveTrail = trail;
+                scanner->setTransitionColour(red);
+            } else if (up && m_liveTrail.isValid()) {
+                scanner->setTransitionColour(m_liveTrail);
+                m_liveTrail = QColor();
+            }
+            LinkStateChanged(up);
         });
     }
     return *m_session;

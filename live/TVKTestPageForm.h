@@ -23,6 +23,7 @@
 #include "VKAreaGreyer.h"
 #include "VKTestSession.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -138,6 +139,10 @@ protected:
     virtual void OnLineChanged(bool on) {}
     // One refresh tick of the session (not the VK64 page's refresh: see above).
     virtual void RefreshTick() {}
+    // The link fell or came back. The page's refresh stops while it is down (and may not have run
+    // since the first failure): what a page says of a link error outside the skeleton's scanner
+    // and link line it says here.
+    virtual void LinkStateChanged(bool live) { (void)live; }
     // Search indicator: "Searching...", then the found / not-found text (SearchTexts).
     virtual void SearchStarted();
     virtual void SearchFinished(bool found);
@@ -191,6 +196,7 @@ private:
     // The link line's least width: each of its texts within its lines, in any layout.
     void FitLinkLine();
     int m_linkLines = 2;
+    QColor m_liveTrail;   // the scanner's trailing segment while the link is down, to give back
 
     bool m_inGoOnLine = false;
     QWidget *m_spare = nullptr;

@@ -553,6 +553,12 @@ void TFormSV3PHTest1::BeforeOffLine()
 // ---------------------------------------------------------------------------------------------
 // Refresh
 
+void TFormSV3PHTest1::LinkStateChanged(bool live)
+{
+    // The page's own scanner, as its refresh colours it.
+    Scanner->setActiveColour(live ? kScannerNormal : kRed);
+}
+
 void TFormSV3PHTest1::tmrPollingTimer()
 {
     if (!PollingSV || !PollingSV->FirstPollDone)

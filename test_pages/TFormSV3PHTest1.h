@@ -108,6 +108,7 @@ protected:
     void OnLineChanged(bool on) override;
     void BeforeOffLine() override;
     void RefreshTick() override { tmrPollingTimer(); }
+    void LinkStateChanged(bool live) override;
     void showEvent(QShowEvent *e) override;
 
 private:

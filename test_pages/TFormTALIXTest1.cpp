@@ -608,6 +608,12 @@ bool TFormTALIXTest1::FiringVisible(int i) const { return OPFiring->isTabVisible
 // ---------------------------------------------------------------------------------------------
 // Refresh
 
+void TFormTALIXTest1::LinkStateChanged(bool live)
+{
+    if (!live)
+        m_logic.ShowLinkDown();
+}
+
 void TFormTALIXTest1::VrRefreshTimer()
 {
     if (Session().ThreadExists())

@@ -123,6 +123,7 @@ protected:
     void PrepareOnLine() override;
     void OnLineChanged(bool on) override;
     void RefreshTick() override { VrRefreshTimer(); }
+    void LinkStateChanged(bool live) override;
 
 private:
     void buildPage();

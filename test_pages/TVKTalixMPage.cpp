@@ -41,19 +41,29 @@ QString TVKTalixMPage::TabTestName() const
     return r ? r->TabTestName : QString();
 }
 
+IExpertComStatus *TVKTalixMPage::expertStatus() const
+{
+    const TVKRecipes *rec = m_session.Recipe();
+    return rec ? dynamic_cast<IExpertComStatus *>(rec->PExpert) : nullptr;
+}
+
+void TVKTalixMPage::ShowLinkDown()
+{
+    if (IExpertComStatus *expert = expertStatus())
+        expert->SetComStatus(false);
+}
+
 bool TVKTalixMPage::BuildView(TVKTalixMView &v, VKPageTexts &texts)
 {
     if (!m_session.ThreadExists())
         return false;
     v = TVKTalixMView{};
-    const TVKRecipes *rec = m_session.Recipe();
-    auto *expert = rec ? dynamic_cast<IExpertComStatus *>(rec->PExpert) : nullptr;
+    IExpertComStatus *expert = expertStatus();
 
     // Link state
     if (m_session.LinkError()) {
         v.linkError = true;
-        if (expert)
-            expert->SetComStatus(false);
+        ShowLinkDown();
         return true;
     }
     if (expert)

@@ -13,6 +13,7 @@
 #include <optional>
 
 class TVKTestSession;
+class IExpertComStatus;
 class IVKPageData;
 class VKPageTexts;
 
@@ -79,6 +80,8 @@ public:
     // One tick (nothing without a thread: returns false). Sets the Expert page's status when one
     // is recorded. The input captions are looked up only when a function code changed.
     bool BuildView(TVKTalixMView &view, VKPageTexts &texts);
+    // The link is down: the Expert page, when one is recorded, says ERROR.
+    void ShowLinkDown();
     // Forgets the cached input function codes: the next tick sets both captions (language change).
     void ResetInputCaptions() { m_diTag = {kNoTag, kNoTag}; }
 
@@ -127,6 +130,7 @@ public:
     std::function<void()> BeforePagerWrite;
 
 private:
+    IExpertComStatus *expertStatus() const;
     bool pagerClick(int reg, int function, uint16_t code);
     void commandBit(int bit, int imageIndex);
     static constexpr uint16_t kNoTag = 100;   // matches no function code

@@ -74,6 +74,12 @@ TEST(TalixPCPage, GoesOnLineAfterTheModelReadAndShowsTheZones)
         return rig.page->scanner->activeColour() == QColor(0xFF, 0, 0)
             && rig.page->scanner->transitionColour() == QColor(0xFF, 0, 0);
     }, 10000));
+    // Back: both segments in their own colours again.
+    rig.sim.model.silent = false;
+    EXPECT_TRUE(rig.waitFor([&] {
+        return rig.page->scanner->activeColour() == QColor(0xA6, 0xDC, 0xA3)
+            && rig.page->scanner->transitionColour() == QColor(0x00, 0x80, 0x00);
+    }, 10000));
 }
 
 TEST(TalixPCPage, AWrongModelIsRefusedWithItsMessageAndCodeZeroPasses)
