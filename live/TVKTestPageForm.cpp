@@ -355,14 +355,9 @@ TVKTestSession &TVKTestPageForm::Session()
             const QColor red(Qt::red);
             const bool up = state == TVKLinkState::Live;
             scanner->setActiveColour(up ? live : red);
-            const QColor trail = scanner->transitionColour();
-            if (!up && trail.isValid() && trail != red) {
-                m_liveTrail = trail;
+            // The page's refresh gives the trailing segment its own colour back once the link is.
+            if (!up && scanner->transitionColour().isValid())
                 scanner->setTransitionColour(red);
-            } else if (up && m_liveTrail.isValid()) {
-                scanner->setTransitionColour(m_liveTrail);
-                m_liveTrail = QColor();
-            }
             LinkStateChanged(up);
         });
     }

@@ -23,7 +23,6 @@
 #include "VKAreaGreyer.h"
 #include "VKTestSession.h"
 
-#include <QColor>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -196,7 +195,6 @@ private:
     // The link line's least width: each of its texts within its lines, in any layout.
     void FitLinkLine();
     int m_linkLines = 2;
-    QColor m_liveTrail;   // the scanner's trailing segment while the link is down, to give back
 
     bool m_inGoOnLine = false;
     QWidget *m_spare = nullptr;

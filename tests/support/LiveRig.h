@@ -35,7 +35,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,20 @@ inline QColor ButtonFace(QWidget *w)
 {
     const QImage im = w->grab().toImage();
     return im.pixelColor(3, im.height() / 2);
+}
+
+// Waits for the polling thread's first unanswered poll without serving the event loop, so that
+// no page refresh runs between the failure and what the caller does next (the link check that
+// follows at once in the worst case). False when none came within the time.
+inline bool WaitFirstNoAnswerUnserved(const TVKStrumMBus *strum, int ms = 5000)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (strum && strum->NoAnswerCount.load() == 0) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return strum != nullptr;
 }
 
 inline void LiveRigFreeThreads()

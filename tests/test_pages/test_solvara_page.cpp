@@ -114,9 +114,13 @@ TEST(SolvaraPage, OnLineTheGaugesFollowTheUnitAndItsRatings)
     ASSERT_TRUE(rig.waitFor([&] { return p._DMMisR->splitPosition() == 20; }));   // 20 % of 100 A
     EXPECT_EQ(p._DMMisR->splitColour(), QColor(255, 0, 0));
 
-    // A unit that stops answering reddens the scanner.
+    // A unit that stops answering reddens the scanner, also when the link falls before the page's
+    // next refresh: the first unanswered poll, then the link check at once.
+    ASSERT_NE(p.Scanner->activeColour(), QColor(255, 0, 0));
     rig.sim.model.silent = true;
-    ASSERT_TRUE(rig.waitFor([&] { return p.Scanner->activeColour() == QColor(255, 0, 0); }));
+    ASSERT_TRUE(WaitFirstNoAnswerUnserved(p.Session().Strum()));
+    p.Session().CheckLink();
+    EXPECT_EQ(p.Scanner->activeColour(), QColor(255, 0, 0));
     rig.sim.model.silent = false;
     p.GoOffLine();
     EXPECT_EQ(PollingSV, nullptr);

@@ -240,9 +240,13 @@ TEST(TalixMPage, TheRefreshShowsTheUnitAndHoldsTheLightsWhileCalibrating)
     rig.unit.setStatusBit(StsCalibrating, false);
     ASSERT_TRUE(rig.waitFor([&] { return !p.LedON->isOn() && !p.LedSC->isOn() && !p.LedHB->isOn(); }));
 
-    // A silent unit: the scanner turns red and the Expert page reads ERROR.
+    // A silent unit: the scanner turns red and the Expert page reads ERROR, also when the link
+    // falls before the page's next refresh (the link check right after the first unanswered poll).
+    ASSERT_EQ(expert.errors, 0);
     rig.sim.model.silent = true;
-    ASSERT_TRUE(rig.waitFor([&] { return expert.errors > 0; }));
+    ASSERT_TRUE(WaitFirstNoAnswerUnserved(p.Session().Strum()));
+    p.Session().CheckLink();
+    EXPECT_GT(expert.errors, 0);
     EXPECT_EQ(p.scanner->activeColour(), QColor(255, 0, 0));
     rig.sim.model.silent = false;
     ASSERT_TRUE(rig.waitFor([&] { return p.scanner->activeColour() != QColor(255, 0, 0); }));

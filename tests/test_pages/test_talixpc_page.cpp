@@ -69,11 +69,13 @@ TEST(TalixPCPage, GoesOnLineAfterTheModelReadAndShowsTheZones)
     // stops answering.
     EXPECT_EQ(rig.page->scanner->activeColour(), QColor(0xA6, 0xDC, 0xA3));
     EXPECT_EQ(rig.page->scanner->transitionColour(), QColor(0x00, 0x80, 0x00));
+    // Also when the link falls before the page's next refresh: the link check right after the
+    // first unanswered poll.
     rig.sim.model.silent = true;
-    EXPECT_TRUE(rig.waitFor([&] {
-        return rig.page->scanner->activeColour() == QColor(0xFF, 0, 0)
-            && rig.page->scanner->transitionColour() == QColor(0xFF, 0, 0);
-    }, 10000));
+    ASSERT_TRUE(WaitFirstNoAnswerUnserved(rig.page->Session().Strum()));
+    rig.page->Session().CheckLink();
+    EXPECT_EQ(rig.page->scanner->activeColour(), QColor(0xFF, 0, 0));
+    EXPECT_EQ(rig.page->scanner->transitionColour(), QColor(0xFF, 0, 0));
     // Back: both segments in their own colours again.
     rig.sim.model.silent = false;
     EXPECT_TRUE(rig.waitFor([&] {
