@@ -125,18 +125,25 @@ TEST_F(PageGeometry, OnLineButtonOfEveryTestPageFitsA1280x800Window)
 // The C-family TEST page fits the room the navigator leaves it in a 1280 x 800 window without a
 // sideways scroll bar, in each language of the program: its head row of tool buttons, its three
 // columns and their read-outs all stand inside the page's scroll box.
-class CFamilyPageWidth : public PageGeometry, public ::testing::WithParamInterface<int>
+class PageWidth : public PageGeometry, public ::testing::WithParamInterface<int>
 {
+protected:
+    const QSize screen{1280, 800};
+    // The program in the language of the case, its window at the screen's size.
+    TFormMain *startAtScreenSize()
+    {
+        useLanguage(GetParam());
+        TFormMain *m = start();
+        m->show();
+        m->resize(screen);
+        QApplication::processEvents();
+        return m;
+    }
 };
 
-TEST_P(CFamilyPageWidth, NeedsNoSidewaysScrollingInA1280x800Window)
+TEST_P(PageWidth, CFamilyPagesNeedNoSidewaysScrollingInA1280x800Window)
 {
-    useLanguage(GetParam());
-    const QSize screen(1280, 800);
-    TFormMain *m = start();
-    m->show();
-    m->resize(screen);
-    QApplication::processEvents();
+    TFormMain *m = startAtScreenSize();
     for (const char *key : {"TALEX", "TALEX3PH", "TALEX1x3", "TALIXC", "TALIXC2PH", "TALIXC3PH", "TALIXS"}) {
         SCOPED_TRACE(key);
         ITestPage *page = openTestPage(m, key);
@@ -154,22 +161,11 @@ TEST_P(CFamilyPageWidth, NeedsNoSidewaysScrollingInA1280x800Window)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, CFamilyPageWidth, ::testing::Values(1, 2, 3));
-
 // Every model's TEST page, its link line holding room for its longest texts, fits the room a
 // 1280 x 800 window gives it: nothing of its face needs a sideways scroll bar.
-class TestPageWidth : public PageGeometry, public ::testing::WithParamInterface<int>
+TEST_P(PageWidth, EveryModelsPageNeedsNoSidewaysScrollingInA1280x800Window)
 {
-};
-
-TEST_P(TestPageWidth, EveryModelsPageNeedsNoSidewaysScrollingInA1280x800Window)
-{
-    useLanguage(GetParam());
-    const QSize screen(1280, 800);
-    TFormMain *m = start();
-    m->show();
-    m->resize(screen);
-    QApplication::processEvents();
+    TFormMain *m = startAtScreenSize();
     for (int i = 0; i < VKModelPagesCount; ++i) {
         const TVKModelPages &row = VKModelPagesAt(i);
         SCOPED_TRACE(row.Key);
@@ -193,7 +189,7 @@ TEST_P(TestPageWidth, EveryModelsPageNeedsNoSidewaysScrollingInA1280x800Window)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TestPageWidth, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Languages, PageWidth, ::testing::Values(1, 2, 3));
 
 // A log-in shows more of the TALIX C page (the gains of the current limit from level 2 on, whose
 // German names are the longest of the page): at every level, in German, it still fits the room a
