@@ -84,8 +84,8 @@ TVKTestPageForm::TVKTestPageForm(QWidget *parent, Frame frame) : QWidget(parent)
     lblLink = new QLabel(holder);
     lblLink->setObjectName(QStringLiteral("lblLink"));
     // The link's word comes and goes while the user works the page: it has its room whether it
-    // shows or not, two lines in whatever width its place gives it, so that nothing beside or
-    // below it moves when a unit stops answering.
+    // shows or not, its lines (two unless the page asks for more) in whatever width its place
+    // gives it, so that nothing beside or below it moves when a unit stops answering.
     {
         QFont bold = lblLink->font();
         bold.setBold(true);
@@ -168,7 +168,7 @@ void TVKTestPageForm::FitLinkLine()
     // Its width policy lets the line give way in a row that is short of room; a page that sets it
     // beside a stretch, or in a narrow column, would otherwise leave it no width at all, and a
     // unit gone or a write failed would be greyed without a word. It asks for the least width in
-    // which each of its texts takes no more than its two lines.
+    // which each of its texts takes no more than its lines.
     const QFontMetrics fm(lblLink->font());
     const int lines = m_linkLines;
     int least = 0;

@@ -93,8 +93,8 @@ QStringList VKLinkView::LineTexts()
 
 QString VKLinkView::JoinLineTexts(const QStringList &texts)
 {
-    // One flowing text, not a line each: each may take two lines of its own in a narrow column,
-    // and the line has room for two in all.
+    // One flowing text, not a line each: in a narrow column each may wrap over lines of its
+    // own, and a line apiece would need more lines than the line keeps.
     return texts.join(QStringLiteral(" \u00B7 "));
 }
 
