@@ -3,6 +3,7 @@
 // A cell editor of a table is such a control too. A slider dragged with the mouse reports one
 // value, on release. Scroll bars keep the wheel: scrolling is what they do.
 #include "VKWheelPolicy.h"
+#include "SliderDrag.h"
 #include "WheelTurn.h"
 
 #include <QComboBox>
@@ -14,7 +15,6 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTabBar>
@@ -228,28 +228,14 @@ TEST(WheelPolicySlider, DraggedSliderReportsOneValueOnRelease)
     QList<int> reported;
     QObject::connect(slider, &QSlider::valueChanged, slider, [&](int v) { reported << v; });
 
-    QStyleOptionSlider opt;
-    opt.initFrom(slider);
-    opt.orientation = slider->orientation();
-    opt.minimum = slider->minimum();
-    opt.maximum = slider->maximum();
-    opt.sliderPosition = slider->sliderPosition();
-    opt.sliderValue = slider->value();
-    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
-    QPoint at = handle.center();
-    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, QPointF(at), QPointF(slider->mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(slider, &e);
-    };
-    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    SliderDrag drag(slider);
+    drag.press();
     ASSERT_TRUE(slider->isSliderDown());
-    for (int step = 0; step < 5; ++step) {
-        at.rx() += 40;
-        send(QEvent::MouseMove, Qt::LeftButton);
-    }
+    for (int step = 0; step < 5; ++step)
+        drag.moveBy(40);
     EXPECT_GT(slider->sliderPosition(), 0) << "the handle follows the mouse";
     EXPECT_TRUE(reported.isEmpty()) << "no value while dragging";
-    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    drag.release();
     ASSERT_EQ(reported.size(), 1);
     EXPECT_EQ(reported[0], slider->value());
     EXPECT_GT(reported[0], 0);

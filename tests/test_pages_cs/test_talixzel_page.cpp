@@ -8,6 +8,7 @@
 #include "VKTalixZelPoller.h"
 #include "VKUnitWordsTalixC.h"
 #include "VKWheelPolicy.h"
+#include "SliderDrag.h"
 #include "WheelTurn.h"
 
 #include <QAbstractButton>
@@ -20,7 +21,6 @@
 #include <QTabBar>
 #include <QSlider>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QMouseEvent>
 #include <QApplication>
 #include <QTabWidget>
@@ -270,33 +270,20 @@ TEST(TalixZelPage, DraggedSetPointSliderWritesOnceOnRelease)
     ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
     const size_t before = rig.writesTo(RegSetPoint).size();
 
-    QStyleOptionSlider opt;
-    opt.initFrom(slider);
-    opt.orientation = slider->orientation();
-    opt.minimum = slider->minimum();
-    opt.maximum = slider->maximum();
-    opt.sliderPosition = slider->sliderPosition();
-    opt.sliderValue = slider->value();
-    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
-    QPoint at = handle.center();
-    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, QPointF(at), QPointF(slider->mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(slider, &e);
-    };
+    SliderDrag drag(slider);
     slider->setFocus(Qt::MouseFocusReason);   // the press's own focus, as the window system gives it
-    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    drag.press();
     ASSERT_TRUE(slider->isSliderDown());
     const int stepPx = std::max(2, slider->width() / 20);
     for (int i = 0; i < 8; ++i) {
-        at.rx() += stepPx;
-        send(QEvent::MouseMove, Qt::LeftButton);
+        drag.moveBy(stepPx);
         QApplication::processEvents();
     }
     ASSERT_GT(slider->sliderPosition(), 0);
     // While the mouse is held nothing has gone, even after the unit has answered two polls.
     ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
     EXPECT_EQ(rig.writesTo(RegSetPoint).size(), before);
-    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    drag.release();
     const int released = slider->value();
     ASSERT_TRUE(rig.waitFor([&] { return rig.writesTo(RegSetPoint).size() > before; }));
     ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
