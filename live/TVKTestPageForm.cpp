@@ -430,9 +430,9 @@ bool TVKTestPageForm::CheckByteUnitModel(int slot)
     if (s && VKIdentityMatches(key, s->ParVal[s->Par121], 0))
         return true;
     TVKRecipes *rec = VKConfigurator ? VKConfigurator->RecipeByKey(ModelKey) : nullptr;
-    VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_No_Valid_UnitType")) + QStringLiteral(" ")
-                  + (rec ? rec->ModelDisplay : QString()) + QStringLiteral("- Type:")
-                  + (rec ? rec->ActiveRev : QString()) + QStringLiteral(" (P121)"),
+    // The box names the unit found, as the recipe sends and reads do, not the type asked for.
+    VKShowMsg(VKUnitIdentityFromWords(key, rec ? rec->ModelDisplay : QString(), s ? s->ParVal[s->Par121].load() : 0, 0, false)
+                  .message,
               VKclInfo, VKbtOk);
     return false;
 }

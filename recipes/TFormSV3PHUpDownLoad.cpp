@@ -13,6 +13,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -107,11 +109,29 @@ void TVKAddressSpin::stepBy(int steps)
 
 void TVKAddressSpin::keyPressEvent(QKeyEvent *e)
 {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && !TVKSimpleAddress::Parse(cleanText())) {
+        // The refusal, and the text stays for the user to mend.
+        TVKSimpleAddress::Take(nullptr, cleanText());
+        e->accept();
+        return;
+    }
     QSpinBox::keyPressEvent(e);
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    if (enter) {
         interpretText();
         emit addressCommitted(value());
         e->accept();   // Enter sets the address; it must not press a button of the dialog
+    }
+}
+
+void TVKAddressSpin::focusOutEvent(QFocusEvent *e)
+{
+    const QString shown = lineEdit()->text();
+    const bool address = TVKSimpleAddress::Parse(cleanText()).has_value();
+    QSpinBox::focusOutEvent(e);
+    if (!address && lineEdit()->text() != shown) {
+        const QSignalBlocker block(this);
+        lineEdit()->setText(shown);
     }
 }
 
@@ -121,9 +141,8 @@ TFormSV3PHUpLoad::TFormSV3PHUpLoad(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormSV3PHUpLoad"));
     setModal(true);
-    SEIndirizzo = new QSpinBox(this);
+    SEIndirizzo = new TVKAddressSpin(this);
     SEIndirizzo->setObjectName(QStringLiteral("SEIndirizzo"));
-    SEIndirizzo->setRange(MinAddress, MaxAddress);
     QVBoxLayout *left = buildCommon(this, lblTitolo, lblAddress, SEIndirizzo, btnSendRec, GBCancel, PanelGroup);
     GBCfg_HB = new QGroupBox(this);
     GBCfg_HB->setObjectName(QStringLiteral("GBCfg_HB"));
@@ -134,9 +153,9 @@ TFormSV3PHUpLoad::TFormSV3PHUpLoad(QWidget *parent) : QDialog(parent)
     (new QVBoxLayout(GBCfg_HB))->addWidget(WebBrowser1);
     left->addWidget(GBCfg_HB, 1);
 
-    connect(SEIndirizzo, &QSpinBox::valueChanged, this, [](int v) {
+    connect(SEIndirizzo, &TVKAddressSpin::addressCommitted, this, [](int v) {
         if (TVKStrumMBus *s = activeStrum(); s && validAddress(v))
-            s->ID = static_cast<uint16_t>(v);
+            s->SetAddress(static_cast<uint16_t>(v));
     });
     connect(btnSendRec, &QPushButton::clicked, this, &TFormSV3PHUpLoad::btnSendRecClick);
     connect(GBCancel, &QPushButton::clicked, this, &TFormSV3PHUpLoad::GBCancelClick);

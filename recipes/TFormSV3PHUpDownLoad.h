@@ -13,6 +13,10 @@ class TVKHelpPanelGroup;
 
 // Address box of the transfer dialogs: the address takes effect through the arrows or Enter, and
 // whatever the box shows is taken when Send or Read is pressed; never while the user is typing.
+// Text that is no address (0, empty, beyond 247) stays in the box when the focus leaves it, so
+// the click on Send or Read that takes the focus finds it there and refuses it: a spin box would
+// otherwise put its last good value back first, and send to an address the user never meant.
+// Enter on such text says so and commits nothing.
 class TVKAddressSpin : public QSpinBox
 {
     Q_OBJECT
@@ -25,6 +29,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
 };
 
 class TFormSV3PHUpLoad : public QDialog
@@ -39,7 +44,7 @@ public:
 
     QLabel *lblTitolo = nullptr;
     QLabel *lblAddress = nullptr;
-    QSpinBox *SEIndirizzo = nullptr;
+    TVKAddressSpin *SEIndirizzo = nullptr;
     QPushButton *btnSendRec = nullptr;
     QPushButton *GBCancel = nullptr;
     QGroupBox *GBCfg_HB = nullptr;

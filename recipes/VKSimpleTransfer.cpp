@@ -140,6 +140,15 @@ std::vector<TVKSimpleTransfer::Step> TVKSimpleTransfer::SendSteps64(const TVKRec
     return s;
 }
 
+std::vector<TVKSimpleTransfer::Step> TVKSimpleTransfer::VerifySteps47(const std::vector<Step> &sendSteps)
+{
+    std::vector<Step> v;
+    for (const Step &st : sendSteps)
+        if (st.write && st.reg != VK58_RegWriteEnable)
+            v.push_back({false, st.reg, st.value, v.empty() ? WaitMs : 0, true});
+    return v;
+}
+
 std::vector<int> TVKSimpleTransfer::ReadRegisters47()
 {
     return {5, 6, 2, 121, 122, 124, 125, 126, 127, 128};
@@ -215,6 +224,8 @@ bool TVKSimpleTransfer::BeginSend47(TVKRecipesVK47 &rec, TVKSerPortMBus &port, b
     if (Running())
         return false;
     m_steps = SendSteps47(rec);
+    const std::vector<Step> verify = VerifySteps47(m_steps);
+    m_steps.insert(m_steps.end(), verify.begin(), verify.end());
     return begin(Op::Send47, rec, port, endMessage, timers);
 }
 
@@ -256,10 +267,10 @@ bool TVKSimpleTransfer::begin(Op op, TVKRecipes &rec, TVKSerPortMBus &port, bool
     m_timers = timers;
     m_index = -1;
     m_words.clear();
-    m_confirmed.clear();
-    m_refused.clear();
-    m_notWritten.clear();
-    m_stopped = false;
+    m_ledger.Begin();
+    for (const Step &st : m_steps)
+        if (st.write && st.reg != VK58_RegWriteEnable)
+            m_ledger.Plan(st.reg, QStringLiteral("Reg. %1").arg(st.reg));
     m_unlockSent.invalidate();
     if (isRead(op))
         VKWaitShow(LNG_Text(QStringLiteral("LIVE"), QStringLiteral("Searching"), QStringLiteral("Searching...")));
@@ -321,7 +332,11 @@ bool TVKSimpleTransfer::checks()
         s->InError = false;
         if (!s->VKCheckID() || s->InError) {
             if (isRead(m_op)) {
-                failedTransaction();
+                // The probe after the search: the unit is not there, no read has begun.
+                VKWaitHide();
+                VKShowMsg(msg("REC_ID_Not_Found") + QStringLiteral(" - ID:") + QString::number(s->ID.load()), VKclAlarm,
+                          VKbtOk);
+                finish(Result::TransferFailed);
             } else {
                 VKShowMsg(msg("REC_ID_Not_Found"), VKclAlarm, VKbtOk);
                 finish(Result::NoUnit);
@@ -352,16 +367,13 @@ bool TVKSimpleTransfer::unlockDue(int reg) const
     return !m_unlockSent.isValid() || m_unlockSent.elapsed() >= VK58_WriteWindowMs - VK58_WriteWindowMarginMs;
 }
 
-TVKSimpleTransfer::WriteOutcome TVKSimpleTransfer::writeStep(TVKStrumMBus &s, int reg, uint16_t value)
+TVKSendLedger::Outcome TVKSimpleTransfer::writeStep(TVKStrumMBus &s, int reg, uint16_t value)
 {
     if (reg == VK58_RegWriteEnable)
         m_unlockSent.start();
     s.InError = false;
     s.Par[reg].WriteVal(value);
-    if (!s.InError)
-        return WriteOutcome::Confirmed;
-    // An exception reply is an answer: the unit is there and refused the value.
-    return s.NoAnswerCount.load() > 0 ? WriteOutcome::NoAnswer : WriteOutcome::Refused;
+    return TVKSendLedger::OutcomeOf(s);
 }
 
 void TVKSimpleTransfer::step()
@@ -376,12 +388,16 @@ void TVKSimpleTransfer::step()
         sendStep(*s, st);
         return;
     }
+    if (st.verify) {
+        verifyStep(*s, st);
+        return;
+    }
     s->InError = false;
     const bool failed = s->Par[st.reg].ReadVal();
     if (!failed)
         m_words[st.reg] = s->Par[st.reg].fVal();
     if (failed || s->InError) {
-        failedTransaction();
+        failedTransaction(st.reg);
         return;
     }
     ++m_index;
@@ -394,33 +410,57 @@ void TVKSimpleTransfer::step()
 void TVKSimpleTransfer::sendStep(TVKStrumMBus &s, const Step &st)
 {
     const bool unlockWord = st.reg == VK58_RegWriteEnable;
+    // A write-enable word without an answer is the unit gone; one refused leaves every value
+    // after it ignored: either way the send ends before them.
+    const auto enable = [this](TVKSendLedger::Outcome o) {
+        if (o == TVKSendLedger::Outcome::Confirmed)
+            return true;
+        if (m_ledger.Record(-1, o))
+            m_ledger.StopWith(msg("REC_Send_PreambleRefused").arg(VK58_RegWriteEnable));
+        return false;
+    };
     // The write window may close before this value gets there when the unit answers late: it is
     // opened again first.
-    if (!unlockWord && unlockDue(st.reg) && writeStep(s, VK58_RegWriteEnable, VK58_WriteEnableWord) != WriteOutcome::Confirmed) {
-        m_stopped = true;
+    if (!unlockWord && unlockDue(st.reg) && !enable(writeStep(s, VK58_RegWriteEnable, VK58_WriteEnableWord))) {
         endSend();
         return;
     }
-    switch (writeStep(s, st.reg, st.value)) {
-    case WriteOutcome::Confirmed:
-        if (!unlockWord)
-            m_confirmed.push_back(st.reg);
-        break;
-    case WriteOutcome::Refused:
-        if (unlockWord) {
-            // Without the word the unit would ignore every value after it.
-            m_stopped = true;
-            endSend();
-            return;
-        }
-        m_refused.push_back(st.reg);
-        break;
-    case WriteOutcome::NoAnswer:
+    const TVKSendLedger::Outcome o = writeStep(s, st.reg, st.value);
+    if (unlockWord ? !enable(o) : !m_ledger.Record(st.reg, o)) {
         // The unit is gone: nothing more goes its way, not even when it answers again.
-        m_stopped = true;
         endSend();
         return;
     }
+    next();
+}
+
+void TVKSimpleTransfer::verifyStep(TVKStrumMBus &s, const Step &st)
+{
+    // Only a value the unit acknowledged is looked for; one it refused is listed already.
+    const std::vector<int> confirmed = m_ledger.Confirmed();
+    if (std::find(confirmed.begin(), confirmed.end(), st.reg) != confirmed.end()) {
+        s.InError = false;
+        const bool failed = s.Par[st.reg].ReadVal();
+        if (failed || s.InError) {
+            // Not known to be held: the value stays unconfirmed; without an answer the send ends.
+            const TVKSendLedger::Outcome o = TVKSendLedger::OutcomeOf(s);
+            if (!m_ledger.Record(st.reg, o == TVKSendLedger::Outcome::Confirmed ? TVKSendLedger::Outcome::NoAnswer : o)) {
+                // What was still to be looked for is not known to be held either.
+                for (size_t k = static_cast<size_t>(m_index) + 1; k < m_steps.size(); ++k)
+                    if (m_steps[k].verify)
+                        m_ledger.Record(m_steps[k].reg, TVKSendLedger::Outcome::NoAnswer);
+                endSend();
+                return;
+            }
+        } else if (s.Par[st.reg].AsWord() != st.value) {
+            m_ledger.NotHeld(st.reg);
+        }
+    }
+    next();
+}
+
+void TVKSimpleTransfer::next()
+{
     ++m_index;
     if (m_index >= static_cast<int>(m_steps.size()))
         endSend();
@@ -430,44 +470,21 @@ void TVKSimpleTransfer::sendStep(TVKStrumMBus &s, const Step &st)
 
 void TVKSimpleTransfer::endSend()
 {
-    std::vector<int> notWritten;
-    int toWrite = 0;
-    for (const Step &st : m_steps) {
-        if (!st.write || st.reg == VK58_RegWriteEnable)
-            continue;
-        ++toWrite;
-        if (std::find(m_confirmed.begin(), m_confirmed.end(), st.reg) == m_confirmed.end())
-            notWritten.push_back(st.reg);
-    }
-    m_notWritten = notWritten;
-    if (notWritten.empty()) {
+    if (m_ledger.Whole()) {
         end();
         return;
     }
-    QString text = msg("REC_Send_Partly").arg(m_confirmed.size()).arg(toWrite);
-    // A send stopped by a refused write-enable word is not one the unit stopped answering.
-    const TVKStrumMBus *s = strum();
-    if (m_stopped && s && s->NoAnswerCount.load() > 0)
-        text += QStringLiteral("<br>") + msg("REC_Send_Stopped");
-    QStringList names;
-    for (int reg : notWritten) {
-        QString n = QStringLiteral("Reg. %1").arg(reg);
-        if (std::find(m_refused.begin(), m_refused.end(), reg) != m_refused.end())
-            n += QStringLiteral(" (") + msg("REC_Send_Refused") + QLatin1Char(')');
-        names << n;
-    }
-    text += QStringLiteral("<br>") + msg("REC_Send_NotWritten") + QLatin1Char(' ') + names.join(QStringLiteral(", "));
-    VKShowMsg(text, VKclAlarm, VKbtOk);
+    VKShowMsg(m_ledger.Report(), VKclAlarm, VKbtOk);
     finish(Result::PartlySent);
 }
 
-void TVKSimpleTransfer::failedTransaction()
+void TVKSimpleTransfer::failedTransaction(int reg)
 {
     if (isRead(m_op))
         VKWaitHide();
     const TVKStrumMBus *s = strum();
-    VKShowMsg(msg("REC_ID_Not_Found") + QStringLiteral(" - ID:") + QString::number(s ? s->ID.load() : 0), VKclAlarm,
-              VKbtOk);
+    if (s)
+        VKShowMsg(VKReadStoppedText(*s, reg), VKclAlarm, VKbtOk);
     finish(Result::TransferFailed);
 }
 

@@ -8,13 +8,15 @@
 // transactions are timer states); TFormSimpleDownLoad and TFormSimpleUpLoad start it and wait for
 // its end. Tests run it without a display by calling Tick() themselves.
 //
-// A send is whole or says what it left: a write counts only when the unit answered it; a refused
-// write is listed and the send goes on; a write without an answer stops the send (nothing more is
-// written, even when the unit answers again), and the end names what did not go. The write-enable
+// A send follows the send rule of TVKSendLedger (whole, or says what it left). The write-enable
 // word is written again before a configuration write that could otherwise arrive after the unit's
-// window has closed (a unit that answers late). Any failed transaction fails a read at once: it
-// keeps the words aside and stores them into the recipe only when every register was read.
+// window has closed (a unit that answers late); a VK47 send then reads back what it wrote, since a
+// unit that still got a value too late acknowledges it without taking it. Any failed transaction
+// fails a read at once: it keeps the words aside and stores them into the recipe only when every
+// register was read; a read the unit cut after it was found says so, not "unit not found".
 // Bytes are masked to 8 bits when packed: an out-of-range value never spills into its neighbour.
+#include "VKTransferEngine.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -42,15 +44,17 @@ public:
     static constexpr int SlotVK64 = 1;
     static constexpr int WaitMs = 50;
 
-    // One transaction of a sequence: a single-register write or read, after waitMs.
+    // One transaction of a sequence: a single-register write or read, after waitMs. A read with
+    // verify set checks that the unit holds value, written earlier in the same send.
     struct Step {
         bool write = false;
         int reg = 0;
         uint16_t value = 0;
         int waitMs = 0;
+        bool verify = false;
         bool operator==(const Step &o) const
         {
-            return write == o.write && reg == o.reg && value == o.value && waitMs == o.waitMs;
+            return write == o.write && reg == o.reg && value == o.value && waitMs == o.waitMs && verify == o.verify;
         }
     };
 
@@ -69,10 +73,11 @@ public:
     void Tick();
     bool Running() const { return m_op != Op::Idle; }
     Result LastResult() const { return m_result; }
-    // Registers of the last send that the unit did not take (refused or never sent), and whether a
-    // silence stopped it.
-    const std::vector<int> &NotWritten() const { return m_notWritten; }
-    bool Stopped() const { return m_stopped; }
+    // The last send's account (see TVKSendLedger): registers the unit did not take (refused,
+    // never sent, or not held when read back), and whether the send stopped.
+    const TVKSendLedger &Ledger() const { return m_ledger; }
+    std::vector<int> NotWritten() const { return m_ledger.NotWritten(); }
+    bool Stopped() const { return m_ledger.Stopped(); }
 
     // The waits between transactions. Tests replace them (the engine then goes on at once after
     // calling delay); null restores the timer states.
@@ -83,6 +88,10 @@ public:
     // Sequences and packing, as the units keep their registers.
     static std::vector<Step> SendSteps47(const TVKRecipesVK47 &rec);
     static std::vector<Step> SendSteps64(const TVKRecipesVK64 &rec);
+    // The reads after a VK47 send: every value it wrote (the write-enable word aside) is read back,
+    // since a value that reaches the unit after its write window has closed is acknowledged and
+    // not taken (a unit that answers late), with no exception to tell it.
+    static std::vector<Step> VerifySteps47(const std::vector<Step> &sendSteps);
     static std::vector<int> ReadRegisters47();
     static std::vector<int> ReadRegisters64();
     // Stores read words (register -> word) into the recipe.
@@ -103,12 +112,14 @@ private:
     void schedule();
     void end();
     void finish(Result r);
-    void failedTransaction();
-    enum class WriteOutcome { Confirmed, Refused, NoAnswer };
-    WriteOutcome writeStep(TVKStrumMBus &s, int reg, uint16_t value);
+    void failedTransaction(int reg);
+    TVKSendLedger::Outcome writeStep(TVKStrumMBus &s, int reg, uint16_t value);
+    void verifyStep(TVKStrumMBus &s, const Step &st);
     // Whether the write-enable word is to be written again before a write to reg.
     bool unlockDue(int reg) const;
     void sendStep(TVKStrumMBus &s, const Step &st);
+    // On to the next step, or the end of the send.
+    void next();
     void endSend();
     TVKStrumMBus *strum() const;
 
@@ -121,8 +132,7 @@ private:
     int m_index = -1;   // -1: the unit checks come next
     std::vector<Step> m_steps;
     std::map<int, uint16_t> m_words;
-    std::vector<int> m_confirmed, m_refused, m_notWritten;
-    bool m_stopped = false;
+    TVKSendLedger m_ledger;
     QElapsedTimer m_unlockSent;
     QTimer m_timer;
     DelayFn m_delay;

@@ -31,7 +31,172 @@ bool isSolvaraOrVK58E(const QString &k)
     return k == u"SOLVARA1PH" || k == u"SOLVARA2PH" || k == u"SOLVARA3PH" || k == u"VK58E2PH" || k == u"VK58E3PH";
 }
 
+// A count's text: the key's singular form (the key with "1" appended) when there is one and
+// the count is 1, else the key's own.
+QString countText(const char *key, int n)
+{
+    if (n == 1) {
+        const QString one = LNG_GetString(QStringLiteral("MSG"), QLatin1String(key) + QLatin1Char('1'));
+        if (!one.isEmpty() && one != QLatin1String("-"))
+            return one;
+    }
+    return msg(key);
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Send rule
+
+TVKSendLedger::Outcome TVKSendLedger::OutcomeOf(const TVKStrumMBus &s)
+{
+    if (!s.InError)
+        return Outcome::Confirmed;
+    // The pages' rule for a lost link: a transaction without a valid reply.
+    return s.NoAnswerCount.load() > 0 ? Outcome::NoAnswer : Outcome::Refused;
+}
+
+void TVKSendLedger::Begin()
+{
+    m_items.clear();
+    m_stopped = false;
+    m_silence = false;
+    m_reason.clear();
+    m_notes.clear();
+}
+
+TVKSendLedger::Item *TVKSendLedger::find(int key)
+{
+    for (Item &i : m_items)
+        if (i.key == key)
+            return &i;
+    return nullptr;
+}
+
+void TVKSendLedger::Plan(int key, const QString &name)
+{
+    if (!find(key))
+        m_items.push_back({key, name});
+}
+
+bool TVKSendLedger::Planned(int key) const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [key](const Item &i) { return i.key == key; });
+}
+
+bool TVKSendLedger::Record(int key, Outcome outcome)
+{
+    if (Item *i = find(key)) {
+        i->confirmed = outcome == Outcome::Confirmed;
+        i->mark = outcome == Outcome::Refused ? Mark::Refused : Mark::None;
+    }
+    if (outcome != Outcome::NoAnswer)
+        return !m_stopped;
+    m_stopped = true;
+    m_silence = true;
+    return false;
+}
+
+void TVKSendLedger::NotHeld(int key)
+{
+    if (Item *i = find(key)) {
+        i->confirmed = false;
+        i->mark = Mark::NotHeld;
+    }
+}
+
+void TVKSendLedger::StopWith(const QString &reason)
+{
+    m_stopped = true;
+    m_reason = reason;
+}
+
+void TVKSendLedger::AddNote(const QString &line)
+{
+    m_notes << line;
+}
+
+bool TVKSendLedger::Whole() const
+{
+    return !m_items.empty() && ConfirmedCount() == PlannedCount() && m_notes.isEmpty();
+}
+
+int TVKSendLedger::ConfirmedCount() const
+{
+    return static_cast<int>(std::count_if(m_items.begin(), m_items.end(), [](const Item &i) { return i.confirmed; }));
+}
+
+std::vector<int> TVKSendLedger::Confirmed() const
+{
+    std::vector<int> out;
+    for (const Item &i : m_items)
+        if (i.confirmed)
+            out.push_back(i.key);
+    return out;
+}
+
+std::vector<int> TVKSendLedger::NotWritten() const
+{
+    std::vector<int> out;
+    for (const Item &i : m_items)
+        if (!i.confirmed)
+            out.push_back(i.key);
+    return out;
+}
+
+std::vector<int> TVKSendLedger::Refused() const
+{
+    std::vector<int> out;
+    for (const Item &i : m_items)
+        if (i.mark == Mark::Refused)
+            out.push_back(i.key);
+    return out;
+}
+
+QString TVKSendLedger::Headline() const
+{
+    const int planned = PlannedCount();
+    const int confirmed = ConfirmedCount();
+    // The singular forms need not name the count.
+    if (confirmed == 0) {
+        const QString t = countText("REC_Send_None", planned);
+        return t.contains(QLatin1String("%1")) ? t.arg(planned) : t;
+    }
+    return countText("REC_Send_Partly", planned).arg(confirmed).arg(planned);
+}
+
+QString TVKSendLedger::Report() const
+{
+    if (Whole())
+        return QString();
+    QString text = Headline();
+    if (m_silence)
+        text += QStringLiteral("<br>") + msg("REC_Send_Stopped");
+    if (!m_reason.isEmpty())
+        text += QStringLiteral("<br>") + m_reason;
+    // When none went because the send stopped before them, the headline and the reason say all
+    // there is: a list of every value would only hide the reason.
+    const bool marked = std::any_of(m_items.begin(), m_items.end(), [](const Item &i) { return i.mark != Mark::None; });
+    if ((ConfirmedCount() > 0 || marked) && ConfirmedCount() < PlannedCount()) {
+        QStringList names;
+        for (const Item &i : m_items) {
+            if (i.confirmed)
+                continue;
+            QString n = i.name;
+            if (i.mark == Mark::Refused)
+                n += QStringLiteral(" (") + msg("REC_Send_Refused") + QLatin1Char(')');
+            else if (i.mark == Mark::NotHeld)
+                n += QStringLiteral(" (") + msg("REC_Send_NotHeld") + QLatin1Char(')');
+            names << n.toHtmlEscaped();
+        }
+        text += QStringLiteral("<br>") + msg("REC_Send_NotWritten") + QLatin1Char(' ') + names.join(QStringLiteral(", "));
+    }
+    for (const QString &n : m_notes)
+        text += QStringLiteral("<br>") + n;
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
 
 void VKSetTransferMenuLevelSource(TVKTransferMenuLevelSource source)
 {
@@ -127,15 +292,8 @@ bool TVKTransferEngine::begin(Mode mode, TVKRecipesSV3PH &rec, TVKStrumMBus &str
     m_strum = &strum;
     m_timers = timers;
     m_unlocked = false;
-    m_failedWrites = 0;
-    m_paramWrites = 0;
-    m_toWrite = 0;
-    m_stopped = false;
-    m_confirmed.clear();
-    m_refused.clear();
-    m_notWritten.clear();
+    m_ledger.Begin();
     m_rejected.clear();
-    m_firstFailed = -1;
     // A transfer that ended early on an earlier run must not decide where this one starts.
     IndiceScansione = 0;
     FoundUnit = true;
@@ -221,6 +379,7 @@ void TVKTransferEngine::tmrUploadSVTimer()
     }
 
     bool failed = false;
+    const int reg = IndiceScansione;
     if (TVKValue *p = rec.Par(IndiceScansione); p && p->Enabled) {
         // Kept aside until every parameter has been read.
         if (strum.Par[IndiceScansione].ReadVal())
@@ -235,7 +394,7 @@ void TVKTransferEngine::tmrUploadSVTimer()
     if (IndiceScansione < max && nextUploadable(IndiceScansione + 1) <= max) {
         ++IndiceScansione;
         if (failed) {
-            uploadFailed();
+            uploadFailed(reg);
             return;
         }
         progressStep();
@@ -244,17 +403,23 @@ void TVKTransferEngine::tmrUploadSVTimer()
     }
     if (failed) {
         IndiceScansione = static_cast<uint16_t>(IndiceScansione + 1);
-        uploadFailed();
+        uploadFailed(reg);
         return;
     }
     commitUpload();
 }
 
-void TVKTransferEngine::uploadFailed()
+QString VKReadStoppedText(const TVKStrumMBus &strum, int reg)
 {
-    VKShowMsg(msg("REC_ID_Not_Found") + QStringLiteral(" - ID:") + QString::number(m_strum->ID)
-                  + QStringLiteral(" - ADD:") + QString::number(IndiceScansione),
-              VKclAlarm, VKbtOk);
+    // The unit was found and checked: the read was cut, by a silence or by a refusal, and what it
+    // had read so far was not taken.
+    const bool silence = TVKSendLedger::OutcomeOf(strum) != TVKSendLedger::Outcome::Refused;
+    return msg(silence ? "REC_Read_Stopped" : "REC_Read_Refused").arg(strum.ID.load()).arg(reg);
+}
+
+void TVKTransferEngine::uploadFailed(int reg)
+{
+    VKShowMsg(VKReadStoppedText(*m_strum, reg), VKclAlarm, VKbtOk);
     m_rec->Syncronized = false;
     setProgress(0, m_loadPer);
     finish(Result::ReadFailed);
@@ -308,18 +473,12 @@ void TVKTransferEngine::commitUpload()
 // ---------------------------------------------------------------------------------------------
 // Download
 
-TVKTransferEngine::WriteOutcome TVKTransferEngine::write(int reg, uint16_t value)
+TVKSendLedger::Outcome TVKTransferEngine::write(int reg, uint16_t value)
 {
     TVKStrumMBus &strum = *m_strum;
     strum.InError = false;
     strum.VKWriteID(reg, value);
-    if (!strum.InError)
-        return WriteOutcome::Confirmed;
-    if (m_failedWrites++ == 0)
-        m_firstFailed = reg;
-    // The pages' rule for a lost link: a transaction without a valid reply. An exception reply is
-    // an answer: the unit is there and refused this one value.
-    return strum.NoAnswerCount.load() > 0 ? WriteOutcome::NoAnswer : WriteOutcome::Refused;
+    return TVKSendLedger::OutcomeOf(strum);
 }
 
 bool TVKTransferEngine::DownloadSpecial(uint16_t progress)
@@ -328,12 +487,12 @@ bool TVKTransferEngine::DownloadSpecial(uint16_t progress)
         return false;
     switch (progress) {
     case 1:
-        return write(VKTalixPC_RegDeviceMode, VKTalixPC_CmdEnterConfig) == WriteOutcome::Confirmed;
+        return write(VKTalixPC_RegDeviceMode, VKTalixPC_CmdEnterConfig) == TVKSendLedger::Outcome::Confirmed;
     case 2:
-        return write(VKTalixPC_RegDeviceMode, VKTalixPC_CmdOperative) == WriteOutcome::Confirmed;
+        return write(VKTalixPC_RegDeviceMode, VKTalixPC_CmdOperative) == TVKSendLedger::Outcome::Confirmed;
     case 3: {
         const TVKValue *p = m_rec->Par(VKTalixPC_RegZoneCount);
-        return write(VKTalixPC_RegZoneCount, p ? p->RecBinVal : 0) == WriteOutcome::Confirmed;
+        return write(VKTalixPC_RegZoneCount, p ? p->RecBinVal : 0) == TVKSendLedger::Outcome::Confirmed;
     }
     default:
         return true;
@@ -345,7 +504,7 @@ bool TVKTransferEngine::relock()
     if (!m_unlocked)
         return true;
     m_unlocked = false;
-    return write(VKTalixC_RegWriteLock, 0) == WriteOutcome::Confirmed;
+    return write(VKTalixC_RegWriteLock, 0) == TVKSendLedger::Outcome::Confirmed;
 }
 
 bool TVKTransferEngine::downloadChecks()
@@ -358,25 +517,37 @@ bool TVKTransferEngine::downloadChecks()
         VKShowMsg(id.message, id.readsOk ? VKclInfo : VKclAlarm, VKbtOk);
         return false;
     }
+    // What the send means to write, in order, before anything goes: the end counts against it.
+    for (int i = 0; i <= rec.MaxNumPar; ++i)
+        if (downloadable(i))
+            m_ledger.Plan(i, ParamName(i));
     // The preamble goes whole or the send stops before its first parameter: a unit not in
-    // configuration mode, or still locked, would not take the recipe.
-    if (NeedsDeviceMode(rec.Model)) {
-        bool ok = DownloadSpecial(1);
-        delay(300, false);
-        ok = ok && DownloadSpecial(3);
-        delay(100, false);
-        ok = ok && DownloadSpecial(2);
-        delay(1000, false);
-        if (!ok) {
-            m_stopped = true;
+    // configuration mode, or still locked, would not take the recipe. A preamble write without an
+    // answer is the unit gone; one refused says so.
+    const auto preamble = [this](int reg, TVKSendLedger::Outcome o) {
+        if (o == TVKSendLedger::Outcome::Confirmed)
             return true;
+        if (m_ledger.Record(-1, o))
+            m_ledger.StopWith(msg("REC_Send_PreambleRefused").arg(reg));
+        return false;
+    };
+    if (NeedsDeviceMode(rec.Model)) {
+        bool ok = preamble(VKTalixPC_RegDeviceMode, write(VKTalixPC_RegDeviceMode, VKTalixPC_CmdEnterConfig));
+        delay(300, false);
+        if (ok) {
+            const TVKValue *p = rec.Par(VKTalixPC_RegZoneCount);
+            ok = preamble(VKTalixPC_RegZoneCount, write(VKTalixPC_RegZoneCount, p ? p->RecBinVal : 0));
         }
+        delay(100, false);
+        ok = ok && preamble(VKTalixPC_RegDeviceMode, write(VKTalixPC_RegDeviceMode, VKTalixPC_CmdOperative));
+        delay(1000, false);
+        if (!ok)
+            return true;
     }
     if (NeedsWriteUnlock(rec.Model)) {
         // Locked again at every ending, also when the unlock itself seemed to fail.
         m_unlocked = true;
-        if (write(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord) != WriteOutcome::Confirmed)
-            m_stopped = true;
+        preamble(VKTalixC_RegWriteLock, write(VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord));
     }
     return true;
 }
@@ -400,7 +571,7 @@ void TVKTransferEngine::tmrDownLoadSVTimer()
             finish(Result::CheckFailed);
             return;
         }
-        if (m_stopped) {
+        if (m_ledger.Stopped()) {
             downloadEnd();
             return;
         }
@@ -422,21 +593,11 @@ void TVKTransferEngine::tmrDownLoadSVTimer()
         if (m_mode != Mode::Download)
             return;
     }
-    if (downloadable(IndiceScansione)) {
-        ++m_paramWrites;
-        switch (write(IndiceScansione, rec.Par(IndiceScansione)->RecBinVal)) {
-        case WriteOutcome::Confirmed:
-            m_confirmed.push_back(IndiceScansione);
-            break;
-        case WriteOutcome::Refused:
-            m_refused.push_back(IndiceScansione);
-            break;
-        case WriteOutcome::NoAnswer:
-            // The unit is gone: nothing more goes its way, not even when it answers again.
-            m_stopped = true;
-            downloadEnd();
-            return;
-        }
+    if (downloadable(IndiceScansione)
+        && !m_ledger.Record(IndiceScansione, write(IndiceScansione, rec.Par(IndiceScansione)->RecBinVal))) {
+        // The unit is gone: nothing more goes its way, not even when it answers again.
+        downloadEnd();
+        return;
     }
 
     // Nothing left to write after this one: end now instead of ticking through the remaining
@@ -478,48 +639,20 @@ QString TVKTransferEngine::ParamName(int i) const
 
 void TVKTransferEngine::downloadEnd()
 {
-    // What the send meant to write, and what of it the unit confirmed.
-    m_notWritten.clear();
-    int toWrite = 0;
-    for (int i = 0; i <= m_rec->MaxNumPar; ++i) {
-        if (!downloadable(i))
-            continue;
-        ++toWrite;
-        if (std::find(m_confirmed.begin(), m_confirmed.end(), i) == m_confirmed.end())
-            m_notWritten.push_back(i);
-    }
-    m_toWrite = toWrite;
-    const bool whole = toWrite > 0 && m_notWritten.empty();
+    const bool whole = m_ledger.PlannedCount() > 0 && m_ledger.ConfirmedCount() == m_ledger.PlannedCount();
     if (whole)
         setProgress(m_maximum, QStringLiteral("100%"));
-    // A send stopped by a refused preamble write is not one the unit stopped answering.
-    const bool silence = m_stopped && m_strum->NoAnswerCount.load() > 0;
     // Locked before the report, so a lock that did not reach the unit is reported too.
-    const bool locked = relock();
-    if (toWrite == 0 && !m_stopped) {
+    if (!relock())
+        m_ledger.AddNote(msg("REC_Send_Failed") + QStringLiteral(" - ID:") + QString::number(m_strum->ID)
+                         + QStringLiteral(" - ADD:") + QString::number(VKTalixC_RegWriteLock));
+    const bool nothing = m_ledger.PlannedCount() == 0 && !m_ledger.Stopped();
+    if (nothing)
         VKShowMsg(msg("REC_Send_Nothing"), VKclAlarm, VKbtOk);
-    } else if (whole && locked) {
+    else if (m_ledger.Whole())
         VKShowMsg(msg("REC_Sended"), VKclInfo, VKbtOk);
-    } else {
-        QString text = msg("REC_Send_Partly").arg(m_confirmed.size()).arg(toWrite);
-        if (silence)
-            text += QStringLiteral("<br>") + msg("REC_Send_Stopped");
-        if (!m_notWritten.empty()) {
-            QStringList names;
-            for (int i : m_notWritten) {
-                QString n = ParamName(i);
-                if (std::find(m_refused.begin(), m_refused.end(), i) != m_refused.end())
-                    n += QStringLiteral(" (") + msg("REC_Send_Refused") + QLatin1Char(')');
-                names << n.toHtmlEscaped();
-            }
-            text += QStringLiteral("<br>") + msg("REC_Send_NotWritten") + QLatin1Char(' ') + names.join(QStringLiteral(", "));
-        }
-        if (!locked)
-            text += QStringLiteral("<br>") + msg("REC_Send_Failed") + QStringLiteral(" - ID:") + QString::number(m_strum->ID)
-                + QStringLiteral(" - ADD:") + QString::number(VKTalixC_RegWriteLock);
-        VKShowMsg(text, VKclAlarm, VKbtOk);
-    }
+    else
+        VKShowMsg(m_ledger.Report(), VKclAlarm, VKbtOk);
     setProgress(0, m_loadPer);
-    const Result r = whole && locked ? Result::Done : toWrite == 0 && !m_stopped ? Result::NothingWritten : Result::WriteFailed;
-    finish(r);
+    finish(m_ledger.Whole() ? Result::Done : nothing ? Result::NothingWritten : Result::WriteFailed);
 }

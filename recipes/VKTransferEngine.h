@@ -19,6 +19,7 @@
 // traffic, for either direction.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,72 @@
 
 class TVKRecipesSV3PH;
 class TVKStrumMBus;
+
+// The send rule. Every way of sending a recipe or a set of values to a unit keeps its account in
+// one of these (the recipe download below, the VK sends, the fast settings), so they all end alike:
+// - a write counts only when the unit answered it;
+// - a value the unit refused (an exception reply) is listed, and the send goes on;
+// - a write without an answer stops the send: nothing more is written, not even when the unit
+//   answers again (the sender's lock word aside);
+// - a value the unit answered but does not hold when read back is listed as not written;
+// - "sent" only when every value meant was confirmed; otherwise one red box: how many of how many
+//   went (none: the unit keeps its settings), why the send stopped, and what did not go.
+class TVKSendLedger
+{
+public:
+    enum class Outcome { Confirmed, Refused, NoAnswer };
+    enum class Mark { None, Refused, NotHeld };
+
+    // The outcome of the write the instrument has just made (its InError cleared before it): an
+    // exception reply is an answer, a time-out or a broken reply is none.
+    static Outcome OutcomeOf(const TVKStrumMBus &strum);
+
+    // A new send: nothing meant, nothing written, not stopped.
+    void Begin();
+    // A value the send means to write, under its key (the register), and its name in the list.
+    void Plan(int key, const QString &name);
+    bool Planned(int key) const;
+    // The outcome of a write of key. False when the send is to stop there (no answer): the
+    // sender writes nothing more. A key not planned counts for nothing but that stop.
+    bool Record(int key, Outcome outcome);
+    // The unit answered the write of key but does not hold the value when read back.
+    void NotHeld(int key);
+    // The send stops before its next write for a reason of its own (a refused preamble): the
+    // reason is told in the box.
+    void StopWith(const QString &reason);
+    // A line told after the list (the lock word that did not reach the unit).
+    void AddNote(const QString &line);
+
+    bool Stopped() const { return m_stopped; }
+    bool StoppedBySilence() const { return m_silence; }
+    // Every value meant was confirmed (and at least one was meant), and no note was added.
+    bool Whole() const;
+    int PlannedCount() const { return static_cast<int>(m_items.size()); }
+    int ConfirmedCount() const;
+    // Keys in the order they were planned.
+    std::vector<int> Confirmed() const;
+    std::vector<int> NotWritten() const;
+    std::vector<int> Refused() const;
+    // The red box of a send that was not whole (empty when it was): the headline, why it stopped,
+    // the list of what did not go, the notes. Texts from the language tables, HTML-escaped names.
+    QString Report() const;
+    // The headline alone.
+    QString Headline() const;
+
+private:
+    struct Item {
+        int key;
+        QString name;
+        bool confirmed = false;
+        Mark mark = Mark::None;
+    };
+    Item *find(int key);
+    std::vector<Item> m_items;
+    bool m_stopped = false;
+    bool m_silence = false;
+    QString m_reason;
+    QStringList m_notes;
+};
 
 class TVKTransferEngine : public QObject
 {
@@ -58,17 +125,13 @@ public:
 
     bool Running() const { return m_mode != Mode::Idle; }
     Result LastResult() const { return m_result; }
-    int FailedWrites() const { return m_failedWrites; }
-    // The last download: parameters it meant to write, those the unit confirmed, those that did
-    // not go (refused or never sent), those the unit refused, and whether a silence stopped it.
-    int ToWrite() const { return m_toWrite; }
-    const std::vector<int> &Confirmed() const { return m_confirmed; }
-    const std::vector<int> &NotWritten() const { return m_notWritten; }
-    const std::vector<int> &Refused() const { return m_refused; }
-    bool Stopped() const { return m_stopped; }
+    // The last download's account: what it meant to write, what the unit confirmed, what did not
+    // go (refused or never sent), and whether it stopped.
+    const TVKSendLedger &Ledger() const { return m_ledger; }
+    std::vector<int> NotWritten() const { return m_ledger.NotWritten(); }
+    bool Stopped() const { return m_ledger.Stopped(); }
     // "P" and the parameter's number as the lists name it.
     QString ParamName(int index) const;
-    int FirstFailedRegister() const { return m_firstFailed; }
     // Words of the last upload that lay outside their parameter's range and were not taken.
     struct Rejected {
         int param;
@@ -109,14 +172,13 @@ private:
     void finish(Result result);
     void setProgress(int position, const QString &text);
     void progressStep();
-    enum class WriteOutcome { Confirmed, Refused, NoAnswer };
-    WriteOutcome write(int reg, uint16_t value);
+    TVKSendLedger::Outcome write(int reg, uint16_t value);
     // False when the lock word was due and did not reach the unit.
     bool relock();
     bool downloadable(int index) const;
     void delay(int ms, bool processEvents);
     void commitUpload();
-    void uploadFailed();
+    void uploadFailed(int reg);
     bool downloadChecks();
     // First enabled, writable parameter at or after from; MaxNumPar + 1 when there is none.
     int nextUploadable(int from) const;
@@ -130,12 +192,7 @@ private:
     int m_menuLevel = 0;
     bool m_timers = false;
     bool m_unlocked = false;
-    int m_failedWrites = 0;
-    int m_firstFailed = -1;
-    int m_paramWrites = 0;   // recipe parameters written (tried), preamble and lock not counted
-    int m_toWrite = 0;
-    bool m_stopped = false;
-    std::vector<int> m_confirmed, m_refused, m_notWritten;
+    TVKSendLedger m_ledger;
     std::vector<Rejected> m_rejected;
     int m_maximum = 0;
     QString m_loadPer;
@@ -149,6 +206,9 @@ private:
 using TVKTransferMenuLevelSource = std::function<int(const TVKRecipesSV3PH &)>;
 void VKSetTransferMenuLevelSource(TVKTransferMenuLevelSource source);
 int VKTransferMenuLevel(const TVKRecipesSV3PH &rec);
+// The box of a read the unit cut after it was found (no answer, or a refused read, at register reg
+// of the unit at strum's address): the read stopped and the recipe is unchanged.
+QString VKReadStoppedText(const TVKStrumMBus &strum, int reg);
 // Called after a successful upload, so the recipe's guided page refreshes its summary.
 using TVKUploadedHook = std::function<void(TVKRecipesSV3PH &)>;
 void VKSetUploadedHook(TVKUploadedHook hook);

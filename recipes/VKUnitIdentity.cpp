@@ -74,8 +74,13 @@ QString msg(const char *key)
     return LNG_GetString(QStringLiteral("MSG"), QLatin1String(key));
 }
 
+// A model as the navigator names it (the main table's text of its key, which the navigator and
+// the recipes' display names take at start-up), else the registry's name.
 QString display(const char *key)
 {
+    const QString shown = LNG_GetString(QStringLiteral("MAIN"), QLatin1String(key));
+    if (!shown.isEmpty() && shown != QLatin1String("-"))
+        return shown;
     const TVKModelInfo *m = TVKConfigurator::ModelByKey(QLatin1String(key));
     return m ? QString::fromLatin1(m->Display) : QString::fromLatin1(key);
 }
@@ -136,9 +141,10 @@ QString VKIdentityUnitName(uint16_t code, uint16_t type, bool hasType, const QSt
         const Family f = family(k);
         if (f.codeReg != own.codeReg || (code & f.mask) == 0)
             continue;
-        if (f.rule == Rule::TypeTable && !hasType)
-            continue;
-        if (VKIdentityMatches(k, code, type)) {
+        // Without the unit type (a family that reads none) a family that tells its models by the
+        // type is named by every model its code fits: the unit is one of them.
+        const bool fits = f.rule == Rule::TypeTable && !hasType ? codeOk(k, code, f.mask) : VKIdentityMatches(k, code, type);
+        if (fits) {
             const QString name = display(r.Key);
             if (!names.contains(name))
                 names << name;

@@ -367,7 +367,7 @@ void TFormWitzFastSet::VKLanguage()
     CBAccept->setText(w.Text(QStringLiteral("Step2_Accept")));
     BtnSend->setText(w.Text(QStringLiteral("Step3_Txt1")));
     lblSending->setText(w.Text(QStringLiteral("Step3_Sending")));
-    lblEnd->setText(w.Text(QStringLiteral("Step10_Txt1")));
+    lblEnd->setText(w.EndHeadline());
     // The design's widths, widened where a header in this language needs more.
     const int widths[] = {10, 40, 80, 244, 140, 140, 50};
     const QFontMetrics hm = ValsTabelle->horizontalHeader()->fontMetrics();
@@ -490,6 +490,7 @@ void TFormWitzFastSet::ShowState()
     pnlProgress->setVisible(w.Sending());
     PBSend->setRange(0, w.SendMaximum());
     PBSend->setValue(w.SendPosition());
+    lblEnd->setText(w.EndHeadline());
     lblEndReport->setText(w.SendReport());
     lblEndReport->setVisible(!w.SendReport().isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "VKWitzFastSet.h"
 
+#include "IVKSimpleMainPage.h"
 #include "VKUnitIdentity.h"
 #include "TLNGLang2System.h"
 
@@ -86,18 +87,44 @@ uint16_t VKFastSetPortLink::ModelCode() const
     return s ? s->VKType : 0;
 }
 
-bool VKFastSetPortLink::ForceWrite(int par, uint16_t value)
+TVKSendLedger::Outcome VKFastSetPortLink::ForceWrite(int par, uint16_t value)
 {
-    return VKTalixZelPollerInstance().ForceWrite(par, value);
+    using O = TVKSendLedger::Outcome;
+    if (!PollingTalixZelx)
+        return O::NoAnswer;
+    TVKStrumMBus *s = PollingTalixZelx->Strum();   // the instrument outlives the thread
+    // The wait processes events: the thread may be freed meanwhile, so only the ticket is kept.
+    const TPollTicket t =
+        PollingTalixZelx->PollWriteInTurn(par, value, static_cast<uint16_t>(TPollingBase::ForceWriteDelayMs));
+    switch (VKPollWait(t, TPollingBase::ForceWriteLimitMs)) {
+    case TPollWaitResult::Done:
+        return O::Confirmed;
+    case TPollWaitResult::Failed:
+        // Served and failed: an exception reply is an answer, a time-out is none.
+        return s && s->NoAnswerCount.load() == 0 ? O::Refused : O::NoAnswer;
+    default:
+        // Not served in time, or the thread is gone: nothing is known to have reached the unit.
+        return O::NoAnswer;
+    }
 }
 
-bool VKFastSetPortLink::DirectWrite(int par, uint16_t value)
+TVKSendLedger::Outcome VKFastSetPortLink::DirectWrite(int par, uint16_t value)
 {
     TVKStrumMBus *s = activeStrum();
     if (!s || par < 0 || par >= s->ParCount)
-        return false;
-    s->Par[par].WriteDirectVal(value);
-    return !s->InError;
+        return TVKSendLedger::Outcome::NoAnswer;
+    s->InError = false;
+    s->VKWriteID(par, value);
+    return TVKSendLedger::OutcomeOf(*s);
+}
+
+TVKUnitIdentity VKFastSetPortLink::CheckIdentity(const QString &modelKey, const QString &modelDisplay)
+{
+    if (TVKStrumMBus *s = activeStrum())
+        return VKCheckUnitIdentity(*s, modelKey, modelDisplay, OptTALIXUnChkModel);
+    TVKUnitIdentity id;
+    id.message = LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_ID_Not_Found"));
+    return id;
 }
 
 namespace {
@@ -105,6 +132,45 @@ namespace {
 QString caption(const char *key, const char *builtIn)
 {
     return LNG_Text(QStringLiteral("WitzNew"), QLatin1String(key), QLatin1String(builtIn));
+}
+
+// The wizard's own copy of a table-driven recipe: header, parameter descriptions, recipe and live
+// values, shown flags. Its parameters belong to the copy, so the rules and the decimals taken
+// from another parameter work on the copy's values.
+std::unique_ptr<TVKRecipesSV3PH> workingCopy(const TVKRecipes *rec)
+{
+    if (!rec)
+        return nullptr;
+    auto c = std::make_unique<TVKRecipesSV3PH>();
+    c->Model = rec->Model;
+    c->ModelDisplay = rec->ModelDisplay;
+    c->Name = rec->Name;
+    c->TabName = rec->TabName;
+    c->TabSimpleName = rec->TabSimpleName;
+    c->TabTestName = rec->TabTestName;
+    c->ActiveRev = rec->ActiveRev;
+    c->ParNameDimension = rec->ParNameDimension;
+    c->ParNameFont = rec->ParNameFont;
+    c->MaxNumPar = rec->MaxNumPar;
+    c->SizeParams(rec->ParamsSize());
+    for (int n = 0; n < rec->ParamsSize(); ++n) {
+        const TVKValue *p = rec->Par(n);
+        TVKValue *q = c->Par(n);
+        if (!p || !q)
+            continue;
+        q->CopyVal(*p);
+        q->Show = p->Show;
+        q->Def = p->Def;
+        q->RecBinVal = p->RecBinVal;
+        q->TmpBinVal = p->TmpBinVal;
+        q->SetChanged(false);
+    }
+    return c;
+}
+
+QString msgText(const char *key)
+{
+    return LNG_GetString(QStringLiteral("MSG"), QLatin1String(key));
 }
 } // namespace
 
@@ -133,7 +199,18 @@ TVKWitzFastSet::~TVKWitzFastSet()
 
 TVKValue *TVKWitzFastSet::par(int n) const
 {
+    return m_work ? m_work->Par(n) : nullptr;
+}
+
+const TVKValue *TVKWitzFastSet::live(int n) const
+{
     return m_rec ? m_rec->Par(n) : nullptr;
+}
+
+QString TVKWitzFastSet::parName(int n) const
+{
+    // As the Send page's summary names them: by register, also those the recipe has no row for.
+    return QStringLiteral("P%1").arg(n, 3, 10, QLatin1Char('0'));
 }
 
 int TVKWitzFastSet::loadIndex(int p) const
@@ -181,13 +258,14 @@ void TVKWitzFastSet::FormShow(TVKRecipes *rec)
     if (m_sending)
         finishSend(true);
     m_rec = rec;
+    m_work = workingCopy(rec);
     OnClosed();
     DisclaimerFileName = VKApplicationPath + QStringLiteral("Disclaimer.txt");
     for (int p = 0; p < PgCount; ++p)
         SetInSteps(p, p <= PgSend || p == PgEnd);
     // The wizard's own load values start from what the unit last reported; the recipe keeps its.
     for (int p : LoadPars) {
-        if (const TVKValue *v = par(p))
+        if (const TVKValue *v = live(p))
             setLoadRaw(p, v->BinVal());
     }
     RebuildSteps();
@@ -247,6 +325,9 @@ QStringList TVKWitzFastSet::SendSummary() const
     else if (!bAppSelected)
         lines << Text(QStringLiteral("Step3_SumNoLoad"));
     lines << QString() << QStringLiteral("<b>") + Text(QStringLiteral("Step3_SumValues")) + QStringLiteral("</b>");
+    // Every register the send writes is named: the lock word too, where the send sets it.
+    if (!m_link->ThreadRunning() && TVKTransferEngine::NeedsWriteUnlock(m_rec->Model))
+        lines << Text(QStringLiteral("Step3_SumLock"));
     using G = TVKFastTuneGridModel;
     for (int row = 0; row < m_grid.rowCount(); ++row) {
         const QString um = m_grid.CellText(row, G::ColUM);
@@ -259,6 +340,20 @@ QStringList TVKWitzFastSet::SendSummary() const
                      m_grid.CellText(row, G::ColDesc).toHtmlEscaped() + QStringLiteral(": ") +
                      m_grid.CellText(row, G::ColUnit).toHtmlEscaped() + QStringLiteral(" &rarr; <b>") + sent +
                      QStringLiteral("</b>");
+        // The companion gets the same value right after.
+        const TFastTuneRecord &e = m_tab->Vals[static_cast<size_t>(row)];
+        const int companion = m_tab->Vals2[static_cast<size_t>(row)].ParNum;
+        if (const TVKValue *c = companion != 0 ? par(companion) : nullptr) {
+            const QString cum = c->UM.trimmed() == QLatin1String("-") ? QString() : c->UM.trimmed();
+            const QString value = m_grid.ValueText(*c, e.Val) + (cum.isEmpty() ? QString() : QStringLiteral(" ") + cum);
+            QString text = value.toHtmlEscaped();
+            if (m_link->Word(companion) != e.Val)
+                text = QStringLiteral("<Font color=\"clRed\">") + text + QStringLiteral("</Font>");
+            lines << QStringLiteral("P%1 ").arg(companion, 3, 10, QLatin1Char('0')) +
+                         LNG_GetStringName(m_work->TabName, static_cast<uint16_t>(companion)).toHtmlEscaped() +
+                         QStringLiteral(": ") + m_grid.ValueText(*c, m_link->Word(companion)).toHtmlEscaped() +
+                         QStringLiteral(" &rarr; <b>") + text + QStringLiteral("</b>");
+        }
     }
     // The load voltage and current go to the unit last, as held by the wizard.
     for (int n : {VKFastTune::ParLoadVoltage, VKFastTune::ParLoadCurrent}) {
@@ -270,7 +365,7 @@ QStringList TVKWitzFastSet::SendSummary() const
         s.Recipe = p->Recipe;
         s.fBinVal = LoadRaw(n);
         lines << QStringLiteral("P%1 ").arg(n, 3, 10, QLatin1Char('0')) +
-                     LNG_GetStringName(m_rec->TabName, static_cast<uint16_t>(n)).toHtmlEscaped() +
+                     LNG_GetStringName(m_work->TabName, static_cast<uint16_t>(n)).toHtmlEscaped() +
                      QStringLiteral(": <b>") + (s.UMReadText() + QStringLiteral(" ") + p->UM.trimmed()).toHtmlEscaped() +
                      QStringLiteral("</b>");
     }
@@ -339,14 +434,65 @@ void TVKWitzFastSet::OnFinish()
 {
     DisclaimerAccepted = false;
     AppPagerVisible = false;
+    // The recipe takes the wizard's values only when the user says so, here and nowhere else.
+    if (m_rec && !ValuesToKeep().empty()
+        && VKShowMsg(Text(QStringLiteral("Step10_AskKeep")).arg(m_rec->ModelDisplay.toHtmlEscaped()), VKclInfo,
+                     VKbtYesNo) == VKResYes)
+        keepValues();
+}
+
+uint16_t TVKWitzFastSet::valueAfterKeep(int n) const
+{
+    // What was sent is what is kept: the table's values (grid edits included) and the wizard's
+    // load values over what the copy holds.
+    if (m_tab) {
+        for (size_t i = 0; i < m_tab->Vals.size(); ++i)
+            if (m_tab->Vals[i].ParNum == n || (m_tab->Vals2[i].ParNum != 0 && m_tab->Vals2[i].ParNum == n))
+                return m_tab->Vals[i].Val;
+    }
+    if (n == VKFastTune::ParLoadVoltage || n == VKFastTune::ParLoadCurrent)
+        return LoadRaw(n);
+    const TVKValue *p = par(n);
+    return p ? p->RecBinVal : 0;
+}
+
+std::vector<int> TVKWitzFastSet::ValuesToKeep() const
+{
+    std::vector<int> out;
+    if (!m_rec || !m_work)
+        return out;
+    const int last = std::min(m_rec->ParamsSize(), m_work->ParamsSize()) - 1;
+    for (int n = 0; n <= last; ++n) {
+        const TVKValue *p = live(n);
+        if (p && par(n) && p->RecBinVal != valueAfterKeep(n))
+            out.push_back(n);
+    }
+    return out;
+}
+
+void TVKWitzFastSet::keepValues()
+{
+    const std::vector<int> keep = ValuesToKeep();
+    if (keep.empty())
+        return;
+    for (int n : keep)
+        m_rec->Par(n)->RecBinVal = valueAfterKeep(n);
+    // The rules run on the values the recipe now holds, as after an upload.
+    if (auto *sv = dynamic_cast<TVKRecipesSV3PH *>(m_rec)) {
+        for (int n : keep)
+            VKSetDefForModify(*sv, static_cast<uint16_t>(n));
+    }
+    m_rec->VKChange(true);
+    if (IVKSimpleMainPage *page = VKSimpleMainOf(m_rec))
+        page->VKPrintSummary();
 }
 
 void TVKWitzFastSet::OnClosed()
 {
     if (m_sending)
         finishSend(true);
-    // The recipe stays with the empty grid: its column captions show before a load type is chosen.
-    m_grid.SetTable(nullptr, m_rec, {});
+    // The copy stays with the empty grid: its column captions show before a load type is chosen.
+    m_grid.SetTable(nullptr, m_work.get(), {});
     m_tab.reset();
     UnitDescription.clear();
     AppPagerVisible = false;
@@ -360,7 +506,9 @@ void TVKWitzFastSet::OnClosed()
     Searching = false;
     ConnectEnabled = true;
     m_groupClickedOnce = false;
-    m_failed.clear();
+    m_ledger.Begin();
+    m_sendDone = false;
+    m_unlocked = false;
 }
 
 QString TVKWitzFastSet::HelpSection(int page) const
@@ -422,20 +570,16 @@ void TVKWitzFastSet::GBConnectClick()
         Refresh();
         return;
     }
-    // The unit's settings become the recipe's (a word outside its parameter's range is not
-    // taken, so the recipe stays one that opens again).
-    const int last = std::min<int>(LastRegisterRead, m_rec->MaxNumPar);
-    bool changed = false;
+    // The unit's settings become the wizard's copy (a word outside its parameter's range is not
+    // taken, so what Finish may keep stays a recipe that opens again). The recipe itself changes
+    // only if the user keeps the values at Finish.
+    const int last = m_work ? std::min<int>(LastRegisterRead, m_work->MaxNumPar) : 0;
     for (int n = 1; n <= last; ++n) {
-        TVKValue *p = m_rec->Par(n);
+        TVKValue *p = m_work->Par(n);
         const uint16_t w = m_link->Word(n);
-        if (p && w >= p->Min && w <= p->Max && p->RecBinVal != w) {
+        if (p && w >= p->Min && w <= p->Max)
             p->RecBinVal = w;
-            changed = true;
-        }
     }
-    if (changed)
-        m_rec->VKChange(true);
     for (int p : LoadPars) {
         if (const TVKValue *v = par(p))
             setLoadRaw(p, v->RecBinVal);
@@ -513,11 +657,13 @@ void TVKWitzFastSet::fillDescription()
         s.Recipe = p->Recipe;
         if (wizardCopy)
             s.fBinVal = LoadRaw(n);
+        else if (const TVKValue *l = live(n); l && m_link->ThreadRunning())
+            s.fBinVal = l->BinVal();   // the thread keeps the recipe's live values current
         else
-            s.fBinVal = m_link->ThreadRunning() ? p->BinVal() : p->RecBinVal;
+            s.fBinVal = p->RecBinVal;
         return (s.UMReadText() + p->UM.trimmed()).toHtmlEscaped();
     };
-    const TVKValue *p36 = par(VKTalixC::RegUnitType);
+    const TVKValue *p36 = m_link->ThreadRunning() ? live(VKTalixC::RegUnitType) : par(VKTalixC::RegUnitType);
     const uint16_t t = p36 ? (m_link->ThreadRunning() ? p36->BinVal() : p36->RecBinVal) : 0;
     QString phases;
     if (t == 7)
@@ -558,7 +704,6 @@ bool TVKWitzFastSet::LoadValueStepped(int p, double value)
     if (v->UMWriteRecValue(value) != 1)
         return false;
     setLoadRaw(p, v->RecBinVal);
-    m_rec->VKChange(true);
     if (bUnitConnected)
         fillDescription();
     if (p == VKFastTune::ParLoadCurrent && bAppSelected)
@@ -610,12 +755,13 @@ void TVKWitzFastSet::fillTable()
     }
     m_grid.Clear();
     m_tab = std::make_unique<TFastTuneTab>(FasttuneFillTable(APP_Type, in));
-    if (auto *sv = dynamic_cast<TVKRecipesSV3PH *>(m_rec)) {
+    // The rules decide which rows are shown, on the copy: the recipe is not touched.
+    if (m_work) {
         for (const TFastTuneRecord &e : m_tab->Vals)
-            VKSetDefForModify(*sv, e.ParNum, e.Val);
+            VKSetDefForModify(*m_work, e.ParNum, e.Val);
     }
     IVKFastSetLink *link = m_link;
-    m_grid.SetTable(m_tab.get(), m_rec, [link](int n) { return link->Word(n); });
+    m_grid.SetTable(m_tab.get(), m_work.get(), [link](int n) { return link->Word(n); });
 }
 
 // ---- sending ----
@@ -630,9 +776,21 @@ void TVKWitzFastSet::SendClick()
     if (m_sending || !SendEnabled())
         return;
     m_next = 0;
-    m_failed.clear();
+    m_actions.clear();
+    m_ledger.Begin();
+    m_sendDone = false;
+    m_unlocked = false;
     m_sendThread = m_link->ThreadRunning();
     const int count = m_tab ? m_tab->CountVals : 0;
+    // What the send means to write, in its order: the end counts against it.
+    for (int i = 0; i < count; ++i) {
+        const int n = m_tab->Vals[static_cast<size_t>(i)].ParNum;
+        m_ledger.Plan(n, parName(n));
+        if (const int c = m_tab->Vals2[static_cast<size_t>(i)].ParNum)
+            m_ledger.Plan(c, parName(c));
+    }
+    m_ledger.Plan(VKFastTune::ParLoadVoltage, parName(VKFastTune::ParLoadVoltage));
+    m_ledger.Plan(VKFastTune::ParLoadCurrent, parName(VKFastTune::ParLoadCurrent));
     if (m_sendThread) {
         for (int i = 0; i < count; ++i) {
             const TFastTuneRecord &e = m_tab->Vals[static_cast<size_t>(i)];
@@ -651,11 +809,19 @@ void TVKWitzFastSet::SendClick()
         m_actions.push_back({Action::Pause, SendPauseMs, 0});
         m_actions.push_back({Action::Write, VKFastTune::ParLoadCurrent, LoadRaw(VKFastTune::ParLoadCurrent)});
     } else {
+        // The unit may have been swapped since Connect: it is checked again, as the recipe
+        // download checks it, before anything is written to it (the unlock included).
+        const TVKUnitIdentity id = m_link->CheckIdentity(m_rec->Model, m_rec->ModelDisplay);
+        if (!id.passed) {
+            VKShowMsg(id.message, id.readsOk ? VKclInfo : VKclAlarm, VKbtOk);
+            Refresh();
+            return;
+        }
         // Without the TEST page the unit's configuration is still locked on the units that lock
         // it: unlocked for the writes and locked again after, as a recipe download does.
         const bool unlock = TVKTransferEngine::NeedsWriteUnlock(m_rec->Model);
         if (unlock)
-            m_actions.push_back({Action::Write, VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord});
+            m_actions.push_back({Action::Unlock, VKTalixC_RegWriteLock, VKTalixC_WriteUnlockWord});
         for (int i = 0; i < count; ++i) {
             const TFastTuneRecord &e = m_tab->Vals[static_cast<size_t>(i)];
             const uint16_t companion = m_tab->Vals2[static_cast<size_t>(i)].ParNum;
@@ -683,34 +849,53 @@ void TVKWitzFastSet::SendClick()
 
 void TVKWitzFastSet::SendTick()
 {
+    using O = TVKSendLedger::Outcome;
+    // After a stop only the lock word still goes.
+    const auto stop = [this] {
+        while (m_next < m_actions.size() && m_actions[m_next].kind != Action::Relock)
+            ++m_next;
+    };
     while (m_sending && m_next < m_actions.size()) {
         const Action a = m_actions[m_next++];
-        switch (a.kind) {
-        case Action::Pause:
+        if (a.kind == Action::Pause) {
             if (m_scheduler)
                 m_scheduler(a.par);
             else
                 m_sendTimer.start(a.par);
             return;
-        case Action::Progress:
+        }
+        if (a.kind == Action::Progress) {
             m_sendPos = a.par;
             Refresh();
-            break;
-        case Action::Write:
-        case Action::Relock: {
-            const bool ok = m_sendThread ? m_link->ForceWrite(a.par, a.value) : m_link->DirectWrite(a.par, a.value);
-            // A forced write waits with events processed: the wizard may have been closed meanwhile.
-            if (!m_sending)
-                return;
-            if (!ok) {
-                m_failed.push_back({a.par, a.value});
-                if (!m_sendThread && a.kind == Action::Write)
-                    VKShowMsg(Text(QStringLiteral("Step9_Txt_ErroMsg")) + QStringLiteral(" Par: ") + QString::number(a.par) +
-                                  QStringLiteral(" Val: ") + QString::number(a.value),
-                              VKclAlarm, VKbtOk);
+            continue;
+        }
+        if (a.kind == Action::Unlock)
+            m_unlocked = true;   // locked again at every ending, also when the unlock seemed to fail
+        else if (a.kind == Action::Relock)
+            m_unlocked = false;
+        const O o = m_sendThread ? m_link->ForceWrite(a.par, a.value) : m_link->DirectWrite(a.par, a.value);
+        // A write waits with events processed: the wizard may have been closed meanwhile.
+        if (!m_sending)
+            return;
+        switch (a.kind) {
+        case Action::Unlock:
+            if (o != O::Confirmed) {
+                // Still locked, the unit would take none of the values: the send ends here.
+                if (m_ledger.Record(-1, o))
+                    m_ledger.StopWith(msgText("REC_Send_PreambleRefused").arg(a.par));
+                stop();
             }
             break;
-        }
+        case Action::Write:
+            if (!m_ledger.Record(a.par, o))
+                stop();   // the unit is gone: nothing more goes its way, not even when it is back
+            break;
+        case Action::Relock:
+            if (o != O::Confirmed)
+                m_ledger.AddNote(msgText("REC_Send_Failed") + QStringLiteral(" - ADD:") + QString::number(a.par));
+            break;
+        default:
+            break;
         }
     }
     if (m_sending)
@@ -720,37 +905,52 @@ void TVKWitzFastSet::SendTick()
 void TVKWitzFastSet::finishSend(bool aborted)
 {
     m_sendTimer.stop();
-    const bool relockPending =
-        aborted && !m_sendThread &&
-        std::any_of(m_actions.begin() + static_cast<long>(std::min(m_next, m_actions.size())), m_actions.end(),
-                    [](const Action &a) { return a.kind == Action::Relock; }) &&
-        std::any_of(m_actions.begin(), m_actions.begin() + static_cast<long>(std::min(m_next, m_actions.size())),
-                    [](const Action &a) { return a.kind == Action::Write && a.par == VKTalixC_RegWriteLock; });
+    const bool relockPending = aborted && !m_sendThread && m_unlocked;
     m_sending = false;
     m_actions.clear();
     m_next = 0;
+    m_unlocked = false;
     if (relockPending)
         m_link->DirectWrite(VKTalixC_RegWriteLock, 0);
     // The progress panel goes before the message shows.
     Refresh();
     if (aborted)
         return;
-    if (m_failed.empty()) {
+    m_sendDone = true;
+    // One box for the whole send.
+    if (m_ledger.Whole())
         VKShowMsg(Text(QStringLiteral("Step9_Txt_MsgSentOk")), VKclInfo, VKbtOk);
-    } else {
-        VKShowMsg(Text(QStringLiteral("Step9_Txt_MsgSentFail"))
-                      .arg(m_failed.size())
-                      .arg(m_failed.front().par),
-                  VKclAlarm, VKbtOk);
-    }
+    else
+        VKShowMsg(m_ledger.Report(), VKclAlarm, VKbtOk);
+    // The step bar marks the send as it went.
+    RebuildSteps();
     GoTo(PgEnd);
 }
 
 QString TVKWitzFastSet::SendReport() const
 {
-    if (m_failed.empty())
-        return QString();
-    return Text(QStringLiteral("Step9_Txt_MsgSentFail")).arg(m_failed.size()).arg(m_failed.front().par);
+    return m_sendDone && !m_ledger.Whole() ? m_ledger.Report() : QString();
+}
+
+QString TVKWitzFastSet::EndHeadline() const
+{
+    if (!m_sendDone)
+        return Text(QStringLiteral("Step10_Txt_NoSend"));
+    if (m_ledger.Whole())
+        return Text(QStringLiteral("Step10_Txt1"));
+    return Text(m_ledger.ConfirmedCount() == 0 ? QStringLiteral("Step10_Txt_NotSent") : QStringLiteral("Step10_Txt_Partly"));
+}
+
+QString TVKWitzFastSet::StepSubtitle(int page) const
+{
+    if (page == PgEnd && m_sendDone && !m_ledger.Whole())
+        return Text(m_ledger.ConfirmedCount() == 0 ? QStringLiteral("Step10_Sub_NotSent") : QStringLiteral("Step10_Sub_Partly"));
+    return TVKWizardLogic::StepSubtitle(page);
+}
+
+bool TVKWitzFastSet::StepFailed(int page) const
+{
+    return (page == PgSend || page == PgEnd) && m_sendDone && !m_ledger.Whole();
 }
 
 // ---- application pager ----

@@ -6,18 +6,23 @@
 // Pages: 0 START, 1 Load Connection, 2 Disclaimer (skipped both ways when "Disclaimer.txt" is
 // missing), 3 Send, 4..9 never shown, 10 End. Next from the last page wraps to START.
 //
-// Opening the wizard changes no recipe value: it keeps its own copy of the load voltage, load
-// current and unit size (parameters 37, 38, 62), taken from the live values when it is shown. The
-// recipe changes only through the connection read (the unit's registers are copied into it) and
-// the user's edits of the load voltage and current. Edits in the proposal grid change the table
-// only.
+// The wizard works on its own copy of the recipe: the connection read puts the unit's registers
+// into the copy, the load voltage and current the user types go there, and so does the proposal
+// (whose rules decide which rows are shown). Opening, connecting, choosing and Cancel leave the
+// recipe as it was. Only Finish asks whether the recipe is to keep the wizard's values; Yes puts
+// the copy's values into the recipe (then the Simple page's summary shows them, and a Download
+// sends them), No leaves it untouched. Edits in the proposal grid change the table only, and the
+// table's values are what the copy keeps and what is sent.
 //
-// Sending is a timer-driven sequence: with the thread, a forced write per parameter and its
-// companion with 200 ms pauses, then 37 and 38; without it, direct writes on the active instrument
-// (unlocked first on the units that need it, locked again after). Every write that was not
-// confirmed is collected; the end reports them in red, or the success text when there is none.
+// Sending is a timer-driven sequence that keeps the send rule (TVKSendLedger): with the thread, a
+// forced write per parameter and its companion with 200 ms pauses, then 37 and 38; without it, the
+// unit's identity is read again (a unit swapped since Connect gets nothing), then direct writes on
+// the active instrument, unlocked first on the units that need it and locked again after. At the
+// first write without an answer the send writes nothing more (the lock word aside); one box at
+// the end says "sent", or how much went and what did not, as the End page and its step do.
 #include "TVKWizardLogic.h"
 #include "VKFastTune.h"
+#include "VKTransferEngine.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,7 +34,9 @@
 #include <vector>
 
 class TVKRecipes;
+class TVKRecipesSV3PH;
 class TVKValue;
+struct TVKUnitIdentity;
 
 // The unit as the wizard reaches it: through the running C-family thread, or directly on the
 // port's active instrument. Tests give their own.
@@ -49,10 +56,13 @@ public:
     virtual uint16_t Word(int n) const = 0;
     // The instrument's model code (VKType).
     virtual uint16_t ModelCode() const = 0;
-    // Forced write through the thread (bounded wait); true when confirmed.
-    virtual bool ForceWrite(int par, uint16_t value) = 0;
-    // Direct single-register write on the active instrument; true when it went through.
-    virtual bool DirectWrite(int par, uint16_t value) = 0;
+    // Forced write through the thread (bounded wait): confirmed, refused by the unit, or no answer
+    // (the unit, or the thread, did not answer in time).
+    virtual TVKSendLedger::Outcome ForceWrite(int par, uint16_t value) = 0;
+    // Direct single-register write on the active instrument.
+    virtual TVKSendLedger::Outcome DirectWrite(int par, uint16_t value) = 0;
+    // The unit's identity read afresh and checked as its TEST page checks it, for the model.
+    virtual TVKUnitIdentity CheckIdentity(const QString &modelKey, const QString &modelDisplay) = 0;
 };
 
 // The link on the program's port's active instrument and the C-family thread.
@@ -65,8 +75,9 @@ public:
     bool ReadBlocks() override;
     uint16_t Word(int n) const override;
     uint16_t ModelCode() const override;
-    bool ForceWrite(int par, uint16_t value) override;
-    bool DirectWrite(int par, uint16_t value) override;
+    TVKSendLedger::Outcome ForceWrite(int par, uint16_t value) override;
+    TVKSendLedger::Outcome DirectWrite(int par, uint16_t value) override;
+    TVKUnitIdentity CheckIdentity(const QString &modelKey, const QString &modelDisplay) override;
 };
 
 class TVKWitzFastSet : public TVKWizardLogic
@@ -82,9 +93,14 @@ public:
     ~TVKWitzFastSet() override;
 
     // ---- opening ----
-    // FormShow: works on rec (the active recipe); START active, empty grid, steps rebuilt.
+    // FormShow: works on a copy of rec (the active recipe); START active, empty grid, steps
+    // rebuilt.
     void FormShow(TVKRecipes *rec);
     TVKRecipes *Recipe() const { return m_rec; }
+    // The wizard's copy of the recipe (null before FormShow or for a recipe without a table).
+    const TVKRecipesSV3PH *WorkingRecipe() const { return m_work.get(); }
+    // Parameters whose value in the copy differs from the recipe's (what Finish would keep).
+    std::vector<int> ValuesToKeep() const;
     // Program folder + "Disclaimer.txt".
     QString DisclaimerFileName;
     bool DisclaimerExists() const;
@@ -140,13 +156,16 @@ public:
     bool Sending() const { return m_sending; }
     int SendPosition() const { return m_sendPos; }
     int SendMaximum() const { return m_sendMax; }
-    struct FailedWrite {
-        int par;
-        uint16_t value;
-    };
-    const std::vector<FailedWrite> &FailedWrites() const { return m_failed; }
-    // The red report of the last send ("" when every write went through).
+    // The account of the last send (what was meant, confirmed, refused, not sent).
+    const TVKSendLedger &SendLedger() const { return m_ledger; }
+    // A send ran to its end since the wizard was opened (whole or not).
+    bool SendDone() const { return m_sendDone; }
+    // Every value of the last send was confirmed.
+    bool SentWhole() const { return m_sendDone && m_ledger.Whole(); }
+    // The red report of the last send ("" when it was whole or none ran).
     QString SendReport() const;
+    // The End page's headline: done, partly sent or not sent.
+    QString EndHeadline() const;
     // Runs the sequence up to its next pause (the timer calls it; tests may call it instead).
     void SendTick();
     // How the pause before the next tick is taken: by default the wizard's timer. A test installs
@@ -173,10 +192,12 @@ protected:
     void PageEntered(int page, Direction dir) override;
     void OnFinish() override;
     void OnClosed() override;
+    QString StepSubtitle(int page) const override;
+    bool StepFailed(int page) const override;
 
 private:
     struct Action {
-        enum Kind { Write, Pause, Progress, Relock } kind;
+        enum Kind { Unlock, Write, Pause, Progress, Relock } kind;
         int par = 0;
         uint16_t value = 0;
     };
@@ -187,12 +208,20 @@ private:
     void fillTable();
     void setLoadRaw(int par, uint16_t raw);
     void finishSend(bool aborted);
+    // The value Finish would keep for parameter n: the table's (what is sent is what is kept), the
+    // wizard's load values, else the copy's.
+    uint16_t valueAfterKeep(int n) const;
+    void keepValues();
+    // Parameter n of the copy; live(n) of the recipe (the thread keeps its live values current).
     TVKValue *par(int n) const;
+    const TVKValue *live(int n) const;
+    QString parName(int n) const;
     int loadIndex(int par) const;
 
     IVKFastSetLink *m_link;
     std::unique_ptr<IVKFastSetLink> m_ownLink;
     TVKRecipes *m_rec = nullptr;
+    std::unique_ptr<TVKRecipesSV3PH> m_work;
     std::unique_ptr<TFastTuneTab> m_tab;
     TVKFastTuneGridModel m_grid;
     bool m_groupClickedOnce = false;
@@ -206,7 +235,9 @@ private:
     int m_sendMax = 0;
     std::vector<Action> m_actions;
     size_t m_next = 0;
-    std::vector<FailedWrite> m_failed;
+    TVKSendLedger m_ledger;
+    bool m_sendDone = false;
+    bool m_unlocked = false;
     QTimer m_sendTimer;
     Scheduler m_scheduler;
 };

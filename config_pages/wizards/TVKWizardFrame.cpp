@@ -49,6 +49,20 @@ void TVKStepBar::SetSteps(const QStringList &captions, const QStringList &descri
     layoutSteps();
 }
 
+void TVKStepBar::SetFailed(const QList<bool> &failed)
+{
+    if (failed == m_failed)
+        return;
+    m_failed = failed;
+    layoutSteps();
+}
+
+QString TVKStepBar::StepText(int i) const
+{
+    const QLabel *l = i >= 0 && i < static_cast<int>(m_labels.size()) ? m_labels[static_cast<size_t>(i)] : nullptr;
+    return l ? l->text() : QString();
+}
+
 void TVKStepBar::SetActive(int active, int first)
 {
     m_active = active;
@@ -65,7 +79,9 @@ TVKStepBar::State TVKStepBar::StepState(int i) const
 {
     if (m_active < 0 || i > m_active)
         return State::Pending;
-    return i == m_active ? State::Active : State::Done;
+    if (i == m_active)
+        return State::Active;
+    return m_failed.value(i) ? State::Failed : State::Done;
 }
 
 void TVKStepBar::layoutSteps()
@@ -84,6 +100,11 @@ void TVKStepBar::layoutSteps()
             background = QStringLiteral("#DAFFD9");
             colour = QStringLiteral("#206020");
             mark = QStringLiteral("&#10003; ");
+            break;
+        case State::Failed:
+            background = QStringLiteral("#FFE0D0");
+            colour = QStringLiteral("#A00000");
+            mark = QStringLiteral("&#9888; ");
             break;
         case State::Pending:
             background = QStringLiteral("#EEEEEE");
@@ -205,18 +226,21 @@ void TVKWizardFrame::ShowState()
     BtnFinish->setVisible(b.finish);
 
     QStringList captions, descriptions;
+    QList<bool> failed;
     for (const TVKWizardLogic::Step &s : m_logic.Steps()) {
         captions << s.caption;
         descriptions << s.description;
+        failed << s.failed;
     }
     if (captions.size() != StepControl->StepCount() || [&] {
             for (int i = 0; i < captions.size(); ++i) {
-                if (StepControl->StepCaption(i) != captions[i])
+                if (StepControl->StepCaption(i) != captions[i] || StepControl->StepDescription(i) != descriptions[i])
                     return true;
             }
             return false;
         }())
         StepControl->SetSteps(captions, descriptions);
+    StepControl->SetFailed(failed);
     StepControl->SetActive(m_logic.ActiveStep(), m_logic.FirstVisibleStep());
 
     TVKHelpPanelGroup *group = HelpGroup(page);

@@ -35,11 +35,13 @@ class TVKStepBar : public QWidget
 {
     Q_OBJECT
 public:
-    enum class State { Pending, Active, Done };
+    enum class State { Pending, Active, Done, Failed };
 
     explicit TVKStepBar(QWidget *parent = nullptr);
 
     void SetSteps(const QStringList &captions, const QStringList &descriptions);
+    // Steps whose work did not go whole: once done they show a warning instead of a tick.
+    void SetFailed(const QList<bool> &failed);
     // active: index of the active step (-1 none); first: first step shown.
     void SetActive(int active, int first);
 
@@ -48,12 +50,16 @@ public:
     bool StepShown(int i) const;
     State StepState(int i) const;
     QString StepCaption(int i) const { return m_captions.value(i); }
+    QString StepDescription(int i) const { return m_descriptions.value(i); }
+    // The text a step shows, as rich text (its mark, caption and description).
+    QString StepText(int i) const;
 
 private:
     void layoutSteps();
 
     QStringList m_captions;
     QStringList m_descriptions;
+    QList<bool> m_failed;
     std::vector<QLabel *> m_labels;
     QHBoxLayout *m_row = nullptr;
     int m_active = -1;

@@ -32,7 +32,7 @@ void TVKWizardLogic::RebuildSteps()
     m_steps.clear();
     for (int p = 0; p < PageCount(); ++p) {
         if (InSteps(p))
-            m_steps.push_back(Step{p, StepTitle(p), StepSubtitle(p)});
+            m_steps.push_back(Step{p, StepTitle(p), StepSubtitle(p), StepFailed(p)});
     }
     emit changed();
 }
@@ -173,6 +173,11 @@ QString TVKWizardLogic::StepTitle(int page) const
 QString TVKWizardLogic::StepSubtitle(int page) const
 {
     return Text(QStringLiteral("Step%1_Subtitle").arg(page));
+}
+
+bool TVKWizardLogic::StepFailed(int) const
+{
+    return false;
 }
 
 void TVKWizardLogic::RequestBalloon(const QString &anchor, const QString &text)

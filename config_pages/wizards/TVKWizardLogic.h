@@ -43,6 +43,7 @@ public:
         int page = 0;
         QString caption;
         QString description;
+        bool failed = false;   // done, but not as it should have gone (the bar marks it so)
     };
     static constexpr int VisibleSteps = 5;
 
@@ -111,6 +112,8 @@ protected:
     // Texts of a page's step: by default keys "Step<n>_Title" and "Step<n>_Subtitle".
     virtual QString StepTitle(int page) const;
     virtual QString StepSubtitle(int page) const;
+    // A step whose work did not go whole (a send that stopped): false by default.
+    virtual bool StepFailed(int page) const;
 
     void RequestBalloon(const QString &anchor, const QString &text);
 

@@ -49,7 +49,8 @@ public:
     {
         QLocale::setDefault(QLocale::c());
         QVector<TLNGRecord> all;
-        for (const char *f : {"MAIN.csv", "MAIN.testcs.csv", "MAIN.vksend.csv", "VK47_.report.csv", "MAIN.transfer.csv"}) {
+        for (const char *f :
+             {"MAIN.csv", "MAIN.testcs.csv", "MAIN.vksend.csv", "VK47_.report.csv", "MAIN.transfer.csv", "MAIN.send.csv"}) {
             QVector<TLNGRecord> rows;
             QString error;
             EXPECT_TRUE(lngcsv::ReadFile(rectest::sourceDir() + "/data/lng/" + f, &rows, &error)) << error.toStdString();
@@ -207,8 +208,21 @@ TEST_F(SimpleTransfer, VK47SendWritesTheRegistersInOrderOverTheWire)
         run();
         EXPECT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::Done);
         EXPECT_EQ(writes(), c.expected);
-        // 50 ms before every write after the write-enable word.
-        EXPECT_EQ(delays, std::vector<int>(c.expected.size() - 1, 50));
+        // 50 ms before every write after the write-enable word, and once more before the values
+        // written are read back, in the order they went.
+        EXPECT_EQ(delays, std::vector<int>(c.expected.size(), 50));
+        std::vector<int> written;
+        for (const Write &w : c.expected)
+            if (w.first != 123)
+                written.push_back(w.first);
+        const std::vector<SimRequest> t = unit->trace().entries();
+        ASSERT_GE(t.size(), written.size());
+        std::vector<int> lastReads;
+        for (size_t i = t.size() - written.size(); i < t.size(); ++i) {
+            EXPECT_EQ(t[i].function, 3);
+            lastReads.push_back(t[i].address);
+        }
+        EXPECT_EQ(lastReads, written);
         for (const Write &w : c.expected)
             if (w.first != 123)
                 EXPECT_EQ(unit->model.reg(w.first), w.second) << "register " << w.first;
@@ -414,14 +428,19 @@ TEST_F(SimpleTransfer, AFailedTransactionFailsTheWholeSendOrRead)
         const char *model;
         bool read;
         size_t silentFrom;   // the unit answers no request from this one on (counted from the start)
-        bool withAddress;    // the message names the address
+        const char *box;
     };
     // Requests: the search's two probe reads; a send and the VK47 read probe twice more; then the
-    // writes or the register reads.
+    // writes or the register reads. A read the unit cuts after it was found says so, and that the
+    // recipe is unchanged: never that the unit was not found.
     // (A send cut after its first write says what it left: see ASendCutHalfwaySaysWhatItLeft.)
+    const char *const stopped5 = "The unit (ID:23) stopped answering at register 5: the read stopped and the recipe is unchanged.";
+    const char *const stopped128 =
+        "The unit (ID:23) stopped answering at register 128: the read stopped and the recipe is unchanged.";
+    const char *const stopped2 = "The unit (ID:23) stopped answering at register 2: the read stopped and the recipe is unchanged.";
     const Case cases[] = {
-        {"VK47", true, 5, true}, {"VK47", true, 14, true}, {"VK64", true, 3, true},
-        {"VK64", true, 9, true}, {"VK47", false, 3, false},
+        {"VK47", true, 5, stopped5},   {"VK47", true, 14, stopped128}, {"VK64", true, 3, stopped2},
+        {"VK64", true, 9, stopped128}, {"VK47", false, 3, "Unit not found.<br>Check the serial port, the address and the cable."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.model) + (c.read ? " read from " : " send from ") + std::to_string(c.silentFrom));
@@ -448,7 +467,7 @@ TEST_F(SimpleTransfer, AFailedTransactionFailsTheWholeSendOrRead)
         EXPECT_NE(engine.LastResult(), TVKSimpleTransfer::Result::Done);
         ASSERT_FALSE(texts.shown.isEmpty());
         EXPECT_EQ(texts.shown.last().colour, VKclAlarm);
-        EXPECT_EQ(texts.shown.last().text, msg("REC_ID_Not_Found") + (c.withAddress ? " - ID:23" : ""));
+        EXPECT_EQ(texts.shown.last().text, QString::fromUtf8(c.box));
         for (const VKMsgShown &m : texts.shown)
             EXPECT_NE(m.text, msg("REC_Sended"));
         EXPECT_TRUE(rectest::RecipeSnapshot(rec) == before);
@@ -467,18 +486,20 @@ TEST_F(SimpleTransfer, ASendCutHalfwaySaysWhatItLeft)
     struct Case {
         const char *model;
         size_t missed;   // the request the unit does not answer (counted from the start)
-        int written;
-        int total;
-        const char *notWritten;
+        const char *box;
     };
     // Requests: the search's two probe reads, the send's two probes, then the write-enable word
     // (5) and the values: VK47 registers 6, 124-128; VK64 (no set values) 125, 126, 128.
+    const char *const stopped = "<br>The unit stopped answering: the send stopped and wrote nothing more.";
     const Case cases[] = {
-        {"VK47", 6, 0, 6, "Reg. 6, Reg. 124, Reg. 125, Reg. 126, Reg. 127, Reg. 128"},
-        {"VK47", 9, 3, 6, "Reg. 126, Reg. 127, Reg. 128"},
-        {"VK47", 11, 5, 6, "Reg. 128"},
-        {"VK64", 7, 1, 3, "Reg. 126, Reg. 128"},
+        // None went: the headline says so, and there is no list of all six.
+        {"VK47", 6, "Not sent: the unit confirmed none of the 6 parameters"},
+        {"VK47", 9, "Partly sent: 3 of 6 parameters written; the unit now holds a mix of the old and the new recipe"},
+        {"VK47", 11, "Partly sent: 5 of 6 parameters written; the unit now holds a mix of the old and the new recipe"},
+        {"VK64", 7, "Partly sent: 1 of 3 parameters written; the unit now holds a mix of the old and the new recipe"},
     };
+    const char *const lists[] = {"", "<br>Not written: Reg. 126, Reg. 127, Reg. 128", "<br>Not written: Reg. 128",
+                                 "<br>Not written: Reg. 126, Reg. 128"};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.model) + " missing request " + std::to_string(c.missed));
         start(c.model);
@@ -507,12 +528,7 @@ TEST_F(SimpleTransfer, ASendCutHalfwaySaysWhatItLeft)
         ASSERT_EQ(texts.shown.size(), 1);
         EXPECT_EQ(texts.shown[0].colour, VKclAlarm);
         EXPECT_EQ(texts.shown[0].text,
-                  QStringLiteral("Partly sent: %1 of %2 parameters written; the unit now holds a mix of the old and the new "
-                                 "recipe<br>The unit stopped answering: the send stopped and wrote nothing more.<br>Not "
-                                 "written: %3")
-                      .arg(c.written)
-                      .arg(c.total)
-                      .arg(c.notWritten));
+                  QString::fromUtf8(c.box) + QString::fromUtf8(stopped) + QString::fromUtf8(lists[&c - cases]));
     }
 }
 

@@ -443,13 +443,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "Unit type not valid for&nbsp; <B>TALIX C</B><HR><BR>Unit found: <B>TALIX C 2PH</B> (Par121 = 0007 Hex, "
                       "Par036 = 0008 Hex)"},
         WrongUnitCase{"TALIXC3PH", 36, 7, {101, 36, 121},
-                      "Unit type not valid for&nbsp; <B>TALIX C 3PH</B><HR><BR>Unit found: <B>TALIX C</B> (Par121 = "
+                      "Unit type not valid for&nbsp; <B>TALIX C 3PH</B><HR><BR>Unit found: <B>TALIX C 1PH</B> (Par121 = "
                       "0007 Hex, Par036 = 0007 Hex)"},
         WrongUnitCase{"TALIXM", 36, 4, {36, 121},
-                      "Unit type not valid for&nbsp; <B>TALIX-M</B><HR><BR>Unit found: <B>TALIX-M 2/3PH</B> (Par121 = 0003 "
+                      "Unit type not valid for&nbsp; <B>TALIX-M</B><HR><BR>Unit found: <B>TALIX M 3PH</B> (Par121 = 0003 "
                       "Hex, Par036 = 0004 Hex)"},
         WrongUnitCase{"SOLVARA3PH", 121, 0x011D, {121},
-                      "Unit type not valid for&nbsp; <B>SOLVARA-3PH</B><HR><BR>Unit found: <B>SOLVARA-1PH</B> (Par121 = "
+                      "Unit type not valid for&nbsp; <B>SOLVARA-3PH</B><HR><BR>Unit found: <B>SOLVARA 1PH</B> (Par121 = "
                       "011D Hex)"},
         WrongUnitCase{"TALIXS", 121, 7, {101, 36, 121},
                       "Unit type not valid for&nbsp; <B>TALIX S</B><HR><BR>Unit found: <B>a unit of no known model</B> "
@@ -606,8 +606,7 @@ TEST_F(Transfer, AFailedUploadLeavesTheRecipeAsItWas)
     const struct
     {
         int failing;
-        int add;
-    } cases[] = {{enabled[10], enabled[10] + 1}, {127, 128}};
+    } cases[] = {{enabled[10]}, {127}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.failing);
         unit->model.clearExceptions();
@@ -623,7 +622,10 @@ TEST_F(Transfer, AFailedUploadLeavesTheRecipeAsItWas)
         EXPECT_TRUE(engine.FoundUnit);
         EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::ReadFailed);
         ASSERT_EQ(log.shown.size(), 1);
-        EXPECT_EQ(log.last(), MessageLog::text("REC_ID_Not_Found") + QStringLiteral(" - ID:1 - ADD:%1").arg(c.add));
+        // The unit was found: the box says the read stopped, not that there is no unit.
+        EXPECT_EQ(log.last(), QStringLiteral("The unit (ID:1) refused the read of register %1: the read stopped and the "
+                                             "recipe is unchanged.")
+                                  .arg(c.failing));
         EXPECT_EQ(log.lastColour(), VKclAlarm);
         EXPECT_EQ(reads().back(), c.failing);
     }
@@ -637,7 +639,7 @@ TEST_F(Transfer, ModelChecksAndTheOptionThatSkipsThem)
     download();
     EXPECT_TRUE(writes().empty());
     EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::CheckFailed);
-    EXPECT_EQ(log.last(), "Unit type not valid for&nbsp; <B>SOLVARA-3PH</B><HR><BR>Unit found: <B>SOLVARA-1PH</B> (Par121 = "
+    EXPECT_EQ(log.last(), "Unit type not valid for&nbsp; <B>SOLVARA-3PH</B><HR><BR>Unit found: <B>SOLVARA 1PH</B> (Par121 = "
                           "001D Hex)");
 
     OptTALIXUnChkModel = true;

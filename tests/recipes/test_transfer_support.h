@@ -53,7 +53,7 @@ public:
         QLocale::setDefault(QLocale::c());
         // The main table and the fragments the transfers and their address boxes use.
         QVector<TLNGRecord> all;
-        for (const char *f : {"MAIN.csv", "MAIN.transfer.csv", "MAIN.testcs.csv"}) {
+        for (const char *f : {"MAIN.csv", "MAIN.transfer.csv", "MAIN.testcs.csv", "MAIN.send.csv"}) {
             QVector<TLNGRecord> rows;
             QString error;
             EXPECT_TRUE(lngcsv::ReadFile(sourceDir() + QStringLiteral("/data/lng/") + QLatin1String(f), &rows, &error))

@@ -56,5 +56,7 @@ TEST(TransferWire, DownloadThenAnUploadCutShortByASilentUnit)
     EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::ReadFailed);
     EXPECT_TRUE(RecipeSnapshot(rec) == before);
     EXPECT_EQ(log.lastColour(), VKclAlarm);
-    EXPECT_TRUE(log.last().startsWith(MessageLog::text("REC_ID_Not_Found") + " - ID:1 - ADD:")) << log.last().toStdString();
+    // The unit was found and read from: the box says the read stopped, not that there is no unit.
+    EXPECT_TRUE(log.last().startsWith("The unit (ID:1) stopped answering at register ")) << log.last().toStdString();
+    EXPECT_TRUE(log.last().endsWith(": the read stopped and the recipe is unchanged.")) << log.last().toStdString();
 }

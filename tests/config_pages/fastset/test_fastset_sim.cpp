@@ -65,14 +65,17 @@ TEST(FastSetOnThePty, ConnectionChecksTheModelAndTheUnitType)
         FastSetRig rig(c.page, c.unit, o);
         ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
         TVKWitzFastSet w;
+        const uint16_t before = rig.recipe()->Par(62)->RecBinVal;
         w.FormShow(rig.recipe());
         w.Next();
         w.GBConnectClick();
         EXPECT_EQ(w.lblSerch, QStringLiteral("Found"));
         EXPECT_EQ(w.SM_Step1, c.passes);
         EXPECT_EQ(w.AppPagerVisible, c.passes);
-        // The unit's registers were read into the recipe either way.
-        EXPECT_EQ(rig.recipe()->Par(62)->RecBinVal, 63);
+        // A unit that passes gives the wizard's copy its registers; the recipe keeps its own.
+        EXPECT_EQ(rig.recipe()->Par(62)->RecBinVal, before);
+        if (c.passes)
+            EXPECT_EQ(w.WorkingRecipe()->Par(62)->RecBinVal, 63);
         ASSERT_FALSE(w.UnitDescription.isEmpty());
         if (c.passes) {
             EXPECT_TRUE(rig.messages.empty());
@@ -158,7 +161,7 @@ TEST(FastSetOnThePty, SendThroughTheThreadForcesTheWritesInOrderWithTheirPauses)
     expected.insert(expected.end(),
                     {{200, before + 11}, {200, before + 11}, {200, before + 12}, {200, before + 12}, {200, before + 13}});
     EXPECT_EQ(pauses, expected);
-    EXPECT_TRUE(w.FailedWrites().empty());
+    EXPECT_TRUE(w.SentWhole());
     ASSERT_FALSE(rig.messages.empty());
     EXPECT_EQ(rig.messages.back().text, w.Text(QStringLiteral("Step9_Txt_MsgSentOk")));
     EXPECT_EQ(w.ActivePage(), TVKWitzFastSet::PgEnd);
@@ -188,7 +191,9 @@ TEST(FastSetOnThePty, WithTheThreadRunningTheUnitIsNeitherSearchedNorRead)
     EXPECT_FALSE(w.GroupVisible[0]);
 }
 
-TEST(FastSetOnThePty, DirectSendToAUnitThatStopsAnsweringEndsInTheRedReport)
+// The unit misses one write and answers again at once: the send writes nothing more but the lock
+// word, and its one box says what went and what did not, never that it was sent.
+TEST(FastSetOnThePty, DirectSendCutByASilenceWritesNothingMoreButTheLock)
 {
     FastSetRig rig("TALIXC", "TALIXC", TalixCUnit::Options{});
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
@@ -201,23 +206,35 @@ TEST(FastSetOnThePty, DirectSendToAUnitThatStopsAnsweringEndsInTheRedReport)
     w.LoadTypeSelected(7);
     w.SetScheduler([](int) {});
     const size_t mark = rig.trace().size();
+    // The write of 20 goes unanswered; the unit is back for the next request.
+    uint64_t missed = 0;
+    rig.sim.trace().setListener([&](const SimRequest &r) {
+        if (r.function == 6 && r.address == 19)
+            rig.sim.model.silent = true;
+        else if (!r.answered) {
+            missed = r.seq;
+            rig.sim.model.silent = false;
+        }
+    });
     w.SendClick();
-    w.SendTick();   // unlock and the first entry
-    EXPECT_EQ(rig.writtenFrom(mark), (std::vector<int>{1, 18}));
-    EXPECT_EQ(rig.sim.model.reg(18), 3);
-    rig.sim.model.silent = true;
     for (int guard = 0; w.Sending() && guard < 100; ++guard)
         w.SendTick();
+    rig.sim.trace().setListener(nullptr);
     ASSERT_FALSE(w.Sending());
-    // Every later write failed: the nine from 19 to 65, 17, 136, 37, 38 and the relock.
-    EXPECT_EQ(w.FailedWrites().size(), 14u);
-    EXPECT_EQ(w.FailedWrites().front().par, 19);
-    ASSERT_FALSE(rig.messages.empty());
-    EXPECT_EQ(rig.messages.back().colour, VKclAlarm);
-    EXPECT_EQ(rig.messages.back().text, w.SendReport());
-    EXPECT_TRUE(w.SendReport().contains(QStringLiteral("19")));
-    for (const auto &m : rig.messages)
-        EXPECT_NE(m.text, w.Text(QStringLiteral("Step9_Txt_MsgSentOk")));
+    ASSERT_NE(missed, 0u);
+    // Unlock, 18, 19, the unanswered 20, then only the lock word, which the unit took.
+    EXPECT_EQ(rig.writtenFrom(mark), (std::vector<int>{1, 18, 19, 20, 1}));
+    EXPECT_EQ(rig.sim.model.reg(1), 0);
+    EXPECT_TRUE(w.SendLedger().StoppedBySilence());
+    ASSERT_EQ(rig.messages.size(), 1u);
+    EXPECT_EQ(rig.messages[0].colour, VKclAlarm);
+    EXPECT_EQ(rig.messages[0].text,
+              "Partly sent: 2 of 14 parameters written; the unit now holds a mix of the old and the new recipe<br>The "
+              "unit stopped answering: the send stopped and wrote nothing more.<br>Not written: P020, P022, P023, P025, "
+              "P028, P029, P052, P065, P017, P136, P037, P038")
+        << rig.messages[0].text.toStdString();
+    EXPECT_EQ(w.ActivePage(), TVKWitzFastSet::PgEnd);
+    EXPECT_FALSE(w.SentWhole());
 }
 
 TEST(FastSetOnThePty, TheWindowKeepsProcessingEventsWhileSending)

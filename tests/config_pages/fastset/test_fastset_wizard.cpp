@@ -11,6 +11,7 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKParamListDelegate.h"
+#include "VKUnitIdentity.h"
 #include "VKWitzFastSet.h"
 
 #include <QFile>
@@ -39,8 +40,9 @@ public:
     bool readOk = true;
     uint16_t modelCode = 0x0007;
     std::map<int, uint16_t> words;
-    std::set<int> refused;   // parameters whose writes fail
-    int searches = 0, reads = 0;
+    std::set<int> refused;      // parameters whose writes the unit refuses
+    std::set<int> unanswered;   // parameters whose writes get no answer
+    int searches = 0, reads = 0, identityChecks = 0;
     std::vector<std::pair<int, uint16_t>> forced, direct;
 
     bool ThreadRunning() const override { return thread; }
@@ -64,15 +66,27 @@ public:
         return it == words.end() ? 0 : it->second;
     }
     uint16_t ModelCode() const override { return modelCode; }
-    bool ForceWrite(int par, uint16_t value) override
+    TVKSendLedger::Outcome outcome(int par) const
+    {
+        if (unanswered.count(par))
+            return TVKSendLedger::Outcome::NoAnswer;
+        return refused.count(par) ? TVKSendLedger::Outcome::Refused : TVKSendLedger::Outcome::Confirmed;
+    }
+    TVKSendLedger::Outcome ForceWrite(int par, uint16_t value) override
     {
         forced.emplace_back(par, value);
-        return !refused.count(par);
+        return outcome(par);
     }
-    bool DirectWrite(int par, uint16_t value) override
+    TVKSendLedger::Outcome DirectWrite(int par, uint16_t value) override
     {
         direct.emplace_back(par, value);
-        return !refused.count(par);
+        return outcome(par);
+    }
+    // The unit's words as they are now, judged as the TEST page judges them.
+    TVKUnitIdentity CheckIdentity(const QString &model, const QString &display) override
+    {
+        ++identityChecks;
+        return VKUnitIdentityFromWords(model, display, Word(121), Word(36), false);
     }
 };
 
@@ -296,8 +310,12 @@ TEST_F(FastSetWizard, ConnectionCopiesTheUnitIntoTheRecipeAndShowsItsGroups)
     EXPECT_EQ(link.searches, 1);
     EXPECT_EQ(link.reads, 1);
     EXPECT_EQ(w->lblSerch, QStringLiteral("Found"));
-    EXPECT_EQ(rec.Par(37)->RecBinVal, 230);
-    EXPECT_EQ(rec.Par(38)->RecBinVal, 120);
+    // The unit's words go into the wizard's copy; the recipe keeps its own.
+    ASSERT_NE(w->WorkingRecipe(), nullptr);
+    EXPECT_EQ(w->WorkingRecipe()->Par(37)->RecBinVal, 230);
+    EXPECT_EQ(w->WorkingRecipe()->Par(38)->RecBinVal, 120);
+    EXPECT_EQ(rec.Par(37)->RecBinVal, 400);
+    EXPECT_EQ(rec.Par(38)->RecBinVal, 100);
     EXPECT_DOUBLE_EQ(w->LoadValue(38), 12.0);
     const std::array<bool, 8> groups{true, true, true, false, false, false, false, true};
     EXPECT_EQ(w->GroupVisible, groups);
@@ -344,7 +362,7 @@ TEST_F(FastSetWizard, LoadCurrentTypedInTheWizardRebuildsTheProposal)
     // Outside 1.0 .. 1000.0 a committed value is not taken.
     EXPECT_FALSE(w->LoadValueCommitted(38, 1000.5));
     EXPECT_TRUE(w->LoadValueCommitted(38, 10.0));
-    EXPECT_EQ(rec.Par(38)->RecBinVal, 100);
+    EXPECT_EQ(w->LoadRaw(38), 100);
     EXPECT_EQ(w->FastTuneTab()->Vals.back().Val, 280);
     // Type 4 takes the unit's register instead of the typed current.
     w->LoadTypeSelected(4);
@@ -479,8 +497,11 @@ TEST_F(FastSetWizard, RefusedUnitTypeShowsTheErrorAndKeepsTheStepBlocked)
         std::vector<uint16_t> after;
         for (int n = 0; n <= rec.MaxNumPar; ++n)
             after.push_back(rec.Par(n)->RecBinVal);
-        EXPECT_EQ(after == before, !c.passes);
-        EXPECT_EQ(rec.Change, c.passes);   // the unit's settings taken are an edit of the recipe
+        // Connecting changes no recipe value, passed or not: a unit that passes gives its settings
+        // to the wizard's copy only.
+        EXPECT_EQ(after, before);
+        EXPECT_FALSE(rec.Change);
+        EXPECT_EQ(w->WorkingRecipe()->Par(37)->RecBinVal == 230, c.passes);
         EXPECT_EQ(w->SM_Step1, c.passes);
         EXPECT_EQ(w->CurrentButtons().next, c.passes);
         EXPECT_EQ(w->AppPagerVisible, c.passes);
@@ -555,8 +576,10 @@ TEST_F(FastSetWizard, UnconfirmedWritesGiveTheRedReportNeverTheSuccessText)
     w->LoadTypeSelected(1);
     w->GoTo(TVKWitzFastSet::PgSend);
     sendAll();
-    ASSERT_EQ(w->FailedWrites().size(), 2u);
-    EXPECT_EQ(w->FailedWrites()[0].par, 20);
+    // Refused values are listed and the others still go.
+    EXPECT_EQ(w->SendLedger().Refused(), (std::vector<int>{20, 136}));
+    EXPECT_EQ(w->SendLedger().ConfirmedCount(), 12);
+    EXPECT_EQ(link.forced.size(), 14u);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].colour, VKclAlarm);
     EXPECT_FALSE(w->SendReport().isEmpty());
@@ -568,11 +591,12 @@ TEST_F(FastSetWizard, UnconfirmedWritesGiveTheRedReportNeverTheSuccessText)
     w->GoTo(TVKWitzFastSet::PgSend);
     sendAll();
     EXPECT_EQ(link.forced, firstSend);
-    EXPECT_TRUE(w->FailedWrites().empty());
+    EXPECT_TRUE(w->SendLedger().NotWritten().empty());
+    EXPECT_TRUE(w->SendReport().isEmpty());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].colour, VKclInfo);
 
-    // Without the thread: unlocked first, one red message per failed write, locked again after.
+    // Without the thread: unlocked first, locked again after, and one box for the whole send.
     messages.clear();
     link.refused = {20, 136};
     link.thread = false;
@@ -586,9 +610,8 @@ TEST_F(FastSetWizard, UnconfirmedWritesGiveTheRedReportNeverTheSuccessText)
     EXPECT_EQ(link.direct.front(), std::make_pair(1, uint16_t(0xA55A)));
     EXPECT_EQ(link.direct.back(), std::make_pair(1, uint16_t(0)));
     EXPECT_TRUE(link.forced.empty());
-    ASSERT_EQ(messages.size(), 3u);   // 20, 136, then the report
-    EXPECT_TRUE(messages[0].text.endsWith(QStringLiteral(" Par: 20 Val: 8")));
-    EXPECT_EQ(messages[2].colour, VKclAlarm);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].colour, VKclAlarm);
 }
 
 TEST_F(FastSetWizard, ClosingDuringTheSendStopsItAndLocksTheUnitAgain)
