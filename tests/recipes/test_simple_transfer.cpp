@@ -590,6 +590,46 @@ TEST_F(SimpleTransfer, ASlowVK58MStillTakesEveryValue)
     EXPECT_EQ(texts.shown.last().text, msg("REC_Sended"));
 }
 
+// A unit that answers 550 ms late, inside the 1000 ms time-out: each configuration value reaches
+// it more than its 500 ms after the write-enable word that went just before, and the unit answers
+// the write without taking the value (no exception tells it). The send reads back what it wrote:
+// what the unit does not hold is listed, and the end is "Partly sent", never "sent".
+TEST_F(SimpleTransfer, AVK58MTooLateForItsWriteWindowIsNeverSaidSent)
+{
+    start("VK47");
+    engine.SetDelay(nullptr);
+    port->VKComSetting.Ser_TimeOut = 1000;
+    port->SetMasterFactory([this]() -> std::unique_ptr<MbusMaster> {
+        auto m = std::make_unique<LoopbackMaster>(unit->model);
+        m->realTime = true;
+        return m;
+    });
+    // Late from the first write on (the search and the probes before it answer at once).
+    unit->trace().setListener([this](const SimRequest &r) {
+        if (r.function == 6)
+            unit->model.responseDelayMs = 550;
+    });
+    // Values other than the unit's in every configuration register.
+    rec47.HBSens->RecBinVal = 21;
+    rec47.SoftStart->RecBinVal = 5;
+    rec47.NumBurst->RecBinVal = 9;
+    rec47.CycleTime->RecBinVal = 100;
+    ASSERT_TRUE(engine.BeginSend47(rec47, *port, true, true));
+    EXPECT_FALSE(VKRunSimpleTransfer(engine));
+    unit->trace().setListener(nullptr);
+    EXPECT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::PartlySent);
+    // The unit took register 6 (it has no window) and none of 124-128.
+    EXPECT_EQ(unit->model.reg(6), 255);
+    EXPECT_EQ(unit->model.reg(128), 0);
+    ASSERT_EQ(texts.shown.size(), 1);
+    EXPECT_EQ(texts.shown[0].colour, VKclAlarm);
+    EXPECT_EQ(texts.shown[0].text.toStdString(),
+              "Partly sent: 1 of 6 parameters written; the unit now holds a mix of the old and the new recipe<br>Not "
+              "written: Reg. 124 (not held by the unit when read back), Reg. 125 (not held by the unit when read back), "
+              "Reg. 126 (not held by the unit when read back), Reg. 127 (not held by the unit when read back), Reg. 128 "
+              "(not held by the unit when read back)");
+}
+
 TEST_F(SimpleTransfer, WrongModelOrNoUnit)
 {
     // A VK64 answers where a VK47 is expected: nothing is written.

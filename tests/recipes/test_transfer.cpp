@@ -285,6 +285,51 @@ TEST_F(Transfer, LockingFamiliesAreUnlockedForTheDownloadOnly)
     }
 }
 
+// A C-family unit that answers the write-unlock word with an exception stays locked: it gets no
+// parameter of the recipe, only the lock word at the end, and the one box says why.
+TEST_F(Transfer, AUnitRefusingTheUnlockGetsNoRecipeWriteAndTheBoxSaysWhy)
+{
+    for (const char *key : {"TALIXC", "TALEX3PH"}) {
+        SCOPED_TRACE(key);
+        start(key);
+        distinctRecipeValues();
+        const size_t meant = expectedWrites(0).size();
+        unit->model.setException(6, VKTalixC_RegWriteLock, 4);
+        log.shown.clear();
+        download();
+        // Register 1 alone: the refused unlock, then the lock word every ending writes.
+        std::vector<int> written;
+        for (const SimRequest &r : unit->trace().entries())
+            if (r.function == 6 || r.function == 16)
+                written.push_back(r.address);
+        EXPECT_EQ(written, (std::vector<int>{1, 1}));
+        EXPECT_EQ(engine.LastResult(), TVKTransferEngine::Result::WriteFailed);
+        ASSERT_EQ(log.shown.size(), 1);
+        EXPECT_EQ(log.lastColour(), VKclAlarm);
+        EXPECT_EQ(log.last(), QStringLiteral("Not sent: the unit confirmed none of the %1 parameters<br>The unit refused "
+                                             "the write to register 1 that opens it for the values: nothing more was "
+                                             "written.<br>Recipe not sent completely. Failed writes: - ID:1 - ADD:1")
+                                  .arg(meant));
+    }
+}
+
+// One parameter to send and none taken: the box speaks of one parameter, not of "1 parameters".
+TEST_F(Transfer, ACountOfOneReadsInTheSingular)
+{
+    auto one = std::make_unique<TVKRecipesSV3PH>();
+    one->Model = "SOLVARA3PH";
+    one->ModelDisplay = "SOLVARA 3PH";
+    one->ActiveRev = "1";
+    one->MaxNumPar = 5;
+    one->SizeParams(6);
+    one->Par(5)->VKInit("5", 50, 0, 100, 0, 100, "%", 0, false, true, 1, true);
+    start("SOLVARA3PH", std::move(one));
+    unit->model.setException(6, 5, 3);
+    download();
+    ASSERT_EQ(log.shown.size(), 1);
+    EXPECT_EQ(log.last(), "Not sent: the unit did not confirm the parameter<br>Not written: P5 (refused by the unit)");
+}
+
 // The rules of a send that every family shares: a silence stops it for good, a refused write is
 // listed, the end says "sent" only for a whole send.
 class TransferFamilies : public Transfer, public ::testing::WithParamInterface<const char *>

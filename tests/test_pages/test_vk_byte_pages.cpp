@@ -23,15 +23,16 @@ struct ByteCase {
     std::function<bool()> threadExists;   // the page's polling thread
     int slot;                              // the page's instrument slot
     int overRange;                         // an address typed over 247
+    const char *found;                     // the refusal's words on the unit of the other model
 };
 
 std::ostream &operator<<(std::ostream &o, const ByteCase &c) { return o << c.page; }
 
 const ByteCase kPages[] = {
     {"VK47", "VK64", [] { return std::unique_ptr<TVKByteTestForm>(std::make_unique<TFormVK47Test1>()); },
-     [] { return PollingVK47 != nullptr; }, TFormVK47Test1::StrumSlot, 248},
+     [] { return PollingVK47 != nullptr; }, TFormVK47Test1::StrumSlot, 248, "Unit found: <B>VK64</B> (Par121 = B764 Hex)"},
     {"VK64", "VK47", [] { return std::unique_ptr<TVKByteTestForm>(std::make_unique<TFormVK64Test1>()); },
-     [] { return PollingVK64 != nullptr; }, TFormVK64Test1::StrumSlot, 250},
+     [] { return PollingVK64 != nullptr; }, TFormVK64Test1::StrumSlot, 250, "Unit found: <B>VK58M</B> (Par121 = 0001 Hex)"},
 };
 
 struct ByteRig : LiveRig {
@@ -55,8 +56,11 @@ TEST_P(VKBytePages, WrongModelIsRefusedAndASilentUnitIsNotFound)
         page->GoOnLine();
         EXPECT_FALSE(page->IsOnLine());
         EXPECT_FALSE(c.threadExists());
-        ASSERT_FALSE(rig.messages.empty());
-        EXPECT_TRUE(rig.messages.back().text.contains("(P121)")) << rig.messages.back().text.toStdString();
+        ASSERT_EQ(rig.messages.size(), 1u);
+        // The box names the unit that answered, as the navigator names it, and its model word;
+        // not the word the page wanted in its place.
+        EXPECT_TRUE(rig.messages.back().text.startsWith("Unit type not valid for")) << rig.messages.back().text.toStdString();
+        EXPECT_TRUE(rig.messages.back().text.endsWith(c.found)) << rig.messages.back().text.toStdString();
     }
     {
         ByteRig rig(c.page, "");

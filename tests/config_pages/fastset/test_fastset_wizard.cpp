@@ -2,6 +2,7 @@
 // link of the test's own (no port): what the user may do on each page, and what the wizard asks
 // of the unit.
 #include "TFormWitzFastSet.h"
+#include "TLNGCsv.h"
 #include "TLNGLang2System.h"
 #include "TVKRecipes.h"
 #include "TVKValue.h"
@@ -16,6 +17,7 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableView>
 #include <QLocale>
 #include <QPushButton>
@@ -332,6 +334,35 @@ TEST_F(FastSetWizard, ConnectionCopiesTheUnitIntoTheRecipeAndShowsItsGroups)
     EXPECT_EQ(balloons.size(), before + 1);
 }
 
+// At Connect a unit word is taken up to its parameter's limits, both included; a word beyond
+// either is not (the copy keeps the recipe's value, so what Finish may keep opens again).
+TEST_F(FastSetWizard, ConnectTakesAUnitWordAtEitherLimitAndNoneBeyond)
+{
+    struct Case {
+        uint16_t voltage, current;   // the unit's registers 37 (1..1000) and 38 (10..10000)
+        uint16_t keptVoltage, keptCurrent;
+    } cases[] = {
+        {1000, 10, 1000, 10},    // the maximum of one, the minimum of the other
+        {1, 10000, 1, 10000},    // and the other way round
+        {1001, 9, 400, 100},     // one step beyond: the recipe's 400 V and 10.0 A stay
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.voltage) + " V, " + std::to_string(c.current));
+        link.words[37] = c.voltage;
+        link.words[38] = c.current;
+        open(false);
+        w->Next();
+        w->GBConnectClick();
+        ASSERT_TRUE(w->SM_Step1);
+        EXPECT_EQ(w->WorkingRecipe()->Par(37)->RecBinVal, c.keptVoltage);
+        EXPECT_EQ(w->WorkingRecipe()->Par(38)->RecBinVal, c.keptCurrent);
+        EXPECT_EQ(w->LoadRaw(37), c.keptVoltage);
+        EXPECT_EQ(w->LoadRaw(38), c.keptCurrent);
+        w->Cancel();
+        w->Closed();
+    }
+}
+
 TEST_F(FastSetWizard, GroupsAndFirstGroupPerUnitType)
 {
     struct Case {
@@ -629,6 +660,96 @@ TEST_F(FastSetWizard, ClosingDuringTheSendStopsItAndLocksTheUnitAgain)
     EXPECT_FALSE(w->Sending());
     EXPECT_EQ(link.direct.back(), std::make_pair(1, uint16_t(0)));
     EXPECT_TRUE(messages.empty());
+}
+
+// The program's own texts for the send's end (main table and the fragments it reads).
+struct ProgramTexts {
+    ProgramTexts()
+    {
+        QVector<TLNGRecord> all;
+        for (const char *f : {"MAIN.csv", "MAIN.transfer.csv", "MAIN.witznew.csv", "MAIN.send.csv"}) {
+            QVector<TLNGRecord> rows;
+            QString error;
+            EXPECT_TRUE(lngcsv::ReadFile(QStringLiteral(AMPORA_FIXTURES "/../../data/lng/") + QLatin1String(f), &rows, &error))
+                << error.toStdString();
+            all += rows;
+        }
+        table.SetRows(all);
+        table.ChangeLang(2);
+        previous = LNG_MainTable();
+        LNG_SetMainTable(&table);
+    }
+    ~ProgramTexts() { LNG_SetMainTable(previous); }
+    TLNGLang2System table{QStringLiteral("MAIN")};
+    TLNGLang2System *previous = nullptr;
+};
+
+// A send the unit stops answering at 20: nothing after it but the lock word; one box; the End
+// page's headline, its report and the step bar say it went partly, not "Fast settings done".
+TEST_F(FastSetWizard, APartlySentSendSaysSoOnTheEndPageAndItsStep)
+{
+    ProgramTexts texts;
+    link.unanswered = {20};
+    PActiveRec = &rec;
+    TFormWitzFastSet form(nullptr, &link);
+    form.VKShow();
+    TVKWitzFastSet &logic = form.Logic();
+    logic.DisclaimerFileName = dir.filePath(QStringLiteral("none.txt"));
+    logic.Next();
+    logic.GBConnectClick();
+    logic.LoadTypeSelected(7);
+    logic.GoTo(TVKWitzFastSet::PgSend);
+    logic.SetScheduler([](int) {});
+    logic.SendClick();
+    for (int guard = 0; logic.Sending() && guard < 1000; ++guard)
+        logic.SendTick();
+    const std::vector<std::pair<int, uint16_t>> sent{{1, 0xA55A}, {18, 3}, {19, 0}, {20, 8}, {1, 0}};
+    EXPECT_EQ(link.direct, sent);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].colour, VKclAlarm);
+    EXPECT_EQ(messages[0].text.toStdString(),
+              "Partly sent: 2 of 14 parameters written; the unit now holds a mix of the old and the new recipe<br>The "
+              "unit stopped answering: the send stopped and wrote nothing more.<br>Not written: P020, P022, P023, P025, "
+              "P028, P029, P052, P065, P017, P136, P037, P038");
+    EXPECT_EQ(logic.ActivePage(), TVKWitzFastSet::PgEnd);
+    EXPECT_EQ(form.lblEnd->text(), "Fast settings partly sent: below is what was not written. Press Finish to close.");
+    EXPECT_EQ(form.lblEndReport->text(), messages[0].text);
+    // Steps: START, Load Connection, Disclaimer, Send, End. The Send step is marked, and the End
+    // step says what the send did.
+    ASSERT_EQ(form.Frame->StepControl->StepCount(), 5);
+    EXPECT_EQ(form.Frame->StepControl->StepState(1), TVKStepBar::State::Done);
+    EXPECT_EQ(form.Frame->StepControl->StepState(3), TVKStepBar::State::Failed);
+    EXPECT_FALSE(form.Frame->StepControl->StepText(3).contains(QStringLiteral("&#10003;")));
+    EXPECT_TRUE(form.Frame->StepControl->StepText(4).contains(QStringLiteral("Partly sent")));
+    form.Frame->BtnCancel->click();
+    PActiveRec = nullptr;
+}
+
+// The Send page lists every register the send writes: the companion of the current limit and,
+// where the wizard unlocks the unit itself, the lock word too.
+TEST_F(FastSetWizard, TheSummaryNamesEveryRegisterTheSendWrites)
+{
+    ProgramTexts texts;
+    open(false);
+    w->Next();
+    w->GBConnectClick();
+    w->LoadTypeSelected(2);
+    const QStringList sum = w->SendSummary();
+    auto line = [&sum](const QString &start) {
+        for (const QString &l : sum)
+            if (l.startsWith(start))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(line(QStringLiteral("P001: configuration unlocked before the writes and locked again after them")));
+    EXPECT_TRUE(line(QStringLiteral("P017 "))) << sum.join('\n').toStdString();
+    EXPECT_TRUE(line(QStringLiteral("P136 "))) << sum.join('\n').toStdString();
+    sendAll();
+    std::set<int> written;
+    for (const auto &[reg, value] : link.direct)
+        written.insert(reg);
+    for (int reg : written)
+        EXPECT_TRUE(line(QStringLiteral("P%1").arg(reg, 3, 10, QLatin1Char('0')))) << "register " << reg;
 }
 
 TEST_F(FastSetWizard, FormShowsThePagesAndButtonsOfTheLogic)
