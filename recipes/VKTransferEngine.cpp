@@ -116,6 +116,11 @@ void TVKSendLedger::AddNote(const QString &line)
     m_notes << line;
 }
 
+void TVKSendLedger::LockNotConfirmed(int reg)
+{
+    AddNote(msg("REC_Send_LockFailed").arg(reg));
+}
+
 bool TVKSendLedger::Whole() const
 {
     return !m_items.empty() && ConfirmedCount() == PlannedCount() && m_notes.isEmpty();
@@ -644,8 +649,7 @@ void TVKTransferEngine::downloadEnd()
         setProgress(m_maximum, QStringLiteral("100%"));
     // Locked before the report, so a lock that did not reach the unit is reported too.
     if (!relock())
-        m_ledger.AddNote(msg("REC_Send_Failed") + QStringLiteral(" - ID:") + QString::number(m_strum->ID)
-                         + QStringLiteral(" - ADD:") + QString::number(VKTalixC_RegWriteLock));
+        m_ledger.LockNotConfirmed(VKTalixC_RegWriteLock);
     const bool nothing = m_ledger.PlannedCount() == 0 && !m_ledger.Stopped();
     if (nothing)
         VKShowMsg(msg("REC_Send_Nothing"), VKclAlarm, VKbtOk);

@@ -62,6 +62,8 @@ public:
     void StopWith(const QString &reason);
     // A line told after the list (the lock word that did not reach the unit).
     void AddNote(const QString &line);
+    // The lock word the sender writes at its end was not confirmed (the note says so).
+    void LockNotConfirmed(int reg);
 
     bool Stopped() const { return m_stopped; }
     bool StoppedBySilence() const { return m_silence; }

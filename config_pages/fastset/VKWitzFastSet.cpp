@@ -349,8 +349,10 @@ QStringList TVKWitzFastSet::SendSummary() const
             QString text = value.toHtmlEscaped();
             if (m_link->Word(companion) != e.Val)
                 text = QStringLiteral("<Font color=\"clRed\">") + text + QStringLiteral("</Font>");
-            lines << QStringLiteral("P%1 ").arg(companion, 3, 10, QLatin1Char('0')) +
-                         LNG_GetStringName(m_work->TabName, static_cast<uint16_t>(companion)).toHtmlEscaped() +
+            QString name = LNG_GetStringName(m_work->TabName, static_cast<uint16_t>(companion));
+            if (name.isEmpty() || name == QLatin1String("-"))
+                name = Text(QStringLiteral("Col_NoName"));   // as the grid names a register the recipe lacks
+            lines << QStringLiteral("P%1 ").arg(companion, 3, 10, QLatin1Char('0')) + name.toHtmlEscaped() +
                          QStringLiteral(": ") + m_grid.ValueText(*c, m_link->Word(companion)).toHtmlEscaped() +
                          QStringLiteral(" &rarr; <b>") + text + QStringLiteral("</b>");
         }
@@ -434,7 +436,12 @@ void TVKWitzFastSet::OnFinish()
 {
     DisclaimerAccepted = false;
     AppPagerVisible = false;
-    // The recipe takes the wizard's values only when the user says so, here and nowhere else.
+}
+
+void TVKWitzFastSet::BeforeFinish()
+{
+    // The recipe takes the wizard's values only when the user says so, here and nowhere else;
+    // asked while the End page still shows how the send went.
     if (m_rec && !ValuesToKeep().empty()
         && VKShowMsg(Text(QStringLiteral("Step10_AskKeep")).arg(m_rec->ModelDisplay.toHtmlEscaped()), VKclInfo,
                      VKbtYesNo) == VKResYes)
@@ -892,7 +899,7 @@ void TVKWitzFastSet::SendTick()
             break;
         case Action::Relock:
             if (o != O::Confirmed)
-                m_ledger.AddNote(msgText("REC_Send_Failed") + QStringLiteral(" - ADD:") + QString::number(a.par));
+                m_ledger.LockNotConfirmed(a.par);
             break;
         default:
             break;

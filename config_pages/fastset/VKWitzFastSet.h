@@ -190,6 +190,7 @@ protected:
     Buttons ButtonsFor(int page) const override;
     bool Enterable(int page, Direction dir) const override;
     void PageEntered(int page, Direction dir) override;
+    void BeforeFinish() override;
     void OnFinish() override;
     void OnClosed() override;
     QString StepSubtitle(int page) const override;

@@ -104,6 +104,7 @@ void TVKWizardLogic::Cancel()
 void TVKWizardLogic::Finish()
 {
     m_lastButton = BtnFinish;
+    BeforeFinish();
     activate(0, Direct);
     OnFinish();
     emit changed();
@@ -179,6 +180,8 @@ bool TVKWizardLogic::StepFailed(int) const
 {
     return false;
 }
+
+void TVKWizardLogic::BeforeFinish() {}
 
 void TVKWizardLogic::RequestBalloon(const QString &anchor, const QString &text)
 {

@@ -107,6 +107,8 @@ protected:
     // Runs after page became active (also for GoTo, Cancel and Finish with Direct).
     virtual void PageEntered(int page, Direction dir);
     virtual void OnCancel();
+    // Finish pressed, while the page it was pressed on is still shown (a last question).
+    virtual void BeforeFinish();
     virtual void OnFinish();
     virtual void OnClosed();
     // Texts of a page's step: by default keys "Step<n>_Title" and "Step<n>_Subtitle".

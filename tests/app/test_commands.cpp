@@ -475,10 +475,12 @@ TEST_F(CommandsTest, VKDownloadAndUploadRunTheRoutinesWithTheTestPagesOffLine)
         EXPECT_EQ(VKSimpleTransfer().LastResult(), TVKSimpleTransfer::Result::Done);
         ASSERT_FALSE(messages.isEmpty());
         EXPECT_EQ(messages.last().text, LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Sended")));
-        // The last register of both sends is 128.
-        ASSERT_FALSE(unit.trace().entries().empty());
-        EXPECT_EQ(unit.trace().entries().back().function, 6);
-        EXPECT_EQ(unit.trace().entries().back().address, 128);
+        // The last register both sends write is 128 (the VK58M send reads its values back after).
+        int lastWritten = -1;
+        for (const SimRequest &r : unit.trace().entries())
+            if (r.function == 6)
+                lastWritten = r.address;
+        EXPECT_EQ(lastWritten, 128);
 
         // The unit's soft-start time, other than the recipe's, comes back with Upload.
         unit.model.setReg(125, 0x3300 | (unit.model.reg(125) & 0xFF));

@@ -308,7 +308,8 @@ TEST_F(Transfer, AUnitRefusingTheUnlockGetsNoRecipeWriteAndTheBoxSaysWhy)
         EXPECT_EQ(log.lastColour(), VKclAlarm);
         EXPECT_EQ(log.last(), QStringLiteral("Not sent: the unit confirmed none of the %1 parameters<br>The unit refused "
                                              "the write to register 1 that opens it for the values: nothing more was "
-                                             "written.<br>Recipe not sent completely. Failed writes: - ID:1 - ADD:1")
+                                             "written.<br>The unit did not confirm the lock word written to register 1: its "
+                                             "configuration may still be unlocked.")
                                   .arg(meant));
     }
 }
@@ -886,6 +887,17 @@ TEST_F(Transfer, SendAndReadDialogsUseTheAddressTheBoxShows)
             ASSERT_EQ(log.shown.size(), 1);
             EXPECT_EQ(log.last(), "Not an address:&nbsp;<B>" + QString::fromLatin1(bad) + "</B><br>The address must be from 1 to 247");
         }
+        // Enter on text that is no address says so once and commits nothing; the text stays.
+        edit->selectAll();
+        QTest::keyClicks(edit, "0");
+        log.shown.clear();
+        const size_t beforeEnter = unit->requests();
+        QTest::keyClick(b.spin, Qt::Key_Return);
+        ASSERT_EQ(log.shown.size(), 1);
+        EXPECT_EQ(log.last(), "Not an address:&nbsp;<B>0</B><br>The address must be from 1 to 247");
+        EXPECT_EQ(strum().ID, before);
+        EXPECT_EQ(edit->text(), "0");
+        EXPECT_EQ(unit->requests(), beforeEnter);
         unit->model.address = b.address;
         edit->selectAll();
         QTest::keyClicks(edit, QString::number(b.address));
