@@ -208,10 +208,17 @@ TEST_F(FastSetRecipe, FinishKeepsTheValuesOnlyWhenTheUserSaysSo)
     openAndChoose(w);
     send(w);
     shown.clear();
-    answer = VKResYes;
+    // Asked while the End page still shows how the send went.
+    int pageAsked = -1;
+    TVKMsg::setResponder([&](const VKMsgShown &m) {
+        shown.push_back(m);
+        pageAsked = w.ActivePage();
+        return m.kind == VKbtOk ? VKResOk : VKResYes;
+    });
     w.Finish();
     w.Closed();
     ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(pageAsked, TVKWitzFastSet::PgEnd);
     EXPECT_TRUE(rec->HasUnsavedEdits());
     // "Normal Resistance": 18 = 3, 19 = 0, 20 = 8, 23 = 1, 29 = 20; the load current typed; the
     // unit's register 70 read at Connect.
