@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -406,7 +407,11 @@ TEST_P(EverySender, MeetsTheFault)
                                             .arg(reg));
             EXPECT_TRUE(writesSeen().empty());
         } else {
-            EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Partly sent: "))) << messages[0].text.toStdString();
+            // Every value but the refused one was taken: "Partly sent: N-1 of N".
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("^Partly sent: (\\d+) of (\\d+) parameters")).match(messages[0].text);
+            ASSERT_TRUE(m.hasMatch()) << messages[0].text.toStdString();
+            EXPECT_EQ(m.captured(1).toInt() + 1, m.captured(2).toInt()) << messages[0].text.toStdString();
             EXPECT_TRUE(messages[0].text.contains(listed(reg) + QStringLiteral(" (refused by the unit)")))
                 << messages[0].text.toStdString();
             // The send went on after the refused value.

@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -628,6 +629,39 @@ TEST_F(SimpleTransfer, AVK58MTooLateForItsWriteWindowIsNeverSaidSent)
               "written: Reg. 124 (not held by the unit when read back), Reg. 125 (not held by the unit when read back), "
               "Reg. 126 (not held by the unit when read back), Reg. 127 (not held by the unit when read back), Reg. 128 "
               "(not held by the unit when read back)");
+}
+
+// The unit falls silent once the values are written, as the send reads them back: the send ends
+// there, with the values it could not look at not counted as taken.
+TEST_F(SimpleTransfer, AVK58MSilentAtTheReadBackEndsTheSendWithoutClaimingTheValues)
+{
+    start("VK47");
+    unit->trace().setListener([this](const SimRequest &r) {
+        if (r.function == 6 && r.address == 128)
+            unit->model.silent = true;
+    });
+    ASSERT_TRUE(engine.BeginSend47(rec47, *port, true, false));
+    // The send ends with the step that met the silence: no step of its own is left to run (with
+    // its timers there would be none to run it).
+    const auto unanswered = [this] {
+        const std::vector<SimRequest> t = unit->trace().entries();
+        return std::any_of(t.begin(), t.end(), [](const SimRequest &r) { return !r.answered; });
+    };
+    for (int guard = 0; engine.Running() && !unanswered() && guard < 1000; ++guard)
+        engine.Tick();
+    unit->trace().setListener(nullptr);
+    ASSERT_TRUE(unanswered());
+    EXPECT_FALSE(engine.Running());
+    EXPECT_EQ(engine.LastResult(), TVKSimpleTransfer::Result::PartlySent);
+    // One read-back went unanswered, and nothing after it.
+    const std::vector<SimRequest> t = unit->trace().entries();
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.back().function, 3);
+    EXPECT_EQ(t.back().address, 6);
+    EXPECT_FALSE(t.back().answered);
+    ASSERT_EQ(texts.shown.size(), 1);
+    EXPECT_EQ(texts.shown[0].text, "Not sent: the unit confirmed none of the 6 parameters<br>The unit stopped "
+                                   "answering: the send stopped and wrote nothing more.");
 }
 
 TEST_F(SimpleTransfer, WrongModelOrNoUnit)
