@@ -873,12 +873,26 @@ TEST_F(Transfer, SendAndReadDialogsUseTheAddressTheBoxShows)
         auto *edit = b.spin->findChild<QLineEdit *>();
         ASSERT_NE(edit, nullptr);
         const int before = strum().ID;
+        b.dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(b.dialog));
         for (const char *bad : {"0", "", "x1"}) {
             SCOPED_TRACE(bad);
-            edit->setText(QString::fromLatin1(bad));
+            // Typed as a user types (the box takes no letter: that text is put there whole), then
+            // a click on the button, which takes the focus from the box first.
+            QTest::mouseClick(edit, Qt::LeftButton);
+            ASSERT_TRUE(b.spin->hasFocus());
+            if (QString::fromLatin1(bad).contains(QLatin1Char('x'))) {
+                edit->setText(QString::fromLatin1(bad));
+            } else {
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(edit, Qt::Key_Backspace);
+                QTest::keyClicks(edit, QString::fromLatin1(bad));
+            }
             log.shown.clear();
             const size_t mark = unit->requests();
-            b.button->click();
+            QTest::mouseClick(b.button, Qt::LeftButton);
+            EXPECT_FALSE(b.spin->hasFocus());
+            EXPECT_EQ(edit->text(), QString::fromLatin1(bad));   // left for the user to mend
             // A transfer runs to its end inside the click (its window is modal): had one started,
             // its requests would be in the trace now.
             EXPECT_FALSE(VKFormDownUpload()->Engine.Running());
