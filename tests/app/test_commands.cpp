@@ -158,7 +158,7 @@ TEST_F(CommandsTest, SaveThenOpenRestoresAnEditedValue)
         cmds->actSave->trigger();
         ASSERT_EQ(requests.size(), 1);
         EXPECT_EQ(requests[0].mode, VKFileRequest::Save);
-        EXPECT_EQ(requests[0].filter, QStringLiteral("Recipe Files (*.rec)"));
+        EXPECT_EQ(requests[0].filter, QStringLiteral("File ricetta (*.rec)"));   // the program's first language
         EXPECT_EQ(requests[0].dir, OptRecDir);
         ASSERT_TRUE(QFile::exists(answerFile));
         EXPECT_FALSE(rec->Change);
@@ -213,7 +213,7 @@ TEST_F(CommandsTest, DialogTitles)
     TVKRecipes *vk = activate("VK47");
     ASSERT_TRUE(vk);
     QString saveAs = LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileSaveAs"));
-    EXPECT_EQ(VKMainCommands::SaveAsTitle(*vk), QStringLiteral("VK47 ") + saveAs);
+    EXPECT_EQ(VKMainCommands::SaveAsTitle(*vk), QStringLiteral("VK58M ") + saveAs);   // the model's name
     EXPECT_EQ(VKMainCommands::OpenTitle(*vk),
               LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileOpen")) + QLatin1Char(' ') +
                   LNG_GetString(vk->TabSimpleName, QStringLiteral("MenuTitle1")));
