@@ -396,7 +396,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A value that is no number: the file and the key are named.
         OpenRefusal{"broken",
                     [](const QDir &d) {
-                        return writeRec(d, "broken.rec", "[RECIPE]\nModel=VK47\nName=broken\nLoadType=fast\n");
+                        // Every key a save writes is there: not a cut file.
+                        return writeRec(d, "broken.rec",
+                                        "[RECIPE]\nModel=VK47\nName=broken\nLoadType=fast\nPhases=1\nControlType=1\n"
+                                        "FyringType=1\nNumBurst=1\nSoftStart=1\nDelayTrig=1\nPowerScal=1\nSsrOn=1\n"
+                                        "CycleTime=1\nHBSet=1\nHBSens=1\nHBDelay=1\n");
                     },
                     "REC_Bad_Value", "broken.rec</b><br>[RECIPE] LoadType = fast"},
         // A recipe of the VK64 is no VK47 recipe.

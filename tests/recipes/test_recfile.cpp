@@ -645,15 +645,11 @@ TEST_F(RecFile, RevisionFromTheTypeCodeWhenTypeIsMissing)
     EXPECT_EQ(VKRecipeFileRevision(path("none.rec")), "0000");
     // (A file with neither Type nor 121 was cut before its revision: the one below has its Type.)
     writeText(path("none.rec"), "[RECIPE]\nModel=SOLVARA3PH\nType=0000\n");
-    // A key left out whose default is outside its parameter's range refuses the file.
+    // A key every save writes left out refuses the file as cut, whatever its default would be.
     rec->ActiveRev = QStringLiteral("0000");
-    int needsValue = rec->Par(125)->Enabled && rec->Par(125)->Min > 0 ? 125 : -1;
-    for (int i = 0; i <= rec->MaxNumPar && needsValue < 0; ++i)
-        if (rec->Par(i)->Enabled && rec->Par(i)->Min > 0)
-            needsValue = i;
-    ASSERT_GE(needsValue, 0);
     EXPECT_EQ(VKRead(*rec, path("none.rec")), 0);
-    EXPECT_TRUE(log.last().contains(QStringLiteral("[RECIPE] %1 (").arg(needsValue))) << log.last().toStdString();
+    EXPECT_TRUE(log.last().contains(QStringLiteral("the file is cut or incomplete: it has no [RECIPE] 125, which every save writes")))
+        << log.last().toStdString();
 }
 
 TEST_F(RecFile, VKFilesRefusedWhole)
@@ -685,8 +681,10 @@ TEST_F(RecFile, VKFilesRefusedWhole)
          [](IniFile &i) { i.writeString("RECIPE", "LoadType", "0"); }, "[RECIPE] LoadType = 0 (1 - 5)", VKclAlarm},
         {"size that is no number", b.get(), path("b.rec"),
          [](IniFile &i) { i.writeString("RECIPE", "SetASize", "big"); }, "[RECIPE] SetASize = big", VKclAlarm},
-        {"size of zero", b.get(), path("b.rec"), [](IniFile &i) { i.deleteKey("RECIPE", "SetVSize"); },
+        {"size of zero", b.get(), path("b.rec"), [](IniFile &i) { i.writeString("RECIPE", "SetVSize", "0"); },
          "[RECIPE] SetVSize = 0", VKclAlarm},
+        {"a key left out", b.get(), path("b.rec"), [](IniFile &i) { i.deleteKey("RECIPE", "SetVSize"); },
+         "the file is cut or incomplete: it has no [RECIPE] SetVSize", VKclAlarm},
         {"missing file", a.get(), path("missing.rec"), nullptr, path("missing.rec"), VKclAlarm},
     };
     for (const Case &c : cases) {

@@ -448,7 +448,7 @@ TEST_F(ListPage, ACommandWhoseAskedForSaveFailedStopsThere)
         calls.clear();
         page.ItemClick(item);
         if (item == P::PLNew)
-            EXPECT_EQ(calls, QStringList({"msg:Overwrite?", "msg:Save?", "save:MyRecipe"}));
+            EXPECT_EQ(calls, QStringList({"msg:Save?", "save:MyRecipe"}));
         EXPECT_EQ(rec.Par(4)->RecBinVal, 500);
         EXPECT_EQ(rec.Name, "MyRecipe");
         EXPECT_EQ(rec.MenuType, 2);
