@@ -380,6 +380,25 @@ TEST_F(RecFile, ASaveWritesTheWholeFileAndKeepsNothingOfTheOneItReplaces)
     }
 }
 
+// A file of an older version written in Latin-1 opens with its accents; saved whole over it, the
+// recipe opens again with the accents typed since.
+TEST_F(RecFile, ALatin1FileSavedWholeOpensAgainAsTyped)
+{
+    const QString file = path("latin1.rec");
+    ASSERT_TRUE(VKSave(*vk47(), file));
+    QByteArray t = readAll(file);
+    t.replace("Notes=\r\n", "Notes=Caf\xE9\r\n");
+    writeText(file, t);
+    auto rec = vk47();
+    ASSERT_EQ(VKRead(*rec, file), 1);
+    EXPECT_EQ(rec->Notes, QString::fromUtf8("Café"));
+    rec->Notes = QString::fromUtf8("Caffè ü €");
+    ASSERT_TRUE(VKSave(*rec));
+    auto back = vk47();
+    ASSERT_EQ(VKRead(*back, file), 1);
+    EXPECT_EQ(back->Notes, QString::fromUtf8("Caffè ü €"));
+}
+
 // A save onto the recipe's own file that changed on disk since the recipe read or wrote it (size,
 // time or content) asks first, naming the model the file now holds; No leaves the file as it is.
 TEST_F(RecFile, ASaveOntoItsOwnFileChangedOnDiskAsksFirst)
