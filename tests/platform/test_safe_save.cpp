@@ -169,6 +169,7 @@ TEST(SafeSaveFile, TheLongestFileNamesCanBeSaved)
         {"255 bytes", QString(251, QLatin1Char('b')) + ".rec"},
         {"two-byte letters", QString(123, QChar(0x00E4)) + ".rec"},   // 246 + 4 bytes
         {"no extension", QString(255, QLatin1Char('c'))},
+        {"a dot, then a long text", "v1." + QString(250, QLatin1Char('d'))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
