@@ -153,8 +153,9 @@ QByteArray fileStamp(const QString &path)
            + '|' + hash.result().toHex();
 }
 
-// The model a recipe file names, by its display name; empty when it names none.
+// The display name of a model key (below).
 QString modelDisplayOf(const QString &key);
+// The model key a recipe file names; empty when it names none.
 QString fileModel(const QString &fileName)
 {
     const QString model = IniFile(fileName).readString(Sec, QStringLiteral("Model"), QString()).trimmed();
