@@ -3,6 +3,7 @@
 #include "VKFileDialog.h"
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
+#include "VKUtils.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -192,7 +193,18 @@ QWidget *TFormGatrel::CurrentPage() const { return PagerPages->currentWidget(); 
 
 bool TFormGatrel::EntryShown(QListWidgetItem *item) const { return item && !item->isHidden(); }
 
-void TFormGatrel::edited() { actSave->setEnabled(true); }
+void TFormGatrel::edited() { updateMark(); }
+
+void TFormGatrel::updateMark()
+{
+    // With no file open any edit readies Save, which then has nothing to write into.
+    if (!m_conf.IsOpen()) {
+        actSave->setEnabled(true);
+        return;
+    }
+    actSave->setEnabled(m_openMark || m_conf.Differs(EditAddress->text(), EditSNMask->text(), EditGateway->text(),
+                                                     SEProfibusAddress->value()));
+}
 
 void TFormGatrel::OpenConf()
 {
@@ -213,7 +225,7 @@ bool TFormGatrel::OpenFile(const QString &fileName)
 {
     QString error;
     if (!m_conf.Open(fileName, &error)) {
-        VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);
+        VKShowMsg(VKFileReasonText(error).toHtmlEscaped(), VKclAlarm, VKbtOk);
         return false;
     }
     SelectPage(PPDescription);
@@ -233,8 +245,8 @@ bool TFormGatrel::OpenFile(const QString &fileName)
     }
     // A freshly read file whose values differ from those shown counts as an edit, as the module
     // page has always done: Save is then ready to write them back.
-    if (changed)
-        actSave->setEnabled(true);
+    m_openMark = changed;
+    updateMark();
     const VKGatrelEntries e = VKGatrelConf::EntriesFor(
         v.Type, {EntryShown(ItemProfinet), EntryShown(ItemProfibus), EntryShown(ItemModbusTCP)});
     ItemProfinet->setHidden(!e.Profinet);
@@ -250,11 +262,13 @@ void TFormGatrel::ProfibusAddressCommitted()
         m_lastFbAddr = v;
         return;
     }
-    // Refused with the range message; the address before the edit stays.
+    // Refused with the range message; the address before the edit stays, and so does the mark:
+    // a field back at the file's value is no edit.
     {
         const QSignalBlocker b(SEProfibusAddress);
         SEProfibusAddress->setValue(m_lastFbAddr);
     }
+    updateMark();
     VKShowMsg(VKGatrelConf::FbAddrRangeText().toHtmlEscaped(), VKclAlarm, VKbtOk);
 }
 
@@ -270,10 +284,11 @@ void TFormGatrel::SaveConf()
     }
     QString error;
     if (!m_conf.Save(EditAddress->text(), EditSNMask->text(), EditGateway->text(), SEProfibusAddress->value(), &error)) {
-        VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);
+        VKShowMsg(VKFileReasonText(error).toHtmlEscaped(), VKclAlarm, VKbtOk);
         return;
     }
-    actSave->setEnabled(false);
+    m_openMark = false;
+    updateMark();
 }
 
 void TFormGatrel::closeEvent(QCloseEvent *e)

@@ -61,10 +61,13 @@ protected:
 private:
     QListWidgetItem *addEntry(const QString &text, QWidget *page, bool header);
     void edited();
+    // Save is ready while the fields differ from the file, or the open changed what they showed.
+    void updateMark();
     // The typed Profibus address is committed: one outside the module's range is refused.
     void ProfibusAddressCommitted();
     VKGatrelConf m_conf;
     int m_lastFbAddr = 1;
+    bool m_openMark = false;   // the open changed the shown values: counts as an edit until saved
 };
 
 extern TFormGatrel *FormGatrel;

@@ -1,6 +1,7 @@
 #include "VKGatrel.h"
 
 #include "IniFile.h"
+#include "SafeSaveFile.h"
 #include "VKFuncLang.h"
 
 #include <QFile>
@@ -128,6 +129,8 @@ bool VKGatrelConf::CheckFile(const QString &fileName, QString *error)
 
 bool VKGatrelConf::Open(const QString &fileName, QString *error)
 {
+    // A save of this file killed before its rename (the disk pulled out) left its copy beside it.
+    SafeSaveFile::RemoveLeftoversOf(fileName);
     // The whole file is checked before anything is shown: an empty, binary or foreign file is
     // refused and the file open before stays the open one.
     if (!CheckFile(fileName, error))
@@ -163,6 +166,13 @@ bool VKGatrelConf::Open(const QString &fileName, QString *error)
     m_ini = std::move(ini);
     m_values = v;
     return true;
+}
+
+bool VKGatrelConf::Differs(const QString &ip, const QString &mask, const QString &gateway, int fbAddr) const
+{
+    // Compared as Save writes them: trimmed.
+    return m_ini && (ip.trimmed() != m_values.IpAddr || mask.trimmed() != m_values.NetMask
+                     || gateway.trimmed() != m_values.Gateway || fbAddr != m_values.FbAddr);
 }
 
 QString VKGatrelConf::FbAddrRangeText()

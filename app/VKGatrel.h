@@ -50,7 +50,7 @@ public:
 
     // Checks and reads the whole file first; on an error nothing changes (the file open before
     // stays the open one) and *error says which file and what is wrong (section and key for a
-    // bad number).
+    // bad number). Copies a save of the file left when it was killed are removed first.
     bool Open(const QString &fileName, QString *error);
     bool IsOpen() const { return m_ini != nullptr; }
     QString FileName() const;
@@ -65,6 +65,10 @@ public:
     // A file that has gone, or that CheckFile now refuses, is not written. False with *error set
     // when refused or when the file could not be written. No file: true, nothing done.
     bool Save(const QString &ip, const QString &mask, const QString &gateway, int fbAddr, QString *error);
+
+    // Whether fields showing these values differ from what the open file holds (as opened or last
+    // saved); false with no file open.
+    bool Differs(const QString &ip, const QString &mask, const QString &gateway, int fbAddr) const;
 
     // The text of pnlDescription for the open file (description and version escaped).
     QString DescriptionHtml() const;

@@ -1,4 +1,5 @@
 #include "VKStartup.h"
+#include <algorithm>
 #include "SafeSaveFile.h"
 #include "VKFuncLang.h"
 #include "IUnsavedEdits.h"
@@ -259,32 +260,42 @@ TFormMain *VKStartApplication(const VKStartOptions &options)
     return FormMain;
 }
 
-QStringList VKSaveFolders()
+QList<VKSaveFolder> VKSaveFolders()
 {
     const QString app = VKApplicationPath;
-    QStringList folders = {app, app + QStringLiteral("doc/"), app + QStringLiteral("scl/"),
-                           app + QStringLiteral("rec/"), app + QStringLiteral("logs/")};
+    QList<VKSaveFolder> folders = {
+        {app, {QStringLiteral("ini")}},                                      // the settings
+        {app + QStringLiteral("doc/"), {QStringLiteral("lng")}},              // the language tables
+        {app + QStringLiteral("scl/"), {QStringLiteral("scl"), QStringLiteral("ini")}},
+        {app + QStringLiteral("rec/"), {QStringLiteral("rec"), QStringLiteral("ini")}},   // and the logger's
+        {app + QStringLiteral("logs/"), {QStringLiteral("txt")}},
+    };
     // The help texts, one folder per language.
     const QDir doc(app + QStringLiteral("doc/"));
     for (const QString &hlp : doc.entryList({QStringLiteral("hlp*")}, QDir::Dirs | QDir::NoDotAndDotDot))
-        folders << doc.filePath(hlp) + QLatin1Char('/');
+        folders.append({doc.filePath(hlp) + QLatin1Char('/'), {QStringLiteral("ini")}});
     // The recipe folder of the settings, when it names one (a relative one lies in the program's).
-    if (const QString rec = OptRecDir.trimmed(); !rec.isEmpty())
-        folders << withSlash(QDir::isAbsolutePath(rec) ? rec : app + rec);
-    folders.removeDuplicates();
+    if (const QString rec = OptRecDir.trimmed(); !rec.isEmpty()) {
+        const QString folder = withSlash(QDir::isAbsolutePath(rec) ? rec : app + rec);
+        auto same = std::find_if(folders.begin(), folders.end(), [&](const VKSaveFolder &f) { return f.folder == folder; });
+        if (same == folders.end())
+            folders.append({folder, {QStringLiteral("rec")}});
+        else if (!same->kinds.contains(QStringLiteral("rec")))
+            same->kinds << QStringLiteral("rec");
+    }
     return folders;
 }
 
 QStringList VKRemoveSaveLeftovers()
 {
     QStringList removed;
-    for (const QString &folder : VKSaveFolders()) {
+    for (const VKSaveFolder &f : VKSaveFolders()) {
         // The tables folder also holds the copies earlier versions' table saves left.
-        const QStringList names = folder == VKApplicationPath + QStringLiteral("doc/")
-                                      ? TLNGLang2System::RemoveSaveLeftovers(folder)
-                                      : SafeSaveFile::RemoveLeftovers(folder);
+        const QStringList names = f.folder == VKApplicationPath + QStringLiteral("doc/")
+                                      ? TLNGLang2System::RemoveSaveLeftovers(f.folder)
+                                      : SafeSaveFile::RemoveLeftovers(f.folder, f.kinds);
         for (const QString &name : names)
-            removed << folder + name;
+            removed << f.folder + name;
     }
     return removed;
 }

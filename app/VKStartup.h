@@ -24,10 +24,14 @@ void VKEndApplication();
 void NUXUserInitialization();
 
 // Copies that a save killed before its rename left (SafeSaveFile) in the folders the program's
-// own saves write to: the program folder (settings), doc/ and its help folders, scl/, rec/, logs/
-// and the recipe folder of the settings. Start-up runs it in the first copy of the program only,
-// as another copy could be saving. Returns the paths removed.
-QStringList VKSaveFolders();
+// own saves write to, of the kinds of file it writes there: the program folder (settings), doc/
+// and its help folders, scl/, rec/, logs/ and the recipe folder of the settings. Start-up runs it
+// in the first copy of the program only. Returns the paths removed.
+struct VKSaveFolder {
+    QString folder;      // with a trailing slash
+    QStringList kinds;   // extensions of the files the program writes there
+};
+QList<VKSaveFolder> VKSaveFolders();
 QStringList VKRemoveSaveLeftovers();
 
 // Class names of the long-lived windows in the order they were created (the main window first).

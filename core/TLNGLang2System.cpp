@@ -465,7 +465,7 @@ QStringList TLNGLang2System::RemoveSaveLeftovers(const QString &folder)
     for (const QString &name : copies)
         if (QFile::remove(dir.filePath(name)))
             removed << name;
-    return removed + SafeSaveFile::RemoveLeftovers(folder);
+    return removed + SafeSaveFile::RemoveLeftovers(folder, {QStringLiteral("lng")});
 }
 
 int TLNGLang2System::Read()

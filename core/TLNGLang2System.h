@@ -122,8 +122,8 @@ public:
     bool SaveFile(const QString &path, QString *error) const;
     // A save writes the whole table to a copy beside it and renames that over the table; a save
     // killed before its rename leaves the copy. RemoveSaveLeftovers takes such copies from a
-    // tables folder (those of every save, SafeSaveFile's, and SaveCopyName(path) of LNG_*.lng
-    // tables, which earlier versions left): only while no other copy of the program can be
+    // tables folder (those of every table save, SafeSaveFile's, and SaveCopyName(path) of
+    // LNG_*.lng tables, which earlier versions left): only while no other copy of the program can be
     // saving. Returns the names removed.
     static QString SaveCopyName(const QString &path);
     static QStringList RemoveSaveLeftovers(const QString &folder);

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QMutex>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QProgressBar>
 #include <QSet>
 #include <QStringEncoder>
@@ -23,7 +24,9 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 QString VKActiveRecipe;
@@ -206,11 +209,50 @@ bool CircGetVisible() { return false; }
 
 // ---- files ----
 
-bool VKReportFileError(const QString &fileName, const QString &reason)
+QString VKFileReasonText(const QString &reason)
+{
+    const auto tr = [](const char *key, const QString &english) {
+        return LNG_Text(QStringLiteral("MSG"), QString::fromLatin1(key), english);
+    };
+    QString out = reason;
+    // The one phrase with a part of its own: the key the file lacks.
+    static const QRegularExpression incomplete(
+        QStringLiteral("the file is cut or incomplete: it has no (.+), which every save writes"));
+    if (const QRegularExpressionMatch m = incomplete.match(out); m.hasMatch())
+        out.replace(m.capturedStart(), m.capturedLength(),
+                    tr("FILE_Err_Incomplete", QStringLiteral("the file is cut or incomplete: it has no %1, which every save writes"))
+                        .arg(m.captured(1)));
+    const auto system = [](int code) { return QString::fromLocal8Bit(std::strerror(code)); };
+    const struct {
+        const char *key;
+        QString english;
+    } phrases[] = {
+        {"FILE_Err_ReadOnly", QStringLiteral("the file is read-only")},
+        {"FILE_Err_Cut", QStringLiteral("the file is cut: its last line has no line end")},
+        {"FILE_Err_Missing", QStringLiteral("the file does not exist")},
+        {"FILE_Err_NotAFile", QStringLiteral("not a file")},
+        {"FILE_Err_ShortWrite", QStringLiteral("not every byte could be written")},
+        {"FILE_Err_NotDir", system(ENOTDIR)},
+        {"FILE_Err_NameTooLong", system(ENAMETOOLONG)},
+        {"FILE_Err_NoEntry", system(ENOENT)},
+        {"FILE_Err_Denied", system(EACCES)},
+        {"FILE_Err_DiskFull", system(ENOSPC)},
+        {"FILE_Err_ReadOnlyFs", system(EROFS)},
+        {"FILE_Err_IsDir", system(EISDIR)},
+    };
+    for (const auto &p : phrases)
+        if (!p.english.isEmpty() && out.contains(p.english))
+            out.replace(p.english, tr(p.key, p.english));
+    return out;
+}
+
+bool VKReportFileError(const QString &fileName, const QString &reason, const QString &headline)
 {
     qWarning().noquote() << "file error:" << fileName << reason;
-    VKShowMsg(QStringLiteral("<B>%1</B><BR>%2").arg(fileName.toHtmlEscaped(), reason.toHtmlEscaped()), VKclAlarm,
-              VKbtOk);
+    QString text = QStringLiteral("<B>%1</B><BR>%2").arg(fileName.toHtmlEscaped(), VKFileReasonText(reason).toHtmlEscaped());
+    if (!headline.isEmpty())
+        text.prepend(headline + QStringLiteral("<BR>"));
+    VKShowMsg(text, VKclAlarm, VKbtOk);
     return false;
 }
 

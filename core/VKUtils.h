@@ -86,8 +86,13 @@ bool VKSaveString(const QString &fileName, const QString &text);
 // Appends "date time - message" (CRLF), creating the file with the description and 24 dashes.
 // A failure is reported once per file and returns false.
 bool LogsFile(const QString &fileName, const QString &description, const QString &message);
-// Reports a file error in the red message box: file name and reason. Returns false.
-bool VKReportFileError(const QString &fileName, const QString &reason);
+// Reports a file error in the red message box: the headline when given, file name and reason (in
+// the user's language, see VKFileReasonText). Returns false.
+bool VKReportFileError(const QString &fileName, const QString &reason, const QString &headline = QString());
+// A reason a file operation failed, as the file layer and the system give it in English ("Not a
+// directory", "the file is cut: its last line has no line end"), in the user's language: each
+// phrase the language tables hold is replaced, the rest (file names, numbers) stays.
+QString VKFileReasonText(const QString &reason);
 
 // ---- forms ----
 // Docks form into panel: panel becomes its parent, it fills the panel (5 px from the top-left) and is shown.

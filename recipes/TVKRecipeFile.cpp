@@ -12,12 +12,15 @@
 #include "SafeSaveFile.h"
 
 #include <QFile>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QVector>
 #include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -133,9 +136,35 @@ private:
     QVector<QPair<QString, QString>> m_list;
 };
 
-// A new file is written in one go (a table of two thousand parameters would otherwise be added
-// key by key); an existing one goes through the INI editor, which keeps what else it holds.
-bool writeNewFile(const QString &path, const Entries &e, QString *error)
+// What identifies the file at path as this recipe last read or wrote it: its size, time and
+// content. Empty when there is no such file.
+QByteArray fileStamp(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return QByteArray();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(f.read(IniFile::MaxFileSize + 1));
+    return QFileInfo(path).absoluteFilePath().toUtf8() + '|' + QByteArray::number(qlonglong(st.st_size)) + '|'
+           + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec))
+           + '|' + hash.result().toHex();
+}
+
+// The display name of a model key (below).
+QString modelDisplayOf(const QString &key);
+// The model key a recipe file names; empty when it names none.
+QString fileModel(const QString &fileName)
+{
+    const QString model = IniFile(fileName).readString(Sec, QStringLiteral("Model"), QString()).trimmed();
+    return model.isEmpty() || model == u"-" ? QString() : model;
+}
+
+// A recipe is written whole, every time: a file it replaces keeps nothing of its own, so no key of
+// another model or an older save can outlive the save.
+bool writeWholeFile(const QString &path, const Entries &e, QString *error)
 {
     QString text = QLatin1Char('[') + Sec + QStringLiteral("]\r\n");
     for (const auto &kv : e.list()) {
@@ -144,20 +173,17 @@ bool writeNewFile(const QString &path, const Entries &e, QString *error)
         v.replace(QLatin1Char('\n'), QLatin1Char(' '));
         text += kv.first + QLatin1Char('=') + v + QStringLiteral("\r\n");
     }
-    const QByteArray bytes = text.toUtf8();
-    // A file over the limit would never open again.
-    if (bytes.size() > IniFile::MaxFileSize) {
-        *error = QStringLiteral("not written, it would be %1 bytes, larger than any recipe file (at most %2)")
-                     .arg(bytes.size())
-                     .arg(IniFile::MaxFileSize);
-        return false;
-    }
-    SafeSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        *error = f.errorString();
-        return false;
-    }
-    return true;
+    return IniFile::writeWholeFile(path, text, error);
+}
+
+// A save onto the recipe's own file that another page or program replaced or edited since this
+// recipe read or wrote it asks first, naming the model the file holds now. False: not to be
+// replaced.
+bool replaceChangedFileAgreed(const TVKRecipes &rec, const QString &path)
+{
+    if (!VKRecipeFileChangedOnDisk(rec))
+        return true;
+    return VKShowMsg(VKRecipeFileChangedText(path), VKclAlarm, VKbtYesNo) == VKResYes;
 }
 
 bool saveKeys(TVKRecipes &rec, const QString &fileName, const std::function<void(Entries &, const QString &name)> &fill)
@@ -172,23 +198,22 @@ bool saveKeys(TVKRecipes &rec, const QString &fileName, const std::function<void
     // rename would pass for the administrator).
     if (info.exists() && !(info.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
         return VKReportFileError(path, QStringLiteral("the file is read-only"));
+    // Save As asked its own question when it chose the file.
+    if (fileName.isEmpty() && !replaceChangedFileAgreed(rec, path))
+        return false;
     const QString name = baseName(path);
     Entries e;
     fill(e, name);
-    if (!info.exists()) {
-        QString error;
-        if (!writeNewFile(path, e, &error))
-            return VKReportFileError(path, error);
-    } else {
-        IniFile ini(path);
-        ini.setAutoSave(false);
-        for (const auto &kv : e.list())
-            ini.writeString(Sec, kv.first, kv.second);
-        if (!ini.save())
-            return VKReportFileError(path, ini.lastError());
+    QString error;
+    if (!writeWholeFile(path, e, &error)) {
+        // The writer names the file itself; the message names it once.
+        if (error.startsWith(path + QStringLiteral(": ")))
+            error = error.mid(path.size() + 2);
+        return VKReportFileError(path, error);
     }
     rec.FileName = path;
     rec.Name = name;
+    rec.FileStamp = fileStamp(path);
     return true;
 }
 
@@ -207,7 +232,10 @@ void writeHeader(Entries &e, const TVKRecipes &rec, const QString &name)
 class RecReader
 {
 public:
-    RecReader(const QString &path) : m_path(path), m_ini(path) {}
+    // The stamp is taken before the file is read: a change made while it is read makes the next
+    // save ask, never the other way round.
+    RecReader(const QString &path) : m_path(path), m_stamp(fileStamp(path)), m_ini(path) {}
+    QByteArray stamp() const { return m_stamp; }
 
     // A file that is not there or cannot be read is a file error, not an empty recipe; nor is a
     // file whose last line has no line end (cut while written).
@@ -216,18 +244,18 @@ public:
         QFile f(m_path);
         const QFileInfo info(m_path);
         if (!info.exists())
-            return VKReportFileError(m_path, QStringLiteral("the file does not exist"));
+            return notLoaded(QStringLiteral("the file does not exist"));
         if (!info.isFile())
-            return VKReportFileError(m_path, QStringLiteral("not a file"));
+            return notLoaded(QStringLiteral("not a file"));
         if (!f.open(QIODevice::ReadOnly))
-            return VKReportFileError(m_path, f.errorString());
+            return notLoaded(f.errorString());
         // Read whole: a file far larger than any recipe is not one, and is not loaded.
         if (f.size() > IniFile::MaxFileSize)
-            return VKReportFileError(m_path, QStringLiteral("%1 bytes, larger than any recipe file (at most %2)")
-                                                 .arg(f.size())
-                                                 .arg(IniFile::MaxFileSize));
+            return notLoaded(QStringLiteral("%1 bytes, larger than any recipe file (at most %2)")
+                                 .arg(f.size())
+                                 .arg(IniFile::MaxFileSize));
         if (const QString cut = m_ini.wholeFault({}); !cut.isEmpty())
-            return VKReportFileError(m_path, cut);
+            return notLoaded(cut);
         return true;
     }
     // A file of the right model that lacks a key every save of its kind writes was cut at a line
@@ -235,9 +263,11 @@ public:
     bool complete(const QVector<IniFile::Key> &required)
     {
         if (const QString cut = m_ini.wholeFault(required); !cut.isEmpty())
-            return VKReportFileError(m_path, cut);
+            return notLoaded(cut);
         return true;
     }
+    // A file that is not read, told under the headline every refused recipe file has.
+    bool notLoaded(const QString &why) const { return VKReportFileError(m_path, why, msg("REC_Not_Loaded")); }
 
     QString text(const char *key, const QString &def = QStringLiteral("-")) const
     {
@@ -324,6 +354,7 @@ private:
     }
 
     QString m_path;
+    QByteArray m_stamp;
     IniFile m_ini;
     QString m_error;
 };
@@ -430,13 +461,19 @@ bool VKSave(TVKRecipesSV3PH &rec, const QString &fileName)
     });
 }
 
-uint16_t VKRead(TVKRecipesVK47 &rec, const QString &fileName)
+uint16_t VKLoad(TVKRecipesVK47 &rec, const QString &fileName)
 {
     RecReader r(fileName);
     if (!r.open())
         return 0;
     QString name, notes;
     if (!readVKHeader(r, QStringLiteral("VK47"), "REC_No_Valid_VK47", &name, &notes))
+        return 0;
+    // Every value key of the format but HBSet_enabled, which files of older versions lack (it then
+    // reads as disabled); HBDelay is written last, so a file cut at a line end lacks it. Asked
+    // before any value, so that a cut file is called cut, not a file of a wrong value.
+    if (!r.complete(recipeKeys({"LoadType", "Phases", "ControlType", "FyringType", "NumBurst", "SoftStart",
+                                "DelayTrig", "PowerScal", "SsrOn", "CycleTime", "HBSet", "HBSens", "HBDelay"})))
         return 0;
     std::vector<Pending> values;
     const struct {
@@ -455,11 +492,6 @@ uint16_t VKRead(TVKRecipesVK47 &rec, const QString &fileName)
     const auto hbEnabled = r.flag(QStringLiteral("HBSet_enabled"), false);
     if (!hbEnabled)
         return r.reportRefusal();
-    // Every value key of the format but HBSet_enabled, which files of older versions lack (it then
-    // reads as disabled); HBDelay is written last, so a file cut at a line end lacks it.
-    if (!r.complete(recipeKeys({"LoadType", "Phases", "ControlType", "FyringType", "NumBurst", "SoftStart",
-                                "DelayTrig", "PowerScal", "SsrOn", "CycleTime", "HBSet", "HBSens", "HBDelay"})))
-        return 0;
 
     rec.Model = QStringLiteral("VK47");
     rec.Name = name;
@@ -469,17 +501,22 @@ uint16_t VKRead(TVKRecipesVK47 &rec, const QString &fileName)
     if (rec.HBSet)
         rec.HBSet->Enabled = *hbEnabled;
     rec.FileName = fileName;
-    VKShowMsg(msg("REC_Loaded"), VKclInfo, VKbtOk);
+    rec.FileStamp = r.stamp();
     return 1;
 }
 
-uint16_t VKRead(TVKRecipesVK64 &rec, const QString &fileName)
+uint16_t VKLoad(TVKRecipesVK64 &rec, const QString &fileName)
 {
     RecReader r(fileName);
     if (!r.open())
         return 0;
     QString name, notes;
     if (!readVKHeader(r, QStringLiteral("VK64"), "REC_No_Valid_VK64", &name, &notes))
+        return 0;
+    // Every value key of the format; Prop is written last, so a file cut at a line end lacks it.
+    if (!r.complete(recipeKeys({"LoadType", "Phases", "ControlType", "SoftStart", "SetSend", "SetVSize",
+                                "SetVoltage", "SetASize", "SetCurrent", "SetPower", "FeedBack", "HBDel", "HBSens",
+                                "PISend", "Int", "Prop"})))
         return 0;
     std::vector<Pending> values;
     const struct {
@@ -500,11 +537,6 @@ uint16_t VKRead(TVKRecipesVK64 &rec, const QString &fileName)
     const auto aSize = vSize ? r.size(QStringLiteral("SetASize")) : std::nullopt;
     if (!aSize)
         return r.reportRefusal();
-    // Every value key of the format; Prop is written last, so a file cut at a line end lacks it.
-    if (!r.complete(recipeKeys({"LoadType", "Phases", "ControlType", "SoftStart", "SetSend", "SetVSize",
-                                "SetVoltage", "SetASize", "SetCurrent", "SetPower", "FeedBack", "HBDel", "HBSens",
-                                "PISend", "Int", "Prop"})))
-        return 0;
 
     rec.Model = QStringLiteral("VK64");
     rec.Name = name;
@@ -518,7 +550,7 @@ uint16_t VKRead(TVKRecipesVK64 &rec, const QString &fileName)
     if (rec.SetCurrent)
         rec.SetCurrent->UMMax = *aSize;
     rec.FileName = fileName;
-    VKShowMsg(QStringLiteral("VK64:") + msg("REC_Loaded"), VKclInfo, VKbtOk);
+    rec.FileStamp = r.stamp();
     return 1;
 }
 
@@ -568,7 +600,7 @@ QString VKRevisionMismatchText(const QString &activeRev, const QString &fileRev,
     return QStringLiteral("___");
 }
 
-uint16_t VKRead(TVKRecipesSV3PH &rec, const QString &fileName)
+uint16_t VKLoad(TVKRecipesSV3PH &rec, const QString &fileName)
 {
     RecReader r(fileName);
     if (!r.open())
@@ -588,6 +620,18 @@ uint16_t VKRead(TVKRecipesSV3PH &rec, const QString &fileName)
         VKShowMsg(mismatch, VKclAlarm, VKbtOk);
         return 0;
     }
+
+    // The value and Show key of every parameter this read takes (and 125): every save writes them
+    // all, the last ones last, so a file cut at a line end lacks some. The header is not asked
+    // for: files of older versions lack Type, Uploaded or Notes.
+    QVector<IniFile::Key> required;
+    if (rec.Par(125))
+        required << IniFile::Key{Sec, QStringLiteral("125")};
+    for (int i = 0; i <= rec.MaxNumPar; ++i)
+        if (const TVKValue *p = rec.Par(i); p && p->Enabled)
+            required << IniFile::Key{Sec, QString::number(i)} << IniFile::Key{Sec, QStringLiteral("Show%1").arg(i)};
+    if (!r.complete(required))
+        return 0;
 
     const QString name = r.text("Name");
     const QString notes = decodeNotes(r.text("Notes"));
@@ -617,17 +661,6 @@ uint16_t VKRead(TVKRecipesSV3PH &rec, const QString &fileName)
             return r.reportRefusal();
         rows.push_back({p, *v, *s, i});
     }
-    // The value and Show key of every parameter this read takes (and 125): every save writes them
-    // all, the last ones last, so a file cut at a line end lacks some. The header is not asked
-    // for: files of older versions lack Type, Uploaded or Notes.
-    QVector<IniFile::Key> required;
-    if (rec.Par(125))
-        required << IniFile::Key{Sec, QStringLiteral("125")};
-    for (const Row &row : rows)
-        required << IniFile::Key{Sec, QString::number(row.index)}
-                 << IniFile::Key{Sec, QStringLiteral("Show%1").arg(row.index)};
-    if (!r.complete(required))
-        return 0;
 
     rec.Name = name;
     rec.Notes = notes;
@@ -640,8 +673,20 @@ uint16_t VKRead(TVKRecipesSV3PH &rec, const QString &fileName)
         row.p->SetChanged(false);
     }
     rec.FileName = fileName;
-    VKShowMsg(rec.ModelDisplay + QStringLiteral(":") + msg("REC_Loaded"), VKclInfo, VKbtOk);
+    rec.FileStamp = r.stamp();
     return 1;
+}
+
+uint16_t VKRead(TVKRecipesVK47 &rec, const QString &fileName) { return VKRecipeRead(rec, fileName); }
+uint16_t VKRead(TVKRecipesVK64 &rec, const QString &fileName) { return VKRecipeRead(rec, fileName); }
+uint16_t VKRead(TVKRecipesSV3PH &rec, const QString &fileName) { return VKRecipeRead(rec, fileName); }
+
+QString VKRecipeLoadedText(const TVKRecipes &rec)
+{
+    // The VK47 says it plainly; every other model names itself first.
+    if (VKRecipeClassOf(&rec) == VKRecipeClass::VK47)
+        return msg("REC_Loaded");
+    return (rec.ModelDisplay.isEmpty() ? rec.Model : rec.ModelDisplay) + QStringLiteral(": ") + msg("REC_Loaded");
 }
 
 bool VKRecipeSave(TVKRecipes &rec, const QString &fileName)
@@ -650,10 +695,15 @@ bool VKRecipeSave(TVKRecipes &rec, const QString &fileName)
     return ops && ops->save(rec, fileName);
 }
 
-uint16_t VKRecipeRead(TVKRecipes &rec, const QString &fileName)
+uint16_t VKRecipeRead(TVKRecipes &rec, const QString &fileName, const std::function<void()> &beforeLoadedMessage)
 {
     const VKRecipeClassOps *ops = VKRecipeOpsOf(rec);
-    return ops ? ops->read(rec, fileName) : 0;
+    if (!ops || ops->read(rec, fileName) != 1)
+        return 0;
+    if (beforeLoadedMessage)
+        beforeLoadedMessage();
+    VKShowMsg(VKRecipeLoadedText(rec), VKclInfo, VKbtOk);
+    return 1;
 }
 
 bool TVKRecipes::VKSave(const QString &F)
@@ -674,7 +724,8 @@ VKFileRequest recipeRequest(VKFileRequest::Mode mode, const QString &caption, QW
     req.parent = parent;
     req.caption = caption;
     req.dir = OptRecDir;
-    req.filter = QStringLiteral("Recipe Files (*.rec)");
+    req.filter = LNG_Text(QStringLiteral("MSG"), QStringLiteral("FILE_Filter_Recipe"), QStringLiteral("Recipe Files"))
+                 + QStringLiteral(" (*.rec)");
     req.defaultSuffix = QStringLiteral("rec");
     return req;
 }
@@ -700,14 +751,41 @@ QString VKAskRecipeOpenFile(const QString &caption, QWidget *parent)
 QString VKAskRecipeSaveFile(const TVKRecipes &rec, const QString &caption, QWidget *parent)
 {
     VKFileRequest req = recipeRequest(VKFileRequest::Save, caption, parent);
-    req.describeExisting = [&rec](const QString &file) { return VKRecipeFileOtherModel(rec, file); };
+    req.describeExisting = [&rec](const QString &file) {
+        // The recipe's own file, changed on disk since: said with the model it holds now.
+        if (!rec.FileStamp.isEmpty() && QFileInfo(file).absoluteFilePath() == QFileInfo(rec.FileName.trimmed()).absoluteFilePath()
+            && fileStamp(file) != rec.FileStamp)
+            return VKRecipeFileChangedNote(file);
+        return VKRecipeFileOtherModel(rec, file);
+    };
     return VKAskFile(req).fileName;
 }
 
 QString VKRecipeFileOtherModel(const TVKRecipes &rec, const QString &fileName)
 {
-    const QString model = IniFile(fileName).readString(Sec, QStringLiteral("Model"), QString()).trimmed();
-    if (model.isEmpty() || model == u"-" || model.compare(rec.Model, Qt::CaseInsensitive) == 0)
+    const QString model = fileModel(fileName);
+    if (model.isEmpty() || model.compare(rec.Model, Qt::CaseInsensitive) == 0)
         return QString();
     return msg("FILE_Holds_Recipe") + QStringLiteral(" <b>") + esc(modelDisplayOf(model)) + QStringLiteral("</b>");
+}
+
+QString VKRecipeFileChangedNote(const QString &fileName)
+{
+    QString note = msg("REC_File_Changed");
+    if (const QString model = fileModel(fileName); !model.isEmpty())
+        note += QStringLiteral("<br>") + msg("FILE_Holds_Recipe") + QStringLiteral(" <b>") + esc(modelDisplayOf(model))
+                + QStringLiteral("</b>");
+    return note;
+}
+
+QString VKRecipeFileChangedText(const QString &fileName)
+{
+    return VKRecipeFileChangedNote(fileName) + QStringLiteral("<br><b>") + esc(fileName) + QStringLiteral("</b><br>")
+           + msg("REC_Ask_Replace_Changed");
+}
+
+bool VKRecipeFileChangedOnDisk(const TVKRecipes &rec)
+{
+    const QString path = rec.FileName.trimmed();
+    return !path.isEmpty() && QFileInfo::exists(path) && (rec.FileStamp.isEmpty() || fileStamp(path) != rec.FileStamp);
 }

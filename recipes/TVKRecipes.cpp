@@ -147,6 +147,7 @@ void TVKRecipes::resetToDefaultHeader()
     Name = QStringLiteral("DefaultRecipe");
     Notes = QString(255, QLatin1Char(' '));
     FileName = QString(255, QLatin1Char(' '));
+    FileStamp.clear();
 }
 
 // ---- VK47 / VK64 ----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // and the page forms created for it. There is one object per model, created by the registry
 // (TVKConfigurator) and kept until exit; opening or creating a recipe file overwrites its values.
 #include "TVKValue.h"
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -98,6 +99,9 @@ public:
     QString Model;
     QString ModelDisplay;
     QString FileName;
+    // What FileName held on disk when this recipe last read or wrote it (see TVKRecipeFile.h):
+    // a save over a file that has changed since asks first. Empty: nothing read or written.
+    QByteArray FileStamp;
     QString TabName;
     QString TabSimpleName;
     QString TabTestName;

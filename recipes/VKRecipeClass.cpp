@@ -21,7 +21,7 @@ bool saveAs(TVKRecipes &rec, const QString &fileName)
 template <class R>
 uint16_t readAs(TVKRecipes &rec, const QString &fileName)
 {
-    return VKRead(static_cast<R &>(rec), fileName);
+    return VKLoad(static_cast<R &>(rec), fileName);
 }
 
 double decimalsFactor(const TVKValue &p) { return std::pow(10.0, p.RecUMDec()); }

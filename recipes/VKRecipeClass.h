@@ -15,7 +15,8 @@ bool VKIsVKFamily(const TVKRecipes *rec);
 
 struct VKRecipeClassOps
 {
-    // Recipe file save and read of the class (see TVKRecipeFile.h).
+    // Recipe file save and read of the class (see TVKRecipeFile.h); the read says nothing when it
+    // loaded the file (VKRecipeRead does).
     bool (*save)(TVKRecipes &rec, const QString &fileName);
     uint16_t (*read)(TVKRecipes &rec, const QString &fileName);
     // The built-in default set; null where the defaults come from the scale table.

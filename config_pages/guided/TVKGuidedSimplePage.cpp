@@ -151,11 +151,8 @@ void TVKGuidedSimplePage::New()
     activate();
     NascondiPannelli();
     TVKRecipes &rec = *m_rec;
-    if (rec.MenuType == 2 &&
-        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_OverWrite")), VKclAlarm, VKbtYesNo) !=
-            VKResYes)
-        return;
-    if (!VKSaveBeforeReplace(rec))
+    // One question: the one about unsaved edits covers replacing the recipe.
+    if (!VKAskBeforeNew(rec))
         return;
     rec.VKLoadDefault();
     VKInitTree();

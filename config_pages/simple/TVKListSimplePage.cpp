@@ -189,11 +189,8 @@ void TVKListSimplePage::New()
         return;
     TVKRecipesSV3PH &rec = *m_rec;
     const TVKSimplePageHost &h = VKSimplePageHost();
-    if (rec.MenuType == 2 &&
-        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_OverWrite")), VKclAlarm, VKbtYesNo) !=
-            VKResYes)
-        return;
-    if (!VKSaveBeforeReplace(rec))
+    // One question: the one about unsaved edits covers replacing the recipe.
+    if (!VKAskBeforeNew(rec))
         return;
 
     VKInitEmpityTree();

@@ -94,6 +94,15 @@ bool VKSaveBeforeReplace(TVKRecipes &rec, const std::function<void()> &save)
 
 const TVKSimplePageHost &VKSimplePageHost() { return hostSlot(); }
 
+bool VKAskBeforeNew(TVKRecipes &rec)
+{
+    if (rec.HasUnsavedEdits())
+        return VKSaveBeforeReplace(rec);
+    return rec.MenuType != 2
+           || VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_OverWrite")), VKclAlarm, VKbtYesNo)
+                  == VKResYes;
+}
+
 QString VKRecipeOpenTitle(const TVKRecipes &rec)
 {
     const QString what = VKIsVKFamily(&rec) ? LNG_GetString(rec.TabSimpleName, QStringLiteral("MenuTitle1"))
@@ -104,8 +113,8 @@ QString VKRecipeOpenTitle(const TVKRecipes &rec)
 QString VKRecipeSaveAsTitle(const TVKRecipes &rec)
 {
     const QString t = LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileSaveAs"));
-    // The VK47 and VK64 titles name the model by its key; a space keeps it apart from the text.
-    return (VKIsVKFamily(&rec) ? rec.Model : rec.ModelDisplay) + QLatin1Char(' ') + t;
+    // Every model by the name the user knows it by (the VK47's is VK58M), a space before the text.
+    return rec.ModelDisplay + QLatin1Char(' ') + t;
 }
 
 namespace VKSimplePageDefaults {
@@ -127,28 +136,31 @@ void actOpen(TVKRecipes &rec)
     if (vk)
         VKFreeTransferDialogs();
     IVKSimpleMainPage *page = VKSimpleMainOf(&rec);
+    const TVKSimplePageHost &h = VKSimplePageHost();
+    // The page shows the recipe read before the box says it was loaded.
+    const auto show = [&] {
+        // A VK64 file names no sizes: they follow from its scales, so page and report show the file's.
+        if (const VKRecipeClassOps *ops = VKRecipeOpsOf(rec); ops && ops->afterOpen)
+            ops->afterOpen(rec);
+        rec.VKChange(false);
+        if (page) {
+            page->VKSetNotes(rec.Notes);
+            page->VKSetName(vk ? rec.Name : QFileInfo(fileName).fileName());
+            page->VKInitTree();
+            page->VKPrintSummary();
+        }
+        if (TVKRecipesSV3PH *sv = tableDriven(rec)) {
+            if (QWidget *l = h.listForm(*sv)) {
+                h.listReadLabel(l, 0);
+                h.listClose(l);
+            }
+        }
+    };
     // A refused file changes nothing, not even the changed mark.
-    if (VKRecipeRead(rec, fileName) != 1) {
+    if (VKRecipeRead(rec, fileName, show) != 1) {
         if (vk && page)
             page->VKClearSummary();
         return;
-    }
-    // A VK64 file names no sizes: they follow from its scales, so page and report show the file's.
-    if (const VKRecipeClassOps *ops = VKRecipeOpsOf(rec); ops && ops->afterOpen)
-        ops->afterOpen(rec);
-    rec.VKChange(false);
-    if (page) {
-        page->VKSetNotes(rec.Notes);
-        page->VKSetName(vk ? rec.Name : QFileInfo(fileName).fileName());
-        page->VKInitTree();
-        page->VKPrintSummary();
-    }
-    const TVKSimplePageHost &h = VKSimplePageHost();
-    if (TVKRecipesSV3PH *sv = tableDriven(rec)) {
-        if (QWidget *l = h.listForm(*sv)) {
-            h.listReadLabel(l, 0);
-            h.listClose(l);
-        }
     }
     if (vk)
         h.enableClose(true);

@@ -80,9 +80,14 @@ const TVKSimplePageHost &VKSimplePageHost();
 // command stops there and drops nothing.
 bool VKSaveBeforeReplace(TVKRecipes &rec, const std::function<void()> &save = {});
 
+// New over the recipe on its page, one question: a recipe with unsaved edits is asked about as
+// VKSaveBeforeReplace does (that question covers the replacing); an unchanged one loaded on the
+// page asks "REC_Ask_OverWrite" (red, Yes/No). True when New may go on.
+bool VKAskBeforeNew(TVKRecipes &rec);
+
 // Titles of the recipe file dialogs: "<FileOpen> <what>", where what is the Simple page's menu
-// title for the VK47 and VK64 and the display name for the other models; the VK47 and VK64 run
-// their key and "FileSaveAs" together, the others put a blank between display name and text.
+// title for the VK47 and VK64 and the display name for the other models; Save As puts the
+// display name (VK58M for the VK47), a blank and "FileSaveAs".
 QString VKRecipeOpenTitle(const TVKRecipes &rec);
 QString VKRecipeSaveAsTitle(const TVKRecipes &rec);
 

@@ -448,6 +448,29 @@ bool IniFile::saveLocked()
     return true;
 }
 
+bool IniFile::writeWholeFile(const QString &fileName, const QString &text, QString *error)
+{
+    const QByteArray bytes = text.toUtf8();
+    // A file over the limit would never be read again: the old one stays.
+    if (bytes.size() > MaxFileSize) {
+        if (error)
+            *error = QStringLiteral("%1: not written, it would be %2 bytes, larger than the %3 bytes a file of this kind may have")
+                         .arg(fileName)
+                         .arg(bytes.size())
+                         .arg(MaxFileSize);
+        return false;
+    }
+    if (!SafeSaveFile::writeWhole(fileName, bytes, error))
+        return false;
+    // The encoding of what was replaced goes with it.
+    if (const QString canonical = canonicalPath(fileName); !canonical.isEmpty()) {
+        EncodingMap &map = encodings();
+        QMutexLocker lock(&map.mutex);
+        map.latin1.insert(canonical, false);
+    }
+    return true;
+}
+
 bool IniFile::save()
 {
     QMutexLocker lock(&m_mutex);

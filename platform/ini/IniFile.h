@@ -59,6 +59,12 @@ public:
     bool writeBool(const QString &section, const QString &key, bool value);   // "1" / "0"
     bool deleteKey(const QString &section, const QString &key);
 
+    // A file written whole, nothing of the one it replaces kept: text (every line ended) goes to
+    // the disk as UTF-8 in one atomic save, and every later read in this process, of any object
+    // on the file, takes it as UTF-8. Refused over MaxFileSize. False with *error (file and
+    // reason) when not written.
+    static bool writeWholeFile(const QString &fileName, const QString &text, QString *error);
+
     // Batch writing (recipe files with thousands of keys): turn auto-save off, write, then save().
     void setAutoSave(bool on);
     bool save();

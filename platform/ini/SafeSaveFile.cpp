@@ -7,11 +7,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 constexpr int TailLength = 6;
 const char TailChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+// An extension longer than this is no kind of file we write: a long name is cut as a whole.
+constexpr int MaxKeptExtension = 16;
 
 QString randomTail()
 {
@@ -19,6 +24,62 @@ QString randomTail()
     for (int i = 0; i < TailLength; ++i)
         t += QLatin1Char(TailChars[QRandomGenerator::global()->bounded(int(sizeof TailChars - 1))]);
     return t;
+}
+
+bool isTailChar(QChar c) { return c.unicode() < 128 && c.unicode() != 0 && std::strchr(TailChars, char(c.unicode())); }
+
+bool isTail(QStringView s)
+{
+    if (s.size() != TailLength)
+        return false;
+    for (QChar c : s)
+        if (!isTailChar(c))
+            return false;
+    return true;
+}
+
+int encodedSize(const QString &s) { return int(QFile::encodeName(s).size()); }
+
+// The longest start of s that takes at most bytes bytes on the disk, never half a character.
+QString cutToBytes(const QString &s, int bytes)
+{
+    int used = 0;
+    int i = 0;
+    while (i < s.size()) {
+        const int step = s.at(i).isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+        const int size = encodedSize(s.mid(i, step));
+        if (used + size > bytes)
+            break;
+        used += size;
+        i += step;
+    }
+    return s.left(i);
+}
+
+// The longest file name the folder takes, in bytes.
+int nameLimit(const QString &folder)
+{
+    const long n = ::pathconf(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(), _PC_NAME_MAX);
+    return n > 0 ? int(n) : 255;
+}
+
+// Removes path unless a running save holds it (its writer keeps it locked until the rename).
+bool removeUnheld(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        removed = ::unlink(QFile::encodeName(path).constData()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+QString folderOf(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.absolutePath();
 }
 } // namespace
 
@@ -33,11 +94,26 @@ SafeSaveFile::~SafeSaveFile()
 void SafeSaveFile::dropCopy()
 {
     const bool hadCopy = !fileName().isEmpty();
-    if (isOpen())
-        QFile::close();
+    // Removed while still held, so no clean-up can take it for a leftover in between.
     if (hadCopy)
         QFile::remove(fileName());
+    if (isOpen())
+        QFile::close();
     setFileName(QString());
+}
+
+QString SafeSaveFile::CopyBase(const QString &fileName, int limit)
+{
+    const int fixed = int(CopyMark().size()) + TailLength;
+    if (encodedSize(fileName) + fixed <= limit)
+        return fileName + CopyMark();
+    // Cut before the extension, which tells what kind of file the copy is of.
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    QString ext = dot > 0 ? fileName.mid(dot) : QString();
+    if (ext.size() > MaxKeptExtension + 1 || encodedSize(ext) + fixed >= limit)
+        ext.clear();
+    const QString stem = ext.isEmpty() ? fileName : fileName.left(dot);
+    return cutToBytes(stem, limit - fixed - encodedSize(ext)) + ext + CopyMark();
 }
 
 bool SafeSaveFile::open(OpenMode mode)
@@ -48,6 +124,7 @@ bool SafeSaveFile::open(OpenMode mode)
     }
     m_committed = false;
     m_cancelled = false;
+    m_writeError.clear();
     // The file a link points to is replaced, not the link.
     const QFileInfo link(m_target);
     if (link.isSymLink() && link.exists())
@@ -57,12 +134,25 @@ bool SafeSaveFile::open(OpenMode mode)
         setErrorString(QStringLiteral("not a file"));
         return false;
     }
-    const QString base = m_target + CopyMark();
+    const QString folder = folderOf(m_target);
+    const QString base = QDir(folder).filePath(CopyBase(existing.fileName(), nameLimit(folder)));
     QString lastError;
     for (int attempt = 0; attempt < 16; ++attempt) {
         setFileName(base + randomTail());
         // NewOnly: a copy of the same name (another saver's) is never taken over.
         if (QFile::open(WriteOnly | NewOnly | (mode & Text))) {
+            // Held while written: the clean-up leaves a held copy alone. A clean-up that took
+            // it between its creation and the lock has unlinked it: then a new one is made.
+            // (A folder whose file system has no such locks is written unlocked.)
+            const bool cleaning = ::flock(handle(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            struct stat mine {}, named {};
+            const bool ours = ::fstat(handle(), &mine) == 0
+                              && ::stat(QFile::encodeName(fileName()).constData(), &named) == 0
+                              && mine.st_ino == named.st_ino && mine.st_dev == named.st_dev;
+            if (cleaning || !ours) {
+                QFile::close();
+                continue;
+            }
             if (existing.exists())
                 setPermissions(existing.permissions());
             return true;
@@ -85,21 +175,22 @@ bool SafeSaveFile::commit()
     QString why;
     if (m_cancelled)
         why = errorString().isEmpty() ? QStringLiteral("the save was cancelled") : errorString();
+    else if (!m_writeError.isEmpty())
+        why = m_writeError;
     else if (error() != NoError)
         why = errorString();
     else if (!flush() || ::fsync(handle()) != 0)
         why = errorString().isEmpty() ? QString::fromLocal8Bit(std::strerror(errno)) : errorString();
     const QString copy = fileName();
-    if (why.isEmpty()) {
-        QFile::close();
-        if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(m_target).constData()) != 0)
-            why = QString::fromLocal8Bit(std::strerror(errno));
-    }
+    // Renamed while still held, so no clean-up takes the copy between its close and its rename.
+    if (why.isEmpty() && ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(m_target).constData()) != 0)
+        why = QString::fromLocal8Bit(std::strerror(errno));
     if (!why.isEmpty()) {
         dropCopy();
         setErrorString(why);
         return false;
     }
+    QFile::close();
     m_committed = true;
     setFileName(m_target);
     return true;
@@ -116,7 +207,12 @@ qint64 SafeSaveFile::writeData(const char *data, qint64 len)
 {
     if (m_cancelled)
         return -1;
-    return QFile::writeData(data, len);
+    const qint64 n = QFile::writeData(data, len);
+    // A short or failed write leaves a hole in the file whatever follows it: the save is lost,
+    // even when its writer does not look at the count.
+    if (n != len && m_writeError.isEmpty())
+        m_writeError = n < 0 && error() != NoError ? errorString() : QStringLiteral("not every byte could be written");
+    return n;
 }
 
 bool SafeSaveFile::writeWhole(const QString &path, const QByteArray &bytes, QString *error)
@@ -130,27 +226,49 @@ bool SafeSaveFile::writeWhole(const QString &path, const QByteArray &bytes, QStr
     return true;
 }
 
-bool SafeSaveFile::IsLeftoverName(const QString &fileName)
+bool SafeSaveFile::IsLeftoverName(const QString &fileName, const QStringList &kinds)
 {
-    const int mark = fileName.lastIndexOf(CopyMark());
-    if (mark <= 0 || fileName.size() != mark + CopyMark().size() + TailLength)
+    const int mark = int(fileName.lastIndexOf(CopyMark()));
+    if (mark <= 0 || !isTail(QStringView(fileName).mid(mark + CopyMark().size())))
         return false;
-    for (QChar c : QStringView(fileName).right(TailLength))
-        if (!(c.unicode() < 128 && std::strchr(TailChars, char(c.unicode())) && c.unicode() != 0))
-            return false;
-    return true;
+    const QString copied = fileName.left(mark);
+    const int dot = int(copied.lastIndexOf(QLatin1Char('.')));
+    if (dot <= 0)
+        return false;
+    const QString kind = copied.mid(dot + 1);
+    for (const QString &k : kinds)
+        if (kind.compare(k, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
-QStringList SafeSaveFile::RemoveLeftovers(const QString &folder)
+QStringList SafeSaveFile::RemoveLeftovers(const QString &folder, const QStringList &kinds)
 {
     QStringList removed;
     if (folder.isEmpty())
         return removed;
     const QDir dir(folder);
     const QStringList names = dir.entryList({QStringLiteral("*") + CopyMark() + QStringLiteral("*")},
-                                            QDir::Files | QDir::System | QDir::Hidden);
+                                            QDir::Files | QDir::System | QDir::Hidden | QDir::NoSymLinks);
     for (const QString &name : names)
-        if (IsLeftoverName(name) && QFile::remove(dir.filePath(name)))
+        if (IsLeftoverName(name, kinds) && removeUnheld(dir.filePath(name)))
+            removed << name;
+    return removed;
+}
+
+QStringList SafeSaveFile::RemoveLeftoversOf(const QString &path)
+{
+    QStringList removed;
+    const QFileInfo link(path);
+    const QFileInfo target(link.isSymLink() && link.exists() ? link.canonicalFilePath() : path);
+    const QString folder = target.absolutePath();
+    const QString base = CopyBase(target.fileName(), nameLimit(folder));
+    const QDir dir(folder);
+    // Listed by the mark alone: the file's own name may hold characters a name filter reads.
+    const QStringList names = dir.entryList({QStringLiteral("*") + CopyMark() + QStringLiteral("*")},
+                                            QDir::Files | QDir::System | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString &name : names)
+        if (name.startsWith(base) && isTail(QStringView(name).mid(base.size())) && removeUnheld(dir.filePath(name)))
             removed << name;
     return removed;
 }

@@ -2,12 +2,15 @@
 // A whole-file save that never leaves a half-written file and whose leftover is known by its name.
 // The bytes go to a copy beside the file, "<file>.saving-XXXXXX" (six random letters or digits,
 // so two savers of one file never share a copy), which is flushed to the disk and renamed over
-// the file on commit(). A save killed before its rename leaves that copy behind; nothing else this
-// program writes, and no name a user gives a file by chance, has that shape, so
-// RemoveLeftovers() can take such copies from a folder at the next start. Used as QSaveFile is:
+// the file on commit(). A name too long for the copy to have it whole within the folder's name
+// limit is shortened before its extension ("<start of the name>.<ext>.saving-XXXXXX"), so any
+// file that can be named can be saved. The copy is held locked while it is written; a save
+// killed before its rename leaves it behind, unlocked. RemoveLeftovers() takes such copies of
+// files of the kinds a folder holds; RemoveLeftoversOf() those of one file. Used as QSaveFile is:
 // open(WriteOnly), write, commit() (or cancelWriting(): later writes fail, commit() fails and the
-// copy is removed; a copy never committed is removed when the object goes). A symbolic link is followed, so the file it points to is replaced; a replaced file
-// keeps its permissions.
+// copy is removed; a copy never committed is removed when the object goes). A write that failed
+// fails the save: commit() refuses it, whatever was written after it. A symbolic link is
+// followed, so the file it points to is replaced; a replaced file keeps its permissions.
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -26,14 +29,20 @@ public:
     // Writes bytes as one save; *error names the file and the reason.
     static bool writeWhole(const QString &path, const QByteArray &bytes, QString *error);
 
-    // The mark of a save's copy, and the copy's name for a file (without the random tail).
+    // The mark of a save's copy.
     static QString CopyMark() { return QStringLiteral(".saving-"); }
-    // True when fileName (no folder) is the copy of a save of this program: a non-empty name,
-    // the mark, then six letters or digits.
-    static bool IsLeftoverName(const QString &fileName);
-    // Removes such copies from a folder (not its subfolders); only while no other copy of the
-    // program can be saving. Returns the names removed.
-    static QStringList RemoveLeftovers(const QString &folder);
+    // The name of the copy of fileName (no folder) without its random tail, within nameLimit
+    // bytes once the tail is added.
+    static QString CopyBase(const QString &fileName, int nameLimit = 255);
+    // True when fileName (no folder) is the copy of a save of this program of a file of one of
+    // kinds (extensions without the dot, any case): "<name>.<kind>", the mark, then six letters
+    // or digits.
+    static bool IsLeftoverName(const QString &fileName, const QStringList &kinds);
+    // Removes such copies from a folder (not its subfolders), except one a running save holds.
+    // Returns the names removed.
+    static QStringList RemoveLeftovers(const QString &folder, const QStringList &kinds);
+    // Removes the copies a killed save of path left beside it. Returns the names removed.
+    static QStringList RemoveLeftoversOf(const QString &path);
 
 protected:
     qint64 writeData(const char *data, qint64 len) override;
@@ -44,4 +53,5 @@ private:
     QString m_target;
     bool m_committed = false;
     bool m_cancelled = false;
+    QString m_writeError;   // the first write that failed, kept until the save ends
 };

@@ -158,7 +158,7 @@ TEST_F(CommandsTest, SaveThenOpenRestoresAnEditedValue)
         cmds->actSave->trigger();
         ASSERT_EQ(requests.size(), 1);
         EXPECT_EQ(requests[0].mode, VKFileRequest::Save);
-        EXPECT_EQ(requests[0].filter, QStringLiteral("Recipe Files (*.rec)"));
+        EXPECT_EQ(requests[0].filter, QStringLiteral("File ricetta (*.rec)"));   // the program's first language
         EXPECT_EQ(requests[0].dir, OptRecDir);
         ASSERT_TRUE(QFile::exists(answerFile));
         EXPECT_FALSE(rec->Change);
@@ -213,7 +213,7 @@ TEST_F(CommandsTest, DialogTitles)
     TVKRecipes *vk = activate("VK47");
     ASSERT_TRUE(vk);
     QString saveAs = LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileSaveAs"));
-    EXPECT_EQ(VKMainCommands::SaveAsTitle(*vk), QStringLiteral("VK47 ") + saveAs);
+    EXPECT_EQ(VKMainCommands::SaveAsTitle(*vk), QStringLiteral("VK58M ") + saveAs);   // the model's name
     EXPECT_EQ(VKMainCommands::OpenTitle(*vk),
               LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileOpen")) + QLatin1Char(' ') +
                   LNG_GetString(vk->TabSimpleName, QStringLiteral("MenuTitle1")));
@@ -396,7 +396,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A value that is no number: the file and the key are named.
         OpenRefusal{"broken",
                     [](const QDir &d) {
-                        return writeRec(d, "broken.rec", "[RECIPE]\nModel=VK47\nName=broken\nLoadType=fast\n");
+                        // Every key a save writes is there: not a cut file.
+                        return writeRec(d, "broken.rec",
+                                        "[RECIPE]\nModel=VK47\nName=broken\nLoadType=fast\nPhases=1\nControlType=1\n"
+                                        "FyringType=1\nNumBurst=1\nSoftStart=1\nDelayTrig=1\nPowerScal=1\nSsrOn=1\n"
+                                        "CycleTime=1\nHBSet=1\nHBSens=1\nHBDelay=1\n");
                     },
                     "REC_Bad_Value", "broken.rec</b><br>[RECIPE] LoadType = fast"},
         // A recipe of the VK64 is no VK47 recipe.

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class GatrelTest : public ::testing::Test
@@ -391,6 +393,73 @@ TEST_F(GatrelTest, CloseAsksAndTheNextOpeningIsFresh)
         answer = VKResNo;
         closePage();
     }
+}
+
+// The page is marked changed while a field differs from what the file holds: a refused Profibus
+// address put back, or a field typed back to the file's value, leaves nothing to save, and closing
+// the page asks nothing.
+TEST_F(GatrelTest, AFieldBackAtTheFilesValueIsNoEdit)
+{
+    const QByteArray module = "[ETH]\r\nIP_ADDR=192.168.1.20\r\nNETMASK=255.255.255.0\r\nGATEWAY=192.168.1.1\r\n"
+                              "[PROFIBUS]\r\nFBADDR=5\r\n[FIELDB]\r\nTYPE=19\r\n";
+    const struct {
+        const char *what;
+        std::function<void(TFormGatrel *)> edit, back;
+    } cases[] = {
+        {"a refused Profibus address",
+         [](TFormGatrel *p) { p->SEProfibusAddress->setValue(2000); },
+         [](TFormGatrel *p) { emit p->SEProfibusAddress->editingFinished(); }},
+        {"a Profibus address typed back",
+         [](TFormGatrel *p) { p->SEProfibusAddress->setValue(6); },
+         [](TFormGatrel *p) { p->SEProfibusAddress->setValue(5); }},
+        {"an address typed back",
+         [](TFormGatrel *p) { p->EditAddress->setText("192.168.1.21"); },
+         [](TFormGatrel *p) { p->EditAddress->setText("192.168.1.20"); }},
+        {"a mask typed back",
+         [](TFormGatrel *p) { p->EditSNMask->setText("255.255.0.0"); },
+         [](TFormGatrel *p) { p->EditSNMask->setText("255.255.255.0"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TFormGatrel *p = page();
+        const QString path = write(QStringLiteral("CONFIG.INI"), module);
+        ASSERT_TRUE(p->OpenFile(path));
+        p->SaveConf();   // what the page shows is what the file holds
+        ASSERT_FALSE(p->HasUnsavedEdits());
+        const QByteArray saved = read(path);
+        c.edit(p);
+        EXPECT_TRUE(p->HasUnsavedEdits());
+        EXPECT_TRUE(p->actSave->isEnabled());
+        c.back(p);
+        EXPECT_EQ(p->SEProfibusAddress->value(), 5);
+        EXPECT_FALSE(p->HasUnsavedEdits());
+        EXPECT_FALSE(p->actSave->isEnabled());
+        messages.clear();
+        answer = VKResYes;
+        closePage();
+        for (const VKMsgShown &m : messages)
+            EXPECT_NE(m.text, QStringLiteral("Save changes"));
+        EXPECT_EQ(FormGatrel, nullptr);
+        EXPECT_EQ(read(path), saved);
+    }
+}
+
+// A save of the module's file killed before its rename (the disk pulled out) leaves its copy beside
+// the file: the next opening of the file removes it, and nothing else there.
+TEST_F(GatrelTest, OpeningTheFileRemovesTheCopiesAKilledSaveLeftBesideIt)
+{
+    const QString path = write(QStringLiteral("CONFIG.INI"), kModule);
+    const QStringList copies = {"CONFIG.INI.saving-k3Jq9Z", "CONFIG.INI.saving-0a1B2c"};
+    const QStringList kept = {"CONFIG.INI.saving-2026", "budget.saving-2026Q1", "OTHER.INI.saving-k3Jq9Z"};
+    for (const QString &n : copies + kept)
+        write(n, "[PROFIB");
+    TFormGatrel *p = page();
+    ASSERT_TRUE(p->OpenFile(path));
+    for (const QString &n : copies)
+        EXPECT_FALSE(QFile::exists(dir.filePath(n))) << n.toStdString();
+    for (const QString &n : kept)
+        EXPECT_TRUE(QFile::exists(dir.filePath(n))) << n.toStdString();
+    EXPECT_EQ(read(path), kModule);
 }
 
 TEST_F(GatrelTest, RegistryOpenerShowsTheOneSinglePage)

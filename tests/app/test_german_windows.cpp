@@ -338,8 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
                        m->Navigator->SelectTab(pages->Index, TVKTab::Simple);
                        QApplication::processEvents();
                        QStringList t = textsOfModalDialogOpenedBy([] { VKMainCmds->actSaveAsExecute(); });
-                       // The title names the model, then the words, a space between them.
-                       EXPECT_TRUE(t.contains(QStringLiteral("VK47 Speichern unter"))) << t.join(" | ").toStdString();
+                       // The title names the model by its name, then the words, a space between them.
+                       EXPECT_TRUE(t.contains(QStringLiteral("VK58M Speichern unter"))) << t.join(" | ").toStdString();
                        return t;
                    }},
         MODEL("VK47"), MODEL("VK64"), MODEL("SOLVARA1PH"), MODEL("SOLVARA2PH"), MODEL("SOLVARA3PH", "...Gefunden..."),

@@ -481,7 +481,9 @@ TEST_F(StartupTest, CopiesLeftByAKilledSaveAreRemovedAtStartInEveryFolderOfOurSa
     QDir().mkpath(dir.filePath("doc/hlp2"));
     QDir().mkpath(dir.filePath("rec"));
     QDir().mkpath(dir.filePath("logs"));
-    const QStringList kept = {"R.rec.backup", "R.rec.Ab12Cd", "R.rec.saving", "notes.saving-abc"};
+    // A user's files, some of a shape close to ours: no file of a kind we write before the mark.
+    const QStringList kept = {"R.rec.backup", "R.rec.Ab12Cd", "R.rec.saving", "notes.saving-abc", "budget.saving-2026Q1",
+                              "plan.pdf.saving-2026Q1"};
     for (const auto &c : cases)
         for (const QString &name : QStringList{QString::fromLatin1(c.leftover)} + kept) {
             QFile f(c.folder + name);
@@ -498,6 +500,27 @@ TEST_F(StartupTest, CopiesLeftByAKilledSaveAreRemovedAtStartInEveryFolderOfOurSa
             EXPECT_TRUE(QFile::exists(c.folder + name)) << name.toStdString();
     }
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// Recipes kept in the program folder itself: a killed recipe save's copy there goes at the next
+// start, beside the settings' own.
+TEST_F(StartupTest, CopiesOfRecipeSavesGoAlsoWhenTheRecipeFolderIsTheProgramFolder)
+{
+    writeDefaultIni();
+    ASSERT_TRUE(IniFile(ini()).writeString("OPT", "recDir", dir.path() + "/"));
+    const QStringList leftovers = {"R.rec.saving-7hG4kP", "NUXAPP.ini.saving-k3Jq9Z"};
+    const QStringList kept = {"budget.saving-2026Q1", "R.rec.saving-7hG4k"};
+    for (const QString &name : leftovers + kept) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    TFormMain *m = VKStartApplication(options());
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(VKIsFirstInstance());
+    for (const QString &name : leftovers)
+        EXPECT_FALSE(QFile::exists(dir.filePath(name))) << name.toStdString();
+    for (const QString &name : kept)
+        EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
 }
 
 // A model whose tables are missing: the message box itself comes up on screen after the main

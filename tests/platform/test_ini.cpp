@@ -385,3 +385,25 @@ TEST_F(IniFileTest, ConcurrentReadersAndWritersKeepEveryWrite)
     for (int t = 0; t < 4; ++t)
         EXPECT_EQ(back.keys(QStringLiteral("T%1").arg(t)).size(), 25) << t;
 }
+
+// A file written whole replaces the one there, a Latin-1 one too: every reader after it, one that
+// read the old file included, reads the new text as written. A text over the size limit is not
+// written, and the old file stays.
+TEST_F(IniFileTest, AFileWrittenWholeIsReadAsWrittenAndOneTooLargeIsNotWritten)
+{
+    writeAll(path(), "[A]\r\nx=Caf\xE9\r\n");
+    IniFile before(path());
+    ASSERT_EQ(before.readString("A", "x"), QString::fromUtf8("Café"));
+    QString error;
+    ASSERT_TRUE(IniFile::writeWholeFile(path(), QString::fromUtf8("[B]\r\ny=Caffè €\r\n"), &error)) << error.toStdString();
+    EXPECT_EQ(readAll(path()), QString::fromUtf8("[B]\r\ny=Caffè €\r\n").toUtf8());
+    EXPECT_EQ(IniFile(path()).readString("B", "y"), QString::fromUtf8("Caffè €"));
+    EXPECT_EQ(before.readString("B", "y"), QString::fromUtf8("Caffè €"));
+    EXPECT_FALSE(before.valueExists("A", "x"));
+
+    const QString tooLarge = QStringLiteral("[B]\r\ny=") + QString(int(IniFile::MaxFileSize), QLatin1Char('y')) + "\r\n";
+    EXPECT_FALSE(IniFile::writeWholeFile(path(), tooLarge, &error));
+    EXPECT_TRUE(error.startsWith(path() + ": ")) << error.toStdString();
+    EXPECT_EQ(IniFile(path()).readString("B", "y"), QString::fromUtf8("Caffè €"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"test.ini"});
+}

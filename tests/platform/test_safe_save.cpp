@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -43,7 +46,7 @@ TEST(SafeSaveFile, TheCopyIsMarkedAndGoesOnCommitOrCancel)
     EXPECT_EQ(during[0], "R.rec");
     EXPECT_TRUE(during[1].startsWith("R.rec.saving-")) << during[1].toStdString();
     EXPECT_EQ(during[1].size(), QString("R.rec.saving-").size() + 6);
-    EXPECT_TRUE(SafeSaveFile::IsLeftoverName(during[1]));
+    EXPECT_TRUE(SafeSaveFile::IsLeftoverName(during[1], {"rec"}));
     EXPECT_EQ(readAll(target), "old\r\n");   // the file stays whole until the rename
     ASSERT_TRUE(f.commit());
     EXPECT_EQ(readAll(target), "new\r\n");
@@ -84,36 +87,152 @@ TEST(SafeSaveFile, AFailedSaveSaysWhyAndLeavesNothing)
     EXPECT_TRUE(filesIn(dir).isEmpty());
 }
 
-// Only copies of our saves are taken: the mark and exactly six letters or digits after it.
+// Only copies of our saves of the kinds of file the folder holds are taken: the name of such a
+// file, the mark and exactly six letters or digits after it; a copy a running save holds stays.
 TEST(SafeSaveFile, RemoveLeftoversTakesOnlyOurCopies)
 {
     QTemporaryDir dir;
-    const QStringList ours = {"R.rec.saving-a1B2c3", "NUXAPP.ini.saving-ZZZZZZ", "LNG_MAIN.lng.saving-000000",
-                              ".hidden.saving-abcdef"};
+    const QStringList kinds = {"rec", "ini"};
+    const QStringList ours = {"R.rec.saving-a1B2c3", "NUXAPP.ini.saving-ZZZZZZ", "old.REC.saving-000000",
+                              "a.b.rec.saving-abcdef"};
     const QStringList kept = {"R.rec",
                               "R.rec.saving",            // no tail
                               "R.rec.saving-abc",        // tail too short
                               "R.rec.saving-abcdefg",    // tail too long
                               "R.rec.saving-abc-ef",     // not letters or digits
                               ".saving-abcdef",          // no file name before the mark
+                              ".rec.saving-abcdef",      // no name before the kind
                               "R.rec.backup",            // a tail without our mark
                               "R.rec.Ab12Cd",            // what another writer's copy looks like
-                              "notes.saving-abcdef.txt"};
+                              "notes.saving-abcdef.txt",
+                              "budget.saving-2026Q1",    // a user's file: no kind we write
+                              "plan.txt.saving-2026Q1",  // of a kind this folder does not hold
+                              "LNG_MAIN.lng.saving-Q1w2E3",
+                              ".hidden.saving-abcdef"};
     for (const QString &n : ours + kept) {
         QFile f(dir.filePath(n));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << n.toStdString();
     }
-    ASSERT_TRUE(QDir(dir.path()).mkdir("sub.saving-abcdef"));   // a folder is never ours
-    QStringList removed = SafeSaveFile::RemoveLeftovers(dir.path());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub.rec.saving-abcdef"));   // a folder is never ours
+    // A save that runs now: its copy has the shape of a leftover but is held.
+    SafeSaveFile running(dir.filePath("Live.rec"));
+    ASSERT_TRUE(running.open(QIODevice::WriteOnly));
+    running.write("[RECIPE]\r\n");
+    QStringList removed = SafeSaveFile::RemoveLeftovers(dir.path(), kinds);
     removed.sort();
     QStringList expected = ours;
     expected.sort();
     EXPECT_EQ(removed, expected);
     QStringList left = filesIn(dir);
+    left.removeAll(QFileInfo(running.fileName()).fileName());
     QStringList keptSorted = kept;
     keptSorted.sort();
     EXPECT_EQ(left, keptSorted);
-    EXPECT_TRUE(QFileInfo(dir.filePath("sub.saving-abcdef")).isDir());
+    EXPECT_TRUE(QFileInfo(dir.filePath("sub.rec.saving-abcdef")).isDir());
+    ASSERT_TRUE(running.commit());
+    EXPECT_EQ(readAll(dir.filePath("Live.rec")), "[RECIPE]\r\n");
+}
+
+// Beside one file (the module's CONFIG.INI on its disk) only the copies of that file's saves go.
+TEST(SafeSaveFile, RemoveLeftoversOfOneFileTakesOnlyItsCopies)
+{
+    QTemporaryDir dir;
+    const QStringList ours = {"CONFIG.INI.saving-k3Jq9Z", "CONFIG.INI.saving-000000"};
+    const QStringList kept = {"CONFIG.INI", "CONFIG.INI.saving-abc", "OTHER.INI.saving-k3Jq9Z",
+                              "CONFIG.INI.saving-k3Jq9Z.bak", "XCONFIG.INI.saving-k3Jq9Z"};
+    for (const QString &n : ours + kept) {
+        QFile f(dir.filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << n.toStdString();
+    }
+    SafeSaveFile running(dir.filePath("CONFIG.INI"));
+    ASSERT_TRUE(running.open(QIODevice::WriteOnly));
+    QStringList removed = SafeSaveFile::RemoveLeftoversOf(dir.filePath("CONFIG.INI"));
+    removed.sort();
+    QStringList expected = ours;
+    expected.sort();
+    EXPECT_EQ(removed, expected);
+    for (const QString &n : kept)
+        EXPECT_TRUE(QFile::exists(dir.filePath(n))) << n.toStdString();
+    EXPECT_TRUE(QFile::exists(running.fileName()));
+}
+
+// A file name of up to 255 bytes, the longest Linux takes, can be saved: its copy's name is cut
+// before the extension to stay within the limit, and a killed save's copy is still known as one.
+TEST(SafeSaveFile, TheLongestFileNamesCanBeSaved)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *what;
+        QString name;
+    } cases[] = {
+        {"250 bytes", QString(246, QLatin1Char('a')) + ".rec"},
+        {"255 bytes", QString(251, QLatin1Char('b')) + ".rec"},
+        {"two-byte letters", QString(123, QChar(0x00E4)) + ".rec"},   // 246 + 4 bytes
+        {"no extension", QString(255, QLatin1Char('c'))},
+        {"a dot, then a long text", "v1." + QString(250, QLatin1Char('d'))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(QFile::encodeName(c.name).size(), 255);
+        const QString target = dir.filePath(c.name);
+        SafeSaveFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << f.errorString().toStdString();
+        const QString copy = QFileInfo(f.fileName()).fileName();
+        EXPECT_LE(QFile::encodeName(copy).size(), 255);
+        EXPECT_TRUE(copy.contains(".saving-"));
+        if (c.name.endsWith(".rec"))
+            EXPECT_TRUE(SafeSaveFile::IsLeftoverName(copy, {"rec"})) << copy.toStdString();
+        ASSERT_EQ(f.write("x\n"), 2);
+        ASSERT_TRUE(f.commit()) << f.errorString().toStdString();
+        EXPECT_EQ(readAll(target), "x\n");
+        EXPECT_EQ(filesIn(dir), QStringList{c.name});
+        // What a kill before the rename leaves is taken by the clean-up beside that file.
+        QString left;
+        {
+            SafeSaveFile killed(target);
+            ASSERT_TRUE(killed.open(QIODevice::WriteOnly));
+            left = killed.fileName();
+        }
+        {
+            QFile k(left);
+            ASSERT_TRUE(k.open(QIODevice::WriteOnly));
+            k.write("half");
+        }
+        EXPECT_EQ(SafeSaveFile::RemoveLeftoversOf(target), QStringList{QFileInfo(left).fileName()});
+        EXPECT_EQ(filesIn(dir), QStringList{c.name});
+        QFile::remove(target);
+    }
+}
+
+// A write that failed, even one its writer did not check, fails the save: the file stays as it
+// was, whatever was written after it, and the copy goes.
+TEST(SafeSaveFile, AWriteThatFailedEarlierNeverCommits)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("R.rec");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old\r\n");
+    }
+    SafeSaveFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // A file-size limit takes the first 4096 bytes of a larger write and no more.
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const qint64 written = f.write(QByteArray(20000, 'x'));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_LT(written, 20000);
+    EXPECT_EQ(f.write("tail\r\n"), 6);   // a later write goes through
+    EXPECT_FALSE(f.commit());
+    EXPECT_FALSE(f.errorString().isEmpty());
+    EXPECT_EQ(readAll(target), "old\r\n");
+    EXPECT_EQ(filesIn(dir), QStringList{"R.rec"});
 }
 
 // The rule readers of our own files apply: a last line without its line end, or a key every

@@ -5,7 +5,9 @@
 #include "VK47VK64BuiltIn.h"
 #include "test_transfer_support.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <functional>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -159,7 +161,7 @@ TEST_F(RecFile, TableDrivenRecipeComesBackAsSaved)
     log.shown.clear();
     ASSERT_EQ(VKRead(*back, file), 1);
     ASSERT_EQ(log.shown.size(), 1);
-    EXPECT_EQ(log.last(), rec->ModelDisplay + QStringLiteral(":") + MessageLog::text("REC_Loaded"));
+    EXPECT_EQ(log.last(), rec->ModelDisplay + QStringLiteral(": ") + MessageLog::text("REC_Loaded"));
     EXPECT_EQ(log.lastColour(), VKclInfo);
     for (int i = 0; i <= 127; ++i) {
         const TVKValue *a = rec->Par(i), *b = back->Par(i);
@@ -306,7 +308,7 @@ TEST_F(RecFile, VK47AndVK64KeysInOrderAndBack)
     EXPECT_EQ(IniFile(path("b.rec")).readString("RECIPE", "SetVSize"), "480.5");
     auto b2 = vk64();
     ASSERT_EQ(static_cast<TVKRecipes &>(*b2).VKRead(path("b.rec")), 1);
-    EXPECT_EQ(log.last(), QStringLiteral("VK64:") + MessageLog::text("REC_Loaded"));
+    EXPECT_EQ(log.last(), QStringLiteral("VK64: ") + MessageLog::text("REC_Loaded"));
     EXPECT_TRUE(b2->SetSend);
     EXPECT_FALSE(b2->PISend);
     EXPECT_EQ(b2->SetVoltage->UMMax, 480.5L);
@@ -322,21 +324,206 @@ TEST_F(RecFile, VK47AndVK64KeysInOrderAndBack)
     EXPECT_EQ(b2->SetVoltage->UMMax, 230.5L);
 }
 
-TEST_F(RecFile, SavingKeepsForeignKeysAndReusesTheFileName)
+// Keys every save of each kind writes, in order.
+const QStringList kVK47Keys = {"Model", "Name", "Notes", "LoadType", "Phases", "ControlType", "FyringType", "NumBurst",
+                               "SoftStart", "DelayTrig", "PowerScal", "SsrOn", "CycleTime", "HBSet_enabled", "HBSet",
+                               "HBSens", "HBDelay"};
+const QStringList kVK64Keys = {"Model", "Name", "Notes", "LoadType", "Phases", "ControlType", "SoftStart", "SetSend",
+                               "SetVSize", "SetVoltage", "SetASize", "SetCurrent", "SetPower", "FeedBack", "HBDel",
+                               "HBSens", "PISend", "Int", "Prop"};
+
+QStringList tableKeys()
 {
+    QStringList keys{"Model", "Name", "Notes", "Uploaded", "Type"};
+    for (int i = 0; i <= 127; ++i)
+        keys << QString::number(i) << QStringLiteral("Show%1").arg(i);
+    return keys;
+}
+
+// A save writes the file whole: over a file of another model, with sections and lines of its own,
+// the file holds exactly the keys a save of the recipe's model writes, and nothing else.
+TEST_F(RecFile, ASaveWritesTheWholeFileAndKeepsNothingOfTheOneItReplaces)
+{
+    const QByteArray byHand = "; made by hand\r\n[OTHER]\r\nx=1\r\n";
+    const struct {
+        const char *what;
+        std::function<std::unique_ptr<TVKRecipes>()> writer, replaced;
+        QStringList keys;
+    } cases[] = {
+        {"VK64 over a VK47 file", [] { return std::unique_ptr<TVKRecipes>(vk64()); },
+         [] { return std::unique_ptr<TVKRecipes>(vk47()); }, kVK64Keys},
+        {"VK47 over a VK64 file", [] { return std::unique_ptr<TVKRecipes>(vk47()); },
+         [] { return std::unique_ptr<TVKRecipes>(vk64()); }, kVK47Keys},
+        {"SOLVARA 3PH over a VK47 file", [] { return std::unique_ptr<TVKRecipes>(shippedRecipe("SOLVARA3PH")); },
+         [] { return std::unique_ptr<TVKRecipes>(vk47()); }, tableKeys()},
+        {"VK47 over a SOLVARA 3PH file", [] { return std::unique_ptr<TVKRecipes>(vk47()); },
+         [] { return std::unique_ptr<TVKRecipes>(shippedRecipe("SOLVARA3PH")); }, kVK47Keys},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path("replaced.rec");
+        ASSERT_TRUE(VKRecipeSave(*c.replaced(), file));
+        const QByteArray other = readAll(file);
+        writeText(file, byHand + other + "Extra=keep me\r\n");
+        auto rec = c.writer();
+        // Save As onto it (asked and agreed), then Save onto its own file.
+        for (const QString &name : {file, QString()}) {
+            ASSERT_TRUE(VKRecipeSave(*rec, name));
+            EXPECT_EQ(keysOf(file), c.keys);
+            const QByteArray now = readAll(file);
+            EXPECT_TRUE(now.startsWith("[RECIPE]\r\n")) << now.left(40).constData();
+            EXPECT_FALSE(now.contains("OTHER"));
+            EXPECT_FALSE(now.contains("made by hand"));
+            EXPECT_EQ(rec->FileName, file);
+            EXPECT_EQ(rec->Name, "replaced.rec");
+        }
+    }
+}
+
+// A file of an older version written in Latin-1 opens with its accents; saved whole over it, the
+// recipe opens again with the accents typed since.
+TEST_F(RecFile, ALatin1FileSavedWholeOpensAgainAsTyped)
+{
+    const QString file = path("latin1.rec");
+    ASSERT_TRUE(VKSave(*vk47(), file));
+    QByteArray t = readAll(file);
+    t.replace("Notes=\r\n", "Notes=Caf\xE9\r\n");
+    writeText(file, t);
     auto rec = vk47();
-    const QString file = path("kept.rec");
-    writeText(file, "; made by hand\n[OTHER]\nx=1\n[RECIPE]\nExtra=keep me\nHBSens=5\n");
-    rec->FileName = file;
-    rec->HBSens->RecBinVal = 42;
-    ASSERT_TRUE(VKSave(*rec));   // no name: its own file
-    IniFile ini(file);
-    EXPECT_EQ(ini.readString("OTHER", "x"), "1");
-    EXPECT_EQ(ini.readString("RECIPE", "Extra"), "keep me");
-    EXPECT_EQ(ini.readString("RECIPE", "HBSens"), "42");
-    const QStringList keys = keysOf(file);
-    EXPECT_EQ(keys.indexOf("HBSens"), 2);   // replaced where it was, after x and Extra
-    EXPECT_TRUE(readAll(file).startsWith("; made by hand"));
+    ASSERT_EQ(VKRead(*rec, file), 1);
+    EXPECT_EQ(rec->Notes, QString::fromUtf8("Café"));
+    rec->Notes = QString::fromUtf8("Caffè ü €");
+    ASSERT_TRUE(VKSave(*rec));
+    auto back = vk47();
+    ASSERT_EQ(VKRead(*back, file), 1);
+    EXPECT_EQ(back->Notes, QString::fromUtf8("Caffè ü €"));
+}
+
+// A save onto the recipe's own file that changed on disk since the recipe read or wrote it (size,
+// time or content) asks first, naming the model the file now holds; No leaves the file as it is.
+TEST_F(RecFile, ASaveOntoItsOwnFileChangedOnDiskAsksFirst)
+{
+    const QString file = path("own.rec");
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        const char *model;   // named in the question; null: no question
+    } cases[] = {
+        {"unchanged", [] {}, nullptr},
+        {"a value edited by hand, same size",
+         [&] {
+             QByteArray t = readAll(file);
+             t.replace("HBSens=5", "HBSens=6");
+             writeText(file, t);
+         },
+         "VK47"},
+        {"touched, same bytes",
+         [&] {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+         },
+         "VK47"},
+        {"replaced by a VK64 recipe",
+         [&] {
+             auto other = vk64();
+             ASSERT_TRUE(VKSave(*other, file));
+         },
+         "VK64"},
+        {"removed", [&] { QFile::remove(file); }, nullptr},
+    };
+    for (bool read : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (read ? ", after a read" : ", after a save"));
+            auto rec = vk47();
+            rec->HBSens->RecBinVal = 5;
+            ASSERT_TRUE(VKSave(*rec, file));
+            if (read)
+                ASSERT_EQ(VKRead(*rec, file), 1);
+            c.change();
+            const QByteArray before = readAll(file);
+            rec->HBSens->RecBinVal = 7;
+
+            log.shown.clear();
+            log.answer = VKResNo;
+            const bool saved = VKSave(*rec);
+            if (!c.model) {
+                EXPECT_TRUE(saved);
+                EXPECT_TRUE(log.shown.isEmpty()) << log.last().toStdString();
+                EXPECT_EQ(IniFile(file).readString("RECIPE", "HBSens"), "7");
+                continue;
+            }
+            EXPECT_FALSE(saved);
+            ASSERT_EQ(log.shown.size(), 1);
+            EXPECT_EQ(log.shown[0].kind, VKbtYesNo);
+            EXPECT_TRUE(log.last().startsWith(MessageLog::text("REC_File_Changed"))) << log.last().toStdString();
+            EXPECT_TRUE(log.last().contains(MessageLog::text("FILE_Holds_Recipe") + " <b>" + c.model + "</b>"))
+                << log.last().toStdString();
+            EXPECT_TRUE(log.last().contains(file));
+            EXPECT_EQ(readAll(file), before);
+
+            log.answer = VKResYes;
+            ASSERT_TRUE(VKSave(*rec));
+            EXPECT_EQ(keysOf(file), kVK47Keys);
+            EXPECT_EQ(IniFile(file).readString("RECIPE", "HBSens"), "7");
+            // Written by it now: the next save asks nothing.
+            log.shown.clear();
+            ASSERT_TRUE(VKSave(*rec));
+            EXPECT_TRUE(log.shown.isEmpty());
+        }
+    }
+}
+
+// A recipe file that is not read, and a save that fails, say so in the user's language: the
+// headline, the file, then the reason, the words of the file layer and the system included.
+TEST_F(RecFile, FileErrorsAreToldInTheUsersLanguage)
+{
+    const QString whole = path("whole.rec");
+    ASSERT_TRUE(VKSave(*vk47(), whole));
+    QByteArray noSsrOn = readAll(whole);
+    noSsrOn.replace(QByteArray("SsrOn=") + IniFile(whole).readString("RECIPE", "SsrOn").toLatin1() + "\r\n", "");
+    writeText(path("nossr.rec"), noSsrOn);
+    writeText(path("cut.rec"), readAll(whole).chopped(2));
+    writeText(path("ro.rec"), readAll(whole));
+    ASSERT_TRUE(QFile(path("ro.rec")).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    writeText(path("afile"), "x");
+    const QString longName = path(QByteArray(300, 'n').append(".rec").constData());
+
+    const struct {
+        const char *what;
+        std::function<bool()> run;
+        QString file;
+        const char *it, *en, *de;
+    } cases[] = {
+        {"no SsrOn", [&] { return VKRead(*vk47(), path("nossr.rec")) == 1; }, path("nossr.rec"),
+         "File ricetta non caricato<BR>%1<BR>il file è troncato o incompleto: manca [RECIPE] SsrOn, che ogni salvataggio scrive",
+         "Recipe file not loaded<BR>%1<BR>the file is cut or incomplete: it has no [RECIPE] SsrOn, which every save writes",
+         "Rezeptdatei nicht geladen<BR>%1<BR>die Datei ist abgeschnitten oder unvollständig: ihr fehlt [RECIPE] SsrOn, das "
+         "jedes Speichern schreibt"},
+        {"cut in its last line", [&] { return VKRead(*vk47(), path("cut.rec")) == 1; }, path("cut.rec"),
+         "File ricetta non caricato<BR>%1<BR>il file è troncato: la sua ultima riga non ha il fine riga",
+         "Recipe file not loaded<BR>%1<BR>the file is cut: its last line has no line end",
+         "Rezeptdatei nicht geladen<BR>%1<BR>die Datei ist abgeschnitten: ihrer letzten Zeile fehlt das Zeilenende"},
+        {"read-only", [&] { return VKSave(*vk47(), path("ro.rec")); }, path("ro.rec"),
+         "%1<BR>il file è di sola lettura", "%1<BR>the file is read-only", "%1<BR>die Datei ist schreibgeschützt"},
+        {"under a file", [&] { return VKSave(*vk47(), path("afile/r.rec")); }, path("afile/r.rec"),
+         "%1<BR>Non è una cartella", "%1<BR>Not a directory", "%1<BR>Kein Verzeichnis"},
+        {"name too long", [&] { return VKSave(*vk47(), longName); }, longName, "%1<BR>Nome del file troppo lungo",
+         "%1<BR>File name too long", "%1<BR>Dateiname zu lang"},
+    };
+    for (const auto &c : cases) {
+        for (int lang : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(lang));
+            LNG_MainTable()->ChangeLang(lang);
+            log.shown.clear();
+            EXPECT_FALSE(c.run());
+            ASSERT_EQ(log.shown.size(), 1);
+            EXPECT_EQ(log.lastColour(), VKclAlarm);
+            const char *expected = lang == 1 ? c.it : lang == 2 ? c.en : c.de;
+            EXPECT_EQ(log.last(), QString::fromUtf8(expected).arg("<B>" + c.file.toHtmlEscaped() + "</B>"));
+        }
+    }
+    LNG_MainTable()->ChangeLang(2);
 }
 
 TEST_F(RecFile, AFailedSaveChangesNothing)
@@ -477,15 +664,11 @@ TEST_F(RecFile, RevisionFromTheTypeCodeWhenTypeIsMissing)
     EXPECT_EQ(VKRecipeFileRevision(path("none.rec")), "0000");
     // (A file with neither Type nor 121 was cut before its revision: the one below has its Type.)
     writeText(path("none.rec"), "[RECIPE]\nModel=SOLVARA3PH\nType=0000\n");
-    // A key left out whose default is outside its parameter's range refuses the file.
+    // A key every save writes left out refuses the file as cut, whatever its default would be.
     rec->ActiveRev = QStringLiteral("0000");
-    int needsValue = rec->Par(125)->Enabled && rec->Par(125)->Min > 0 ? 125 : -1;
-    for (int i = 0; i <= rec->MaxNumPar && needsValue < 0; ++i)
-        if (rec->Par(i)->Enabled && rec->Par(i)->Min > 0)
-            needsValue = i;
-    ASSERT_GE(needsValue, 0);
     EXPECT_EQ(VKRead(*rec, path("none.rec")), 0);
-    EXPECT_TRUE(log.last().contains(QStringLiteral("[RECIPE] %1 (").arg(needsValue))) << log.last().toStdString();
+    EXPECT_TRUE(log.last().contains(QStringLiteral("the file is cut or incomplete: it has no [RECIPE] 125, which every save writes")))
+        << log.last().toStdString();
 }
 
 TEST_F(RecFile, VKFilesRefusedWhole)
@@ -517,8 +700,10 @@ TEST_F(RecFile, VKFilesRefusedWhole)
          [](IniFile &i) { i.writeString("RECIPE", "LoadType", "0"); }, "[RECIPE] LoadType = 0 (1 - 5)", VKclAlarm},
         {"size that is no number", b.get(), path("b.rec"),
          [](IniFile &i) { i.writeString("RECIPE", "SetASize", "big"); }, "[RECIPE] SetASize = big", VKclAlarm},
-        {"size of zero", b.get(), path("b.rec"), [](IniFile &i) { i.deleteKey("RECIPE", "SetVSize"); },
+        {"size of zero", b.get(), path("b.rec"), [](IniFile &i) { i.writeString("RECIPE", "SetVSize", "0"); },
          "[RECIPE] SetVSize = 0", VKclAlarm},
+        {"a key left out", b.get(), path("b.rec"), [](IniFile &i) { i.deleteKey("RECIPE", "SetVSize"); },
+         "the file is cut or incomplete: it has no [RECIPE] SetVSize", VKclAlarm},
         {"missing file", a.get(), path("missing.rec"), nullptr, path("missing.rec"), VKclAlarm},
     };
     for (const Case &c : cases) {
@@ -573,6 +758,8 @@ TEST(RecipeTexts, EveryMessageOfFilesAndTransfersHasItsText)
             return !t.isEmpty() && t != u"-";
         };
         for (const char *k : msg)
+            EXPECT_TRUE(has("MSG", k)) << k << " " << lang;
+        for (const char *k : {"REC_Not_Loaded", "REC_File_Changed", "REC_Ask_Replace_Changed", "FILE_Filter_Recipe"})
             EXPECT_TRUE(has("MSG", k)) << k << " " << lang;
         for (const char *k : tools)
             EXPECT_TRUE(has("RECTOOLS", k)) << k << " " << lang;

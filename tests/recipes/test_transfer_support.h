@@ -53,7 +53,7 @@ public:
         QLocale::setDefault(QLocale::c());
         // The main table and the fragments the transfers and their address boxes use.
         QVector<TLNGRecord> all;
-        for (const char *f : {"MAIN.csv", "MAIN.transfer.csv", "MAIN.testcs.csv", "MAIN.send.csv"}) {
+        for (const char *f : {"MAIN.csv", "MAIN.transfer.csv", "MAIN.testcs.csv", "MAIN.send.csv", "MAIN.files.csv"}) {
             QVector<TLNGRecord> rows;
             QString error;
             EXPECT_TRUE(lngcsv::ReadFile(sourceDir() + QStringLiteral("/data/lng/") + QLatin1String(f), &rows, &error))
@@ -65,7 +65,7 @@ public:
         LNG_SetMainTable(&m_main);
         TVKMsg::setResponder([this](const VKMsgShown &m) {
             shown.append(m);
-            return m.kind == VKbtOk ? VKResOk : VKResNo;
+            return m.kind == VKbtOk ? VKResOk : answer;
         });
     }
     ~MessageLog()
@@ -78,6 +78,7 @@ public:
     QColor lastColour() const { return shown.isEmpty() ? QColor() : shown.last().colour; }
 
     QVector<VKMsgShown> shown;
+    int answer = VKResNo;   // to every question
 
 private:
     TLNGLang2System m_main{QStringLiteral("MAIN")};

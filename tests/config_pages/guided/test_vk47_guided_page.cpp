@@ -226,6 +226,24 @@ TEST_F(VK47Page, NewAsksOnlyOnALoadedRecipeAndFreesTheDockedPageFirst)
     EXPECT_EQ(messages.size(), 2);
     EXPECT_EQ(rec.Name, "DefaultRecipe");
     EXPECT_EQ(rec.LoadType->RecBinVal, 1);
+
+    // Loaded and changed: one question, whether to save the edits; Cancel keeps everything, No
+    // drops the edits and New goes on.
+    rec.Name = "Kept";
+    rec.LoadType->RecBinVal = 4;
+    rec.Change = true;
+    for (int a : {VKResCancel, VKResNo}) {
+        SCOPED_TRACE(a);
+        answer = a;
+        messages.clear();
+        calls.clear();
+        page.New();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].kind, VKbtYesNoCancel);
+        EXPECT_EQ(messages[0].text, LNG_GetString("MSG", "REC_Ask_Save"));
+        EXPECT_FALSE(calls.contains("save"));
+        EXPECT_EQ(rec.Name, a == VKResNo ? "DefaultRecipe" : "Kept");
+    }
 }
 
 TEST_F(VK47Page, DockingATopicFreesThePreviousOneFirstAndMarksBothSeen)

@@ -455,20 +455,20 @@ TEST_F(VK64Page, NewAsksOnlyOnALoadedRecipeFreesTheTopicAndLeavesTheVK47PageAlon
     ASSERT_NE(FormVK64SimpleTuning, nullptr);
     rec.HBSens->RecBinVal = 99;
 
-    answer = VKResNo;
+    // The new recipe, changed and never saved, is offered for saving before it goes: the one
+    // question New asks. Cancel keeps it.
+    answer = VKResCancel;
     calls.clear();
     form.ClickItem(G::PLNew);
-    EXPECT_EQ(calls.size(), 1);
-    EXPECT_TRUE(calls[0].startsWith("msg:"));
+    EXPECT_EQ(calls, QStringList{"msg:" + LNG_GetString("MSG", "REC_Ask_Save")});
     EXPECT_EQ(rec.HBSens->RecBinVal, 99);
     EXPECT_EQ(FormVK64SimpleTuning, nullptr);   // freed by New
 
-    // Yes: the new recipe, changed and never saved, is offered for saving before it goes.
     answer = VKResYes;
     calls.clear();
     form.ClickItem(G::PLNew);
-    ASSERT_GE(calls.size(), 3);
-    EXPECT_EQ(calls.mid(1, 2), QStringList({"msg:" + LNG_GetString("MSG", "REC_Ask_Save"), "save"}));
+    ASSERT_GE(calls.size(), 2);
+    EXPECT_EQ(calls.mid(0, 2), QStringList({"msg:" + LNG_GetString("MSG", "REC_Ask_Save"), "save"}));
     EXPECT_EQ(rec.HBSens->RecBinVal, 20);
     EXPECT_EQ(form.DockedTopic(), nullptr);
     EXPECT_EQ(rec47.MenuType, 1);

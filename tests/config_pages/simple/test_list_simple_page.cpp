@@ -263,43 +263,62 @@ TEST_F(ListPage, NewOnAnEmptyPageResetsShowsTheWizardAndLoads)
         EXPECT_EQ(page.ItemImage(g), P::ImageToDo);
 
     // Without a wizard New goes on with the scale defaults; the new recipe it replaces was never
-    // saved, and is offered for saving.
+    // saved, and is offered for saving: the one question New asks.
     wizard = nullptr;
     calls.clear();
     answer = VKResYes;
     page.New();
-    EXPECT_EQ(calls, QStringList({"msg:Overwrite?", "msg:Save?", "save:DefaultRecipe", "listClose",
-                                  "find:FormWitz_SOLVARA3PH", "readLabel:0", "enableClose:1"}));
+    EXPECT_EQ(calls, QStringList({"msg:Save?", "save:DefaultRecipe", "listClose", "find:FormWitz_SOLVARA3PH",
+                                  "readLabel:0", "enableClose:1"}));
     EXPECT_EQ(rec.Par(3)->RecBinVal, 13);
 }
 
-TEST_F(ListPage, NewOnALoadedPageAsksFirst)
+// New over a recipe on its page asks one question: whether to replace it (red) when it is as saved,
+// whether to save its edits first (navy, with Cancel) when it is changed. What stops New leaves
+// recipe and page as they were.
+TEST_F(ListPage, NewOnALoadedPageAsksOneQuestion)
 {
-    P page(rec);
-    page.VKInitTree();
-    page.VKPrintSummary();
-    const QString summary = page.Summary();
-    rec.Par(4)->RecBinVal = 500;
-    rec.Change = true;
-
-    // No to the overwrite question: nothing changes.
-    answer = VKResNo;
-    page.New();
-    EXPECT_EQ(calls, QStringList{"msg:Overwrite?"});
-    EXPECT_EQ(messages.last().colour, VKclAlarm);
-    EXPECT_EQ(rec.Par(4)->RecBinVal, 500);
-    EXPECT_EQ(rec.MenuType, 2);
-    EXPECT_EQ(rec.Name, "MyRecipe");
-    EXPECT_EQ(page.Summary(), summary);
-
-    // Yes: a changed recipe with a name of its own is offered for saving (navy) before the reset.
-    answer = VKResYes;
-    calls.clear();
-    page.New();
-    ASSERT_GE(calls.size(), 3);
-    EXPECT_EQ(calls.mid(0, 3), QStringList({"msg:Overwrite?", "msg:Save?", "save:MyRecipe"}));
-    EXPECT_EQ(messages.last().colour, VKclInfo);
-    EXPECT_EQ(rec.Par(4)->RecBinVal, 14);
+    const struct {
+        const char *what;
+        bool changed;
+        int answer;
+        QStringList calls;   // up to the reset
+        bool replaced;
+    } cases[] = {
+        {"as saved, No", false, VKResNo, {"msg:Overwrite?"}, false},
+        {"as saved, Yes", false, VKResYes, {"msg:Overwrite?", "listClose"}, true},
+        {"changed, Cancel", true, VKResCancel, {"msg:Save?"}, false},
+        {"changed, No", true, VKResNo, {"msg:Save?", "listClose"}, true},
+        {"changed, Yes", true, VKResYes, {"msg:Save?", "save:MyRecipe", "listClose"}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        rec.VKLoadDefault();
+        rec.Name = "MyRecipe";
+        P page(rec);
+        page.VKInitTree();
+        page.VKPrintSummary();
+        rec.Par(4)->RecBinVal = 500;
+        rec.Change = c.changed;
+        const QString summary = page.Summary();
+        answer = c.answer;
+        calls.clear();
+        messages.clear();
+        page.New();
+        EXPECT_EQ(calls.mid(0, c.calls.size()), c.calls);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].colour, c.changed ? VKclInfo : VKclAlarm);
+        EXPECT_EQ(messages[0].kind, c.changed ? VKbtYesNoCancel : VKbtYesNo);
+        if (c.replaced) {
+            EXPECT_EQ(rec.Par(4)->RecBinVal, 14);
+        } else {
+            EXPECT_EQ(calls, c.calls);
+            EXPECT_EQ(rec.Par(4)->RecBinVal, 500);
+            EXPECT_EQ(rec.MenuType, 2);
+            EXPECT_EQ(rec.Name, "MyRecipe");
+            EXPECT_EQ(page.Summary(), summary);
+        }
+    }
 }
 
 // A changed recipe on the page is offered for saving before New replaces it, whether it has a file
@@ -315,8 +334,8 @@ TEST_F(ListPage, NewAsksToSaveAChangedRecipeSavedBeforeOrNot)
         rec.Change = true;
         calls.clear();
         page.New();
-        ASSERT_GE(calls.size(), 3);
-        EXPECT_EQ(calls.mid(0, 3), QStringList({"msg:Overwrite?", "msg:Save?", QStringLiteral("save:") + name}));
+        ASSERT_GE(calls.size(), 2);
+        EXPECT_EQ(calls.mid(0, 2), QStringList({"msg:Save?", QStringLiteral("save:") + name}));
         EXPECT_EQ(rec.Par(4)->RecBinVal, 14);
     }
 }
@@ -429,7 +448,7 @@ TEST_F(ListPage, ACommandWhoseAskedForSaveFailedStopsThere)
         calls.clear();
         page.ItemClick(item);
         if (item == P::PLNew)
-            EXPECT_EQ(calls, QStringList({"msg:Overwrite?", "msg:Save?", "save:MyRecipe"}));
+            EXPECT_EQ(calls, QStringList({"msg:Save?", "save:MyRecipe"}));
         EXPECT_EQ(rec.Par(4)->RecBinVal, 500);
         EXPECT_EQ(rec.Name, "MyRecipe");
         EXPECT_EQ(rec.MenuType, 2);

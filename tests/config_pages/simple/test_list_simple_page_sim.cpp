@@ -252,8 +252,7 @@ TEST_F(SimplePageSim, ARecipeReadFromTheUnitIsOfferedForSavingBeforeNew)
 
     shown.clear();
     page->ClickItem(P::PLNew);
-    ASSERT_GE(shown.size(), 2);
-    EXPECT_EQ(shown[0], LNG_GetString("MSG", "REC_Ask_OverWrite"));
-    EXPECT_EQ(shown[1], LNG_GetString("MSG", "REC_Ask_Save"));
+    ASSERT_EQ(shown.size(), 1);   // the one question covers replacing it
+    EXPECT_EQ(shown[0], LNG_GetString("MSG", "REC_Ask_Save"));
     PortaSeriale = nullptr;
 }

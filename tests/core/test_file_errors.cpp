@@ -1,0 +1,83 @@
+// File errors in the user's language: the reasons the file layer and the system give in English are
+// replaced phrase by phrase with the language table's texts; what the table does not hold, and the
+// file names around the phrases, stay as they are.
+#include "TLNGLang2System.h"
+#include "VKFuncLang.h"
+#include "VKMsgBox.h"
+#include "VKUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TLNGRecord msg(const char *key, const char *text)
+{
+    TLNGRecord r;
+    r.Section = "MSG";
+    r.Key = key;
+    r.Tpy = "txt";
+    for (QString &l : r.Ln)
+        l = QString::fromUtf8(text);
+    return r;
+}
+
+class FileErrors : public ::testing::Test
+{
+protected:
+    TLNGLang2System texts{QStringLiteral("MAIN")};
+    QList<VKMsgShown> shown;
+
+    void SetUp() override
+    {
+        texts.SetRows({msg("FILE_Err_NotDir", "Kein Verzeichnis"), msg("FILE_Err_NameTooLong", "Dateiname zu lang"),
+                       msg("FILE_Err_ReadOnly", "die Datei ist schreibgeschützt"),
+                       msg("FILE_Err_Cut", "die Datei ist abgeschnitten"),
+                       msg("FILE_Err_Incomplete", "ihr fehlt %1, das jedes Speichern schreibt")});
+        texts.ChangeLang(3);
+        LNG_SetMainTable(&texts);
+        TVKMsg::setResponder([this](const VKMsgShown &m) {
+            shown << m;
+            return VKResOk;
+        });
+    }
+    void TearDown() override
+    {
+        TVKMsg::setResponder({});
+        LNG_SetMainTable(nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(FileErrors, ReasonsAreToldInTheTablesWordsAndTheRestStays)
+{
+    const struct {
+        const char *reason, *told;
+    } cases[] = {
+        {"Not a directory", "Kein Verzeichnis"},
+        {"/rec/a.rec: File name too long", "/rec/a.rec: Dateiname zu lang"},
+        {"the file is read-only", "die Datei ist schreibgeschützt"},
+        {"the file is cut: its last line has no line end", "die Datei ist abgeschnitten"},
+        {"the file is cut or incomplete: it has no [RECIPE] SsrOn, which every save writes",
+         "ihr fehlt [RECIPE] SsrOn, das jedes Speichern schreibt"},
+        {"Permission denied", "Permission denied"},   // no text in the table: as the system says it
+        {"a reason of its own", "a reason of its own"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reason);
+        EXPECT_EQ(VKFileReasonText(QString::fromUtf8(c.reason)), QString::fromUtf8(c.told));
+    }
+}
+
+TEST_F(FileErrors, AReportNamesHeadlineFileAndReasonInRed)
+{
+    EXPECT_FALSE(VKReportFileError("/rec/<a>.rec", "Not a directory", "Rezeptdatei nicht geladen"));
+    EXPECT_FALSE(VKReportFileError("/rec/b.rec", "the file is read-only"));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].text, QString::fromUtf8("Rezeptdatei nicht geladen<BR><B>/rec/&lt;a&gt;.rec</B><BR>Kein Verzeichnis"));
+    EXPECT_EQ(shown[1].text, QString::fromUtf8("<B>/rec/b.rec</B><BR>die Datei ist schreibgeschützt"));
+    for (const VKMsgShown &m : shown) {
+        EXPECT_EQ(m.colour, VKclAlarm);
+        EXPECT_EQ(m.kind, VKbtOk);
+    }
+}
