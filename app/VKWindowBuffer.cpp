@@ -18,9 +18,10 @@ namespace {
 #if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
 struct PageRange
 {
-    char *first = nullptr;
+    char *first = nullptr;        // page-aligned, for the system call
     size_t length = 0;
     size_t page = 0;
+    const char *data = nullptr;   // the buffer itself: the only bytes this side may read
 };
 
 // The pages of the window's buffer at the size it has now; empty where there is none.
@@ -37,7 +38,8 @@ PageRange bufferPages(QWidget *window)
         return {};
     const auto first = reinterpret_cast<quintptr>(image->constBits()) & ~quintptr(page - 1);
     const auto end = reinterpret_cast<quintptr>(image->constBits()) + quintptr(image->sizeInBytes());
-    return {reinterpret_cast<char *>(first), size_t(end - first), size_t(page)};
+    return {reinterpret_cast<char *>(first), size_t(end - first), size_t(page),
+            reinterpret_cast<const char *>(image->constBits())};
 }
 
 void providePages(PageRange r)
@@ -48,10 +50,13 @@ void providePages(PageRange r)
 void provideAndReadPages(PageRange r)
 {
     providePages(r);
-    const volatile char *p = r.first;
+    // One byte of each page, read inside the buffer: the first page's start belongs to whatever
+    // lies before the buffer, and a read there is a read of someone else's memory.
+    const volatile char *p = r.data;
+    const char *end = r.first + r.length;
     char sink = 0;
-    for (size_t at = 0; at < r.length; at += r.page)
-        sink = char(sink ^ p[at]);
+    for (const char *at = r.data; at < end; at = r.first + ((at - r.first) / r.page + 1) * r.page)
+        sink = char(sink ^ p[at - r.data]);
     (void)sink;
 }
 

@@ -193,6 +193,15 @@ TVKStepDoubleSpinBox *TVKTopicPage::AddValueEditor(int e, const char *name, int 
     return ed;
 }
 
+TVKTopicPage::~TVKTopicPage()
+{
+    // The editors outlive this part of the page: the window's own teardown closes it and takes the
+    // focus from an editor, whose editingFinished would reach a page whose maps are gone. Text
+    // typed and never committed goes with the page.
+    for (TVKStepDoubleSpinBox *ed : std::as_const(m_editors))
+        disconnect(ed, nullptr, this, nullptr);
+}
+
 void TVKTopicPage::commitEditor(int e)
 {
     TVKStepDoubleSpinBox *ed = m_editors.value(e);

@@ -26,6 +26,7 @@ public:
     // page: the topic's number (from 1); its title is key "Pag<page>Title" of the recipe's Simple
     // language section, or titleDesign.
     TVKTopicPage(TVKRecipes &rec, int page, const char *titleDesign, QWidget *parent = nullptr);
+    ~TVKTopicPage() override;
 
     int PageNumber() const { return m_page; }
 

@@ -66,6 +66,28 @@ TEST_P(TopicEditors, TypedValuesStoreWhenCommittedAndStepsAtOnce)
     EXPECT_GT(stored->RecBinVal, c.raw);
 }
 
+// A page taken down while its editor holds typed text (the program's teardown, a model switch):
+// the text goes with it, nothing is stored and nothing of the page is touched once it is gone.
+TEST_P(TopicEditors, TextTypedAndNeverCommittedGoesWithThePage)
+{
+    const EditorCase &c = GetParam();
+    TVKValue *stored = nullptr;
+    std::unique_ptr<TVKTopicPage> page(c.make(stored));
+    page->RefreshData();
+    page->show();
+    TVKStepDoubleSpinBox *ed = page->Editor(c.editor);
+    ASSERT_NE(ed, nullptr);
+    ed->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(ed->hasFocus());
+    const uint16_t before = stored->RecBinVal;
+    ed->selectAll();
+    QTest::keyClicks(ed, c.typed);
+
+    page.reset();
+    EXPECT_EQ(stored->RecBinVal, before);
+}
+
 TVKRecipesVK47 vk47;
 TVKRecipesVK64 vk64;
 
