@@ -16,8 +16,11 @@
 #include "VKMsgBox.h"
 #include "VKScanner.h"
 #include "VKSteadyWidth.h"
+#include "VKToolOpeners.h"
+#include "VKUtils.h"
 #include "VKWait.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -374,6 +377,21 @@ void TVKTestPageForm::KeepUsableWhenStale(QWidget *w)
     m_keepUsable.push_back(w);
     if (m_linkView)
         m_linkView->KeepUsable(w);
+}
+
+void TVKTestPageForm::AddScopeButton(QAbstractButton *b)
+{
+    KeepUsableWhenStale(b);
+    connect(b, &QAbstractButton::clicked, this, [this] {
+        VKOpenTool(TVKTool::Scope);
+        ScopeOpened();
+    });
+}
+
+void TVKTestPageForm::AddSnapshotButton(QAbstractButton *b)
+{
+    KeepUsableWhenStale(b);
+    connect(b, &QAbstractButton::clicked, this, [this] { VKSaveFormImg(window()); });
 }
 
 void TVKTestPageForm::SetLinkValueArea(QWidget *w)

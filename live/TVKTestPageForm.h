@@ -31,6 +31,7 @@
 #include <vector>
 
 class BusyIndicator;
+class QAbstractButton;
 class QAbstractSlider;
 class QLabel;
 class QPushButton;
@@ -168,6 +169,13 @@ protected:
 
     // A control the user needs while the values are stale (the unit's address): never greyed.
     void KeepUsableWhenStale(QWidget *w);
+    // The page's trend-scope and snapshot buttons, wired here the same on every page. Neither
+    // talks to the unit: the scope shows only what was read (nothing while the unit is silent),
+    // a snapshot is a picture of the page. Both stay usable while the values are stale.
+    void AddScopeButton(QAbstractButton *b);
+    void AddSnapshotButton(QAbstractButton *b);
+    // The page's scope button opened the scope.
+    virtual void ScopeOpened() {}
     // The part of the page whose contents came from the unit, greyed while stale; by default the
     // standard frame's body, or the whole page in a frame of its own.
     void SetLinkValueArea(QWidget *w);
