@@ -380,6 +380,11 @@ void TFormTalixPCTest1::SearchFinished(bool found)
     lblModel->setText(found ? SearchTextSet::Framed().found : SearchTextSet::Framed().notFound);
 }
 
+void TFormTalixPCTest1::SearchChecking()
+{
+    lblModel->clear();
+}
+
 void TFormTalixPCTest1::UnitRejected()
 {
     if (lblModel->text() == SearchTextSet::Framed().found)
