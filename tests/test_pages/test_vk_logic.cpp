@@ -458,8 +458,10 @@ TEST(VK64Logic, FeedbackAndGainsAreGuardedTablesAndOffLineNothingIsSent)
     const size_t silent = rig.sim.requests();
     rig.logic.ScopeOpened();
     ASSERT_TRUE(rig.sim.waitRequests(silent + 2));
+    // (A read while earlier requests are owed asks for more registers; the thread's own reads
+    // start elsewhere.)
     for (const SimRequest &r : rig.trace())
-        EXPECT_FALSE(r.seq > silent && r.function == 3 && r.address == 2 && r.count == 1) << "register 2 read while silent";
+        EXPECT_FALSE(r.seq > silent && r.function == 3 && r.address == 2) << "register 2 read while silent";
     rig.sim.model.silent = false;
 }
 
