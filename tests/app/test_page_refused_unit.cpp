@@ -11,11 +11,14 @@
 #include "TFormTalixPCTest1.h"
 #include "TFormTalixSTest1.h"
 #include "TFormVK64Test1.h"
+#include "TVKRecipes.h"
+#include "TVKValue.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 #include <memory>
 #include <ostream>
 
@@ -48,6 +51,21 @@ TEST_P(PageRefusedUnit, NoFoundBesideTheButtonOnceTheUnitIsRefused)
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
     if (c.autoBaud)
         OPT_WriteInteger(QStringLiteral("Dev1"), QStringLiteral("AutoBaud"), 1);
+    // The refused unit's words the check read stay out of the next test: the recipes outlive it.
+    struct KeepRecipe {
+        TVKRecipes *rec;
+        std::vector<uint16_t> raw;
+        explicit KeepRecipe(TVKRecipes *r) : rec(r)
+        {
+            for (int n = 0; rec && n < rec->ParamsSize(); ++n)
+                raw.push_back(rec->Par(n)->BinVal());
+        }
+        ~KeepRecipe()
+        {
+            for (int n = 0; rec && n < int(raw.size()); ++n)
+                rec->Par(n)->SetBinVal(raw[size_t(n)]);
+        }
+    } keep(rig.recipe());
     std::unique_ptr<TVKTestPageForm> page(c.make());
     page->resize(1055, 700);
     page->show();
