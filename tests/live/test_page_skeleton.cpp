@@ -139,6 +139,7 @@ TEST_F(PageSkeleton, OnAndOffLineAsTheSessionSaysWhoeverTookItThere)
     expectShown(false);
     page->GBOnLine->click();
     expectShown(true);
+    EXPECT_EQ(page->lblSerch->text(), QStringLiteral("Found"));
     ASSERT_TRUE(rig.waitFor([&] { return page->value->text() == QStringLiteral("1234"); }));
     EXPECT_FALSE(page->IsStale());
     EXPECT_TRUE(page->value->isEnabled());

@@ -705,3 +705,24 @@ TEST(TalixZelPopups, FiringAndControlPopUpsShowEveryTabWhole)
         }
     }
 }
+
+// The mark of the unit's mode on a pop-up's tab takes no room of its own: the tab bars are as
+// wide before the first mark as after it, so a pop-up sized before the unit was read still shows
+// every tab whole once the mark comes.
+TEST(TalixZelPopups, TheModeMarkLeavesTheTabBarsAsWide)
+{
+    VariantRig<TFormTALIXZelTest1> rig("TALIXC");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.page->VKA_OpenMode = true;
+    rig.page->CheckModel(-1);
+    QTabBar *bars[] = {rig.page->OPFiring->tabBar(), rig.page->OPFeedback->tabBar()};
+    const int before[] = {bars[0]->sizeHint().width(), bars[1]->sizeHint().width()};
+    rig.clickOnLine();
+    ASSERT_TRUE(rig.page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    rig.page->VKA_OpenMode = true;
+    rig.page->CheckModel(-1);
+    // Marked once the unit's firing and control modes are shown.
+    ASSERT_TRUE(rig.waitFor([&] { return rig.page->lblMonFiring_->text().endsWith(QStringLiteral("BF")); }));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(bars[i]->sizeHint().width(), before[i]) << i;
+}
