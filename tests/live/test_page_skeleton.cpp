@@ -488,11 +488,21 @@ TEST_F(PageSkeleton, ANewSearchClearsTheLastOffLineReason)
 TEST_F(PageSkeleton, AUnitOfAnotherModelLeavesNoFoundInTheHead)
 {
     rig.sim.model.setReg(121, 0x0006);
+    QString whileShown = QStringLiteral("(no message)");
+    TVKMsg::setResponder([&](const VKMsgShown &m) {
+        rig.messages.push_back(m);
+        whileShown = page->lblSerch->text();
+        return VKResOk;
+    });
     page->GoOnLine();
     EXPECT_FALSE(page->IsOnLine());
     ASSERT_EQ(rig.messages.size(), 1u);
     EXPECT_TRUE(rig.messages[0].text.startsWith(QStringLiteral("Unit type not valid for")));
-    EXPECT_FALSE(page->lblSerch->text().contains(QStringLiteral("Found"))) << page->lblSerch->text().toStdString();
+    // Neither while its refusal is open nor after it does the head say "Found" or "Searching...".
+    for (const QString &t : {whileShown, page->lblSerch->text()}) {
+        EXPECT_FALSE(t.contains(QStringLiteral("Found"))) << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("Searching"))) << t.toStdString();
+    }
 }
 
 TEST_F(PageSkeleton, AWriteThatFailsIsSaidInThePageAndNoneIsSentWhileTheValuesAreStale)

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QHash>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -725,4 +726,20 @@ TEST(TalixZelPopups, TheModeMarkLeavesTheTabBarsAsWide)
     ASSERT_TRUE(rig.waitFor([&] { return rig.page->lblMonFiring_->text().endsWith(QStringLiteral("BF")); }));
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(bars[i]->sizeHint().width(), before[i]) << i;
+    // The tabs without the mark show nothing in its place.
+    for (QTabBar *bar : bars) {
+        int unmarked = 0;
+        for (int t = 0; t < bar->count(); ++t) {
+            if (t == bar->currentIndex() || !bar->isTabVisible(t))
+                continue;
+            ++unmarked;
+            const QImage im = bar->tabIcon(t).pixmap(10, 10).toImage().convertToFormat(QImage::Format_ARGB32);
+            int shown = 0;
+            for (int y = 0; y < im.height(); ++y)
+                for (int x = 0; x < im.width(); ++x)
+                    shown += qAlpha(im.pixel(x, y)) != 0;
+            EXPECT_EQ(shown, 0) << "tab " << t << " of " << bar->parentWidget()->objectName().toStdString();
+        }
+        EXPECT_GT(unmarked, 0);
+    }
 }
