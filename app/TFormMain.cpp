@@ -113,7 +113,11 @@ void TFormMain::UpdateClock()
 
 void TFormMain::SetPortStatus(const QString &markup)
 {
-    StatusPanel[1]->setText(VKRichText::toQtHtml(markup));
+    QLabel *panel = StatusPanel[1];
+    panel->setText(VKRichText::toQtHtml(markup));
+    // The port's state is read whole (a long device name, a timeout in any language): the panel
+    // takes the width its text needs and the panels beside it give way.
+    panel->setMinimumWidth(std::max(30, panel->sizeHint().width()));
 }
 
 void TFormMain::LoadCustomerIcon()

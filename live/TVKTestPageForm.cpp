@@ -16,8 +16,11 @@
 #include "VKMsgBox.h"
 #include "VKScanner.h"
 #include "VKSteadyWidth.h"
+#include "VKToolOpeners.h"
+#include "VKUtils.h"
 #include "VKWait.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -208,6 +211,15 @@ void TVKTestPageForm::ApplyOnLineLook()
 
 void TVKTestPageForm::SetOnlineState(bool on)
 {
+    // The unit found has passed its check, or it goes no further (a page may refuse it itself
+    // and go off line before it says why).
+    if (m_foundUnchecked) {
+        m_foundUnchecked = false;
+        if (on)
+            SearchFinished(true);
+        else
+            UnitRejected();
+    }
     OnLine = on;
     if (ButtonShowsState()) {
         QSignalBlocker b(GBOnLine);
@@ -266,6 +278,14 @@ void TVKTestPageForm::SearchStarted()
 void TVKTestPageForm::SearchFinished(bool found)
 {
     lblSerch->setText(found ? SearchTexts.found : SearchTexts.notFound);
+    CPSearch->stop();
+    CPSearch->setEnabled(false);
+    CPSearch->hide();
+}
+
+void TVKTestPageForm::SearchChecking()
+{
+    lblSerch->clear();
     CPSearch->stop();
     CPSearch->setEnabled(false);
     CPSearch->hide();
@@ -335,9 +355,16 @@ TVKTestSession &TVKTestPageForm::Session()
         });
         connect(s, &TVKTestSession::searchFinished, this, [this](bool found) {
             UpdateSearchBusy();
-            SearchFinished(found);
+            m_foundUnchecked = found;
+            if (found)
+                SearchChecking();
+            else
+                SearchFinished(false);
         });
-        connect(s, &TVKTestSession::unitRejected, this, [this] { UnitRejected(); });
+        connect(s, &TVKTestSession::unitRejected, this, [this] {
+            m_foundUnchecked = false;
+            UnitRejected();
+        });
         // Link state and stale values show the same on every page; the head stays usable.
         m_linkView = new VKLinkView(*s, m_valueArea, lblLink, this);
         for (QWidget *w : std::initializer_list<QWidget *>{GBOnLine, scanner, lblTitle, lblSecurity, lblSerch, CPSearch})
@@ -374,6 +401,21 @@ void TVKTestPageForm::KeepUsableWhenStale(QWidget *w)
     m_keepUsable.push_back(w);
     if (m_linkView)
         m_linkView->KeepUsable(w);
+}
+
+void TVKTestPageForm::AddScopeButton(QAbstractButton *b)
+{
+    KeepUsableWhenStale(b);
+    connect(b, &QAbstractButton::clicked, this, [this] {
+        VKOpenTool(TVKTool::Scope);
+        ScopeOpened();
+    });
+}
+
+void TVKTestPageForm::AddSnapshotButton(QAbstractButton *b)
+{
+    KeepUsableWhenStale(b);
+    connect(b, &QAbstractButton::clicked, this, [this] { VKSaveFormImg(window()); });
 }
 
 void TVKTestPageForm::SetLinkValueArea(QWidget *w)

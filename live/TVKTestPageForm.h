@@ -12,7 +12,9 @@
 //    the VK64 page is the one exception: it refreshes from its polling thread's callback after
 //    each poll step (VKRefreshTestValue, queued to the GUI thread) and leaves RefreshTick empty,
 //    so only OnTick's re-greying of a stale link reaches it through the tick;
-//  - the unit search shows in SearchStarted / SearchFinished;
+//  - the unit search shows in SearchStarted / SearchFinished; a search that found a unit says so
+//    only once the unit passed the page's check (the page went on line): a unit that is refused
+//    meanwhile, its message open, is never shown as found;
 //  - a click on the access-level label ends in SecurityLabelClicked.
 //
 // Two frames: the standard one (a scroll box whose head row holds the title, the access level,
@@ -31,6 +33,7 @@
 #include <vector>
 
 class BusyIndicator;
+class QAbstractButton;
 class QAbstractSlider;
 class QLabel;
 class QPushButton;
@@ -142,10 +145,13 @@ protected:
     // since the first failure): what a page says of a link error outside the skeleton's scanner
     // and link line it says here.
     virtual void LinkStateChanged(bool live) { (void)live; }
-    // Search indicator: "Searching...", then the found / not-found text (SearchTexts).
+    // Search indicator: "Searching...", then the found / not-found text (SearchTexts). A found
+    // unit is said found once it passed the check; while it is being checked the indicator
+    // stops and says nothing (SearchChecking).
     virtual void SearchStarted();
     virtual void SearchFinished(bool found);
-    // The unit found is of another model: the search's "found" is taken back.
+    virtual void SearchChecking();
+    // The unit found is of another model, or did not make it on line: nothing says it was found.
     virtual void UnitRejected();
     struct SearchTextSet {
         QString found = VKTestFoundText();
@@ -168,6 +174,13 @@ protected:
 
     // A control the user needs while the values are stale (the unit's address): never greyed.
     void KeepUsableWhenStale(QWidget *w);
+    // The page's trend-scope and snapshot buttons, wired here the same on every page. Neither
+    // talks to the unit: the scope shows only what was read (nothing while the unit is silent),
+    // a snapshot is a picture of the page. Both stay usable while the values are stale.
+    void AddScopeButton(QAbstractButton *b);
+    void AddSnapshotButton(QAbstractButton *b);
+    // The page's scope button opened the scope.
+    virtual void ScopeOpened() {}
     // The part of the page whose contents came from the unit, greyed while stale; by default the
     // standard frame's body, or the whole page in a frame of its own.
     void SetLinkValueArea(QWidget *w);
@@ -197,6 +210,7 @@ private:
     int m_linkLines = 2;
 
     bool m_inGoOnLine = false;
+    bool m_foundUnchecked = false;   // the search found a unit whose check has not ended yet
     QWidget *m_spare = nullptr;
     std::unique_ptr<TVKTestSession> m_session;
     VKLinkView *m_linkView = nullptr;

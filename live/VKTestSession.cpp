@@ -69,6 +69,14 @@ bool VKTestValuesTrusted(const IVKTestPoller &poller)
     return std::find(v.begin(), v.end(), &poller) == v.end();
 }
 
+bool VKTestLiveValuesCurrent()
+{
+    for (const TVKTestSession *s : allSessions())
+        if (s->ValuesCurrent())
+            return true;
+    return false;
+}
+
 void VKTestSetDataLogConnectHook(std::function<void(bool)> hook) { dataLogHook() = std::move(hook); }
 void VKTestDataLogConnect(bool enabled)
 {
@@ -325,6 +333,20 @@ void TVKTestSession::CheckLink()
         break;
     }
     m_inLinkCheck = false;
+}
+
+bool TVKTestSession::ValuesCurrent() const
+{
+    if (!m_online || m_link != TVKLinkState::Live || !m_unitChecked || addressChanged())
+        return false;
+    if (!m_poller.Exists() || VKTestThreadLent(m_poller) || !VKTestValuesTrusted(m_poller))
+        return false;
+    const TVKRecipes *rec = Recipe();
+    if (!rec || rec->Model != m_onlineModel)
+        return false;
+    // The link is looked at every few polls; a failed poll closes the gate at once.
+    const TVKStrumMBus *s = Strum();
+    return s && s->NoAnswerCount.load() == 0 && !s->PortFailed.load();
 }
 
 void TVKTestSession::losePort()

@@ -213,6 +213,10 @@ public:
     TVKLinkState Link() const { return m_link; }
     // Looks at the link now (the link timer does it on its own; tests call it to step).
     void CheckLink();
+    // What the thread has in hand now is a reading of the unit this page checked: the page is on
+    // line for the model it went on line with, its link is live, its unit passed the identity
+    // check at the address it is at, the thread runs for it and its last transaction was answered.
+    bool ValuesCurrent() const;
 
     // ---- refresh timer ----
     QTimer &Timer() { return m_timer; }
@@ -313,6 +317,12 @@ bool VKTestThreadLent(const IVKTestPoller &poller);
 // a refusal, the values it left are not the checked unit's either. True while no page has said
 // otherwise (the values are a recipe's).
 bool VKTestValuesTrusted(const IVKTestPoller &poller);
+
+// The one gate of every live view that draws or shows what a polling thread reads (the trend
+// scope): open only while a page is on line for the active model with ValuesCurrent(). While it is
+// shut a view adds nothing and shows no value, so a silence, a page off line or a unit not yet
+// checked never looks like a reading.
+bool VKTestLiveValuesCurrent();
 
 // The data-logger window enables its Connect button while a C-family page is on line with a
 // checked unit; the monitoring tools install the hook (nothing happens without one).

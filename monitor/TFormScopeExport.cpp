@@ -64,12 +64,17 @@ void TVKScopeExportModel::Fill(const TVKScopeStore *store, const std::array<bool
 
 QString TVKScopeExportModel::Cell(int64_t row, int col) const
 {
-    static const char *head[12] = {"Num", "CH1 Time", "CH1 Value", "Num", "CH2 Time", "CH2 Value",
-                                   "Num", "CH3 Time", "CH3 Value", "Num", "CH4 Time", "CH4 Value"};
     if (col < 0 || col >= Columns())
         return QString();
-    if (row == 0)
-        return QString::fromLatin1(head[col]);
+    if (row == 0) {
+        // The heads in the user's language; %1 is the channel's number.
+        static const char *const head[3][2] = {{"ExportHeadNum", "Num"},
+                                               {"ExportHeadTime", "CH%1 Time"},
+                                               {"ExportHeadValue", "CH%1 Value"}};
+        const auto &h = head[col % 3];
+        const QString text = LNG_Text(QStringLiteral("SCOPE"), QLatin1String(h[0]), QLatin1String(h[1]));
+        return col % 3 == 0 ? text : text.arg(col / 3 + 1);
+    }
     const int k = col / 3;
     const int64_t i = row - 1;
     if (!m_store || i >= m_count[k] || i >= m_store->Count(k))

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -214,7 +215,8 @@ void TFormVKScope::buildUi()
                 SetChannelColour(i, c);
         });
         clrCh[i]->setMenu(menu);
-        LEDCh[i] = new QLineEdit(QStringLiteral("0,0"), g);
+        // 0 with one decimal, the separator as every value the display shows later.
+        LEDCh[i] = new QLineEdit(QLocale().toString(0.0, 'f', 1), g);
         LEDCh[i]->setObjectName(QStringLiteral("LEDCh%1").arg(i + 1));
         LEDCh[i]->setReadOnly(true);
         LEDCh[i]->setEnabled(false);

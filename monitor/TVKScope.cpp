@@ -68,15 +68,23 @@ void TVKScope::RefreshGraph(TScopeFamily f, const IScopeSource &src)
 {
     if (PauseDataLog || !AnyOn())
         return;
+    const bool current = src.Current();
     for (int i = 0; i < Channels; ++i) {
         const int64_t now = m_clock();
         Channel &c = Ch[i];
-        if (c.On) {
+        if (c.On && !current) {
+            c.HasValue = false;
+            c.Gap = true;
+        } else if (c.On) {
             TScopeSample s;
             if (f != TScopeFamily::None)
                 s = VKScopeSample(f, c.Rule, src);
-            if (f != TScopeFamily::None && s.HasValue)
-                Store.Add(i, now, s.Trend, c.Colour);
+            if (f != TScopeFamily::None && s.HasValue) {
+                Store.Add(i, now, s.Trend, c.Colour, c.Gap);
+                c.Gap = false;
+            } else if (!s.HasValue) {
+                c.Gap = true;
+            }
             c.Display = s.Display;
             c.HasValue = s.HasValue;
             if (s.Decimals >= 0)

@@ -30,6 +30,7 @@ public:
         double Display = 0;
         bool HasValue = true;   // false: the entry has no value now ("-", no trend point)
         int Decimals = 1;
+        bool Gap = false;       // a tick since the last point sampled nothing: the next one breaks the curve
     };
 
     std::array<Channel, Channels> Ch;
@@ -47,7 +48,9 @@ public:
     bool SwitchChannel(int ch, bool on);
     bool CheckScopeActive();
     bool AnyOn() const;
-    // One sampling pass with the rules of family f over src.
+    // One sampling pass with the rules of family f over src. While src is not current (link down,
+    // page off line, unit not checked) no point is added and every channel that is on shows no
+    // value; the time axis still follows now, so the silence shows as a gap.
     void RefreshGraph(TScopeFamily f, const IScopeSource &src);
     void TogglePause() { PauseDataLog = !PauseDataLog; }
     void MoveLater();    // one second later

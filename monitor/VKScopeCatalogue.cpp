@@ -76,7 +76,8 @@ TScopeSample talixM(int rule, const IScopeSource &s)
         r.Trend = f != 0 ? VKScopeRound(r.Display * 100 / f) : 0;
         break;
     }
-    // Registers 50 and 51 hold 0 on these units: the percentages then have nothing to divide by.
+    // Registers 50 and 51 hold 0 on these units: the percentages then have nothing to divide by,
+    // and say so rather than show a 0 that looks like a reading.
     case 2:
         if (s.Raw(50) != 0) { r.Display = VKScopeRound(s.Eng(57) * 100 / s.Raw(50)); r.Trend = r.Display; }
         else r.HasValue = false;
@@ -87,7 +88,11 @@ TScopeSample talixM(int rule, const IScopeSource &s)
         if (s.Raw(51) != 0) { r.Display = VKScopeRound(s.Eng(58) * 100 / s.Raw(51)); r.Trend = r.Display; }
         else r.HasValue = false;
         break;
-    case 6: if (s.Raw(53) != 0) { r.Display = VKScopeRound(s.Raw(46) * 100.0 / s.Raw(53)); r.Trend = r.Display; } break;
+    // Register 53 is no register of these units either: the same.
+    case 6:
+        if (s.Raw(53) != 0) { r.Display = VKScopeRound(s.Raw(46) * 100.0 / s.Raw(53)); r.Trend = r.Display; }
+        else r.HasValue = false;
+        break;
     case 7: r.Display = 100; r.Trend = 100; break;
     default: break;
     }

@@ -28,6 +28,10 @@ public:
     virtual double VK64Avg(int which) const = 0;
     virtual double VSpan() const = 0;
     virtual double CTSpan() const = 0;
+    // Whether the words above are a reading of the unit now: false while the link is down, the
+    // page is off line or the unit has not passed its identity check. The scope then samples
+    // nothing.
+    virtual bool Current() const { return true; }
 };
 
 enum class TScopeFamily { None, VK64, SV1PH, SVxPH, TalixM, TalixHP, TalixC };

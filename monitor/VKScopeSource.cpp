@@ -6,6 +6,7 @@
 #include "TVKValue.h"
 #include "TVKValueBuff.h"
 #include "VKFuncLang.h"
+#include "VKTestSession.h"
 #include "VKUtils.h"
 
 namespace {
@@ -84,6 +85,8 @@ double TVKScopeLiveSource::VK64Avg(int which) const
 
 double TVKScopeLiveSource::VSpan() const { IPollVK64Page *pg = VKPollVK64Page(); return pg ? pg->ScopeVSpan() : 0; }
 double TVKScopeLiveSource::CTSpan() const { IPollVK64Page *pg = VKPollVK64Page(); return pg ? pg->ScopeCTSpan() : 0; }
+
+bool TVKScopeLiveSource::Current() const { return VKTestLiveValuesCurrent(); }
 
 void VKScopeSetFilter(bool on)
 {

@@ -19,6 +19,8 @@ public:
     double VK64Avg(int which) const override;
     double VSpan() const override;
     double CTSpan() const override;
+    // The live views' link gate.
+    bool Current() const override;
 };
 
 // "Filter": averaging on or off for the sources of the active family.

@@ -13,14 +13,14 @@ uint8_t TVKScopeStore::colourIndex(QRgb c)
     return static_cast<uint8_t>(m_palette.size() - 1);
 }
 
-void TVKScopeStore::Add(int ch, int64_t timeMs, double value, QRgb colour)
+void TVKScopeStore::Add(int ch, int64_t timeMs, double value, QRgb colour, bool afterGap)
 {
     if (ch < 0 || ch >= Channels)
         return;
     const uint8_t idx = colourIndex(colour);
     if (idx == 255 && m_palette.size() >= 256)
         m_palette[255] = colour;
-    m_pts[ch].push_back({timeMs, static_cast<float>(value), idx});
+    m_pts[ch].push_back({timeMs, static_cast<float>(value), idx, afterGap && !m_pts[ch].empty()});
 }
 
 void TVKScopeStore::Clear()
@@ -42,13 +42,13 @@ QVector<TScopeRun> TVKScopeStore::Visible(int ch, int64_t t0, int64_t t1, int co
     if (last != p.end()) ++last;
     const double colW = double(t1 - t0) / columns;
 
-    auto push = [&](const TScopePoint &pt) {
+    auto push = [&](const TScopePoint &pt, bool afterGap) {
         const QRgb c = m_palette[pt.Colour];
-        if (runs.isEmpty() || runs.back().Colour != c) {
+        if (runs.isEmpty() || runs.back().Colour != c || afterGap) {
             TScopeRun r;
             r.Colour = c;
-            if (!runs.isEmpty())
-                r.Points.push_back(runs.back().Points.back());   // runs join without a gap
+            if (!runs.isEmpty() && !afterGap)
+                r.Points.push_back(runs.back().Points.back());   // a new colour goes on from the last point
             runs.push_back(r);
         }
         runs.back().Points.push_back(QPointF(double(pt.TimeMs), pt.Value));
@@ -60,18 +60,20 @@ QVector<TScopeRun> TVKScopeStore::Visible(int ch, int64_t t0, int64_t t1, int co
         auto end = it;
         auto mn = it, mx = it;
         while (end != last && static_cast<int64_t>((end->TimeMs - t0) / colW) == col
-               && end->Colour == it->Colour) {
+               && end->Colour == it->Colour && (end == it || !end->AfterGap)) {
             if (end->Value < mn->Value) mn = end;
             if (end->Value > mx->Value) mx = end;
             ++end;
         }
-        // Keep the column's extremes in time order; a single point stays a single point.
+        // Keep the column's extremes in time order; a single point stays a single point. A group
+        // starts with the point after a gap, if any, so the break falls before its first point.
+        const bool gap = it->AfterGap;
         if (mn == mx) {
-            push(*mn);
+            push(*mn, gap);
         } else if (mn < mx) {
-            push(*mn); push(*mx);
+            push(*mn, gap); push(*mx, false);
         } else {
-            push(*mx); push(*mn);
+            push(*mx, gap); push(*mn, false);
         }
         it = end;
     }

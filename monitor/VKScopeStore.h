@@ -13,6 +13,7 @@ struct TScopePoint
     int64_t TimeMs;    // ms since the epoch
     float Value;
     uint8_t Colour;    // index into the store's palette
+    bool AfterGap;     // nothing was sampled between the point before and this one: no line joins them
 };
 
 struct TScopeRun
@@ -25,13 +26,16 @@ class TVKScopeStore
 {
 public:
     static constexpr int Channels = 4;
-    void Add(int ch, int64_t timeMs, double value, QRgb colour);
+    // afterGap: the channel sampled nothing since its last point (the unit was silent, the page
+    // off line): the curve breaks there rather than draw a line over values never read.
+    void Add(int ch, int64_t timeMs, double value, QRgb colour, bool afterGap = false);
     void Clear();
     int64_t Count(int ch) const { return static_cast<int64_t>(m_pts[ch].size()); }
     const TScopePoint &At(int ch, int64_t i) const { return m_pts[ch][static_cast<size_t>(i)]; }
     QRgb Colour(uint8_t idx) const { return m_palette[idx]; }
     // Points of [t0, t1] (plus one neighbour each side so the line reaches the edges) reduced to
-    // min and max per column of (t1 - t0) / columns; a colour change starts a new run.
+    // min and max per column of (t1 - t0) / columns; a colour change starts a new run joined to
+    // the one before, a gap starts one that is not.
     QVector<TScopeRun> Visible(int ch, int64_t t0, int64_t t1, int columns) const;
 
 private:

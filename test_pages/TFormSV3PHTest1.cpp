@@ -15,7 +15,6 @@
 #include "VKMsgBox.h"
 #include "VKScanner.h"
 #include "VKSignalLed.h"
-#include "VKToolOpeners.h"
 #include "VKUtils.h"
 
 #include <QGridLayout>
@@ -419,8 +418,8 @@ void TFormSV3PHTest1::connectControls()
         btnStartStop->setChecked(!btnStartStop->isChecked());
         m_logic->StartStopClick();
     });
-    connect(GBScope, &QPushButton::clicked, this, [] { VKOpenTool(TVKTool::Scope); });
-    connect(GBSaveImg, &QPushButton::clicked, this, [this] { VKSaveFormImg(window()); });
+    AddScopeButton(GBScope);
+    AddSnapshotButton(GBSaveImg);
     auto commitAddress = [this] {
         if (!m_logic->AddressCommit(SEIndirizzo->value()))
             if (TVKStrumMBus *st = Session().Strum())

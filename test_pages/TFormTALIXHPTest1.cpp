@@ -17,7 +17,6 @@
 #include "VKNameBinderWidgets.h"
 #include "VKSignalLed.h"
 #include "VKSlidePanels.h"
-#include "VKToolOpeners.h"
 #include "VKUtils.h"
 
 #include <QCheckBox>
@@ -357,8 +356,8 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
         SBPwChange(SBPw->sliderPosition());   // the value itself follows the release
     });
     connect(CBBumpless, &QCheckBox::clicked, this, &TFormTALIXHPTest1::CBBumplessClick);
-    connect(GBScope, &QPushButton::clicked, this, &TFormTALIXHPTest1::GBScopeClick);
-    connect(GBSaveImg, &QPushButton::clicked, this, &TFormTALIXHPTest1::GBSaveImgClick);
+    AddScopeButton(GBScope);
+    AddSnapshotButton(GBSaveImg);
     connect(m_options, &VKSlidePanels::lockChanged, this, [this](int, bool locked) { TPPanelxxLock(locked); });
     for (auto [coil, b] : m_calButtons)
         connect(b, &QToolButton::clicked, this, [this, c = coil] { TBSetBitxxSetClick(c); });
@@ -795,9 +794,6 @@ void TFormTALIXHPTest1::TPPanelxxLock(bool locked)
             w->lower();
 }
 
-void TFormTALIXHPTest1::GBScopeClick() { VKOpenTool(TVKTool::Scope); }
-
-void TFormTALIXHPTest1::GBSaveImgClick() { VKSaveFormImg(window()); }
 
 void TFormTALIXHPTest1::showEvent(QShowEvent *e)
 {

@@ -53,8 +53,6 @@ public:
     void SBPwChange(int position);
     void CBBumplessClick(bool checked);
     void SEIndirizzoChange(int address);
-    void GBScopeClick();
-    void GBSaveImgClick();
 
     // ---- options tab and access levels ----
     // Applies the access level to the panels (iRefresh: even when the level is the one seen last).

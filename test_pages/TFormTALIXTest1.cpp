@@ -13,7 +13,6 @@
 #include "VKScanner.h"
 #include "VKSignalLed.h"
 #include "VKTestPollers.h"
-#include "VKToolOpeners.h"
 #include "VKUtils.h"
 
 #include <QFileInfo>
@@ -103,6 +102,15 @@ void setText(QLabel *l, const QString &t)
 {
     if (l->text() != t)
         l->setText(t);
+}
+
+// A control that comes and goes with the unit's state keeps its room while hidden: the controls
+// around it stay where the user saw them when the unit goes on line or changes a source.
+void keepRoomWhenHidden(QWidget *w)
+{
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
 }
 
 void setVis(QWidget *w, bool on)
@@ -288,6 +296,8 @@ void TFormTALIXTest1::buildPage()
     spl->addWidget(GBPW50, 2, 1);
     spl->addWidget(GBPW100, 2, 2);
     rl->addWidget(SPReference);
+    for (QWidget *w : std::initializer_list<QWidget *>{SBPw, GBPW0, GBPW50, GBPW100})
+        keepRoomWhenHidden(w);
     mdl->addWidget(refBox);
 
     auto *cmd = new QWidget;
@@ -356,6 +366,8 @@ void TFormTALIXTest1::buildPage()
     sbl->addWidget(TBCurrentLimit, 1, 0, 1, 4);
     sbl->addWidget(lblCurrentLimit, 2, 0);
     sbl->addWidget(txtPACurrentLimit, 2, 1);
+    keepRoomWhenHidden(TBCurrentLimit);
+    keepRoomWhenHidden(txtPACurrentLimit);
     ll->addWidget(SBCurrentLinit);
     pnlCurrentLinitRef = named(new QGroupBox, "pnlCurrentLinitRef");
     auto *lrl = new QHBoxLayout(pnlCurrentLinitRef);
@@ -524,8 +536,8 @@ void TFormTALIXTest1::connectCommands()
             OPFeedback->setMarked(OPFeedback->currentIndex());
     });
 
-    connect(GBScope, &QPushButton::clicked, this, [] { VKOpenTool(TVKTool::Scope); });
-    connect(GBSaveImg, &QPushButton::clicked, this, [this] { VKSaveFormImg(window()); });
+    AddScopeButton(GBScope);
+    AddSnapshotButton(GBSaveImg);
     connect(btnRefComp, &QPushButton::clicked, this, [this] { resizeReference(); });
     connect(btnClExp, &QPushButton::clicked, this, [this] { resizeCurrentLimit(true); });
     connect(btmClComp, &QPushButton::clicked, this, [this] { resizeCurrentLimit(false); });

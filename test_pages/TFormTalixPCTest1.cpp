@@ -380,6 +380,11 @@ void TFormTalixPCTest1::SearchFinished(bool found)
     lblModel->setText(found ? SearchTextSet::Framed().found : SearchTextSet::Framed().notFound);
 }
 
+void TFormTalixPCTest1::SearchChecking()
+{
+    lblModel->clear();
+}
+
 void TFormTalixPCTest1::UnitRejected()
 {
     if (lblModel->text() == SearchTextSet::Framed().found)
@@ -848,7 +853,10 @@ void TFormTalixPCTest1::buildForm()
     }
     SP_SPMan->hide();
     outer->insertWidget(1, SP_SPMan);
-    SPSetupMode = named(new QFrame(this), "SPSetupMode");
+    // The unit's edit-mode notice stands in the top panel, in room kept for it below the unit's
+    // information (the on-line column is taller): the grid and the power panel stay where they
+    // are when the unit goes in and out of its edit mode.
+    SPSetupMode = named(new QFrame(pnlTop), "SPSetupMode");
     SPSetupMode->setFrameShape(QFrame::Box);
     {
         auto *h = new QHBoxLayout(SPSetupMode);
@@ -860,8 +868,13 @@ void TFormTalixPCTest1::buildForm()
         h->addWidget(btnSetupModeYes);
         h->addStretch(1);
     }
+    {
+        QSizePolicy keep = SPSetupMode->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        SPSetupMode->setSizePolicy(keep);
+    }
     SPSetupMode->hide();
-    outer->insertWidget(1, SPSetupMode);
+    info->addWidget(SPSetupMode, 2, 0, 1, 5);
 
     connect(CBSetup, &QCheckBox::toggled, this, &TFormTalixPCTest1::CBSetupClick);
 }

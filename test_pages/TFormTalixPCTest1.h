@@ -231,6 +231,7 @@ protected:
     // The search shows in the model and version labels.
     void SearchStarted() override;
     void SearchFinished(bool found) override;
+    void SearchChecking() override;
     void UnitRejected() override;
     void SecurityLabelClicked() override { lblSecurityClick(); }
     // A refused unit leaves the button down, going off line leaves it as it is.

@@ -8,7 +8,6 @@
 #include "VKSignalLed.h"
 #include "VKSteadyWidth.h"
 #include "VKTestPollers.h"
-#include "VKToolOpeners.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -183,10 +182,7 @@ void TFormVK64Test1::BuildBody()
         _DMVoltage->setMaximum(m_page.V_Span);
         _DMVoltage->setMaxText(QStringLiteral("%1V").arg(m_page.V_Span));
     });
-    connect(AdvGlassButton1, &QPushButton::clicked, this, [this] {
-        VKOpenTool(TVKTool::Scope);
-        m_page.ScopeOpened();
-    });
+    AddScopeButton(AdvGlassButton1);
 
     // Spins: Enter through a filter, arrows (value changes while focused) as the spins' own.
     auto hook = [this](QSpinBox *s, void (TFormVK64Test1::*fn)()) {

@@ -61,6 +61,8 @@ public:
 
 protected:
     TVKBytePage &BytePage() override { return m_page; }
+    // The scope's full scales come from register 2, read once for it.
+    void ScopeOpened() override { m_page.ScopeOpened(); }
     QString CalibrationRecipe() const override { return ModelKey; }
     bool SearchUnit() override;
     void WentOnLine() override { tmrMedie.start(); }

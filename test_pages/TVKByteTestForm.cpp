@@ -195,7 +195,7 @@ QHBoxLayout *TVKByteTestForm::BuildToolsRow(QPushButton *before)
         tools->addWidget(before);
     tools->addWidget(AdvGlassButton2);
     tools->addStretch(1);
-    connect(AdvGlassButton2, &QPushButton::clicked, this, [this] { VKSaveFormImg(window()); });
+    AddSnapshotButton(AdvGlassButton2);
     return tools;
 }
 

@@ -171,8 +171,9 @@ void TVKVK64Page::IntCommit(int value)
 
 void TVKVK64Page::ScopeOpened()
 {
-    // Register 2 is read once for the scope; the Modbus layer keeps it apart from the thread.
-    if (Session().OnLine())
+    // Register 2 is read once for the scope; the Modbus layer keeps it apart from the thread. Not
+    // from a unit that is silent or not checked yet: the scope shows nothing of it either.
+    if (Session().ValuesCurrent())
         if (TVKStrumMBus *s = Strum())
             s->Par[2].ReadVal();
 }

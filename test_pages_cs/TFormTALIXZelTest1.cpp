@@ -76,6 +76,18 @@ QIcon markerIcon()
     return icon;
 }
 
+// An unmarked tab holds an empty picture of the marker's size: the tabs keep their widths when the
+// marker moves, and a pop-up sized before the first mark still shows every tab whole.
+QIcon blankMarkerIcon()
+{
+    static QIcon icon = [] {
+        QPixmap pm(10, 10);
+        pm.fill(Qt::transparent);
+        return QIcon(pm);
+    }();
+    return icon;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -101,6 +113,8 @@ TFormTALIXZelTest1::TFormTALIXZelTest1(QWidget *parent, IVKTestPoller *poller, c
 
     buildForm();
     buildPopups();
+    clearTabMarks(OPFiring, -1);
+    clearTabMarks(OPFeedback, -1);
     connectPopupCommands();
     applyVariantControls();
 
@@ -350,10 +364,10 @@ void TFormTALIXZelTest1::connectCommands()
         openPopup(SPSerialCom, TBSerialCom, false);
     });
     connect(TBBakeout, &QToolButton::clicked, this, [this] { openPopup(SPBakeOut, TBBakeout, false); });
-    connect(TBSaveImg, &QToolButton::clicked, this, [this] { VKSaveFormImg(window()); });
+    AddSnapshotButton(TBSaveImg);
     connect(TBFastTune, &QToolButton::clicked, this, &TFormTALIXZelTest1::TBFastTuneClick);
     connect(TBFastTune2, &QToolButton::clicked, this, &TFormTALIXZelTest1::TBFastTune2Click);
-    connect(TBLoadAnalyze, &QToolButton::clicked, this, &TFormTALIXZelTest1::TBLoadAnalyzeClick);
+    AddScopeButton(TBLoadAnalyze);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -842,11 +856,6 @@ void TFormTALIXZelTest1::TBFastTune2Click()
         VKOpenTool(TVKTool::FastSet);
 }
 
-void TFormTALIXZelTest1::TBLoadAnalyzeClick()
-{
-    VKOpenTool(TVKTool::Scope);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Small helpers of the form
 
@@ -874,21 +883,25 @@ void TFormTALIXZelTest1::markTab(QTabWidget *pager, int page)
         QSignalBlocker b(pager);
         pager->setCurrentIndex(page);
     }
-    if (pager->tabIcon(page).isNull())
+    if (pager->tabIcon(page).cacheKey() != markerIcon().cacheKey())
         pager->setTabIcon(page, markerIcon());
 }
 
 void TFormTALIXZelTest1::clearTabMarks(QTabWidget *pager, int keep)
 {
     for (int i = 0; i < pager->count(); ++i)
-        if (i != keep && !pager->tabIcon(i).isNull())
-            pager->setTabIcon(i, QIcon());
+        if (i != keep && pager->tabIcon(i).cacheKey() != blankMarkerIcon().cacheKey())
+            pager->setTabIcon(i, blankMarkerIcon());
 }
 
 void TFormTALIXZelTest1::openPopup(TVKTestPopup *p, QWidget *below, bool checkOnline)
 {
     if (checkOnline && !CheckOnline(1))
         return;
+    // Tab texts and tabs changed while the pop-up was hidden (another language, the tabs a unit
+    // type shows) are measured anew: a stale size would hide tabs behind scroll arrows or cut them.
+    for (QTabWidget *t : p->findChildren<QTabWidget *>())
+        t->updateGeometry();
     p->adjustSize();
     const QPoint at = below->mapToGlobal(QPoint(below->width() / 2 - p->width() / 2, below->height()));
     p->move(at);

@@ -121,7 +121,6 @@ public:
     // ---- tool buttons ----
     virtual void TBFastTuneClick();
     void TBFastTune2Click();
-    void TBLoadAnalyzeClick();
 
     TVKTalixZelPage &Logic() { return m_logic; }
     VKNameBinder &Binder() { return m_binder; }

@@ -449,13 +449,12 @@ QWidget *TFormTALIXZelTest1::buildInputs()
     auto *l = new QVBoxLayout(box);
     l->setContentsMargins(0, 0, 0, 0);
 
+    // The panel's own label above each list names it (the input's type, its function): a caption
+    // of the list's own would say the same again.
     auto comboRow = [](QGridLayout *gl, int row, int n, const QString &writer) {
         auto *cb = named(new VKBoundCombo, QStringLiteral("CBPar%1").arg(n));
         cb->setProperty("vkWriter", writer);
-        auto *cap = makeLabel(QStringLiteral("lblCapCBPar%1").arg(n), QStringLiteral("-"));
-        cap->setBuddy(cb);
-        gl->addWidget(cap, row, 0);
-        gl->addWidget(cb, row, 1);
+        gl->addWidget(cb, row, 0, 1, 2);
         return cb;
     };
     auto atxtRow = [](QGridLayout *gl, int row, int n) {
@@ -730,6 +729,8 @@ void TFormTALIXZelTest1::buildPopups()
     SPFiring = new TVKTestPopup(QStringLiteral("SPFiring"), this);
     auto *fl = new QVBoxLayout(SPFiring->Body());
     OPFiring = named(new QTabWidget, QStringLiteral("OPFiring"));
+    // The pop-up takes the width of every tab: none hides behind scroll arrows.
+    OPFiring->setUsesScrollButtons(false);
     OPFiring->tabBar()->installEventFilter(this);
     OPFiring->installEventFilter(this);
     static const char *const fireLabels[8] = {"lblFirZC", "lblFirSC",   "lblFirBF", "lblFirBF_S",
@@ -779,6 +780,7 @@ void TFormTALIXZelTest1::buildPopups()
     auto *pnlFBControl = named(new QWidget, QStringLiteral("pnlFBControl"));
     auto *fbl = new QVBoxLayout(pnlFBControl);
     OPFeedback = named(new QTabWidget, QStringLiteral("OPFeedback"));
+    OPFeedback->setUsesScrollButtons(false);
     static const char *const fbLabels[7] = {"lblFeedV2", "lblFeedV",  "lblFeedI",  "lblFeedP",
                                             "lblFeedI2", "lblFeedNO", "lblFeedExt"};
     static const char *const fbTabs[7] = {"V2", "V", "I", "VxI", "I2", "NO", "Ext"};

@@ -221,11 +221,17 @@ QStringList modelPages(TFormMain *m, const char *key)
         ADD_FAILURE() << key << ": no TEST page";
         return t;
     }
-    // The search label as a search that found the unit leaves it.
-    if (auto *form = qobject_cast<TVKTestPageForm *>(page->PageWidget()))
+    // The search label as a search that found the unit leaves it (said once the unit passed the
+    // page's check, as it goes on line).
+    auto *form = qobject_cast<TVKTestPageForm *>(page->PageWidget());
+    if (form) {
         emit form->Session().searchFinished(true);
+        emit form->Session().onlineChanged(true);
+    }
     QApplication::processEvents();
     collect(m, true, t);
+    if (form)
+        emit form->Session().onlineChanged(false);
     for (QDialog *d : page->PageWidget()->findChildren<QDialog *>())
         collect(d, false, t);
     return t;

@@ -180,6 +180,8 @@ struct StaleCase {
     std::function<QWidget *()> make;
     bool autoBaud;
     QStringList opensOnly;
+    // The page's scope and snapshot buttons: usable on every page whatever the link.
+    QStringList tools;
 };
 
 } // namespace
@@ -220,10 +222,16 @@ TEST_P(PageLinkStale, OnlyControlsThatWriteNothingAreUsable)
             continue;
         QWidget *win = w->window();
         if (w->isVisibleTo(win) && w->isEnabledTo(win) && win->isEnabled() &&
-            !kEverywhere.contains(w->objectName()) && !c.opensOnly.contains(w->objectName()))
+            !kEverywhere.contains(w->objectName()) && !c.opensOnly.contains(w->objectName()) &&
+            !c.tools.contains(w->objectName()))
             usable << win->objectName() + QStringLiteral("/") + w->objectName();
     }
     EXPECT_EQ(usable, QStringList()) << usable.join(QStringLiteral(", ")).toStdString();
+    for (const QString &name : c.tools) {
+        auto *b = form->findChild<QAbstractButton *>(name);
+        ASSERT_NE(b, nullptr) << name.toStdString();
+        EXPECT_TRUE(b->isVisibleTo(form.get()) && b->isEnabledTo(form.get())) << name.toStdString() << " greyed";
+    }
     itest->GoOffLine();
     form.reset();
     LiveRigFreeThreads();
@@ -231,18 +239,18 @@ TEST_P(PageLinkStale, OnlyControlsThatWriteNothingAreUsable)
 
 INSTANTIATE_TEST_SUITE_P(
     Families, PageLinkStale,
-    ::testing::Values(StaleCase{"VK47", maker<TFormVK47Test1>(), true, {}},
-                      StaleCase{"VK64", maker<TFormVK64Test1>(), true, {}},
-                      StaleCase{"SOLVARA3PH", maker<TFormSV3PHTest1>(), false, {}},
-                      StaleCase{"TALIXM", maker<TFormTALIXTest1>(), false, {"GBScope", "GBSaveImg"}},
-                      StaleCase{"TALIXHP", maker<TFormTALIXHPTest1>(), false, {"PTOptionsHandle", "PTOptionsLock"}},
+    ::testing::Values(StaleCase{"VK47", maker<TFormVK47Test1>(), true, {}, {"AdvGlassButton2"}},
+                      StaleCase{"VK64", maker<TFormVK64Test1>(), true, {}, {"AdvGlassButton1", "AdvGlassButton2"}},
+                      StaleCase{"SOLVARA3PH", maker<TFormSV3PHTest1>(), false, {}, {"GBScope", "GBSaveImg"}},
+                      StaleCase{"TALIXM", maker<TFormTALIXTest1>(), false, {}, {"GBScope", "GBSaveImg"}},
+                      StaleCase{"TALIXHP", maker<TFormTALIXHPTest1>(), false, {"PTOptionsHandle", "PTOptionsLock"}, {"GBScope", "GBSaveImg"}},
                       StaleCase{"TALIXPC", maker<TFormTalixPCTest1>(), false, {"CBSpSource"}},
                       StaleCase{"TALIXPCRST", maker<TFormTalixPC3PHTest1>(), false, {"CBSpSource"}},
                       StaleCase{"TALIXPN", maker<TFormTalixPNTest1>(), false, {"CBSpSource"}},
                       StaleCase{"TALIXPN2", maker<TFormTalixPN2Test1>(), false, {"CBSpSource"}},
-                      StaleCase{"TALIXC", [] { return TVKTalixZelTestPage(QStringLiteral("TALIXC")); }, false, kCFamily},
-                      StaleCase{"TALIXS", maker<TFormTalixSTest1>(), false, kCFamily},
-                      StaleCase{"TALEX1x3", maker<TFormTALEX1x3Test1>(), false, kCFamily}),
+                      StaleCase{"TALIXC", [] { return TVKTalixZelTestPage(QStringLiteral("TALIXC")); }, false, kCFamily, {"TBLoadAnalyze", "TBSaveImg"}},
+                      StaleCase{"TALIXS", maker<TFormTalixSTest1>(), false, kCFamily, {"TBLoadAnalyze", "TBSaveImg"}},
+                      StaleCase{"TALEX1x3", maker<TFormTALEX1x3Test1>(), false, kCFamily, {"TBLoadAnalyze", "TBSaveImg"}}),
     [](const ::testing::TestParamInfo<StaleCase> &i) { return std::string(i.param.model); });
 
 namespace {

@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 #include <ostream>
 
 namespace {
@@ -33,6 +35,8 @@ struct SteadyCase {
     std::function<QWidget *()> make;
     bool autoBaud;   // the VK pages search at 9600 only with the automatic baud rate on
     int lang;
+    // The unit's words before the page goes on line (register, value), where the case needs them.
+    std::vector<std::pair<int, uint16_t>> unit = {};
 };
 
 void PrintTo(const SteadyCase &c, std::ostream *os) { *os << c.model << "/" << c.lang; }
@@ -91,6 +95,8 @@ TEST_P(PageSteadiness, ControlsKeepTheirPlacesOffLineOnLineAndWithADeadUnit)
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
     if (c.autoBaud)
         OPT_WriteInteger(QStringLiteral("Dev1"), QStringLiteral("AutoBaud"), 1);
+    for (const auto &[reg, value] : c.unit)
+        rig.sim.model.setReg(reg, value);
     // The language for this page, and English again for whatever test comes next.
     struct Language {
         explicit Language(int lang) { set(lang); }
@@ -156,8 +162,14 @@ INSTANTIATE_TEST_SUITE_P(
                       SteadyCase{"VK64", maker<TFormVK64Test1>(), true, 3},
                       SteadyCase{"SOLVARA3PH", maker<TFormSV3PHTest1>(), false, 2},
                       SteadyCase{"TALIXM", maker<TFormTALIXTest1>(), false, 2},
+                      // The current limit from the external input (register 14 bit 4 clear): the
+                      // serial limit's slider and field go.
+                      SteadyCase{"TALIXCL", maker<TFormTALIXTest1>(), false, 2, {{14, 0x0002}}},
+                      SteadyCase{"TALIXCL", maker<TFormTALIXTest1>(), false, 3, {{14, 0x0002}}},
                       SteadyCase{"TALIXHP", maker<TFormTALIXHPTest1>(), false, 2},
                       SteadyCase{"TALIXPC", maker<TFormTalixPCTest1>(), false, 2},
+                      // The unit in its edit (set-up) mode: the page says so in its banner.
+                      SteadyCase{"TALIXPC", maker<TFormTalixPCTest1>(), false, 2, {{503, 3}}},
                       SteadyCase{"TALIXPN", maker<TFormTalixPNTest1>(), false, 2},
                       SteadyCase{"TALIXPN", maker<TFormTalixPNTest1>(), false, 3},
                       SteadyCase{"TALIXC", [] { return TVKTalixZelTestPage(QStringLiteral("TALIXC")); }, false, 2},
@@ -165,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SteadyCase{"TALIXS", maker<TFormTalixSTest1>(), false, 2},
                       SteadyCase{"TALEX1x3", maker<TFormTALEX1x3Test1>(), false, 2}),
     [](const ::testing::TestParamInfo<SteadyCase> &i) {
-        return std::string(i.param.model) + (i.param.lang == 3 ? "German" : "English");
+        return std::string(i.param.model) + (i.param.lang == 3 ? "German" : "English") + (i.param.unit.empty() ? "" : "Set");
     });
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "LiveRig.h"
 
 #include "TVKTestPageForm.h"
+#include "VKFileDialog.h"
+#include "VKToolOpeners.h"
 #include "VKLinkView.h"
 #include "VKLiveStepGuard.h"
 #include "VKScanner.h"
@@ -41,6 +43,13 @@ public:
         tool->setText(QStringLiteral("Tool"));
         BodyLayout->insertWidget(1, value);
         BodyLayout->insertWidget(2, tool);
+        // The scope and snapshot buttons in the value area, as on most family pages.
+        scopeButton = new QPushButton(QStringLiteral("Scope"), PanBody);
+        snapshotButton = new QPushButton(QStringLiteral("Save Img"), PanBody);
+        BodyLayout->insertWidget(3, scopeButton);
+        BodyLayout->insertWidget(4, snapshotButton);
+        AddScopeButton(scopeButton);
+        AddSnapshotButton(snapshotButton);
         // A panel outside the body whose fields write to the unit too (given before the page has
         // its session, as family pages do).
         auto *panel = new QWidget(this);
@@ -58,6 +67,9 @@ public:
     QLabel *value;
     QToolButton *tool;
     QSpinBox *option;
+    QPushButton *scopeButton;
+    QPushButton *snapshotButton;
+    int scopesOpened = 0;   // ScopeOpened, as the page saw it
     std::vector<bool> threadBeforeOff;   // whether the thread still ran when the page was told it goes off line
     int toolClicks = 0;
     std::vector<bool> changes;   // OnLineChanged as the page saw it
@@ -65,6 +77,7 @@ public:
 protected:
     IVKTestPoller &Poller() override { return VKTalixxPollerInstance(); }
     void OnLineChanged(bool on) override { changes.push_back(on); }
+    void ScopeOpened() override { ++scopesOpened; }
     void BeforeOffLine() override { threadBeforeOff.push_back(Session().ThreadExists()); }
     void RefreshTick() override
     {
@@ -126,6 +139,7 @@ TEST_F(PageSkeleton, OnAndOffLineAsTheSessionSaysWhoeverTookItThere)
     expectShown(false);
     page->GBOnLine->click();
     expectShown(true);
+    EXPECT_EQ(page->lblSerch->text(), QStringLiteral("Found"));
     ASSERT_TRUE(rig.waitFor([&] { return page->value->text() == QStringLiteral("1234"); }));
     EXPECT_FALSE(page->IsStale());
     EXPECT_TRUE(page->value->isEnabled());
@@ -369,15 +383,126 @@ TEST_F(PageSkeleton, AnotherAddressOnLineIsCheckedBeforeAnythingIsWrittenThere)
         EXPECT_EQ(t[i].function, 3) << "only its identity is read, at " << i;
 }
 
+// The scope and the snapshot talk to no unit: they stay usable while the page's values are stale
+// wherever the page put them, and do what they say.
+TEST_F(PageSkeleton, ScopeAndSnapshotStayUsableWhileTheUnitIsSilent)
+{
+    int scopes = 0;
+    VKSetToolOpener(TVKTool::Scope, [&] { ++scopes; });
+    int asked = 0;
+    VKSetFileResponder([&](const VKFileRequest &) {
+        ++asked;
+        return VKFileAnswer{};
+    });
+    struct Restore {
+        ~Restore()
+        {
+            VKSetToolOpener(TVKTool::Scope, {});
+            VKSetFileResponder({});
+        }
+    } restore;
+    page->GoOnLine();
+    ASSERT_TRUE(page->IsOnLine());
+    ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); }));
+    rig.sim.model.silent = true;
+    ASSERT_TRUE(rig.waitFor([&] { return page->IsStale(); }));
+    EXPECT_FALSE(page->tool->isEnabled());
+    EXPECT_TRUE(page->scopeButton->isEnabled());
+    EXPECT_TRUE(page->snapshotButton->isEnabled());
+    QTest::mouseClick(page->scopeButton, Qt::LeftButton);
+    EXPECT_EQ(scopes, 1);
+    EXPECT_EQ(page->scopesOpened, 1);
+    QTest::mouseClick(page->snapshotButton, Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    // Off line likewise.
+    page->GoOffLine();
+    EXPECT_TRUE(page->IsStale());
+    EXPECT_TRUE(page->scopeButton->isEnabled());
+    EXPECT_TRUE(page->snapshotButton->isEnabled());
+}
+
+// The gate of the live views is open only while the checked unit answers a page on line: shut at
+// the first unanswered poll, while the unit is being checked again, off line and once another model
+// is the active one.
+TEST_F(PageSkeleton, TheLiveViewsGateIsOpenOnlyWhileTheCheckedUnitAnswers)
+{
+    EXPECT_FALSE(VKTestLiveValuesCurrent());
+    page->GoOnLine();
+    ASSERT_TRUE(page->IsOnLine());
+    ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); }));
+    EXPECT_TRUE(VKTestLiveValuesCurrent());
+
+    rig.sim.model.silent = true;
+    // The first unanswered poll shuts it, before the page has looked at the link.
+    ASSERT_TRUE(WaitFirstNoAnswerUnserved(page->Session().Strum()));
+    EXPECT_FALSE(VKTestLiveValuesCurrent());
+    ASSERT_TRUE(rig.waitFor([&] { return page->IsStale(); }));
+    EXPECT_FALSE(VKTestLiveValuesCurrent());
+    // Answering again, it opens once the unit passed its check (not at its first answer).
+    rig.sim.model.silent = false;
+    ASSERT_TRUE(rig.waitFor([&] { return page->Session().Strum()->NoAnswerCount.load() == 0; }, 5000));
+    bool openedBeforeTheCheck = VKTestLiveValuesCurrent() && page->IsStale();
+    ASSERT_TRUE(rig.waitFor([&] {
+        openedBeforeTheCheck = openedBeforeTheCheck || (VKTestLiveValuesCurrent() && page->IsStale());
+        return !page->IsStale();
+    }, 5000));
+    EXPECT_FALSE(openedBeforeTheCheck);
+    EXPECT_TRUE(VKTestLiveValuesCurrent());
+
+    page->GoOffLine();
+    EXPECT_FALSE(VKTestLiveValuesCurrent());
+    page->GoOnLine();
+    ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); }));
+    EXPECT_TRUE(VKTestLiveValuesCurrent());
+    TVKRecipes *own = rig.recipe();
+    VKSetActiveRecipe(TestPageConfigurator().RecipeByKey(QStringLiteral("TALIXC")));
+    EXPECT_FALSE(VKTestLiveValuesCurrent());
+    VKSetActiveRecipe(own);
+}
+
+// Why the page was taken off line stays in its link line until the user searches again: a new
+// search clears it, also one that finds nothing.
+TEST_F(PageSkeleton, ANewSearchClearsTheLastOffLineReason)
+{
+    QLabel *status = page->findChild<QLabel *>(QStringLiteral("lblLink"));
+    ASSERT_NE(status, nullptr);
+    for (const bool found : {false, true}) {
+        SCOPED_TRACE(found);
+        page->GoOnLine();
+        ASSERT_TRUE(page->IsOnLine());
+        page->TakeOffLine(QStringLiteral("The port settings changed"));
+        ASSERT_FALSE(page->IsOnLine());
+        ASSERT_TRUE(status->isVisible());
+        ASSERT_EQ(status->text(), QStringLiteral("The port settings changed"));
+
+        rig.sim.model.silent = !found;
+        page->GoOnLine();
+        EXPECT_EQ(page->IsOnLine(), found);
+        EXPECT_FALSE(status->text().contains(QStringLiteral("The port settings changed"))) << status->text().toStdString();
+        rig.sim.model.silent = false;
+        page->GoOffLine();
+    }
+}
+
 // A unit of another model is found but refused: the page does not go on saying it found one.
 TEST_F(PageSkeleton, AUnitOfAnotherModelLeavesNoFoundInTheHead)
 {
     rig.sim.model.setReg(121, 0x0006);
+    QString whileShown = QStringLiteral("(no message)");
+    TVKMsg::setResponder([&](const VKMsgShown &m) {
+        rig.messages.push_back(m);
+        whileShown = page->lblSerch->text();
+        return VKResOk;
+    });
     page->GoOnLine();
     EXPECT_FALSE(page->IsOnLine());
     ASSERT_EQ(rig.messages.size(), 1u);
     EXPECT_TRUE(rig.messages[0].text.startsWith(QStringLiteral("Unit type not valid for")));
-    EXPECT_FALSE(page->lblSerch->text().contains(QStringLiteral("Found"))) << page->lblSerch->text().toStdString();
+    // Neither while its refusal is open nor after it does the head say "Found" or "Searching...".
+    for (const QString &t : {whileShown, page->lblSerch->text()}) {
+        EXPECT_FALSE(t.contains(QStringLiteral("Found"))) << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("Searching"))) << t.toStdString();
+    }
 }
 
 TEST_F(PageSkeleton, AWriteThatFailsIsSaidInThePageAndNoneIsSentWhileTheValuesAreStale)

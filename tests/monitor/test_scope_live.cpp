@@ -4,14 +4,22 @@
 #include "../test_pages_cs/TestPageRig.h"
 #include "../test_pages/TalixMRig.h"
 
+#include "ITestPage.h"
+#include "TFormScopeExport.h"
 #include "TFormSV3PHTest1.h"
+#include "TFormTALIXHPTest1.h"
+#include "TFormTALIXTest1.h"
+#include "TFormVK64Test1.h"
 #include "TFormVKScope.h"
+#include "VKLinkView.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -91,8 +99,8 @@ TEST(ScopeLive, TalixMLoadVoltageFollowsTheUnitAsTheTestPageShowsIt)
     w.close();
 }
 
-// Registers 50 and 51 read 0 on these units: the two percentages they divide show "-" and draw
-// no point, while the load voltage beside them samples on.
+// Registers 50, 51 and 53 read 0 on these units: the three percentages they divide show "-" and
+// draw no point, while the load voltage beside them samples on.
 TEST(ScopeLive, TalixMPercentagesWithoutTheirRegisterShowNoValue)
 {
     TalixMRig rig;
@@ -106,22 +114,116 @@ TEST(ScopeLive, TalixMPercentagesWithoutTheirRegisterShowNoValue)
 
     TFormVKScope w;
     w.show();
-    for (int ch : {0, 2}) {
-        const int rule = ch == 0 ? 2 : 5;
-        const int at = w.CBChannel[ch]->findData(rule);
-        ASSERT_GE(at, 0) << rule;
+    // Channel 1 "P010 Load voltage %", 3 "P011 Load current %", 4 "P046 Load resistance %".
+    const int rules[4] = {2, 1, 5, 6};
+    for (int ch : {0, 2, 3}) {
+        const int at = w.CBChannel[ch]->findData(rules[ch]);
+        ASSERT_GE(at, 0) << rules[ch];
         w.CBChannel[ch]->setCurrentIndex(at);
     }
-    for (int ch : {0, 1, 2})
+    for (int ch : {0, 1, 2, 3})
         w.sooCh[ch]->click();
     const int before = w.Scope.Store.Count(1);
     ASSERT_TRUE(rig.waitFor([&] { return w.Scope.Store.Count(1) >= before + 3; }, 4000));
-    for (int ch : {0, 2}) {
+    for (int ch : {0, 2, 3}) {
         SCOPED_TRACE(ch);
         EXPECT_EQ(w.Scope.Store.Count(ch), 0);
-        EXPECT_EQ(w.LEDCh[ch]->text(), QStringLiteral("-"));
+        EXPECT_EQ(w.LEDCh[ch]->text().toStdString(), "-");
     }
     w.close();
 }
 
+struct SilenceCase {
+    const char *model;
+    std::function<QWidget *()> make;
+    bool autoBaud;   // the VK pages search at 9600 only with the automatic baud rate on
+};
+
+template <class P> std::function<QWidget *()> maker()
+{
+    return [] { return new P(); };
+}
+
 } // namespace
+
+class ScopeSilence : public ::testing::TestWithParam<SilenceCase>
+{
+};
+
+// The scope draws only what was read: while the unit is silent, and while the page is off line,
+// no point is added (nor exported) and every channel that is on shows "-"; once the unit answers
+// again and passed its check, drawing goes on. The same on every family's page.
+TEST_P(ScopeSilence, NoPointAndNoValueWhileTheUnitIsSilentOrThePageOffLine)
+{
+    const SilenceCase &c = GetParam();
+    LiveRig rig(c.model);
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    if (c.autoBaud)
+        OPT_WriteInteger(QStringLiteral("Dev1"), QStringLiteral("AutoBaud"), 1);
+    std::unique_ptr<QWidget> form(c.make());
+    form->show();
+    auto *page = dynamic_cast<ITestPage *>(form.get());
+    ASSERT_NE(page, nullptr);
+    page->GoOnLine();
+    ASSERT_TRUE(page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    auto *link = form->findChild<VKLinkView *>();
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(rig.waitFor([&] { return !link->Stale(); }));
+
+    TFormVKScope w;
+    w.show();
+    ASSERT_GT(w.CBChannel[0]->count(), 0);
+    w.sooCh[0]->click();
+    w.sooCh[1]->click();
+    const auto sampled = [&](int more) {
+        const int64_t n = w.Scope.Store.Count(0) + more;
+        return rig.waitFor([&] { return w.Scope.Store.Count(0) >= n && w.LEDCh[0]->text() != QStringLiteral("-"); }, 4000);
+    };
+    ASSERT_TRUE(sampled(3)) << w.LEDCh[0]->text().toStdString();
+
+    // Silent: once the page says so, a second of ticks adds nothing and shows no value.
+    rig.sim.model.silent = true;
+    ASSERT_TRUE(rig.waitFor([&] { return link->Stale(); }, 4000));
+    const int64_t points[2] = {w.Scope.Store.Count(0), w.Scope.Store.Count(1)};
+    const double silentFrom = w.Scope.XMax;
+    const size_t mark = rig.sim.requests();
+    ASSERT_TRUE(rig.waitFor([&] { return w.Scope.XMax >= silentFrom + 1000 && rig.sim.requests() >= mark + 3; }, 5000));
+    for (int ch : {0, 1}) {
+        SCOPED_TRACE(ch);
+        EXPECT_EQ(w.Scope.Store.Count(ch), points[ch]);
+        EXPECT_EQ(w.LEDCh[ch]->text().toStdString(), "-");
+    }
+    const double silentTo = w.Scope.XMax;
+
+    // Back: drawing goes on after the silence; the export has rows for the points only.
+    rig.sim.model.silent = false;
+    ASSERT_TRUE(rig.waitFor([&] { return !link->Stale(); }, 5000)) << rig.messageTexts().join('|').toStdString();
+    ASSERT_TRUE(sampled(3)) << w.LEDCh[0]->text().toStdString();
+    for (int64_t i = 0; i < w.Scope.Store.Count(0); ++i) {
+        const double t = double(w.Scope.Store.At(0, i).TimeMs);
+        EXPECT_FALSE(t > silentFrom && t <= silentTo) << "a point at " << t - silentFrom << " ms into the silence";
+    }
+    TFormScopeExport ex;
+    ex.Fill(w.Scope, QPixmap(10, 10));
+    EXPECT_EQ(ex.Model->Rows(), std::max<int64_t>({10, w.Scope.Store.Count(0) + 1, w.Scope.Store.Count(1) + 1}));
+
+    // Off line: nothing more either.
+    page->GoOffLine();
+    const int64_t offLine = w.Scope.Store.Count(0);
+    const double offFrom = w.Scope.XMax;
+    ASSERT_TRUE(rig.waitFor([&] { return w.Scope.XMax >= offFrom + 500; }, 5000));
+    EXPECT_EQ(w.Scope.Store.Count(0), offLine);
+    EXPECT_EQ(w.LEDCh[0]->text().toStdString(), "-");
+    w.close();
+    form.reset();
+    LiveRigFreeThreads();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, ScopeSilence,
+    ::testing::Values(SilenceCase{"VK64", maker<TFormVK64Test1>(), true},
+                      SilenceCase{"SOLVARA3PH", maker<TFormSV3PHTest1>(), false},
+                      SilenceCase{"TALIXM", maker<TFormTALIXTest1>(), false},
+                      SilenceCase{"TALIXHP", maker<TFormTALIXHPTest1>(), false},
+                      SilenceCase{"TALIXC", [] { return TVKTalixZelTestPage(QStringLiteral("TALIXC")); }, false}),
+    [](const ::testing::TestParamInfo<SilenceCase> &i) { return std::string(i.param.model); });

@@ -6,6 +6,7 @@
 #include "VKScopeStore.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
@@ -33,6 +34,8 @@ struct FakeSource : IScopeSource
     double VK64Avg(int w) const override { return vkAvg[w]; }
     double VSpan() const override { return vSpan; }
     double CTSpan() const override { return ctSpan; }
+    bool current = true;
+    bool Current() const override { return current; }
 };
 
 TEST(ScopeCatalogue, RoundsHalfToEven)
@@ -83,7 +86,7 @@ TEST(ScopeCatalogue, SamplesEachFamilyTable)
         {"M current %", TScopeFamily::TalixM, 5, [](FakeSource &s) { s.eng[58] = 0.25; s.raw[51] = 1; }, 25, 25, -1},
         {"M current %, register 51 at 0", TScopeFamily::TalixM, 5, [](FakeSource &s) { s.eng[58] = 0.25; s.raw[50] = 1; }, 0, 0, -1, false},
         {"M 46 of 53, register 53 at 1", TScopeFamily::TalixM, 6, [](FakeSource &s) { s.raw[46] = 3; s.raw[53] = 1; }, 300, 300, -1},
-        {"M 46 of 53, register 53 at 0", TScopeFamily::TalixM, 6, [](FakeSource &s) { s.raw[46] = 3; }, 0, 0, -1},
+        {"M 46 of 53, register 53 at 0", TScopeFamily::TalixM, 6, [](FakeSource &s) { s.raw[46] = 3; }, 0, 0, -1, false},
         // TALIX HP
         {"HP raw81=1", TScopeFamily::TalixHP, 1, [](FakeSource &s) { s.raw[81] = 1; s.eng[123] = 20; s.eng[124] = 99; s.eng[65] = 40; }, 20, 50, -1},
         {"HP zero scale", TScopeFamily::TalixHP, 2, [](FakeSource &s) { s.eng[97] = 20; }, 20, 0, -1},
@@ -176,6 +179,34 @@ TEST(ScopeStore, ColourChangeStartsANewRunJoinedToThePrevious)
     EXPECT_TRUE(st.Visible(1, 0, 900, 10).isEmpty());
 }
 
+// Nothing was sampled between two points: the line breaks there, in one colour as across one.
+TEST(ScopeStore, AGapStartsARunNotJoinedToThePrevious)
+{
+    TVKScopeStore st;
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
+    for (int i = 0; i < 3; ++i) st.Add(0, i * 100, 10, red);
+    for (int i = 5; i < 8; ++i) st.Add(0, i * 100, 20, red, i == 5);
+    for (int i = 10; i < 12; ++i) st.Add(0, i * 100, 30, blue, i == 10);
+    for (const int columns : {1200, 4}) {
+        SCOPED_TRACE(columns);
+        const auto runs = st.Visible(0, 0, 1100, columns);
+        ASSERT_EQ(runs.size(), 3);
+        for (int r = 0; r < 3; ++r) {
+            const double y = 10.0 * (r + 1);
+            for (const QPointF &p : runs[r].Points)
+                EXPECT_EQ(p.y(), y) << "run " << r << " at " << p.x();
+        }
+        EXPECT_EQ(runs[1].Points.first().x(), 500);
+        EXPECT_EQ(runs[2].Points.first().x(), 1000);
+        EXPECT_EQ(runs[2].Colour, blue);
+    }
+    // A first point has nothing before it to break from.
+    TVKScopeStore one;
+    one.Add(2, 0, 5, red, true);
+    one.Add(2, 100, 6, red);
+    EXPECT_EQ(one.Visible(2, 0, 100, 100).size(), 1);
+}
+
 TEST(ScopeStore, MarksAreBoundedAndSpreadFromTheFirstPoint)
 {
     auto pts = [](int n) {
@@ -251,6 +282,66 @@ TEST_F(ScopeFixture, ChannelTwoAloneStartsSamplingAndAddsPoints)
     scope.RefreshGraph(TScopeFamily::TalixC, src);
     EXPECT_EQ(scope.Store.Count(1), 2);
     EXPECT_EQ(scope.XMax, now - 50);
+}
+
+// While the unit's words are no reading (link down, page off line, unit not checked) no point is
+// added and every channel that is on says it has no value; the time still runs, and the first
+// point after the silence breaks the curve. Then drawing goes on.
+TEST_F(ScopeFixture, WhileTheSourceIsNotCurrentNoPointIsAddedAndTheChannelsShowNoValue)
+{
+    src.word[5] = 0xFF;   // VK64 "Set-Point % Row": 255
+    scope.Family = TScopeFamily::VK64;
+    scope.Ch[0].Rule = 5;
+    scope.Ch[2].Rule = 5;
+    scope.SwitchChannel(0, true);
+    scope.SwitchChannel(2, true);
+    scope.RefreshGraph(TScopeFamily::VK64, src);
+    EXPECT_EQ(scope.DisplayText(0), QLocale().toString(255.0, 'f', 1));
+
+    src.current = false;
+    for (int i = 0; i < 3; ++i) {
+        now += 50;
+        scope.RefreshGraph(TScopeFamily::VK64, src);
+    }
+    for (int ch : {0, 2}) {
+        EXPECT_EQ(scope.Store.Count(ch), 1) << ch;
+        EXPECT_EQ(scope.DisplayText(ch), QStringLiteral("-")) << ch;
+    }
+    EXPECT_EQ(scope.XMax, now);
+
+    src.current = true;
+    src.word[5] = 0x40;
+    now += 50;
+    scope.RefreshGraph(TScopeFamily::VK64, src);
+    now += 50;
+    scope.RefreshGraph(TScopeFamily::VK64, src);
+    EXPECT_EQ(scope.Store.Count(0), 3);
+    EXPECT_EQ(scope.Store.At(0, 1).Value, 64);
+    EXPECT_EQ(scope.Store.At(0, 1).TimeMs, 1'000'000 + 200);
+    EXPECT_EQ(scope.DisplayText(0), QLocale().toString(64.0, 'f', 1));
+    const auto runs = scope.Store.Visible(0, int64_t(scope.XMin), int64_t(scope.XMax), 20000);
+    ASSERT_EQ(runs.size(), 2) << "no line over the silence";
+    EXPECT_EQ(runs[0].Points.size(), 1);
+    EXPECT_EQ(runs[1].Points.first().y(), 64);
+}
+
+// The entries that have no value on these units (their guard register reads 0) leave a gap too.
+TEST_F(ScopeFixture, AnEntryWithoutValueBreaksTheCurveUntilItHasOne)
+{
+    scope.Ch[1].Rule = 6;   // TALIX M "46 of 53"
+    scope.SwitchChannel(1, true);
+    src.raw[46] = 1;
+    src.raw[53] = 2;
+    scope.RefreshGraph(TScopeFamily::TalixM, src);
+    src.raw[53] = 0;
+    now += 50;
+    scope.RefreshGraph(TScopeFamily::TalixM, src);
+    EXPECT_EQ(scope.DisplayText(1), QStringLiteral("-"));
+    src.raw[53] = 4;
+    now += 50;
+    scope.RefreshGraph(TScopeFamily::TalixM, src);
+    ASSERT_EQ(scope.Store.Count(1), 2);
+    EXPECT_EQ(scope.Store.Visible(1, 0, now, 1000).size(), 2);
 }
 
 TEST_F(ScopeFixture, NoCatalogueAddsNoPointButTheAxisFollows)

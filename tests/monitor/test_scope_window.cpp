@@ -222,6 +222,61 @@ TEST_F(ScopeWindow, ChannelFourOnIsExportedAfterTheFirstThreeColumnGroups)
     }
 }
 
+// The export's heads are the user's language's; the first export after start-up in English is
+// the file the export has always written.
+TEST_F(ScopeWindow, ExportHeadsFollowTheLanguage)
+{
+    QVector<TLNGRecord> rows;
+    QString error;
+    ASSERT_TRUE(lngcsv::ReadFile(QStringLiteral(AMPORA_FIXTURES "/../../data/lng/MAIN.views.csv"), &rows, &error))
+        << error.toStdString();
+    TLNGLang2System main{QStringLiteral("MAIN")};
+    main.SetRows(rows);
+    LNG_SetMainTable(&main);
+    struct Restore { ~Restore() { LNG_SetMainTable(nullptr); } } restore;
+    const struct {
+        int lang;
+        QStringList heads;
+    } cases[] = {
+        {2, {"Num", "CH1 Time", "CH1 Value", "Num", "CH2 Time", "CH2 Value", "Num", "CH3 Time", "CH3 Value",
+             "Num", "CH4 Time", "CH4 Value"}},
+        {3, {"Nr.", "CH1 Zeit", "CH1 Wert", "Nr.", "CH2 Zeit", "CH2 Wert", "Nr.", "CH3 Zeit", "CH3 Wert",
+             "Nr.", "CH4 Zeit", "CH4 Wert"}},
+        {1, {"Num", "CH1 Tempo", "CH1 Valore", "Num", "CH2 Tempo", "CH2 Valore", "Num", "CH3 Tempo", "CH3 Valore",
+             "Num", "CH4 Tempo", "CH4 Valore"}},
+    };
+    TFormScopeExport ex;
+    TVKScope s([this] { return now; });
+    s.Ch[3].On = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lang);
+        main.ChangeLang(c.lang);
+        ex.Fill(s, QPixmap(10, 10));
+        QStringList heads;
+        for (int col = 0; col < ex.Model->columnCount(); ++col)
+            heads << ex.Model->Cell(0, col);
+        EXPECT_EQ(heads, c.heads);
+    }
+}
+
+// The channel displays show 0 before their first sample with the separator every later value
+// has: "0.0" where numbers are written with a point, "0,0" with a comma.
+TEST_F(ScopeWindow, DisplaysStartAtZeroWithTheLocalesSeparator)
+{
+    const QLocale saved;
+    struct Restore {
+        QLocale l;
+        ~Restore() { QLocale::setDefault(l); }
+    } restore{saved};
+    for (const auto &[locale, zero] : {std::pair{"en_GB", "0.0"}, std::pair{"C", "0.0"}, std::pair{"de_DE", "0,0"}}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        TFormVKScope w(nullptr, [this] { return now; });
+        for (int ch = 0; ch < 4; ++ch)
+            EXPECT_EQ(w.LEDCh[ch]->text().toStdString(), zero) << ch;
+    }
+}
+
 // Channel 4 never switched on has no points and no columns; while its "Show" is ticked the
 // export window says why it is missing, and a channel 4 that has columns needs no such word.
 TEST_F(ScopeWindow, ShownChannelFourWithoutPointsIsNamedInTheExportWindow)

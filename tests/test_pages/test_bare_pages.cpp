@@ -6,8 +6,12 @@
 #include "TFormTALIXHPTest1.h"
 #include "TFormTALIXTest1.h"
 #include "TFormTalixPCTest1.h"
+#include "TFormVK47Test1.h"
 #include "TFormVK64Test1.h"
+#include "VKFileDialog.h"
+#include "VKToolOpeners.h"
 
+#include <QAbstractButton>
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <functional>
@@ -115,3 +119,52 @@ INSTANTIATE_TEST_SUITE_P(
                         0x0007},
         ForeignUnitCase{"VK64", "VK47", maker<TFormVK64Test1>(), [] { return PollingVK64 != nullptr; }},
         ForeignUnitCase{"SOLVARA3PH", "SOLVARA1PH", maker<TFormSV3PHTest1>(), [] { return PollingSV != nullptr; }}));
+
+// Each page's scope button opens the scope and its snapshot button asks where to save the picture,
+// on line or not.
+TEST(BarePages, ScopeAndSnapshotButtonsDoTheirJobOnEveryPage)
+{
+    const struct {
+        const char *model;
+        std::function<TVKTestPageForm *()> make;
+        const char *scope;      // none on the VK47 page
+        const char *snapshot;
+    } cases[] = {
+        {"VK47", maker<TFormVK47Test1>(), nullptr, "AdvGlassButton2"},
+        {"VK64", maker<TFormVK64Test1>(), "AdvGlassButton1", "AdvGlassButton2"},
+        {"SOLVARA3PH", maker<TFormSV3PHTest1>(), "GBScope", "GBSaveImg"},
+        {"TALIXM", maker<TFormTALIXTest1>(), "GBScope", "GBSaveImg"},
+        {"TALIXHP", maker<TFormTALIXHPTest1>(), "GBScope", "GBSaveImg"},
+    };
+    int scopes = 0, asked = 0;
+    VKSetToolOpener(TVKTool::Scope, [&] { ++scopes; });
+    VKSetFileResponder([&](const VKFileRequest &) {
+        ++asked;
+        return VKFileAnswer{};
+    });
+    struct Restore {
+        ~Restore()
+        {
+            VKSetToolOpener(TVKTool::Scope, {});
+            VKSetFileResponder({});
+        }
+    } restore;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        LiveRig rig(c.model);
+        std::unique_ptr<TVKTestPageForm> page(c.make());
+        page->show();
+        const int scopesBefore = scopes, askedBefore = asked;
+        if (c.scope) {
+            auto *b = page->findChild<QAbstractButton *>(QString::fromLatin1(c.scope));
+            ASSERT_NE(b, nullptr);
+            b->click();
+            EXPECT_EQ(scopes, scopesBefore + 1);
+        }
+        auto *s = page->findChild<QAbstractButton *>(QString::fromLatin1(c.snapshot));
+        ASSERT_NE(s, nullptr);
+        s->click();
+        EXPECT_EQ(asked, askedBefore + 1);
+        EXPECT_EQ(scopes, scopesBefore + (c.scope ? 1 : 0));
+    }
+}

@@ -466,3 +466,32 @@ TEST(TalixMPage, DigitalInputLightsAreCaptionedOffLine)
     EXPECT_EQ(rig.page->LEDDi1->caption(), "DI1");
     EXPECT_EQ(rig.page->LEDDi2->caption(), "DI2");
 }
+
+// The TALIX CL's current limit from the serial line or from its input: the slider and field that
+// come and go with it keep their room, and nothing beside them moves (the reference column on
+// the left, the pagers below).
+TEST(TalixMPage, TheSerialLimitSliderComingAndGoingMovesNothing)
+{
+    TalixMRig rig("TALIXCL");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.sim.model.setReg(14, (1u << 1) | (1u << 4));   // reference and current limit from the serial line
+    rig.clickOnLine();
+    ASSERT_TRUE(rig.waitShown());
+    TFormTALIXTest1 &p = *rig.page;
+    QApplication::processEvents();
+    ASSERT_TRUE(p.TBCurrentLimit->isVisible());
+    const auto places = [&] {
+        QList<QRect> out;
+        for (QWidget *w : std::initializer_list<QWidget *>{p.GBPW0, p.GBPW100, p.btnRefComp, p.txtNumBurst_BFDT})
+            out << QRect(w->mapTo(&p, QPoint(0, 0)), w->size());
+        return out;
+    };
+    const QList<QRect> shown = places();
+    for (const uint16_t command : {uint16_t(1u << 1), uint16_t(0)}) {   // limit from the input; then the reference too
+        SCOPED_TRACE(command);
+        rig.sim.model.setReg(14, command);
+        ASSERT_TRUE(rig.waitFor([&] { return !p.TBCurrentLimit->isVisible() && p.GBPW0->isVisible() == (command != 0); }));
+        QApplication::processEvents();
+        EXPECT_EQ(places(), shown);
+    }
+}

@@ -8,7 +8,9 @@
 #include "VKSignalLed.h"
 #include "VKToolOpeners.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -232,10 +234,27 @@ TEST(TalixPCCommands, ModeButtonsWriteTheirCodesAndTheEnablesFollowTheUnit)
     EXPECT_FALSE(page.SENumOfZone->isEnabled());
 
     // Edit: 90, the set-up controls follow once the unit reports configuration mode.
+    QApplication::processEvents();
+    const QPoint gridAt = page.SGTabel->mapTo(&page, QPoint(0, 0));
+    const QPoint limitAt = page.SEPowerLimit->mapTo(&page, QPoint(0, 0));
     size_t mark = rig.sim.requests();
     page.TBSetupEdit->click();
     ASSERT_TRUE(waitWrite(rig, 503, 90, mark));
     ASSERT_TRUE(rig.waitFor([&] { return page.TBSetupDone->isEnabled(); }));
+    // Its notice stands in room of its own: the grid and the power limit stay where they were,
+    // and it covers none of the page's controls.
+    QApplication::processEvents();
+    EXPECT_EQ(page.SGTabel->mapTo(&page, QPoint(0, 0)), gridAt);
+    EXPECT_EQ(page.SEPowerLimit->mapTo(&page, QPoint(0, 0)), limitAt);
+    const QRect notice(page.SPSetupMode->mapTo(&page, QPoint(0, 0)), page.SPSetupMode->size());
+    for (QWidget *w : page.findChildren<QWidget *>()) {
+        if (w == page.SPSetupMode || page.SPSetupMode->isAncestorOf(w) || w->isAncestorOf(page.SPSetupMode)
+            || w->objectName().isEmpty() || !w->isVisibleTo(&page))
+            continue;
+        if (!qobject_cast<QAbstractButton *>(w) && !qobject_cast<QAbstractSpinBox *>(w) && !qobject_cast<QComboBox *>(w))
+            continue;
+        EXPECT_FALSE(notice.intersects(QRect(w->mapTo(&page, QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
+    }
     EXPECT_TRUE(page.SENumOfZone->isEnabled());
     EXPECT_TRUE(page.btnDefConf->isEnabled());
     EXPECT_FALSE(page.TBSetupEdit->isEnabled());

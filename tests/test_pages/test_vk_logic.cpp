@@ -450,6 +450,19 @@ TEST(VK64Logic, FeedbackAndGainsAreGuardedTablesAndOffLineNothingIsSent)
         if (r.seq > m && r.function == 3 && r.address == 2 && r.count == 1)
             read2 = true;
     EXPECT_TRUE(read2);
+
+    // Not from a unit that has stopped answering (whatever answers next is checked first): no
+    // such read among the requests up to two polls later.
+    rig.sim.model.silent = true;
+    ASSERT_TRUE(rig.waitFor([&] { return rig.session.Link() != TVKLinkState::Live; }));
+    const size_t silent = rig.sim.requests();
+    rig.logic.ScopeOpened();
+    ASSERT_TRUE(rig.sim.waitRequests(silent + 2));
+    // (A read while earlier requests are owed asks for more registers; the thread's own reads
+    // start elsewhere.)
+    for (const SimRequest &r : rig.trace())
+        EXPECT_FALSE(r.seq > silent && r.function == 3 && r.address == 2) << "register 2 read while silent";
+    rig.sim.model.silent = false;
 }
 
 // The status both VK pages show from registers 3, 4 and 6; the wait box goes up when the unit

@@ -18,9 +18,11 @@
 #include <QFile>
 #include <QHash>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QLineEdit>
@@ -601,5 +603,143 @@ TEST(TalixS1x3Texts, NoShownControlShowsADashOrADesignName)
     {
         VariantRig<TFormTALEX1x3Test1> rig("TALEX1x3");
         check(rig.page.get());
+    }
+}
+
+// ---- what the C-family pages show once ----
+
+namespace {
+
+// The texts a group shows (labels and buttons it holds, its own title left out), each as often as
+// it shows.
+QStringList shownTexts(QWidget *group)
+{
+    QStringList out;
+    for (QWidget *w : group->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(group))
+            continue;
+        if (auto *l = qobject_cast<QLabel *>(w))
+            out << l->text().trimmed();
+        else if (auto *b = qobject_cast<QAbstractButton *>(w))
+            out << b->text().trimmed();
+    }
+    out.removeAll(QString());
+    return out;
+}
+
+template <class Page> void inputPanelsNameEachThingOnce(const char *model)
+{
+    VariantRig<Page> rig(model);
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.clickOnLine();
+    ASSERT_TRUE(rig.page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+    QCoreApplication::processEvents();
+    int panels = 0;
+    for (const char *name : {"PanInput1", "PanInput2"}) {
+        auto *g = rig.page->template findChild<QGroupBox *>(QString::fromLatin1(name));
+        if (!g || !g->isVisibleTo(rig.page.get()))
+            continue;
+        ++panels;
+        g->setChecked(true);   // unfolded, as the user opens it
+        const QStringList texts = shownTexts(g);
+        EXPECT_GE(texts.size(), 2) << model << " " << name;
+        for (const QString &t : texts)
+            EXPECT_EQ(texts.count(t), 1) << model << " " << name << " shows \"" << t.toStdString() << "\" "
+                                         << texts.count(t) << " times";
+    }
+    EXPECT_GT(panels, 0) << model;
+}
+
+} // namespace
+
+// The input panels: the caption above each list names it; the list does not name itself again
+// ("Input 1 type" twice).
+TEST(TalixZelInputs, EachInputPanelNamesEachListOnce)
+{
+    inputPanelsNameEachThingOnce<TFormTALEX1x3Test1>("TALEX1x3");
+    inputPanelsNameEachThingOnce<TFormTALIXZelTest1>("TALIXC");
+    inputPanelsNameEachThingOnce<TFormTalixSTest1>("TALIXS");
+}
+
+// The firing and control pop-ups show every tab the unit type leaves, in every language, with the
+// page at 1280 x 800: none hides behind scroll arrows.
+TEST(TalixZelPopups, FiringAndControlPopUpsShowEveryTabWhole)
+{
+    for (const int lang : {1, 2, 3}) {
+        SCOPED_TRACE(lang);
+        VariantRig<TFormTALIXZelTest1> rig("TALIXC");
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        TestPageConfigurator().Lang2->ChangeLang(lang);
+        struct Restore { ~Restore() { TestPageConfigurator().Lang2->ChangeLang(2); } } restore;
+        rig.page->VKLanguage();
+        rig.page->resize(1280, 800);
+        rig.clickOnLine();
+        ASSERT_TRUE(rig.page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
+        // The open mode shows the tabs the unit type hides too: the widest pop-ups there are.
+        rig.page->VKA_OpenMode = true;
+        rig.page->CheckModel(-1);
+        const struct {
+            QToolButton *opener;
+            QWidget *popup;
+            QTabWidget *tabs;
+        } popups[] = {{rig.page->TBFiring, rig.page->SPFiring, rig.page->OPFiring},
+                      {rig.page->TBFeedBack, rig.page->SPFeedBack, rig.page->OPFeedback}};
+        for (const auto &p : popups) {
+            SCOPED_TRACE(p.tabs->objectName().toStdString());
+            p.opener->click();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(p.popup));
+            QTabBar *bar = p.tabs->tabBar();
+            int shown = 0;
+            for (int i = 0; i < bar->count(); ++i) {
+                if (!bar->isTabVisible(i))
+                    continue;
+                ++shown;
+                EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << "tab " << i << " \"" << bar->tabText(i).toStdString()
+                                                                   << "\" lies outside the bar";
+            }
+            EXPECT_GT(shown, 1);
+            for (QToolButton *arrow : bar->findChildren<QToolButton *>())
+                EXPECT_FALSE(arrow->isVisible()) << "a scroll arrow shows";
+            EXPECT_LE(p.popup->frameGeometry().width(), 1280);
+            p.popup->close();
+        }
+    }
+}
+
+// The mark of the unit's mode on a pop-up's tab takes no room of its own: the tab bars are as
+// wide before the first mark as after it, so a pop-up sized before the unit was read still shows
+// every tab whole once the mark comes.
+TEST(TalixZelPopups, TheModeMarkLeavesTheTabBarsAsWide)
+{
+    VariantRig<TFormTALIXZelTest1> rig("TALIXC");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.page->VKA_OpenMode = true;
+    rig.page->CheckModel(-1);
+    QTabBar *bars[] = {rig.page->OPFiring->tabBar(), rig.page->OPFeedback->tabBar()};
+    const int before[] = {bars[0]->sizeHint().width(), bars[1]->sizeHint().width()};
+    rig.clickOnLine();
+    ASSERT_TRUE(rig.page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    rig.page->VKA_OpenMode = true;
+    rig.page->CheckModel(-1);
+    // Marked once the unit's firing and control modes are shown.
+    ASSERT_TRUE(rig.waitFor([&] { return rig.page->lblMonFiring_->text().endsWith(QStringLiteral("BF")); }));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(bars[i]->sizeHint().width(), before[i]) << i;
+    // The tabs without the mark show nothing in its place.
+    for (QTabBar *bar : bars) {
+        int unmarked = 0;
+        for (int t = 0; t < bar->count(); ++t) {
+            if (t == bar->currentIndex() || !bar->isTabVisible(t))
+                continue;
+            ++unmarked;
+            const QImage im = bar->tabIcon(t).pixmap(10, 10).toImage().convertToFormat(QImage::Format_ARGB32);
+            int shown = 0;
+            for (int y = 0; y < im.height(); ++y)
+                for (int x = 0; x < im.width(); ++x)
+                    shown += qAlpha(im.pixel(x, y)) != 0;
+            EXPECT_EQ(shown, 0) << "tab " << t << " of " << bar->parentWidget()->objectName().toStdString();
+        }
+        EXPECT_GT(unmarked, 0);
     }
 }
