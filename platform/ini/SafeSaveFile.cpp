@@ -87,7 +87,7 @@ bool SafeSaveFile::commit()
         why = errorString().isEmpty() ? QStringLiteral("the save was cancelled") : errorString();
     else if (error() != NoError)
         why = errorString();
-    else if (!flush() || ::fsync(handle()) != 0)
+    else if (!flushKeepingReason() || ::fsync(handle()) != 0)
         why = errorString().isEmpty() ? QString::fromLocal8Bit(std::strerror(errno)) : errorString();
     const QString copy = fileName();
     if (why.isEmpty()) {
@@ -112,11 +112,27 @@ void SafeSaveFile::cancelWriting()
         m_cancelled = true;
 }
 
+// A write the system cuts short (a full disk, a file-size limit) is told by the toolkit as an
+// "Unknown error": the system's own reason is kept instead, so the user reads why the save failed.
 qint64 SafeSaveFile::writeData(const char *data, qint64 len)
 {
     if (m_cancelled)
         return -1;
-    return QFile::writeData(data, len);
+    errno = 0;
+    const qint64 written = QFile::writeData(data, len);
+    if (written != len && errno != 0)
+        setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+    return written;
+}
+
+bool SafeSaveFile::flushKeepingReason()
+{
+    errno = 0;
+    if (flush())
+        return true;
+    if (errno != 0)
+        setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
 }
 
 bool SafeSaveFile::writeWhole(const QString &path, const QByteArray &bytes, QString *error)
