@@ -563,6 +563,8 @@ TEST(EditScaleVK, VK47OpensOnHelpWithoutAScaleTab)
 // Answered No, the table stays as it was; whole, the file imports without a word.
 TEST_F(EditScaleTest, AnIniCutAfterAnyByteIsRefusedOrSaysWhatItLeavesOut)
 {
+    // A parameter holding only the import's defaults gets its section too.
+    rec.Par(5)->VKInit("000", 0, 0, 1, 0, 1, "-", 0, true, true, 0, false);
     TVKEditScale ed(&rec);
     ed.VKRefreshScale();
     const QString exported = dir.filePath("whole.ini");
