@@ -12,6 +12,7 @@
 #include "VKTalixZelPoller.h"
 
 #include <QFile>
+#include <QSerialPort>
 #include <QPointer>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -380,6 +381,14 @@ TEST(DataLogLine, ThePortIsOneOpenersAtATime)
     } catch (const MbusError &e) {
         EXPECT_EQ(e.code(), MbusErrPortInUse);
     }
+    line.Close();
+    master.openProtocol(unit.device(), 19200, 8, 1, 0);
+    EXPECT_TRUE(master.isOpen());
+
+    // A line whose port has closed by itself (a device gone) gives the device back as well.
+    master.closeProtocol();
+    ASSERT_TRUE(line.Open(unit.device(), &error)) << error.toStdString();
+    line.Port()->close();
     line.Close();
     master.openProtocol(unit.device(), 19200, 8, 1, 0);
     EXPECT_TRUE(master.isOpen());
