@@ -128,8 +128,14 @@ void TVKSerPortMBus::reportPortInUse()
     if (!device.isEmpty() && device != port)
         port += QStringLiteral(" (") + device + QLatin1Char(')');
     QString text = logText("PortInUse", "The port %1 is in use by another program").arg(port.toHtmlEscaped());
-    if (const QString holder = device.isEmpty() ? QString() : SerialPortHolder(device); !holder.isEmpty())
-        text += QStringLiteral("<BR>") + logText("PortHeldBy", "It is held by %1.").arg(holder.toHtmlEscaped());
+    if (const SerialPortHolderInfo holder = device.isEmpty() ? SerialPortHolderInfo() : SerialPortHolder(device);
+        holder.pid > 0) {
+        text += QStringLiteral("<BR>");
+        if (holder.program.isEmpty())
+            text += logText("PortHeldByProcess", "It is held by process %1.").arg(holder.pid);
+        else
+            text += logText("PortHeldBy", "It is held by %1 (process %2).").arg(holder.program.toHtmlEscaped()).arg(holder.pid);
+    }
     VKShowMsg(text, VKclAlarm, VKbtOk);
 }
 

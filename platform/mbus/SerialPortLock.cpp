@@ -52,14 +52,14 @@ void SerialPortLock::setExclusive(int fd, bool on)
         ::ioctl(fd, on ? TIOCEXCL : TIOCNXCL);
 }
 
-QString SerialPortHolder(const QString &device)
+SerialPortHolderInfo SerialPortHolder(const QString &device)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(device).constData(), &st) != 0)
-        return QString();
+        return {};
     QFile locks(QStringLiteral("/proc/locks"));
     if (!locks.open(QIODevice::ReadOnly))
-        return QString();
+        return {};
     // "1: FLOCK  ADVISORY  WRITE 4711 00:19:6 0 EOF": the device as major:minor of its file system
     // (hexadecimal) and its inode.
     const QByteArray where = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':'
@@ -75,8 +75,11 @@ QString SerialPortHolder(const QString &device)
         if (!ok || pid <= 0)
             continue;
         QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-        const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll().trimmed()) : QString();
-        return name.isEmpty() ? QStringLiteral("process %1").arg(pid) : QStringLiteral("%1 (process %2)").arg(name).arg(pid);
+        SerialPortHolderInfo holder;
+        holder.pid = pid;
+        if (comm.open(QIODevice::ReadOnly))
+            holder.program = QString::fromLocal8Bit(comm.readAll().trimmed());
+        return holder;
     }
-    return QString();
+    return {};
 }

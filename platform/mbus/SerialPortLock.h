@@ -31,6 +31,10 @@ private:
     int m_fd = -1;
 };
 
-// Who holds the lock on a device, where the system tells: "<program name> (process <pid>)";
-// empty when no lock is known.
-QString SerialPortHolder(const QString &device);
+// Who holds the lock on a device, where the system tells: its process number and program name
+// (pid 0 when no lock is known; an empty name when the process cannot be looked at).
+struct SerialPortHolderInfo {
+    qint64 pid = 0;
+    QString program;
+};
+SerialPortHolderInfo SerialPortHolder(const QString &device);

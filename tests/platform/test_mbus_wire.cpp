@@ -846,7 +846,8 @@ TEST_F(MbusWire, ASecondMasterOnThePortIsRefusedAndTheFirstReadsOn)
         EXPECT_EQ(unit.trace().entries().back().lineBaud, 19200);
         EXPECT_EQ(unit.trace().entries().back().address, 121);
     }
-    EXPECT_EQ(SerialPortHolder(unit.device()), QStringLiteral("platform_tests (process %1)").arg(::getpid()));
+    EXPECT_EQ(SerialPortHolder(unit.device()).pid, ::getpid());
+    EXPECT_EQ(SerialPortHolder(unit.device()).program, "platform_tests");
 
     const int probe = ::open(QFile::encodeName(unit.device()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(probe, 0);
@@ -857,7 +858,7 @@ TEST_F(MbusWire, ASecondMasterOnThePortIsRefusedAndTheFirstReadsOn)
     ASSERT_EQ(::ioctl(probe, TIOCGEXCL, &exclusive), 0);
     EXPECT_EQ(exclusive, 0) << "given back at the close";
     ::close(probe);
-    EXPECT_TRUE(SerialPortHolder(unit.device()).isEmpty());
+    EXPECT_EQ(SerialPortHolder(unit.device()).pid, 0);
 
     LibModbusMaster second;
     second.setTimeout(kTimeoutMs);
