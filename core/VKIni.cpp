@@ -142,6 +142,11 @@ qint64 OPT_FileTooLarge()
     return size > IniFile::MaxFileSize ? size : 0;
 }
 
+bool OPT_ChangesKept()
+{
+    return OPT_File && !readOnlyFile(OPT_File->fileName());
+}
+
 bool OPT_LastLineCut()
 {
     if (!OPT_File)

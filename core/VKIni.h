@@ -33,6 +33,9 @@ qint64 OPT_FileTooLarge();
 // The settings file's last line has no line end (edited by hand, or cut): it is read as it is, and
 // start-up names it once, since the settings it lacks take their defaults.
 bool OPT_LastLineCut();
+// Whether a change written now is kept for the next start: false while the settings file is
+// read-only (the change holds for this run only, and a message has said so).
+bool OPT_ChangesKept();
 
 QString VKGetIniValue(const QString &section, const QString &key);
 bool VKGetIniBool(const QString &section, const QString &key);

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -424,4 +425,27 @@ TEST(OptionsLayout, ShowInstrumentsHeadersFitTheirColumns)
                   form.SGActiveModel->columnWidth(c))
             << header.toStdString();
     }
+}
+
+// A settings file its user made read-only: a language chosen in the options dialog holds for the
+// run; one message, naming the file, says that it cannot be kept (no promise of the next start),
+// and the file keeps its bytes and its mode.
+TEST_F(Options, ALanguageChosenOverAReadOnlySettingsFileIsToldOnceAndTheFileStays)
+{
+    writeIni(kIni);
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile(ini()).setPermissions(readOnly));
+    VKSetIniWriteErrorHandler({});
+    TFormOption form;
+    form.SetHost(host());
+    form.show();
+    form.Pager->setCurrentWidget(form.OPLanguage);
+    clickBox(form.RBLang[2]);
+    clickBox(form.RBLang[0]);
+    EXPECT_EQ(VKGetIniValue("LNG", "Lang"), "1");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].colour, VKclAlarm);
+    EXPECT_TRUE(messages[0].text.contains(ini())) << messages[0].text.toStdString();
+    EXPECT_EQ(iniBytes(), kIni);
+    EXPECT_EQ(QFileInfo(ini()).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), readOnly);
 }
