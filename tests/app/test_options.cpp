@@ -443,7 +443,10 @@ TEST_F(Options, ALanguageChosenOverAReadOnlySettingsFileIsToldOnceAndTheFileStay
     clickBox(form.RBLang[2]);
     clickBox(form.RBLang[0]);
     EXPECT_EQ(VKGetIniValue("LNG", "Lang"), "1");
-    ASSERT_EQ(messages.size(), 1);
+    QStringList texts;
+    for (const VKMsgShown &m : messages)
+        texts << m.text;
+    ASSERT_EQ(messages.size(), 1) << texts.join(" | ").toStdString();
     EXPECT_EQ(messages[0].colour, VKclAlarm);
     EXPECT_TRUE(messages[0].text.contains(ini())) << messages[0].text.toStdString();
     EXPECT_EQ(iniBytes(), kIni);

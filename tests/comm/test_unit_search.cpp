@@ -360,9 +360,14 @@ TEST_F(Search, APortAnotherMasterHoldsIsRefusedOnceAndTheFirstReadsOn)
     second.VKComSetting.Ser_PortNumber = unit.device();
     second.VKComSetting.Ser_TimeOut = kTimeoutMs;
     second.VKComSetting.Ser_Baudrate = 9600;
+    QStringList secondStatus;
+    QObject::connect(&second, &TVKSerPortMBus::statusText, [&](const QString &t) { secondStatus.append(t); });
     messages.clear();
     EXPECT_FALSE(second.VKSetSerialPortSV());
     EXPECT_TRUE(second.PortInUse());
+    // The status bar is left saying that the port could not be opened, not that a rate is tried.
+    ASSERT_FALSE(secondStatus.isEmpty());
+    EXPECT_TRUE(secondStatus.last().contains("Com open Error")) << secondStatus.last().toStdString();
     EXPECT_FALSE(second.VKSetSerialPort47());
     EXPECT_FALSE(second.VKSetSerialPort64());
     ASSERT_EQ(messages.size(), 1u);

@@ -2,7 +2,9 @@
 #include "LibModbusMaster.h"
 #include "SimUnit.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -818,10 +820,21 @@ TEST_F(MbusWire, AReadAtTheTopOfTheAddressSpaceNeverAsksBeforeItsFirstRegister)
 // port. The tests run as root, whom the terminal's exclusive mode does not stop: the lock does.
 // The exclusive mode is given back at the close, so the port opens again although the simulator
 // keeps its own handle on it, and a second master takes it once the first has let it go.
+// Descriptors of this process open on a device.
+static int openOn(const QString &device)
+{
+    int n = 0;
+    const QString target = QFileInfo(device).canonicalFilePath();
+    for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+        n += fd.symLinkTarget() == target ? 1 : 0;
+    return n;
+}
+
 TEST_F(MbusWire, ASecondMasterOnThePortIsRefusedAndTheFirstReadsOn)
 {
     ASSERT_EQ(read1(121), 7);
     const size_t heard = unit.trace().entries().size();
+    const int descriptors = openOn(unit.device());
     for (const int baud : {19200, 9600}) {
         SCOPED_TRACE(baud);
         LibModbusMaster second;
@@ -845,6 +858,7 @@ TEST_F(MbusWire, ASecondMasterOnThePortIsRefusedAndTheFirstReadsOn)
         ASSERT_EQ(unit.trace().entries().size(), heard + (baud == 19200 ? 1 : 2));
         EXPECT_EQ(unit.trace().entries().back().lineBaud, 19200);
         EXPECT_EQ(unit.trace().entries().back().address, 121);
+        EXPECT_EQ(openOn(unit.device()), descriptors) << "a refused open keeps nothing of the device";
     }
     EXPECT_EQ(SerialPortHolder(unit.device()).pid, ::getpid());
     EXPECT_EQ(SerialPortHolder(unit.device()).program, "platform_tests");
