@@ -2,6 +2,7 @@
 // and that showing and closing it writes nothing.
 #include "FormOption.h"
 #include "VKFileDialog.h"
+#include "IniFile.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
 
@@ -451,4 +452,13 @@ TEST_F(Options, ALanguageChosenOverAReadOnlySettingsFileIsToldOnceAndTheFileStay
     EXPECT_TRUE(messages[0].text.contains(ini())) << messages[0].text.toStdString();
     EXPECT_EQ(iniBytes(), kIni);
     EXPECT_EQ(QFileInfo(ini()).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), readOnly);
+
+    // Writable again: the choice is stored for the next start, and the notice says so.
+    ASSERT_TRUE(QFile(ini()).setPermissions(readOnly | QFile::WriteOwner));
+    messages.clear();
+    clickBox(form.RBLang[2]);
+    EXPECT_EQ(IniFile(ini()).readString("LNG", "Lang"), "3");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].colour, VKclInfo);
+    EXPECT_EQ(messages[0].kind, VKbtOk);
 }

@@ -387,4 +387,12 @@ TEST_F(Search, APortAnotherMasterHoldsIsRefusedOnceAndTheFirstReadsOn)
     second.VKComSetting.Ser_Baudrate = 19200;
     EXPECT_TRUE(second.VKSetSerialPortSV());
     EXPECT_EQ(messages.size(), 1u);
+
+    // Taken again by another after it was ours: said again.
+    second.Disconnect();
+    port.Connect();
+    ASSERT_TRUE(port.Connected);
+    EXPECT_FALSE(second.VKSetSerialPortSV());
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(messages[1].text.startsWith(QStringLiteral("The port %1 is in use by another program").arg(unit.device())));
 }

@@ -651,6 +651,10 @@ TEST_F(EditScaleTest, TheEditorsWordsAreInTheLanguageOfTheTables)
     for (int c = 0; c < 4; ++c)
         mapHeads << ed.MapModel()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(mapHeads, QStringList({"Karte", "Gruppe", "Nr.", "Modus"}));
+    QStringList printedHeads;   // the map as "Map Print" prints it
+    for (int c = 0; c < 4; ++c)
+        printedHeads << ed.MapTable()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(printedHeads, mapHeads);
     const QStringList revisions = ed.ReadRevisions();
     ASSERT_EQ(revisions.size(), 5);
     EXPECT_EQ(revisions[0], "<P bgcolor=\"#D9FFFF\"><B>Revisionen</B></P>");
