@@ -214,6 +214,21 @@ void TFormMain::FormCreate()
                       .arg(size)
                       .arg(IniFile::MaxFileSize),
                   VKclAlarm, VKbtOk);
+    } else if (OPT_LastLineCut()) {
+        // A hand-edited file whose last line lacks its line end is read as it is; the settings it
+        // lacks take their defaults, and the missing tables that follow from that are explained
+        // by this one message, told before them.
+        const QList<VKMsgShown> held = VKHeldMessages();
+        VKDropHeldMessages();
+        for (const VKMsgShown &m : held.mid(0, heldBefore.size()))
+            VKShowMsg(m.text, m.colour, m.kind);
+        VKShowMsg(LNG_Text("MSG", "SYS_Settings_Cut",
+                           "The settings file <b>%1</b> is cut: its last line has no line end. It was read as it is; "
+                           "missing settings take their defaults.")
+                      .arg(OPT_File->fileName().toHtmlEscaped()),
+                  VKclAlarm, VKbtOk);
+        for (const VKMsgShown &m : held.mid(heldBefore.size()))
+            VKShowMsg(m.text, m.colour, m.kind);
     }
     // 6. Status bar: "HideStatusBar" set (or missing) means shown.
     StatusBar->setFixedHeight(35);

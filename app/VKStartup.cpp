@@ -49,6 +49,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -201,6 +202,10 @@ VKPortStartSettings VKReadPortStartSettings()
 
 TFormMain *VKStartApplication(const VKStartOptions &options)
 {
+    // A write over the file-size limit (ulimit -f) must fail as a write (EFBIG), reported as any
+    // failed save, not end the program with every unsaved edit: the toolkit's own writes (its
+    // file dialog's settings) included.
+    ::signal(SIGXFSZ, SIG_IGN);
     // 1. Application title.
     QApplication::setApplicationName(QStringLiteral("Ampora"));
     // The style keeps rendered control parts for reuse. Its default allowance (10 MB) fills up

@@ -2,7 +2,9 @@
 #include "VKFuncLang.h"
 
 #include "MbusMaster.h"
+#include "SerialPortLock.h"
 #include "VKInstrumentTable.h"
+#include "VKMsgBox.h"
 #include "VKUnitMap.h"
 
 #include <QCoreApplication>
@@ -99,11 +101,42 @@ QString TVKSerPortMBus::LastOpenedPort() const
     return m ? m->portName() : QString();
 }
 
+namespace {
+// The port's own words in the logs, in the language of the tables.
+QString logText(const char *key, const char *english)
+{
+    return LNG_Text(QStringLiteral("COMM"), QString::fromLatin1(key), QString::fromLatin1(english));
+}
+} // namespace
+
 QString TVKSerPortMBus::GetComConf() const
 {
     return VKComSetting.Ser_PortNumber.toHtmlEscaped() + " - " + QString::number(VKComSetting.Ser_Baudrate) + " - "
-         + QString::number(VKComSetting.Ser_DtaBit) + " Data Bits" + " - " + QString::number(VKComSetting.Ser_StopBit)
-         + " Stop Bit";
+         + logText("LogBits", "%1 Data Bits - %2 Stop Bit").arg(VKComSetting.Ser_DtaBit).arg(VKComSetting.Ser_StopBit);
+}
+
+void TVKSerPortMBus::reportPortInUse()
+{
+    // Once while the port stays taken: a reopen tried again and again (a page waiting for its
+    // port) raises no box each time.
+    if (m_inUseReported)
+        return;
+    m_inUseReported = true;
+    const MbusMaster *m = MBMaster();
+    const QString device = m ? m->deviceName() : QString();
+    QString port = VKComSetting.Ser_PortNumber;
+    if (!device.isEmpty() && device != port)
+        port += QStringLiteral(" (") + device + QLatin1Char(')');
+    QString text = logText("PortInUse", "The port %1 is in use by another program").arg(port.toHtmlEscaped());
+    if (const SerialPortHolderInfo holder = device.isEmpty() ? SerialPortHolderInfo() : SerialPortHolder(device);
+        holder.pid > 0) {
+        text += QStringLiteral("<BR>");
+        if (holder.program.isEmpty())
+            text += logText("PortHeldByProcess", "It is held by process %1.").arg(holder.pid);
+        else
+            text += logText("PortHeldBy", "It is held by %1 (process %2).").arg(holder.program.toHtmlEscaped()).arg(holder.pid);
+    }
+    VKShowMsg(text, VKclAlarm, VKbtOk);
 }
 
 void TVKSerPortMBus::Connect()
@@ -124,19 +157,27 @@ void TVKSerPortMBus::Connect()
                         VKComSetting.Ser_DtaBit, static_cast<int>(VKComSetting.Ser_StopBit), VKComSetting.Ser_Parity);
         OpenPortError = false;
         m_lastPortError.clear();
+        m_lastPortErrorCode = 0;
+        m_inUseReported = false;
         if (VKMemoPort) {
             VKMemoPort->Append(VKLogTimeText() + VKLogInd + " -Port " + port + " Baud:"
-                               + QString::number(VKComSetting.Ser_Baudrate) + " Open OK");
+                               + QString::number(VKComSetting.Ser_Baudrate) + " " + logText("LogOpenOk", "Open OK"));
             VKMemoPort->Append(VKLogInd + GetComConf());
         }
         Connected = true;
     } catch (const std::exception &e) {
         OpenPortError = true;
         m_lastPortError = QString::fromUtf8(e.what());
+        const auto *mbus = dynamic_cast<const MbusError *>(&e);
+        m_lastPortErrorCode = mbus ? mbus->code() : 0;
         if (VKMemoPort)
-            VKMemoPort->Append(VKLogTimeText() + "<FONT color=\"clRed\"><B>" + VKLogInd + " -ERROR on Port " + port
-                               + " Open" + "</B></FONT>");
+            VKMemoPort->Append(VKLogTimeText() + "<FONT color=\"clRed\"><B>" + VKLogInd
+                               + " " + logText("LogOpenError", "-ERROR on Port %1 Open").arg(port) + "</B></FONT>");
         Connected = false;
+        if (m_lastPortErrorCode == MbusErrPortInUse)
+            reportPortInUse();
+        else
+            m_inUseReported = false;
     }
 }
 
@@ -152,15 +193,15 @@ void TVKSerPortMBus::Disconnect()
         m->closeProtocol();
         m_lastPortError.clear();
         if (VKMemoPort) {
-            VKMemoPort->Append(VKLogTimeText() + VKLogInd + " -Port " + port + " Close OK");
+            VKMemoPort->Append(VKLogTimeText() + VKLogInd + " -Port " + port + " " + logText("LogCloseOk", "Close OK"));
             VKMemoPort->Append(VKLogInd + GetComConf());
         }
         Connected = false;
     } catch (const std::exception &e) {
         m_lastPortError = QString::fromUtf8(e.what());
         if (VKMemoPort)
-            VKMemoPort->Append(VKLogTimeText() + "<FONT color=\"clRed\"><B>" + VKLogInd + " -ERROR on Port " + port
-                               + " Clos" + "</B></FONT>");
+            VKMemoPort->Append(VKLogTimeText() + "<FONT color=\"clRed\"><B>" + VKLogInd
+                               + " " + logText("LogCloseError", "-ERROR on Port %1 Clos").arg(port) + "</B></FONT>");
     }
 }
 

@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-class MbusMaster;
+#include "MbusMaster.h"
 
 // Names the port list offers for the system's serial devices (their paths): the stable link in
 // stableLinkFolder where a device has one, "COMn" for the on-board ttyS(n-1), else the device name.
@@ -70,6 +70,10 @@ public:
     void Disconnect();
     // Library text of the last failed open or close ("" after a success).
     QString LastPortError() const { return m_lastPortError; }
+    // The last open failed because another program (or another master of this one) holds the
+    // port: nothing was sent. Connect says so once, in red, naming the port and, where the system
+    // tells, what holds it; it says so again only after the port was open or failed otherwise.
+    bool PortInUse() const { return !Connected && m_lastPortErrorCode == MbusErrPortInUse; }
     // Port name with which the master was last opened ("" before the first open).
     QString LastOpenedPort() const;
     // Serial ports of this machine: ttyS<n> shown as "COM<n+1>", others by their device name.
@@ -103,12 +107,15 @@ signals:
 
 private:
     bool SearchAt9600(int slot, bool setsInExecution, bool storesBaud);
+    void reportPortInUse();
 
     std::unique_ptr<TVKStrumMBus> m_strum[MaxInstruments];
     std::unique_ptr<MbusMaster> m_masterOwner;
     std::atomic<MbusMaster *> m_master{nullptr};
     MasterFactory m_factory;
     QString m_lastPortError;
+    int m_lastPortErrorCode = 0;
+    bool m_inUseReported = false;
 };
 
 extern TVKSerPortMBus *PortaSeriale;

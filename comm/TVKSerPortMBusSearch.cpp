@@ -41,6 +41,10 @@ bool TVKSerPortMBus::VKSetSerialPortSV()
     if (strum) {
         if (!Connected)
             Connect();
+    }
+    // A port another program holds is not ours to try rates on: its open has said so, and no
+    // unit could be found behind it.
+    if (strum && !PortInUse()) {
         if (!autoBaud()) {
             strum->VKCheckID();
             strum->Par[121].ReadVal();
@@ -51,9 +55,14 @@ bool TVKSerPortMBus::VKSetSerialPortSV()
         const uint32_t remembered = VKComSetting.Ser_Baudrate;
         const uint32_t rates[] = {remembered, 115200, 38400, 19200, 9600, 4800};
         bool cancelled = false;
+        bool taken = false;
         for (int i = 0; i < 6; ++i) {
             VKComSetting.Ser_Baudrate = rates[i];
             Connect();
+            if (PortInUse()) {
+                taken = true;
+                break;
+            }
             emit statusText(StringStatuBar_ComSearch());
             if (i < 3)
                 VKCommProcessMessages();
@@ -79,11 +88,13 @@ bool TVKSerPortMBus::VKSetSerialPortSV()
         if (!result) {
             // Called off too: the panel no longer says that a rate is being tried.
             emit statusText(StringStatuBar_Com());
-            if (!cancelled)
+            if (!cancelled && !taken)
                 showNotFound();
             // Restored on a cancel too: the rate of a failed try is no setting of the user's.
             VKComSetting.Ser_Baudrate = remembered;
         }
+    } else if (strum) {
+        emit statusText(StringStatuBar_Com());
     }
 
     VKSetSerialPortSV_InExecution = false;
@@ -124,7 +135,7 @@ bool TVKSerPortMBus::SearchAt9600(int slot, bool setsInExecution, bool storesBau
         return false;
     if (!Connected)
         Connect();
-    if (!autoBaud())
+    if (PortInUse() || !autoBaud())
         return false;
     if (Connected)
         Disconnect();
@@ -132,6 +143,8 @@ bool TVKSerPortMBus::SearchAt9600(int slot, bool setsInExecution, bool storesBau
     if (storesBaud)
         VKPutIniValue(QStringLiteral("Dev1"), QStringLiteral("NUX_BaudRate"), QStringLiteral("9600"));
     Connect();
+    if (PortInUse())
+        return false;
     strum->VKCheckID();
     emit statusText(StringStatuBar_Com());
     if (strum->InError) {

@@ -32,6 +32,7 @@ const char *keyOf(int code)
     case EINVAL: return "ErrInvalidRequest";
     case MbusErrLineNotQuiet: return "ErrLineNotQuiet";
     case MbusErrLateReply: return "ErrLateReply";
+    case MbusErrPortInUse: return "ErrPortInUse";
     default: return nullptr;
     }
 }

@@ -1,13 +1,17 @@
 #include "VKIni.h"
 #include "IniFile.h"
+#include "VKFuncLang.h"
 #include "VKMsgBox.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QThread>
 #include <atomic>
+
+#include <sys/stat.h>
 
 IniFile *OPT_File = nullptr;
 QString VKApplicationPath;
@@ -23,7 +27,19 @@ bool VKEnableSpecialPar = false;
 namespace {
 
 std::atomic<bool> g_writeErrorReported{false};
+std::atomic<bool> g_readOnlyReported{false};
 VKIniWriteErrorHandler g_writeErrorHandler;
+
+void showOnGuiThread(const QString &text, const QColor &colour)
+{
+    auto *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    if (QThread::currentThread() == app->thread())
+        VKShowMsg(text, colour, VKbtOk);
+    else
+        QMetaObject::invokeMethod(app, [text, colour] { VKShowMsg(text, colour, VKbtOk); }, Qt::QueuedConnection);
+}
 
 void reportWriteError(const QString &file, const QString &reason)
 {
@@ -35,25 +51,55 @@ void reportWriteError(const QString &file, const QString &reason)
         g_writeErrorHandler(file, reason);
         return;
     }
-    const QString text = QStringLiteral("<B>Settings could not be saved</B><BR>%1<BR>%2")
-                             .arg(file.toHtmlEscaped(), reason.toHtmlEscaped());
-    auto *app = QCoreApplication::instance();
-    if (!app)
+    showOnGuiThread(QStringLiteral("<B>%1</B><BR>%2<BR>%3")
+                        .arg(LNG_Text(QStringLiteral("MSG"), QStringLiteral("SYS_Settings_NotSaved"),
+                                      QStringLiteral("Settings could not be saved")),
+                             file.toHtmlEscaped(), reason.toHtmlEscaped()),
+                    VKclAlarm);
+}
+
+// A settings file its user made read-only is meant to stay as it is. The mode is looked at here,
+// not left to the save: the file is replaced by a rename, which the folder allows, and a program
+// run as root may write any file.
+bool readOnlyFile(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+void reportReadOnly(const QString &file)
+{
+    if (g_readOnlyReported.exchange(true))
         return;
-    if (QThread::currentThread() == app->thread())
-        VKShowMsg(text, VKclAlarm, VKbtOk);
-    else
-        QMetaObject::invokeMethod(app, [text] { VKShowMsg(text, VKclAlarm, VKbtOk); }, Qt::QueuedConnection);
+    qWarning().noquote() << "settings file" << file << "is read-only: changes are kept for this run only";
+    if (g_writeErrorHandler) {
+        g_writeErrorHandler(file, QStringLiteral("read-only"));
+        return;
+    }
+    showOnGuiThread(LNG_Text(QStringLiteral("MSG"), QStringLiteral("SYS_Settings_ReadOnly"),
+                             QStringLiteral("The settings file <b>%1</b> is read-only: the change holds until the "
+                                            "program ends, and cannot be kept."))
+                        .arg(file.toHtmlEscaped()),
+                    VKclAlarm);
 }
 
 bool put(const QString &section, const QString &key, const QString &value)
 {
     if (!OPT_File)
         return false;
-    if (OPT_File->writeString(section, key, value))
-        return true;
-    reportWriteError(OPT_File->fileName(), OPT_File->lastError());
-    return false;
+    // Read-only: the change stays in memory for this run (reads see it), the file is not touched.
+    const bool readOnly = readOnlyFile(OPT_File->fileName());
+    const bool same = OPT_File->valueExists(section, key) && OPT_File->readString(section, key) == value.trimmed();
+    OPT_File->setAutoSave(!readOnly);
+    if (!OPT_File->writeString(section, key, value)) {
+        reportWriteError(OPT_File->fileName(), OPT_File->lastError());
+        return false;
+    }
+    if (readOnly && !same)
+        reportReadOnly(OPT_File->fileName());
+    return true;
 }
 
 QString withSlash(const QString &dir)
@@ -70,6 +116,7 @@ void VKSetIniWriteErrorHandler(VKIniWriteErrorHandler h)
 {
     g_writeErrorHandler = std::move(h);
     g_writeErrorReported = false;
+    g_readOnlyReported = false;
 }
 
 void OPT_Init()
@@ -93,6 +140,21 @@ qint64 OPT_FileTooLarge()
         return 0;
     const qint64 size = QFileInfo(OPT_File->fileName()).size();
     return size > IniFile::MaxFileSize ? size : 0;
+}
+
+bool OPT_ChangesKept()
+{
+    return OPT_File && !readOnlyFile(OPT_File->fileName());
+}
+
+bool OPT_LastLineCut()
+{
+    if (!OPT_File)
+        return false;
+    QFile f(OPT_File->fileName());
+    if (!f.open(QIODevice::ReadOnly) || f.size() > IniFile::MaxFileSize)
+        return false;
+    return !IniFile::lastLineFault(f.read(IniFile::MaxFileSize + 1)).isEmpty();
 }
 
 void OPT_Free()

@@ -30,6 +30,12 @@ void OPT_Free();
 // such a file is not read (every setting takes its default) and nothing is written into it.
 // 0 for a file of a fitting size, a missing file or no settings object.
 qint64 OPT_FileTooLarge();
+// The settings file's last line has no line end (edited by hand, or cut): it is read as it is, and
+// start-up names it once, since the settings it lacks take their defaults.
+bool OPT_LastLineCut();
+// Whether a change written now is kept for the next start: false while the settings file is
+// read-only (the change holds for this run only, and a message has said so).
+bool OPT_ChangesKept();
 
 QString VKGetIniValue(const QString &section, const QString &key);
 bool VKGetIniBool(const QString &section, const QString &key);
@@ -45,7 +51,9 @@ void OPT_WriteInteger(const QString &section, const QString &key, int value);
 
 // A write that could not reach the disk (read-only folder, full disk) is reported once per run: by
 // default as a red message box, or through this handler (tests, tools). Setting a handler re-arms
-// the report.
+// the report. A settings file made read-only (no write permission in its mode) is never rewritten:
+// writes go on in memory, so a change holds for the run, and that is reported once too (reason
+// "read-only" to the handler).
 using VKIniWriteErrorHandler = std::function<void(const QString &file, const QString &reason)>;
 void VKSetIniWriteErrorHandler(VKIniWriteErrorHandler h);
 

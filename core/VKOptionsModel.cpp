@@ -165,7 +165,9 @@ void VKOptionsModel::ChooseLanguage(int n)
         return;
     LNG_Change(n);
     m_state.ActiveLanguage = n;
-    VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("LNG_Restart")), VKclInfo, VKbtOk);
+    // A settings file that cannot keep the choice has said so: the next start would not bring it.
+    if (OPT_ChangesKept())
+        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("LNG_Restart")), VKclInfo, VKbtOk);
 }
 
 bool VKOptionsModel::ChoosePort(const QString &text)

@@ -107,7 +107,14 @@ bool TVKDataLogSerialLine::Open(const QString &device, QString *error)
     m_port->setParity(QSerialPort::NoParity);
     m_port->setStopBits(QSerialPort::OneStop);
     m_port->setFlowControl(QSerialPort::NoFlowControl);
+    // Taken before the open sets the line's speed, which would upset a program that holds it.
+    if (m_lock.take(device) == SerialPortLock::Result::InUse) {
+        if (error)
+            *error = Msg("LOG_LinkInUse");
+        return false;
+    }
     if (!m_port->open(QIODevice::ReadWrite)) {
+        m_lock.release();
         if (error)
             *error = LineErrorWords(m_port->error());
         m_port->clearError();
@@ -118,12 +125,17 @@ bool TVKDataLogSerialLine::Open(const QString &device, QString *error)
 
 void TVKDataLogSerialLine::Close()
 {
-    if (!m_port->isOpen() || m_closing)
+    if (m_closing)
         return;
+    if (!m_port->isOpen()) {
+        m_lock.release();   // a port that closed itself (a device gone) gives the device back too
+        return;
+    }
     m_closing = true;
     m_port->clear();
     m_port->close();
     m_port->clearError();
+    m_lock.release();
     m_closing = false;
 }
 

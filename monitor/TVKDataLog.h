@@ -3,6 +3,7 @@
 // on/off and period through the C-family polling thread, the hand-over of the serial line from the
 // Modbus master to the logger link and back, the file list, downloads and deletes, and the logger
 // configuration table. The form shows the public state after each stateChanged().
+#include "SerialPortLock.h"
 #include "TVKDataLogProtocol.h"
 #include "TVKLogConfTable.h"
 
@@ -34,6 +35,8 @@ signals:
 
 private:
     QSerialPort *m_port = nullptr;
+    // The device is this program's while the link is open, as it is the master's while that is.
+    SerialPortLock m_lock;
     // Errors the port raises while it is being cleared or closed are echoes of the one reported.
     bool m_closing = false;
 };

@@ -1,4 +1,5 @@
 #include "ScaleFile.h"
+#include "VKFuncLang.h"
 #include "SafeSaveFile.h"
 
 #include <QFile>
@@ -191,16 +192,22 @@ QString scaleRecordFault(const ScaleRecord &r, int maxNumPar)
 {
     QStringList bad;
     if (r.Min > r.Max)
-        bad << QStringLiteral("minimum %1 above maximum %2").arg(r.Min).arg(r.Max);
+        bad << LNG_Text(QStringLiteral("EDITSCALE"), QStringLiteral("FaultMinAboveMax"), QStringLiteral("minimum %1 above maximum %2"))
+                   .arg(r.Min)
+                   .arg(r.Max);
     // A new recipe starts from the defaults: one outside the range would be a value the recipe's
     // own check refuses the moment it is saved or sent.
     else if (r.Def < r.Min || r.Def > r.Max)
-        bad << QStringLiteral("default %1 outside %2..%3").arg(r.Def).arg(r.Min).arg(r.Max);
+        bad << LNG_Text(QStringLiteral("EDITSCALE"), QStringLiteral("FaultDefOutside"), QStringLiteral("default %1 outside %2..%3"))
+                   .arg(r.Def)
+                   .arg(r.Min)
+                   .arg(r.Max);
     // 0..2 are literal decimals; a larger rule is the index of the parameter giving them.
     if (r.UMDec > 2 && r.UMDec > maxNumPar)
-        bad << QStringLiteral("decimals rule %1 names no parameter").arg(r.UMDec);
+        bad << LNG_Text(QStringLiteral("EDITSCALE"), QStringLiteral("FaultDecimalsRule"), QStringLiteral("decimals rule %1 names no parameter"))
+                   .arg(r.UMDec);
     if (!std::isfinite(r.UMMax) || !std::isfinite(r.UMMin))
-        bad << QStringLiteral("limits are not numbers");
+        bad << LNG_Text(QStringLiteral("EDITSCALE"), QStringLiteral("FaultLimitsNaN"), QStringLiteral("limits are not numbers"));
     return bad.join(QStringLiteral(", "));
 }
 

@@ -1,6 +1,7 @@
 #include "ScaleIni.h"
 #include "IniFile.h"
 #include "SafeSaveFile.h"
+#include "VKFuncLang.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,12 @@ bool ScaleIniEntry::operator==(const ScaleIniEntry &o) const
 }
 
 namespace {
+
+// The reasons a file is refused, in the language of the tables.
+QString tr(const char *key, const char *english)
+{
+    return LNG_Text(QStringLiteral("EDITSCALE"), QString::fromLatin1(key), QString::fromUtf8(english));
+}
 
 // printf and strtold follow the process locale, which QApplication takes from the user; the
 // file format wants the C locale whatever the user runs.
@@ -79,11 +86,11 @@ bool fitsCp1252(const QString &s)
 bool setText(const QString &v, int width, const char *what, QString *field, QString *why)
 {
     if (!fitsCp1252(v)) {
-        *why = QStringLiteral("%1 holds a character outside the table's code page").arg(QLatin1String(what));
+        *why = tr("IniOutsideCodePage", "%1 holds a character outside the table's code page").arg(QLatin1String(what));
         return false;
     }
     if (toCp1252(v).size() > width) {
-        *why = QStringLiteral("%1 longer than %2 characters").arg(QLatin1String(what)).arg(width);
+        *why = tr("IniTooLong", "%1 longer than %2 characters").arg(QLatin1String(what)).arg(width);
         return false;
     }
     *field = v;
@@ -223,10 +230,11 @@ bool ScaleIni::parse(const QByteArray &text, ScaleIniContent *out, QString *erro
     ScaleIniContent result;
     const QList<QByteArray> lines = text.split('\n');
     ScaleIniEntry *current = nullptr;
+    int currentK = -1;
     QSet<int> keysSeen;
     auto fail = [&](int line, const QString &why) {
         if (error)
-            *error = QStringLiteral("line %1: %2").arg(line).arg(why);
+            *error = tr("IniLine", "line %1: %2").arg(line).arg(why);
         return false;
     };
     for (int i = 0; i < lines.size(); ++i) {
@@ -241,26 +249,27 @@ bool ScaleIni::parse(const QByteArray &text, ScaleIniContent *out, QString *erro
             continue;
         if (line.startsWith(QLatin1Char('['))) {
             if (!line.endsWith(QLatin1Char(']')))
-                return fail(lineNo, QStringLiteral("section header without ']'"));
+                return fail(lineNo, tr("IniNoBracket", "section header without ']'"));
             const QString name = line.mid(1, line.size() - 2).trimmed();
             const QString digits = name.mid(1);
             bool ok = false;
             int k = digits.toInt(&ok, 10);
             if (!name.startsWith(QLatin1Char('P'), Qt::CaseInsensitive) || !ok || k < 0
                 || digits != QString::number(k))
-                return fail(lineNo, QStringLiteral("section [%1] is not P followed by a parameter number").arg(name));
+                return fail(lineNo, tr("IniNotParam", "section [%1] is not P followed by a parameter number").arg(name));
             if (result.entries.contains(k))
-                return fail(lineNo, QStringLiteral("section [%1] appears twice").arg(name));
+                return fail(lineNo, tr("IniSectionTwice", "section [%1] appears twice").arg(name));
             current = &result.entries[k];
+            currentK = k;
             result.sectionLine[k] = lineNo;
             keysSeen.clear();
             continue;
         }
         const int eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0)
-            return fail(lineNo, QStringLiteral("not a section, a key=value pair or a comment"));
+            return fail(lineNo, tr("IniNotALine", "not a section, a key=value pair or a comment"));
         if (!current)
-            return fail(lineNo, QStringLiteral("key outside a section"));
+            return fail(lineNo, tr("IniKeyOutside", "key outside a section"));
         const QString keyName = line.left(eq).trimmed();
         const QString value = line.mid(eq + 1).trimmed();
         const KeyName *kn = nullptr;
@@ -268,10 +277,12 @@ bool ScaleIni::parse(const QByteArray &text, ScaleIniContent *out, QString *erro
             if (keyName.compare(QLatin1String(cand.name), Qt::CaseInsensitive) == 0)
                 kn = &cand;
         if (!kn)
-            return fail(lineNo, QStringLiteral("unknown key %1").arg(keyName));
+            return fail(lineNo, tr("IniUnknownKey", "unknown key %1").arg(keyName));
         if (keysSeen.contains(int(kn->key)))
-            return fail(lineNo, QStringLiteral("key %1 appears twice in the section").arg(keyName));
+            return fail(lineNo, tr("IniKeyTwice", "key %1 appears twice in the section").arg(keyName));
         keysSeen.insert(int(kn->key));
+        if (kn->key == Key::Enab)
+            result.withEnab.insert(currentK);
         QString why;
         bool ok = true;
         switch (kn->key) {
@@ -293,11 +304,11 @@ bool ScaleIni::parse(const QByteArray &text, ScaleIniContent *out, QString *erro
             if (why.isEmpty()) {
                 switch (kn->key) {
                 case Key::UMMin:
-                case Key::UMMax: why = QStringLiteral("%1 = '%2' is not a number").arg(keyName, value); break;
+                case Key::UMMax: why = tr("IniNotNumber", "%1 = '%2' is not a number").arg(keyName, value); break;
                 case Key::ReadOnly:
                 case Key::Show:
-                case Key::Enab: why = QStringLiteral("%1 = '%2' is not an integer").arg(keyName, value); break;
-                default: why = QStringLiteral("%1 = '%2' is not a whole number 0 to 65535").arg(keyName, value);
+                case Key::Enab: why = tr("IniNotInteger", "%1 = '%2' is not an integer").arg(keyName, value); break;
+                default: why = tr("IniNotWord", "%1 = '%2' is not a whole number 0 to 65535").arg(keyName, value);
                 }
             }
             return fail(lineNo, why);
@@ -334,12 +345,41 @@ bool ScaleIni::readFile(const QString &path, ScaleIniContent *out, QString *erro
         return false;
     }
     QString why;
-    if (!parse(bytes, out, &why)) {
+    ScaleIniContent content;
+    if (!parse(bytes, &content, &why) || !(why = incompleteFault(content)).isEmpty()) {
         if (error)
             *error = path + QStringLiteral(": ") + why;
         return false;
     }
+    *out = content;
     return true;
+}
+
+QString ScaleIni::incompleteFault(const ScaleIniContent &c)
+{
+    // The first such section in the file: a file cut at a line end has only its last one.
+    int line = 0;
+    int k = -1;
+    for (auto it = c.sectionLine.cbegin(); it != c.sectionLine.cend(); ++it)
+        if (!c.withEnab.contains(it.key()) && (k < 0 || it.value() < line)) {
+            line = it.value();
+            k = it.key();
+        }
+    if (k < 0)
+        return QString();
+    return tr("IniLine", "line %1: %2")
+        .arg(line)
+        .arg(tr("IniNoEnab", "the file is cut or incomplete: section [P%1] has no Enab, which every export writes")
+                 .arg(k));
+}
+
+int ScaleIni::unnamedCount(const ScaleIniContent &c, int recordCount)
+{
+    int named = 0;
+    for (auto it = c.entries.cbegin(); it != c.entries.cend(); ++it)
+        if (it.key() >= 0 && it.key() < recordCount)
+            ++named;
+    return recordCount - named;
 }
 
 bool ScaleIni::check(const ScaleIniContent &c, int recordCount, QString *error)
@@ -347,31 +387,31 @@ bool ScaleIni::check(const ScaleIniContent &c, int recordCount, QString *error)
     // An empty file (or one of comments only) would disable every parameter: it is no scale table.
     if (c.entries.isEmpty()) {
         if (error)
-            *error = QStringLiteral("the file holds no parameter section [P<n>]");
+            *error = tr("IniNoSection", "the file holds no parameter section [P<n>]");
         return false;
     }
     for (auto it = c.entries.cbegin(); it != c.entries.cend(); ++it) {
         const int line = c.sectionLine.value(it.key());
         QString why;
         if (it.key() >= recordCount)
-            why = QStringLiteral("parameter %1 beyond the table's %2 records").arg(it.key()).arg(recordCount);
+            why = tr("IniBeyondTable", "parameter %1 beyond the table's %2 records").arg(it.key()).arg(recordCount);
         else
             why = scaleRecordFault(toRecord(it.value(), it.key()), recordCount - 1);
         if (!why.isEmpty()) {
             if (error)
-                *error = QStringLiteral("line %1: [P%2] %3").arg(line).arg(it.key()).arg(why);
+                *error = tr("IniLine", "line %1: %2").arg(line).arg(QStringLiteral("[P%1] %2").arg(it.key()).arg(why));
             return false;
         }
     }
     return true;
 }
 
-QByteArray ScaleIni::format(const QMap<int, ScaleIniEntry> &entries)
+QByteArray ScaleIni::format(const QMap<int, ScaleIniEntry> &entries, Sections sections)
 {
     QString t;
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         const ScaleIniEntry &e = it.value();
-        if (e.isDefault())
+        if (sections == NonDefaultSections && e.isDefault())
             continue;
         if (!t.isEmpty())
             t += QLatin1Char('\n');
@@ -392,7 +432,8 @@ QByteArray ScaleIni::format(const QMap<int, ScaleIniEntry> &entries)
     return t.toUtf8();
 }
 
-bool ScaleIni::writeFile(const QString &path, const QMap<int, ScaleIniEntry> &entries, QString *error)
+bool ScaleIni::writeFile(const QString &path, const QMap<int, ScaleIniEntry> &entries, QString *error,
+                         Sections sections)
 {
     SafeSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
@@ -400,8 +441,8 @@ bool ScaleIni::writeFile(const QString &path, const QMap<int, ScaleIniEntry> &en
             *error = QStringLiteral("File %1 cannot be written: %2").arg(path, f.errorString());
         return false;
     }
-    f.write(format(entries));
-    if (!f.commit()) {
+    const QByteArray bytes = format(entries, sections);
+    if (f.write(bytes) != bytes.size() || !f.commit()) {
         if (error)
             *error = QStringLiteral("File %1 cannot be written: %2").arg(path, f.errorString());
         return false;

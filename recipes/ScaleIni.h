@@ -1,13 +1,15 @@
 #pragma once
 // The scale INI text format: one section [P<k>] per parameter k with the keys Num, Def, Min,
 // Max, UMMin, UMMax, UM, UMDec, ReadOnly, Show, Grp, Enab (and Name when the record has one).
-// A missing section or key means its default, so the writer leaves out every section that holds
-// only defaults and writes every key of the others, in that order. What the writer writes the
-// reader reads back unchanged, and a canonical file survives INI -> table -> INI byte for byte.
+// A missing key means its default; every section the writer writes holds every key, in that
+// order, Enab last. What the writer writes the reader reads back unchanged, and a canonical file
+// (no section that holds only defaults) survives INI -> table -> INI byte for byte. The reasons
+// a file is refused are worded in the language of the tables (English without them).
 #include "ScaleFile.h"
 
 #include <QByteArray>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 struct ScaleIniEntry
@@ -35,6 +37,7 @@ struct ScaleIniContent
 {
     QMap<int, ScaleIniEntry> entries;   // by parameter number
     QMap<int, int> sectionLine;         // line of each [P<k>] header, for messages
+    QSet<int> withEnab;                 // sections that hold the key Enab
 };
 
 namespace ScaleIni {
@@ -44,16 +47,27 @@ constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 // valid value is refused with "line <n>: <reason>". Numbers take '.' or ',' as decimal mark.
 bool parse(const QByteArray &text, ScaleIniContent *out, QString *error);
 // As parse, from a file; the error names the file. A missing file, or one over MaxFileSize, is an
-// error.
+// error, and so is a file with a section that lacks Enab (see incompleteFault).
 bool readFile(const QString &path, ScaleIniContent *out, QString *error);
+// Every export writes each of its sections whole, Enab last: a section without Enab is what a file
+// cut at a line end looks like, and is refused ("line <n>: section [P<k>] ..."); empty when every
+// section holds it. A cut between two sections leaves whole sections only: see unnamedCount.
+QString incompleteFault(const ScaleIniContent &c);
+// Parameters 0 .. recordCount - 1 that the file does not name: they take the import's defaults.
+int unnamedCount(const ScaleIniContent &c, int recordCount);
 // Checks what a table of recordCount records can hold: at least one section, none beyond the
 // table, no impossible values (minimum above maximum, default outside minimum..maximum, decimals
 // rule naming no parameter).
 // Errors carry the line.
 bool check(const ScaleIniContent &c, int recordCount, QString *error);
 
-QByteArray format(const QMap<int, ScaleIniEntry> &entries);
-bool writeFile(const QString &path, const QMap<int, ScaleIniEntry> &entries, QString *error);
+// Sections: AllSections writes one for every entry (the editor's export names every parameter of
+// the table, so that an import can tell a file that leaves parameters out); NonDefaultSections
+// leaves out entries that hold only defaults (the canonical form of the data sources).
+enum Sections { NonDefaultSections, AllSections };
+QByteArray format(const QMap<int, ScaleIniEntry> &entries, Sections sections = NonDefaultSections);
+bool writeFile(const QString &path, const QMap<int, ScaleIniEntry> &entries, QString *error,
+               Sections sections = NonDefaultSections);
 
 // Record of parameter k as the program's import builds it: live value = default, Changed clear,
 // an empty identifier becomes k written with three digits (as the table writer does).

@@ -209,6 +209,19 @@ bool VKInportScale(TVKRecipesSV3PH &rec, const QString &iniPath)
         showRed(iniPath + QStringLiteral(": ") + error);
         return false;
     }
+    // A file cut between two sections reads as one that names fewer parameters: what it leaves
+    // out would be reset and disabled. Said, with the count, before anything changes.
+    if (const int unnamed = ScaleIni::unnamedCount(content, rec.MaxNumPar + 1); unnamed > 0) {
+        const QString question =
+            text("ImportUnnamed", "%1 names %2 of the table's %3 parameters: the other %4 take the import's "
+                                  "defaults and are disabled.<BR>Import it?")
+                .arg(iniPath.toHtmlEscaped())
+                .arg(rec.MaxNumPar + 1 - unnamed)
+                .arg(rec.MaxNumPar + 1)
+                .arg(unnamed);
+        if (VKShowMsg(question, VKclInfo, VKbtYesNo) != VKResYes)
+            return false;
+    }
     const ScaleIniEntry defaults;
     for (int k = 0; k <= rec.MaxNumPar; ++k) {
         TVKValue *p = rec.Par(k);
@@ -244,7 +257,8 @@ bool VKExportScale(const TVKRecipesSV3PH &rec, const QString &iniPath)
             entries.insert(k, e);
         }
     QString error;
-    if (!ScaleIni::writeFile(iniPath, entries, &error)) {
+    // Every parameter gets its section, so an import can tell a file that leaves some out.
+    if (!ScaleIni::writeFile(iniPath, entries, &error, ScaleIni::AllSections)) {
         showRed(error);
         return false;
     }

@@ -34,12 +34,14 @@ bool SaveScaleBin(TVKRecipesSV3PH &rec, uint16_t wExtend = 0);
 // "extended in memory to <MaxNumPar + wExtend>" in navy. Nothing when wExtend is 0.
 void ExtendRecipe(TVKRecipesSV3PH &rec, uint16_t wExtend);
 // Sets parameters 0 .. MaxNumPar from ScaleFileName + ".ini" through VKInit. The file is read and
-// checked whole first: a missing file, a bad line, a section beyond the table or impossible
-// values are shown (file and line) and change nothing.
+// checked whole first: a missing file, a bad line, a section cut short (no Enab), a section beyond
+// the table or impossible values are shown (file and line) and change nothing. A file that does
+// not name every parameter (a shorter file, or one cut between two sections) says how many it
+// leaves to the defaults and is imported only when the user answers Yes.
 bool VKInportScale(TVKRecipesSV3PH &rec);
 bool VKInportScale(TVKRecipesSV3PH &rec, const QString &iniPath);
 // Writes parameters 0 .. MaxNumPar in the format VKInportScale reads (stored limits, Enab
-// included), so exporting and importing again changes nothing. A table SaveScaleBin would refuse
+// included, a section for every parameter), so exporting and importing again changes nothing. A table SaveScaleBin would refuse
 // (a default outside its limits ...) is refused here too, in red, and nothing is written.
 bool VKExportScale(const TVKRecipesSV3PH &rec, const QString &iniPath);
 

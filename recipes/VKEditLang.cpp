@@ -5,9 +5,11 @@
 #include "VKFileDialog.h"
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
+#include "TLNGText.h"
 #include "XlsxBook.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <cmath>
 
 namespace {
@@ -255,8 +257,12 @@ QVariant TVKLangTabModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (role != Qt::DisplayRole)
         return {};
+    // The heads of the exchange files are the format's; the grid shows them in the user's language.
     if (orientation == Qt::Horizontal)
-        return section >= 0 && section < LNG_CsvHeader.size() ? QVariant(LNG_CsvHeader.at(section)) : QVariant();
+        return section >= 0 && section < LNG_CsvHeader.size()
+                   ? QVariant(LNG_Text(QStringLiteral("EDITSCALE"), QStringLiteral("LangCol") + LNG_CsvHeader.at(section),
+                                       LNG_CsvHeader.at(section)))
+                   : QVariant();
     return section + 1;
 }
 
@@ -361,12 +367,52 @@ bool TVKEditLang::SaveLanguage()
     return true;
 }
 
-bool TVKEditLang::takeRows(const QVector<TLNGRecord> &rows, TLNGLang2System *table, bool main)
+namespace {
+// What a lookup finds a row by: section and key (compared as the lookups compare them), and for
+// a row of a list or of a text that varies with a value, the value too.
+QString rowIdentity(const TLNGRecord &r)
+{
+    const lngtext::RowType t = lngtext::rowType(r.Tpy);
+    QString id = lngtext::normalized(r.Section) + QChar(0) + lngtext::normalized(r.Key);
+    if (t == lngtext::RowType::Item || t == lngtext::RowType::Variant)
+        id += QChar(0) + lngtext::normalized(r.Tpy) + QChar(0) + QString::number(r.Value);
+    return id;
+}
+} // namespace
+
+int TVKEditLang::MissingKeys(const QVector<TLNGRecord> &held, const QVector<TLNGRecord> &rows)
+{
+    QSet<QString> incoming;
+    for (const TLNGRecord &r : rows)
+        incoming.insert(rowIdentity(r));
+    QSet<QString> missing;
+    for (const TLNGRecord &r : held)
+        if (!lngtext::trimmed(r.Section).isEmpty() || !lngtext::trimmed(r.Key).isEmpty())
+            if (const QString id = rowIdentity(r); !incoming.contains(id))
+                missing.insert(id);
+    return int(missing.size());
+}
+
+bool TVKEditLang::takeRows(const QString &path, const QVector<TLNGRecord> &rows, TLNGLang2System *table, bool main)
 {
     if (!table)
         return false;
+    // A file with no rows would empty the table, and a save would then write an empty file.
+    if (rows.isEmpty())
+        return refuse(lngText("ImportNoRows", "%1: no rows: the language table was not replaced").arg(path));
     if (rows.size() > LNG_MAX_ROWS)
         return refuse(QStringLiteral("%1 rows, a language table holds at most %2").arg(rows.size()).arg(LNG_MAX_ROWS));
+    // A file cut at a row's end reads as a shorter table: what it lacks is said before it is lost.
+    if (const int missing = MissingKeys(table->AllRows(), rows); missing > 0) {
+        const QString question =
+            lngText("ImportMissingKeys", "%1 lacks %2 of the keys the table %3 holds: replacing the table "
+                                         "removes their texts.<BR>Replace the table?")
+                .arg(path.toHtmlEscaped())
+                .arg(missing)
+                .arg(table->FileName.toHtmlEscaped());
+        if (VKShowMsg(question, VKclInfo, VKbtYesNo) != VKResYes)
+            return false;
+    }
     m_model.SetRecords(rows);
     table->CopyTableToMemory(m_model);
     m_caption = QStringLiteral(" File:") + table->FileName;
@@ -494,7 +540,7 @@ bool TVKEditLang::ImportInstrXls(const QString &path)
     QString error;
     if (!ReadSheetRows(path, t->TabName, &rows, &error))
         return refuse(error);
-    return takeRows(rows, t, false);
+    return takeRows(path, rows, t, false);
 }
 
 bool TVKEditLang::ImportMainXls(const QString &path)
@@ -506,7 +552,7 @@ bool TVKEditLang::ImportMainXls(const QString &path)
     QString error;
     if (!ReadSheetRows(path, t->TabName, &rows, &error))
         return refuse(error);
-    return takeRows(rows, t, true);
+    return takeRows(path, rows, t, true);
 }
 
 bool TVKEditLang::ImportCsv(const QString &path)
@@ -518,7 +564,7 @@ bool TVKEditLang::ImportCsv(const QString &path)
     QString error;
     if (!lngcsv::ReadFile(path, &rows, &error))
         return refuse(error);
-    return takeRows(rows, t, false);
+    return takeRows(path, rows, t, false);
 }
 
 bool TVKEditLang::actXlsExport(QWidget *parent)

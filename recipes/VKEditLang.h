@@ -121,12 +121,16 @@ public:
     bool ExportXls(const QString &path);
     bool ExportCsv(const QString &path);
     // Imports: every row is checked (lngcsv::CheckRow) before anything changes; a refused file
-    // is named with its row in a red message and changes nothing.
+    // is named with its row in a red message and changes nothing. A file with no rows is refused;
+    // one that lacks keys the table holds says how many and replaces the table only on Yes.
     bool ImportInstrXls(const QString &path);
     bool ImportMainXls(const QString &path);
     bool ImportCsv(const QString &path);
     // Reads the rows of a language sheet (header row first); false with *error naming the file,
     // sheet and row.
+    // Keys (section and key; with the value for list and value-dependent rows) of held that rows
+    // lacks.
+    static int MissingKeys(const QVector<TLNGRecord> &held, const QVector<TLNGRecord> &rows);
     static bool ReadSheetRows(const QString &path, const QString &sheet, QVector<TLNGRecord> *rows, QString *error);
 
     // The same through the file dialogs; a cancelled dialog changes nothing and gives false.
@@ -142,7 +146,7 @@ signals:
 
 private:
     int load(TLNGLang2System *table, bool main);
-    bool takeRows(const QVector<TLNGRecord> &rows, TLNGLang2System *table, bool main);
+    bool takeRows(const QString &path, const QVector<TLNGRecord> &rows, TLNGLang2System *table, bool main);
     void setSaveEnabled(bool on);
 
     TVKRecipes *m_rec;

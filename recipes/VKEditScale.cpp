@@ -181,7 +181,7 @@ QVariant TVKScaleTabModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || section < 0 || section >= ColCount)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
-        return TVKEditScale::Headers().at(section);
+        return TVKEditScale::HeaderText(section);
     if (role == Qt::FontRole) {
         QFont f(QStringLiteral("Arial"));
         f.setBold(true);
@@ -218,7 +218,7 @@ bool TVKScaleTabModel::setData(const QModelIndex &index, const QVariant &value, 
 
 TVKEditScale::TVKEditScale(TVKRecipes *rec, QObject *parent) : QObject(parent), m_rec(rec), m_scale(this)
 {
-    m_map.setHorizontalHeaderLabels(MapHeaders());
+    m_map.setHorizontalHeaderLabels(MapHeaderTexts());
     VKRegisterUnsavedEdits(this);
 }
 
@@ -247,10 +247,26 @@ const QList<int> &TVKEditScale::ColumnWidths()
     return w;
 }
 
+QString TVKEditScale::HeaderText(int column)
+{
+    if (column < 0 || column >= Headers().size())
+        return QString();
+    const QString h = Headers().at(column);
+    return LNG_Text(QStringLiteral("EDITSCALE"), QStringLiteral("Col") + h, h);
+}
+
 const QStringList &TVKEditScale::MapHeaders()
 {
     static const QStringList h = {"Map", "Grp", "Num", "Mode", ""};
     return h;
+}
+
+QStringList TVKEditScale::MapHeaderTexts()
+{
+    QStringList out;
+    for (const QString &h : MapHeaders())
+        out << (h.isEmpty() ? h : LNG_Text(QStringLiteral("EDITSCALE"), QStringLiteral("MapCol") + h, h));
+    return out;
 }
 
 QString TVKEditScale::ToolbarCaption() const
@@ -496,9 +512,9 @@ bool TVKEditScale::ResetRow(int tag)
 void TVKEditScale::LoadMap()
 {
     m_map.clear();
-    m_map.setHorizontalHeaderLabels(MapHeaders());
+    m_map.setHorizontalHeaderLabels(MapHeaderTexts());
     m_mapTable.clear();
-    m_mapTable.setHorizontalHeaderLabels(MapHeaders());
+    m_mapTable.setHorizontalHeaderLabels(MapHeaderTexts());
     CircSet(0, (VKConfigurator ? VKConfigurator->_SV_PAR_MAX : 199) + 20);
     if (!HasScaleTable()) {
         CircClose();
@@ -578,10 +594,14 @@ QStringList TVKEditScale::ReadRevisions() const
 {
     const QString section = QStringLiteral("REVISIONS_") + (m_rec ? m_rec->Model : QString());
     QStringList items;
-    items << QStringLiteral("<P bgcolor=\"#D9FFFF\"><B>Revisions</B></P>");
-    items << QStringLiteral("Acive Rev: ") + OPT_ReadString(section, QStringLiteral("Active"), QString()).toHtmlEscaped();
+    const auto text = [](const char *key, const char *english) {
+        return LNG_Text(QStringLiteral("EDITSCALE"), QString::fromLatin1(key), QString::fromLatin1(english)).toHtmlEscaped();
+    };
+    items << QStringLiteral("<P bgcolor=\"#D9FFFF\"><B>%1</B></P>").arg(text("RevTitle", "Revisions"));
+    items << text("RevActive", "Acive Rev") + QStringLiteral(": ") +
+                 OPT_ReadString(section, QStringLiteral("Active"), QString()).toHtmlEscaped();
     items << QStringLiteral("<BR>");
-    items << QStringLiteral("<P bgcolor=\"#D9FFFF\"><B>Available Revisions</B></P>");
+    items << QStringLiteral("<P bgcolor=\"#D9FFFF\"><B>%1</B></P>").arg(text("RevAvailable", "Available Revisions"));
     QString list = QStringLiteral("<UL>");
     for (int n = 1; n < 10000; ++n) {
         const QString text = OPT_ReadString(section, QString::number(n), QStringLiteral("-"));
@@ -918,13 +938,15 @@ bool TVKEditScale::actExpCsv(QWidget *parent)
 
 bool TVKEditScale::actExpIni(QWidget *parent)
 {
-    const QString f = askFile(true, QStringLiteral("Export INI file"), recDir(), QStringLiteral("INI (*.ini)"), QStringLiteral("ini"), parent);
+    const QString f = askFile(true, LNG_Text(QStringLiteral("EDITSCALE"), QStringLiteral("ExportIniTitle"), QStringLiteral("Export INI file")),
+                             recDir(), QStringLiteral("INI (*.ini)"), QStringLiteral("ini"), parent);
     return !f.isEmpty() && ExportIni(f);
 }
 
 bool TVKEditScale::actImpIni(QWidget *parent)
 {
-    const QString f = askFile(false, QStringLiteral("Import INI file"), recDir(), QStringLiteral("INI (*.ini)"), QStringLiteral("ini"), parent);
+    const QString f = askFile(false, LNG_Text(QStringLiteral("EDITSCALE"), QStringLiteral("ImportIniTitle"), QStringLiteral("Import INI file")),
+                              recDir(), QStringLiteral("INI (*.ini)"), QStringLiteral("ini"), parent);
     return !f.isEmpty() && ImportIni(f);
 }
 

@@ -70,7 +70,10 @@ public:
     QStandardItemModel *MapModel() { return &m_map; }
 
     // ---- the grid ----
+    // The column names of the exchange files (CSV, text, spreadsheet), which stay the same in
+    // every language; HeaderText is a column's head as the grid shows it, in the user's language.
     static const QStringList &Headers();
+    static QString HeaderText(int column);
     static const QList<int> &ColumnWidths();
     // Rebuilds the grid from the recipe. False (nothing shown) for a model without a scale table.
     bool VKRefreshScale();
@@ -101,6 +104,7 @@ public:
 
     // ---- the map ----
     static const QStringList &MapHeaders();
+    static QStringList MapHeaderTexts();   // as the map shows them, in the user's language
     // Rebuilds the map: one row per Enabled parameter under its group.
     void LoadMap();
     // Parameter of a map row, -1 for a group row.

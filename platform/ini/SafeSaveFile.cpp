@@ -179,7 +179,7 @@ bool SafeSaveFile::commit()
         why = m_writeError;
     else if (error() != NoError)
         why = errorString();
-    else if (!flush() || ::fsync(handle()) != 0)
+    else if (!flushKeepingReason() || ::fsync(handle()) != 0)
         why = errorString().isEmpty() ? QString::fromLocal8Bit(std::strerror(errno)) : errorString();
     const QString copy = fileName();
     // Renamed while still held, so no clean-up takes the copy between its close and its rename.
@@ -203,16 +203,36 @@ void SafeSaveFile::cancelWriting()
         m_cancelled = true;
 }
 
+// A write the system cuts short (a full disk, a file-size limit) is told by the toolkit as an
+// "Unknown error": the system's own reason is kept instead, so the user reads why the save failed.
 qint64 SafeSaveFile::writeData(const char *data, qint64 len)
 {
     if (m_cancelled)
         return -1;
+    errno = 0;
     const qint64 n = QFile::writeData(data, len);
+    const int err = errno;
     // A short or failed write leaves a hole in the file whatever follows it: the save is lost,
-    // even when its writer does not look at the count.
-    if (n != len && m_writeError.isEmpty())
-        m_writeError = n < 0 && error() != NoError ? errorString() : QStringLiteral("not every byte could be written");
+    // even when its writer does not look at the count. The system's reason (a full disk, a
+    // file-size limit) says more than the toolkit's.
+    if (n != len) {
+        if (err != 0)
+            setErrorString(QString::fromLocal8Bit(std::strerror(err)));
+        if (m_writeError.isEmpty())
+            m_writeError = err != 0 || (n < 0 && error() != NoError) ? errorString()
+                                                                     : QStringLiteral("not every byte could be written");
+    }
     return n;
+}
+
+bool SafeSaveFile::flushKeepingReason()
+{
+    errno = 0;
+    if (flush())
+        return true;
+    if (errno != 0)
+        setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
 }
 
 bool SafeSaveFile::writeWhole(const QString &path, const QByteArray &bytes, QString *error)

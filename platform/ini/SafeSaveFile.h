@@ -49,6 +49,7 @@ protected:
 
 private:
     void dropCopy();
+    bool flushKeepingReason();
 
     QString m_target;
     bool m_committed = false;

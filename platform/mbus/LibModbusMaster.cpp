@@ -104,10 +104,14 @@ LibModbusMaster::~LibModbusMaster()
 void LibModbusMaster::releaseLocked()
 {
     if (m_ctx) {
+        // The exclusive mode stays with the terminal while anyone else keeps it open (a
+        // simulator's own handle): given back first, or our own next open would be refused.
+        SerialPortLock::setExclusive(modbus_get_socket(m_ctx), false);
         modbus_close(m_ctx);
         modbus_free(m_ctx);
         m_ctx = nullptr;
     }
+    m_portLock.release();
     m_open = false;
 }
 
@@ -134,9 +138,23 @@ void LibModbusMaster::openProtocol(const QString &port, int baudRate, int dataBi
     m_settings = settings;
     static constexpr char parities[] = {'N', 'O', 'E'};
     const QByteArray dev = m_device.toLocal8Bit();
+    // The port is taken before libmodbus opens it: its open sets the line's speed, which would
+    // break the line of a program that holds the port.
+    int lockError = 0;
+    switch (m_portLock.take(m_device, &lockError)) {
+    case SerialPortLock::Result::Taken:
+        break;
+    case SerialPortLock::Result::InUse:
+        throw MbusError(MbusError::PortError, std::string(dev.constData()) + ": in use by another program", 0,
+                        MbusErrPortInUse);
+    case SerialPortLock::Result::Failed:
+        throw MbusError(MbusError::PortError, std::string(dev.constData()) + ": " + modbus_strerror(lockError), 0,
+                        lockError);
+    }
     m_ctx = modbus_new_rtu(dev.constData(), baudRate, parities[parity], dataBits, stopBits);
     if (!m_ctx) {
         const int err = errno;
+        releaseLocked();
         throw MbusError(MbusError::PortError, std::string(dev.constData()) + ": " + modbus_strerror(err), 0, err);
     }
     applyTimeoutsLocked();
@@ -144,7 +162,15 @@ void LibModbusMaster::openProtocol(const QString &port, int baudRate, int dataBi
         const int err = errno;
         modbus_free(m_ctx);
         m_ctx = nullptr;
+        releaseLocked();
         throw MbusError(MbusError::PortError, std::string(dev.constData()) + ": " + modbus_strerror(err), 0, err);
+    }
+    // Another program that opens the port now is refused by the terminal (a program run as root
+    // is not, but the lock stops it when it asks for one). A program this one starts does not
+    // inherit the descriptor, so nothing keeps the port once we close it.
+    if (const int fd = modbus_get_socket(m_ctx); fd >= 0) {
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        SerialPortLock::setExclusive(fd, true);
     }
     // Bytes left in the line by a previous user of the port are not ours; with the guard running
     // they are the late reply it waits for, and the line must be quiet before the next request.

@@ -14,10 +14,14 @@
 //   exchange;
 // - a byte time-out well below the reply time-out;
 // - a new context on every open (the baud rate is fixed when a context is created);
+// - the port taken exclusively before libmodbus opens it (libmodbus sets the line's speed at its
+//   open, which would upset another program on it): an exclusive lock on the device and the
+//   terminal's exclusive mode, both given back at the close so the port can be opened again;
 // - the slave address checked before use (libmodbus aborts on an unset slave);
 // - replies of custom function codes framed here (libmodbus only frames the codes it knows).
 #include "LineGuard.h"
 #include "MbusMaster.h"
+#include "SerialPortLock.h"
 
 #include <atomic>
 #include <memory>
@@ -116,4 +120,6 @@ private:
     int m_wake[2] = {-1, -1};
     QString m_port;
     QString m_device;
+    // The device's exclusive lock, held for as long as the port is open.
+    SerialPortLock m_portLock;
 };

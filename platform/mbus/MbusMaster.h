@@ -121,5 +121,10 @@ public:
 // "COM3" and "3" name /dev/ttyS2; a name with a '/' is a path; any other name lives in /dev.
 QString MbusResolveDevice(const QString &port);
 
+// A serial port is one program's at a time (SerialPortLock): an open of a port that another
+// program, or another master of this one, holds fails as a PortError with this code, before
+// anything is sent, received or set on the line.
+constexpr int MbusErrPortInUse = 0x7F000003;
+
 // The production master, on libmodbus.
 std::unique_ptr<MbusMaster> MbusCreateRtuMaster();

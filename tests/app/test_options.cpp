@@ -2,12 +2,14 @@
 // and that showing and closing it writes nothing.
 #include "FormOption.h"
 #include "VKFileDialog.h"
+#include "IniFile.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
 
 #include <QComboBox>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -424,4 +426,39 @@ TEST(OptionsLayout, ShowInstrumentsHeadersFitTheirColumns)
                   form.SGActiveModel->columnWidth(c))
             << header.toStdString();
     }
+}
+
+// A settings file its user made read-only: a language chosen in the options dialog holds for the
+// run; one message, naming the file, says that it cannot be kept (no promise of the next start),
+// and the file keeps its bytes and its mode.
+TEST_F(Options, ALanguageChosenOverAReadOnlySettingsFileIsToldOnceAndTheFileStays)
+{
+    writeIni(kIni);
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile(ini()).setPermissions(readOnly));
+    VKSetIniWriteErrorHandler({});
+    TFormOption form;
+    form.SetHost(host());
+    form.show();
+    form.Pager->setCurrentWidget(form.OPLanguage);
+    clickBox(form.RBLang[2]);
+    clickBox(form.RBLang[0]);
+    EXPECT_EQ(VKGetIniValue("LNG", "Lang"), "1");
+    QStringList texts;
+    for (const VKMsgShown &m : messages)
+        texts << m.text;
+    ASSERT_EQ(messages.size(), 1) << texts.join(" | ").toStdString();
+    EXPECT_EQ(messages[0].colour, VKclAlarm);
+    EXPECT_TRUE(messages[0].text.contains(ini())) << messages[0].text.toStdString();
+    EXPECT_EQ(iniBytes(), kIni);
+    EXPECT_EQ(QFileInfo(ini()).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), readOnly);
+
+    // Writable again: the choice is stored for the next start, and the notice says so.
+    ASSERT_TRUE(QFile(ini()).setPermissions(readOnly | QFile::WriteOwner));
+    messages.clear();
+    clickBox(form.RBLang[2]);
+    EXPECT_EQ(IniFile(ini()).readString("LNG", "Lang"), "3");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].colour, VKclInfo);
+    EXPECT_EQ(messages[0].kind, VKbtOk);
 }

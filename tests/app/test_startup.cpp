@@ -673,3 +673,39 @@ TEST_F(StartupTest, YesStopsThePollingThreadLocksTheUnitAndReleasesThePort)
     const size_t after = sim.requests();
     EXPECT_FALSE(sim.waitRequests(after + 1, 100));
 }
+
+// A settings file whose last line has no line end (edited by hand, or cut) is read as it is, and
+// one red message at start, before the missing tables that follow from it, names the file and
+// says so; the file is not written.
+TEST_F(StartupTest, ASettingsFileWithoutItsLastLineEndIsReadAndToldOnceBeforeWhatFollows)
+{
+    QFile def(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini.default"));
+    ASSERT_TRUE(def.open(QIODevice::ReadOnly));
+    const QByteArray text = def.readAll();
+    const qsizetype section = text.indexOf("[REVISIONS_TALIXS]");
+    ASSERT_GE(section, 0);
+    const qsizetype active = text.indexOf("Active=", section);
+    ASSERT_GT(active, section);
+    const QByteArray cut = text.left(active + int(sizeof "Active=01") - 1);   // "Active=01" of "Active=0109"
+    writeIni(cut);
+    TFormMain *m = VKStartApplication(options());
+    ASSERT_NE(m, nullptr);
+    const QList<VKMsgShown> held = VKHeldMessages();
+    ASSERT_GE(held.size(), 2);
+    EXPECT_EQ(held[0].colour, VKclAlarm);
+    EXPECT_TRUE(held[0].text.contains(ini())) << held[0].text.toStdString();
+    EXPECT_TRUE(held[0].text.contains("its last line has no line end")) << held[0].text.toStdString();
+    int told = 0;
+    for (const VKMsgShown &msg : held)
+        told += msg.text.contains("no line end") ? 1 : 0;
+    EXPECT_EQ(told, 1);
+    QStringList texts;
+    for (const VKMsgShown &msg : held.mid(1))
+        texts << msg.text;
+    EXPECT_EQ(texts.filter("Not Found").size(), 2) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts.filter("_01").size(), 2) << "the revision as the file holds it";
+    EXPECT_EQ(VKGetIniValue("REVISIONS_TALIXS", "Active"), "01");
+    QFile after(ini());
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), cut);
+}

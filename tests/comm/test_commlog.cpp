@@ -22,6 +22,8 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include "QtPrinters.h"
+#include "TLNGLang2System.h"
+#include "VKFuncLang.h"
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -371,4 +373,18 @@ TEST_F(CommLog, TheActionsListHasItsOwnClearButtonUnderItAndTestOpensOneWindow)
     form.BtnTestCom->click();
     EXPECT_EQ(frmMBTestComm, shown);
     EXPECT_EQ(form.findChildren<TfrmMBTestComm *>().size(), 1);
+}
+
+// In the German program the message log's "Test" button is German too.
+TEST(CommLogGerman, TheTestButtonIsInTheLanguageOfTheTables)
+{
+    TLNGLang2System german(QStringLiteral("MAIN"));
+    QString error;
+    ASSERT_TRUE(german.LoadFile(QStringLiteral(AMPORA_BUILD_DIR "/doc/LNG_MAIN.lng"), &error)) << error.toStdString();
+    german.ChangeLang(3);
+    LNG_SetMainTable(&german);
+    TVKCommLog log;
+    TFormMSG form{log};
+    LNG_SetMainTable(nullptr);
+    EXPECT_EQ(form.BtnTestCom->text(), "Testen");
 }

@@ -1,6 +1,8 @@
 // The port object, its instruments and register words, on the in-process loopback master.
 #include "SimUnit.h"
+#include "TLNGLang2System.h"
 #include "TVKSerPortMBus.h"
+#include "VKFuncLang.h"
 
 #include <gtest/gtest.h>
 
@@ -387,4 +389,24 @@ TEST_F(PortLoopback, ImageIsSafeToReadWhileAThreadFillsIt)
     EXPECT_EQ(bad, 0);
     EXPECT_EQ(readLog.Count(), 300);
     EXPECT_FALSE(strum().InError);
+}
+
+// In the German program the port's lines of the message log are German.
+TEST_F(PortLoopback, PortLinesInTheLanguageOfTheTables)
+{
+    TLNGLang2System german(QStringLiteral("MAIN"));
+    QString error;
+    ASSERT_TRUE(german.LoadFile(QStringLiteral(AMPORA_BUILD_DIR "/doc/LNG_MAIN.lng"), &error)) << error.toStdString();
+    german.ChangeLang(3);
+    LNG_SetMainTable(&german);
+    port.Disconnect();
+    unit.lastLoopback()->openFails = true;
+    port.Connect();
+    unit.lastLoopback()->openFails = false;
+    port.Connect();
+    LNG_SetMainTable(nullptr);
+    EXPECT_EQ(portLog.Lines().mid(2),
+              QStringList({T + I + QString::fromUtf8(" -Port COM1 Schließen OK"), I + "COM1 - 19200 - 8 Datenbits - 1 Stoppbit",
+                           T + "<FONT color=\"clRed\"><B>" + I + QString::fromUtf8(" -FEHLER beim Öffnen von Port COM1</B></FONT>"),
+                           T + I + QString::fromUtf8(" -Port COM1 Baud:19200 Öffnen OK"), I + "COM1 - 19200 - 8 Datenbits - 1 Stoppbit"}));
 }

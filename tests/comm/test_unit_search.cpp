@@ -15,6 +15,8 @@
 
 #include <mutex>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int kTimeoutMs = 100;
@@ -340,4 +342,57 @@ TEST_F(Search, BoxesRaisedDuringTheSearchWaitUntilItEnds)
     EXPECT_FALSE(port.VKSetSerialPortSV());
     EXPECT_EQ(seen, (std::vector<std::pair<QString, bool>>{{LNG_GetString("MSG", "REC_ID_Not_Found"), false}}));
     EXPECT_TRUE(VKHeldMessages().isEmpty());
+}
+
+// One program per port: a second port object on the unit's device (a second copy of the program,
+// or another program) is refused at its search, told once in red with the port and who holds it,
+// with no rate tried and no "Unit not found"; the first reads on, and every request the unit hears
+// is the first's, at its rate. Once the first lets the port go, the second finds the unit.
+TEST_F(Search, APortAnotherMasterHoldsIsRefusedOnceAndTheFirstReadsOn)
+{
+    port.VKComSetting.Ser_Baudrate = 19200;
+    ASSERT_TRUE(port.VKSetSerialPortSV());
+    const size_t heard = unit.trace().entries().size();
+
+    TVKSerPortMBus second;
+    second.VKAddInstruments();
+    second.ActiveStrumIndex = 14;
+    second.VKComSetting.Ser_PortNumber = unit.device();
+    second.VKComSetting.Ser_TimeOut = kTimeoutMs;
+    second.VKComSetting.Ser_Baudrate = 9600;
+    QStringList secondStatus;
+    QObject::connect(&second, &TVKSerPortMBus::statusText, [&](const QString &t) { secondStatus.append(t); });
+    messages.clear();
+    EXPECT_FALSE(second.VKSetSerialPortSV());
+    EXPECT_TRUE(second.PortInUse());
+    // The status bar is left saying that the port could not be opened, not that a rate is tried.
+    ASSERT_FALSE(secondStatus.isEmpty());
+    EXPECT_TRUE(secondStatus.last().contains("Com open Error")) << secondStatus.last().toStdString();
+    EXPECT_FALSE(second.VKSetSerialPort47());
+    EXPECT_FALSE(second.VKSetSerialPort64());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].colour, VKclAlarm);
+    EXPECT_EQ(messages[0].text, QStringLiteral("The port %1 is in use by another program<BR>It is held by comm_tests (process %2).")
+                                    .arg(unit.device())
+                                    .arg(::getpid()));
+    EXPECT_EQ(second.VKComSetting.Ser_Baudrate, 9600u);
+
+    EXPECT_TRUE(port.VKStrum(14)->VKCheckID());
+    const auto entries = unit.trace().entries();
+    ASSERT_GT(entries.size(), heard);
+    for (size_t i = heard; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i].lineBaud, 19200) << i;
+
+    port.Disconnect();
+    second.VKComSetting.Ser_Baudrate = 19200;
+    EXPECT_TRUE(second.VKSetSerialPortSV());
+    EXPECT_EQ(messages.size(), 1u);
+
+    // Taken again by another after it was ours: said again.
+    second.Disconnect();
+    port.Connect();
+    ASSERT_TRUE(port.Connected);
+    EXPECT_FALSE(second.VKSetSerialPortSV());
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(messages[1].text.startsWith(QStringLiteral("The port %1 is in use by another program").arg(unit.device())));
 }

@@ -332,3 +332,36 @@ TEST(SecuritySettings, OldClearPasswordIsRewrittenInTheSettingsFile)
     EXPECT_EQ(again.SetLevel("2q5q2q5q"), 2);
     OPT_Free();
 }
+
+// The log-in compare refuses a value that differs from the right one at any single position:
+// the first, one in the middle, the last, each bit of a byte; and a stored hash changed at any
+// one place of its digest verifies no password.
+TEST(Password, ACompareRefusesADifferenceAtAnySinglePosition)
+{
+    const QByteArray right = QByteArray::fromHex("00112233445566778899aabbccddeeff0123456789abcdeffedcba9876543210");
+    ASSERT_EQ(right.size(), 32);
+    EXPECT_TRUE(VKPassword::ConstantTimeEquals(right, right));
+    for (const int at : {0, 1, 15, 16, 30, 31}) {
+        for (int bit = 0; bit < 8; ++bit) {
+            QByteArray wrong = right;
+            wrong[at] = char(wrong[at] ^ (1 << bit));
+            EXPECT_FALSE(VKPassword::ConstantTimeEquals(right, wrong)) << at << "/" << bit;
+            EXPECT_FALSE(VKPassword::ConstantTimeEquals(wrong, right)) << at << "/" << bit;
+        }
+    }
+    EXPECT_FALSE(VKPassword::ConstantTimeEquals(right, right.left(31)));
+    EXPECT_FALSE(VKPassword::ConstantTimeEquals(right.left(31), right));
+    EXPECT_FALSE(VKPassword::ConstantTimeEquals(right, QByteArray()));
+
+    const QString stored = VKPassword::MakeHash("1q4q1q4q");
+    ASSERT_TRUE(VKPassword::Verify(stored, "1q4q1q4q"));
+    const qsizetype digest = stored.lastIndexOf(QLatin1Char('$')) + 1;
+    ASSERT_EQ(stored.size() - digest, 64);
+    for (const qsizetype at : {digest, digest + 31, digest + 32, stored.size() - 1}) {
+        QString changed = stored;
+        changed[at] = changed[at] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+        EXPECT_FALSE(VKPassword::Verify(changed, "1q4q1q4q")) << at - digest;
+    }
+    for (const char *near : {"0q4q1q4q", "1q4q0q4q", "1q4q1q4r", "1q4q1q4", "1q4q1q4qq"})
+        EXPECT_FALSE(VKPassword::Verify(stored, near)) << near;
+}

@@ -1,8 +1,12 @@
 #include "IniFile.h"
+#include "TLNGLang2System.h"
+#include "VKFuncLang.h"
 #include "VKIni.h"
+#include "VKMsgBox.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include "QtPrinters.h"
 #include <gtest/gtest.h>
@@ -141,4 +145,107 @@ TEST_F(SettingsTest, FailedWriteIsReportedOnce)
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].contains("no-such-folder/NUXAPP.ini"));
     EXPECT_FALSE(QDir(dir.filePath("no-such-folder")).exists());
+}
+
+// A settings file its user made read-only (mode 444) stays as it is, mode and bytes, though the
+// program runs as root and the folder would let a save replace it: a language change holds for
+// the run, and one message, naming the file, says that it cannot be kept.
+TEST_F(SettingsTest, AReadOnlyFileIsKeptAndAChangeHoldsForTheRun)
+{
+    QList<VKMsgShown> shown;
+    TVKMsg::setResponder([&](const VKMsgShown &m) {
+        shown << m;
+        return VKResOk;
+    });
+    const QByteArray text = "[LNG]\r\nLang=2\r\n[OPT]\r\nSpecial=0\r\n";
+    writeIni(text);
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile(ini()).setPermissions(readOnly));
+    OPT_Init();
+    VKSetIniWriteErrorHandler({});   // the program's own report, a message box
+
+    LNG_Change(3);
+    EXPECT_EQ(VKGetIniValue("LNG", "Lang"), "3");
+    VKPutIniBool("OPT", "Special", true);
+    VKPutIniValue("DEV1", "NUX_BaudRate", "19200");
+    EXPECT_TRUE(VKGetIniBool("OPT", "Special"));
+    EXPECT_EQ(VKIniInteger("DEV1", "NUX_BaudRate"), 19200);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].colour, VKclAlarm);
+    EXPECT_TRUE(shown[0].text.contains(ini())) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains("read-only")) << shown[0].text.toStdString();
+
+    QFile f(ini());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), text);
+    f.close();
+    EXPECT_EQ(QFileInfo(ini()).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), readOnly);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"NUXAPP.ini"});
+
+    // Made writable again by its user, the next change reaches the file.
+    ASSERT_TRUE(QFile(ini()).setPermissions(readOnly | QFile::WriteOwner));
+    LNG_Change(4);
+    EXPECT_EQ(IniFile(ini()).readString("LNG", "Lang"), "4");
+    TVKMsg::setResponder({});
+}
+
+// A change that changes nothing says nothing, also on a read-only file.
+TEST_F(SettingsTest, AReadOnlyFileSaysNothingWhenNothingChanges)
+{
+    QList<VKMsgShown> shown;
+    TVKMsg::setResponder([&](const VKMsgShown &m) {
+        shown << m;
+        return VKResOk;
+    });
+    writeIni("[LNG]\nLang=2\n");
+    ASSERT_TRUE(QFile(ini()).setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    OPT_Init();
+    VKSetIniWriteErrorHandler({});
+    LNG_Change(2);
+    EXPECT_TRUE(shown.isEmpty());
+    TVKMsg::setResponder({});
+}
+
+// A settings file whose last line has no line end (edited by hand, or cut) is read as it is.
+TEST_F(SettingsTest, AFileWithoutItsLastLineEndIsReadAsItIs)
+{
+    writeIni("[DEV1]\nTimeOut=250\nPollDelay=20");
+    OPT_Init();
+    EXPECT_TRUE(OPT_LastLineCut());
+    EXPECT_EQ(VKIniInteger("DEV1", "TimeOut"), 250);
+    EXPECT_EQ(VKIniInteger("DEV1", "PollDelay"), 20);
+    OPT_Free();
+    for (const QByteArray &whole : {QByteArray("[DEV1]\nTimeOut=250\n"), QByteArray("[DEV1]\r\nTimeOut=250\r\n"), QByteArray()}) {
+        writeIni(whole);
+        OPT_Init();
+        EXPECT_FALSE(OPT_LastLineCut()) << whole.toStdString();
+        OPT_Free();
+    }
+    QFile::remove(ini());
+    OPT_Init();
+    EXPECT_FALSE(OPT_LastLineCut()) << "a missing file";
+}
+
+// In the German program a settings file that cannot be saved says so in German.
+TEST_F(SettingsTest, TheFailedSaveIsToldInTheLanguageOfTheTables)
+{
+    TLNGLang2System german(QStringLiteral("MAIN"));
+    QString error;
+    ASSERT_TRUE(german.LoadFile(QStringLiteral(AMPORA_BUILD_DIR "/doc/LNG_MAIN.lng"), &error)) << error.toStdString();
+    german.ChangeLang(3);
+    LNG_SetMainTable(&german);
+    QList<VKMsgShown> shown;
+    TVKMsg::setResponder([&](const VKMsgShown &m) {
+        shown << m;
+        return VKResOk;
+    });
+    OPT_InitFile(dir.filePath("no-such-folder/NUXAPP.ini"));
+    VKSetIniWriteErrorHandler({});
+    VKPutIniValue("LNG", "Lang", "3");
+    LNG_SetMainTable(nullptr);
+    TVKMsg::setResponder({});
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.startsWith("<B>Die Einstellungen konnten nicht gespeichert werden</B>"))
+        << shown[0].text.toStdString();
+    EXPECT_FALSE(shown[0].text.contains("Settings could not be saved"));
 }

@@ -290,8 +290,8 @@ TEST(SclTool, BadSourcesAreRefusedWithTheirLine)
     const Case cases[] = {
         {"[P1]\nEnab=1\nDef 5\n", {"--records", "10"}, 1, "line 3"},
         {"[P1]\nEnab=1\n\n[P12]\nEnab=1\n", {"--records", "10"}, 1, "line 4: [P12]"},
-        {"[P1]\nMin=4\nMax=3\n", {"--records", "10"}, 1, "line 1: [P1] minimum 4 above maximum 3"},
-        {"[P1]\nDef=7\nMin=0\nMax=5\n", {"--records", "10"}, 1, "line 1: [P1] default 7 outside 0..5"},
+        {"[P1]\nMin=4\nMax=3\nEnab=1\n", {"--records", "10"}, 1, "line 1: [P1] minimum 4 above maximum 3"},
+        {"[P1]\nDef=7\nMin=0\nMax=5\nEnab=1\n", {"--records", "10"}, 1, "line 1: [P1] default 7 outside 0..5"},
         {"[P1]\nEnab=1\n", {}, 2, "--records"},
     };
     for (const Case &c : cases) {
@@ -341,6 +341,8 @@ TEST(DataTool, EveryModeRefusesInputItCannotConvertAndKeepsItsOutput)
         {"ini2scl, comments only", "ini2scl", QByteArray("; nothing\n\n"), {"--records", "10"}, "no parameter section"},
         {"ini2scl, binary", "ini2scl", binary, {"--records", "10"}, "line 1"},
         {"ini2scl, missing input", "ini2scl", QByteArray(), {"--records", "10"}, "Not Found"},
+        {"ini2scl, cut at a line end", "ini2scl", QByteArray("[P1]\nNum=001\nEnab=1\n\n[P2]\nNum=002\nDef=0\n"),
+         {"--records", "10"}, "line 5: the file is cut or incomplete: section [P2] has no Enab"},
         {"lng2csv, empty table", "lng2csv", QByteArray(""), {}, "the file is empty"},
         {"lng2csv, cut table", "lng2csv", lngRecord + lngRecord.left(1837), {}, "the file is cut: 1 whole records and 1837 bytes"},
         {"lng2csv, missing input", "lng2csv", QByteArray(), {}, "Not Found"},

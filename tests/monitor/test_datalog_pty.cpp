@@ -2,6 +2,8 @@
 // from Modbus to the logger line and back, files, configuration, keep-alive and watchdog, logging
 // on/off and the clock.
 #include "DataLoggerPeer.h"
+#include "LibModbusMaster.h"
+#include "SimUnit.h"
 #include "LiveRig.h"
 #include "TFormDataLog.h"
 #include "TVKDataLog.h"
@@ -10,6 +12,7 @@
 #include "VKTalixZelPoller.h"
 
 #include <QFile>
+#include <QSerialPort>
 #include <QPointer>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -347,4 +350,46 @@ TEST_F(DataLogPty, CloseDuringTheWatchdogWaitIsSafe)
         const auto t = rig.trace();
         return !t.empty() && t.back().time > closed + std::chrono::milliseconds(iv.exitSettle + 200);
     }, 5000));
+}
+
+// The logger's line takes the port as the Modbus master does, one program at a time: while a
+// master holds the device the line is refused (and the master reads on); while the line holds it,
+// a master is refused; each takes it once the other has let it go.
+TEST(DataLogLine, ThePortIsOneOpenersAtATime)
+{
+    SimUnit unit{"TALIXC"};
+    if (!unit.startPty())
+        GTEST_SKIP() << "no pseudo-terminal: " << unit.error();
+    LibModbusMaster master;
+    master.setTimeout(150);
+    master.openProtocol(unit.device(), 19200, 8, 1, 0);
+    TVKDataLogSerialLine line;
+    QString error;
+    EXPECT_FALSE(line.Open(unit.device(), &error));
+    EXPECT_FALSE(line.IsOpen());
+    EXPECT_FALSE(error.isEmpty());
+    uint16_t v = 0;
+    master.readMultipleRegisters(1, 122, &v, 1);
+    EXPECT_EQ(v, 7);
+    EXPECT_EQ(unit.trace().entries().back().lineBaud, 19200);
+
+    master.closeProtocol();
+    ASSERT_TRUE(line.Open(unit.device(), &error)) << error.toStdString();
+    try {
+        master.openProtocol(unit.device(), 19200, 8, 1, 0);
+        ADD_FAILURE() << "the master opened the logger's port";
+    } catch (const MbusError &e) {
+        EXPECT_EQ(e.code(), MbusErrPortInUse);
+    }
+    line.Close();
+    master.openProtocol(unit.device(), 19200, 8, 1, 0);
+    EXPECT_TRUE(master.isOpen());
+
+    // A line whose port has closed by itself (a device gone) gives the device back as well.
+    master.closeProtocol();
+    ASSERT_TRUE(line.Open(unit.device(), &error)) << error.toStdString();
+    line.Port()->close();
+    line.Close();
+    master.openProtocol(unit.device(), 19200, 8, 1, 0);
+    EXPECT_TRUE(master.isOpen());
 }

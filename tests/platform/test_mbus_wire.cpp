@@ -2,11 +2,19 @@
 #include "LibModbusMaster.h"
 #include "SimUnit.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -804,4 +812,78 @@ TEST_F(MbusWire, AReadAtTheTopOfTheAddressSpaceNeverAsksBeforeItsFirstRegister)
     }
     for (const auto &e : unit.trace().entries())
         EXPECT_EQ(e.address, 0xFFFE);
+}
+
+// A port is one program's at a time. A second master on the unit's device (a second copy of the
+// program, another program) is refused before it sends, reads or sets anything on the line, at
+// the first's rate or another; the first reads on unharmed, and the system says who holds the
+// port. The tests run as root, whom the terminal's exclusive mode does not stop: the lock does.
+// The exclusive mode is given back at the close, so the port opens again although the simulator
+// keeps its own handle on it, and a second master takes it once the first has let it go.
+// Descriptors of this process open on a device.
+static int openOn(const QString &device)
+{
+    int n = 0;
+    const QString target = QFileInfo(device).canonicalFilePath();
+    for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+        n += fd.symLinkTarget() == target ? 1 : 0;
+    return n;
+}
+
+TEST_F(MbusWire, ASecondMasterOnThePortIsRefusedAndTheFirstReadsOn)
+{
+    ASSERT_EQ(read1(121), 7);
+    const size_t heard = unit.trace().entries().size();
+    const int descriptors = openOn(unit.device());
+    for (const int baud : {19200, 9600}) {
+        SCOPED_TRACE(baud);
+        LibModbusMaster second;
+        second.setTimeout(kTimeoutMs);
+        try {
+            second.openProtocol(unit.device(), baud, 8, 1, 0);
+            ADD_FAILURE() << "the second master opened the port";
+        } catch (const MbusError &e) {
+            EXPECT_EQ(e.kind(), MbusError::PortError);
+            EXPECT_EQ(e.code(), MbusErrPortInUse);
+            EXPECT_EQ(e.text(), unit.device() + ": in use by another program");
+        }
+        EXPECT_FALSE(second.isOpen());
+        EXPECT_EQ(failureKind([&] {
+                      uint16_t v = 0;
+                      second.readMultipleRegisters(1, 122, &v, 1);
+                  }),
+                  MbusError::PortError);
+        // The first reads on, at its rate: the next request the unit hears is the first's.
+        ASSERT_EQ(read1(121), 7);
+        ASSERT_EQ(unit.trace().entries().size(), heard + (baud == 19200 ? 1 : 2));
+        EXPECT_EQ(unit.trace().entries().back().lineBaud, 19200);
+        EXPECT_EQ(unit.trace().entries().back().address, 121);
+        EXPECT_EQ(openOn(unit.device()), descriptors) << "a refused open keeps nothing of the device";
+    }
+    EXPECT_EQ(SerialPortHolder(unit.device()).pid, ::getpid());
+    EXPECT_EQ(SerialPortHolder(unit.device()).program, "platform_tests");
+
+    const int probe = ::open(QFile::encodeName(unit.device()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(probe, 0);
+    int exclusive = 0;
+    ASSERT_EQ(::ioctl(probe, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 1) << "the terminal's exclusive mode while the port is open";
+    master.closeProtocol();
+    ASSERT_EQ(::ioctl(probe, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0) << "given back at the close";
+    ::close(probe);
+    EXPECT_EQ(SerialPortHolder(unit.device()).pid, 0);
+
+    LibModbusMaster second;
+    second.setTimeout(kTimeoutMs);
+    second.openProtocol(unit.device(), 19200, 8, 1, 0);
+    uint16_t v = 0;
+    second.readMultipleRegisters(1, 122, &v, 1);
+    EXPECT_EQ(v, 7);
+    try {
+        master.openProtocol(unit.device(), 19200, 8, 1, 0);
+        ADD_FAILURE() << "the first master took the port back from the second";
+    } catch (const MbusError &e) {
+        EXPECT_EQ(e.code(), MbusErrPortInUse);
+    }
 }

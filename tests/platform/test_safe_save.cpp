@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 namespace {
@@ -84,6 +86,31 @@ TEST(SafeSaveFile, AFailedSaveSaysWhyAndLeavesNothing)
     ASSERT_TRUE(QDir(dir.path()).mkdir("R.rec"));
     EXPECT_FALSE(SafeSaveFile::writeWhole(dir.filePath("R.rec"), "x\n", &error));
     EXPECT_TRUE(QFileInfo(dir.filePath("R.rec")).isDir());
+    EXPECT_TRUE(filesIn(dir).isEmpty());
+}
+
+// A save over a file-size limit (the program ignores the limit's signal, as its start-up does)
+// fails with the system's reason, whether the bytes went through the file's buffer or past it,
+// and leaves nothing.
+TEST(SafeSaveFile, ASaveOverAFileSizeLimitSaysWhy)
+{
+    QTemporaryDir dir;
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit tiny = old;
+    tiny.rlim_cur = 1024;
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    QStringList errors;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    for (const qsizetype size : {qsizetype(2000), qsizetype(200000)}) {
+        QString error;
+        const bool saved = SafeSaveFile::writeWhole(dir.filePath("R.rec"), QByteArray(size, 'x'), &error);
+        errors << (saved ? QStringLiteral("saved") : error);
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(errors, QStringList({dir.filePath("R.rec") + ": " + tooLarge, dir.filePath("R.rec") + ": " + tooLarge}));
     EXPECT_TRUE(filesIn(dir).isEmpty());
 }
 

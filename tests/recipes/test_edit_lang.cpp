@@ -7,6 +7,7 @@
 #include "VKEditLang.h"
 #include "VKFileDialog.h"
 #include "VKIni.h"
+#include "VKFuncLang.h"
 #include "VKMsgBox.h"
 #include "XlsxBook.h"
 
@@ -79,7 +80,7 @@ protected:
         QDir().mkpath(dir.filePath("doc"));
         TVKMsg::setResponder([this](const VKMsgShown &m) {
             shown << m;
-            return VKResOk;
+            return m.kind == VKbtOk ? VKResOk : questionAnswer;
         });
         rec.Model = "TEST";
         rec.TabName = "TEST_1";
@@ -157,6 +158,7 @@ protected:
     TLNGLang2System main{"MAIN"};
     QVector<TLNGRecord> modelRows, mainRows;
     QVector<VKMsgShown> shown;
+    int questionAnswer = VKResYes;   // the user's answer to a question
     QVector<VKFileRequest> requests;
     mutable TVKEditLang ed{&rec, &main};
 };
@@ -526,4 +528,147 @@ TEST(EditLangVK, BothTextPagesExistForTheVK47AndVK64)
         EXPECT_FALSE(form.actLangSave->isEnabled());
         EXPECT_TRUE(form.TBHelpText->isHidden());
     }
+}
+
+// No import empties or shortens a table in silence, by any of the three imports: a file with no
+// rows is refused in red, naming it; one that lacks keys the table holds says how many before
+// anything changes, and replaces the table only when the user answers Yes.
+TEST_F(LangEditTest, AnImportThatEmptiesOrShortensTheTableIsRefusedOrAsked)
+{
+    ed.LoadLanguage();
+    ed.SaveLanguage();
+    QFile csv(dir.filePath("header.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("Section,Key,Type,Value,Txt_ita,Txt_eng,Txt_ger,Txt_ln4,Txt_ln5,Txt_ln6\n");
+    csv.close();
+    QFile shortCsv(dir.filePath("short.csv"));
+    ASSERT_TRUE(shortCsv.open(QIODevice::WriteOnly));
+    shortCsv.write("Section,Key,Type,Value,Txt_ita,Txt_eng,Txt_ger,Txt_ln4,Txt_ln5,Txt_ln6\n"
+                   "TEST_1,000,txt,,P000Ritardo,P000Delay,,,,\n"
+                   "TEST_1,004,item,0,Spento,Off,,,,\n");
+    shortCsv.close();
+    enum Import { Csv, InstrXls, MainXls };
+    struct Case {
+        Import how;
+        QString file;
+        int missing;   // 0: the file has no rows
+    };
+    const QList<Case> cases = {
+        {Csv, dir.filePath("header.csv"), 0},
+        {InstrXls, sheetFile("empty.xlsx", "TEST_1", {}), 0},
+        {MainXls, sheetFile("emptymain.xlsx", "MAIN", {}), 0},
+        // 004 item 1 and 007 of the model's table are not in the file.
+        {Csv, dir.filePath("short.csv"), 2},
+        {InstrXls, sheetFile("short.xlsx", "TEST_1", {{"TEST_1", "000", "txt", QVariant(), "a"}, {"test_1", "004", "item", 1.0, "b"}}), 2},
+        // Of the main table, MENU FileSave is not in the file (the lookups ignore the case).
+        {MainXls, sheetFile("shortmain.xlsx", "MAIN", {{"MSG", "SYS_Exit", "txt", QVariant(), "a"}, {"menu", "fileopen", "txt", QVariant(), "b"}}), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        for (const int answer : {VKResNo, VKResYes}) {
+            ed.LoadLanguage();
+            ed.SaveLanguage();
+            const State before = state();
+            questionAnswer = answer;
+            shown.clear();
+            answerFiles(c.file);
+            const bool ok = c.how == Csv ? ed.actImportCsv() : c.how == MainXls ? ed.actImportMainXls() : ed.actImportInstrXls();
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].text.contains(c.file)) << shown[0].text.toStdString();
+            if (c.missing == 0) {
+                EXPECT_FALSE(ok);
+                EXPECT_EQ(shown[0].colour, VKclAlarm);
+                EXPECT_TRUE(shown[0].text.contains("no rows")) << shown[0].text.toStdString();
+                expectSame(state(), before);
+                break;
+            }
+            EXPECT_EQ(shown[0].kind, VKbtYesNo);
+            EXPECT_TRUE(shown[0].text.contains(QStringLiteral("lacks %1 of the keys").arg(c.missing)))
+                << shown[0].text.toStdString();
+            EXPECT_EQ(ok, answer == VKResYes);
+            if (answer == VKResNo) {
+                expectSame(state(), before);
+            } else {
+                EXPECT_EQ(ed.Model()->rowCount(), 2);
+                EXPECT_EQ((c.how == MainXls ? main.rowCount() : rec.Lang2->rowCount()), 2);
+            }
+        }
+    }
+    // A file that holds every key the table holds replaces it without a question.
+    questionAnswer = VKResNo;
+    shown.clear();
+    rec.Lang2->SetRows(modelRows);
+    answerFiles(sheetFile("all.xlsx", "TEST_1",
+                          {{"TEST_1", "000", "txt", QVariant(), "x"}, {"TEST_1", "004", "item", 0.0, "y"},
+                           {"TEST_1", "004", "item", 1.0, "z"}, {"TEST_1", "007", "txt_004", 1.0, "w"},
+                           {"TEST_1", "008", "txt", QVariant(), "new"}}));
+    EXPECT_TRUE(ed.actImportInstrXls());
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(rec.Lang2->rowCount(), 5);
+}
+
+// A CSV the editor exported, cut after every byte: each cut is refused in red naming the file, or,
+// cut at the end of a row, says how many of the table's keys it lacks before anything changes;
+// answered No, the table stays. Whole, it imports without a word.
+TEST_F(LangEditTest, ACsvCutAfterAnyByteIsRefusedOrSaysWhatItLacks)
+{
+    ed.LoadLanguage();
+    const QString exported = dir.filePath("whole.csv");
+    ASSERT_TRUE(ed.ExportCsv(exported));
+    const QByteArray whole = readAll(exported);
+    ASSERT_EQ(whole.count('\n'), 5) << "the header and the four rows";
+    ed.SaveLanguage();
+    questionAnswer = VKResNo;
+    const State before = state();
+    const QString cut = dir.filePath("cut.csv");
+    for (qsizetype n = 0; n <= whole.size(); ++n) {
+        SCOPED_TRACE(n);
+        const QByteArray piece = whole.left(n);
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(piece);
+        f.close();
+        shown.clear();
+        const bool ok = ed.ImportCsv(cut);
+        if (n == whole.size()) {
+            EXPECT_TRUE(ok);
+            EXPECT_TRUE(shown.isEmpty());
+            EXPECT_EQ(trimmedRows(rec.Lang2->Rows.mid(0, rec.Lang2->rowCount())), modelRows);
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        expectSame(state(), before);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].text.contains(cut)) << shown[0].text.toStdString();
+        const int rows = int(piece.count('\n')) - 1;
+        if (piece.endsWith('\n') && rows > 0) {
+            EXPECT_EQ(shown[0].kind, VKbtYesNo);
+            EXPECT_TRUE(shown[0].text.contains(QStringLiteral("lacks %1 of the keys").arg(4 - rows)))
+                << shown[0].text.toStdString();
+        } else {
+            EXPECT_EQ(shown[0].kind, VKbtOk);
+            EXPECT_EQ(shown[0].colour, VKclAlarm);
+        }
+    }
+}
+
+// In the German program the grid's heads are German; the files keep the format's heads.
+TEST_F(LangEditTest, TheGridsHeadsAreInTheLanguageOfTheTables)
+{
+    TLNGLang2System german(QStringLiteral("MAIN"));
+    QString error;
+    ASSERT_TRUE(german.LoadFile(QStringLiteral(AMPORA_BUILD_DIR "/doc/LNG_MAIN.lng"), &error)) << error.toStdString();
+    german.ChangeLang(3);
+    LNG_SetMainTable(&german);
+    struct Reset {
+        ~Reset() { LNG_SetMainTable(nullptr); }
+    } reset;
+    QStringList heads;
+    for (int c = 0; c < 4; ++c)
+        heads << ed.Model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(heads, QStringList({"Abschnitt", QString::fromUtf8("Schlüssel"), "Typ", "Wert"}));
+    ed.LoadLanguage();
+    const QString out = dir.filePath("de.csv");
+    ASSERT_TRUE(ed.ExportCsv(out));
+    EXPECT_TRUE(readAll(out).startsWith("Section,Key,Type,Value,Txt_ita,Txt_eng,Txt_ger,Txt_ln4,Txt_ln5,Txt_ln6\n"));
 }

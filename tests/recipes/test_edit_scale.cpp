@@ -556,3 +556,174 @@ TEST(EditScaleVK, VK47OpensOnHelpWithoutAScaleTab)
     EXPECT_FALSE(form.actImpExcel->isEnabled());
     EXPECT_EQ(form.Editor->MapModel()->rowCount(), 0);
 }
+
+// A scale INI the editor exported, cut after every byte (a crash during the export, a copy pulled
+// out early): each cut is refused in red naming the file, or, cut between two sections, says
+// before anything changes how many of the table's six parameters it leaves to the defaults.
+// Answered No, the table stays as it was; whole, the file imports without a word.
+TEST_F(EditScaleTest, AnIniCutAfterAnyByteIsRefusedOrSaysWhatItLeavesOut)
+{
+    // A parameter holding only the import's defaults gets its section too.
+    rec.Par(5)->VKInit("000", 0, 0, 1, 0, 1, "-", 0, true, true, 0, false);
+    TVKEditScale ed(&rec);
+    ed.VKRefreshScale();
+    const QString exported = dir.filePath("whole.ini");
+    ASSERT_TRUE(ed.ExportIni(exported));
+    QFile in(exported);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray whole = in.readAll();
+    in.close();
+    ASSERT_EQ(whole.count("\nEnab="), 6) << "a section for every parameter, each ending with Enab";
+    const QStringList before = snapshot();
+    const QString cut = dir.filePath("cut.ini");
+    for (qsizetype n = 0; n <= whole.size(); ++n) {
+        SCOPED_TRACE(n);
+        const QByteArray piece = whole.left(n);
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(piece);
+        f.close();
+        shown.clear();
+        const bool imported = ed.ImportIni(cut);
+        EXPECT_EQ(snapshot(), before);
+        if (n == whole.size()) {
+            EXPECT_TRUE(imported);
+            EXPECT_TRUE(shown.isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(imported);
+        EXPECT_FALSE(ed.SaveBinEnabled()) << "nothing imported, nothing to save";
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].text.contains(cut)) << shown[0].text.toStdString();
+        // Whole sections only, each ended by its Enab line: a shorter file, as far as the format
+        // can tell.
+        const int headers = int(piece.count("[P"));
+        const int ended = int(piece.count("\nEnab=0\n") + piece.count("\nEnab=1\n"));
+        if (headers > 0 && headers == ended && piece.endsWith('\n')) {
+            EXPECT_EQ(shown[0].kind, VKbtYesNo);
+            EXPECT_TRUE(shown[0].text.contains(
+                QStringLiteral("names %1 of the table's 6 parameters: the other %2 take").arg(ended).arg(6 - ended)))
+                << shown[0].text.toStdString();
+        } else {
+            EXPECT_EQ(shown[0].kind, VKbtOk);
+            EXPECT_EQ(shown[0].colour, VKclAlarm);
+        }
+    }
+
+    // Answered Yes, the parameters the file names are imported and the others take the defaults.
+    TVKMsg::setResponder([](const VKMsgShown &m) { return m.kind == VKbtOk ? VKResOk : VKResYes; });
+    for (int i = 0; i <= 5; ++i)
+        rec.Par(i)->Grp = 77;
+    QFile f(cut);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(whole.left(whole.indexOf("[P3]")));
+    f.close();
+    ASSERT_TRUE(ed.ImportIni(cut));
+    EXPECT_EQ(snapshot().mid(0, 3), before.mid(0, 3));
+    for (int i = 3; i <= 5; ++i) {
+        EXPECT_FALSE(rec.Par(i)->Enabled) << i;
+        EXPECT_EQ(rec.Par(i)->Grp, 0) << i;
+    }
+}
+
+// In the German program the editor's own words are German: the column heads of the grid and of
+// the map, the revisions page, the INI dialogs, the refusals of an export and of an import.
+TEST_F(EditScaleTest, TheEditorsWordsAreInTheLanguageOfTheTables)
+{
+    TLNGLang2System main(QStringLiteral("MAIN"));
+    QString error;
+    ASSERT_TRUE(main.LoadFile(QStringLiteral(AMPORA_BUILD_DIR "/doc/LNG_MAIN.lng"), &error)) << error.toStdString();
+    main.ChangeLang(3);
+    LNG_SetMainTable(&main);
+    struct Reset {
+        ~Reset() { LNG_SetMainTable(nullptr); }
+    } reset;
+
+    TVKEditScale ed(&rec);
+    ed.VKRefreshScale();
+    QStringList heads;
+    for (int c = 0; c < C::ColCount; ++c)
+        heads << ed.ScaleModel()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(heads, QStringList({"Par.", "Vorg.", "Min", "Max", "ME-Min", "ME-Max", "ME", "ME-Dez.", "Nur lesen",
+                                  "Zeigen", "Gruppe", "Aktiv"}));
+    ed.LoadMap();
+    QStringList mapHeads;
+    for (int c = 0; c < 4; ++c)
+        mapHeads << ed.MapModel()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(mapHeads, QStringList({"Karte", "Gruppe", "Nr.", "Modus"}));
+    QStringList printedHeads;   // the map as "Map Print" prints it
+    for (int c = 0; c < 4; ++c)
+        printedHeads << ed.MapTable()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(printedHeads, mapHeads);
+    const QStringList revisions = ed.ReadRevisions();
+    ASSERT_EQ(revisions.size(), 5);
+    EXPECT_EQ(revisions[0], "<P bgcolor=\"#D9FFFF\"><B>Revisionen</B></P>");
+    EXPECT_EQ(revisions[1], "Aktive Rev.: ");
+    EXPECT_EQ(revisions[3], QString::fromUtf8("<P bgcolor=\"#D9FFFF\"><B>Verfügbare Revisionen</B></P>"));
+
+    // The files keep the format's own heads, whatever the language.
+    EXPECT_TRUE(ed.CsvText().startsWith("Par,Def,Min,Max,UMMin,UMMax,UM,UMDec,ReadOnly,Show,Grp,Enab\r\n"));
+
+    QStringList captions;
+    VKSetFileResponder([&](const VKFileRequest &r) {
+        captions << r.caption;
+        return VKFileAnswer{};
+    });
+    EXPECT_FALSE(ed.actExpIni());
+    EXPECT_FALSE(ed.actImpIni());
+    EXPECT_EQ(captions, QStringList({"INI-Datei exportieren", "INI-Datei importieren"}));
+
+    const QString ini = dir.filePath("export.ini");
+    rec.Par(1)->Def = 401;   // limits 0 .. 400
+    shown.clear();
+    EXPECT_FALSE(ed.ExportIni(ini));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, ini + QString::fromUtf8(": nicht exportiert, Parameter 1: Vorgabe 401 außerhalb von 0..400"));
+
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[P1]\nEnab=1\nthis is no line of the format\n");
+    f.close();
+    shown.clear();
+    EXPECT_FALSE(ed.ImportIni(ini));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text,
+              ini + QString::fromUtf8(": Zeile 3: weder ein Abschnitt noch ein Paar Schlüssel=Wert noch ein Kommentar")
+                        .toHtmlEscaped());
+}
+
+// A binary table that fails to load leaves the grid's edits as they were, still to be saved: exit
+// goes on asking about them.
+TEST_F(EditScaleTest, AFailedLoadKeepsEarlierEditsMarkedUnsaved)
+{
+    TVKEditScale ed(&rec);
+    ed.VKRefreshScale();
+    ASSERT_TRUE(ed.SaveBin());
+    ASSERT_TRUE(ed.CellValidate(1, C::ColDef, "33"));
+    ASSERT_TRUE(ed.HasUnsavedEdits());
+    struct Case { const char *what; QByteArray bytes; bool remove; };
+    QFile saved(rec.ScaleFileName + ".scl");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray table = saved.readAll();
+    saved.close();
+    const Case cases[] = {
+        {"missing", QByteArray(), true},
+        {"cut", table.left(table.size() - 40), false},
+        {"empty", QByteArray(""), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(rec.ScaleFileName + ".scl");
+        if (!c.remove) {
+            QFile f(rec.ScaleFileName + ".scl");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        shown.clear();
+        EXPECT_FALSE(ed.LoadBin());
+        EXPECT_EQ(shown.size(), 1);
+        EXPECT_TRUE(ed.HasUnsavedEdits());
+        EXPECT_TRUE(ed.SaveBinEnabled());
+        EXPECT_EQ(rec.Par(1)->Def, 33);
+    }
+}

@@ -214,7 +214,7 @@ TEST(ScaleIni, FilesAreWrittenWholeAndMissingOnesReported)
 
 // A scale INI cut inside a line (a crash during an export, a copy pulled out early) is refused
 // whole, naming the file and the line: its last value may be cut short ("Max=2" of "Max=255").
-// A cut at a line end leaves keys or sections out, which the format reads as their defaults.
+// A cut at a line end is the next test's.
 TEST(ScaleIni, ACutInsideALineIsRefusedNamingTheFile)
 {
     QTemporaryDir dir;
@@ -241,4 +241,47 @@ TEST(ScaleIni, ACutInsideALineIsRefusedNamingTheFile)
         if (readsAsGood)
             EXPECT_TRUE(error.endsWith("the file is cut: its last line has no line end")) << error.toStdString();
     }
+}
+
+// Every export ends each section with Enab: a file cut at a line end inside a section lacks it
+// and is refused, naming the file, the section and its line; so is a hand-made section without
+// it. A cut between two sections leaves whole sections, and the file then names fewer parameters.
+TEST(ScaleIni, ASectionWithoutEnabIsRefusedNamingTheFileAndTheSection)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cut.ini");
+    struct Case { QByteArray text; const char *error; };
+    const Case cases[] = {
+        {"[P5]\nNum=005\nDef=20\n", "line 1: the file is cut or incomplete: section [P5] has no Enab, which every export writes"},
+        {"[P5]\nNum=005\nEnab=1\n\n[P18]\nNum=018\nDef=3\nMin=0\nMax=99\nUMMin=0\nUMMax=99\nUM=Sw\nUMDec=0\nReadOnly=0\nShow=0\nGrp=1\n",
+         "line 5: the file is cut or incomplete: section [P18] has no Enab, which every export writes"},
+        {"[P5]\nEnab=1\n[P7]\n", "line 3: the file is cut or incomplete: section [P7] has no Enab"},
+        {"[P9]\nDef=1\n[P2]\nEnab=0\n", "line 1: the file is cut or incomplete: section [P9] has no Enab"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.text);
+        f.close();
+        ScaleIniContent content;
+        QString error;
+        EXPECT_FALSE(ScaleIni::readFile(path, &content, &error));
+        EXPECT_TRUE(error.startsWith(path + ": " + c.error)) << error.toStdString();
+    }
+
+    // Cut after the blank line that follows a whole section: read, and the parameters the file
+    // does not name are counted (128 records, two sections).
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QByteArray whole(kCanonical);
+    f.write(whole.left(whole.indexOf("[P40]")));
+    f.close();
+    ScaleIniContent content;
+    QString error;
+    ASSERT_TRUE(ScaleIni::readFile(path, &content, &error)) << error.toStdString();
+    EXPECT_EQ(ScaleIni::unnamedCount(content, 128), 126);
+    ASSERT_TRUE(ScaleIni::parse(kCanonical, &content, &error));
+    EXPECT_EQ(ScaleIni::unnamedCount(content, 128), 125);
+    EXPECT_EQ(ScaleIni::unnamedCount(content, 41), 38);
 }

@@ -513,7 +513,8 @@ TEST_F(ScaleRecipeTest, ImportThatFailsChangesNothing)
         {QByteArray(), "Not Found"},
         {"[P1]\nEnab=1\nnonsense\n", "line 3"},
         {"[P1]\nEnab=1\n[P128]\nEnab=1\n", "[P128]"},
-        {"[P1]\nMin=9\nMax=2\n", "minimum 9 above maximum 2"},
+        {"[P1]\nMin=9\nMax=2\nEnab=1\n", "minimum 9 above maximum 2"},
+        {"[P1]\nMin=0\nMax=2\n", "section [P1] has no Enab"},
     };
     for (const Case &c : cases) {
         QFile::remove(ini);

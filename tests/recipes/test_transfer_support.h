@@ -38,8 +38,17 @@ inline std::unique_ptr<TVKRecipesSV3PH> shippedRecipe(const QString &key)
     rec->ActiveRev = IniFile(sourceDir() + QStringLiteral("/data/NUXAPP.ini"))
                          .readString(QStringLiteral("REVISIONS_") + key, QStringLiteral("Active"));
     rec->SizeParams(m->MaxNumPar + 1);
+    // The sources name only the parameters a model uses, the others take the defaults: the
+    // import's question about them is answered Yes, and the test's own messages stay its own.
+    const TVKMsg::Responder previous = TVKMsg::responder();
+    TVKMsg::setResponder([previous](const VKMsgShown &shown) {
+        if (shown.kind == VKbtYesNo)
+            return VKResYes;
+        return previous ? previous(shown) : VKResOk;
+    });
     const bool loaded = VKInportScale(
         *rec, sourceDir() + QStringLiteral("/data/scl/") + key + QStringLiteral("Scale_") + rec->ActiveRev + QStringLiteral(".ini"));
+    TVKMsg::setResponder(previous);
     EXPECT_TRUE(loaded) << key.toStdString();
     return rec;
 }
