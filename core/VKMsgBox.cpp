@@ -63,6 +63,7 @@ TVKMsg::TVKMsg(QWidget *parent)
     txt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     txt->setAutoFillBackground(true);
     txt->setPalette(tp);
+    txt->setMargin(2);   // the longest line does not touch the frame
     scroll->setWidget(txt);
 
     BtnYes = new QPushButton(tr("&Yes"), panel);
