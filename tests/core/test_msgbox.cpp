@@ -527,11 +527,13 @@ TEST(MessageBox, EveryLineOfALongTextCanBeRead)
     }
 }
 
-// The refusal's two lines each stand on one line of the box: it is as wide as its longest line.
+// A short text of long lines stands line for line in the box: it is as wide as its longest line.
 TEST(MessageBox, AShortTextOfLongLinesIsNotWrapped)
 {
-    const QString refusal = QStringLiteral("Ungültiger Gerätetyp für&nbsp; TALIX C 1PH<BR>(Par036) Aktueller Typ = "
-                                           "0008Hex --> Erforderlicher Typ = 0007Hex");
+    const QString refusal = QStringLiteral("Ungültiger Gerätetyp für&nbsp; <B>TALIX C 1PH</B><HR><BR>(Par121) Aktuelles "
+                                           "Modell = <B>0008</B>Hex --> Erforderliches Modell = <B>0007</B>Hex<BR>"
+                                           "Teilweise gesendet: 3 von 40 Parametern geschrieben; das Gerät enthält jetzt "
+                                           "eine Mischung aus altem und neuem Rezept");
     TVKMsg box;
     box.VKShow(refusal, VKclAlarm, false, VKbtOk);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
@@ -539,6 +541,8 @@ TEST(MessageBox, AShortTextOfLongLinesIsNotWrapped)
     unwrapped.setFont(box.txt->font());
     unwrapped.setTextFormat(Qt::RichText);
     unwrapped.setText(box.txt->text());
+    // Wider than the program's one-line box: the box grew to it.
+    ASSERT_GT(unwrapped.sizeHint().width(), 397);
     EXPECT_GE(box.scroll->viewport()->width(), unwrapped.sizeHint().width());
     // A one-line notice keeps the program's small box.
     box.VKShow(QStringLiteral("Saved"), VKclInfo, false, VKbtOk);
