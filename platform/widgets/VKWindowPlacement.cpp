@@ -266,10 +266,15 @@ bool VKWindowPlacement::eventFilter(QObject *watched, QEvent *event)
         // height: sized until the size holds, so the first opening is not taller than the next.
         for (int pass = 0; pass < 4; ++pass) {
             const QSize before = w->size();
-            if (pass == 0)
+            if (pass == 0) {
                 w->adjustSize();
-            else
-                w->resize(w->sizeHint().expandedTo(w->minimumSize()));
+            } else {
+                // A window that tells no size of its own keeps the one the toolkit gave it.
+                const QSize hint = w->sizeHint();
+                if (!hint.isValid())
+                    break;
+                w->resize(hint.expandedTo(w->minimumSize()));
+            }
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             if (pass > 0 && w->size() == before)
                 break;

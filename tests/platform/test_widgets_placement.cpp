@@ -222,3 +222,17 @@ TEST_F(Placement, ADialogThatPlacesItselfIsLeftWhereItIs)
     EXPECT_EQ(openedFrame(popup).topLeft(), QPoint(30, 40));
     EXPECT_EQ(openedFrame(popup).topLeft(), QPoint(30, 40));
 }
+
+// A dialog that tells no size of its own (no layout, nothing in it) keeps the size the toolkit
+// gives it: sized down to nothing it would open unseen and leave the focus where it was.
+TEST_F(Placement, ADialogThatTellsNoSizeOpensAtTheToolkitsSize)
+{
+    QWidget owner;
+    owner.resize(600, 400);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    QDialog empty(&owner);
+    const QRect frame = openedFrame(empty);
+    EXPECT_GE(frame.width(), 100);
+    EXPECT_GE(frame.height(), 30);
+}
