@@ -22,6 +22,7 @@
 #include "VKNavigatorWidget.h"
 #include "VKStartup.h"
 #include "VKToolOpeners.h"
+#include "VKSignalLed.h"
 #include "VKWait.h"
 #include "frmMBTestCom.h"
 #include "test_startup_folder.h"
@@ -105,6 +106,8 @@ void collect(QWidget *w, bool visibleOnly, QStringList &out)
                 out << (*it)->text(0);
         else if (auto *h = qobject_cast<QHeaderView *>(c); h && h->orientation() == Qt::Horizontal)
             headersOf(h->model(), out);
+        else if (auto *led = qobject_cast<VKSignalLed *>(c))
+            out << led->caption();
         if (qobject_cast<QDialog *>(c) && c != w)
             out << c->windowTitle();
         // A pop-up made of the control's own actions (right click).
@@ -391,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {"Seite : 1", "Druckvorschau"}},
         MODEL("VK47"), MODEL("VK64"), MODEL("SOLVARA1PH"), MODEL("SOLVARA2PH"), MODEL("SOLVARA3PH", "...Gefunden..."),
-        MODEL("VK58E2PH"), MODEL("VK58E3PH"), MODEL("TALIXM"), MODEL("TALIXM3PH"), MODEL("TALIXCL"),
+        MODEL("VK58E2PH"), MODEL("VK58E3PH"), MODEL("TALIXM"), MODEL("TALIXM3PH"), MODEL("TALIXCL", "AUS", "EIN"),
         MODEL("TALIXHP", "...Gefunden..."), MODEL("TALEX"), MODEL("TALEX3PH"), MODEL("TALEX1x3"), MODEL("TALIXC", "Schließen"),
         MODEL("TALIXC2PH"), MODEL("TALIXC3PH"), MODEL("TALIXPC", "...Gefunden..."), MODEL("TALIXPCRST"), MODEL("TALIXPN"),
         MODEL("TALIXPN2"), MODEL("TALIXS")),

@@ -565,3 +565,34 @@ TEST(MessageBox, TheWheelScrollsATextTallerThanTheScreen)
     QApplication::sendEvent(pane, &wheel);
     EXPECT_GT(bar->value(), 0);
 }
+
+// A notice still up that takes a longer one grows with it and stays on the screen, centred.
+TEST(MessageBox, ANoticeReplacedByALongerOneStaysOnTheScreen)
+{
+    TVKMsg box;
+    box.VKShow(QStringLiteral("Saved"), VKclInfo, false, VKbtOk);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    box.VKShow(longTexts()[1].text + QStringLiteral("<BR>") + longTexts()[2].text, VKclAlarm, false, VKbtOk);
+    ASSERT_TRUE(box.isVisible());
+    expectEveryLineReachable(box, "replaced");
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((box.frameGeometry().center() - centre).manhattanLength(), 2);
+}
+
+// A wait box shown again while still up (moved under a transfer window meanwhile) comes back to
+// the middle of the screen.
+TEST(WaitBox, ShownAgainWhileUpItComesBackToTheMiddle)
+{
+    TFormWait2 w;
+    FormWait2 = &w;
+    VKWaitShow(QStringLiteral("Searching..."));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect first = w.frameGeometry();
+    w.move(10, 10);
+    VKWaitShow(QStringLiteral("Reading..."));
+    EXPECT_EQ(w.frameGeometry(), first);
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((first.center() - centre).manhattanLength(), 2);
+    VKWaitHide();
+    FormWait2 = nullptr;
+}
