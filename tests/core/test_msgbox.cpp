@@ -566,9 +566,15 @@ TEST(MessageBox, TheWheelScrollsATextTallerThanTheScreen)
     EXPECT_GT(bar->value(), 0);
 }
 
-// A notice still up that takes a longer one grows with it and stays on the screen, centred.
+// A notice still up that takes a longer one grows with it and stays on the screen, centred on the
+// screen whichever window the user works in.
 TEST(MessageBox, ANoticeReplacedByALongerOneStaysOnTheScreen)
 {
+    QWidget page;
+    page.setGeometry(20, 20, 400, 300);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
     TVKMsg box;
     box.VKShow(QStringLiteral("Saved"), VKclInfo, false, VKbtOk);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
