@@ -578,11 +578,17 @@ TEST(MessageBox, ANoticeReplacedByALongerOneStaysOnTheScreen)
     TVKMsg box;
     box.VKShow(QStringLiteral("Saved"), VKclInfo, false, VKbtOk);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-    box.VKShow(longTexts()[1].text + QStringLiteral("<BR>") + longTexts()[2].text, VKclAlarm, false, VKbtOk);
-    ASSERT_TRUE(box.isVisible());
-    expectEveryLineReachable(box, "replaced");
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE((box.frameGeometry().center() - centre).manhattanLength(), 2);
+    // A list of forty parameters: taller than the notice, smaller than the screen.
+    box.VKShow(longTexts()[1].text + QStringLiteral("<BR>") + longTexts()[1].text, VKclAlarm, false, VKbtOk);
+    ASSERT_TRUE(box.isVisible());
+    ASSERT_GT(box.height(), 117);
+    expectEveryLineReachable(box, "replaced");
+    EXPECT_LE((box.frameGeometry().center() - centre).manhattanLength(), 2);
+    // Then one taller than the screen.
+    box.VKShow(longTexts()[2].text, VKclAlarm, false, VKbtOk);
+    expectEveryLineReachable(box, "taller than the screen");
 }
 
 // A wait box shown again while still up (moved under a transfer window meanwhile) comes back to
