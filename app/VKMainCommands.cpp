@@ -315,7 +315,7 @@ void VKMainCommands::build()
          &VKMainCommands::actDownLoadExecute);
     make(actLang, "actLang", QStringLiteral("Lingua"), {}, true, &VKMainCommands::actLangExecute);
     make(actComSet, "actComSet", QStringLiteral("Serial Port"), {}, true, &VKMainCommands::actComSetExecute);
-    make(actGatrel, "actGatrel", QStringLiteral("Fieldbus"), {}, false, &VKMainCommands::actGatrelExecute);
+    make(actGatrel, "actGatrel", text("MENU", "Fieldbus", "Fieldbus"), {}, false, &VKMainCommands::actGatrelExecute);
     make(actOptions, "actOptions", QStringLiteral("Options"), {}, true, &VKMainCommands::actOptionsExecute);
     make(ActMessageLog, "ActMessageLog", text("MENU", "MessageLog", "Message Log"), {}, true,
          &VKMainCommands::ActMessageLogExecute);

@@ -2,6 +2,7 @@
 
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
+#include "VKToolkitTranslation.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -23,6 +24,8 @@ VKFileAnswer choose(const VKFileRequest &req)
     // The toolkit's own dialog, which the program places above its windows that stay on top: a
     // desktop's dialog would open under them and hold every click unseen.
     dlg.setOption(QFileDialog::DontUseNativeDialog);
+    // Its size, type and date columns in the program's language, as its captions are.
+    dlg.setProxyModel(new VKFileColumnTexts(VKToolkitLanguage(), &dlg));
     switch (req.mode) {
     case VKFileRequest::Open:
         dlg.setAcceptMode(QFileDialog::AcceptOpen);

@@ -2,6 +2,7 @@
 #include "VKFuncLang.h"
 #include "VKMessageHold.h"
 #include "VKRichText.h"
+#include "VKWindowPlacement.h"
 
 #include <QDebug>
 #include <QFrame>
@@ -9,6 +10,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <utility>
 
 const QColor VKclInfo(0x00, 0x00, 0x80);
@@ -30,10 +34,9 @@ TVKMsg::TVKMsg(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("VKMsg"));
-    setFixedSize(420, 117);
+    VKWindowPlacement::SetPlace(this, VKWindowPlacement::Place::OnScreen);
     setAutoFillBackground(true);
     panel = new QFrame(this);
-    panel->setGeometry(4, 4, 413, 110);
     panel->setFrameShape(QFrame::Box);
     panel->setAutoFillBackground(true);
     QPalette pp = panel->palette();
@@ -43,24 +46,31 @@ TVKMsg::TVKMsg(QWidget *parent)
     f.setPointSize(8);
     panel->setFont(f);
 
-    txt = new QLabel(panel);
-    txt->setGeometry(4, 4, 397, 69);
+    // The text sits on white in a scrolling pane: a box as large as the screen still shows every
+    // line, the rest by the scroll bars or the wheel.
+    scroll = new QScrollArea(panel);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setAutoFillBackground(true);
+    QPalette tp = scroll->palette();
+    tp.setColor(QPalette::Window, Qt::white);
+    scroll->setPalette(tp);
+    scroll->viewport()->setPalette(tp);
+    scroll->viewport()->setAutoFillBackground(true);
+    txt = new QLabel;
     txt->setTextFormat(Qt::RichText);
     txt->setWordWrap(true);
     txt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     txt->setAutoFillBackground(true);
-    QPalette tp = txt->palette();
-    tp.setColor(QPalette::Window, Qt::white);
     txt->setPalette(tp);
+    txt->setMargin(2);   // the longest line does not touch the frame
+    scroll->setWidget(txt);
 
     BtnYes = new QPushButton(tr("&Yes"), panel);
-    BtnYes->setGeometry(4, 76, 75, 25);
     BtnNo = new QPushButton(tr("&No"), panel);
-    BtnNo->setGeometry(84, 77, 75, 25);
     btnOk = new QPushButton(QStringLiteral("OK"), panel);
-    btnOk->setGeometry(332, 77, 75, 25);
     BtnCancel = new QPushButton(tr("Cancel"), panel);
-    BtnCancel->setGeometry(332, 77, 75, 25);
+    fitToText(QGuiApplication::primaryScreen());
     for (QPushButton *b : {BtnYes, BtnNo, btnOk, BtnCancel})
         b->setAutoDefault(false);
 
@@ -113,8 +123,50 @@ void TVKMsg::prepare(const QString &text, const QColor &colour, int kind)
     BtnYes->setDefault(kind != VKbtOk);
     // Whatever closes the box without a button leaves this answer.
     VKResult = kind == VKbtOk ? VKResOk : kind == VKbtYesNoCancel ? VKResCancel : VKResNo;
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    fitToText(QGuiApplication::primaryScreen());
+    // Also when a box still up takes the next notice: it is centred at its new size.
+    VKWindowPlacement::PlaceNow(this);
+}
+
+namespace {
+// The box of one line of text: its text pane and what surrounds it (frame, panel, button row).
+constexpr int kTextWidth = 397;
+constexpr int kTextHeight = 69;
+constexpr int kAroundWidth = 420 - kTextWidth;
+constexpr int kAroundHeight = 117 - kTextHeight;
+} // namespace
+
+void TVKMsg::fitToText(const QScreen *screen)
+{
+    // The largest text pane the screen leaves room for, never below the one-line box.
+    QSize room(kTextWidth, kTextHeight);
+    if (screen)
+        room = room.expandedTo(screen->availableGeometry().size() - QSize(kAroundWidth, kAroundHeight));
+    // As wide as its longest line, so a line breaks only where the screen ends.
+    txt->setWordWrap(false);
+    const int longest = txt->sizeHint().width();
+    txt->setWordWrap(true);
+    const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+    int w = qBound(kTextWidth, longest, room.width());
+    int h = txt->heightForWidth(w);
+    if (h > room.height()) {
+        // Taller than the screen: it scrolls, and the bar takes its width beside the text.
+        w = qBound(kTextWidth, longest + bar, room.width());
+        h = room.height();
+    } else {
+        // A word longer than the screen is wide scrolls sideways, under the text.
+        if (txt->minimumSizeHint().width() > w)
+            h = qMin(h + bar, room.height());
+        h = qMax(h, kTextHeight);
+    }
+    setFixedSize(w + kAroundWidth, h + kAroundHeight);
+    panel->setGeometry(4, 4, width() - 7, height() - 7);
+    scroll->setGeometry(4, 4, w, h);
+    const int row = h + 7;
+    BtnYes->setGeometry(4, row, 75, 25);
+    BtnNo->setGeometry(84, row + 1, 75, 25);
+    btnOk->setGeometry(panel->width() - 81, row + 1, 75, 25);
+    BtnCancel->setGeometry(panel->width() - 81, row + 1, 75, 25);
 }
 
 void TVKMsg::showEvent(QShowEvent *e)

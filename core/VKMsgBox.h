@@ -10,6 +10,8 @@
 class QLabel;
 class QPushButton;
 class QFrame;
+class QScreen;
+class QScrollArea;
 
 constexpr int VKbtYesNo = 0;
 constexpr int VKbtOk = 1;
@@ -33,7 +35,9 @@ struct VKMsgShown {
 };
 
 // Borderless box on top of everything: the colour paints a frame around a panel with the text and
-// the buttons. The result is reset before every showing, so a box closed without a button (Esc,
+// the buttons. The box grows to its text (each line whole, as long as the screen is wide enough)
+// up to the screen's available area; a text larger than that scrolls, so every line of it can be
+// read. The result is reset before every showing, so a box closed without a button (Esc,
 // closed by the window system) answers No for Yes/No and OK for OK, never an older answer.
 // Only the user answers a box: a message raised while one waits for its answer never takes its
 // place (a modal one is asked in a box of its own, a non-modal one is shown once the open box is
@@ -66,6 +70,7 @@ public:
     QPushButton *btnOk = nullptr;
     QPushButton *BtnCancel = nullptr;
     QFrame *panel = nullptr;
+    QScrollArea *scroll = nullptr;   // holds txt
     QString shownText() const { return m_text; }   // the markup last shown
     QColor shownColour() const { return m_colour; }
 
@@ -75,6 +80,7 @@ protected:
 
 private:
     void prepare(const QString &text, const QColor &colour, int kind);
+    void fitToText(const QScreen *screen);
     int askInOwnBox(const QString &text, const QColor &colour, int kind);
     QString m_text;
     QColor m_colour;

@@ -1,6 +1,7 @@
 #include "VKWait.h"
 #include "VKFuncLang.h"
 #include "BusyIndicator.h"
+#include "VKWindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -31,6 +32,7 @@ TFormWait2::TFormWait2(QWidget *parent)
     setObjectName(QStringLiteral("FormWait2"));
     setModal(false);
     setFixedSize(299, 107);
+    VKWindowPlacement::SetPlace(this, VKWindowPlacement::Place::OnScreen);
 
     scanner = new BusyIndicator(this);
     scanner->setGeometry(13 + 115, 8 + 6, 41, 41);
@@ -59,8 +61,8 @@ TFormWait2::~TFormWait2()
 void TFormWait2::Show(const QString &text)
 {
     bCancel = false;
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    // Also when it is still up from the last wait (moved under a transfer window meanwhile).
+    VKWindowPlacement::PlaceNow(this);
     show();
     raise();
     lblMessage->setText(text);

@@ -585,7 +585,8 @@ void TVKDataLog::Refresh()
 void TVKDataLog::WriteConfiguration()
 {
     if (!m_table.AllRowsFilled()) {
-        VKShowMsg(QStringLiteral("Fill in all the data pls."), VKclAlarm, VKbtOk);
+        VKShowMsg(LNG_Text(QStringLiteral("DATALOG"), QStringLiteral("FillInAll"), QStringLiteral("Fill in all the data pls.")),
+                  VKclAlarm, VKbtOk);
         return;
     }
     WriteConfEnabled = false;

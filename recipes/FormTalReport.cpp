@@ -54,21 +54,23 @@ bool TFormTalReport::render(QPagedPaintDevice &device, QString *error)
     QPainter painter;
     if (!painter.begin(&device)) {
         if (error)
-            *error = QStringLiteral("the printer could not be opened");
+            *error = VKPrintText("NotOpened", "the printer could not be opened");
         return false;
     }
     PainterReportCanvas canvas(painter, device);
     PrintOn(canvas);
     const bool ok = painter.end() && !canvas.failed();
     if (!ok && error && error->isEmpty())
-        *error = QStringLiteral("the printer stopped");
+        *error = VKPrintText("Stopped", "the printer stopped");
     return ok;
 }
 
 VKPrint::Result TFormTalReport::reportFailure(VKPrint::Result r, const QString &error)
 {
     if (r == VKPrint::Result::Failed)
-        VKShowMsg(QStringLiteral("Print: ") + error.toHtmlEscaped(), VKclAlarm, VKbtOk);
+        VKShowMsg(LNG_Text(QStringLiteral("PREVIEW"), QStringLiteral("Print"), QStringLiteral("Print")) + QStringLiteral(": ")
+                      + error.toHtmlEscaped(),
+                  VKclAlarm, VKbtOk);
     return r;
 }
 
@@ -76,8 +78,9 @@ VKPrint::Result TFormTalReport::ExecuteToPrinter()
 {
     QString error;
     const auto r = VKPrint::printWithDialog(
-        parentWidget(), QStringLiteral("Recipe Report"),
-        [this](QPagedPaintDevice &d, QString *e) { return render(d, e); }, &error);
+        parentWidget(), VKPrintText("RecipeReport", "Recipe Report"),
+        [this](QPagedPaintDevice &d, QString *e) { return render(d, e); }, &error, QPageLayout::Portrait,
+        VKPrintWords());
     return reportFailure(r, error);
 }
 
@@ -85,7 +88,7 @@ VKPrint::Result TFormTalReport::ExecuteToPdf(const QString &fileName)
 {
     QString error;
     const auto r = VKPrint::printToPdf(fileName, [this](QPagedPaintDevice &d, QString *e) { return render(d, e); },
-                                       &error);
+                                       &error, VKPrint::defaultLayout(), VKPrintWords());
     return reportFailure(r, error);
 }
 
@@ -94,7 +97,7 @@ VKPrint::Result TFormTalReport::ExecuteToPdfAsk()
     VKFileRequest req;
     req.mode = VKFileRequest::Save;
     req.parent = parentWidget();
-    req.caption = QStringLiteral("PDF file");
+    req.caption = VKPrintText("PdfFile", "PDF file");
     req.dir = OptRecDir;
     req.filter = QStringLiteral("PDF (*.pdf)");
     req.defaultSuffix = QStringLiteral("pdf");
@@ -106,13 +109,15 @@ VKPrint::Result TFormTalReport::ExecuteToPdfAsk()
 
 void TFormTalReport::ExecutePreview()
 {
-    VKPrint::preview(parentWidget(), QStringLiteral("Report Preview"),
-                     [this](QPagedPaintDevice &d, QString *e) { return render(d, e); });
+    // Looked up when shown: the window is made once and the tables may come after it.
+    const QString title = LNG_Text(QStringLiteral("WINDOWS"), QStringLiteral("ReportPreview"), QStringLiteral("Report Preview"));
+    VKPrint::preview(parentWidget(), title, [this](QPagedPaintDevice &d, QString *e) { return render(d, e); },
+                     QPageLayout::Portrait, VKPrintWords());
 }
 
 VKPrint::Result TFormTalReport::Execute()
 {
-    switch (VKPrint::askOutput(parentWidget(), QStringLiteral("Output Options"))) {
+    switch (VKPrint::askOutput(parentWidget(), VKPrintText("OutputTitle", "Output Options"), VKPrintWords())) {
     case VKPrint::Output::Printer: return ExecuteToPrinter();
     case VKPrint::Output::Preview: ExecutePreview(); return VKPrint::Result::Done;
     case VKPrint::Output::PdfFile: return ExecuteToPdfAsk();

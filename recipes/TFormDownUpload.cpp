@@ -1,4 +1,5 @@
 #include "TFormDownUpload.h"
+#include "VKWindowPlacement.h"
 
 #include "TVKRecipes.h"
 #include "TVKSerPortMBus.h"
@@ -32,6 +33,8 @@ TFormDownUpload::TFormDownUpload(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setModal(true);
     setSizeGripEnabled(true);
+    // Over the lower half of the dialog that started it, whose title stays readable.
+    VKWindowPlacement::SetPlace(this, VKWindowPlacement::Place::OwnerLowerHalf);
 
     PBRead = new QProgressBar(this);
     PBRead->setObjectName(QStringLiteral("PBRead"));
@@ -123,18 +126,14 @@ bool TFormDownUpload::run(bool upload)
     PBRead->setValue(0);
     PBRead->setFormat(QStringLiteral("0%"));
     lblLoadPer->setText(QStringLiteral("0%"));
-    // Titled as the transfer it shows, and over the lower half of the dialog that started it,
-    // whose title stays readable. The wait box, which stays up under it for the whole transfer,
-    // goes under its middle, so that no part of the box peeks out beside the progress.
+    // Titled as the transfer it shows. The wait box, which stays up under it for the whole
+    // transfer, goes under its middle, so that no part of the box peeks out beside the progress.
     setWindowTitle(LNG_GetString(QStringLiteral("RECTOOLS"), upload ? QStringLiteral("Pag2Title") : QStringLiteral("Pag1Title")));
     adjustSize();
     const bool waitShown = FormWait2 && FormWait2->isVisible();
     if (waitShown)
         resize(std::max(width(), FormWait2->width() + 20), std::max(height(), FormWait2->height() + 20));
-    if (QWidget *caller = QApplication::activeWindow(); caller && caller != this && caller != FormWait2) {
-        const QRect g = caller->frameGeometry();
-        move(g.center().x() - width() / 2, g.center().y());
-    }
+    VKWindowPlacement::PlaceNow(this);
     if (waitShown)
         FormWait2->move(frameGeometry().center() - FormWait2->rect().center());
     const bool started = upload ? Engine.BeginUpload(*m_rec, *strum)

@@ -2,6 +2,8 @@
 #include "PrintOutput.h"
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
+#include "VKReport.h"
+#include "VKWindowPlacement.h"
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -15,6 +17,11 @@
 #include <QVBoxLayout>
 
 TPagePreview *PagePreview = nullptr;
+
+QString TVKPreviewPager::LabelText() const
+{
+    return LNG_Text(QStringLiteral("PREVIEW"), QStringLiteral("Page"), QStringLiteral("Page : %1")).arg(Page);
+}
 
 TPagePreview *TPagePreview::CreatePreview(QWidget *owner, QTableView *grid)
 {
@@ -61,8 +68,7 @@ TPagePreview::TPagePreview(QWidget *owner, QTableView *grid) : QDialog(owner), a
     }
     m_paginator.setHeaderSize(150);
     refreshLabel();
-    if (QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    VKWindowPlacement::SetPlace(this, VKWindowPlacement::Place::OnScreen);
 }
 
 void TPagePreview::SetPreviewPage(int page)
@@ -95,7 +101,7 @@ void TPagePreview::PrintClick()
     const GridPaginator &pages = m_paginator;
     const auto r = VKPrint::printWithDialog(
         this, windowTitle(), [&pages](QPagedPaintDevice &d, QString *) { return pages.print(d); }, &error,
-        pages.pageLayout().orientation());
+        pages.pageLayout().orientation(), VKPrintWords());
     if (r == VKPrint::Result::Failed)
         VKShowMsg(LNG_Text(QStringLiteral("PREVIEW"), QStringLiteral("Print"), QStringLiteral("Print")) + QStringLiteral(": ") + error.toHtmlEscaped(), VKclAlarm, VKbtOk);
 }

@@ -23,7 +23,8 @@ struct TVKPreviewPager
         --Page;
         return true;
     }
-    QString LabelText() const { return QStringLiteral("Page : %1").arg(Page); }
+    // "Page : N" in the language of the tables.
+    QString LabelText() const;
 };
 
 class TPagePreview : public QDialog

@@ -302,6 +302,23 @@ QString VKReportOrderCode(TVKRecipesSV3PH &rec, const QString &separator)
 
 // ---- printing -------------------------------------------------------------------------------
 
+QString VKPrintText(const char *key, const char *english)
+{
+    return LNG_Text(QStringLiteral("PRINT"), QLatin1String(key), QLatin1String(english));
+}
+
+VKPrint::Words VKPrintWords()
+{
+    VKPrint::Words w;
+    w.printer = VKPrintText("Printer", "Printer");
+    w.preview = VKPrintText("Preview", "Preview");
+    w.pdfFile = VKPrintText("PdfFile", "PDF file");
+    w.noPrinter = VKPrintText("NoPrinter", "no printer available");
+    w.failed = VKPrintText("Failed", "printing failed");
+    w.notAvailable = VKPrintText("NotAvailable", "printing is not available");
+    return w;
+}
+
 void VKReportPrint(const TVKPrintTab &tab, const TVKRecipes &rec, ReportCanvas &c, const QDateTime &now)
 {
     const QString arial = QStringLiteral("Arial");
@@ -315,6 +332,10 @@ void VKReportPrint(const TVKPrintTab &tab, const TVKRecipes &rec, ReportCanvas &
         nameSize = 10;
     }
     const QString serial = tab.SerialNumber;
+    const QString serialWord = VKPrintText("SerialNumber", "Serial Number :");
+    const QString notesWord = VKPrintText("Notes", "Notes :");
+    const QString heads[] = {VKPrintText("ColPar", "Par"), VKPrintText("ColName", "Display Name"),
+                             VKPrintText("ColDesc", "Desc"), VKPrintText("ColVal", "Val")};
 
     c.setPageHandler([&](ReportCanvas &cv) {
         cv.clearTabs();
@@ -333,10 +354,10 @@ void VKReportPrint(const TVKPrintTab &tab, const TVKRecipes &rec, ReportCanvas &
             cv.clearTabs();
             cv.setTab(0.5, 4.0);
             cv.newLine();
-            cv.printTab(QStringLiteral("Serial Number : ") + serial);
+            cv.printTab(serialWord + QLatin1Char(' ') + serial);
         }
         cv.newLine();
-        cv.printTab(QStringLiteral("Notes :  ") + rec.Notes.trimmed());
+        cv.printTab(notesWord + QStringLiteral("  ") + rec.Notes.trimmed());
         for (int i = 0; i < 4; ++i)
             cv.newLine();
         cv.clearTabs();
@@ -352,10 +373,8 @@ void VKReportPrint(const TVKPrintTab &tab, const TVKRecipes &rec, ReportCanvas &
             c.newPage();
     };
     auto columnTitles = [&] {
-        c.printTab(QStringLiteral("Par"));
-        c.printTab(QStringLiteral("Display Name"));
-        c.printTab(QStringLiteral("Desc"));
-        c.printTab(QStringLiteral("Val"));
+        for (const QString &h : heads)
+            c.printTab(h);
     };
     auto bodyTabs = [&] {
         c.clearTabs();
@@ -366,9 +385,17 @@ void VKReportPrint(const TVKPrintTab &tab, const TVKRecipes &rec, ReportCanvas &
         c.setBold(false);
     };
 
+    // A row opens a title block when it has a title, or when it is wholly empty (the full list's
+    // opening row). A row that is only unnumbered (a VK list choice, the order code, a note) is a
+    // value line: a block of its own would print the column heads again under an empty title.
+    auto opensBlock = [](const TVKPrintTabValue &row) {
+        return row.fPar.isEmpty()
+               && (!row.fTitle.isEmpty() || (row.fName.isEmpty() && row.fDesc.isEmpty() && row.fVal.isEmpty()));
+    };
+
     c.begin();
     // A title block opens with its own column titles: titles printed before it would stand twice.
-    const bool opensWithTitle = tab.Tab.size() > 1 && tab.Tab[1]->fPar.isEmpty();
+    const bool opensWithTitle = tab.Tab.size() > 1 && opensBlock(*tab.Tab[1]);
     if (!opensWithTitle) {
         columnTitles();
         bodyLine();
@@ -376,7 +403,7 @@ void VKReportPrint(const TVKPrintTab &tab, const TVKRecipes &rec, ReportCanvas &
     bodyTabs();
     for (int i = 1; i < int(tab.Tab.size()); ++i) {
         const TVKPrintTabValue &row = *tab.Tab[size_t(i)];
-        if (row.fPar.isEmpty()) {
+        if (opensBlock(row)) {
             bodyLine();
             bodyLine();
             c.setFont(arial, 11);

@@ -2,6 +2,7 @@
 // The recipe report: its rows for each kind of recipe (VK47, VK64, table-driven) and its layout
 // on paper. Plain functions on a recipe and a row list, so the summaries, the printer and the
 // tests share them; TFormTalReport holds the rows and starts the printing.
+#include "PrintOutput.h"
 #include "TVKPrintTab.h"
 #include <QDateTime>
 #include <QString>
@@ -34,9 +35,15 @@ QString VKReportSerialNumber(const TVKRecipes &rec);
 QString VKReportHBCTRating(int index);
 
 // Lays the rows out on the canvas: page header on every page, row 0 skipped, a title block with
-// column heads and a rule for every title row, a new page every 65 lines of the body.
+// column heads and a rule for every title row, a new page every 65 lines of the body. The words
+// it prints itself (column heads, notes, serial number) are in the language of the tables.
 void VKReportPrint(const TVKPrintTab &tab, const TVKRecipes &rec, ReportCanvas &canvas, const QDateTime &now);
 constexpr int VKReportLinesPerPage = 65;
+
+// What the printing windows and their failures say, in the language of the tables.
+VKPrint::Words VKPrintWords();
+// A text of the printing words ("PRINT" section), the built-in English one without a table.
+QString VKPrintText(const char *key, const char *english);
 
 // Call points filled by the layers that own the answers.
 // Menu level of the active model's Simple page (its option list); unset: normal level.

@@ -74,13 +74,19 @@ QLabel *readout(const char *name)
     return l;
 }
 
+QString stateText(bool on)
+{
+    return on ? LNG_Text(QStringLiteral("LIVE"), QStringLiteral("StateOn"), QStringLiteral("ON"))
+              : LNG_Text(QStringLiteral("LIVE"), QStringLiteral("StateOff"), QStringLiteral("OFF"));
+}
+
 // Two-image buttons show the state of their bit: image 1 set, 0 cleared.
 QToolButton *twoImage(const char *name)
 {
     auto *b = named(new QToolButton, name);
     b->setProperty("imageIndex", 0);
     b->setMinimumSize(56, 28);
-    b->setText(QStringLiteral("OFF"));
+    b->setText(stateText(false));
     return b;
 }
 
@@ -92,7 +98,7 @@ void setImage(QToolButton *b, bool on)
     if (b->property("imageIndex").toInt() == image && !b->text().isEmpty())
         return;
     b->setProperty("imageIndex", image);
-    b->setText(on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    b->setText(stateText(on));
     b->setStyleSheet(on ? QStringLiteral("QToolButton { background: #40c040; font-weight: bold; }"
                                          " QToolButton:disabled { background: #c0c0c0; }")
                         : QStringLiteral("QToolButton { background: #c0c0c0; }"));
@@ -250,7 +256,7 @@ void TFormTALIXTest1::buildPage()
     LedSC = named(new VKSignalLed(nullptr, QColor(230, 0, 0)), "LedSC");
     LedHB = named(new VKSignalLed(nullptr, QColor(230, 0, 0)), "LedHB");
     LedTH = named(new VKSignalLed(nullptr, QColor(230, 0, 0)), "LedTH");
-    LedON->setCaption(QStringLiteral("ON"));
+    LedON->setCaption(stateText(true));
     LedSC->setCaption(QStringLiteral("SC"));
     LedHB->setCaption(QStringLiteral("HB"));
     LedTH->setCaption(QStringLiteral("TH"));

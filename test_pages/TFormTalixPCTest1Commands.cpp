@@ -2,6 +2,7 @@
 // takes from the controls before the logic class decides and writes.
 #include "TFormTalixPCTest1.h"
 
+#include "VKFuncLang.h"
 #include "VKNameBinderWidgets.h"
 #include "VKSignalLed.h"
 
@@ -25,9 +26,10 @@ namespace {
 
 int tagOf(const QObject *o) { return o ? o->property("Tag").toInt() : 0; }
 
+// The page's captions are keyed by their English words, the pop-up's too.
 QAction *makeAction(QWidget *owner, const char *name, const QString &caption, int tag)
 {
-    auto *a = new QAction(caption, owner);
+    auto *a = new QAction(LNG_Text(QStringLiteral("TEST_ZONE"), caption, caption), owner);
     a->setObjectName(QString::fromLatin1(name));
     a->setProperty("Tag", tag);
     return a;

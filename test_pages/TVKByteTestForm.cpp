@@ -210,7 +210,7 @@ void TVKByteTestForm::VKLanguage()
     lblRescaling->setText(page.Text(QStringLiteral("Rescaling")));
     lblAddress->setText(page.Text(QStringLiteral("CommsAddress")));
     lblUnitSize->setText(page.Text(QStringLiteral("UnitSize")));
-    LedGreen->setCaption(QStringLiteral("ON"));
+    LedGreen->setCaption(LNG_Text(QStringLiteral("LIVE"), QStringLiteral("StateOn"), QStringLiteral("ON")));
     LedYellow->setCaption(QStringLiteral("HB"));
     LedRed->setCaption(QStringLiteral("SC"));
 }

@@ -604,7 +604,9 @@ TVKTalixPCView TVKTalixPCPage::Tick(bool threadExists, bool firstPollDone, int c
         v.fixPower[n] = eng(RegFixPower1 + n);
     // Power-limit unit, or OFF without a limit
     v.powerLimitUnit = raw(RegPowerLimit) != 0 ? QStringLiteral("kW")
-                                               : QStringLiteral("<FONT size=\"14\"><b>OFF</b></FONT> ");
+                                               : QStringLiteral("<FONT size=\"14\"><b>%1</b></FONT> ")
+                                                     .arg(LNG_Text(QStringLiteral("TEST_ZONE"), QStringLiteral("OFF"),
+                                                                   QStringLiteral("OFF")));
     // Set-point source, power limit, load voltage, zone count and the slave port
     v.spSource = raw(RegSpSource);
     v.powerLimit = eng(RegPowerLimit);

@@ -1011,7 +1011,7 @@ void TFormTALIXZelTest1::VKLanguage()
     if (!m_variant.languageKeysNotSet.contains(QStringLiteral("LedANEM_HP")))
         setText(lblLedAnem, t("LedANEM_HP"));
     // The status LEDs' captions.
-    for (const char *n : {"LedTH_Mem", "LedILim", "LedFUSE_HP"}) {
+    for (const char *n : {"LedTH_Mem", "LedILim", "LedFUSE_HP", "LedON", "LedBakeout"}) {
         const QString key = QString::fromLatin1(n);
         QLabel *l = key == u"LedFUSE_HP" ? lblLedFuse
                     : key == u"LedILim"  ? lblIlim

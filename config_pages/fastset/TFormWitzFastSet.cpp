@@ -8,6 +8,7 @@
 #include "VKParamListDelegate.h"
 #include "VKRichText.h"
 #include "VKWitzFastSet.h"
+#include "VKWindowPlacement.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -136,8 +137,7 @@ TFormWitzFastSet::TFormWitzFastSet(QWidget *parent, IVKFastSetLink *link) : QDia
 
     // Height 700, centred on the screen.
     resize(1100, 700);
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    VKWindowPlacement::SetPlace(this, VKWindowPlacement::Place::OnScreen);
     DisclaimerReload();
     ShowState();
 }

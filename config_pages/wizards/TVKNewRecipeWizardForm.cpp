@@ -3,6 +3,7 @@
 
 #include "TVKRecipes.h"
 #include "TVKWizardFrame.h"
+#include "VKWindowPlacement.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -36,7 +37,7 @@ TVKNewRecipeWizardForm::TVKNewRecipeWizardForm(TVKNewRecipeWizardLogic *logic, T
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                           : QRect(0, 0, 1280, 800);
     resize(screen.width() * 80 / 100, 700);
-    move(screen.center() - rect().center());
+    VKWindowPlacement::SetPlace(this, VKWindowPlacement::Place::OnScreen);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -11,7 +11,7 @@ constexpr const char *FileName = "libampora_print_dialogs.so";
 constexpr const char *PrintName = "ampora_print_with_dialog";
 constexpr const char *PreviewName = "ampora_preview";
 using PrintFn = int (*)(QWidget *parent, const QString *title, const RenderFn *render, QString *error, int orientation,
-                        const PrintDialogResponder *responder);
+                        const PrintDialogResponder *responder, const Words *words);
 using PreviewFn = void (*)(QWidget *parent, const QString *title, const RenderFn *render, int orientation,
                            const PreviewResponder *responder);
 } // namespace VKPrint::Module

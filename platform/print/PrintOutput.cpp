@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLibrary>
 #include <QMessageBox>
 #include <QPdfWriter>
@@ -51,7 +53,7 @@ const Dialogs &dialogs()
         if (!m.print || !m.preview) {
             m.print = nullptr;
             m.preview = nullptr;
-            m.error = QStringLiteral("printing is not available: ") + lib.errorString();
+            m.error = lib.errorString();
         }
         return m;
     }();
@@ -64,7 +66,8 @@ QPageLayout defaultLayout(QPageLayout::Orientation orientation)
     return QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(0, 0, 0, 0));
 }
 
-Result printToPdf(const QString &path, const RenderFn &render, QString *error, const QPageLayout &layout)
+Result printToPdf(const QString &path, const RenderFn &render, QString *error, const QPageLayout &layout,
+                  const Words &words)
 {
     SafeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -84,7 +87,7 @@ Result printToPdf(const QString &path, const RenderFn &render, QString *error, c
     if (!ok) {
         file.cancelWriting();
         if (error)
-            *error = path + QStringLiteral(": ") + (why.isEmpty() ? QStringLiteral("printing failed") : why);
+            *error = path + QStringLiteral(": ") + (why.isEmpty() ? words.failed : why);
         return Result::Failed;
     }
     if (!file.commit()) {
@@ -100,39 +103,48 @@ void setPreviewResponder(PreviewResponder responder) { previewResponder() = std:
 void setOutputResponder(OutputResponder responder) { outputResponder() = std::move(responder); }
 
 Result printWithDialog(QWidget *parent, const QString &title, const RenderFn &render, QString *error,
-                       QPageLayout::Orientation orientation)
+                       QPageLayout::Orientation orientation, const Words &words)
 {
     const Dialogs &d = dialogs();
     if (!d.print) {
         if (error)
-            *error = d.error;
+            *error = words.notAvailable + QStringLiteral(": ") + d.error;
         return Result::Failed;
     }
-    return Result(d.print(parent, &title, &render, error, int(orientation), &printResponder()));
+    return Result(d.print(parent, &title, &render, error, int(orientation), &printResponder(), &words));
 }
 
-void preview(QWidget *parent, const QString &title, const RenderFn &render, QPageLayout::Orientation orientation)
+void preview(QWidget *parent, const QString &title, const RenderFn &render, QPageLayout::Orientation orientation,
+             const Words &words)
 {
     const Dialogs &d = dialogs();
     if (!d.preview) {
-        QMessageBox::warning(parent, title, d.error);
+        QMessageBox::warning(parent, title, words.notAvailable + QStringLiteral(": ") + d.error);
         return;
     }
     d.preview(parent, &title, &render, int(orientation), &previewResponder());
 }
 
-Output askOutput(QWidget *parent, const QString &title)
+int widthForTitle(const QString &title)
+{
+    const QFontMetrics fm(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    // The window system's icon and its three buttons, each about a square of two text lines.
+    return fm.horizontalAdvance(title) + 8 * fm.height();
+}
+
+Output askOutput(QWidget *parent, const QString &title, const Words &words)
 {
     if (outputResponder())
         return outputResponder()(title);
     QDialog dialog(parent);
     dialog.setWindowTitle(title);
+    dialog.setMinimumWidth(widthForTitle(title));
     auto *layout = new QVBoxLayout(&dialog);
     auto *group = new QButtonGroup(&dialog);
-    const std::pair<const char *, Output> choices[] = {
-        {"Printer", Output::Printer}, {"Preview", Output::Preview}, {"PDF file", Output::PdfFile}};
+    const std::pair<const QString *, Output> choices[] = {
+        {&words.printer, Output::Printer}, {&words.preview, Output::Preview}, {&words.pdfFile, Output::PdfFile}};
     for (const auto &c : choices) {
-        auto *rb = new QRadioButton(QString::fromLatin1(c.first), &dialog);
+        auto *rb = new QRadioButton(*c.first, &dialog);
         group->addButton(rb, int(c.second));
         layout->addWidget(rb);
     }

@@ -12,6 +12,8 @@
 namespace {
 // Set on a dialog that was given the stay-on-top rank only for as long as it is shown.
 const char *const BorrowedOnTop = "vkBorrowedStayOnTop";
+// The place a dialog asked for (VKWindowPlacement::Place).
+const char *const AskedPlace = "vkPlace";
 
 bool isDialog(const QWidget *w)
 {
@@ -23,6 +25,38 @@ bool isDialog(const QWidget *w)
 bool staysOnTop(const QWidget *w)
 {
     return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+// The windows the user worked in, the last one first.
+QList<QPointer<QWidget>> &activeHistory()
+{
+    static QList<QPointer<QWidget>> h;
+    return h;
+}
+
+void noteActive(QWidget *w)
+{
+    QList<QPointer<QWidget>> &h = activeHistory();
+    h.removeIf([w](const QPointer<QWidget> &p) { return !p || p == w; });
+    h.prepend(w);
+    if (h.size() > 8)
+        h.removeLast();
+}
+
+// A window the user works in and opens dialogs from. A frameless box (a message, the wait box)
+// shows over such a window and is not where anything is opened from.
+bool worksIn(const QWidget *w)
+{
+    if (!w || !w->isVisible() || w->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return false;
+    switch (w->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::Desktop:
+    case Qt::ForeignWindow:
+    case Qt::SubWindow: return false;
+    default: return true;
+    }
 }
 } // namespace
 
@@ -56,6 +90,68 @@ QRect VKWindowPlacement::FitFrame(const QRect &frame, const QRect &avail, bool p
     if (r.top() < avail.top())
         r.moveTop(avail.top());
     return r;
+}
+
+void VKWindowPlacement::SetPlace(QWidget *dialog, Place place)
+{
+    dialog->setProperty(AskedPlace, int(place));
+}
+
+QPoint VKWindowPlacement::PlaceFrame(const QSize &frame, Place place, const QRect &owner)
+{
+    const int left = owner.x() + (owner.width() - frame.width()) / 2;
+    switch (place) {
+    case Place::OwnerLowerHalf: return {left, owner.y() + owner.height() / 2};
+    case Place::OnOwner:
+    case Place::OnScreen: break;
+    }
+    return {left, owner.y() + (owner.height() - frame.height()) / 2};
+}
+
+const QWidget *VKWindowPlacement::ownerOf(const QWidget *w)
+{
+    if (const QWidget *p = w->parentWidget())
+        return p->window()->isVisible() ? p->window() : nullptr;
+    // Made without a parent: the window the user opened it from, the active one; while none is
+    // (a dialog just closed, the desktop not yet done), the last one active that is still open.
+    if (const QWidget *active = QApplication::activeWindow(); worksIn(active) && active != w)
+        return active;
+    for (const QPointer<QWidget> &p : std::as_const(activeHistory()))
+        if (worksIn(p) && p != w)
+            return p;
+    return nullptr;
+}
+
+void VKWindowPlacement::placeDialog(QWidget *w)
+{
+    const QVariant asked = w->property(AskedPlace);
+    // A dialog that moved itself and asked for no place stays where it put itself.
+    if (!asked.isValid() && w->testAttribute(Qt::WA_Moved))
+        return;
+    const Place place = asked.isValid() ? Place(asked.toInt()) : Place::OnOwner;
+    const QWidget *owner = place == Place::OnScreen ? nullptr : ownerOf(w);
+    QScreen *screen = owner ? owner->screen() : w->screen();
+    if (!screen)
+        return;
+    const QRect over = owner ? owner->frameGeometry() : screen->availableGeometry();
+    // The frame as it will be: the desktop's own once known, else that of the other windows.
+    const QMargins margins = frameOf(w);
+    const QSize size = w->size().grownBy(margins);
+    // Moved into the screen by as little as it takes where the owner stands near its edge.
+    const QRect frame = FitFrame(QRect(PlaceFrame(size, place, over), size), screen->availableGeometry(), true, {});
+    // Placed by its inner rectangle: a move places the frame only once the desktop has told its
+    // size, which it has not before the first opening.
+    const bool resized = w->testAttribute(Qt::WA_Resized);
+    w->setGeometry(frame.marginsRemoved(margins));
+    w->setAttribute(Qt::WA_Resized, resized);
+    // Placed by the rule, not by its own code: the next opening is placed by the rule again.
+    w->setAttribute(Qt::WA_Moved, false);
+}
+
+void VKWindowPlacement::PlaceNow(QWidget *window)
+{
+    placeDialog(window);
+    fitIntoScreen(window);
 }
 
 bool VKWindowPlacement::placesItself(const QWidget *w)
@@ -136,6 +232,13 @@ void VKWindowPlacement::dropBorrowedStayOnTop(QWidget *w)
 bool VKWindowPlacement::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::WindowActivate && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        // Told to the active window and to every window it holds: only the active one counts.
+        if (w == QApplication::activeWindow() && worksIn(w))
+            noteActive(w);
+        return false;
+    }
     if ((type != QEvent::Show && type != QEvent::Hide) || !watched->isWidgetType() || event->spontaneous())
         return false;
     auto *w = static_cast<QWidget *>(watched);
@@ -158,19 +261,29 @@ bool VKWindowPlacement::eventFilter(QObject *watched, QEvent *event)
     // the size below is the one the window opens with.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (!w->testAttribute(Qt::WA_Resized)) {
-        // Sized by the toolkit before its texts were in: sized again, as at every showing.
-        w->adjustSize();
+        // Sized by the toolkit before its texts were in: sized again, as at every showing. Texts
+        // that wrap know their width only once laid out at the new size, and then ask for less
+        // height: sized until the size holds, so the first opening is not taller than the next.
+        for (int pass = 0; pass < 4; ++pass) {
+            const QSize before = w->size();
+            if (pass == 0) {
+                w->adjustSize();
+            } else {
+                // A window that tells no size of its own keeps the one the toolkit gave it.
+                const QSize hint = w->sizeHint();
+                if (!hint.isValid())
+                    break;
+                w->resize(hint.expandedTo(w->minimumSize()));
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            if (pass > 0 && w->size() == before)
+                break;
+        }
         w->setAttribute(Qt::WA_Resized, false);
     }
-    // A dialog nobody placed opens centred on its owner, at the size it opens with.
-    if (isDialog(w) && !w->testAttribute(Qt::WA_Moved) && w->parentWidget()
-        && w->parentWidget()->window()->isVisible()) {
-        const QRect owner = w->parentWidget()->window()->frameGeometry();
-        const QSize frame = w->frameGeometry().size();
-        const QPoint at = owner.topLeft() + QPoint((owner.width() - frame.width()) / 2, (owner.height() - frame.height()) / 2);
-        w->move(at);
-        w->setAttribute(Qt::WA_Moved, false);
-    }
+    // A dialog opens where the rule puts it, at the size it opens with.
+    if (isDialog(w))
+        placeDialog(w);
     keepAboveStayOnTop(w);
     fitIntoScreen(w);
     return true;

@@ -1,16 +1,25 @@
 #pragma once
-// Where a window of the program opens: always where the user can reach it.
+// Where a window of the program opens: always where the user can reach it, and a dialog in the
+// same place at every opening.
 // - Inside the available area of its screen (the area panels and docks leave), frame included:
 //   a window larger than that area is made smaller, one that would stand out of it is moved in.
 // - A dialog opens above every window that stays on top (the trend scope, the data logger):
 //   left under one, it would take every click of the program while nobody can see it.
+// - A dialog opens, at the size it opens with, centred on its owner: its parent's window, or for
+//   a dialog made without a parent the window it is opened from (the active one; a frameless box
+//   is never that window), or the screen. A dialog may ask for another place (SetPlace); the
+//   rule then applies that place at every opening. Its frame counts from the first opening on,
+//   when the desktop has not told its size yet (the frame of the program's other windows stands
+//   in), so the first opening is not a title bar higher or lower than the next ones.
+//   A dialog that moves itself and asks for no place (a pop-up under its button) is left there.
 //
 // One filter on the application sees every top-level window as it is shown, so no window and no
-// dialog has to remember either rule. Menus, tool tips and list pop-ups place themselves.
+// dialog has to remember these rules. Menus, tool tips and list pop-ups place themselves.
 #include <QMargins>
 #include <QObject>
 #include <QRect>
 
+class QSize;
 class QWidget;
 
 class VKWindowPlacement : public QObject
@@ -20,6 +29,22 @@ public:
     // Puts the rules in force for the whole application (a QApplication must exist); a second
     // call changes nothing.
     static void Install();
+
+    // The places a dialog can ask for.
+    enum class Place {
+        OnOwner,            // centred on its owner (what a dialog gets without asking)
+        OwnerLowerHalf,     // across the owner's middle, from its middle down: the owner's title
+                            // stays readable above it (a progress window over the dialog that
+                            // started it)
+        OnScreen,           // centred on the screen's available area
+    };
+    static void SetPlace(QWidget *dialog, Place place);
+    // Places the window now as its next opening will (for a window placing another one beside it
+    // before it opens).
+    static void PlaceNow(QWidget *window);
+    // The frame's top-left for a frame of size `frame` at `place`, over the owner's frame
+    // `owner` (the available area when there is no owner).
+    static QPoint PlaceFrame(const QSize &frame, Place place, const QRect &owner);
 
     // The frame rectangle (outer edge) a window of frame `frame` gets in the available area
     // `avail`: as large as it was up to the area's size, moved in by as little as it takes.
@@ -36,6 +61,8 @@ private:
     static void fitIntoScreen(QWidget *w);
     static void keepAboveStayOnTop(QWidget *w);
     static void dropBorrowedStayOnTop(QWidget *w);
+    static const QWidget *ownerOf(const QWidget *w);
+    static void placeDialog(QWidget *w);
 
     QWidget *m_showing = nullptr;   // the window being handed its own show event
 };

@@ -12,13 +12,17 @@
 #include "TformTALIXZelScope.h"
 #include "TFormScopeExport.h"
 #include "TFormVKScope.h"
+#include "TPagePreview.h"
 #include "TVKTestPageForm.h"
+#include "PrintOutput.h"
+#include "VKSimplePageHost.h"
 #include "VKFileDialog.h"
 #include "VKMainCommands.h"
 #include "VKNavigator.h"
 #include "VKNavigatorWidget.h"
 #include "VKStartup.h"
 #include "VKToolOpeners.h"
+#include "VKSignalLed.h"
 #include "VKWait.h"
 #include "frmMBTestCom.h"
 #include "test_startup_folder.h"
@@ -37,7 +41,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QPrinter>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QTreeWidget>
@@ -52,7 +58,9 @@ namespace {
 const char *const kEnglish[] = {"Cancel", "Close", "Save As", "Found", "Connection timed out", "Illegal data address",
                                 "Write failed", "Amps", "Look in", "File name", "Message Log", "Serial Port",
                                 "Actual Model", "Model required", "not saved", "extended in memory", "Searching",
-                                "Buffer TX", "Only Error", "Coils", "Open", "Print preview"};
+                                "Buffer TX", "Only Error", "Coils", "Open", "Print preview", "Fieldbus", "Copy All",
+                                "Copy in Loop", "Set All", "SP Source", "OFF", "ON", "Output Options", "Printer",
+                                "Preview", "PDF file", "Report Preview", "Recipe Report", "Page"};
 
 QString plain(const QString &text)
 {
@@ -98,8 +106,14 @@ void collect(QWidget *w, bool visibleOnly, QStringList &out)
                 out << (*it)->text(0);
         else if (auto *h = qobject_cast<QHeaderView *>(c); h && h->orientation() == Qt::Horizontal)
             headersOf(h->model(), out);
+        else if (auto *led = qobject_cast<VKSignalLed *>(c))
+            out << led->caption();
         if (qobject_cast<QDialog *>(c) && c != w)
             out << c->windowTitle();
+        // A pop-up made of the control's own actions (right click).
+        if (c->contextMenuPolicy() == Qt::ActionsContextMenu && (!visibleOnly || c->isVisible()))
+            for (QAction *a : c->actions())
+                out << a->text();
     }
     for (QMenu *m : w->findChildren<QMenu *>())
         for (QAction *a : m->actions())
@@ -348,8 +362,45 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(t.contains(QStringLiteral("VK58M Speichern unter"))) << t.join(" | ").toStdString();
                        return t;
                    }},
+        WindowCase{"PrintOutputBox",
+                   [](TFormMain *m) {
+                       const TVKModelPages *pages = VKModelPagesByKey(QStringLiteral("SOLVARA3PH"));
+                       m->Navigator->SelectItem(QString::fromLatin1(pages->Item));
+                       m->Navigator->SelectTab(pages->Index, TVKTab::Simple);
+                       QApplication::processEvents();
+                       return textsOfModalDialogOpenedBy([] { VKSimplePageHost().printReport(false); });
+                   },
+                   {"Ausgabeoptionen", "Drucker", "Vorschau", "PDF-Datei"}},
+        WindowCase{"ReportPreviewAndPrintTitles",
+                   [](TFormMain *m) {
+                       const TVKModelPages *pages = VKModelPagesByKey(QStringLiteral("SOLVARA3PH"));
+                       m->Navigator->SelectItem(QString::fromLatin1(pages->Item));
+                       m->Navigator->SelectTab(pages->Index, TVKTab::Simple);
+                       QApplication::processEvents();
+                       QStringList t;
+                       VKPrint::setPreviewResponder([&](QPrinter &p, const std::function<void()> &) { t << p.docName(); });
+                       VKPrint::setPrintDialogResponder([&](QPrinter &p) {
+                           t << p.docName();
+                           return false;
+                       });
+                       for (VKPrint::Output o : {VKPrint::Output::Preview, VKPrint::Output::Printer}) {
+                           VKPrint::setOutputResponder([o](const QString &) { return o; });
+                           VKSimplePageHost().printReport(false);
+                       }
+                       VKPrint::setOutputResponder(nullptr);
+                       VKPrint::setPreviewResponder(nullptr);
+                       VKPrint::setPrintDialogResponder(nullptr);
+                       return t;
+                   },
+                   {"Berichtsvorschau", "Rezeptbericht"}},
+        WindowCase{"GridPreview",
+                   [](TFormMain *m) {
+                       QTableView grid;
+                       return textsOfModalDialogOpenedBy([&] { VKShowGridPreview(m, &grid); });
+                   },
+                   {"Seite : 1", "Druckvorschau"}},
         MODEL("VK47"), MODEL("VK64"), MODEL("SOLVARA1PH"), MODEL("SOLVARA2PH"), MODEL("SOLVARA3PH", "...Gefunden..."),
-        MODEL("VK58E2PH"), MODEL("VK58E3PH"), MODEL("TALIXM"), MODEL("TALIXM3PH"), MODEL("TALIXCL"),
+        MODEL("VK58E2PH"), MODEL("VK58E3PH"), MODEL("TALIXM"), MODEL("TALIXM3PH"), MODEL("TALIXCL", "AUS", "EIN"),
         MODEL("TALIXHP", "...Gefunden..."), MODEL("TALEX"), MODEL("TALEX3PH"), MODEL("TALEX1x3"), MODEL("TALIXC", "Schließen"),
         MODEL("TALIXC2PH"), MODEL("TALIXC3PH"), MODEL("TALIXPC", "...Gefunden..."), MODEL("TALIXPCRST"), MODEL("TALIXPN"),
         MODEL("TALIXPN2"), MODEL("TALIXS")),

@@ -10,6 +10,10 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QTest>
@@ -441,4 +445,166 @@ TEST(MessageBox, OkBoxesWaitWhileBusyAndUntilStartUpLetsThemGo)
     VKShowHeldMessages();
     EXPECT_EQ(seen, QStringList{"c"});
     TVKMsg::setResponder(nullptr);
+}
+
+namespace {
+
+struct LongText {
+    const char *name;
+    QString text;
+    bool fitsWithoutScrolling;   // small enough for the screen: every line is in view at once
+};
+
+// The refusal, the partly-sent list and texts no screen holds: a thousand lines, one line of a
+// single word wider than the screen.
+std::vector<LongText> longTexts()
+{
+    QString list;
+    for (int i = 1; i <= 40; ++i)
+        list += QStringLiteral("%1P%2 Maximum output power limit").arg(i > 1 ? ", " : "").arg(i, 3, 10, QLatin1Char('0'));
+    QString lines;
+    for (int i = 1; i <= 1000; ++i)
+        lines += QStringLiteral("Line %1 of the list<BR>").arg(i);
+    return {
+        {"TypeRefusal",
+         QStringLiteral("Ungültiger Gerätetyp für&nbsp; TALIX C 1PH<BR>(Par036) Aktueller Typ = 0008Hex --> "
+                        "Erforderlicher Typ = 0007Hex"),
+         true},
+        {"PartlySent",
+         QStringLiteral("Teilweise gesendet: 3 von 40 Parametern geschrieben; das Gerät enthält jetzt eine Mischung aus "
+                        "altem und neuem Rezept<br>Nicht geschrieben: ") + list,
+         true},
+        {"ThousandLines", lines, false},
+        {"OneWordWiderThanTheScreen", QStringLiteral("/home/user/") + QString(400, QLatin1Char('x')) + QStringLiteral(".rec"),
+         false},
+    };
+}
+
+// Whether every part of the text can be brought into view: the label is as large as its text at
+// its width, and what lies outside the pane is within reach of its scroll bars.
+void expectEveryLineReachable(const TVKMsg &box, const char *name)
+{
+    SCOPED_TRACE(name);
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(avail.contains(box.frameGeometry())) << "the box leaves the screen";
+    const QLabel *label = box.txt;
+    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "the text is cut at its bottom";
+    EXPECT_GE(label->width(), label->minimumSizeHint().width()) << "the text is cut at its right";
+    const QWidget *pane = box.scroll->viewport();
+    EXPECT_GE(box.scroll->verticalScrollBar()->maximum(), label->height() - pane->height());
+    EXPECT_GE(box.scroll->horizontalScrollBar()->maximum(), label->width() - pane->width());
+    // The pane and the buttons are inside the box, the buttons below the text.
+    const QRect paneOnBox(pane->mapTo(&box, QPoint(0, 0)), pane->size());
+    EXPECT_TRUE(box.rect().contains(paneOnBox));
+    const QPushButton *button = box.btnOk->isVisible() ? box.btnOk : box.BtnYes;
+    const QRect buttonOnBox(button->mapTo(&box, QPoint(0, 0)), button->size());
+    EXPECT_TRUE(box.rect().contains(buttonOnBox));
+    EXPECT_GE(buttonOnBox.top(), box.scroll->mapTo(&box, QPoint(0, box.scroll->height())).y());
+}
+
+} // namespace
+
+// A box grows to its text, up to the screen, and scrolls beyond it: no line of a long text is cut
+// off out of reach (the refusal's second line says what is wrong; the list's last line may be the
+// parameter that matters).
+TEST(MessageBox, EveryLineOfALongTextCanBeRead)
+{
+    for (const LongText &t : longTexts()) {
+        for (int kind : {VKbtOk, VKbtYesNo}) {
+            TVKMsg box;
+            box.VKShow(t.text, VKclAlarm, false, kind);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+            expectEveryLineReachable(box, t.name);
+            if (t.fitsWithoutScrolling) {
+                // All in view at once: the pane shows the whole text, each line unbroken where
+                // the screen is wide enough for it.
+                const QWidget *pane = box.scroll->viewport();
+                EXPECT_LE(box.txt->heightForWidth(pane->width()), pane->height()) << t.name;
+                EXPECT_FALSE(box.scroll->verticalScrollBar()->isVisible()) << t.name;
+            }
+            box.hide();
+        }
+    }
+}
+
+// A short text of long lines stands line for line in the box: it is as wide as its longest line.
+TEST(MessageBox, AShortTextOfLongLinesIsNotWrapped)
+{
+    const QString refusal = QStringLiteral("Ungültiger Gerätetyp für&nbsp; <B>TALIX C 1PH</B><HR><BR>(Par121) Aktuelles "
+                                           "Modell = <B>0008</B>Hex --> Erforderliches Modell = <B>0007</B>Hex<BR>"
+                                           "Teilweise gesendet: 3 von 40 Parametern geschrieben; das Gerät enthält jetzt "
+                                           "eine Mischung aus altem und neuem Rezept");
+    TVKMsg box;
+    box.VKShow(refusal, VKclAlarm, false, VKbtOk);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QLabel unwrapped;
+    unwrapped.setFont(box.txt->font());
+    unwrapped.setTextFormat(Qt::RichText);
+    unwrapped.setText(box.txt->text());
+    // Wider than the program's one-line box: the box grew to it.
+    ASSERT_GT(unwrapped.sizeHint().width(), 397);
+    EXPECT_GE(box.scroll->viewport()->width(), unwrapped.sizeHint().width());
+    // A one-line notice keeps the program's small box.
+    box.VKShow(QStringLiteral("Saved"), VKclInfo, false, VKbtOk);
+    EXPECT_EQ(box.size(), QSize(420, 117));
+}
+
+// Taller than the screen, it scrolls under the wheel: the lines below are read there.
+TEST(MessageBox, TheWheelScrollsATextTallerThanTheScreen)
+{
+    TVKMsg box;
+    box.VKShow(longTexts()[2].text, VKclAlarm, false, VKbtOk);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QScrollBar *bar = box.scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), 0);
+    QWidget *pane = box.scroll->viewport();
+    const QPoint at = pane->rect().center();
+    QWheelEvent wheel(at, pane->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pane, &wheel);
+    EXPECT_GT(bar->value(), 0);
+}
+
+// A notice still up that takes a longer one grows with it and stays on the screen, centred on the
+// screen whichever window the user works in.
+TEST(MessageBox, ANoticeReplacedByALongerOneStaysOnTheScreen)
+{
+    QWidget page;
+    page.setGeometry(20, 20, 400, 300);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    TVKMsg box;
+    box.VKShow(QStringLiteral("Saved"), VKclInfo, false, VKbtOk);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((box.frameGeometry().center() - centre).manhattanLength(), 2);
+    // A list of forty parameters: taller than the notice, smaller than the screen.
+    box.VKShow(longTexts()[1].text + QStringLiteral("<BR>") + longTexts()[1].text, VKclAlarm, false, VKbtOk);
+    ASSERT_TRUE(box.isVisible());
+    ASSERT_GT(box.height(), 117);
+    expectEveryLineReachable(box, "replaced");
+    EXPECT_LE((box.frameGeometry().center() - centre).manhattanLength(), 2);
+    // Then one taller than the screen.
+    box.VKShow(longTexts()[2].text, VKclAlarm, false, VKbtOk);
+    expectEveryLineReachable(box, "taller than the screen");
+}
+
+// A wait box shown again while still up (moved under a transfer window meanwhile) comes back to
+// the middle of the screen.
+TEST(WaitBox, ShownAgainWhileUpItComesBackToTheMiddle)
+{
+    TFormWait2 w;
+    FormWait2 = &w;
+    VKWaitShow(QStringLiteral("Searching..."));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect first = w.frameGeometry();
+    w.move(10, 10);
+    VKWaitShow(QStringLiteral("Reading..."));
+    EXPECT_EQ(w.frameGeometry(), first);
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((first.center() - centre).manhattanLength(), 2);
+    VKWaitHide();
+    FormWait2 = nullptr;
 }

@@ -1,6 +1,13 @@
 // The toolkit's own dialogs speak the program's language: the system's catalogues of the toolkit
 // are loaded for the language of the tables at start-up.
 #include "VKToolkitTranslation.h"
+#include "VKFileDialog.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -80,3 +87,80 @@ TEST(ToolkitTranslationBack, EnglishRemovesTheCatalogueOfAnotherLanguage)
     EXPECT_TRUE(texts.contains("Look in:")) << texts.join(" | ").toStdString();
     VKRemoveToolkitTranslation();
 }
+
+namespace {
+
+struct ColumnCase {
+    int language;
+    const char *size;   // of a 10-byte file
+    const char *date;   // of 16 December 2024, 14:30
+    const char *type;   // of a text file, in the system's descriptions
+};
+
+class FileDialogColumns : public ::testing::TestWithParam<ColumnCase>
+{
+protected:
+    void TearDown() override { VKRemoveToolkitTranslation(); }
+};
+
+// The Size, Type and Date Modified cells of the file in the program's file dialog, read from its
+// detail view once it is up.
+QStringList cellsOfFile(const QString &folder, const QString &name)
+{
+    QStringList cells;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        auto *view = dlg->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QAbstractItemModel *m = view ? view->model() : nullptr;
+        const QModelIndex root = view ? view->rootIndex() : QModelIndex();
+        for (int r = 0; m && r < m->rowCount(root); ++r) {
+            if (m->index(r, 0, root).data().toString() != name)
+                continue;
+            for (int c = 1; c <= 3; ++c)
+                cells << m->index(r, c, root).data().toString();
+            dlg->reject();
+            return;
+        }
+    });
+    look.start();
+    VKFileRequest r;
+    r.dir = folder;
+    VKAskFile(r);
+    return cells;
+}
+
+} // namespace
+
+TEST_P(FileDialogColumns, SizeTypeAndDateSpeakTheProgramsLanguage)
+{
+    const ColumnCase &c = GetParam();
+    QTemporaryDir dir;
+    QFile f(dir.filePath("notes.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0123456789");
+    ASSERT_TRUE(f.flush());
+    ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2024, 12, 16), QTime(14, 30)), QFileDevice::FileModificationTime));
+    f.close();
+    VKInstallToolkitTranslation(c.language);
+    const QStringList cells = cellsOfFile(dir.path(), "notes.txt");
+    ASSERT_EQ(cells.size(), 3) << "the file's row never showed";
+    EXPECT_EQ(cells[0].toStdString(), c.size);
+    EXPECT_EQ(cells[2].toStdString(), c.date);
+    // The description comes from the system's file types; where it has none in the language, the
+    // toolkit's stands.
+    if (!VKFileColumnTexts::TypeDescription("text/plain", VKToolkitLanguageCode(c.language)).isEmpty())
+        EXPECT_EQ(cells[1].toStdString(), c.type);
+    else
+        ADD_FAILURE() << "the system holds no description of text files in this language";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FileDialogColumns,
+                         ::testing::Values(ColumnCase{3, "10 Bytes", "16.12.24 14:30", "Einfaches Textdokument"},
+                                           ColumnCase{1, "10 byte", "16/12/24 14:30", "Documento in testo semplice"}),
+                         [](const ::testing::TestParamInfo<ColumnCase> &i) {
+                             return std::string(i.param.language == 3 ? "German" : "Italian");
+                         });

@@ -1,8 +1,13 @@
 // Logger configuration records and their table: byte layout, the two derivations of the maximum,
 // the row limits, refused entries and the checks of the local copy.
+#include "TLNGCsv.h"
+#include "TLNGLang2System.h"
+#include "TVKDataLog.h"
 #include "TVKLogConfTable.h"
 #include "TVKRecipes.h"
 #include "TVKValue.h"
+#include "VKFuncLang.h"
+#include "VKMsgBox.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -200,4 +205,30 @@ TEST(LogConfTable, BadLocalCopiesAreRefusedWholeAndTheTableStays)
     f.close();
     EXPECT_EQ(t.ReadFileConfigLog(path), TVKLogConfTable::ReadResult::Ok);
     EXPECT_EQ(t.RowCount(), 10);
+}
+
+// A write with a row that names no parameter stops with the message, in the user's language.
+TEST(LogConfTable, AWriteWithAnEmptyRowIsRefusedInTheUsersLanguage)
+{
+    QVector<TLNGRecord> rows;
+    QString error;
+    ASSERT_TRUE(lngcsv::ReadFile(QStringLiteral(AMPORA_FIXTURES "/../../data/lng/MAIN.german.csv"), &rows, &error))
+        << error.toStdString();
+    TLNGLang2System table(QStringLiteral("MAIN"));
+    ASSERT_TRUE(table.SetRows(rows));
+    table.ChangeLang(3);
+    LNG_SetMainTable(&table);
+    QStringList shown;
+    TVKMsg::setResponder([&](const VKMsgShown &m) {
+        shown << m.text;
+        return VKResOk;
+    });
+    {
+        TVKDataLog dl;
+        ASSERT_FALSE(dl.Table().AllRowsFilled());
+        dl.WriteConfiguration();
+    }
+    TVKMsg::setResponder(nullptr);
+    LNG_SetMainTable(nullptr);
+    EXPECT_EQ(shown, QStringList{"Bitte alle Daten ausfüllen."});
 }

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -14,6 +16,23 @@
 namespace {
 
 const QRect kAvail(0, 0, 1280, 800);
+
+// Fills the dialog's text when it is shown, as the program's dialogs do: a long caption it grows
+// to.
+class ShowFills : public QObject
+{
+public:
+    ShowFills(QLabel *label, QObject *parent) : QObject(parent), m_label(label) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show)
+            m_label->setText(QString(90, QLatin1Char('W')));
+        return false;
+    }
+
+private:
+    QLabel *m_label;
+};
 
 struct FitCase {
     const char *name;
@@ -105,3 +124,115 @@ TEST_F(Placement, ADialogOpensAboveAWindowThatStaysOnTopAndGivesTheRankBackWhenC
 }
 
 } // namespace
+
+namespace {
+
+struct PlaceCase {
+    const char *name;
+    VKWindowPlacement::Place place;
+    QSize frame;
+    QRect owner;
+    QPoint expected;
+};
+
+class PlaceFrameCases : public ::testing::TestWithParam<PlaceCase>
+{
+};
+
+TEST_P(PlaceFrameCases, PutsTheFrameWhereItsPlaceSays)
+{
+    const PlaceCase &c = GetParam();
+    EXPECT_EQ(VKWindowPlacement::PlaceFrame(c.frame, c.place, c.owner), c.expected);
+}
+
+using P = VKWindowPlacement::Place;
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, PlaceFrameCases,
+    ::testing::Values(
+        // A 400 x 300 frame on a 1000 x 600 owner at (100, 50): its centre on the owner's (600, 350).
+        PlaceCase{"OnOwner", P::OnOwner, QSize(400, 300), QRect(100, 50, 1000, 600), QPoint(400, 200)},
+        // Across the owner's middle, its top at the owner's middle.
+        PlaceCase{"OwnerLowerHalf", P::OwnerLowerHalf, QSize(400, 300), QRect(100, 50, 1000, 600), QPoint(400, 350)},
+        // On the screen's 1280 x 800 area.
+        PlaceCase{"OnScreen", P::OnScreen, QSize(400, 300), QRect(0, 0, 1280, 800), QPoint(440, 250)}),
+    [](const ::testing::TestParamInfo<PlaceCase> &i) { return std::string(i.param.name); });
+
+// The frame of a dialog at its opening, once it is on the screen.
+QRect openedFrame(QDialog &d)
+{
+    d.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QApplication::processEvents();
+    const QRect frame = d.frameGeometry();
+    d.hide();
+    return frame;
+}
+
+} // namespace
+
+// A dialog opens centred on the window it is opened from, at the size it opens with, and at the
+// same place the second time: one with a parent on its parent's window, one made without a parent
+// on the window the user works in; a dialog that asks for the screen on the screen.
+TEST_F(Placement, ADialogOpensCentredOnItsOwnerAtEveryOpening)
+{
+    auto owner = std::make_unique<QWidget>();
+    owner->setGeometry(200, 150, 700, 500);
+    owner->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(owner.get()));
+    owner->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(owner.get()));
+    const QPoint ownerCentre = owner->frameGeometry().center();
+
+    struct Case {
+        const char *name;
+        bool parented;
+        bool onScreen;
+    } cases[] = {{"with a parent", true, false}, {"without a parent", false, false}, {"asking for the screen", false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog d(c.parented ? owner.get() : nullptr);
+        if (c.onScreen)
+            VKWindowPlacement::SetPlace(&d, VKWindowPlacement::Place::OnScreen);
+        // Its texts come with its first showing: it grows then.
+        auto *label = new QLabel(&d);
+        auto *layout = new QVBoxLayout(&d);
+        layout->addWidget(label);
+        d.installEventFilter(new ShowFills(label, &d));
+        const QRect first = openedFrame(d);
+        owner->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(owner.get()));
+        const QRect second = openedFrame(d);
+        EXPECT_EQ(second, first);
+        const QPoint centre = c.onScreen ? avail().center() : ownerCentre;
+        EXPECT_LE((first.center() - centre).manhattanLength(), 2)
+            << first.center().x() << "," << first.center().y() << " not on " << centre.x() << "," << centre.y();
+        EXPECT_GT(first.width(), 500) << "placed before its texts were in";
+        owner->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(owner.get()));
+    }
+}
+
+// A dialog that puts itself somewhere (a pop-up under its button) and asks for no place is left
+// there, opening after opening.
+TEST_F(Placement, ADialogThatPlacesItselfIsLeftWhereItIs)
+{
+    QDialog popup;
+    popup.resize(200, 100);
+    popup.move(30, 40);
+    EXPECT_EQ(openedFrame(popup).topLeft(), QPoint(30, 40));
+    EXPECT_EQ(openedFrame(popup).topLeft(), QPoint(30, 40));
+}
+
+// A dialog that tells no size of its own (no layout, nothing in it) keeps the size the toolkit
+// gives it: sized down to nothing it would open unseen and leave the focus where it was.
+TEST_F(Placement, ADialogThatTellsNoSizeOpensAtTheToolkitsSize)
+{
+    QWidget owner;
+    owner.resize(600, 400);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    QDialog empty(&owner);
+    const QRect frame = openedFrame(empty);
+    EXPECT_GE(frame.width(), 100);
+    EXPECT_GE(frame.height(), 30);
+}

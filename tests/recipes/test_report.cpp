@@ -13,7 +13,12 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKReport.h"
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QFontMetrics>
+#include <QRadioButton>
+#include <QTimer>
 #include <QPrinter>
 #include <QLocale>
 #include <QProcess>
@@ -509,4 +514,137 @@ TEST_F(ReportTest, OutputChoiceLeadsToPdfPreviewOrNothing)
     VKSetFileResponder(nullptr);
     VKPrint::setOutputResponder(nullptr);
     VKPrint::setPreviewResponder(nullptr);
+}
+
+// Every section of a printed report shows its column heads once, right under its title: a row
+// with no parameter number (a VK list choice, the order code, a note) is a value line, not a
+// section of its own with an empty title and the heads again.
+TEST_F(ReportTest, EachSectionPrintsItsColumnHeadsOnceUnderItsTitle)
+{
+    const QString heads = "Par | Display Name | Desc | Val";
+    TFormTalReport form;
+
+    TVKRecipesVK47 vk47;
+    vk47.TabSimpleName = "SIMPLE_VK47";
+    VKLoadBuiltInVK47(vk47);
+    activate(vk47, tableFrom("VK47_", readCsv({"VK47_.csv", "VK47_.report.csv"})));
+    vk47.LoadType->RecBinVal = 2;
+    vk47.ControllType->RecBinVal = 1;
+    vk47.FiringType->RecBinVal = 4;
+    vk47.FiringOpt->RecBinVal = 3;
+    RecordingReportCanvas canvas;
+    form.PrintOn(canvas);
+    const QStringList lines = canvas.allTexts();
+    const QStringList titles = {"Load wiring", "Controlled phases", "Command type", "Firing type", "Firing options",
+                                "Output parameters", "Heater break"};
+    EXPECT_EQ(lines.count(heads), titles.size()) << lines.join('\n').toStdString();
+    for (const QString &t : titles) {
+        const qsizetype at = lines.indexOf(t);
+        ASSERT_GE(at, 0) << t.toStdString();
+        ASSERT_LT(at + 1, lines.size());
+        EXPECT_EQ(lines[at + 1], heads) << t.toStdString();
+    }
+    // The list choice stands right under its section's heads.
+    const qsizetype load = lines.indexOf("Load wiring");
+    ASSERT_GE(load, 0);
+    ASSERT_LT(load + 2, lines.size());
+    EXPECT_EQ(lines[load + 2], "Load wiring | : Delta 3 Wires");
+
+    // The order code under the first heads of a table-driven report, then its groups.
+    VKSetActiveRecipe(nullptr);
+    TVKRecipesSV3PH sv;
+    makeSolvara(sv);
+    OptShowCode = true;
+    VKReportSetOrderCodeBuilder([](TVKRecipesSV3PH &r, const QString &sep) { return r.Model + sep + "E3PH"; });
+    form.PrintReadOnly = false;
+    RecordingReportCanvas coded;
+    form.PrintOn(coded);
+    const QStringList body = coded.allTexts().mid(2);   // after the page header
+    ASSERT_GE(body.size(), 6);
+    EXPECT_EQ(body.mid(0, 6), QStringList({heads, "SOLVARA3PH\\E3PH", "Operator", heads,
+                                           "P001 RW | P001 | Power limit | 2.5%", "P002 RW | P002 | Enable | On"}));
+    EXPECT_EQ(body.count(heads), 3) << body.join('\n').toStdString();
+}
+
+// The report in German: the words it prints itself, the output box's title and the print, preview
+// and PDF titles come from the language tables.
+TEST_F(ReportTest, PrintedInTheLanguageOfTheTables)
+{
+    mainTable = tableFrom("MAIN", readCsv({"MAIN.report.csv", "MAIN.windows.csv", "MAIN.german.csv"}));
+    mainTable->ChangeLang(3);
+    LNG_SetMainTable(mainTable.get());
+    TVKRecipesSV3PH rec;
+    makeSolvara(rec);
+    rec.Model = "TALIXC";
+    TFormTalReport form;
+    form.PrintReadOnly = false;
+    RecordingReportCanvas canvas;
+    form.PrintOn(canvas);
+    const QStringList lines = canvas.pageTexts(0);
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines[1], "Seriennummer : 0000000-000000-000");
+    EXPECT_EQ(lines[2], "Notizen :  Line B");
+    EXPECT_EQ(lines[4], "Par | Anzeigename | Beschreibung | Wert");
+
+    QStringList titles;
+    VKPrint::Output choice = VKPrint::Output::Preview;
+    VKPrint::setOutputResponder([&](const QString &title) {
+        titles << title;
+        return choice;
+    });
+    VKPrint::setPreviewResponder([&](QPrinter &printer, const std::function<void()> &) { titles << printer.docName(); });
+    VKPrint::setPrintDialogResponder([&](QPrinter &printer) {
+        titles << printer.docName();
+        return false;
+    });
+    VKSetFileResponder([&](const VKFileRequest &r) {
+        titles << r.caption;
+        return VKFileAnswer{};
+    });
+    form.Execute();
+    choice = VKPrint::Output::Printer;
+    form.Execute();
+    choice = VKPrint::Output::PdfFile;
+    form.Execute();
+    VKPrint::setOutputResponder(nullptr);
+    VKPrint::setPreviewResponder(nullptr);
+    VKPrint::setPrintDialogResponder(nullptr);
+    VKSetFileResponder(nullptr);
+    EXPECT_EQ(titles, QStringList({"Ausgabeoptionen", "Berichtsvorschau", "Ausgabeoptionen", "Rezeptbericht",
+                                   "Ausgabeoptionen", "PDF-Datei"}));
+}
+
+// The output box as the user meets it: its choices in German, and wide enough for its whole
+// title beside the window system's icon and buttons.
+TEST_F(ReportTest, OutputBoxSpeaksTheLanguageAndShowsItsWholeTitle)
+{
+    mainTable = tableFrom("MAIN", readCsv({"MAIN.report.csv", "MAIN.german.csv"}));
+    mainTable->ChangeLang(3);
+    LNG_SetMainTable(mainTable.get());
+    TVKRecipesSV3PH rec;
+    makeSolvara(rec);
+    TFormTalReport form;
+    QString title;
+    QStringList choices;
+    int width = 0;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        title = box->windowTitle();
+        for (QRadioButton *b : box->findChildren<QRadioButton *>())
+            choices << b->text();
+        width = box->frameGeometry().width();
+        box->reject();
+    });
+    look.start();
+    EXPECT_EQ(form.Execute(), VKPrint::Result::Cancelled);
+    EXPECT_EQ(title, "Ausgabeoptionen");
+    EXPECT_EQ(choices, QStringList({"Drucker", "Vorschau", "PDF-Datei"}));
+    // The title in the title bar's face, and the icon and three buttons beside it (a square of
+    // about 25 px each).
+    const QFontMetrics fm(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    EXPECT_GE(width, fm.horizontalAdvance(title) + 4 * 25);
 }

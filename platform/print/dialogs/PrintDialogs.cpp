@@ -18,7 +18,8 @@ void prepare(QPrinter &printer, const QString &title, QPageLayout::Orientation o
 
 extern "C" Q_DECL_EXPORT int AMPORA_PRINT_WITH_DIALOG(QWidget *parent, const QString *title, const VKPrint::RenderFn *render,
                                                       QString *error, int orientation,
-                                                      const VKPrint::PrintDialogResponder *responder)
+                                                      const VKPrint::PrintDialogResponder *responder,
+                                                      const VKPrint::Words *words)
 {
     using VKPrint::Result;
     QPrinter printer(QPrinter::HighResolution);
@@ -35,14 +36,14 @@ extern "C" Q_DECL_EXPORT int AMPORA_PRINT_WITH_DIALOG(QWidget *parent, const QSt
         return int(Result::Cancelled);
     if (!printer.isValid() && printer.outputFileName().isEmpty()) {
         if (error)
-            *error = QStringLiteral("no printer available");
+            *error = words->noPrinter;
         return int(Result::Failed);
     }
     QString why;
     if (!(*render)(printer, &why)) {
         if (error)
             *error = (printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName()) +
-                     QStringLiteral(": ") + (why.isEmpty() ? QStringLiteral("printing failed") : why);
+                     QStringLiteral(": ") + (why.isEmpty() ? words->failed : why);
         return int(Result::Failed);
     }
     return int(Result::Done);
