@@ -17,6 +17,7 @@
 #include "VKScanner.h"
 #include "VKSteadyWidth.h"
 #include "VKWait.h"
+#include "VKWheelPolicy.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -123,6 +124,10 @@ TVKTestPageForm::TVKTestPageForm(QWidget *parent, Frame frame) : QWidget(parent)
         m_searchGrey.Keep(w);
     WatchPortSearch();
 
+    // Its controls write to the unit: a held gesture writes once, typed text only when committed.
+    // Going off line by the button drops what was typed, it does not send it on the way.
+    VKWheelPolicy::MarkLive(this);
+    VKWheelPolicy::MarkEndsEdits(GBOnLine);
     connect(GBOnLine, &QPushButton::clicked, this, &TVKTestPageForm::GBOnLineClick);
     // One look on every page, and it follows the button also where the button is the user's alone.
     connect(GBOnLine, &QPushButton::toggled, this, &TVKTestPageForm::ApplyOnLineLook);
@@ -216,6 +221,9 @@ void TVKTestPageForm::SetOnlineState(bool on)
     }
     scanner->setEnabled(on);
     scanner->setRunning(on);
+    // Nothing typed or held on the page outlives the unit it was meant for.
+    if (!on)
+        VKWheelPolicy::EndEdits(this);
     OnLineChanged(on);
 }
 
@@ -338,6 +346,8 @@ TVKTestSession &TVKTestPageForm::Session()
             SearchFinished(found);
         });
         connect(s, &TVKTestSession::unitRejected, this, [this] { UnitRejected(); });
+        // A write that did not reach the unit ends the edits: the controls show the unit's values.
+        connect(s, &TVKTestSession::writeRefused, this, [this] { VKWheelPolicy::EndEdits(this); });
         // Link state and stale values show the same on every page; the head stays usable.
         m_linkView = new VKLinkView(*s, m_valueArea, lblLink, this);
         for (QWidget *w : std::initializer_list<QWidget *>{GBOnLine, scanner, lblTitle, lblSecurity, lblSerch, CPSearch})

@@ -19,6 +19,7 @@
 #include "VKSlidePanels.h"
 #include "VKToolOpeners.h"
 #include "VKUtils.h"
+#include "VKWheelPolicy.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -465,7 +466,7 @@ void TFormTALIXHPTest1::VKRefreshTestValue()
     m_binder.Refresh();
     const TVKTalixHPView v = m_logic.BuildView();
 
-    if (v.bumpless && !CBBumpless->hasFocus())
+    if (v.bumpless && !VKWheelPolicy::Editing(CBBumpless))
         CBBumpless->setChecked(*v.bumpless);
     for (const LedDef &d : kAlarmLeds)
         ldSts0[d.bit]->setOn(v.alarmLit[d.bit]);

@@ -10,6 +10,7 @@
 #include "VKTestPollers.h"
 #include "VKToolOpeners.h"
 
+#include "VKWheelPolicy.h"
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEvent>
@@ -192,7 +193,7 @@ void TFormVK64Test1::BuildBody()
     auto hook = [this](QSpinBox *s, void (TFormVK64Test1::*fn)()) {
         s->installEventFilter(new EnterFilter(s, [this, fn] { (this->*fn)(); }));
         connect(s, &QSpinBox::valueChanged, this, [this, s, fn] {
-            if (s->hasFocus())
+            if (VKWheelPolicy::UserChange(s))
                 (this->*fn)();
         });
     };
