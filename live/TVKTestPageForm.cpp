@@ -125,9 +125,9 @@ TVKTestPageForm::TVKTestPageForm(QWidget *parent, Frame frame) : QWidget(parent)
     WatchPortSearch();
 
     // Its controls write to the unit: a held gesture writes once, typed text only when committed.
-    // Going off line by the button drops what was typed, it does not send it on the way.
+    // Going off line by the button drops what was typed, it does not send it on the way (going on
+    // line takes what was typed: the unit's address above all).
     VKWheelPolicy::MarkLive(this);
-    VKWheelPolicy::MarkEndsEdits(GBOnLine);
     connect(GBOnLine, &QPushButton::clicked, this, &TVKTestPageForm::GBOnLineClick);
     // One look on every page, and it follows the button also where the button is the user's alone.
     connect(GBOnLine, &QPushButton::toggled, this, &TVKTestPageForm::ApplyOnLineLook);
@@ -221,6 +221,7 @@ void TVKTestPageForm::SetOnlineState(bool on)
     }
     scanner->setEnabled(on);
     scanner->setRunning(on);
+    VKWheelPolicy::MarkEndsEdits(GBOnLine, on);
     // Nothing typed or held on the page outlives the unit it was meant for.
     if (!on)
         VKWheelPolicy::EndEdits(this);

@@ -183,6 +183,7 @@ void TFormSV3PHTest1::buildControls()
     lblCommsAddress = new QLabel(body);
     lblCommsAddress->setObjectName(QStringLiteral("lblCommsAddress"));
     SEIndirizzo = new VKBoundSpinEdit(body, false);
+    VKWheelPolicy::MarkTextFree(SEIndirizzo);   // the unit's address: it chooses the unit, it writes nothing to it
     KeepUsableWhenStale(SEIndirizzo);
     SEIndirizzo->setObjectName(QStringLiteral("SEIndirizzo"));
     SEIndirizzo->setRange(0, 255);

@@ -289,6 +289,7 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
     ch->addStretch(1);
     lblCommsAddress = named(new QLabel(cmd), "lblCommsAddress");
     SEIndirizzo = new QSpinBox(cmd);
+    VKWheelPolicy::MarkTextFree(SEIndirizzo);   // the unit's address: it chooses the unit, it writes nothing to it
     KeepUsableWhenStale(SEIndirizzo);
     SEIndirizzo->setObjectName(QStringLiteral("SEIndirizzo"));
     SEIndirizzo->setRange(1, 247);

@@ -190,6 +190,7 @@ void TFormTALIXTest1::buildPage()
     ImgTalixTest1 = label("ImgTalixTest1");
     lblCommsAddress = label("lblCommsAddress");
     SEIndirizzo = spin("SEIndirizzo", 1, 255);
+    VKWheelPolicy::MarkTextFree(SEIndirizzo);   // the unit's address: it chooses the unit, it writes nothing to it
     GBScope = named(new QPushButton, "GBScope");
     GBSaveImg = named(new QPushButton, "GBSaveImg");
     GBOnLine->setText(QString());

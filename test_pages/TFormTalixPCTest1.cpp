@@ -428,6 +428,7 @@ void TFormTalixPCTest1::buildForm()
     auto *addressRow = new QHBoxLayout;
     addressRow->addWidget(new QLabel(QStringLiteral("Address:"), pnlTop));
     SEIndirizzo = named(new QSpinBox(pnlTop), "SEIndirizzo");
+    VKWheelPolicy::MarkTextFree(SEIndirizzo);   // the unit's address: it chooses the unit, it writes nothing to it
     SEIndirizzo->setRange(1, 247);
     if (TVKStrumMBus *s = Session().Strum())
         SEIndirizzo->setValue(s->ID);

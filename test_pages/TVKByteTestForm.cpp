@@ -173,6 +173,7 @@ void TVKByteTestForm::AddAddressRow(QGridLayout *grid, int row)
     QWidget *p = PanBody;
     lblAddress = Label(p, "lblAddress");
     SEIndirizzo = Spin(p, "SEIndirizzo", 0, 255);
+    VKWheelPolicy::MarkTextFree(SEIndirizzo);   // the unit's address: it chooses the unit, it writes nothing to it
     ImgDip = new DipSwitch8(p);
     ImgDip->setCaptions(LNG_Text(QStringLiteral("LIVE"), QStringLiteral("DipOn"), QStringLiteral("On")), QStringLiteral(" "));
     KeepUsableWhenStale(SEIndirizzo);

@@ -167,6 +167,7 @@ void TFormTALIXZelTest1::buildForm()
     GBOnLine->setText(QStringLiteral("OnLine"));
     lblCommsAddress = makeLabel(QStringLiteral("lblCommsAddress"), QStringLiteral("Address"));
     SEIndirizzo = named(new VKBoundSpinEdit(nullptr, false), QStringLiteral("SEIndirizzo"));
+    VKWheelPolicy::MarkTextFree(SEIndirizzo);   // the unit's address: it chooses the unit, it writes nothing to it
     lblCommsAddress->setBuddy(SEIndirizzo);
     ol->addWidget(GBOnLine);
     ol->addWidget(scanner);

@@ -101,6 +101,18 @@ private:
     QHash<QString, std::optional<QString>> m_texts;
 };
 
+// The engineering value of a word with the decimals it was shown with.
+long double engineering(const TVKValue &p, uint16_t word, int decimals)
+{
+    const long double x = p.RawAsNumber(word);
+    const long double scale = TVKValue::Pow10(uint16_t(decimals));
+    if (p.Max != 0)
+        return x * p.UMMax / p.Max / scale;
+    if (p.UMMax != 0)
+        return 1.0L;
+    return x / scale;
+}
+
 } // namespace
 
 IVKTestPoller *VKExpertPollerFor(const QString &key)
@@ -346,7 +358,7 @@ void TVKExpertTable::refreshTableRow(int row, int n)
         // The value text alone may not move when the register does (a value the set-value
         // dialog already showed): the hexadecimal text is compared too.
         if (!editing)
-            showWord(row, wn, p->IsChanged());
+            showWord(row, wn, p->IsChanged(), d);
         if (!editing && (r.cells[ColValue] != value || r.cells[ColHex] != hex3(wn))) {
             setCell(row, ColValue, value);
             setCell(row, ColUM, unit);
@@ -365,7 +377,7 @@ void TVKExpertTable::refreshTableRow(int row, int n)
     else
         value = FormatNumber(p->UMReadValue(), d);
     if (!editing) {
-        showWord(row, bin, p->IsChanged());
+        showWord(row, bin, p->IsChanged(), d);
         setCell(row, ColValue, value);
     }
     const QString hex = hex3(wm);
@@ -377,13 +389,14 @@ void TVKExpertTable::refreshTableRow(int row, int n)
     }
 }
 
-void TVKExpertTable::showWord(int row, uint16_t word, bool changed)
+void TVKExpertTable::showWord(int row, uint16_t word, bool changed, int decimals)
 {
     Row &r = m_rows[size_t(row)];
     const bool boldChanged = !r.shown || r.shownChanged != changed;
     r.shown = true;
     r.shownWord = word;
     r.shownChanged = changed;
+    r.shownDecimals = decimals;
     if (boldChanged) {
         const QModelIndex i = index(row, ColValue);
         emit dataChanged(i, i, {Qt::FontRole});
@@ -403,7 +416,7 @@ void TVKExpertTable::refreshVKRow(int row, int n)
         return;
     r.seen = true;
     r.lastBin = bin;
-    showWord(row, bin, p->IsChanged());
+    showWord(row, bin, p->IsChanged(), d);
     const QString unit = p->UM.trimmed();
     QString value;
     if (p->IsSwitch()) {
@@ -448,14 +461,11 @@ TVKExpertTable::EditorRule TVKExpertTable::EditorFor(int row) const
     }
     // The value the row shows; a row not shown yet starts from the unit's word as it is now.
     const Row &r = m_rows[size_t(row)];
-    TVKValue shown(m_rec);
-    shown.CopyVal(*p);
-    if (r.shown)
-        shown.SetBinVal(r.shownWord);
     const uint16_t word = r.shown ? r.shownWord : Word(n);
-    // The SV3PH page steps an unscaled decimal by its last digit, the TALIX page by a tenth.
-    const int d = decimalsOf(*p);
-    return VKParamEditorRule(*p, tabName(), word, d, shown.UMReadValue(),
+    // The SV3PH page steps an unscaled decimal by its last digit, the TALIX page by a tenth. The
+    // decimals the row was shown with: they may come from the unit as well.
+    const int d = r.shown ? r.shownDecimals : decimalsOf(*p);
+    return VKParamEditorRule(*p, tabName(), word, d, engineering(*p, r.shown ? word : p->BinVal(), d),
                              m_page == Page::TALIX ? 0.1 : 1.0 / double(TVKValue::Pow10(uint16_t(d))));
 }
 

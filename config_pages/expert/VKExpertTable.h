@@ -128,6 +128,7 @@ private:
         bool shown = false;
         bool shownChanged = false;
         uint16_t shownWord = 0;
+        int shownDecimals = 0;
     };
     bool isVK() const;
     bool isSolvara() const;
@@ -136,7 +137,7 @@ private:
     void setCell(int row, int column, const QString &text);
     void refreshTableRow(int row, int n);
     void refreshVKRow(int row, int n);
-    void showWord(int row, uint16_t word, bool changed);
+    void showWord(int row, uint16_t word, bool changed, int decimals);
     bool post(int n, uint16_t raw) const;
     void showNotOnline() const;
     int decimalsOf(const TVKValue &p) const;

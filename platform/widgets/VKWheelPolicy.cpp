@@ -29,6 +29,7 @@ const char *const kTypedHook = "vkTypedHook";   // its text field is watched
 const char *const kUnit = "vkUnitValue";        // the unit's value refresh code gave it
 const char *const kEnded = "vkEditEnded";       // focused, but its edit was ended
 const char *const kLeaving = "vkLeaving";       // being left with its typed text committed
+const char *const kTextFree = "vkTextFree";     // typed text is the box's own business
 
 bool isStepKey(int key)
 {
@@ -166,10 +167,21 @@ QWidget *VKWheelPolicy::LiveArea(const QWidget *w)
     return nullptr;
 }
 
-void VKWheelPolicy::MarkEndsEdits(QWidget *control)
+void VKWheelPolicy::MarkEndsEdits(QWidget *control, bool ends)
 {
     if (control)
-        control->setProperty(kEndsEdits, true);
+        control->setProperty(kEndsEdits, ends);
+}
+
+void VKWheelPolicy::MarkTextFree(QWidget *box)
+{
+    if (box)
+        box->setProperty(kTextFree, true);
+}
+
+bool VKWheelPolicy::TypedTextRuled(const QWidget *w)
+{
+    return w && !w->property(kTextFree).toBool() && LiveArea(w);
 }
 
 bool VKWheelPolicy::LeavingCommits(const QWidget *w, int reason)
@@ -190,7 +202,8 @@ bool VKWheelPolicy::LeavingCommits(const QWidget *w, int reason)
 
 bool VKWheelPolicy::TypedPending(const QWidget *w)
 {
-    return w && qobject_cast<const QAbstractSpinBox *>(w) && w->property(kTyped).toBool();
+    return w && qobject_cast<const QAbstractSpinBox *>(w) && w->property(kTyped).toBool()
+           && !w->property(kTextFree).toBool();
 }
 
 bool VKWheelPolicy::UserChange(const QWidget *w)
@@ -236,9 +249,11 @@ void VKWheelPolicy::EndEdits(QWidget *area)
     for (QWidget *w : all) {
         if (!Governs(w))
             continue;
-        if (self)
-            self->endHold(w, false);
-        if (self)
+        if (!self)
+            continue;
+        self->endHold(w, false);
+        // The unit's address is the user's to keep: it chooses the unit and writes nothing.
+        if (!w->property(kTextFree).toBool())
             self->discard(w);
     }
 }
@@ -254,7 +269,7 @@ void VKWheelPolicy::fit(QWidget *w)
         slider->setTracking(false);
     if (auto *box = qobject_cast<QAbstractSpinBox *>(w)) {
         // A live value is never written per keystroke: typing 250 must not send 2 and 25.
-        if (LiveArea(box))
+        if (TypedTextRuled(box))
             box->setKeyboardTracking(false);
         QLineEdit *field = textFieldOf(box);
         if (field && !box->property(kTypedHook).toBool()) {

@@ -55,9 +55,15 @@ public:
     static void MarkLive(QWidget *area);
     // The innermost live area that holds w (w itself included), or null.
     static QWidget *LiveArea(const QWidget *w);
-    // A click on control ends the edits of its area without a write (the on-line button, a
-    // panel's Close): typed text is dropped rather than committed by the click.
-    static void MarkEndsEdits(QWidget *control);
+    // A click on control ends the edits of its area without a write (the on-line button going
+    // off line, a panel's Close): typed text is dropped rather than committed by the click.
+    static void MarkEndsEdits(QWidget *control, bool ends = true);
+    // Typed text in box is its own business: the box of the unit's address, which chooses the
+    // unit the page talks to and writes nothing to it, keeps the toolkit's ways with text (held
+    // gestures still report once).
+    static void MarkTextFree(QWidget *box);
+    // Whether typed text in w follows the live rule above.
+    static bool TypedTextRuled(const QWidget *w);
     // Whether typed text of w is committed when w loses the focus for this reason: a move (Tab,
     // Backtab, a click, a shortcut) to another control of the same live area, w still shown and
     // usable.

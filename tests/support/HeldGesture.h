@@ -13,15 +13,21 @@
 #include <QWidget>
 #include <QWindow>
 
-// The key's first press (a deliberate step), then repeats auto-repeated steps while it stays down.
-inline void HoldKey(QWidget *w, Qt::Key key, int repeats)
+// Auto-repeated steps of a key that stays down.
+inline void RepeatKey(QWidget *w, Qt::Key key, int repeats)
 {
     QWindow *win = w->window()->windowHandle();
-    QTest::simulateEvent(win, true, key, Qt::NoModifier, QString(), false);
     for (int i = 0; i < repeats; ++i) {
         QTest::simulateEvent(win, false, key, Qt::NoModifier, QString(), true);
         QTest::simulateEvent(win, true, key, Qt::NoModifier, QString(), true);
     }
+}
+
+// The key's first press (a deliberate step), then repeats auto-repeated steps while it stays down.
+inline void HoldKey(QWidget *w, Qt::Key key, int repeats)
+{
+    QTest::simulateEvent(w->window()->windowHandle(), true, key, Qt::NoModifier, QString(), false);
+    RepeatKey(w, key, repeats);
 }
 
 inline void ReleaseKey(QWidget *w, Qt::Key key)

@@ -474,7 +474,7 @@ TEST(TalixPCCommands, SpinEditsAndCombosWriteOnTheUsersCommitOnly)
     page.SECalActA_1_8->setFocus();
     page.SECalActA_1_8->editor()->selectAll();
     QTest::keyClicks(page.SECalActA_1_8->editor(), "4.5");
-    page.GBOnLine->setFocus();
+    QTest::keyClick(page.SECalActA_1_8, Qt::Key_Tab);   // on to the next control of the page
     ASSERT_TRUE(waitWrite(rig, 903, 45, mark));
     EXPECT_EQ(writesSince(rig.trace(), mark).size(), 1u) << "leaving without an edit writes nothing";
     // A combo writes the value of the chosen entry of its list.

@@ -71,9 +71,11 @@ TEST_P(TalixZelHeld, WritesTheFirstStepAtOnceAndTheValueAtTheReleaseOnce)
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
     rig.clickOnLine();
     ASSERT_EQ(rig.page->OnLine, 1);
-    QWidget *w = h.control(*rig.page);
-    ASSERT_TRUE(w && w->isVisible()) << h.name;
     ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4));
+    QWidget *w = h.control(*rig.page);
+    ASSERT_NE(w, nullptr) << h.name;
+    // The page shows the unit's modes once it has refreshed: the burst field's tab among them.
+    ASSERT_TRUE(rig.waitFor([&] { return w->isVisible(); })) << h.name;
     QWidget *window = w->window();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));

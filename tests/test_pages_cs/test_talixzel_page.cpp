@@ -599,7 +599,9 @@ TEST_P(TalixZelPagerPause, TheLineIsQuietForThePauseAfterTheWrite)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pagers, TalixZelPagerPause,
-                         ::testing::Values(PagerCase{"FiringBF", true, PageBF, RegFiring, 3},
-                                           PagerCase{"ControlV", false, 1, RegControlMode, 32},
+                         // Modes other than the unit's (BF firing, V control): a click on the
+                         // mode the unit is in writes nothing.
+                         ::testing::Values(PagerCase{"FiringZC", true, PageZC, RegFiring, 1},
+                                           PagerCase{"ControlV2", false, 0, RegControlMode, 0},
                                            PagerCase{"ControlExternal", false, PageExt, RegInput2Function, 1}),
                          [](const auto &i) { return std::string(i.param.name); });

@@ -48,10 +48,10 @@ std::vector<TypedCase> cases()
     std::vector<TypedCase> out;
     for (const Field &f : {kSoftStart, kBurst, kChannel3}) {
         for (LeaveWay w : {LeaveWay::Enter, LeaveWay::Tab, LeaveWay::ClickOnAnotherControl, LeaveWay::OffLineButton,
-                           LeaveWay::TakenOffLine, LeaveWay::PageHidden})
+                           LeaveWay::TakenOffLine})
             out.push_back({f, w});
-        if (f.inPanel)
-            out.push_back({f, LeaveWay::PanelClosed});
+        // A panel is a window of its own: the page hidden leaves it; closing it is its way out.
+        out.push_back({f, f.inPanel ? LeaveWay::PanelClosed : LeaveWay::PageHidden});
     }
     return out;
 }
@@ -63,10 +63,13 @@ template <class Page> void run(const TypedCase &c)
     rig.clickOnLine();
     ASSERT_EQ(rig.page->OnLine, 1) << rig.messageTexts().join('|').toStdString();
     Page &page = *rig.page;
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4));
     if (c.field.inPanel)
         page.TBFiring->click();
     auto *box = page.template findChild<QAbstractSpinBox *>(QString::fromLatin1(c.field.widget));
     ASSERT_TRUE(box) << c.field.widget;
+    // The page shows the unit's modes once it has refreshed: the burst field's tab among them.
+    ASSERT_TRUE(rig.waitFor([&] { return box->isVisible(); })) << c.field.widget;
     CheckTypedLeave(rig, page, box, c.field.reg, QString::fromLatin1(c.field.typed), c.field.word, c.way,
                     page.SEIndirizzo, c.field.inPanel ? page.SPFiring->CloseButton() : nullptr);
 }

@@ -496,7 +496,7 @@ TEST(ServicePage, ASpinEditWritesOnlyAChangedCommittedValue)
     se128->setFocus();
     se128->editor()->selectAll();
     QTest::keyClicks(se128->editor(), "80");
-    tune->btnOK->setFocus();
+    QTest::keyClick(se128, Qt::Key_Tab);   // on to the next control of the page
     ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
     EXPECT_TRUE(rig.writesTo(128).empty());
     // A new value is written once, when left.
@@ -504,7 +504,7 @@ TEST(ServicePage, ASpinEditWritesOnlyAChangedCommittedValue)
     se128->editor()->selectAll();
     QTest::keyClicks(se128->editor(), "85");
     EXPECT_TRUE(rig.writesTo(128).empty()) << "typing must not write";
-    tune->btnOK->setFocus();
+    QTest::keyClick(se128, Qt::Key_Tab);
     EXPECT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(128) == 85; }));
     ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
     EXPECT_EQ(rig.writesTo(128), std::vector<uint16_t>({85}));
