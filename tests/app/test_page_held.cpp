@@ -134,14 +134,15 @@ TEST_P(PageHeld, AHeldKeyOnAnyValueControlWritesAtMostTheFirstStepAndTheRelease)
                 n += isWrite(trace[i]);
             return n;
         };
-        // Anything a press handed to the polling thread has reached the line two reads later.
+        // Anything a press handed to the polling thread has reached the line a few reads later (a
+        // write table reads each word back).
         const Qt::Key key = stepKey(w);
         HoldKey(w, key, 0);
-        ASSERT_TRUE(rig.waitPolled(rig.traceMark())) << w->objectName().toStdString();
+        ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4)) << w->objectName().toStdString();
         const int step = writesSince(mark);   // what one step writes (a guarded word takes two)
         RepeatKey(w, key, 6);
         ReleaseKey(w, key);
-        ASSERT_TRUE(rig.waitPolled(rig.traceMark())) << w->objectName().toStdString();
+        ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4)) << w->objectName().toStdString();
         EXPECT_LE(writesSince(mark), 2 * std::max(step, 1))
             << w->objectName().toStdString() << " (" << w->metaObject()->className() << "): one step writes " << step;
         held << w->objectName();

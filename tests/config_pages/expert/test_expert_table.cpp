@@ -435,6 +435,23 @@ TEST_F(ExpertTable, WritesGoThroughTheFamilysRequestOnlyOnLine)
     EXPECT_EQ(messages[0].colour, VKclInfo);
 }
 
+// A choice equal to the unit's writes nothing; the parameter keeps the unit's value until the unit
+// has taken a new one.
+TEST_F(ExpertTable, AListChoiceEqualToTheUnitsWritesNothing)
+{
+    init(4, 5, 0, 5, "Sw", 0);
+    P(4).NumPar = "S04";
+    TVKExpertTable t(TVKExpertTable::Page::SV3PH);
+    bind(t);
+    unit(4, 1);   // "On"
+    poller.calls.clear();
+    EXPECT_FALSE(t.ComboChange(t.RowOfPar(4), 1));
+    EXPECT_TRUE(poller.calls.isEmpty()) << poller.calls.join('|').toStdString();
+    EXPECT_TRUE(t.ComboChange(t.RowOfPar(4), 2));
+    EXPECT_EQ(poller.calls, QStringList({"PollWriteAndDelay 4=5 100ms"}));
+    EXPECT_EQ(P(4).BinVal(), 1);
+}
+
 TEST_F(ExpertTable, SetValueDialogWritesOnceOnlyAfterOkWithAChangedValue)
 {
     init(12, 1000, 0, 1000, "V", 0);
