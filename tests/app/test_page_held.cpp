@@ -140,7 +140,12 @@ TEST_P(PageHeld, AHeldKeyOnAnyValueControlWritesAtMostTheFirstStepAndTheRelease)
         HoldKey(w, key, 0);
         ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4)) << w->objectName().toStdString();
         const int step = writesSince(mark);   // what one step writes (a guarded word takes two)
-        RepeatKey(w, key, 6);
+        // The repeats come as a held key sends them, slower than the thread polls: each would
+        // have reached the line before the next.
+        for (int i = 0; i < 6; ++i) {
+            RepeatKey(w, key, 1);
+            ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 2)) << w->objectName().toStdString();
+        }
         ReleaseKey(w, key);
         ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4)) << w->objectName().toStdString();
         EXPECT_LE(writesSince(mark), 2 * std::max(step, 1))
