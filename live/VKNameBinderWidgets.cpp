@@ -77,7 +77,8 @@ void VKBoundSpinEdit::discardEdit()
 void VKBoundSpinEdit::focusOutEvent(QFocusEvent *e)
 {
     // On a live page typed text is committed only by a move to another control of the page.
-    if (m_pending && VKWheelPolicy::TypedTextRuled(this) && !VKWheelPolicy::LeavingCommits(this, e->reason()))
+    if (m_pending && VKWheelPolicy::TypedTextRuled(this) && !VKWheelPolicy::Leaving(this)
+        && !VKWheelPolicy::LeavingCommits(this, e->reason()))
         discardEdit();
     QDoubleSpinBox::focusOutEvent(e);
     emit editExit();

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 #include <QTabBar>
 #include <QWidget>
 
@@ -30,6 +31,10 @@ const char *const kUnit = "vkUnitValue";        // the unit's value refresh code
 const char *const kEnded = "vkEditEnded";       // focused, but its edit was ended
 const char *const kLeaving = "vkLeaving";       // being left with its typed text committed
 const char *const kTextFree = "vkTextFree";     // typed text is the box's own business
+
+// How long a key's release waits for a press that came with it (a repeat the window system sent
+// as a release and a press without marking them).
+constexpr int kReleaseSettleMs = 50;
 
 bool isStepKey(int key)
 {
@@ -206,6 +211,12 @@ bool VKWheelPolicy::TypedPending(const QWidget *w)
            && !w->property(kTextFree).toBool();
 }
 
+bool VKWheelPolicy::Held(const QWidget *w)
+{
+    VKWheelPolicy *self = instance();
+    return self && w && self->m_holds.contains(const_cast<QWidget *>(w));
+}
+
 bool VKWheelPolicy::UserChange(const QWidget *w)
 {
     return w && (w->hasFocus() || w->property(kLeaving).toBool());
@@ -251,7 +262,7 @@ void VKWheelPolicy::EndEdits(QWidget *area)
             continue;
         if (!self)
             continue;
-        self->endHold(w, false);
+        self->letGo(w);
         // The unit's address is the user's to keep: it chooses the unit and writes nothing.
         if (!w->property(kTextFree).toBool())
             self->discard(w);
@@ -309,6 +320,14 @@ bool VKWheelPolicy::deliver(QWidget *w, QEvent *event, bool quiet)
     return true;
 }
 
+void VKWheelPolicy::letGo(QWidget *w)
+{
+    // A key let go already (its release waiting for a repeat that did not come) has ended its
+    // gesture: that is reported; one still held is cut short.
+    const Hold *h = holdOf(w);
+    endHold(w, h && h->releasePending && !h->mouse);
+}
+
 void VKWheelPolicy::endHold(QWidget *w, bool report)
 {
     auto it = m_holds.find(w);
@@ -363,6 +382,32 @@ void VKWheelPolicy::discard(QWidget *w)
         w->setProperty(kEnded, true);
 }
 
+bool VKWheelPolicy::takesClickFocus(const QWidget *w)
+{
+    for (const QWidget *p = w; p; p = p->parentWidget()) {
+        if (p->isEnabled() && (p->focusPolicy() & Qt::ClickFocus))
+            return !(p->property(kEndsEdits).toBool());
+        if (p->isWindow())
+            break;
+    }
+    return false;
+}
+
+void VKWheelPolicy::commitTyped(QWidget *box)
+{
+    // Left as by a move to another control: the box commits what was typed.
+    box->setProperty(kTyped, false);
+    box->setProperty(kLeaving, true);
+    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+    deliver(box, &out, false);
+    box->setProperty(kLeaving, QVariant());
+}
+
+bool VKWheelPolicy::Leaving(const QWidget *w)
+{
+    return w && w->property(kLeaving).toBool();
+}
+
 void VKWheelPolicy::commitParked(QWidget *to, int reason)
 {
     QWidget *p = m_parked;
@@ -391,7 +436,13 @@ bool VKWheelPolicy::keyEvent(QWidget *w, QEvent *event)
             w->setProperty(kTyped, false);   // Enter commits the text, a step starts from it
         if (!isStepKey(ke->key()))
             return false;
-        if (!ke->isAutoRepeat()) {
+        // The window system does not mark every repeat: a press of the key that is down already
+        // (no release between) repeats it, and so does a press that came with the release before
+        // it (the same time stamp).
+        bool repeat = ke->isAutoRepeat();
+        if (const Hold *down = holdOf(w); down && down->key == ke->key())
+            repeat = repeat || !down->releasePending || (ke->timestamp() != 0 && ke->timestamp() == down->releasedAt);
+        if (!repeat) {
             // A deliberate step: it reports at once. Its key may be held next.
             endHold(w, true);
             holdFor(w).key = ke->key();
@@ -399,6 +450,7 @@ bool VKWheelPolicy::keyEvent(QWidget *w, QEvent *event)
         }
         Hold &h = holdFor(w);
         h.key = ke->key();
+        h.releasePending = false;
         if (!h.quiet) {
             h.quiet = true;
             h.reported = valueOf(w);
@@ -413,12 +465,24 @@ bool VKWheelPolicy::keyEvent(QWidget *w, QEvent *event)
     Hold *h = holdOf(w);
     if (!h || h->key != ke->key())
         return false;
-    h->key = 0;
-    if (h->mouse)
+    if (h->mouse) {
+        h->key = 0;
         return false;
+    }
+    // A release not marked as a repeat may still have its repeat's press behind it: the gesture
+    // ends once none has come.
+    h->releasePending = true;
+    h->releasedAt = ke->timestamp();
+    const quint64 stamp = h->releasedAt;
     deliver(w, event, false);
     event->accept();
-    endHold(w, true);
+    QTimer::singleShot(kReleaseSettleMs, this, [this, guard = QPointer<QWidget>(w), stamp] {
+        if (!guard)
+            return;
+        const Hold *held = holdOf(guard);
+        if (held && held->releasePending && held->releasedAt == stamp)
+            endHold(guard, true);
+    });
     return true;
 }
 
@@ -450,7 +514,7 @@ bool VKWheelPolicy::mouseEvent(QWidget *w, QEvent *event)
 bool VKWheelPolicy::focusOut(QWidget *w, QEvent *event)
 {
     const int reason = static_cast<QFocusEvent *>(event)->reason();
-    endHold(w, false);
+    letGo(w);
     w->setProperty(kEnded, QVariant());
     if (!TypedPending(w))
         return false;
@@ -501,12 +565,19 @@ bool VKWheelPolicy::eventFilter(QObject *watched, QEvent *event)
         if (m_parked || Governs(w))
             focusIn(w, event);
         return false;
-    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonPress: {
+        QWidget *f = QApplication::focusWidget();
         // A click on the control that has the focus of its window already moves no focus: it is
         // a move to that control all the same (the focus was given before the press arrives).
-        if (QWidget *f = QApplication::focusWidget(); m_parked && f && f != m_parked && (f == w || f->isAncestorOf(w)))
+        if (m_parked && f && f != m_parked && (f == w || f->isAncestorOf(w)))
             commitParked(f, Qt::MouseFocusReason);
+        // A click on a control of the area in another of its windows, where the window system
+        // hands that window no focus (no window manager): a move to it all the same.
+        else if (f && w->window() != f->window() && TypedPending(f) && TypedTextRuled(f) && LiveArea(w) == LiveArea(f)
+                 && takesClickFocus(w))
+            commitTyped(f);
         break;
+    }
     default:
         break;
     }
@@ -533,13 +604,13 @@ bool VKWheelPolicy::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusOut:
         return focusOut(w, event);
     case QEvent::Hide:
-        endHold(w, false);
+        letGo(w);
         if (TypedPending(w))
             discard(w);
         return false;
     case QEvent::EnabledChange:
         if (!w->isEnabled()) {
-            endHold(w, false);
+            letGo(w);
             if (TypedPending(w) && m_parked == w)
                 discard(w);
         }

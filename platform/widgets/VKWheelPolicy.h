@@ -75,10 +75,16 @@ public:
     static bool Editing(const QWidget *w);
     // Typed text of a spin box not committed yet.
     static bool TypedPending(const QWidget *w);
+    // A key, arrow or track is held on w: its gesture has not ended (a release ends it a moment
+    // later, once no repeat's press came with it).
+    static bool Held(const QWidget *w);
     // A change signal of w now comes from the user: w has the focus, or it is being left with
     // its typed text committed (the focus has moved on already). Code that sets values blocks
     // the control's signals, so a writer asks this only to tell the user's box from another.
     static bool UserChange(const QWidget *w);
+    // w is being left with its typed text committed (a box with a pending mark of its own keeps
+    // it for its writer).
+    static bool Leaving(const QWidget *w);
     // Refresh code shows the unit's value in control with this: it is kept as the value the
     // control goes back to when an edit ends, and shown at once unless the user is editing it.
     // A spin box, slider, combo box (index) or tab bar (index).
@@ -103,6 +109,8 @@ private:
         bool mouse = false;   // a mouse button held on the control
         bool quiet = false;   // repeated steps came since the last report
         QVariant reported;    // the value the control last reported
+        bool releasePending = false;   // its key was let go, a repeat's press may still come
+        quint64 releasedAt = 0;
         QMetaObject::Connection gone;
     };
     Hold *holdOf(QWidget *w);
@@ -115,8 +123,12 @@ private:
     bool deliver(QWidget *w, QEvent *event, bool quiet);
     // The gesture on w has ended: reported (released) or let go.
     void endHold(QWidget *w, bool report);
+    // The gesture on w ends without its release (the control hidden, greyed, left).
+    void letGo(QWidget *w);
     void discard(QWidget *w);
     void commitParked(QWidget *to, int reason);
+    void commitTyped(QWidget *box);
+    static bool takesClickFocus(const QWidget *w);
 
     QHash<QWidget *, Hold> m_holds;
     QPointer<QWidget> m_parked;   // a spin box whose typed text waits while its window is inactive

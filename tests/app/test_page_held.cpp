@@ -147,6 +147,7 @@ TEST_P(PageHeld, AHeldKeyOnAnyValueControlWritesAtMostTheFirstStepAndTheRelease)
             ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 2)) << w->objectName().toStdString();
         }
         ReleaseKey(w, key);
+        ASSERT_TRUE(rig.waitFor([&] { return !VKWheelPolicy::Held(w); })) << w->objectName().toStdString();
         ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4)) << w->objectName().toStdString();
         EXPECT_LE(writesSince(mark), 2 * std::max(step, 1))
             << w->objectName().toStdString() << " (" << w->metaObject()->className() << "): one step writes " << step;

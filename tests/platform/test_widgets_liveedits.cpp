@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -130,6 +131,7 @@ TEST_P(HeldKey, WritesTheFirstStepAtOnceAndTheValueAtTheReleaseOnce)
     // A tap is a deliberate step: it reports at once.
     HoldKey(w, c.key, 0);
     ReleaseKey(w, c.key);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(w); }));
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.last().at(0).toInt(), start + 1);
 
@@ -139,8 +141,9 @@ TEST_P(HeldKey, WritesTheFirstStepAtOnceAndTheValueAtTheReleaseOnce)
     EXPECT_EQ(spy.last().at(0).toInt(), start + 2);
     const int held = c.value(w);
     EXPECT_GT(held, start + 2) << "the repeats move the control";
-    // The release reports the value the control holds, once.
+    // The release reports the value the control holds, once (once no repeat came with it).
     ReleaseKey(w, c.key);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(w); }));
     ASSERT_EQ(spy.count(), 3);
     EXPECT_EQ(spy.last().at(0).toInt(), held);
     EXPECT_EQ(c.value(w), held);
@@ -168,6 +171,43 @@ TEST_P(HeldKey, AHoldCutShortReportsNothingAndGoesBackToTheLastValueReported)
 
 INSTANTIATE_TEST_SUITE_P(Controls, HeldKey, ::testing::ValuesIn(kHeldCases),
                          [](const ::testing::TestParamInfo<HeldCase> &i) { return std::string(i.param.name); });
+
+// An X server sends a held key's repeats as a release and a press with one time stamp, and Qt
+// does not mark the first of them as repeats; with detectable repeats it sends presses only.
+TEST(HeldKeyUnmarked, RepeatsTheWindowSystemLeftUnmarkedAreStillOneGesture)
+{
+    LiveWindow win;
+    auto *box = new QSpinBox;
+    box->setRange(0, 100);
+    box->setValue(20);
+    win.add(box);
+    ASSERT_TRUE(win.show());
+    box->setFocus(Qt::MouseFocusReason);
+    QSignalSpy spy(box, SIGNAL(valueChanged(int)));
+    auto send = [&](QEvent::Type type, ulong stamp) {
+        QKeyEvent e(type, Qt::Key_Up, Qt::NoModifier);
+        e.setTimestamp(stamp);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(box, &e);
+    };
+    send(QEvent::KeyPress, 1000);
+    ASSERT_EQ(spy.count(), 1);
+    for (ulong t : {1660ul, 1700ul, 1740ul}) {
+        send(QEvent::KeyRelease, t);
+        send(QEvent::KeyPress, t);
+    }
+    send(QEvent::KeyPress, 1780);   // no release between: still down
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(box->value(), 25);
+    send(QEvent::KeyRelease, 1800);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(box); }));
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.last().at(0).toInt(), 25);
+    // A later press with a time of its own is a deliberate step again.
+    send(QEvent::KeyPress, 5000);
+    EXPECT_EQ(spy.count(), 3);
+    send(QEvent::KeyRelease, 5100);
+}
 
 TEST(HeldMouse, ASpinArrowHeldWritesItsFirstStepAndTheValueAtTheRelease)
 {
@@ -348,6 +388,40 @@ TEST(TypedTextInAPanel, WaitsWhileItsWindowIsLeftThenFollowsWhereTheUserGoes)
         } else {
             EXPECT_TRUE(spy.isEmpty());
             EXPECT_EQ(box->text(), QStringLiteral("3"));
+        }
+    }
+}
+
+// Where the window system hands the other window no focus on a click (no window manager), a click
+// on a control of the same area in it still commits what was typed in the panel; one on a control
+// that ends the area's edits does not.
+TEST(TypedTextInAPanel, AClickInTheAreasOtherWindowCommitsItWhenThatWindowTakesNoFocus)
+{
+    for (const bool endsEdits : {false, true}) {
+        LiveWindow win;
+        auto *closer = new QPushButton(QStringLiteral("Off line"));
+        VKWheelPolicy::MarkEndsEdits(closer);
+        win.add(closer);
+        ASSERT_TRUE(win.show());
+        QDialog panel(win.area, Qt::Tool);
+        auto *box = new QSpinBox(&panel);
+        box->setRange(0, 100);
+        panel.resize(200, 60);
+        panel.show();
+        panel.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &panel; }));
+        VKWheelPolicy::ShowUnitValue(box, 3);
+        QSignalSpy spy(box, SIGNAL(valueChanged(int)));
+        box->setFocus(Qt::MouseFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("30"));
+        QTest::mouseClick(endsEdits ? static_cast<QWidget *>(closer) : win.next, Qt::LeftButton);
+        ASSERT_EQ(QApplication::activeWindow(), &panel) << "the panel kept the focus";
+        if (endsEdits) {
+            EXPECT_TRUE(spy.isEmpty());
+        } else {
+            ASSERT_EQ(spy.count(), 1);
+            EXPECT_EQ(spy.last().at(0).toInt(), 30);
         }
     }
 }
