@@ -281,6 +281,27 @@ TEST(ServicePage, RadiosWriteRegisterSixThenOneNineteenAndShowEnable)
     }));
 }
 
+// A choice equal to the current one writes nothing: the radio of what the unit has already.
+TEST(ServicePage, TheRadioOfTheUnitsChoiceWritesNothing)
+{
+    CRig rig("TALIXC");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    ASSERT_TRUE(rig.goOnLine());
+    rig.setLevel(6);
+    rig.sim.model.setReg(6, 0x00FE);   // RS485 on the second port, WiFi and the logger on
+    ASSERT_TRUE(rig.waitPar(6, 0x00FE));
+    TFormTalixZelTune *tune = rig.openTune();
+    ASSERT_TRUE(tune);
+    const size_t from = rig.trace().size();
+    for (QRadioButton *b : {tune->rbPortRS485, tune->rbLogOn})
+        b->click();
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+    const auto t = rig.trace();
+    EXPECT_LT(writeAt(t, from, 6), 0);
+    EXPECT_LT(writeAt(t, from, 119), 0);
+    EXPECT_EQ(rig.sim.model.reg(6), 0x00FE);
+}
+
 TEST(ServicePage, EnableBoxWritesTheComTwoWord)
 {
     CRig rig("TALIXC");
