@@ -422,6 +422,15 @@ TEST(Balloon, AClickAtItsXJustAfterItClosedItselfNeverReachesTheControlBelow)
     EXPECT_EQ(clicks, 0) << "the click aimed at the x reached the button under it";
     clickAt(at);
     EXPECT_EQ(clicks, 1) << "the button under the balloon's place takes the user's next click";
+
+    // Closed by itself and shown again elsewhere at once: its old place is the button's again.
+    b.VKShow(200, 200, BubbleWidget::TopLeft, "Choose the group");
+    b.TimerHide.start(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !b.isVisible(); }, 5000));
+    b.VKShow(500, 400, BubbleWidget::TopLeft, "Pick the kind of load");
+    ASSERT_FALSE(b.geometry().contains(at));
+    clickAt(at);
+    EXPECT_EQ(clicks, 2) << "a click where the balloon no longer is reaches the button";
 }
 
 // A modal window blocks every window outside it: a balloon of the main window left over it would

@@ -318,10 +318,15 @@ TEST(LiveSession, AWriteLeftWaitingWhenThePortIsLostIsReportedFailed)
     rig.sim.model.responseDelayMs = 60;
     ASSERT_TRUE(rig.sim.waitRequests(rig.traceMark() + 1));
     const uint16_t before = rig.sim.model.reg(80);
+    ASSERT_EQ(s.Par(80)->BinVal(), before);
+    // A page may show what it asked for before the unit has answered.
+    s.Par(80)->SetBinVal(uint16_t(before ^ 0x0101));
     ASSERT_TRUE(s.PollWrite(80, uint16_t(before ^ 0x0101)));
     rig.sim.pty()->stop();
     ASSERT_TRUE(rig.waitFor([&] { return s.Link() == TVKLinkState::PortLost; }, 10000));
     EXPECT_TRUE(rig.waitFor([&] { return s.WriteFailed(); }, 10000));
+    // Nothing of the failed write is left on the page: the parameter holds the unit's word again.
+    EXPECT_EQ(s.Par(80)->BinVal(), before);
     EXPECT_TRUE(s.OnLine());
     s.GoOffLine();
 }

@@ -392,6 +392,35 @@ TEST(TypedTextInAPanel, WaitsWhileItsWindowIsLeftThenFollowsWhereTheUserGoes)
     }
 }
 
+// Text left in a panel when its window was left is committed by a move made with the keyboard in
+// the area's other window as well (Tab), once that window is the active one.
+TEST(TypedTextInAPanel, AMoveByTabInTheAreasOtherWindowCommitsIt)
+{
+    LiveWindow win;
+    auto *second = new QLineEdit;
+    win.add(second);
+    ASSERT_TRUE(win.show());
+    win.next->setFocus(Qt::MouseFocusReason);
+    QDialog panel(win.area, Qt::Tool);
+    auto *box = new QSpinBox(&panel);
+    box->setRange(0, 100);
+    panel.resize(200, 60);
+    panel.show();
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &panel; }));
+    VKWheelPolicy::ShowUnitValue(box, 3);
+    QSignalSpy spy(box, SIGNAL(valueChanged(int)));
+    box->setFocus(Qt::MouseFocusReason);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("30"));
+    win.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &win.window; }));
+    EXPECT_TRUE(spy.isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.last().at(0).toInt(), 30);
+}
+
 // Where the window system hands the other window no focus on a click (no window manager), a click
 // on a control of the same area in it still commits what was typed in the panel; one on a control
 // that ends the area's edits does not.
@@ -448,4 +477,14 @@ TEST(LiveEditing, AnEndedEditGivesTheFocusedControlBackToTheRefresh)
     QTest::keyClick(slider, Qt::Key_Right);
     VKWheelPolicy::ShowUnitValue(slider, 60);
     EXPECT_EQ(slider->value(), 61);
+    // A press of the mouse on it is the user's act as well.
+    VKWheelPolicy::EndEdits(win.area);
+    ASSERT_EQ(slider->value(), 60);
+    const QPoint track = SliderTrackAt(slider, true);
+    PressAt(slider, track);
+    ReleaseAt(slider, track);
+    const int stepped = slider->value();
+    ASSERT_NE(stepped, 60);
+    VKWheelPolicy::ShowUnitValue(slider, 60);
+    EXPECT_EQ(slider->value(), stepped);
 }
