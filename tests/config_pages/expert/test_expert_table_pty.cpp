@@ -263,6 +263,50 @@ TEST_F(ExpertCellEditor, NumberReachesTheUnitOnceOnEnterAndNeverOnWheelArrowsOrE
     EXPECT_EQ(rig.sim.model.reg(n), writes[0]);
 }
 
+// Typed text in a cell editor: a click on another cell of the table writes it once; leaving the
+// page (a tab switch hides it) drops it, nothing written.
+TEST_F(ExpertCellEditor, TypedNumberIsWrittenByAMoveToAnotherCellAndDroppedWhenThePageIsLeft)
+{
+    const int n = 4;
+    const int row = page->Table().RowOfPar(n);
+    auto *proxy = qobject_cast<QSortFilterProxyModel *>(page->TabellaStrum->model());
+    // A number one step away from the unit's, as the user types it.
+    auto typeStep = [&](QAbstractSpinBox *box) {
+        QString typed;
+        if (auto *i = qobject_cast<QSpinBox *>(box))
+            typed = i->locale().toString(i->value() < i->maximum() ? i->value() + i->singleStep() : i->value() - i->singleStep());
+        else if (auto *d = qobject_cast<QDoubleSpinBox *>(box))
+            typed = d->locale().toString(d->value() < d->maximum() ? d->value() + d->singleStep() : d->value() - d->singleStep(),
+                                         'f', d->decimals());
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        return !typed.isEmpty();
+    };
+    ASSERT_TRUE(shownFromTheUnit(n));
+    const uint16_t before = rig.sim.model.reg(n);
+    auto *box = open<QAbstractSpinBox>(n);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(typeStep(box));
+    const QModelIndex other = proxy->mapFromSource(page->Table().index(row + 1, TVKExpertTable::ColNum));
+    QTest::mouseClick(page->TabellaStrum->viewport(), Qt::LeftButton, {},
+                      page->TabellaStrum->visualRect(other).center());
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.writesTo(n).empty(); }, 20000));
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+    ASSERT_EQ(rig.writesTo(n).size(), 1u);
+    const uint16_t committed = rig.sim.model.reg(n);
+    EXPECT_NE(committed, before);
+
+    page->TabellaStrum->setCurrentIndex(QModelIndex());
+    ASSERT_TRUE(shownFromTheUnit(n));
+    box = open<QAbstractSpinBox>(n);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(typeStep(box));
+    const size_t mark = rig.traceMark();
+    page->hide();
+    EXPECT_TRUE(nothingWrittenSince(mark)) << "the page left: the typed number is dropped";
+    EXPECT_EQ(rig.sim.model.reg(n), committed);
+}
+
 TEST_F(ExpertCellEditor, ListEditorOpenedByAClickTakesNoWheel)
 {
     const int n = 3;
