@@ -2,7 +2,9 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 
 namespace {
 // Platforms without window opacity (offscreen, minimal) only complain about it.
@@ -36,7 +38,7 @@ TFormBallon::TFormBallon(QWidget *parent) : BubbleWidget(parent)
             TimerHide.start(kPointerLookMs);
             return;
         }
-        close();
+        closeUnasked();
     });
     connect(&TimerFade, &QTimer::timeout, this, [this] {
         TimerFade.stop();
@@ -49,6 +51,7 @@ TFormBallon::TFormBallon(QWidget *parent) : BubbleWidget(parent)
     });
     TimerHide.start();
     TimerFade.start();
+    qApp->installEventFilter(this);
 }
 
 TFormBallon::~TFormBallon()
@@ -64,8 +67,10 @@ void TFormBallon::VKShow(int x, int y, const QString &text)
 
 void TFormBallon::VKShow(int x, int y, PointerPos pos, const QString &text)
 {
-    if (!TimerHide.isActive())
+    // A new hint is given its whole time to be read (and its "x" to be reached).
+    if (!TimerHide.isActive() || text != html())
         TimerHide.start(kShownMs);
+    m_shieldSince.invalidate();
     move(x, y);
     setPointerPosition(pos);
     setHtml(text);
@@ -75,8 +80,43 @@ void TFormBallon::VKShow(int x, int y, PointerPos pos, const QString &text)
 bool TFormBallon::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowBlocked)
-        QTimer::singleShot(0, this, &QWidget::close);
+        QTimer::singleShot(0, this, &TFormBallon::closeUnasked);
     return BubbleWidget::event(e);
+}
+
+void TFormBallon::closeUnasked()
+{
+    if (!isVisible())
+        return;
+    m_shieldArea = frameGeometry();
+    m_shieldSince.start();
+    close();
+}
+
+bool TFormBallon::eventFilter(QObject *o, QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        if (!m_shieldSince.isValid())
+            return false;
+        const bool recent = m_shieldSince.elapsed() < ShieldMs;
+        m_shieldSince.invalidate();   // one press at most
+        const QPoint at = static_cast<QMouseEvent *>(e)->globalPosition().toPoint();
+        if (!recent || !m_shieldArea.contains(at))
+            return false;
+        // Aimed at the balloon, which went just before: nothing under it takes the click.
+        m_swallowRelease = true;
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (!m_swallowRelease)
+            return false;
+        m_swallowRelease = false;
+        return true;
+    default:
+        return BubbleWidget::eventFilter(o, e);
+    }
 }
 
 void TFormBallon::hideEvent(QHideEvent *e)

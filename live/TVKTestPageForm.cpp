@@ -19,6 +19,7 @@
 #include "VKToolOpeners.h"
 #include "VKUtils.h"
 #include "VKWait.h"
+#include "VKWheelPolicy.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -126,6 +127,10 @@ TVKTestPageForm::TVKTestPageForm(QWidget *parent, Frame frame) : QWidget(parent)
         m_searchGrey.Keep(w);
     WatchPortSearch();
 
+    // Its controls write to the unit: a held gesture writes once, typed text only when committed.
+    // Going off line by the button drops what was typed, it does not send it on the way (going on
+    // line takes what was typed: the unit's address above all).
+    VKWheelPolicy::MarkLive(this);
     connect(GBOnLine, &QPushButton::clicked, this, &TVKTestPageForm::GBOnLineClick);
     // One look on every page, and it follows the button also where the button is the user's alone.
     connect(GBOnLine, &QPushButton::toggled, this, &TVKTestPageForm::ApplyOnLineLook);
@@ -228,6 +233,10 @@ void TVKTestPageForm::SetOnlineState(bool on)
     }
     scanner->setEnabled(on);
     scanner->setRunning(on);
+    VKWheelPolicy::MarkEndsEdits(GBOnLine, on);
+    // Nothing typed or held on the page outlives the unit it was meant for.
+    if (!on)
+        VKWheelPolicy::EndEdits(this);
     OnLineChanged(on);
 }
 
@@ -365,6 +374,8 @@ TVKTestSession &TVKTestPageForm::Session()
             m_foundUnchecked = false;
             UnitRejected();
         });
+        // A write that did not reach the unit ends the edits: the controls show the unit's values.
+        connect(s, &TVKTestSession::writeRefused, this, [this] { VKWheelPolicy::EndEdits(this); });
         // Link state and stale values show the same on every page; the head stays usable.
         m_linkView = new VKLinkView(*s, m_valueArea, lblLink, this);
         for (QWidget *w : std::initializer_list<QWidget *>{GBOnLine, scanner, lblTitle, lblSecurity, lblSerch, CPSearch})

@@ -4,6 +4,7 @@
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
 #include "VKNameBinderWidgets.h"
+#include "VKWheelPolicy.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -15,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-bool IVKBinderHost::IsEditing(const QWidget *w) const { return w && w->hasFocus(); }
+bool IVKBinderHost::IsEditing(const QWidget *w) const { return VKWheelPolicy::Editing(w); }
 
 namespace {
 
@@ -215,7 +216,8 @@ QString VKNameBinder::labelText(int n) const
 
 bool VKNameBinder::spinEditing(const VKBoundSpinEdit *sp) const
 {
-    return m_config.editFlag ? EditFlag(sp) : m_host.IsEditing(sp);
+    // An edit that ended (dropped, refused, failed) no longer holds the unit's value back.
+    return m_config.editFlag ? EditFlag(sp) && VKWheelPolicy::Editing(sp) : m_host.IsEditing(sp);
 }
 
 QString VKNameBinder::withUnit(const TVKValue &p) const
@@ -273,7 +275,6 @@ void VKNameBinder::Bind(QWidget *root)
         e.widget = w;
         e.label = labels.value(w, nullptr);
         e.writer = writerOf(w, e.kind, m_config.hpForms);
-        e.noExit = w->property("vkNoExit").toBool();
         m_entries.append(e);
     }
     std::stable_sort(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) {
@@ -431,10 +432,13 @@ void VKNameBinder::Refresh()
             // The page's override comes last so that its decimals stand.
             if (e.kind == Kind::SE)
                 m_host.OverrideSpin(e.name, sp);
-            if (spinEditing(sp))
-                break;
             const double v = static_cast<double>(p->UMReadValue());
-            sp->setValueQuiet(sp->isFloat() ? v : static_cast<double>(TVKValue::RoundHalfEven(v)));
+            const double shown = sp->isFloat() ? v : static_cast<double>(TVKValue::RoundHalfEven(v));
+            // Kept as the unit's value whether shown or not: an edit that ends goes back to it.
+            if (spinEditing(sp))
+                VKWheelPolicy::KeepUnitValue(sp, shown);
+            else
+                VKWheelPolicy::ShowUnitValue(sp, shown);
             break;
         }
         case Kind::CBPar: {
@@ -488,9 +492,13 @@ bool VKNameBinder::SpinRaw(TVKValue &p, double v, uint16_t *raw)
     const long double eps = 1e-9L * std::max<long double>(1.0L, std::fabs(hi));
     if (v < lo - eps || v > hi + eps)
         return false;
-    if (!p.UMWriteValue(v))
+    // The word is worked out on a copy: the parameter keeps the unit's value until the unit has
+    // taken the new one (a write that is refused or fails leaves nothing of it on the page).
+    TVKValue word(p.Recipe);
+    word.CopyVal(p);
+    if (!word.UMWriteValue(v))
         return false;
-    *raw = p.BinVal();
+    *raw = word.BinVal();
     return true;
 }
 
@@ -538,28 +546,28 @@ void VKNameBinder::SpinEnter(const Entry &e)
     if (!sp || !p)
         return;
     uint16_t raw = 0;
+    bool wrote = false;
     switch (e.writer) {
     case Writer::Xxx:
         // HP: the key press has told the user already when off line.
-        if (m_host.CheckOnline(m_config.hpForms ? 0 : 1) && SpinWord(sp, *p, &raw))
+        if ((wrote = m_host.CheckOnline(m_config.hpForms ? 0 : 1) && SpinWord(sp, *p, &raw)))
             m_host.PollWrite(e.n, raw);
         break;
     case Writer::Zero0x:
-        if (m_host.CheckOnline(0) && SpinWord(sp, *p, &raw))
+        if ((wrote = m_host.CheckOnline(0) && SpinWord(sp, *p, &raw)))
             m_host.PollWrite(e.n, raw);
         break;
     case Writer::Rescale: {
-        if (m_host.ChekWriteFromFieldBus() || sp->textEmpty() || !m_host.CheckOnline(0))
-            break;
         int pct = 0;
-        if (!RescalePercent(sp, *p, &pct))
-            break;
-        m_host.PollWrite(e.n, static_cast<uint16_t>(pct * RescaleWordMax / RescalePercentMax));
+        if ((wrote = !m_host.ChekWriteFromFieldBus() && !sp->textEmpty() && m_host.CheckOnline(0)
+                     && RescalePercent(sp, *p, &pct)))
+            m_host.PollWrite(e.n, static_cast<uint16_t>(pct * RescaleWordMax / RescalePercentMax));
         break;
     }
     default:
-        break;
+        return;
     }
+    endIfNotWritten(sp, wrote);
 }
 
 void VKNameBinder::SpinArrow(const Entry &e)
@@ -569,24 +577,24 @@ void VKNameBinder::SpinArrow(const Entry &e)
     if (!sp || !p)
         return;
     uint16_t raw = 0;
+    bool wrote = false;
     switch (e.writer) {
     case Writer::Xxx:
     case Writer::Zero0x:
-        if (m_host.CheckOnline(1) && m_host.IsEditing(sp) && SpinWord(sp, *p, &raw))
+        if ((wrote = m_host.CheckOnline(1) && m_host.IsEditing(sp) && SpinWord(sp, *p, &raw)))
             m_host.PollWrite(e.n, raw);
         break;
     case Writer::Rescale: {
-        if (!m_host.IsEditing(sp) || m_host.ChekWriteFromFieldBus() || sp->textEmpty() || !m_host.CheckOnline(1))
-            break;
         int pct = 0;
-        if (!RescalePercent(sp, *p, &pct))
-            break;
-        m_host.PollWrite(e.n, static_cast<uint16_t>(pct * RescaleWordMax / RescalePercentMax));
+        if ((wrote = m_host.IsEditing(sp) && !m_host.ChekWriteFromFieldBus() && !sp->textEmpty()
+                     && m_host.CheckOnline(1) && RescalePercent(sp, *p, &pct)))
+            m_host.PollWrite(e.n, static_cast<uint16_t>(pct * RescaleWordMax / RescalePercentMax));
         break;
     }
     default:
-        break;
+        return;
     }
+    endIfNotWritten(sp, wrote);
 }
 
 void VKNameBinder::SpinExit(const Entry &e)
@@ -596,48 +604,69 @@ void VKNameBinder::SpinExit(const Entry &e)
     if (!sp || !p)
         return;
     // Only an edit the user typed and has not committed yet is written on leaving: Enter or an
-    // arrow already wrote it, and passing through an editor writes nothing.
+    // arrow already wrote it, passing through an editor writes nothing, and text left other than
+    // by a move within the page was dropped before this.
     const bool pending = sp->editPending();
     sp->clearEditPending();
     if (!pending)
         return;
     uint16_t raw = 0;
+    bool wrote = false;
     switch (e.writer) {
     case Writer::Xxx:
         if (m_config.hpForms) {
             // HP: silent off line; the edited value is written whether or not it differs from the unit's.
-            if (m_host.CheckOnline(0) && SpinWord(sp, *p, &raw))
+            if ((wrote = m_host.CheckOnline(0) && SpinWord(sp, *p, &raw)))
                 m_host.PollWrite(e.n, raw);
             break;
         }
-        if (m_host.CheckOnline(0) && SpinWord(sp, *p, &raw) && m_host.BinderImageWord(e.n) != raw
-            && m_host.CheckOnline(1))
-            m_host.PollWriteAndDelay(e.n, raw, 100);
+        if (m_host.CheckOnline(0) && SpinWord(sp, *p, &raw)) {
+            // The unit's own value again: nothing to write, and nothing refused either.
+            if (m_host.BinderImageWord(e.n) == raw)
+                return;
+            if ((wrote = m_host.CheckOnline(1)))
+                m_host.PollWriteAndDelay(e.n, raw, 100);
+        }
         break;
     case Writer::Zero0x:
-        if (!e.noExit && m_host.CheckOnline(0) && SpinWord(sp, *p, &raw))
+        if ((wrote = m_host.CheckOnline(0) && SpinWord(sp, *p, &raw)))
             m_host.PollWrite(e.n, raw);
         break;
     case Writer::Rescale:
-        if (m_host.CheckOnline(0) && !m_host.ChekWriteFromFieldBus() && SpinWord(sp, *p, &raw)
-            && m_host.BinderImageWord(e.n) != raw && m_host.CheckOnline(1))
-            m_host.PollWrite(e.n, raw);
+        if (m_host.CheckOnline(0) && !m_host.ChekWriteFromFieldBus() && SpinWord(sp, *p, &raw)) {
+            if (m_host.BinderImageWord(e.n) == raw)
+                return;
+            if ((wrote = m_host.CheckOnline(1)))
+                m_host.PollWrite(e.n, raw);
+        }
         break;
     default:
-        break;
+        return;
     }
+    endIfNotWritten(sp, wrote);
+}
+
+void VKNameBinder::endIfNotWritten(VKBoundSpinEdit *sp, bool wrote)
+{
+    // Refused (off line, out of range, the set points on the fieldbus): the box shows the unit's
+    // value, not what was typed.
+    if (!wrote)
+        VKWheelPolicy::EndEdits(sp);
 }
 
 void VKNameBinder::ComboActivated(const Entry &e, int index)
 {
+    // The parameter keeps the unit's value until the unit has taken the choice (the write's
+    // read-back): a choice refused or failed leaves nothing of it on the page. The choice the
+    // unit holds already writes nothing.
     if (e.writer == Writer::Force) {
         // No level asked, the write waited for; off line silent on the HP page, told elsewhere.
         TVKValue *p = m_host.BinderParam(e.tag);
         if (!m_host.CheckOnline(m_config.hpForms ? 0 : 1) || !p || index < 0)
             return;
         const uint16_t word = static_cast<uint16_t>(LNG_GetStringItemValue(m_host.BinderTabName(), p->NumPar, index));
-        p->SetBinVal(word);
-        m_host.ForceWrite(e.tag, word);
+        if (word != p->BinVal())
+            m_host.ForceWrite(e.tag, word);
         return;
     }
     if (e.writer == Writer::Secure) {
@@ -652,8 +681,7 @@ void VKNameBinder::ComboActivated(const Entry &e, int index)
         return;
     const int v = LNG_GetStringItemValue(m_host.BinderTabName(), p->NumPar, index);
     const uint16_t word = static_cast<uint16_t>(v);
-    p->SetBinVal(word);
-    if (!m_host.ThreadExists())
+    if (word == p->BinVal() || !m_host.ThreadExists())
         return;
     if (e.writer == Writer::Secure || e.writer == Writer::Force)
         m_host.ForceWrite(e.tag, word);

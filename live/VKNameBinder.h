@@ -28,14 +28,15 @@
 //                     combos: "change" (default), "secure" (asks access level 1, then a forced
 //                     write), "force" (a forced write, no level asked), "none"; check boxes: "bit" (default, forced write of the image word
 //                     with that bit), "none"
-//   vkNoExit  bool    a "00x" spin edit that does not write when it loses the focus
 //   vkArrowUpEdits bool  a spin edit whose up arrow only changes the field (written when left)
 // The label of a control is the QLabel whose buddy() it is.
 //
 // Refresh never writes and never overwrites a control being edited (IsEditing, by default the
 // keyboard focus); writers react to user actions only, and an edit is written once when it is
-// committed (Enter, an arrow, or leaving the editor after typing), never per keystroke and never
-// by the wheel, with the focus or without (the application's wheel policy).
+// committed (Enter, an arrow, or moving on to another control of the page after typing), never per
+// keystroke and never by the wheel, with the focus or without (the application's policy for live
+// controls, which also makes a held arrow or key one write). An edit that is not written (off
+// line, refused) ends: the box shows the unit's value again.
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -117,7 +118,6 @@ public:
         QPointer<QWidget> widget;
         QPointer<QLabel> label;
         Writer writer = Writer::None;
-        bool noExit = false;
     };
 
     struct Config {
@@ -184,6 +184,8 @@ private:
     // The rescaling editor's percentage 0..100; outside it, refused as above.
     bool RescalePercent(VKBoundSpinEdit *sp, TVKValue &p, int *pct);
     void RefuseSpin(VKBoundSpinEdit *sp, const TVKValue &p, const QString &lo, const QString &hi);
+    // An edit whose value was not written ends: the box shows the unit's value.
+    void endIfNotWritten(VKBoundSpinEdit *sp, bool wrote);
     void bindAtCreation(Entry &e);
     QString labelText(int n) const;
     bool spinEditing(const VKBoundSpinEdit *sp) const;

@@ -1,4 +1,5 @@
 #include "VKNameBinderWidgets.h"
+#include "VKWheelPolicy.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -67,8 +68,18 @@ void VKBoundSpinEdit::focusInEvent(QFocusEvent *e)
     emit editEnter();
 }
 
+void VKBoundSpinEdit::discardEdit()
+{
+    m_pending = false;
+    setValueQuiet(value());
+}
+
 void VKBoundSpinEdit::focusOutEvent(QFocusEvent *e)
 {
+    // On a live page typed text is committed only by a move to another control of the page.
+    if (m_pending && VKWheelPolicy::TypedTextRuled(this) && !VKWheelPolicy::Leaving(this)
+        && !VKWheelPolicy::LeavingCommits(this, e->reason()))
+        discardEdit();
     QDoubleSpinBox::focusOutEvent(e);
     emit editExit();
 }

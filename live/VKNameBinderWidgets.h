@@ -23,6 +23,9 @@ public:
     // The user typed since the last commit or refresh.
     bool editPending() const { return m_pending; }
     void clearEditPending() { m_pending = false; }
+    // Drops what the user typed: the box shows its value again and leaving it writes nothing
+    // (the live controls' policy calls it when an edit ends without a commit).
+    Q_INVOKABLE void discardEdit();
     bool textEmpty() const { return cleanText().trimmed().isEmpty(); }
     // The text field (what the user types into).
     QLineEdit *editor() const { return lineEdit(); }
@@ -35,7 +38,8 @@ signals:
     void enterPressed();   // Return / Enter
     void arrowStep();      // an arrow (button or key) changed the value; the wheel never does (the
                            // application's wheel policy keeps it for scrolling)
-    void editExit();       // the editor lost the focus
+    void editExit();       // the editor lost the focus; what was typed counts only while editPending()
+                           // (leaving a live page's box other than by a move within the page drops it)
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

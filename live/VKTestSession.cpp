@@ -487,9 +487,10 @@ void TVKTestSession::ShowNotOnline() const
 
 // Only a page that is itself on line talks to the unit: the family's thread may be running for
 // another page (hidden or not current) connected to another unit.
-bool TVKTestSession::follow(bool posted)
+bool TVKTestSession::follow(bool posted, std::vector<int> pars)
 {
     if (!posted) {
+        giveBack(pars);
         setWriteFailed(true);
         return false;
     }
@@ -498,79 +499,126 @@ bool TVKTestSession::follow(bool posted)
         // A later completion of a kind covers the earlier ones: the oldest can go unlooked at.
         if (m_writes.size() >= 64)
             m_writes.erase(m_writes.begin());
-        m_writes.push_back(t);
+        m_writes.push_back({t, std::move(pars)});
     }
     return true;
+}
+
+bool TVKTestSession::post(std::vector<int> pars, const std::function<bool()> &send)
+{
+    if (!mayWrite()) {
+        giveBack(pars);
+        return false;
+    }
+    return follow(send(), std::move(pars));
+}
+
+void TVKTestSession::giveBack(const std::vector<int> &pars)
+{
+    for (int n : pars) {
+        TVKValue *p = Par(n);
+        const TVKStrumMBus *s = Strum();
+        if (p && s && n >= 0 && n < s->ParCount && p->BinVal() != Word(n))
+            p->SetBinVal(Word(n));
+    }
 }
 
 void TVKTestSession::checkWrites()
 {
     for (auto it = m_writes.begin(); it != m_writes.end();) {
-        const std::optional<TPollWaitResult> r = VKPollPeek(*it);
+        const std::optional<TPollWaitResult> r = VKPollPeek(it->ticket);
         if (!r) {
             ++it;
             continue;
         }
         // Failed, or dropped when the thread was freed before serving it.
-        setWriteFailed(*r != TPollWaitResult::Done);
+        const bool failed = *r != TPollWaitResult::Done;
+        if (failed)
+            giveBack(it->pars);
+        setWriteFailed(failed);
         it = m_writes.erase(it);
     }
 }
 
 void TVKTestSession::setWriteFailed(bool failed)
 {
-    if (failed == m_writeFailed)
-        return;
+    const bool changed = failed != m_writeFailed;
     m_writeFailed = failed;
-    emit writeFailedChanged(failed);
+    if (changed)
+        emit writeFailedChanged(failed);
+    if (failed)
+        emit writeRefused();
 }
+
+namespace {
+std::vector<int> writtenPars(const std::vector<VKTestTabEntry> &entries)
+{
+    std::vector<int> pars;
+    for (const VKTestTabEntry &e : entries)
+        if (e.write)
+            pars.push_back(e.par);
+    return pars;
+}
+} // namespace
 
 bool TVKTestSession::PollWrite(int par, uint16_t value)
 {
-    return mayWrite() && follow(m_poller.PollWrite(par, value));
+    return post({par}, [&] { return m_poller.PollWrite(par, value); });
 }
 
 bool TVKTestSession::PollWriteAndDelay(int par, uint16_t value, uint16_t delayMs)
 {
-    return mayWrite() && follow(m_poller.PollWriteAndDelay(par, value, delayMs));
+    return post({par}, [&] { return m_poller.PollWriteAndDelay(par, value, delayMs); });
 }
 
 bool TVKTestSession::PollWriteTab(const std::vector<VKTestTabEntry> &entries, uint16_t delayMs, bool direct)
 {
     // An empty table asks for nothing: nothing to refuse or to report.
-    return !entries.empty() && mayWrite() && follow(m_poller.PollWriteTab(entries, delayMs, direct));
+    return !entries.empty()
+           && post(writtenPars(entries), [&] { return m_poller.PollWriteTab(entries, delayMs, direct); });
 }
 
 bool TVKTestSession::PollWriteBit(int bit, bool value)
 {
-    return mayWrite() && follow(m_poller.PollWriteBit(bit, value));
+    return post({}, [&] { return m_poller.PollWriteBit(bit, value); });
 }
 
 bool TVKTestSession::ForceWrite(int par, uint16_t value)
 {
-    if (!mayWrite())
+    if (!mayWrite()) {
+        giveBack({par});
         return false;
+    }
     const bool ok = m_poller.ForceWrite(par, value);
     // The wait processes events: a page taken off line meanwhile has nothing more to report.
-    if (mayTalk())
+    if (mayTalk()) {
+        if (!ok)
+            giveBack({par});
         setWriteFailed(!ok);
+    }
     return ok;
 }
 
 bool TVKTestSession::ForceWriteThenPause(int par, uint16_t value, uint16_t pauseMs)
 {
-    if (!mayWrite())
+    if (!mayWrite()) {
+        giveBack({par});
         return false;
+    }
     const bool ok = m_poller.ForceWriteThenPause(par, value, pauseMs);
-    if (mayTalk())
+    if (mayTalk()) {
+        if (!ok)
+            giveBack({par});
         setWriteFailed(!ok);
+    }
     return ok;
 }
 
 bool TVKTestSession::PollWriteTabThenPause(const std::vector<VKTestTabEntry> &entries, uint16_t delayMs,
                                            uint16_t pauseMs)
 {
-    return !entries.empty() && mayWrite() && follow(m_poller.PollWriteTabThenPause(entries, delayMs, pauseMs));
+    return !entries.empty()
+           && post(writtenPars(entries), [&] { return m_poller.PollWriteTabThenPause(entries, delayMs, pauseMs); });
 }
 
 std::optional<uint16_t> TVKTestSession::ForcedRead(int par)

@@ -240,6 +240,9 @@ signals:
     // A write of this session failed (true), or one succeeded after a failure / the page went on
     // or off line (false).
     void writeFailedChanged(bool failed);
+    // A write the user asked for did not reach the unit (refused while the link is not live, or
+    // failed on the line): each time, also while the failure is already said.
+    void writeRefused();
 
 private:
     void onTimer();
@@ -267,8 +270,14 @@ private:
     void takeBack(bool sameUnit = true);
     // The thread for the active model; false when no recipe is active.
     void createThread();
-    // After a post: follows the request to its end, or reports a post that did not happen.
-    bool follow(bool posted);
+    // After a post: follows the request to its end, or reports a post that did not happen. pars:
+    // the parameters it writes.
+    bool follow(bool posted, std::vector<int> pars);
+    // A write that may go: posted and followed; refused, it reports and gives the parameters back.
+    bool post(std::vector<int> pars, const std::function<bool()> &send);
+    // The parameters a write did not reach the unit with take the unit's words again: a page
+    // that showed what it asked for (before the unit's answer) shows the unit's value again.
+    void giveBack(const std::vector<int> &pars);
     // Looks at the writes followed; reports those that failed.
     void checkWrites();
     void setWriteFailed(bool failed);
@@ -294,7 +303,11 @@ private:
     uint16_t m_checkedId = 0;     // the address it passed at
     bool m_takingBack = false;
     bool m_inRecheck = false;
-    std::vector<TPollTicket> m_writes;   // posted, outcome not yet looked at
+    struct Followed {
+        TPollTicket ticket;
+        std::vector<int> pars;
+    };
+    std::vector<Followed> m_writes;   // posted, outcome not yet looked at
     bool m_writeFailed = false;
     qint64 m_reopenAt = 0;   // ms of m_clock
     QElapsedTimer m_clock;

@@ -4,6 +4,7 @@
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
 
+#include "VKWheelPolicy.h"
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -53,6 +54,9 @@ TFormDataLog::TFormDataLog(IVKDataLogLine *line, IVKTestPoller *poller, QWidget 
                           | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("FormDataLog"));
+    // Its logging interval and switch write to the unit: a held arrow writes once, typed text
+    // only when committed.
+    VKWheelPolicy::MarkLive(this);
     m_logic = new TVKDataLog(line, poller, this);
     Build();
     connect(m_logic, &TVKDataLog::stateChanged, this, &TFormDataLog::ShowState);

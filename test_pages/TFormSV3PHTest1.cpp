@@ -17,6 +17,7 @@
 #include "VKSignalLed.h"
 #include "VKUtils.h"
 
+#include "VKWheelPolicy.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -181,6 +182,7 @@ void TFormSV3PHTest1::buildControls()
     lblCommsAddress = new QLabel(body);
     lblCommsAddress->setObjectName(QStringLiteral("lblCommsAddress"));
     SEIndirizzo = new VKBoundSpinEdit(body, false);
+    VKWheelPolicy::MarkTextFree(SEIndirizzo);   // the unit's address: it chooses the unit, it writes nothing to it
     KeepUsableWhenStale(SEIndirizzo);
     SEIndirizzo->setObjectName(QStringLiteral("SEIndirizzo"));
     SEIndirizzo->setRange(0, 255);
@@ -408,6 +410,13 @@ void TFormSV3PHTest1::connectControls()
     auto commitLimit = [this] { m_logic->SECurrentLimitCommit(SECurrentLimit->value()); };
     connect(SECurrentLimit, &VKBoundSpinEdit::enterPressed, this, commitLimit);
     connect(SECurrentLimit, &VKBoundSpinEdit::arrowStep, this, commitLimit);
+    // Typed text is taken when the user moves on to another control of the page as well.
+    connect(SECurrentLimit, &VKBoundSpinEdit::editExit, this, [this, commitLimit] {
+        if (!SECurrentLimit->editPending())
+            return;
+        SECurrentLimit->clearEditPending();
+        commitLimit();
+    });
     connect(GBInpSel, &QPushButton::clicked, this, [this] { m_logic->GBInpSelClick(); });
     connect(GBCurLimSel, &QPushButton::clicked, this, [this] { m_logic->GBCurLimSelClick(); });
     connect(ofRemote, &QPushButton::toggled, pnlRemote, &QWidget::setEnabled);
@@ -427,6 +436,12 @@ void TFormSV3PHTest1::connectControls()
     };
     connect(SEIndirizzo, &VKBoundSpinEdit::enterPressed, this, commitAddress);
     connect(SEIndirizzo, &VKBoundSpinEdit::arrowStep, this, commitAddress);
+    connect(SEIndirizzo, &VKBoundSpinEdit::editExit, this, [this, commitAddress] {
+        if (!SEIndirizzo->editPending())
+            return;
+        SEIndirizzo->clearEditPending();
+        commitAddress();
+    });
     for (QPushButton *b : tntSpec)
         connect(b, &QPushButton::clicked, this, [this, b] { tntSpecClick(b->property("tag").toInt()); });
 }
@@ -600,10 +615,8 @@ void TFormSV3PHTest1::VKRefreshTestValue()
         setTextIfIdle(_LEDPower, *v.ledPower);
     if (v.dmPw)
         _DMPw->setPosition(*v.dmPw);
-    if (v.sbPw && !SBPw->hasFocus()) {
-        QSignalBlocker b(SBPw);
-        SBPw->setValue(*v.sbPw);
-    }
+    if (v.sbPw)
+        VKWheelPolicy::ShowUnitValue(SBPw, *v.sbPw);
     if (v.powerHint) {
         _LEDPower->setToolTip(*v.powerHint);
         _DMPw->setToolTip(*v.powerHint);
@@ -641,13 +654,12 @@ void TFormSV3PHTest1::VKRefreshTestValue()
     }
     setTextIfIdle(_LEDCurrentLimit, v.ledCurrentLimit);
     _DMAmpLimit->setPosition(v.dmAmpLimit);
-    if (v.sbCurrentLimit && !SBCurrentLimit->hasFocus()) {
-        QSignalBlocker b(SBCurrentLimit);
-        SBCurrentLimit->setValue(*v.sbCurrentLimit);
-    }
-    if (v.seCurrentLimit && !SECurrentLimit->hasFocus()) {
-        SECurrentLimit->setPrecision(v.seCurrentLimitDecimals);
-        SECurrentLimit->setValueQuiet(*v.seCurrentLimit);
+    if (v.sbCurrentLimit)
+        VKWheelPolicy::ShowUnitValue(SBCurrentLimit, *v.sbCurrentLimit);
+    if (v.seCurrentLimit) {
+        if (!VKWheelPolicy::Editing(SECurrentLimit))
+            SECurrentLimit->setPrecision(v.seCurrentLimitDecimals);
+        VKWheelPolicy::ShowUnitValue(SECurrentLimit, *v.seCurrentLimit);
     }
     if (v.loadPicture && ModelKey != QLatin1String("SOLVARA1PH"))
         showLoadPicture(*v.loadPicture);

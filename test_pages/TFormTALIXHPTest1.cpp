@@ -18,6 +18,7 @@
 #include "VKSignalLed.h"
 #include "VKSlidePanels.h"
 #include "VKUtils.h"
+#include "VKWheelPolicy.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -287,6 +288,7 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
     ch->addStretch(1);
     lblCommsAddress = named(new QLabel(cmd), "lblCommsAddress");
     SEIndirizzo = new QSpinBox(cmd);
+    VKWheelPolicy::MarkTextFree(SEIndirizzo);   // the unit's address: it chooses the unit, it writes nothing to it
     KeepUsableWhenStale(SEIndirizzo);
     SEIndirizzo->setObjectName(QStringLiteral("SEIndirizzo"));
     SEIndirizzo->setRange(1, 247);
@@ -464,7 +466,7 @@ void TFormTALIXHPTest1::VKRefreshTestValue()
     m_binder.Refresh();
     const TVKTalixHPView v = m_logic.BuildView();
 
-    if (v.bumpless && !CBBumpless->hasFocus())
+    if (v.bumpless && !VKWheelPolicy::Editing(CBBumpless))
         CBBumpless->setChecked(*v.bumpless);
     for (const LedDef &d : kAlarmLeds)
         ldSts0[d.bit]->setOn(v.alarmLit[d.bit]);

@@ -15,6 +15,7 @@
 #include "VKTestPollers.h"
 #include "VKUtils.h"
 
+#include "VKWheelPolicy.h"
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -125,20 +126,10 @@ void setVis(QWidget *w, bool on)
         w->setVisible(on);
 }
 
-// The refresh never touches a field the user is in.
-void setIdle(VKBoundSpinEdit *e, double v)
-{
-    if (!e->hasFocus() && e->value() != v)
-        e->setValueQuiet(v);
-}
+// The refresh never touches a field the user is in; an edit that ended shows the unit's value.
+void setIdle(VKBoundSpinEdit *e, double v) { VKWheelPolicy::ShowUnitValue(e, v); }
 
-void setIdle(QSlider *s, int v)
-{
-    if (!s->hasFocus() && s->value() != v) {
-        QSignalBlocker b(s);
-        s->setValue(v);
-    }
-}
+void setIdle(QSlider *s, int v) { VKWheelPolicy::ShowUnitValue(s, v); }
 
 QWidget *row(std::initializer_list<QWidget *> ws, QWidget *parent = nullptr)
 {
@@ -213,6 +204,7 @@ void TFormTALIXTest1::buildPage()
     ImgTalixTest1 = label("ImgTalixTest1");
     lblCommsAddress = label("lblCommsAddress");
     SEIndirizzo = spin("SEIndirizzo", 1, 255);
+    VKWheelPolicy::MarkTextFree(SEIndirizzo);   // the unit's address: it chooses the unit, it writes nothing to it
     GBScope = named(new QPushButton, "GBScope");
     GBSaveImg = named(new QPushButton, "GBSaveImg");
     GBOnLine->setText(QString());

@@ -16,6 +16,7 @@
 #include "VKSignalLed.h"
 #include "VKTestPollers.h"
 
+#include "VKWheelPolicy.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -432,6 +433,7 @@ void TFormTalixPCTest1::buildForm()
     auto *addressRow = new QHBoxLayout;
     addressRow->addWidget(new QLabel(QStringLiteral("Address:"), pnlTop));
     SEIndirizzo = named(new QSpinBox(pnlTop), "SEIndirizzo");
+    VKWheelPolicy::MarkTextFree(SEIndirizzo);   // the unit's address: it chooses the unit, it writes nothing to it
     SEIndirizzo->setRange(1, 247);
     if (TVKStrumMBus *s = Session().Strum())
         SEIndirizzo->setValue(s->ID);
@@ -1082,24 +1084,24 @@ void setText(QLabel *l, const QString &t)
 void setRich(QLabel *l, const QString &t) { setText(l, VKRichText::toQtHtml(t)); }
 void setEdit(QLineEdit *e, const QString &t)
 {
-    if (e && !e->hasFocus() && e->text() != t)
+    if (e && !VKWheelPolicy::Editing(e) && e->text() != t)
         e->setText(t);
 }
 void setSpin(VKBoundSpinEdit *s, double v)
 {
-    if (s && !s->hasFocus() && s->value() != v)
-        s->setValueQuiet(v);
+    if (s)
+        VKWheelPolicy::ShowUnitValue(s, v);
 }
 void setIndex(QComboBox *c, int i)
 {
-    if (c && !c->hasFocus() && c->currentIndex() != i) {
+    if (c && !VKWheelPolicy::Editing(c) && c->currentIndex() != i) {
         QSignalBlocker b(c);
         c->setCurrentIndex(i < c->count() ? i : -1);
     }
 }
 void setCheck(QCheckBox *c, bool on)
 {
-    if (c && !c->hasFocus() && c->isChecked() != on) {
+    if (c && !VKWheelPolicy::Editing(c) && c->isChecked() != on) {
         QSignalBlocker b(c);
         c->setChecked(on);
     }
@@ -1218,8 +1220,10 @@ void TFormTalixPCTest1::applyView(const TVKTalixPCView &v)
         setEdit(txtCalVoltLive, *v.calVoltLive);
     setText(lblCalVoltLiveHex, v.calVoltLiveHex);
     setEdit(txtCalVoltStored, QString::number(v.calVoltStored));
-    if (!SECalRealValue->hasFocus() && !SendVCal->hasFocus())
+    if (!SendVCal->hasFocus())
         setSpin(SECalRealValue, v.calRealValue);
+    else
+        VKWheelPolicy::KeepUnitValue(SECalRealValue, v.calRealValue);
     QLineEdit *lows[] = {txtRowLow_1_8, txtRowLow_9_16, txtRowLow_17_24};
     QLineEdit *highs[] = {txtRowHigh_1_8, txtRowHigh_9_16, txtRowHigh_17_24};
     VKBoundSpinEdit *acts[] = {SECalActA_1_8, SECalActA_9_16, SECalActA_17_24};

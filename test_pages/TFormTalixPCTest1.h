@@ -186,7 +186,8 @@ public:
     // ---- commands and edits (the logic class decides, these take the controls' state) ----
     void SEFixPowerKeyPress(VKBoundSpinEdit *e);      // Enter
     void SEFixPowerDownUpClick(VKBoundSpinEdit *e);   // an arrow step, written only while focused
-    void SEFixPowerExit(VKBoundSpinEdit *e);          // actual-current edits left after an edit
+    void SEFixPowerExit(VKBoundSpinEdit *e);          // left for another control after an edit
+    bool spinWrite(VKBoundSpinEdit *e);               // the edit's value to its register
     void CBDIChange(QComboBox *c, int index);         // an entry chosen by the user
     void SESendBoolClick(QCheckBox *c);               // 2/3PH check boxes
     void actCopyExecute(int tag);

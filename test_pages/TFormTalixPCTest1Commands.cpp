@@ -6,6 +6,7 @@
 #include "VKNameBinderWidgets.h"
 #include "VKSignalLed.h"
 
+#include "VKWheelPolicy.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -50,9 +51,9 @@ void TFormTalixPCTest1::connectCommands()
         e->editor()->setProperty("zoneSpin", true);
         connect(e, &VKBoundSpinEdit::enterPressed, this, [this, e] { SEFixPowerKeyPress(e); });
         connect(e, &VKBoundSpinEdit::arrowStep, this, [this, e] { SEFixPowerDownUpClick(e); });
-    }
-    for (VKBoundSpinEdit *e : {SECalActA_1_8, SECalActA_9_16, SECalActA_17_24})
+        // Typed text is committed by moving on to another control of the page as well.
         connect(e, &VKBoundSpinEdit::editExit, this, [this, e] { SEFixPowerExit(e); });
+    }
 
     // ---- combos: the user's choice only ----
     for (QComboBox *c : {CBDI1, CBDI2, CBDI3, CBDI4, CBDO1, CBSpSouce, SEMbSlaveBaud, SEMbSlaveParity, SEMbSlaveTable,
@@ -163,39 +164,42 @@ void TFormTalixPCTest1::SEFixPowerKeyPress(VKBoundSpinEdit *e)
 {
     if (!e)
         return;
-    if (!m_logic.WriteAllowed(true) || e->textEmpty())
-        return;
-    if (e == SEMbSlaveAdd)
-        m_logic.SlaveAddressWrite(e->value());
-    else
-        m_logic.SpinWrite(tagOf(e), e->value(), e->precision());
+    if (!m_logic.WriteAllowed(true) || e->textEmpty() || !spinWrite(e))
+        VKWheelPolicy::EndEdits(e);   // not written: the field shows the unit's value
 }
 
 void TFormTalixPCTest1::SEFixPowerDownUpClick(VKBoundSpinEdit *e)
 {
     if (!e)
         return;
-    if (!m_logic.WriteAllowed(true))
+    if (!m_logic.WriteAllowed(true)) {
+        VKWheelPolicy::EndEdits(e);
         return;
+    }
     // A refresh or a click on an edit that is not the user's does not write.
     if (!e->hasFocus() || e->textEmpty())
         return;
-    if (e == SEMbSlaveAdd)
-        m_logic.SlaveAddressWrite(e->value());
-    else
-        m_logic.SpinWrite(tagOf(e), e->value(), e->precision());
+    if (!spinWrite(e))
+        VKWheelPolicy::EndEdits(e);
 }
 
 void TFormTalixPCTest1::SEFixPowerExit(VKBoundSpinEdit *e)
 {
-    // Written when left after the user typed into it; silent off line.
+    // Written when left for another control of the page after the user typed into it; silent off
+    // line. Text left otherwise was dropped before this.
     if (!e || !e->editPending())
         return;
     e->interpretText();
     e->clearEditPending();
-    if (!m_logic.WriteAllowed(false) || e->textEmpty())
-        return;
-    m_logic.SpinWrite(tagOf(e), e->value(), e->precision());
+    if (!m_logic.WriteAllowed(false) || e->textEmpty() || !spinWrite(e))
+        VKWheelPolicy::EndEdits(e);
+}
+
+bool TFormTalixPCTest1::spinWrite(VKBoundSpinEdit *e)
+{
+    if (e == SEMbSlaveAdd)
+        return m_logic.SlaveAddressWrite(e->value());
+    return m_logic.SpinWrite(tagOf(e), e->value(), e->precision());
 }
 
 void TFormTalixPCTest1::CBDIChange(QComboBox *c, int index)

@@ -7,6 +7,7 @@
 #include "VKSteadyWidth.h"
 #include "VKTestPollers.h"
 
+#include "VKWheelPolicy.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -141,7 +142,7 @@ void TFormVK47Test1::BuildBody()
         OPFiring->widget(i)->installEventFilter(this);
     auto arrows = [this](QAbstractSpinBox *s, void (TFormVK47Test1::*fn)()) {
         auto run = [this, s, fn] {
-            if (!s->hasFocus() || m_page.OffLineKey())
+            if (!VKWheelPolicy::UserChange(s) || m_page.OffLineKey())
                 return;
             (this->*fn)();
         };
@@ -290,7 +291,7 @@ bool TFormVK47Test1::SpinKeyPress(QObject *Sender, int Key)
 // the user is in.
 void TFormVK47Test1::SE_SoftSEnter()
 {
-    if (!SE_SoftS->hasFocus() || !Session().ThreadExists())
+    if (!VKWheelPolicy::UserChange(SE_SoftS) || !Session().ThreadExists())
         return;
     CommitText(SE_SoftS);
     m_page.SoftStartTimeCommit(SE_SoftS->value());
@@ -298,7 +299,7 @@ void TFormVK47Test1::SE_SoftSEnter()
 
 void TFormVK47Test1::SE_DTEnter()
 {
-    if (!SE_DT->hasFocus() || !Session().ThreadExists())
+    if (!VKWheelPolicy::UserChange(SE_DT) || !Session().ThreadExists())
         return;
     CommitText(SE_DT);
     m_page.DelayTriggerCommit(SE_DT->value());
@@ -306,7 +307,7 @@ void TFormVK47Test1::SE_DTEnter()
 
 void TFormVK47Test1::txtNumBurstEnter()
 {
-    if (!txtNumBurst->hasFocus() || !Session().ThreadExists())
+    if (!VKWheelPolicy::UserChange(txtNumBurst) || !Session().ThreadExists())
         return;
     CommitText(txtNumBurst);
     m_page.BurstsCommit(txtNumBurst->value());

@@ -9,6 +9,7 @@
 #include "VKSteadyWidth.h"
 #include "VKTestPollers.h"
 
+#include "VKWheelPolicy.h"
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEvent>
@@ -188,7 +189,7 @@ void TFormVK64Test1::BuildBody()
     auto hook = [this](QSpinBox *s, void (TFormVK64Test1::*fn)()) {
         s->installEventFilter(new EnterFilter(s, [this, fn] { (this->*fn)(); }));
         connect(s, &QSpinBox::valueChanged, this, [this, s, fn] {
-            if (s->hasFocus())
+            if (VKWheelPolicy::UserChange(s))
                 (this->*fn)();
         });
     };

@@ -7,6 +7,7 @@
 #include "VKSignalLed.h"
 #include "VKUtils.h"
 
+#include "VKWheelPolicy.h"
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -161,7 +162,7 @@ QComboBox *TVKByteTestForm::AddRescalingRow(QGridLayout *grid, int row, const ch
     grid->addWidget(sizes, row, 3);
     // Arrows write while the user is in the box; Enter is the page's.
     connect(SERescaling, &QSpinBox::valueChanged, this, [this] {
-        if (SERescaling->hasFocus())
+        if (VKWheelPolicy::UserChange(SERescaling))
             SERescalingEnter();
     });
     return sizes;
@@ -172,6 +173,7 @@ void TVKByteTestForm::AddAddressRow(QGridLayout *grid, int row)
     QWidget *p = PanBody;
     lblAddress = Label(p, "lblAddress");
     SEIndirizzo = Spin(p, "SEIndirizzo", 0, 255);
+    VKWheelPolicy::MarkTextFree(SEIndirizzo);   // the unit's address: it chooses the unit, it writes nothing to it
     ImgDip = new DipSwitch8(p);
     ImgDip->setCaptions(LNG_Text(QStringLiteral("LIVE"), QStringLiteral("DipOn"), QStringLiteral("On")), QStringLiteral(" "));
     KeepUsableWhenStale(SEIndirizzo);
@@ -182,7 +184,7 @@ void TVKByteTestForm::AddAddressRow(QGridLayout *grid, int row)
     grid->addWidget(ImgDip, row, 2, 1, 2, Qt::AlignLeft);
     connect(ImgDip, &DipSwitch8::switchChanged, this, [this](int k, bool on) { ASDip1(k, on); });
     connect(SEIndirizzo, &QSpinBox::valueChanged, this, [this] {
-        if (SEIndirizzo->hasFocus())
+        if (VKWheelPolicy::UserChange(SEIndirizzo))
             SEIndirizzoArrowClick();
     });
 }

@@ -8,6 +8,7 @@
 #include "TVKTestPageForm.h"
 #include "VKDipAddress.h"
 
+#include "VKWheelPolicy.h"
 #include <QColor>
 #include <QSignalBlocker>
 #include <initializer_list>
@@ -33,12 +34,11 @@ QLabel *Label(QWidget *parent, const char *name);
 QLabel *ValueLabel(QWidget *parent, const char *name);
 VKGauge *Gauge(QWidget *parent, const char *name, double max, const QString &maxText);
 // A refresh never overwrites a control the user is in, and never writes.
+// The unit's value into a control the user is not editing (the value it goes back to when an
+// edit ends is kept either way).
 template <class S, class V> void SetIfUnfocused(S *s, V v)
 {
-    if (s->hasFocus())
-        return;
-    const QSignalBlocker b(s);
-    s->setValue(v);
+    VKWheelPolicy::ShowUnitValue(s, v);
 }
 // Takes the typed text as the spin's value (clamped to its limits) without a change signal, so an
 // Enter writes once, with what was typed.

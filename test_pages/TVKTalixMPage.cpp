@@ -349,6 +349,9 @@ bool TVKTalixMPage::pagerClick(int reg, int function, uint16_t code)
 {
     if (!m_session.ThreadExists())
         return false;
+    // The mode the unit is in already: nothing to write (and the thread is not stopped for it).
+    if (m_session.Word(reg) == code)
+        return true;
     m_session.runDirect([&] {
         const bool write = PagerWriteAllowed(function, m_session.Word(RegDI1Function), m_session.Word(RegDI2Function),
                                              m_session.Word(RegStatus));

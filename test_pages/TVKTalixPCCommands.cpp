@@ -67,6 +67,9 @@ bool TVKTalixPCPage::ComboWrite(int tag, int itemIndex)
     const TVKValue *p = par(tag);
     const int v = LNG_GetStringItemValue(rec ? rec->TabName : QString(), p ? p->NumPar : QString::number(tag),
                                          itemIndex);
+    // The choice the unit holds already writes nothing.
+    if (word(v) == m_session.Word(tag))
+        return false;
     return m_session.PollWrite(tag, word(v));
 }
 

@@ -143,7 +143,8 @@ TVKVK64Page::SourceClick TVKVK64Page::CurLimSelClick() { return sourceClick(CmdL
 
 bool TVKVK64Page::FeedbackClick(int tab)
 {
-    if (tab < 0 || tab > 3 || !Session().CheckOnline(0))
+    // The feedback the unit has already is no choice to write.
+    if (tab < 0 || tab > 3 || tab == m_feedbackTab || !Session().CheckOnline(0))
         return false;
     WriteGuarded(125, FeedbackWord(Reg(125), Feedback(tab)), 10, true);
     // The table is done when its read of 125 has come back (bounded; ends off line).

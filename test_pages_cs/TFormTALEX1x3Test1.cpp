@@ -2,6 +2,7 @@
 
 #include "VKFuncLang.h"
 #include "VKLiveStepGuard.h"
+#include "VKWheelPolicy.h"
 #include "VKNameBinderWidgets.h"
 #include "VKSignalLed.h"
 
@@ -144,10 +145,7 @@ void TFormTALEX1x3Test1::applyVariantView(const TVKTalixZelView &v)
 {
     for (int k = 0; k < 3; ++k) {
         QSlider *s = SBPwCh[k];
-        if (!s->hasFocus() && !s->isSliderDown() && s->value() != v.channelSetPoint[k]) {
-            QSignalBlocker b(s);
-            s->setValue(v.channelSetPoint[k]);
-        }
+        VKWheelPolicy::ShowUnitValue(s, v.channelSetPoint[k]);
         QToolButton *e = TBEnableCh[k];
         if (e->isChecked() != v.channelOn[k]) {
             QSignalBlocker b(e);

@@ -11,6 +11,7 @@
 #include "VKIni.h"
 #include "VKLazyPanel.h"
 #include "VKLiveStepGuard.h"
+#include "VKWheelPolicy.h"
 #include "VKSignalLed.h"
 #include "VKMsgBox.h"
 #include "VKNameBinderWidgets.h"
@@ -291,6 +292,13 @@ void TFormTALIXZelTest1::connectCommands()
 {
     connect(SEIndirizzo, &VKBoundSpinEdit::enterPressed, this, &TFormTALIXZelTest1::SEIndirizzoCommit);
     connect(SEIndirizzo, &VKBoundSpinEdit::arrowStep, this, &TFormTALIXZelTest1::SEIndirizzoCommit);
+    // A typed address is taken when the user moves on from the box as well.
+    connect(SEIndirizzo, &VKBoundSpinEdit::editExit, this, [this] {
+        if (!SEIndirizzo->editPending())
+            return;
+        SEIndirizzo->clearEditPending();
+        SEIndirizzoCommit();
+    });
     connect(TBEnable, &QToolButton::clicked, this, [this](bool down) { m_logic.TBEnableClick(down); });
     connect(GBInpSelVK64N, &QToolButton::clicked, this,
             [this] { setButtonState(GBInpSelVK64N, m_logic.GBInpSelClick(buttonImage(GBInpSelVK64N)), false); });
@@ -536,7 +544,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
         }
     }
     // Communication panels
-    if (!CBCom2Enable->hasFocus() && CBCom2Enable->isChecked() != v.com2Checked) {
+    if (!VKWheelPolicy::Editing(CBCom2Enable) && CBCom2Enable->isChecked() != v.com2Checked) {
         QSignalBlocker b(CBCom2Enable);
         CBCom2Enable->setChecked(v.com2Checked);
     }
@@ -551,21 +559,12 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
     setVis(pnlCom2ModbusTCP, v.modbusTcpPanel);
     setVis(pnlCom2MODBUS, v.modbusRtuPanel);
     setText(AEWiFiAddress, v.wifiAddress);
-    if (!txtHostName->hasFocus())
+    if (!VKWheelPolicy::Editing(txtHostName))
         setText(txtHostName, v.hostName);
 
     // Editors of the firing pages and the load
     auto spinTo = [](QAbstractSpinBox *s, double value) {
-        if (s->hasFocus())
-            return;
-        QSignalBlocker b(s);
-        if (auto *i = qobject_cast<QSpinBox *>(s)) {
-            if (i->value() != int(value))
-                i->setValue(int(value));
-        } else if (auto *d = qobject_cast<QDoubleSpinBox *>(s)) {
-            if (d->value() != value)
-                d->setValue(value);
-        }
+        VKWheelPolicy::ShowUnitValue(s, qobject_cast<QSpinBox *>(s) ? QVariant(int(value)) : QVariant(value));
     };
     for (QSpinBox *s : {txtNumBurst_BF, txtNumBurst_BFS, txtNumBurst_BFDT})
         spinTo(s, v.burst);
@@ -576,8 +575,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
         txtLoadCurrent->setSingleStep(v.loadCurrentStep);
     if (txtLoadCurrent->precision() != v.loadCurrentDecimals)
         txtLoadCurrent->setPrecision(v.loadCurrentDecimals);
-    if (!txtLoadCurrent->hasFocus() && txtLoadCurrent->value() != v.loadCurrent)
-        txtLoadCurrent->setValueQuiet(v.loadCurrent);
+    VKWheelPolicy::ShowUnitValue(txtLoadCurrent, v.loadCurrent);
 
     // Gauges
     if (var.voltageGauge != V::VoltageGauge::None) {
@@ -602,10 +600,8 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
     if (var.outputGauge != V::OutputGauge::None)
         _DMReadPower->setPosition(v.output);
     // Reference, rescaling, current limit
-    if (var.singleReference && !SBPw->hasFocus() && !SBPw->isSliderDown() && SBPw->value() != v.setPoint) {
-        QSignalBlocker b(SBPw);
-        SBPw->setValue(v.setPoint);
-    }
+    if (var.singleReference)
+        VKWheelPolicy::ShowUnitValue(SBPw, v.setPoint);
     if (var.rescaleWarning) {
         setVis(lblSE16, v.rescaleWarning);
         if (QWidget *se16 = m_binder.Widget(QStringLiteral("SE16"))) {
@@ -618,11 +614,8 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
         setText(_LEDCurrenttLimitReal, v.currentLimitRealText);
         setText(lblCurrenttLimit, v.currentLimitText);
     }
-    if (var.currentLimitSlider && !TBCurrentLimit->hasFocus() && !TBCurrentLimit->isSliderDown()
-        && TBCurrentLimit->value() != v.currentLimitPercent) {
-        QSignalBlocker b(TBCurrentLimit);
-        TBCurrentLimit->setValue(v.currentLimitPercent);
-    }
+    if (var.currentLimitSlider)
+        VKWheelPolicy::ShowUnitValue(TBCurrentLimit, v.currentLimitPercent);
     // Command buttons
     setButtonState(GBDI1, v.di1, false);
     setButtonState(GBDI2, v.di2, false);
@@ -653,15 +646,15 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
     if (v.firingPage)
         markTab(OPFiring, *v.firingPage);
     if (!v.firingForced) {
-        if (v.hcSafetyRamp && !cbFirHC_SR->hasFocus() && cbFirHC_SR->isChecked() != *v.hcSafetyRamp) {
+        if (v.hcSafetyRamp && !VKWheelPolicy::Editing(cbFirHC_SR) && cbFirHC_SR->isChecked() != *v.hcSafetyRamp) {
             QSignalBlocker b(cbFirHC_SR);
             cbFirHC_SR->setChecked(*v.hcSafetyRamp);
         }
-        if (v.dtSafetyRamp && !cbFirDT_SR->hasFocus() && cbFirDT_SR->isChecked() != *v.dtSafetyRamp) {
+        if (v.dtSafetyRamp && !VKWheelPolicy::Editing(cbFirDT_SR) && cbFirDT_SR->isChecked() != *v.dtSafetyRamp) {
             QSignalBlocker b(cbFirDT_SR);
             cbFirDT_SR->setChecked(*v.dtSafetyRamp);
         }
-        if (!CBLoadNeutralConnected->hasFocus() && CBLoadNeutralConnected->isChecked() != v.neutral) {
+        if (!VKWheelPolicy::Editing(CBLoadNeutralConnected) && CBLoadNeutralConnected->isChecked() != v.neutral) {
             QSignalBlocker b(CBLoadNeutralConnected);
             CBLoadNeutralConnected->setChecked(v.neutral);
         }

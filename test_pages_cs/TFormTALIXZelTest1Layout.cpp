@@ -9,6 +9,7 @@
 #include "VKNameBinderWidgets.h"
 #include "VKScanner.h"
 #include "VKSignalLed.h"
+#include "VKWheelPolicy.h"
 #include "BusyIndicator.h"
 
 #include <QCheckBox>
@@ -138,6 +139,8 @@ TVKTestPopup::TVKTestPopup(const QString &name, QWidget *page)
     m_close->setObjectName(name + QStringLiteral("Button"));
     l->addWidget(m_close, 0, Qt::AlignRight);
     connect(m_close, &QPushButton::clicked, this, &QDialog::close);
+    // Closing the panel drops what was typed in it; the click on Close does not commit it.
+    VKWheelPolicy::MarkEndsEdits(m_close);
 }
 
 void TFormTALIXZelTest1::buildForm()
@@ -164,6 +167,7 @@ void TFormTALIXZelTest1::buildForm()
     GBOnLine->setText(QStringLiteral("OnLine"));
     lblCommsAddress = makeLabel(QStringLiteral("lblCommsAddress"), QStringLiteral("Address"));
     SEIndirizzo = named(new VKBoundSpinEdit(nullptr, false), QStringLiteral("SEIndirizzo"));
+    VKWheelPolicy::MarkTextFree(SEIndirizzo);   // the unit's address: it chooses the unit, it writes nothing to it
     lblCommsAddress->setBuddy(SEIndirizzo);
     ol->addWidget(GBOnLine);
     ol->addWidget(scanner);
@@ -645,7 +649,6 @@ QWidget *TFormTALIXZelTest1::buildReference()
     for (int n : {63, 64}) {
         auto *se = named(new VKBoundSpinEdit(nullptr, false), QStringLiteral("SE%1").arg(n));
         se->setProperty("vkWriter", QStringLiteral("00x"));
-        se->setProperty("vkNoExit", true);
         auto *cap = makeLabel(QStringLiteral("lblCapSE%1").arg(n), QStringLiteral("-"));
         // A long parameter name (German ones above all) breaks into lines; left whole it would
         // make the column, and the page, wider than the window.

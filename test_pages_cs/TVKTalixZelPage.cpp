@@ -339,7 +339,8 @@ void TVKTalixZelPage::OPFiringTabClick(int index, bool dtSR, bool hcSR, int acti
         return;
     // The unit is given the pause to take the new mode before the thread asks it anything again;
     // the page is not held meanwhile.
-    if (const auto code = FiringCodeForTab(index, dtSR, hcSR))
+    // A click on the mode the unit is in already writes nothing.
+    if (const auto code = FiringCodeForTab(index, dtSR, hcSR); code && *code != m_session.Word(RegFiring))
         m_session.ForceWriteThenPause(RegFiring, *code, static_cast<uint16_t>(PagerPauseMs));
 }
 
@@ -362,10 +363,14 @@ void TVKTalixZelPage::OPFeedbackTabClick(int index)
     if (VoltageControlForced())
         return;
     const auto pauseMs = static_cast<uint16_t>(PagerPauseMs);
+    // A click on the mode the unit is in already writes nothing.
     if (index == ControlTabExternal) {
+        if (m_session.Word(RegControlMode) == ControlExternalCode
+            && m_session.Word(RegInput2Function) == ExternalInput2Function)
+            return;
         m_session.PollWriteTabThenPause(
             {{true, RegControlMode, ControlExternalCode}, {true, RegInput2Function, ExternalInput2Function}}, 40, pauseMs);
-    } else if (const auto code = ControlCodeForTab(index)) {
+    } else if (const auto code = ControlCodeForTab(index); code && *code != m_session.Word(RegControlMode)) {
         m_session.ForceWriteThenPause(RegControlMode, *code, pauseMs);
     }
 }
@@ -466,9 +471,12 @@ void TVKTalixZelPage::txtLoadCurrentCommit(std::optional<double> value)
     TVKValue *p = m_session.Par(RegLoadCurrent);
     if (!p)
         return;
+    // Worked out on a copy: the parameter keeps the unit's value until the unit has taken it.
+    TVKValue word(p->Recipe);
+    word.CopyVal(*p);
     if (value)
-        p->UMWriteValue(*value);
-    m_session.PollWrite(RegLoadCurrent, p->BinVal());
+        word.UMWriteValue(*value);
+    m_session.PollWrite(RegLoadCurrent, word.BinVal());
 }
 
 void TVKTalixZelPage::CBLoadNeutralConnectedClick(bool checked)

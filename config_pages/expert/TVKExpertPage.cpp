@@ -9,6 +9,7 @@
 #include "VKFuncLang.h"
 #include "VKScanner.h"
 #include "VKTestSession.h"
+#include "VKWheelPolicy.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,6 +31,8 @@ const QColor kLinkError(Qt::red);
 TVKExpertPage::TVKExpertPage(TVKExpertTable::Page kind, TVKRecipes *rec, QWidget *parent)
     : QWidget(parent), m_table(kind, this), m_rec(rec)
 {
+    // Its value cells write to the unit: an edit is written once, when it is committed.
+    VKWheelPolicy::MarkLive(this);
     const bool talix = kind == TVKExpertTable::Page::TALIX;
     auto *main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);

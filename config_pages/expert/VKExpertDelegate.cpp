@@ -3,7 +3,10 @@
 #include "VKExpertTable.h"
 #include "VKParamListDelegate.h"
 
+#include "VKWheelPolicy.h"
+
 #include <QAbstractItemView>
+#include <QFocusEvent>
 #include <QAbstractProxyModel>
 #include <QComboBox>
 #include <QLineEdit>
@@ -26,7 +29,9 @@ TVKExpertDelegate::TVKExpertDelegate(TVKExpertTable *table, QObject *parent) : Q
 QWidget *TVKExpertDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &gridIndex) const
 {
     const QModelIndex index = sourceOf(gridIndex);
-    if (!index.isValid() || !m_table->CanEdit(index.row(), index.column()))
+    // No editor while no checked unit's value is shown: it would start from a value the grid
+    // does not show (a unit refused, or nothing read yet).
+    if (!index.isValid() || index.column() != TVKExpertTable::ColValue || !m_table->CanOpenEditor(index.row()))
         return nullptr;
     const int row = index.row();
     const TVKExpertTable::EditorRule ed = m_table->EditorFor(row);
@@ -74,6 +79,21 @@ void TVKExpertDelegate::destroyEditor(QWidget *editor, const QModelIndex &index)
     if (m_table->EditingRow() == sourceOf(index).row())
         m_table->SetEditingRow(-1);
     QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+bool TVKExpertDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && object->isWidgetType()) {
+        auto *editor = static_cast<QWidget *>(object);
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (!VKWheelPolicy::LeavingCommits(editor, reason)) {
+            if (reason == Qt::ActiveWindowFocusReason && editor->isVisible() && editor->isEnabled())
+                return false;   // the window was left: the edit waits for the user's return
+            emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+            return false;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void TVKExpertDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const

@@ -101,6 +101,18 @@ private:
     QHash<QString, std::optional<QString>> m_texts;
 };
 
+// The engineering value of a word with the decimals it was shown with.
+long double engineering(const TVKValue &p, uint16_t word, int decimals)
+{
+    const long double x = p.RawAsNumber(word);
+    const long double scale = TVKValue::Pow10(uint16_t(decimals));
+    if (p.Max != 0)
+        return x * p.UMMax / p.Max / scale;
+    if (p.UMMax != 0)
+        return 1.0L;
+    return x / scale;
+}
+
 } // namespace
 
 IVKTestPoller *VKExpertPollerFor(const QString &key)
@@ -327,7 +339,8 @@ void TVKExpertTable::refreshTableRow(int row, int n)
     const uint16_t bin = p->BinVal(), wn = Word(n), wm = Word(m);
     const int d = decimalsOf(*p);
     const bool editing = row == m_editingRow;
-    if (r.seen && !editing && r.lastBin == bin && r.lastWordN == wn && r.lastWordM == wm && r.lastM == (m << 2 | d))
+    if (r.seen && !editing && r.lastBin == bin && r.lastWordN == wn && r.lastWordM == wm && r.lastM == (m << 2 | d)
+        && r.shownChanged == p->IsChanged())
         return;
     r.seen = !editing;
     r.lastBin = bin;
@@ -344,6 +357,8 @@ void TVKExpertTable::refreshTableRow(int row, int n)
             value = FormatNumber(p->RawAsNumber(wn) * p->UMMax / p->Max / TVKValue::Pow10(uint16_t(d)), d);
         // The value text alone may not move when the register does (a value the set-value
         // dialog already showed): the hexadecimal text is compared too.
+        if (!editing)
+            showWord(row, wn, p->IsChanged(), d);
         if (!editing && (r.cells[ColValue] != value || r.cells[ColHex] != hex3(wn))) {
             setCell(row, ColValue, value);
             setCell(row, ColUM, unit);
@@ -361,14 +376,30 @@ void TVKExpertTable::refreshTableRow(int row, int n)
         value = FormatWord(unit, wn);
     else
         value = FormatNumber(p->UMReadValue(), d);
-    if (!editing)
+    if (!editing) {
+        showWord(row, bin, p->IsChanged(), d);
         setCell(row, ColValue, value);
+    }
     const QString hex = hex3(wm);
     if (r.cells[ColHex] != hex) {
         setCell(row, ColUM, unit);
         setCell(row, ColHex, hex);
         setCell(row, ColDec, QString::number(wm));
         setCell(row, ColBin, bin16(wm));
+    }
+}
+
+void TVKExpertTable::showWord(int row, uint16_t word, bool changed, int decimals)
+{
+    Row &r = m_rows[size_t(row)];
+    const bool boldChanged = !r.shown || r.shownChanged != changed;
+    r.shown = true;
+    r.shownWord = word;
+    r.shownChanged = changed;
+    r.shownDecimals = decimals;
+    if (boldChanged) {
+        const QModelIndex i = index(row, ColValue);
+        emit dataChanged(i, i, {Qt::FontRole});
     }
 }
 
@@ -381,10 +412,11 @@ void TVKExpertTable::refreshVKRow(int row, int n)
     const uint16_t bin = p->BinVal();
     // The built-in sets of these pages give every parameter fixed decimals: the word alone decides.
     const int d = p->UMDecRead();
-    if (r.seen && r.lastBin == bin)
+    if (r.seen && r.lastBin == bin && r.shownChanged == p->IsChanged())
         return;
     r.seen = true;
     r.lastBin = bin;
+    showWord(row, bin, p->IsChanged(), d);
     const QString unit = p->UM.trimmed();
     QString value;
     if (p->IsSwitch()) {
@@ -411,6 +443,11 @@ bool TVKExpertTable::CanEdit(int row, int column) const
     return !(m_page == Page::TALIX && p->UM.trimmed() == u"txt");
 }
 
+bool TVKExpertTable::CanOpenEditor(int row) const
+{
+    return CanEdit(row, ColValue) && !m_stale && m_rows[size_t(row)].shown;
+}
+
 TVKExpertTable::EditorRule TVKExpertTable::EditorFor(int row) const
 {
     EditorRule s;
@@ -422,9 +459,13 @@ TVKExpertTable::EditorRule TVKExpertTable::EditorFor(int row) const
         s.kind = EditorKind::Text;
         return s;
     }
-    // The SV3PH page steps an unscaled decimal by its last digit, the TALIX page by a tenth.
-    const int d = decimalsOf(*p);
-    return VKParamEditorRule(*p, tabName(), Word(n), d, p->UMReadValue(),
+    // The value the row shows; a row not shown yet starts from the unit's word as it is now.
+    const Row &r = m_rows[size_t(row)];
+    const uint16_t word = r.shown ? r.shownWord : Word(n);
+    // The SV3PH page steps an unscaled decimal by its last digit, the TALIX page by a tenth. The
+    // decimals the row was shown with: they may come from the unit as well.
+    const int d = r.shown ? r.shownDecimals : decimalsOf(*p);
+    return VKParamEditorRule(*p, tabName(), word, d, engineering(*p, r.shown ? word : p->BinVal(), d),
                              m_page == Page::TALIX ? 0.1 : 1.0 / double(TVKValue::Pow10(uint16_t(d))));
 }
 
@@ -465,7 +506,10 @@ bool TVKExpertTable::ComboChange(int row, int idx)
     if (!CanEdit(row, ColValue) || !p->IsSwitch() || idx < 0 || !CheckOnline())
         return false;
     const uint16_t raw = uint16_t(LNG_GetStringItemValue(tabName(), p->NumPar.trimmed(), idx));
-    p->SetBinVal(raw);
+    // The choice the unit holds already writes nothing. The parameter keeps the unit's value
+    // until the unit has taken the new one.
+    if (raw == Word(ParNumOfRow(row)))
+        return false;
     return post(ParNumOfRow(row), raw);
 }
 
@@ -483,7 +527,6 @@ bool TVKExpertTable::CellValidate(int row, const QString &typed)
         const std::optional<uint16_t> raw = charsToWord(t);
         if (!raw)
             return false;
-        p->SetBinVal(*raw);
         return post(n, *raw);
     }
     if (p->IsSwitch())
@@ -496,9 +539,12 @@ bool TVKExpertTable::CellValidate(int row, const QString &typed)
     const long double eps = 1e-9L * std::max(1.0L, std::fabs(hi));
     if (v < lo - eps || v > hi + eps)
         return false;
-    if (!p->UMWriteValue(std::clamp(v, lo, hi)))
+    // Worked out on a copy: the parameter keeps the unit's value until the unit has taken it.
+    TVKValue word(m_rec);
+    word.CopyVal(*p);
+    if (!word.UMWriteValue(std::clamp(v, lo, hi)))
         return false;
-    return post(n, p->BinVal());
+    return post(n, word.BinVal());
 }
 
 // ---- set-value dialog ----
@@ -573,9 +619,10 @@ QVariant TVKExpertTable::data(const QModelIndex &index, int role) const
             return f;
         }
         if (c == ColValue) {
-            const TVKValue *p = ParamOfRow(row);
+            // Bold as the unit's value was when the row showed it: the parameter itself may hold
+            // what a unit not checked has sent since.
             QFont f;
-            f.setBold(p && p->IsChanged());
+            f.setBold(m_rows[size_t(row)].shownChanged);
             return f;
         }
         return {};

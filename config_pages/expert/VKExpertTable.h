@@ -83,6 +83,11 @@ public:
 
     // ---- editing ----
     bool CanEdit(int row, int column) const;
+    // A cell editor may open on the row: it can be edited, a unit that passed its check is on
+    // the line (the values are not stale), and the row shows a value the editor can start from.
+    bool CanOpenEditor(int row) const;
+    // The editor of the row, starting from the value the row shows (the unit's value at the last
+    // refresh), never from one the grid has not shown.
     EditorRule EditorFor(int row) const;
     // On line for writes; otherwise shows "BeOnLine" of the recipe's TabName (navy, OK). While
     // the values are stale nothing is written either: the unit on the line is not known to be
@@ -119,6 +124,11 @@ private:
         bool seen = false;
         uint16_t lastBin = 0, lastWordN = 0, lastWordM = 0;
         int lastM = -1;
+        // The word the value cell shows, and whether it shows one and as changed.
+        bool shown = false;
+        bool shownChanged = false;
+        uint16_t shownWord = 0;
+        int shownDecimals = 0;
     };
     bool isVK() const;
     bool isSolvara() const;
@@ -127,6 +137,7 @@ private:
     void setCell(int row, int column, const QString &text);
     void refreshTableRow(int row, int n);
     void refreshVKRow(int row, int n);
+    void showWord(int row, uint16_t word, bool changed, int decimals);
     bool post(int n, uint16_t raw) const;
     void showNotOnline() const;
     int decimalsOf(const TVKValue &p) const;

@@ -12,6 +12,8 @@
 #include "VKUnitWordsTalixC.h"
 #include "TFormSecurity.h"
 
+#include "VKWheelPolicy.h"
+
 #include <algorithm>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -96,6 +98,10 @@ TFormTalixZelTune::TFormTalixZelTune(QWidget *parent, TVKTuneKind kind)
       m_binder(*this, VKNameBinder::Config{})
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Its fields write to the unit: a held gesture writes once, typed text only when committed,
+    // and a write that does not reach the unit leaves the fields showing the unit's values.
+    VKWheelPolicy::MarkLive(this);
+    connect(m_session.get(), &TVKTestSession::writeRefused, this, [this] { VKWheelPolicy::EndEdits(this); });
     buildForm();
     // FormCreate: the options pager on its first page, the controls bound, the title.
     OPOptions->setCurrentIndex(TunePageRetransmission);

@@ -183,6 +183,9 @@ TVKTalixZelTune::RadioResult TVKTalixZelTune::RadioClick(Radio r)
         w = WithBit(w, OptDataLogger, r == Radio::LogOn);
         break;
     }
+    // The choice the unit holds already writes nothing.
+    if (w == *fresh)
+        return res;
     m_session.ForceWrite(RegOptions, w);
     if (clear119)
         m_session.ForceWrite(RegCom2Function, 0);

@@ -4,19 +4,141 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTimer>
 #include <QTabBar>
 #include <QWidget>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// Dynamic properties the policy keeps on widgets.
+const char *const kLive = "vkLiveArea";         // a live area
+const char *const kEndsEdits = "vkEndsEdits";   // a click on it drops the area's typed text
+const char *const kTyped = "vkTyped";           // a spin box holds typed text not committed
+const char *const kTypedHook = "vkTypedHook";   // its text field is watched
+const char *const kUnit = "vkUnitValue";        // the unit's value refresh code gave it
+const char *const kEnded = "vkEditEnded";       // focused, but its edit was ended
+const char *const kLeaving = "vkLeaving";       // being left with its typed text committed
+const char *const kTextFree = "vkTextFree";     // typed text is the box's own business
+
+// How long a key's release waits for a press that came with it (a repeat the window system sent
+// as a release and a press without marking them).
+constexpr int kReleaseSettleMs = 50;
+
+bool isStepKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// The controls that repeat a step on their own while the mouse is held on them.
+bool repeatsUnderMouse(const QWidget *w)
+{
+    return qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QAbstractSlider *>(w);
+}
+
+bool movesFocus(int reason)
+{
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QVariant valueOf(const QWidget *w)
+{
+    if (auto *s = qobject_cast<const QAbstractSlider *>(w))
+        return s->value();
+    if (auto *s = qobject_cast<const QSpinBox *>(w))
+        return s->value();
+    if (auto *s = qobject_cast<const QDoubleSpinBox *>(w))
+        return s->value();
+    if (auto *c = qobject_cast<const QComboBox *>(w))
+        return c->currentIndex();
+    if (auto *t = qobject_cast<const QTabBar *>(w))
+        return t->currentIndex();
+    return {};
+}
+
+// Sets the value as code does (the control's own change signals go out).
+void setValue(QWidget *w, const QVariant &v)
+{
+    if (!v.isValid())
+        return;
+    if (auto *s = qobject_cast<QAbstractSlider *>(w))
+        s->setValue(v.toInt());
+    else if (auto *s = qobject_cast<QSpinBox *>(w))
+        s->setValue(v.toInt());
+    else if (auto *s = qobject_cast<QDoubleSpinBox *>(w))
+        s->setValue(v.toDouble());   // also puts its text back when the value stays
+    else if (auto *c = qobject_cast<QComboBox *>(w))
+        c->setCurrentIndex(v.toInt());
+    else if (auto *t = qobject_cast<QTabBar *>(w))
+        t->setCurrentIndex(v.toInt());
+}
+
+void setQuietly(QWidget *w, const QVariant &v)
+{
+    const QSignalBlocker block(w);
+    setValue(w, v);
+}
+
+bool differs(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double)
+        return std::fabs(a.toDouble() - b.toDouble()) > 1e-9 * std::max(1.0, std::fabs(b.toDouble()));
+    return a != b;
+}
+
+QLineEdit *textFieldOf(QAbstractSpinBox *box)
+{
+    return box->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
 
 VKWheelPolicy::VKWheelPolicy(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("VKWheelPolicy"));
 }
 
+VKWheelPolicy *VKWheelPolicy::instance()
+{
+    return qApp ? qApp->findChild<VKWheelPolicy *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
 void VKWheelPolicy::Install()
 {
-    if (!qApp || qApp->findChild<VKWheelPolicy *>(QString(), Qt::FindDirectChildrenOnly))
+    if (!qApp || instance())
         return;
     qApp->installEventFilter(new VKWheelPolicy(qApp));
     // Widgets made before the policy came into force have had their polish already.
@@ -35,6 +157,118 @@ bool VKWheelPolicy::Governs(const QWidget *w)
            || qobject_cast<const QTabBar *>(w);
 }
 
+void VKWheelPolicy::MarkLive(QWidget *area)
+{
+    if (area)
+        area->setProperty(kLive, true);
+}
+
+QWidget *VKWheelPolicy::LiveArea(const QWidget *w)
+{
+    // A window's parent is the widget that owns it: a page's panels and pop-ups belong to it.
+    for (const QWidget *p = w; p; p = p->parentWidget())
+        if (p->property(kLive).toBool())
+            return const_cast<QWidget *>(p);
+    return nullptr;
+}
+
+void VKWheelPolicy::MarkEndsEdits(QWidget *control, bool ends)
+{
+    if (control)
+        control->setProperty(kEndsEdits, ends);
+}
+
+void VKWheelPolicy::MarkTextFree(QWidget *box)
+{
+    if (box)
+        box->setProperty(kTextFree, true);
+}
+
+bool VKWheelPolicy::TypedTextRuled(const QWidget *w)
+{
+    return w && !w->property(kTextFree).toBool() && LiveArea(w);
+}
+
+bool VKWheelPolicy::LeavingCommits(const QWidget *w, int reason)
+{
+    if (!w || !movesFocus(reason))
+        return false;
+    // Being hidden (a panel closed, the page left) or greyed: the user did not move on from it.
+    if (!w->isVisible() || !w->isEnabled())
+        return false;
+    const QWidget *to = QApplication::focusWidget();
+    if (!to || to == w || w->isAncestorOf(to))
+        return false;
+    const QWidget *area = LiveArea(w);
+    if (!area || LiveArea(to) != area)
+        return false;
+    return !(reason == Qt::MouseFocusReason && to->property(kEndsEdits).toBool());
+}
+
+bool VKWheelPolicy::TypedPending(const QWidget *w)
+{
+    return w && qobject_cast<const QAbstractSpinBox *>(w) && w->property(kTyped).toBool()
+           && !w->property(kTextFree).toBool();
+}
+
+bool VKWheelPolicy::Held(const QWidget *w)
+{
+    VKWheelPolicy *self = instance();
+    return self && w && self->m_holds.contains(const_cast<QWidget *>(w));
+}
+
+bool VKWheelPolicy::UserChange(const QWidget *w)
+{
+    return w && (w->hasFocus() || w->property(kLeaving).toBool());
+}
+
+bool VKWheelPolicy::Editing(const QWidget *w)
+{
+    if (!w)
+        return false;
+    if (TypedPending(w))
+        return true;
+    if (VKWheelPolicy *self = instance(); self && self->m_holds.contains(const_cast<QWidget *>(w)))
+        return true;
+    if (auto *s = qobject_cast<const QAbstractSlider *>(w); s && s->isSliderDown())
+        return true;
+    return w->hasFocus() && !w->property(kEnded).toBool();
+}
+
+void VKWheelPolicy::ShowUnitValue(QWidget *control, const QVariant &value)
+{
+    if (!control || !value.isValid())
+        return;
+    control->setProperty(kUnit, value);
+    if (!Editing(control) && differs(valueOf(control), value))
+        setQuietly(control, value);
+}
+
+void VKWheelPolicy::KeepUnitValue(QWidget *control, const QVariant &value)
+{
+    if (control && value.isValid())
+        control->setProperty(kUnit, value);
+}
+
+void VKWheelPolicy::EndEdits(QWidget *area)
+{
+    if (!area)
+        return;
+    VKWheelPolicy *self = instance();
+    QList<QWidget *> all = area->findChildren<QWidget *>();
+    all.prepend(area);
+    for (QWidget *w : all) {
+        if (!Governs(w))
+            continue;
+        if (!self)
+            continue;
+        self->letGo(w);
+        // The unit's address is the user's to keep: it chooses the unit and writes nothing.
+        if (!w->property(kTextFree).toBool())
+            self->discard(w);
+    }
+}
+
 void VKWheelPolicy::fit(QWidget *w)
 {
     // The text field inside a spin box or an editable list is part of it and must not take the
@@ -44,25 +278,346 @@ void VKWheelPolicy::fit(QWidget *w)
     // A drag is one act: its value counts where the mouse lets go.
     if (auto *slider = qobject_cast<QAbstractSlider *>(w); slider && Governs(slider))
         slider->setTracking(false);
+    if (auto *box = qobject_cast<QAbstractSpinBox *>(w)) {
+        // A live value is never written per keystroke: typing 250 must not send 2 and 25.
+        if (TypedTextRuled(box))
+            box->setKeyboardTracking(false);
+        QLineEdit *field = textFieldOf(box);
+        if (field && !box->property(kTypedHook).toBool()) {
+            box->setProperty(kTypedHook, true);
+            QObject::connect(field, &QLineEdit::textEdited, box, [box] { box->setProperty(kTyped, true); });
+        }
+    }
+}
+
+VKWheelPolicy::Hold *VKWheelPolicy::holdOf(QWidget *w)
+{
+    auto it = m_holds.find(w);
+    return it == m_holds.end() ? nullptr : &*it;
+}
+
+VKWheelPolicy::Hold &VKWheelPolicy::holdFor(QWidget *w)
+{
+    auto it = m_holds.find(w);
+    if (it != m_holds.end())
+        return *it;
+    Hold &h = m_holds[w];
+    h.gone = QObject::connect(w, &QObject::destroyed, this, [this, w] { m_holds.remove(w); });
+    return h;
+}
+
+bool VKWheelPolicy::deliver(QWidget *w, QEvent *event, bool quiet)
+{
+    QEvent *const before = m_passing;
+    m_passing = event;
+    {
+        std::optional<QSignalBlocker> block;
+        if (quiet)
+            block.emplace(w);
+        QCoreApplication::sendEvent(w, event);
+    }
+    m_passing = before;
+    return true;
+}
+
+void VKWheelPolicy::letGo(QWidget *w)
+{
+    // A key let go already (its release waiting for a repeat that did not come) has ended its
+    // gesture: that is reported; one still held is cut short.
+    const Hold *h = holdOf(w);
+    endHold(w, h && h->releasePending && !h->mouse);
+}
+
+void VKWheelPolicy::endHold(QWidget *w, bool report)
+{
+    auto it = m_holds.find(w);
+    if (it == m_holds.end())
+        return;
+    const Hold h = *it;
+    m_holds.erase(it);
+    QObject::disconnect(h.gone);
+    if (!h.quiet)
+        return;
+    const QVariant now = valueOf(w);
+    if (!differs(now, h.reported))
+        return;
+    // Back to what was last reported, quietly; then the whole gesture as one step from there.
+    setQuietly(w, h.reported);
+    if (!report)
+        return;
+    if (auto *box = qobject_cast<QAbstractSpinBox *>(w)) {
+        const double step = qobject_cast<QDoubleSpinBox *>(w) ? static_cast<QDoubleSpinBox *>(w)->singleStep()
+                                                              : double(static_cast<QSpinBox *>(w)->singleStep());
+        const int steps = step > 0 ? int(std::lround((now.toDouble() - h.reported.toDouble()) / step)) : 0;
+        if (steps != 0) {
+            box->stepBy(steps);
+            return;
+        }
+        setValue(w, now);
+    } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+        const int i = now.toInt();
+        c->setCurrentIndex(i);
+        emit c->activated(i);
+        emit c->textActivated(c->itemText(i));
+    } else {
+        setValue(w, now);
+    }
+}
+
+void VKWheelPolicy::discard(QWidget *w)
+{
+    if (m_parked == w)
+        m_parked = nullptr;
+    const bool focused = w->hasFocus();
+    if (auto *box = qobject_cast<QAbstractSpinBox *>(w)) {
+        w->setProperty(kTyped, false);
+        // A box that keeps a pending mark of its own drops it too.
+        if (box->metaObject()->indexOfMethod("discardEdit()") >= 0)
+            QMetaObject::invokeMethod(box, "discardEdit", Qt::DirectConnection);
+    }
+    const QVariant unit = w->property(kUnit);
+    // Without a value from refresh code the box shows its own value again (its text put back).
+    setQuietly(w, unit.isValid() ? unit : valueOf(w));
+    if (focused)
+        w->setProperty(kEnded, true);
+}
+
+bool VKWheelPolicy::takesClickFocus(const QWidget *w)
+{
+    for (const QWidget *p = w; p; p = p->parentWidget()) {
+        if (p->isEnabled() && (p->focusPolicy() & Qt::ClickFocus))
+            return !(p->property(kEndsEdits).toBool());
+        if (p->isWindow())
+            break;
+    }
+    return false;
+}
+
+void VKWheelPolicy::commitTyped(QWidget *box)
+{
+    // Left as by a move to another control: the box commits what was typed.
+    box->setProperty(kTyped, false);
+    box->setProperty(kLeaving, true);
+    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+    deliver(box, &out, false);
+    box->setProperty(kLeaving, QVariant());
+}
+
+bool VKWheelPolicy::Leaving(const QWidget *w)
+{
+    return w && w->property(kLeaving).toBool();
+}
+
+void VKWheelPolicy::commitParked(QWidget *to, int reason)
+{
+    QWidget *p = m_parked;
+    if (!p)
+        return;
+    if (to == p || p->isAncestorOf(to)) {
+        m_parked = nullptr;   // back to it: the user goes on typing
+        return;
+    }
+    if (!movesFocus(reason))
+        return;   // the window came back, the text waits for where the user goes
+    // The move it waited for: the box is left as by that move (committed within its area,
+    // dropped elsewhere).
+    m_parked = nullptr;
+    QFocusEvent out(QEvent::FocusOut, Qt::FocusReason(reason));
+    QCoreApplication::sendEvent(p, &out);
+}
+
+bool VKWheelPolicy::keyEvent(QWidget *w, QEvent *event)
+{
+    auto *ke = static_cast<QKeyEvent *>(event);
+    const bool box = qobject_cast<QAbstractSpinBox *>(w) != nullptr;
+    if (event->type() == QEvent::KeyPress) {
+        w->setProperty(kEnded, QVariant());
+        if (box && (isEnterKey(ke->key()) || isStepKey(ke->key())))
+            w->setProperty(kTyped, false);   // Enter commits the text, a step starts from it
+        if (!isStepKey(ke->key()))
+            return false;
+        // The window system does not mark every repeat: a press of the key that is down already
+        // (no release between) repeats it, and so does a press that came with the release before
+        // it (the same time stamp).
+        bool repeat = ke->isAutoRepeat();
+        if (const Hold *down = holdOf(w); down && down->key == ke->key())
+            repeat = repeat || !down->releasePending || (ke->timestamp() != 0 && ke->timestamp() == down->releasedAt);
+        if (!repeat) {
+            // A deliberate step: it reports at once. Its key may be held next.
+            endHold(w, true);
+            holdFor(w).key = ke->key();
+            return false;
+        }
+        Hold &h = holdFor(w);
+        h.key = ke->key();
+        h.releasePending = false;
+        if (!h.quiet) {
+            h.quiet = true;
+            h.reported = valueOf(w);
+        }
+        deliver(w, event, true);
+        event->accept();
+        return true;
+    }
+    // Key release: the auto-repeat sends releases of its own, marked as such.
+    if (ke->isAutoRepeat())
+        return false;
+    Hold *h = holdOf(w);
+    if (!h || h->key != ke->key())
+        return false;
+    if (h->mouse) {
+        h->key = 0;
+        return false;
+    }
+    // A release not marked as a repeat may still have its repeat's press behind it: the gesture
+    // ends once none has come.
+    h->releasePending = true;
+    h->releasedAt = ke->timestamp();
+    const quint64 stamp = h->releasedAt;
+    deliver(w, event, false);
+    event->accept();
+    QTimer::singleShot(kReleaseSettleMs, this, [this, guard = QPointer<QWidget>(w), stamp] {
+        if (!guard)
+            return;
+        const Hold *held = holdOf(guard);
+        if (held && held->releasePending && held->releasedAt == stamp)
+            endHold(guard, true);
+    });
+    return true;
+}
+
+bool VKWheelPolicy::mouseEvent(QWidget *w, QEvent *event)
+{
+    auto *me = static_cast<QMouseEvent *>(event);
+    if (event->type() == QEvent::MouseButtonRelease) {
+        Hold *h = holdOf(w);
+        if (!h || !h->mouse || me->button() != Qt::LeftButton)
+            return false;
+        h->mouse = false;
+        if (h->key)
+            return false;
+        deliver(w, event, false);
+        endHold(w, true);
+        return true;
+    }
+    w->setProperty(kEnded, QVariant());
+    if (me->button() != Qt::LeftButton || !repeatsUnderMouse(w))
+        return false;
+    // A press on a spin box itself (not its text) is on its arrows: it steps from the text.
+    if (qobject_cast<QAbstractSpinBox *>(w))
+        w->setProperty(kTyped, false);
+    endHold(w, true);
+    holdFor(w).mouse = true;
+    return false;
+}
+
+bool VKWheelPolicy::focusOut(QWidget *w, QEvent *event)
+{
+    const int reason = static_cast<QFocusEvent *>(event)->reason();
+    letGo(w);
+    w->setProperty(kEnded, QVariant());
+    if (!TypedPending(w))
+        return false;
+    if (LeavingCommits(w, reason)) {
+        // The box commits it as it loses the focus; its writers take that change as the user's.
+        w->setProperty(kTyped, false);
+        w->setProperty(kLeaving, true);
+        deliver(w, event, false);
+        w->setProperty(kLeaving, QVariant());
+        return true;
+    }
+    if (reason == Qt::ActiveWindowFocusReason && w->isVisible() && w->isEnabled()) {
+        // Its window was left: the text waits, neither committed nor dropped.
+        if (m_parked && m_parked != w)
+            discard(m_parked);
+        m_parked = w;
+        if (QLineEdit *field = textFieldOf(static_cast<QAbstractSpinBox *>(w)))
+            QCoreApplication::sendEvent(field, event);
+        return true;
+    }
+    discard(w);
+    return false;
+}
+
+void VKWheelPolicy::focusIn(QWidget *w, QEvent *event)
+{
+    w->setProperty(kEnded, QVariant());
+    if (m_parked)
+        commitParked(w, static_cast<QFocusEvent *>(event)->reason());
 }
 
 bool VKWheelPolicy::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event == m_passing || !watched->isWidgetType())
+        return false;
+    auto *w = static_cast<QWidget *>(watched);
     switch (event->type()) {
     case QEvent::Polish:
-        if (watched->isWidgetType())
-            fit(static_cast<QWidget *>(watched));
+        fit(w);
         return false;
-    case QEvent::Wheel: {
-        if (!watched->isWidgetType())
-            return false;
-        const auto *w = static_cast<QWidget *>(watched);
+    case QEvent::Wheel:
         if (!Governs(w))
             return false;
         // Not taken: the application offers the turn to the parents, up to the scrolling area.
         event->ignore();
         return true;
+    case QEvent::FocusIn:
+        if (m_parked || Governs(w))
+            focusIn(w, event);
+        return false;
+    case QEvent::MouseButtonPress: {
+        QWidget *f = QApplication::focusWidget();
+        // A click on the control that has the focus of its window already moves no focus: it is
+        // a move to that control all the same (the focus was given before the press arrives).
+        if (m_parked && f && f != m_parked && (f == w || f->isAncestorOf(w)))
+            commitParked(f, Qt::MouseFocusReason);
+        // A click on a control of the area in another of its windows, where the window system
+        // hands that window no focus (no window manager): a move to it all the same.
+        else if (f && w->window() != f->window() && TypedPending(f) && TypedTextRuled(f) && LiveArea(w) == LiveArea(f)
+                 && takesClickFocus(w))
+            commitTyped(f);
+        break;
     }
+    default:
+        break;
+    }
+    if (!Governs(w) || !LiveArea(w))
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return keyEvent(w, event);
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        return mouseEvent(w, event);
+    case QEvent::Timer:
+        // The control's own repeat while a key or the mouse is held on it.
+        if (Hold *h = holdOf(w); h && (h->key || h->mouse)) {
+            if (!h->quiet) {
+                h->quiet = true;
+                h->reported = valueOf(w);
+            }
+            return deliver(w, event, true);
+        }
+        return false;
+    case QEvent::FocusOut:
+        return focusOut(w, event);
+    case QEvent::Hide:
+        letGo(w);
+        if (TypedPending(w))
+            discard(w);
+        return false;
+    case QEvent::EnabledChange:
+        if (!w->isEnabled()) {
+            letGo(w);
+            if (TypedPending(w) && m_parked == w)
+                discard(w);
+        }
+        return false;
+    case QEvent::ActivationChange:
+        // A spin box commits its text when its window is left: here the text waits.
+        return TypedPending(w) && !w->isActiveWindow();
     default:
         return false;
     }

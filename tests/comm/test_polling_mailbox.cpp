@@ -304,6 +304,26 @@ TEST(PollingMailbox, TableIsServedInOrderAndSkipsNoneEntries)
     EXPECT_FALSE(rig.recipe->IsChanged(163));   // plain reads store nothing
 }
 
+// A write of a table that the unit refuses (an exception) while it still answers the read-back:
+// the table is reported failed, not done, and the unit keeps its word.
+TEST(PollingMailbox, ATableWithAWriteTheUnitRefusesIsReportedFailed)
+{
+    PollSettings settings(0);
+    PollRig rig("TALIXHP");
+    TPollingTalixHPx t(rig.binding());
+    ASSERT_TRUE(rig.sim.waitRequests(2));
+    const uint16_t kept = rig.sim.model.reg(161);
+    rig.sim.model.setException(6, 161, 4);
+    const std::vector<TTabToWiteRecord> tab = {{VKPollActWrite, 160, 0x0111}, {VKPollActWrite, 161, 0x0222}};
+    EXPECT_EQ(VKPollWait(t.PollWriteTab(tab, 5), 2000), TPollWaitResult::Failed);
+    EXPECT_EQ(rig.sim.model.reg(160), 0x0111);
+    EXPECT_EQ(rig.sim.model.reg(161), kept);
+    // The same table once the unit takes it: done.
+    rig.sim.model.clearExceptions();
+    EXPECT_EQ(VKPollWait(t.PollWriteTab(tab, 5), 2000), TPollWaitResult::Done);
+    EXPECT_EQ(rig.sim.model.reg(161), 0x0222);
+}
+
 TEST(PollingMailbox, DirectTableWritesWithoutReadBackAndFailsAsAWhole)
 {
     PollSettings settings(0);

@@ -315,7 +315,7 @@ TEST(WaitBox, CancelIsClearedWhenShownKeptWhenHiddenClearedWhenClosed)
     FormWait2 = nullptr;
 }
 
-TEST(Balloon, SecondShowMovesTheBalloonButKeepsItsTime)
+TEST(Balloon, SecondShowOfTheSameHintMovesTheBalloonButKeepsItsTime)
 {
     TFormBallon b;
     b.VKShow(100, 200, "<B>Select the model</B>");
@@ -326,11 +326,23 @@ TEST(Balloon, SecondShowMovesTheBalloonButKeepsItsTime)
     // Counting down and fading in.
     ASSERT_TRUE(QTest::qWaitFor([&] { const int left = b.TimerHide.remainingTime(); return left >= 0 && left < 5000 && b.opacity() > 0; }, 5000));
     const int firstLeft = b.TimerHide.remainingTime();
-    b.VKShow(10, 20, BubbleWidget::TopLeft, "other");
+    b.VKShow(10, 20, BubbleWidget::TopLeft, "<B>Select the model</B>");
     EXPECT_LE(b.TimerHide.remainingTime(), firstLeft);   // not restarted
     EXPECT_EQ(b.pos(), QPoint(10, 20));
     b.hide();
     EXPECT_FALSE(b.TimerHide.isActive());
+}
+
+// A wizard shows its next hint while the last one is still up (Connect pressed four seconds into
+// "Press Connect"): the new hint is given its whole time, not what was left of the other's.
+TEST(Balloon, ANewHintShownWhileTheBalloonIsUpGetsItsWholeTime)
+{
+    TFormBallon b;
+    b.VKShow(100, 200, "Press Connect");
+    b.TimerHide.start(200);   // the first hint's time nearly up
+    b.VKShow(10, 20, BubbleWidget::TopLeft, "Choose the group");
+    EXPECT_GT(b.TimerHide.remainingTime(), 4000);
+    EXPECT_TRUE(b.isVisible());
 }
 
 // The user aims at the balloon's "x" while its time runs out: the balloon must still be there to
@@ -379,6 +391,50 @@ TEST(Balloon, AClickOnItsCloseButtonNeverReachesTheControlBelow)
     QTest::mouseMove(&below, QPoint(20, 20));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !b.isVisible(); }, 5000));
     EXPECT_EQ(clicks, 0);
+}
+
+// The balloon closes itself (its time up, the pointer not yet on it) just as the user clicks at
+// its "x": the press, sent to whatever window now lies at that point, is not taken by the button
+// under the balloon. A later press there is the user's own and reaches the button.
+TEST(Balloon, AClickAtItsXJustAfterItClosedItselfNeverReachesTheControlBelow)
+{
+    QWidget page;
+    page.setGeometry(100, 100, 600, 400);
+    QPushButton below(&page);
+    below.setGeometry(page.rect());
+    int clicks = 0;
+    QObject::connect(&below, &QPushButton::clicked, [&] { ++clicks; });
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+
+    TFormBallon b;
+    b.VKShow(200, 200, BubbleWidget::TopLeft, "Choose the group");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    QToolButton *x = b.closeButton();
+    const QPoint at = x->mapToGlobal(x->rect().center());
+    ASSERT_EQ(page.childAt(page.mapFromGlobal(at)), &below);
+    // The click goes to the window on top at that screen point, as the window system sends it.
+    auto clickAt = [&](const QPoint &global) {
+        QWidget *top = b.isVisible() && b.geometry().contains(global) ? static_cast<QWidget *>(&b) : &page;
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, top->mapFromGlobal(global));
+    };
+
+    QTest::mouseMove(&below, QPoint(20, 20));
+    b.TimerHide.start(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !b.isVisible(); }, 5000));
+    clickAt(at);
+    EXPECT_EQ(clicks, 0) << "the click aimed at the x reached the button under it";
+    clickAt(at);
+    EXPECT_EQ(clicks, 1) << "the button under the balloon's place takes the user's next click";
+
+    // Closed by itself and shown again elsewhere at once: its old place is the button's again.
+    b.VKShow(200, 200, BubbleWidget::TopLeft, "Choose the group");
+    b.TimerHide.start(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !b.isVisible(); }, 5000));
+    b.VKShow(500, 400, BubbleWidget::TopLeft, "Pick the kind of load");
+    ASSERT_FALSE(b.geometry().contains(at));
+    clickAt(at);
+    EXPECT_EQ(clicks, 2) << "a click where the balloon no longer is reaches the button";
 }
 
 // A modal window blocks every window outside it: a balloon of the main window left over it would

@@ -304,6 +304,33 @@ TEST(LiveSession, WhileTheUnitIsSilentNoKindOfWriteIsPostedAndEachIsReportedFail
     s.GoOffLine();
 }
 
+// A write posted while the link was live, left waiting when the port went away under it (the
+// thread failing on the dead port, then freed to reopen it): reported as a failed write.
+TEST(LiveSession, AWriteLeftWaitingWhenThePortIsLostIsReportedFailed)
+{
+    LiveRig rig("TALIXM");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TVKTestSession s(VKTalixxPollerInstance(), plainProfile());
+    ASSERT_TRUE(s.GoOnLine());
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+    ASSERT_FALSE(s.WriteFailed());
+    // Slow replies: the thread is inside a read when the write is posted.
+    rig.sim.model.responseDelayMs = 60;
+    ASSERT_TRUE(rig.sim.waitRequests(rig.traceMark() + 1));
+    const uint16_t before = rig.sim.model.reg(80);
+    ASSERT_EQ(s.Par(80)->BinVal(), before);
+    // A page may show what it asked for before the unit has answered.
+    s.Par(80)->SetBinVal(uint16_t(before ^ 0x0101));
+    ASSERT_TRUE(s.PollWrite(80, uint16_t(before ^ 0x0101)));
+    rig.sim.pty()->stop();
+    ASSERT_TRUE(rig.waitFor([&] { return s.Link() == TVKLinkState::PortLost; }, 10000));
+    EXPECT_TRUE(rig.waitFor([&] { return s.WriteFailed(); }, 10000));
+    // Nothing of the failed write is left on the page: the parameter holds the unit's word again.
+    EXPECT_EQ(s.Par(80)->BinVal(), before);
+    EXPECT_TRUE(s.OnLine());
+    s.GoOffLine();
+}
+
 TEST(LiveSession, GoingOffLineRelocksOnlyTheCheckedUnitThatStillAnswers)
 {
     constexpr int LockReg = 26;

@@ -117,13 +117,11 @@ protected:
         TVKMsg::setResponder([](const VKMsgShown &) { return VKResOk; });
 
         auto *l = new QVBoxLayout(&root);
-        auto spin = [&](const char *name, bool isFloat, const char *writer, bool noExit = false) {
+        auto spin = [&](const char *name, bool isFloat, const char *writer) {
             auto *s = new VKBoundSpinEdit(&root, isFloat);
             s->setObjectName(QString::fromLatin1(name));
             if (writer)
                 s->setProperty("vkWriter", QString::fromLatin1(writer));
-            if (noExit)
-                s->setProperty("vkNoExit", true);
             auto *cap = new QLabel(QStringLiteral("-"), &root);
             cap->setBuddy(s);
             l->addWidget(cap);
@@ -133,7 +131,7 @@ protected:
         se23 = spin("SE23", false, nullptr);
         se16 = spin("SE16", false, "rescale");
         se26 = spin("SE26", false, "00x");
-        se63 = spin("SE63", false, "00x", true);
+        se63 = spin("SE63", false, "00x");
         spin("SE016", false, nullptr);   // leading zero: not a bound name
         cb30 = new VKBoundCombo(&root);
         cb30->setObjectName(QStringLiteral("CBPar30"));
@@ -329,14 +327,14 @@ TEST_F(Binder, AnEditIsWrittenOnceWhenCommitted)
     QTest::keyClick(se26, Qt::Key_Up);
     ASSERT_EQ(host.writes.size(), 3u);
     EXPECT_EQ(host.writes[2], (Write{'P', 26, 11}));
-    // A "00x" editor writes on leaving after typing; one marked "no exit" does not.
+    // A "00x" editor writes on leaving after typing, the current-limit settings' as well: typed
+    // text is committed by moving on to another control, whatever the editor.
     type(se26, "30");
     other->setFocus();
     EXPECT_EQ(host.writes.back(), (Write{'P', 26, 30}));
-    const size_t n = host.writes.size();
-    type(se63, "30");
+    type(se63, "31");
     other->setFocus();
-    EXPECT_EQ(host.writes.size(), n);
+    EXPECT_EQ(host.writes.back(), (Write{'P', 63, 31}));
 }
 
 TEST_F(Binder, OutOfRangeIsRefusedWithItsRangeAndOffLineWritesNothing)
@@ -391,18 +389,22 @@ TEST_F(Binder, RescalingEditorSendsAPercentageAsAByte)
 
 TEST_F(Binder, CombosAndCheckBoxes)
 {
-    // A plain combo posts the value of the chosen entry and stores it in the parameter.
+    // A plain combo posts the value of the chosen entry; the parameter keeps the unit's value
+    // until the unit has taken it (its read-back).
     binder.ComboActivated(*binder.Find(QStringLiteral("CBPar30")), 2);
     ASSERT_EQ(host.writes, std::vector<Write>({{'P', 30, 3}}));
-    EXPECT_EQ(host.params[30]->BinVal(), 3);
+    EXPECT_EQ(host.params[30]->BinVal(), 1);
+    // The entry the unit holds already writes nothing.
+    binder.ComboActivated(*binder.Find(QStringLiteral("CBPar30")), 1);
+    EXPECT_EQ(host.writes.size(), 1u);
 
     // A secured combo asks for level 1 first; refused, nothing happens.
-    binder.ComboActivated(*binder.Find(QStringLiteral("CBPar32")), 1);
+    binder.ComboActivated(*binder.Find(QStringLiteral("CBPar32")), 0);
     EXPECT_EQ(host.levelAsked, 1);
     EXPECT_EQ(host.writes.size(), 1u);
     host.level = 1;
-    binder.ComboActivated(*binder.Find(QStringLiteral("CBPar32")), 1);
-    EXPECT_EQ(host.writes.back(), (Write{'F', 30, 1}));
+    binder.ComboActivated(*binder.Find(QStringLiteral("CBPar32")), 0);
+    EXPECT_EQ(host.writes.back(), (Write{'F', 30, 0}));
 
     // Off line: the message and no change.
     host.online = false;
@@ -640,8 +642,10 @@ TEST_F(BinderHP, SpinWritersComboAndBitWritesAndOffLine)
         {"out of range: silent, nothing", true, [&] { typeAndLeave(se23b, "99"); }, {}, 0},
         {"combo: forced, no level", true, [&] { binder.ComboActivated(*binder.Find(QStringLiteral("CBPar30")), 2); },
          {{'F', 30, 3}}, 0},
-        {"second combo", true, [&] { binder.ComboActivated(*binder.Find(QStringLiteral("cbpar30b")), 1); },
-         {{'F', 30, 1}}, 0},
+        {"second combo", true, [&] { binder.ComboActivated(*binder.Find(QStringLiteral("cbpar30b")), 0); },
+         {{'F', 30, 0}}, 0},
+        {"the choice the unit holds: nothing", true,
+         [&] { binder.ComboActivated(*binder.Find(QStringLiteral("cbpar30b")), 1); }, {}, 0},
         {"bit 0 box", true, [&] { host.image[34] = 0x0003; chk34->setChecked(true); chk34->click(); },
          {{'F', 34, 0x0002}}, 0},
         {"off line: the key tells, leaving writes nothing and says nothing", false, [&] { typeAndLeave(se23, "3"); }, {}, 1},

@@ -357,6 +357,25 @@ TEST(TalixMPage, ATabClickWritesTheClickedCodeUnlessAnActiveInputForcesTheMode)
     EXPECT_EQ(rig.writesTo(19).back(), 64);
 }
 
+// A choice equal to the current one writes nothing: a click on the firing tab of the mode the unit
+// is in (nor is the thread stopped for it).
+TEST(TalixMPage, AClickOnTheTabOfTheUnitsModeWritesNothing)
+{
+    TalixMRig rig("TALIXCL");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.sim.model.setReg(18, 4);   // phase angle
+    rig.clickOnLine();
+    ASSERT_TRUE(rig.waitShown());
+    TFormTALIXTest1 &p = *rig.page;
+    ASSERT_TRUE(rig.waitFor([&] { return p.OPFiring->markedIndex() == PagePA; }));
+    QTabBar *bar = p.OPFiring->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(PagePA).center());
+    ASSERT_TRUE(rig.waitPass());
+    EXPECT_TRUE(rig.writesTo(18).empty());
+    EXPECT_EQ(p.OPFiring->markedIndex(), PagePA);
+    EXPECT_NE(PollingTalixx, nullptr);
+}
+
 TEST(TalixMPage, TheFiringPagerHoldsPAPlusSWhileForcedAndAClickOffLineLeavesNoThread)
 {
     TalixMRig rig("TALIXCL");

@@ -493,14 +493,21 @@ TEST(TalixPCCommands, SpinEditsAndCombosWriteOnTheUsersCommitOnly)
     page.SECalActA_1_8->setFocus();
     page.SECalActA_1_8->editor()->selectAll();
     QTest::keyClicks(page.SECalActA_1_8->editor(), "4.5");
-    page.GBOnLine->setFocus();
+    QTest::keyClick(page.SECalActA_1_8, Qt::Key_Tab);   // on to the next control of the page
     ASSERT_TRUE(waitWrite(rig, 903, 45, mark));
     EXPECT_EQ(writesSince(rig.trace(), mark).size(), 1u) << "leaving without an edit writes nothing";
-    // A combo writes the value of the chosen entry of its list.
-    mark = rig.sim.requests();
+    // A combo writes the value of the chosen entry of its list; the entry the unit holds already
+    // writes nothing (looked at after a cycle).
     const QString tab = rig.recipe()->TabName;
-    page.CBDIChange(page.CBDI2, 2);
-    ASSERT_TRUE(waitWrite(rig, 575, LNG_GetStringItemValue(tab, "575", 2), mark));
+    const int held = LNG_GetIndexItem(tab, "575", rig.sim.model.reg(575));
+    ASSERT_GE(held, 0);
+    mark = rig.sim.requests();
+    page.CBDIChange(page.CBDI2, held);
+    ASSERT_TRUE(rig.waitCycles(1));
+    EXPECT_EQ(findWrite(rig.trace(), 575, -1, mark), -1);
+    const int other = held == 2 ? 1 : 2;
+    page.CBDIChange(page.CBDI2, other);
+    ASSERT_TRUE(waitWrite(rig, 575, LNG_GetStringItemValue(tab, "575", other), mark));
     // A refresh that moves a combo writes nothing.
     mark = rig.sim.requests();
     rig.sim.model.setReg(576, 1);

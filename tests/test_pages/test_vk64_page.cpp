@@ -206,6 +206,27 @@ TEST(VK64Page, AccessLevelLabelShowsTheLevel)
     VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(0);
 }
 
+// A choice equal to the current one writes nothing: a click on the feedback the unit has.
+TEST(VK64Page, AClickOnTheUnitsFeedbackWritesNothing)
+{
+    VK64Rig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TFormVK64Test1 page;
+    page.GoOnLine();
+    ASSERT_TRUE(page.IsOnLine());
+    // The page has shown the unit's feedback (it refreshes after each poll step).
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4));
+    const int current = page.OPFeedback->markedIndex();
+    ASSERT_GE(current, 0);
+    const size_t mark = rig.traceMark();
+    page.OPFeedbackClick(current);
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+    const auto tr = rig.trace();
+    for (size_t i = mark; i < tr.size(); ++i)
+        EXPECT_FALSE(tr[i].function == 6 || tr[i].function == 16) << "register " << tr[i].address;
+    EXPECT_EQ(page.OPFeedback->markedIndex(), current);
+}
+
 TEST(VK64Page, TableWritesAreLedByTheEnableWord)
 {
     VK64Rig rig;

@@ -1,6 +1,7 @@
 // The C-family TEST page against the simulated unit over the pseudo-terminal: going on and off
 // line, live values, a committed edit, commands, the unit check and a silent unit.
 #include "TestPageRig.h"
+#include "TFormTalixSTest1.h"
 
 #include "VKChart.h"
 #include "VKNameBinderWidgets.h"
@@ -599,7 +600,66 @@ TEST_P(TalixZelPagerPause, TheLineIsQuietForThePauseAfterTheWrite)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pagers, TalixZelPagerPause,
-                         ::testing::Values(PagerCase{"FiringBF", true, PageBF, RegFiring, 3},
-                                           PagerCase{"ControlV", false, 1, RegControlMode, 32},
+                         // Modes other than the unit's (BF firing, V control): a click on the
+                         // mode the unit is in writes nothing.
+                         ::testing::Values(PagerCase{"FiringZC", true, PageZC, RegFiring, 1},
+                                           PagerCase{"ControlV2", false, 0, RegControlMode, 0},
                                            PagerCase{"ControlExternal", false, PageExt, RegInput2Function, 1}),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+namespace {
+
+// A click on the pager's tab of the mode the unit is in already.
+struct CurrentChoice {
+    const char *name;
+    const char *model;
+    bool firing;       // the firing pager, else the control-mode one
+    int tab;
+    int reg;
+    uint16_t word;     // the unit's word for that mode
+};
+
+std::ostream &operator<<(std::ostream &o, const CurrentChoice &c) { return o << c.name; }
+
+class TalixZelCurrentChoice : public ::testing::TestWithParam<CurrentChoice>
+{
+};
+
+template <class Page> void clickCurrentMode(const CurrentChoice &c)
+{
+    FamilyPageRig<Page, TalixCUnit> rig(c.model, "", PageShow{});
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.sim.model.setReg(c.reg, c.word);
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1) << rig.messageTexts().join('|').toStdString();
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4));
+    (c.firing ? rig.page->TBFiring : rig.page->TBFeedBack)->click();
+    QTabWidget *pager = c.firing ? rig.page->OPFiring : rig.page->OPFeedback;
+    ASSERT_TRUE(rig.waitFor([&] { return pager->isVisible() && pager->currentIndex() == c.tab; }));
+    const size_t before = rig.writesTo(c.reg).size();
+    QTabBar *bar = pager->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(c.tab).center());
+    // Nothing written, looked at after two more polls.
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+    EXPECT_EQ(rig.writesTo(c.reg).size(), before);
+    EXPECT_EQ(rig.sim.model.reg(c.reg), c.word);
+}
+
+} // namespace
+
+// A choice equal to the current one writes nothing: a click on the firing or control tab of the
+// mode the unit is in already (on the TALIX S page the BF tab is the only one).
+TEST_P(TalixZelCurrentChoice, AClickOnTheCurrentModeWritesNothing)
+{
+    const CurrentChoice &c = GetParam();
+    if (QLatin1String(c.model) == QLatin1String("TALIXS"))
+        clickCurrentMode<TFormTalixSTest1>(c);
+    else
+        clickCurrentMode<TFormTALIXZelTest1>(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pagers, TalixZelCurrentChoice,
+                         ::testing::Values(CurrentChoice{"TalixSFiringBF", "TALIXS", true, PageBF, RegFiring, 3},
+                                           CurrentChoice{"TalixCFiringBF", "TALIXC", true, PageBF, RegFiring, 3},
+                                           CurrentChoice{"TalixCControlV", "TALIXC", false, PageV, RegControlMode, 32}),
                          [](const auto &i) { return std::string(i.param.name); });

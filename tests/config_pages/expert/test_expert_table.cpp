@@ -264,6 +264,49 @@ TEST_F(ExpertTable, SolvaraRowsFrom160ShowTheParameterNamedInTheirRegister)
     EXPECT_EQ(other.Cell(other.RowOfPar(165), TVKExpertTable::ColHex), "04E");
 }
 
+// The mirror starts at row 160 itself: row 160 shows the parameter named in register 128, row 159
+// its own register, whatever register 127 holds.
+TEST_F(ExpertTable, SolvaraMirrorBeginsAtRow160AndNotBefore)
+{
+    init(20, 1000, 0, 1000, "A", 1);
+    init(30, 1000, 0, 1000, "W", 0);
+    init(159, 1000, 0, 1000, "V", 0);
+    init(160, 1000, 0, 1000, "V", 0);
+    TVKExpertTable t(TVKExpertTable::Page::SV3PH);
+    bind(t);
+    unit(127, 30);    // would name parameter 30 for row 159
+    unit(128, 20);    // names parameter 20 for row 160
+    unit(129, 0);
+    unit(20, 0x1FF);
+    unit(30, 0x0AB);
+    unit(159, 0x04D);
+    unit(160, 0x066);
+    t.RefreshTick();
+    const int r159 = t.RowOfPar(159), r160 = t.RowOfPar(160);
+    EXPECT_EQ(t.Cell(r159, TVKExpertTable::ColUM), "V");
+    EXPECT_EQ(t.Cell(r159, TVKExpertTable::ColHex), "04D");
+    EXPECT_EQ(t.Cell(r160, TVKExpertTable::ColUM), "A");
+    EXPECT_EQ(t.Cell(r160, TVKExpertTable::ColHex), "1FF");
+    EXPECT_EQ(t.Cell(r160, TVKExpertTable::ColDec), "511");
+}
+
+// A cell editor starts from the value its row shows, not from a word the thread has read since the
+// last refresh; while no checked unit is shown (the values stale) no editor opens.
+TEST_F(ExpertTable, TheEditorStartsFromTheValueTheRowShows)
+{
+    init(7, 1000, 0, 1000, "V", 0);
+    TVKExpertTable t(TVKExpertTable::Page::SV3PH);
+    bind(t);
+    const int r = t.RowOfPar(7);
+    EXPECT_FALSE(t.CanOpenEditor(r)) << "nothing shown yet";
+    unit(7, 100);
+    t.RefreshTick();
+    ASSERT_EQ(t.Cell(r, TVKExpertTable::ColValue), "100");
+    EXPECT_TRUE(t.CanOpenEditor(r));
+    unit(7, 99);   // read by the thread, not shown yet
+    EXPECT_EQ(t.EditorFor(r).value, 100);
+}
+
 TEST_F(ExpertTable, RefreshTouchesOnlyWhatChangedAndNeverTheCellBeingEdited)
 {
     init(7, 1000, 0, 1000, "V", 0);
@@ -390,6 +433,23 @@ TEST_F(ExpertTable, WritesGoThroughTheFamilysRequestOnlyOnLine)
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0].text, "Go on line");
     EXPECT_EQ(messages[0].colour, VKclInfo);
+}
+
+// A choice equal to the unit's writes nothing; the parameter keeps the unit's value until the unit
+// has taken a new one.
+TEST_F(ExpertTable, AListChoiceEqualToTheUnitsWritesNothing)
+{
+    init(4, 5, 0, 5, "Sw", 0);
+    P(4).NumPar = "S04";
+    TVKExpertTable t(TVKExpertTable::Page::SV3PH);
+    bind(t);
+    unit(4, 1);   // "On"
+    poller.calls.clear();
+    EXPECT_FALSE(t.ComboChange(t.RowOfPar(4), 1));
+    EXPECT_TRUE(poller.calls.isEmpty()) << poller.calls.join('|').toStdString();
+    EXPECT_TRUE(t.ComboChange(t.RowOfPar(4), 2));
+    EXPECT_EQ(poller.calls, QStringList({"PollWriteAndDelay 4=5 100ms"}));
+    EXPECT_EQ(P(4).BinVal(), 1);
 }
 
 TEST_F(ExpertTable, SetValueDialogWritesOnceOnlyAfterOkWithAChangedValue)

@@ -7,6 +7,7 @@
 #include "TVKValue.h"
 #include "UnitTalixC.h"
 #include "VKUnitWordsTalixC.h"
+#include "VKExpertDelegate.h"
 #include "VKExpertTable.h"
 #include "VKTestPollers.h"
 #include "VKTestSession.h"
@@ -14,10 +15,13 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QStyleOptionViewItem>
 #include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -70,13 +74,16 @@ TEST_P(ExpertTablePty, EditsReachTheUnitThroughTheFamilysThreadOnlyOnLine)
     const TVKExpertTable::EditorRule editor = t.EditorFor(row);
     const QString typed = QString::number(value, 'f', editor.decimals);
     ASSERT_TRUE(t.CellValidate(row, typed)) << n << " " << typed.toStdString();
-    const uint16_t raw = rig.recipe()->Par(n)->BinVal();
     // Bounds well above what a loaded machine needs: the waits end at the event, not at the bound.
     constexpr int kBoundMs = 20000;
-    ASSERT_TRUE(rig.waitFor([&] {
-        const std::vector<uint16_t> w = rig.writesTo(n);
-        return std::find(w.begin(), w.end(), raw) != w.end();
-    }, kBoundMs)) << f.key << " P" << n;
+    // The unit takes the typed value: its read-back shows it, and the word went as a write.
+    TVKValue *p = rig.recipe()->Par(n);
+    ASSERT_TRUE(rig.waitFor([&] { return std::fabs(double(p->UMReadValue()) - value) < 1e-6; }, kBoundMs))
+        << f.key << " P" << n;
+    const uint16_t raw = p->BinVal();
+    ASSERT_EQ(rig.sim.model.reg(n), raw);
+    const std::vector<uint16_t> written = rig.writesTo(n);
+    EXPECT_NE(std::find(written.begin(), written.end(), raw), written.end()) << f.key << " P" << n;
 
     // Set-value dialog: one confirmed write of the answer.
     const uint16_t answer = uint16_t(raw == rig.recipe()->Par(n)->Min ? rig.recipe()->Par(n)->Max : rig.recipe()->Par(n)->Min);
@@ -162,6 +169,18 @@ protected:
         if (session)
             session->GoOffLine();
     }
+    // Waits until the thread has read parameter n's register from the unit and the grid shows it:
+    // an editor opened before would start from the recipe's value, not the unit's.
+    bool shownFromTheUnit(int n)
+    {
+        const int row = page->Table().RowOfPar(n);
+        return rig.waitFor([&] {
+            if (rig.recipe()->Par(n)->BinVal() != rig.sim.model.reg(n))
+                return false;
+            page->tmrFrefreshTabTimer();
+            return page->Table().CanOpenEditor(row);
+        });
+    }
     // Opens the value cell of parameter n as a click does; the editor of type E, focused.
     template <class E> E *open(int n)
     {
@@ -200,6 +219,7 @@ TEST_F(ExpertCellEditor, NumberReachesTheUnitOnceOnEnterAndNeverOnWheelArrowsOrE
 {
     const int n = 4;
     const uint16_t before = rig.sim.model.reg(n);
+    ASSERT_TRUE(shownFromTheUnit(n));
     auto *box = open<QAbstractSpinBox>(n);
     ASSERT_NE(box, nullptr) << "P004 opens a focused spin editor";
     const QString opened = box->text();
@@ -243,10 +263,55 @@ TEST_F(ExpertCellEditor, NumberReachesTheUnitOnceOnEnterAndNeverOnWheelArrowsOrE
     EXPECT_EQ(rig.sim.model.reg(n), writes[0]);
 }
 
+// Typed text in a cell editor: a click on another cell of the table writes it once; leaving the
+// page (a tab switch hides it) drops it, nothing written.
+TEST_F(ExpertCellEditor, TypedNumberIsWrittenByAMoveToAnotherCellAndDroppedWhenThePageIsLeft)
+{
+    const int n = 4;
+    const int row = page->Table().RowOfPar(n);
+    auto *proxy = qobject_cast<QSortFilterProxyModel *>(page->TabellaStrum->model());
+    // A number one step away from the unit's, as the user types it.
+    auto typeStep = [&](QAbstractSpinBox *box) {
+        QString typed;
+        if (auto *i = qobject_cast<QSpinBox *>(box))
+            typed = i->locale().toString(i->value() < i->maximum() ? i->value() + i->singleStep() : i->value() - i->singleStep());
+        else if (auto *d = qobject_cast<QDoubleSpinBox *>(box))
+            typed = d->locale().toString(d->value() < d->maximum() ? d->value() + d->singleStep() : d->value() - d->singleStep(),
+                                         'f', d->decimals());
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        return !typed.isEmpty();
+    };
+    ASSERT_TRUE(shownFromTheUnit(n));
+    const uint16_t before = rig.sim.model.reg(n);
+    auto *box = open<QAbstractSpinBox>(n);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(typeStep(box));
+    const QModelIndex other = proxy->mapFromSource(page->Table().index(row + 1, TVKExpertTable::ColNum));
+    QTest::mouseClick(page->TabellaStrum->viewport(), Qt::LeftButton, {},
+                      page->TabellaStrum->visualRect(other).center());
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.writesTo(n).empty(); }, 20000));
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+    ASSERT_EQ(rig.writesTo(n).size(), 1u);
+    const uint16_t committed = rig.sim.model.reg(n);
+    EXPECT_NE(committed, before);
+
+    page->TabellaStrum->setCurrentIndex(QModelIndex());
+    ASSERT_TRUE(shownFromTheUnit(n));
+    box = open<QAbstractSpinBox>(n);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(typeStep(box));
+    const size_t mark = rig.traceMark();
+    page->hide();
+    EXPECT_TRUE(nothingWrittenSince(mark)) << "the page left: the typed number is dropped";
+    EXPECT_EQ(rig.sim.model.reg(n), committed);
+}
+
 TEST_F(ExpertCellEditor, ListEditorOpenedByAClickTakesNoWheel)
 {
     const int n = 3;
     const uint16_t before = rig.sim.model.reg(n);
+    ASSERT_TRUE(shownFromTheUnit(n));
     auto *list = open<QComboBox>(n);
     ASSERT_NE(list, nullptr) << "P003 opens a focused list editor";
     const int current = list->currentIndex();
@@ -374,6 +439,23 @@ TEST_P(ExpertTablePtyIdentity, AUnitSwappedDuringASilenceShowsNoneOfItsValues)
     ASSERT_GE(row, 0);
     EXPECT_FALSE(t.CellValidate(row, QString::number(value, 'f', t.EditorFor(row).decimals)));
     ASSERT_EQ(rig.messages.size(), 1u);
+    // Nor does a cell editor open on what the unit sent (a double-click on the cell asks the
+    // delegate for one), and the editor a row would start from is what the row shows.
+    {
+        TVKExpertDelegate delegate(&t);
+        QWidget parent;
+        for (int r = 0; r < t.Rows(); ++r) {
+            if (!t.CanEdit(r, TVKExpertTable::ColValue))
+                continue;
+            std::unique_ptr<QWidget> editor(
+                delegate.createEditor(&parent, QStyleOptionViewItem(), t.index(r, TVKExpertTable::ColValue)));
+            EXPECT_EQ(editor.get(), nullptr) << "row " << r;
+            const TVKExpertTable::EditorRule rule = t.EditorFor(r);
+            if (rule.kind == TVKExpertTable::EditorKind::IntSpin || rule.kind == TVKExpertTable::EditorKind::DecSpin)
+                EXPECT_EQ(TVKExpertTable::FormatNumber(rule.value, rule.decimals), t.Cell(r, TVKExpertTable::ColValue))
+                    << "row " << r;
+        }
+    }
     EXPECT_EQ(rig.messages[0].text, LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_LinkNoAnswer")));
 
     rig.sim.model.clearExceptions();

@@ -15,6 +15,7 @@
 #include "VKUnitIdentity.h"
 #include "VKWitzFastSet.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -787,6 +788,62 @@ TEST_F(FastSetWizard, FormShowsThePagesAndButtonsOfTheLogic)
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.Logic().ActivePage(), 0);
     EXPECT_FALSE(form.Logic().bUnitConnected);
+    PActiveRec = nullptr;
+}
+
+// Step Load Connection after Connect: the balloon that points at the groups lies over them. A click
+// at its "x", sent to the window that lies at that point, never opens the group under it: while
+// the balloon is up the balloon takes it, and when the balloon has just closed itself (its time up,
+// the pointer elsewhere) the click aimed at it is not handed to the group either. The user's next
+// click there opens the group.
+TEST_F(FastSetWizard, TheBalloonsXNeverOpensTheGroupUnderIt)
+{
+    PActiveRec = &rec;
+    TFormWitzFastSet form(nullptr, &link);
+    form.resize(1100, 700);
+    form.VKShow();
+    form.Logic().DisclaimerFileName = dir.filePath(QStringLiteral("none.txt"));
+    form.Frame->BtnNext->click();
+    form.GBConnect->click();
+    ASSERT_FALSE(form.APAppPager->isHidden());
+    for (const bool closedItself : {false, true}) {
+        TFormBallon *balloon = nullptr;
+        if (closedItself) {
+            // Shown again, as a later hint shows it.
+            balloon = form.findChild<TFormBallon *>();
+            ASSERT_NE(balloon, nullptr);
+            balloon->VKShow(balloon->x(), balloon->y(), BubbleWidget::TopLeft, QStringLiteral("Choose the group again"));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            balloon = form.findChild<TFormBallon *>();
+            return balloon && balloon->isVisible();
+        }));
+        QToolButton *x = balloon->closeButton();
+        const QPoint at = x->mapToGlobal(x->rect().center());
+        QWidget *under = form.childAt(form.mapFromGlobal(at));
+        auto *header = qobject_cast<QAbstractButton *>(under);
+        ASSERT_NE(header, nullptr) << "a group's header lies under the x: "
+                                   << (under ? under->metaObject()->className() : "nothing");
+        const int group = form.APAppPager->currentIndex();
+        auto clickAt = [&](const QPoint &global) {
+            QWidget *top = balloon->isVisible() && balloon->geometry().contains(global) ? static_cast<QWidget *>(balloon)
+                                                                                       : &form;
+            QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, top->mapFromGlobal(global));
+        };
+        if (closedItself) {
+            QTest::mouseMove(form.GBConnect, QPoint(5, 5));
+            balloon->TimerHide.start(1);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !balloon->isVisible(); }, 5000));
+        }
+        clickAt(at);
+        EXPECT_FALSE(balloon->isVisible());
+        EXPECT_EQ(form.APAppPager->currentIndex(), group) << (closedItself ? "closed itself" : "up");
+        if (closedItself) {
+            clickAt(at);
+            EXPECT_NE(form.APAppPager->currentIndex(), group) << "the header takes the user's next click";
+        }
+    }
+    form.Frame->BtnCancel->click();
     PActiveRec = nullptr;
 }
 

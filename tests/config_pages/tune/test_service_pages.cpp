@@ -281,6 +281,27 @@ TEST(ServicePage, RadiosWriteRegisterSixThenOneNineteenAndShowEnable)
     }));
 }
 
+// A choice equal to the current one writes nothing: the radio of what the unit has already.
+TEST(ServicePage, TheRadioOfTheUnitsChoiceWritesNothing)
+{
+    CRig rig("TALIXC");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    ASSERT_TRUE(rig.goOnLine());
+    rig.setLevel(6);
+    rig.sim.model.setReg(6, 0x00FE);   // RS485 on the second port, WiFi and the logger on
+    ASSERT_TRUE(rig.waitPar(6, 0x00FE));
+    TFormTalixZelTune *tune = rig.openTune();
+    ASSERT_TRUE(tune);
+    const size_t from = rig.trace().size();
+    for (QRadioButton *b : {tune->rbPortRS485, tune->rbLogOn})
+        b->click();
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+    const auto t = rig.trace();
+    EXPECT_LT(writeAt(t, from, 6), 0);
+    EXPECT_LT(writeAt(t, from, 119), 0);
+    EXPECT_EQ(rig.sim.model.reg(6), 0x00FE);
+}
+
 TEST(ServicePage, EnableBoxWritesTheComTwoWord)
 {
     CRig rig("TALIXC");
@@ -496,7 +517,7 @@ TEST(ServicePage, ASpinEditWritesOnlyAChangedCommittedValue)
     se128->setFocus();
     se128->editor()->selectAll();
     QTest::keyClicks(se128->editor(), "80");
-    tune->btnOK->setFocus();
+    QTest::keyClick(se128, Qt::Key_Tab);   // on to the next control of the page
     ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
     EXPECT_TRUE(rig.writesTo(128).empty());
     // A new value is written once, when left.
@@ -504,7 +525,7 @@ TEST(ServicePage, ASpinEditWritesOnlyAChangedCommittedValue)
     se128->editor()->selectAll();
     QTest::keyClicks(se128->editor(), "85");
     EXPECT_TRUE(rig.writesTo(128).empty()) << "typing must not write";
-    tune->btnOK->setFocus();
+    QTest::keyClick(se128, Qt::Key_Tab);
     EXPECT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(128) == 85; }));
     ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
     EXPECT_EQ(rig.writesTo(128), std::vector<uint16_t>({85}));

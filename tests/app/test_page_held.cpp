@@ -1,0 +1,164 @@
+// A key held on any value control of a TEST page on line writes at most twice, whatever family the
+// page belongs to: the first step at the press (a deliberate step) and the value the control holds
+// at the release, never each auto-repeated step. Counted on the unit's trace after the release and
+// two more polls.
+#include "HeldGesture.h"
+#include "LiveRig.h"
+
+#include "ITestPage.h"
+#include "TFormSV3PHTest1.h"
+#include "TFormTALEX1x3Test1.h"
+#include "TFormTALIXHPTest1.h"
+#include "TFormTALIXTest1.h"
+#include "TFormTALIXZelTest1.h"
+#include "TFormTalixPC3PHTest1.h"
+#include "TFormTalixPCTest1.h"
+#include "TFormTalixPN2Test1.h"
+#include "TFormTalixPNTest1.h"
+#include "TFormTalixSTest1.h"
+#include "TFormVK47Test1.h"
+#include "TFormVK64Test1.h"
+#include "VKLinkView.h"
+#include "VKWheelPolicy.h"
+
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QComboBox>
+#include <QScrollArea>
+#include <QTabBar>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+namespace {
+
+struct HeldCase {
+    const char *model;
+    std::function<QWidget *()> make;
+    bool autoBaud;   // the VK pages search at 9600 only with the automatic baud rate on
+};
+
+void PrintTo(const HeldCase &c, std::ostream *os) { *os << c.model; }
+
+template <class P> std::function<QWidget *()> maker()
+{
+    return [] { return new P(); };
+}
+
+const HeldCase kFamilies[] = {
+    {"VK47", maker<TFormVK47Test1>(), true},
+    {"VK64", maker<TFormVK64Test1>(), true},
+    {"SOLVARA3PH", maker<TFormSV3PHTest1>(), false},
+    {"TALIXM", maker<TFormTALIXTest1>(), false},
+    {"TALIXHP", maker<TFormTALIXHPTest1>(), false},
+    {"TALIXPC", maker<TFormTalixPCTest1>(), false},
+    {"TALIXPCRST", maker<TFormTalixPC3PHTest1>(), false},
+    {"TALIXPN", maker<TFormTalixPNTest1>(), false},
+    {"TALIXPN2", maker<TFormTalixPN2Test1>(), false},
+    {"TALIXC", maker<TFormTALIXZelTest1>(), false},
+    {"TALIXS", maker<TFormTalixSTest1>(), false},
+    {"TALEX1x3", maker<TFormTALEX1x3Test1>(), false},
+};
+
+// The unit's own address: a step there moves the page to another unit, not a write to this one.
+bool isAddress(const QWidget *w)
+{
+    const QString n = w->objectName();
+    return n.contains(QLatin1String("Indirizzo")) || n == QLatin1String("SEMbSlaveAdd");
+}
+
+bool isWrite(const SimRequest &r) { return r.function == 5 || r.function == 6 || r.function == 15 || r.function == 16; }
+
+// A key that steps the control.
+Qt::Key stepKey(const QWidget *w)
+{
+    if (qobject_cast<const QTabBar *>(w))
+        return Qt::Key_Right;
+    if (qobject_cast<const QComboBox *>(w))
+        return Qt::Key_Down;
+    return Qt::Key_Up;
+}
+
+bool bringIntoView(QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(p))
+            area->ensureWidgetVisible(w, 0, 0);
+    return w->isVisible();
+}
+
+class PageHeld : public ::testing::TestWithParam<HeldCase>
+{
+};
+
+} // namespace
+
+TEST_P(PageHeld, AHeldKeyOnAnyValueControlWritesAtMostTheFirstStepAndTheRelease)
+{
+    const HeldCase &c = GetParam();
+    LiveRig rig(c.model);
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    if (c.autoBaud)
+        OPT_WriteInteger(QStringLiteral("Dev1"), QStringLiteral("AutoBaud"), 1);
+    std::unique_ptr<QWidget> form(c.make());
+    form->resize(1280, 800);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form.get(); }));
+    auto *page = dynamic_cast<ITestPage *>(form.get());
+    ASSERT_NE(page, nullptr);
+    page->GoOnLine();
+    ASSERT_TRUE(page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    auto *link = form->findChild<VKLinkView *>();
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(rig.waitFor([&] { return !link->Stale(); }));
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+
+    QStringList held;
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        if (!VKWheelPolicy::Governs(w) || isAddress(w) || !w->isEnabled() || !bringIntoView(w) || !page->IsOnLine())
+            continue;
+        if (w->window() != form.get() || link->Stale())
+            continue;
+        w->setFocus(Qt::MouseFocusReason);
+        if (!w->hasFocus())
+            continue;
+        const size_t mark = rig.traceMark();
+        auto writesSince = [&](size_t from) {
+            const std::vector<SimRequest> trace = rig.trace();
+            int n = 0;
+            for (size_t i = from; i < trace.size(); ++i)
+                n += isWrite(trace[i]);
+            return n;
+        };
+        // Anything a press handed to the polling thread has reached the line a few reads later (a
+        // write table reads each word back).
+        const Qt::Key key = stepKey(w);
+        HoldKey(w, key, 0);
+        ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4)) << w->objectName().toStdString();
+        const int step = writesSince(mark);   // what one step writes (a guarded word takes two)
+        // The repeats come as a held key sends them, slower than the thread polls: each would
+        // have reached the line before the next.
+        for (int i = 0; i < 6; ++i) {
+            RepeatKey(w, key, 1);
+            ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 2)) << w->objectName().toStdString();
+        }
+        ReleaseKey(w, key);
+        ASSERT_TRUE(rig.waitFor([&] { return !VKWheelPolicy::Held(w); })) << w->objectName().toStdString();
+        ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4)) << w->objectName().toStdString();
+        EXPECT_LE(writesSince(mark), 2 * std::max(step, 1))
+            << w->objectName().toStdString() << " (" << w->metaObject()->className() << "): one step writes " << step;
+        held << w->objectName();
+    }
+    EXPECT_FALSE(held.isEmpty());
+
+    page->GoOffLine();
+    form.reset();
+    LiveRigFreeThreads();
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, PageHeld, ::testing::ValuesIn(kFamilies),
+                         [](const ::testing::TestParamInfo<HeldCase> &i) { return std::string(i.param.model); });

@@ -1,0 +1,490 @@
+// The live controls' rules of the application's policy, on a live area of its own. A held key,
+// arrow or track writes once when it ends: the first step reports at once, the repeats that follow
+// report nothing, the release reports the value the control then holds. Typed text in a spin box
+// is committed by Enter or by a move to another control of the same area and dropped by every
+// other way out, after which the box shows the unit's value.
+#include "HeldGesture.h"
+#include "VKWheelPolicy.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QtTest/qtestspontaneevent.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+namespace {
+
+// A window holding a live area with the control under test and another control to move to.
+struct LiveWindow {
+    QWidget window;
+    QWidget *area = nullptr;
+    QLineEdit *next = nullptr;   // another control of the same area
+    LiveWindow()
+    {
+        auto *outer = new QVBoxLayout(&window);
+        area = new QWidget(&window);
+        VKWheelPolicy::MarkLive(area);
+        outer->addWidget(area);
+        new QVBoxLayout(area);
+        next = new QLineEdit(area);
+        area->layout()->addWidget(next);
+        window.resize(400, 300);
+    }
+    void add(QWidget *w) { area->layout()->addWidget(w); }
+    bool show()
+    {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+};
+
+struct HeldCase {
+    const char *name;
+    std::function<QWidget *()> make;          // at a value that can move several steps up
+    const char *signal;                       // the change signal its writers listen to
+    Qt::Key key;                              // a step key
+    std::function<int(QWidget *)> value;
+};
+
+void PrintTo(const HeldCase &c, std::ostream *os) { *os << c.name; }
+
+template <class W> W *as(QWidget *w) { return static_cast<W *>(w); }
+
+const HeldCase kHeldCases[] = {
+    {"QSpinBox",
+     [] {
+         auto *s = new QSpinBox;
+         s->setRange(0, 100);
+         s->setValue(20);
+         return s;
+     },
+     SIGNAL(valueChanged(int)), Qt::Key_Up, [](QWidget *w) { return as<QSpinBox>(w)->value(); }},
+    {"QDoubleSpinBox",
+     [] {
+         auto *s = new QDoubleSpinBox;
+         s->setRange(0, 100);
+         s->setValue(20);
+         return s;
+     },
+     SIGNAL(valueChanged(double)), Qt::Key_Up, [](QWidget *w) { return int(as<QDoubleSpinBox>(w)->value()); }},
+    {"QSlider",
+     [] {
+         auto *s = new QSlider(Qt::Horizontal);
+         s->setRange(0, 100);
+         s->setValue(20);
+         return s;
+     },
+     SIGNAL(valueChanged(int)), Qt::Key_Right, [](QWidget *w) { return as<QSlider>(w)->value(); }},
+    {"QComboBox",
+     [] {
+         auto *c = new QComboBox;
+         for (int i = 0; i < 20; ++i)
+             c->addItem(QString::number(i));
+         c->setCurrentIndex(2);
+         return c;
+     },
+     SIGNAL(activated(int)), Qt::Key_Down, [](QWidget *w) { return as<QComboBox>(w)->currentIndex(); }},
+    {"QTabBar",
+     [] {
+         auto *t = new QTabBar;
+         for (int i = 0; i < 12; ++i)
+             t->addTab(QString::number(i));
+         t->setCurrentIndex(2);
+         return t;
+     },
+     SIGNAL(currentChanged(int)), Qt::Key_Right, [](QWidget *w) { return as<QTabBar>(w)->currentIndex(); }},
+};
+
+class HeldKey : public ::testing::TestWithParam<HeldCase>
+{
+};
+
+} // namespace
+
+TEST_P(HeldKey, WritesTheFirstStepAtOnceAndTheValueAtTheReleaseOnce)
+{
+    const HeldCase &c = GetParam();
+    LiveWindow win;
+    QWidget *w = c.make();
+    w->setFocusPolicy(Qt::StrongFocus);
+    win.add(w);
+    ASSERT_TRUE(win.show());
+    w->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(w->hasFocus());
+    QSignalSpy spy(w, c.signal);
+    const int start = c.value(w);
+
+    // A tap is a deliberate step: it reports at once.
+    HoldKey(w, c.key, 0);
+    ReleaseKey(w, c.key);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(w); }));
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.last().at(0).toInt(), start + 1);
+
+    // Held: the first step at once, the repeats move the control and report nothing.
+    HoldKey(w, c.key, 5);
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.last().at(0).toInt(), start + 2);
+    const int held = c.value(w);
+    EXPECT_GT(held, start + 2) << "the repeats move the control";
+    // The release reports the value the control holds, once (once no repeat came with it).
+    ReleaseKey(w, c.key);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(w); }));
+    ASSERT_EQ(spy.count(), 3);
+    EXPECT_EQ(spy.last().at(0).toInt(), held);
+    EXPECT_EQ(c.value(w), held);
+}
+
+TEST_P(HeldKey, AHoldCutShortReportsNothingAndGoesBackToTheLastValueReported)
+{
+    const HeldCase &c = GetParam();
+    LiveWindow win;
+    QWidget *w = c.make();
+    w->setFocusPolicy(Qt::StrongFocus);
+    win.add(w);
+    ASSERT_TRUE(win.show());
+    w->setFocus(Qt::MouseFocusReason);
+    QSignalSpy spy(w, c.signal);
+    const int start = c.value(w);
+    HoldKey(w, c.key, 4);
+    ASSERT_EQ(spy.count(), 1);
+    // The page goes away under the held key.
+    win.area->hide();
+    ReleaseKey(w, c.key);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(c.value(w), start + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, HeldKey, ::testing::ValuesIn(kHeldCases),
+                         [](const ::testing::TestParamInfo<HeldCase> &i) { return std::string(i.param.name); });
+
+// An X server sends a held key's repeats as a release and a press with one time stamp, and Qt
+// does not mark the first of them as repeats; with detectable repeats it sends presses only.
+TEST(HeldKeyUnmarked, RepeatsTheWindowSystemLeftUnmarkedAreStillOneGesture)
+{
+    LiveWindow win;
+    auto *box = new QSpinBox;
+    box->setRange(0, 100);
+    box->setValue(20);
+    win.add(box);
+    ASSERT_TRUE(win.show());
+    box->setFocus(Qt::MouseFocusReason);
+    QSignalSpy spy(box, SIGNAL(valueChanged(int)));
+    auto send = [&](QEvent::Type type, ulong stamp) {
+        QKeyEvent e(type, Qt::Key_Up, Qt::NoModifier);
+        e.setTimestamp(stamp);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(box, &e);
+    };
+    send(QEvent::KeyPress, 1000);
+    ASSERT_EQ(spy.count(), 1);
+    for (ulong t : {1660ul, 1700ul, 1740ul}) {
+        send(QEvent::KeyRelease, t);
+        send(QEvent::KeyPress, t);
+    }
+    send(QEvent::KeyPress, 1780);   // no release between: still down
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(box->value(), 25);
+    send(QEvent::KeyRelease, 1800);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(box); }));
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.last().at(0).toInt(), 25);
+    // A later press with a time of its own is a deliberate step again.
+    send(QEvent::KeyPress, 5000);
+    EXPECT_EQ(spy.count(), 3);
+    send(QEvent::KeyRelease, 5100);
+}
+
+TEST(HeldMouse, ASpinArrowHeldWritesItsFirstStepAndTheValueAtTheRelease)
+{
+    LiveWindow win;
+    auto *box = new QSpinBox;
+    box->setRange(0, 1000);
+    box->setValue(100);
+    win.add(box);
+    ASSERT_TRUE(win.show());
+    QSignalSpy spy(box, SIGNAL(valueChanged(int)));
+    const QPoint up = SpinArrowAt(box, true);
+    PressAt(box, up);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.last().at(0).toInt(), 101);
+    // The arrow repeats on its own while held.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->value() >= 105; }, 10000));
+    EXPECT_EQ(spy.count(), 1);
+    ReleaseAt(box, up);
+    const int held = box->value();
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.last().at(0).toInt(), held);
+}
+
+TEST(HeldMouse, ASliderTrackHeldWritesItsFirstPageAndTheValueAtTheRelease)
+{
+    LiveWindow win;
+    auto *slider = new QSlider(Qt::Horizontal);
+    slider->setRange(0, 1000);
+    slider->setPageStep(10);
+    slider->setValue(100);
+    slider->setMinimumWidth(300);
+    win.add(slider);
+    ASSERT_TRUE(win.show());
+    QSignalSpy spy(slider, SIGNAL(valueChanged(int)));
+    const QPoint track = SliderTrackAt(slider, true);
+    PressAt(slider, track);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.last().at(0).toInt(), 110);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slider->value() >= 140; }, 10000));
+    EXPECT_EQ(spy.count(), 1);
+    ReleaseAt(slider, track);
+    const int held = slider->value();
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.last().at(0).toInt(), held);
+}
+
+TEST(HeldMouse, OutsideALiveAreaEveryRepeatStillReports)
+{
+    QWidget window;
+    auto *box = new QSpinBox(&window);
+    box->setRange(0, 1000);
+    box->setValue(100);
+    window.resize(200, 60);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy spy(box, SIGNAL(valueChanged(int)));
+    const QPoint up = SpinArrowAt(box, true);
+    PressAt(box, up);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->value() >= 104; }, 10000));
+    ReleaseAt(box, up);
+    EXPECT_EQ(spy.count(), box->value() - 100);
+}
+
+// ---- typed text ----
+
+namespace {
+
+// The ways the user leaves a spin box after typing, and whether the typed value is committed.
+struct LeaveCase {
+    const char *name;
+    std::function<void(LiveWindow &, QSpinBox *, QPushButton *closer)> leave;
+    bool commits;
+};
+
+void PrintTo(const LeaveCase &c, std::ostream *os) { *os << c.name; }
+
+const LeaveCase kLeaveCases[] = {
+    {"Enter", [](LiveWindow &, QSpinBox *box, QPushButton *) { QTest::keyClick(box, Qt::Key_Return); }, true},
+    {"Tab", [](LiveWindow &, QSpinBox *box, QPushButton *) { QTest::keyClick(box, Qt::Key_Tab); }, true},
+    {"ClickOnAnotherControl",
+     [](LiveWindow &w, QSpinBox *, QPushButton *) { QTest::mouseClick(w.next, Qt::LeftButton); }, true},
+    {"ClickOnAControlThatEndsTheEdits",
+     [](LiveWindow &, QSpinBox *, QPushButton *closer) { QTest::mouseClick(closer, Qt::LeftButton); }, false},
+    {"AreaHidden", [](LiveWindow &w, QSpinBox *, QPushButton *) { w.area->hide(); }, false},
+    {"WindowClosed", [](LiveWindow &w, QSpinBox *, QPushButton *) { w.window.close(); }, false},
+    {"EditsEnded", [](LiveWindow &w, QSpinBox *, QPushButton *) { VKWheelPolicy::EndEdits(w.area); }, false},
+    {"FocusOutsideTheArea",
+     [](LiveWindow &w, QSpinBox *, QPushButton *) {
+         auto *outside = new QLineEdit(&w.window);
+         w.window.layout()->addWidget(outside);
+         outside->show();
+         QTest::mouseClick(outside, Qt::LeftButton);
+     },
+     false},
+};
+
+class TypedText : public ::testing::TestWithParam<LeaveCase>
+{
+};
+
+} // namespace
+
+TEST_P(TypedText, IsCommittedOnlyByEnterOrAMoveWithinTheAreaElseTheBoxShowsTheUnitsValue)
+{
+    const LeaveCase &c = GetParam();
+    LiveWindow win;
+    auto *box = new QSpinBox;
+    box->setRange(0, 100);
+    auto *closer = new QPushButton(QStringLiteral("Close"));
+    VKWheelPolicy::MarkEndsEdits(closer);
+    win.add(box);
+    win.add(closer);
+    ASSERT_TRUE(win.show());
+    VKWheelPolicy::ShowUnitValue(box, 7);
+    ASSERT_EQ(box->value(), 7);
+    QSignalSpy spy(box, SIGNAL(valueChanged(int)));
+
+    QTest::mouseClick(box, Qt::LeftButton);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("42"));
+    EXPECT_TRUE(VKWheelPolicy::Editing(box));
+    // A refresh while the user types leaves the text alone.
+    VKWheelPolicy::ShowUnitValue(box, 8);
+    EXPECT_EQ(box->text(), QStringLiteral("42"));
+    EXPECT_TRUE(spy.isEmpty()) << "no keystroke is written";
+
+    c.leave(win, box, closer);
+    if (c.commits) {
+        ASSERT_EQ(spy.count(), 1);
+        EXPECT_EQ(spy.last().at(0).toInt(), 42);
+    } else {
+        EXPECT_TRUE(spy.isEmpty());
+        EXPECT_EQ(box->value(), 8);
+        EXPECT_EQ(box->text(), QStringLiteral("8"));
+        EXPECT_FALSE(VKWheelPolicy::TypedPending(box));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, TypedText, ::testing::ValuesIn(kLeaveCases),
+                         [](const ::testing::TestParamInfo<LeaveCase> &i) { return std::string(i.param.name); });
+
+// Text left behind in a panel window when the user goes to another window waits: a click on a
+// control of the same area (in its other window) commits it, one elsewhere drops it.
+TEST(TypedTextInAPanel, WaitsWhileItsWindowIsLeftThenFollowsWhereTheUserGoes)
+{
+    for (const bool withinArea : {true, false}) {
+        LiveWindow win;
+        ASSERT_TRUE(win.show());
+        QDialog panel(win.area, Qt::Tool);
+        auto *box = new QSpinBox(&panel);
+        box->setRange(0, 100);
+        panel.resize(200, 60);
+        panel.show();
+        panel.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &panel; }));
+        VKWheelPolicy::ShowUnitValue(box, 3);
+        QSignalSpy spy(box, SIGNAL(valueChanged(int)));
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("30"));
+
+        QWidget other;
+        auto *field = new QLineEdit(&other);
+        QWidget *target = withinArea ? static_cast<QWidget *>(win.next) : field;
+        QWidget *targetWindow = withinArea ? &win.window : &other;
+        targetWindow->show();
+        targetWindow->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == targetWindow; }));
+        // Only the window changed: nothing committed, nothing dropped.
+        EXPECT_TRUE(spy.isEmpty()) << withinArea;
+        EXPECT_EQ(box->text(), QStringLiteral("30")) << withinArea;
+
+        QTest::mouseClick(target, Qt::LeftButton);
+        if (withinArea) {
+            ASSERT_EQ(spy.count(), 1);
+            EXPECT_EQ(spy.last().at(0).toInt(), 30);
+        } else {
+            EXPECT_TRUE(spy.isEmpty());
+            EXPECT_EQ(box->text(), QStringLiteral("3"));
+        }
+    }
+}
+
+// Text left in a panel when its window was left is committed by a move made with the keyboard in
+// the area's other window as well (Tab), once that window is the active one.
+TEST(TypedTextInAPanel, AMoveByTabInTheAreasOtherWindowCommitsIt)
+{
+    LiveWindow win;
+    auto *second = new QLineEdit;
+    win.add(second);
+    ASSERT_TRUE(win.show());
+    win.next->setFocus(Qt::MouseFocusReason);
+    QDialog panel(win.area, Qt::Tool);
+    auto *box = new QSpinBox(&panel);
+    box->setRange(0, 100);
+    panel.resize(200, 60);
+    panel.show();
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &panel; }));
+    VKWheelPolicy::ShowUnitValue(box, 3);
+    QSignalSpy spy(box, SIGNAL(valueChanged(int)));
+    box->setFocus(Qt::MouseFocusReason);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("30"));
+    win.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &win.window; }));
+    EXPECT_TRUE(spy.isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.last().at(0).toInt(), 30);
+}
+
+// Where the window system hands the other window no focus on a click (no window manager), a click
+// on a control of the same area in it still commits what was typed in the panel; one on a control
+// that ends the area's edits does not.
+TEST(TypedTextInAPanel, AClickInTheAreasOtherWindowCommitsItWhenThatWindowTakesNoFocus)
+{
+    for (const bool endsEdits : {false, true}) {
+        LiveWindow win;
+        auto *closer = new QPushButton(QStringLiteral("Off line"));
+        VKWheelPolicy::MarkEndsEdits(closer);
+        win.add(closer);
+        ASSERT_TRUE(win.show());
+        QDialog panel(win.area, Qt::Tool);
+        auto *box = new QSpinBox(&panel);
+        box->setRange(0, 100);
+        panel.resize(200, 60);
+        panel.show();
+        panel.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &panel; }));
+        VKWheelPolicy::ShowUnitValue(box, 3);
+        QSignalSpy spy(box, SIGNAL(valueChanged(int)));
+        box->setFocus(Qt::MouseFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("30"));
+        QTest::mouseClick(endsEdits ? static_cast<QWidget *>(closer) : win.next, Qt::LeftButton);
+        ASSERT_EQ(QApplication::activeWindow(), &panel) << "the panel kept the focus";
+        if (endsEdits) {
+            EXPECT_TRUE(spy.isEmpty());
+        } else {
+            ASSERT_EQ(spy.count(), 1);
+            EXPECT_EQ(spy.last().at(0).toInt(), 30);
+        }
+    }
+}
+
+// The refresh shows the unit's value in a focused control once its edit has ended, and leaves it
+// alone again as soon as the user acts on it.
+TEST(LiveEditing, AnEndedEditGivesTheFocusedControlBackToTheRefresh)
+{
+    LiveWindow win;
+    auto *slider = new QSlider(Qt::Horizontal);
+    slider->setRange(0, 100);
+    win.add(slider);
+    ASSERT_TRUE(win.show());
+    VKWheelPolicy::ShowUnitValue(slider, 50);
+    slider->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(slider->value(), 51);
+    VKWheelPolicy::ShowUnitValue(slider, 50);
+    EXPECT_EQ(slider->value(), 51) << "the user is on it";
+    VKWheelPolicy::EndEdits(win.area);
+    EXPECT_EQ(slider->value(), 50) << "the write went nowhere: the unit's value";
+    VKWheelPolicy::ShowUnitValue(slider, 60);
+    EXPECT_EQ(slider->value(), 60);
+    QTest::keyClick(slider, Qt::Key_Right);
+    VKWheelPolicy::ShowUnitValue(slider, 60);
+    EXPECT_EQ(slider->value(), 61);
+    // A press of the mouse on it is the user's act as well.
+    VKWheelPolicy::EndEdits(win.area);
+    ASSERT_EQ(slider->value(), 60);
+    const QPoint track = SliderTrackAt(slider, true);
+    PressAt(slider, track);
+    ReleaseAt(slider, track);
+    const int stepped = slider->value();
+    ASSERT_NE(stepped, 60);
+    VKWheelPolicy::ShowUnitValue(slider, 60);
+    EXPECT_EQ(slider->value(), stepped);
+}
