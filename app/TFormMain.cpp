@@ -2,6 +2,7 @@
 #include "BusyIndicator.h"
 #include "IUnsavedEdits.h"
 #include "IniFile.h"
+#include "TVKSerPortMBus.h"
 #include "VKFuncLang.h"
 #include "VKHeapTrim.h"
 #include "VKIni.h"
@@ -90,7 +91,7 @@ void TFormMain::BuildStatusBar()
         }
     }
     StatusPanel[1]->setTextFormat(Qt::RichText);
-    SetPortStatus(QStringLiteral("Com: <BR>Baud:"));
+    SetPortStatus(TVKSerPortMBus::StatusPortWord() + QStringLiteral(" <BR>Baud:"));
     StatusPanel[5]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     StatusBar->addWidget(box, 1);
     StatusBar->setFixedHeight(35);

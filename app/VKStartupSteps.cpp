@@ -100,7 +100,7 @@ QString VKPortStatusText()
 {
     if (PortaSeriale)
         return PortaSeriale->StringStatuBar_Com();
-    return QStringLiteral("Com: <BR>Baud:");
+    return TVKSerPortMBus::StatusPortWord() + QStringLiteral(" <BR>Baud:");
 }
 
 // VKSetEXT / VKSetSTD on the SOLVARA 3PH and VK58E 3PH recipes.

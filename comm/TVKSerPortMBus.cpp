@@ -205,20 +205,26 @@ void TVKSerPortMBus::Disconnect()
     }
 }
 
+QString TVKSerPortMBus::StatusPortWord()
+{
+    return LNG_Text(QStringLiteral("COMM"), QStringLiteral("StatusPort"), QStringLiteral("Com:"));
+}
+
 QString TVKSerPortMBus::StringStatuBar_Com() const
 {
     const TVKStrumMBus *s = VKStrum(ActiveStrumIndex);
     const bool inError = s && s->InError;
     const QString port = VKComSetting.Ser_PortNumber.toHtmlEscaped();
     const QString baud = QString::number(VKComSetting.Ser_Baudrate);
+    const QString com = StatusPortWord().toHtmlEscaped() + "<B>" + port + "</B>";
     QString text;
     if (!inError && !OpenPortError)
-        text = "Com:<B>" + port + "</B>" + " - " + "Baud:<B>" + baud + "</B> " + QString::number(VKComSetting.Ser_TimeOut);
+        text = com + " - " + "Baud:<B>" + baud + "</B> " + QString::number(VKComSetting.Ser_TimeOut);
     if (OpenPortError)
-        text = "Com:<B>" + port + "</B>" + "<Font color=\"clRed\"><B> -- *" + LNG_Text(QStringLiteral("COMM"), QStringLiteral("ComOpenError"), QStringLiteral("Com open Error")) + "*</Font></B>" + " - " + "Baud:<B>"
+        text = com + "<Font color=\"clRed\"><B> -- *" + LNG_Text(QStringLiteral("COMM"), QStringLiteral("ComOpenError"), QStringLiteral("Com open Error")) + "*</Font></B>" + " - " + "Baud:<B>"
              + baud + "</B>";
     if (inError)
-        text = "Com:<B>" + port + "</B> - " + "Baud:<B>" + baud + "</B>"
+        text = com + " - " + "Baud:<B>" + baud + "</B>"
              + "<Font color=\"clRed\"><B>  *" + LNG_Text(QStringLiteral("COMM"), QStringLiteral("TimeoutError"), QStringLiteral("Timeout Error")) + "*</Font></B><BR>";
     return text;
 }
@@ -233,7 +239,7 @@ void TVKSerPortMBus::ErrorCleared()
 
 QString TVKSerPortMBus::StringStatuBar_ComSearch() const
 {
-    return "Com:<B>" + VKComSetting.Ser_PortNumber.toHtmlEscaped() + "</B>" + " - " + "Baud:<B>->"
+    return StatusPortWord().toHtmlEscaped() + "<B>" + VKComSetting.Ser_PortNumber.toHtmlEscaped() + "</B>" + " - " + "Baud:<B>->"
          + QString::number(VKComSetting.Ser_Baudrate) + "</B>";
 }
 

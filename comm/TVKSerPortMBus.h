@@ -82,6 +82,8 @@ public:
     QString GetComConf() const;
     QString GetComBaudTxt() const { return QString::number(VKComSetting.Ser_Baudrate); }
     QString StringStatuBar_Com() const;
+    // The status bar's word before the port name, in the user's language ("Com:").
+    static QString StatusPortWord();
     QString StringStatuBar_ComSearch() const;
     // An instrument in error answered again (on any thread): the status bar stops showing the
     // time-out of an exchange that is over.

@@ -3,6 +3,7 @@
 #include "MbusMaster.h"
 #include "TVKCommLog.h"
 #include "TVKSerPortMBus.h"
+#include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKUtils.h"
 
@@ -62,6 +63,16 @@ QString VKCommLogDefaultFile()
     return VKApplicationPath + QStringLiteral("Logs.txt");
 }
 
+namespace {
+
+// A label of the message log's status and memory pages in the user's language.
+QString LogLabel(const char *key, const char *builtIn)
+{
+    return LNG_Text(QStringLiteral("MSGLOG"), QString::fromLatin1(key), QString::fromLatin1(builtIn));
+}
+
+} // namespace
+
 QStringList VKPortStatusLines(const TVKSerPortMBus &port)
 {
     const MbusMaster *m = port.MBMaster();
@@ -71,17 +82,19 @@ QStringList VKPortStatusLines(const TVKSerPortMBus &port)
     // restored for the next try, not the one the line ran at.
     const MbusMaster::LineSettings line = m->lineSettings();
     const QString name = m->portName().isEmpty() ? port.VKComSetting.Ser_PortNumber : m->portName();
+    const auto line1 = [](const char *key, const char *builtIn, qint64 v) { return LogLabel(key, builtIn).arg(v); };
     return {
-        QStringLiteral("Port     : ") + name + QStringLiteral(" is ") + (m->isOpen() ? QStringLiteral("Open") : QStringLiteral("Closed")),
-        QStringLiteral("Baudrate : ") + QString::number(line.baudRate),
-        QStringLiteral("Data Bits: ") + QString::number(line.dataBits),
-        QStringLiteral("Stop Bit : ") + QString::number(line.stopBits),
-        QStringLiteral("Parity   : ") + QString::number(line.parity),
-        QStringLiteral("Timeout  : ") + QString::number(m->getTimeout()),
-        QStringLiteral("Delay Polling  : ") + QString::number(m->getPollDelay()),
-        QStringLiteral("Retry    : ") + QString::number(m->getRetryCnt()),
-        QStringLiteral("Num msg send: ") + QString::number(m->getTotalCounter()),
-        QStringLiteral("Num msg send with succes: ") + QString::number(m->getSuccessCounter()),
+        LogLabel("StatusPort", "Port     : %1 is %2")
+            .arg(name, m->isOpen() ? LogLabel("StatusOpen", "Open") : LogLabel("StatusClosed", "Closed")),
+        line1("StatusBaud", "Baudrate : %1", line.baudRate),
+        line1("StatusDataBits", "Data Bits: %1", line.dataBits),
+        line1("StatusStopBits", "Stop Bit : %1", line.stopBits),
+        line1("StatusParity", "Parity   : %1", line.parity),
+        line1("StatusTimeout", "Timeout  : %1", m->getTimeout()),
+        line1("StatusPollDelay", "Delay Polling  : %1", m->getPollDelay()),
+        line1("StatusRetry", "Retry    : %1", m->getRetryCnt()),
+        line1("StatusSent", "Num msg send: %1", m->getTotalCounter()),
+        line1("StatusSentOk", "Num msg send with succes: %1", m->getSuccessCounter()),
     };
 }
 
@@ -148,36 +161,43 @@ QString VKMemoryText(const VKMemStatus &m, const QString &settingsFile, const QS
 {
     const QString I = QStringLiteral("<IND x=\"100\">");
     auto kb = [](quint64 b) { return VKFormatKByte(b); };
+    // The words are the tables' texts, escaped: the page is rich text.
+    auto L = [](const char *key, const char *builtIn) { return LogLabel(key, builtIn).toHtmlEscaped(); };
+    auto item = [&](const char *key, const char *builtIn, const QString &value, const char *tail) {
+        return QStringLiteral("<LI> ") + L(key, builtIn) + QLatin1Char(' ') + I + value + QLatin1String(tail);
+    };
     QString t = QStringLiteral("<BR>");
-    t += QStringLiteral("<A href=\"mem\" class=\"TOGGLE\" props=\"En|Dis\">Refresh</A>");
+    t += QStringLiteral("<A href=\"mem\" class=\"TOGGLE\" props=\"En|Dis\">") + L("Refresh", "Refresh") + QStringLiteral("</A>");
     t += QStringLiteral("<BR><BR>") + QStringLiteral("<UL>");
-    t += QStringLiteral("<LI>") + QStringLiteral(" Memory used: ") + QString::number(m.Load) + QStringLiteral("%<BR>");
+    t += QStringLiteral("<LI> ") + L("MemUsedShare", "Memory used:") + QLatin1Char(' ') + QString::number(m.Load)
+       + QStringLiteral("%<BR>");
     t += QStringLiteral("<BR>");
 
-    t += QStringLiteral("<B>Physical memory   </B><BR>");
-    t += QStringLiteral("<LI>") + QStringLiteral(" Total: ") + I + kb(m.TotalPhys) + QStringLiteral(" KByte ") + QStringLiteral("<BR>");
-    t += QStringLiteral("<LI>") + QStringLiteral(" Free: ") + I + kb(m.AvailPhys) + QStringLiteral(" KByte") + QStringLiteral("<BR>");
-    t += QStringLiteral("<LI>") + QStringLiteral(" Used: ") + I + kb(m.TotalPhys - qMin(m.AvailPhys, m.TotalPhys))
-       + QStringLiteral(" KByte<BR>");
+    t += QStringLiteral("<B>") + L("MemPhysical", "Physical memory") + QStringLiteral("   </B><BR>");
+    t += item("MemTotal", "Total:", kb(m.TotalPhys), " KByte <BR>");
+    t += item("MemFree", "Free:", kb(m.AvailPhys), " KByte<BR>");
+    t += item("MemUsed", "Used:", kb(m.TotalPhys - qMin(m.AvailPhys, m.TotalPhys)), " KByte<BR>");
     t += QStringLiteral("<BR>");
 
-    t += QStringLiteral("<B>Paging file  </B><BR>");
-    t += QStringLiteral("<LI>") + QStringLiteral(" Total : ") + I + kb(m.TotalPage) + QStringLiteral(" KByte<BR>");
-    t += QStringLiteral("<LI>") + QStringLiteral(" Free : ") + I + kb(m.AvailPage) + QStringLiteral(" KByte<BR>");
-    t += QStringLiteral("<LI>") + QStringLiteral(" Used: ") + I + kb(m.TotalPage - qMin(m.AvailPage, m.TotalPage))
-       + QStringLiteral(" KByte<BR>");
+    t += QStringLiteral("<B>") + L("MemPaging", "Paging file") + QStringLiteral("  </B><BR>");
+    t += item("MemPagingTotal", "Total :", kb(m.TotalPage), " KByte<BR>");
+    t += item("MemPagingFree", "Free :", kb(m.AvailPage), " KByte<BR>");
+    t += item("MemUsed", "Used:", kb(m.TotalPage - qMin(m.AvailPage, m.TotalPage)), " KByte<BR>");
     t += QStringLiteral("<BR>");
 
-    t += QStringLiteral("<B>Memoria virtuale   </B><BR>");
-    t += QStringLiteral("<LI>") + QStringLiteral(" Total: ") + I + kb(m.TotalVirtual) + QStringLiteral(" KByte<BR>");
-    t += QStringLiteral("<LI>") + QStringLiteral(" Free: ") + I + kb(m.AvailVirtual) + QStringLiteral(" KByte<BR>");
+    t += QStringLiteral("<B>") + L("MemVirtual", "Memoria virtuale") + QStringLiteral("   </B><BR>");
+    t += item("MemTotal", "Total:", kb(m.TotalVirtual), " KByte<BR>");
+    t += item("MemFree", "Free:", kb(m.AvailVirtual), " KByte<BR>");
     t += QStringLiteral("</UL>") + QStringLiteral("<BR>");
 
-    t += QStringLiteral("<B>Directory   </B><BR>");
-    t += QStringLiteral("<LI>") + QStringLiteral(" Options FIle:  ") + settingsFile.toHtmlEscaped() + QStringLiteral(" <BR>");
-    t += QStringLiteral("<LI>") + QStringLiteral(" Options FIle:  ") + mainLanguageFile.toHtmlEscaped() + QStringLiteral(" <BR>");
+    t += QStringLiteral("<B>") + L("MemFolders", "Directory") + QStringLiteral("   </B><BR>");
+    t += QStringLiteral("<LI> ") + L("MemSettingsFile", "Options FIle:") + QStringLiteral("  ")
+       + settingsFile.toHtmlEscaped() + QStringLiteral(" <BR>");
+    t += QStringLiteral("<LI> ") + L("MemMainLanguageFile", "Options FIle:") + QStringLiteral("  ")
+       + mainLanguageFile.toHtmlEscaped() + QStringLiteral(" <BR>");
     for (const QString &f : languageFiles)
-        t += QStringLiteral("<LI>") + QStringLiteral(" Language File:  ") + f.toHtmlEscaped() + QStringLiteral(" <BR>");
+        t += QStringLiteral("<LI> ") + L("MemLanguageFile", "Language File:") + QStringLiteral("  ") + f.toHtmlEscaped()
+           + QStringLiteral(" <BR>");
     return t;
 }
 
@@ -189,22 +209,25 @@ QString VKAnchorHint(const QString &anchor)
     if (const auto m = data.match(anchor); m.hasMatch()) {
         const int v = m.captured(1).toInt(nullptr, 16);
         const int hi = v >> 8, lo = v & 0xFF;
-        return QStringLiteral("<B>DATA=<BR></B>") + m.captured(1).toUpper() + QStringLiteral("<IND x=\"35\"> = ")
+        return QStringLiteral("<B>") + LogLabel("HintData", "DATA").toHtmlEscaped() + QStringLiteral("=<BR></B>") + m.captured(1).toUpper() + QStringLiteral("<IND x=\"35\"> = ")
              + QString::number(v) + QStringLiteral("<BR>H --> <IND x=\"35\">") + hex2(hi) + QStringLiteral("Hex = ")
              + QString::number(hi) + QStringLiteral("Dec") + QStringLiteral("<BR>L --> <IND x=\"35\">") + hex2(lo)
              + QStringLiteral("Hex = ") + QString::number(lo) + QStringLiteral("Dec");
     }
     if (const auto m = error.match(anchor); m.hasMatch()) {
-        QString t = QStringLiteral("<B>MODBUS ERROR<BR></B>");
+        QString t = QStringLiteral("<B>") + LogLabel("HintModbusError", "MODBUS ERROR").toHtmlEscaped() + QStringLiteral("<BR></B>");
+        const auto code = [](const char *key, const char *builtIn) {
+            return LNG_Text(QStringLiteral("MBUS"), QString::fromLatin1(key), QString::fromLatin1(builtIn)).toUpper().toHtmlEscaped();
+        };
         switch (m.captured(1).toInt(nullptr, 16) & 0x0F) {
         case 1:
-            t += QStringLiteral("1 = ILLEGAL FUNCTION");
+            t += QStringLiteral("1 = ") + code("ErrIllegalFunction", "Illegal function");
             break;
         case 2:
-            t += QStringLiteral("2 = ILLEGAL DATA ADDRESS");
+            t += QStringLiteral("2 = ") + code("ErrIllegalAddress", "Illegal data address");
             break;
         case 3:
-            t += QStringLiteral("3 = ILLEGAL DATA VALUE");
+            t += QStringLiteral("3 = ") + code("ErrIllegalValue", "Illegal data value");
             break;
         default:
             break;

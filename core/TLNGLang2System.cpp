@@ -1,6 +1,8 @@
 #include "TLNGLang2System.h"
 #include "SafeSaveFile.h"
 #include "TLNGText.h"
+#include "VKFuncLang.h"
+#include "VKUtils.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include <QAbstractItemModel>
@@ -302,7 +304,16 @@ QVector<TLNGRecord> decodeAll(const QByteArray &data)
     return rows;
 }
 
-void showRed(const QString &text) { VKShowMsg(text.toHtmlEscaped(), VKclAlarm, VKbtOk); }
+// The fault in the user's language: the file layer words it in English.
+void showRed(const QString &text) { VKShowMsg(VKFileReasonText(text).toHtmlEscaped(), VKclAlarm, VKbtOk); }
+
+void refuseTableName(const QString &name)
+{
+    VKShowMsg(LNG_Text(QStringLiteral("MSG"), QStringLiteral("LNG_Bad_TableName"),
+                       QStringLiteral("Language table name \"%1\" is not a plain file name"))
+                  .arg(name.toHtmlEscaped()),
+              VKclAlarm, VKbtOk);
+}
 
 } // namespace
 
@@ -479,8 +490,7 @@ int TLNGLang2System::readNow()
     const QString path = filePath();
     FullFileName = path;
     if (!isPlainTableName(TabName)) {
-        VKShowMsg(QStringLiteral("Language table name \"%1\" is not a plain file name").arg(TabName.toHtmlEscaped()),
-                  VKclAlarm, VKbtOk);
+        refuseTableName(TabName);
         return 0;
     }
     QString error;
@@ -496,8 +506,7 @@ bool TLNGLang2System::CheckForFirstUse()
     const QString path = filePath();
     FullFileName = path;
     if (!isPlainTableName(TabName)) {
-        VKShowMsg(QStringLiteral("Language table name \"%1\" is not a plain file name").arg(TabName.toHtmlEscaped()),
-                  VKclAlarm, VKbtOk);
+        refuseTableName(TabName);
         return false;
     }
     // The same check the read makes, so a table is refused at start-up for what its read would
@@ -561,8 +570,7 @@ bool TLNGLang2System::Save()
 {
     QString error;
     if (!isPlainTableName(TabName)) {
-        VKShowMsg(QStringLiteral("Language table name \"%1\" is not a plain file name").arg(TabName.toHtmlEscaped()),
-                  VKclAlarm, VKbtOk);
+        refuseTableName(TabName);
         return false;
     }
     if (!SaveFile(filePath(), &error)) {

@@ -215,13 +215,54 @@ QString VKFileReasonText(const QString &reason)
         return LNG_Text(QStringLiteral("MSG"), QString::fromLatin1(key), english);
     };
     QString out = reason;
-    // The one phrase with a part of its own: the key the file lacks.
-    static const QRegularExpression incomplete(
-        QStringLiteral("the file is cut or incomplete: it has no (.+), which every save writes"));
-    if (const QRegularExpressionMatch m = incomplete.match(out); m.hasMatch())
-        out.replace(m.capturedStart(), m.capturedLength(),
-                    tr("FILE_Err_Incomplete", QStringLiteral("the file is cut or incomplete: it has no %1, which every save writes"))
-                        .arg(m.captured(1)));
+    // Phrases with parts of their own (a key, counts, a file name): each part is kept and put in
+    // its place in the translated phrase.
+    static const struct {
+        const char *key;
+        const char *pattern;   // the English phrase as a pattern, one capture per part
+        const char *english;   // the same phrase with %1, %2 for the parts
+    } withParts[] = {
+        {"FILE_Err_Incomplete", "the file is cut or incomplete: it has no (.+), which every save writes",
+         "the file is cut or incomplete: it has no %1, which every save writes"},
+        {"FILE_Err_CutRecords", "the file is cut: (\\d+) whole records and (\\d+) bytes of one more",
+         "the file is cut: %1 whole records and %2 bytes of one more"},
+        {"FILE_Err_ShortRecord", "(\\d+) bytes, shorter than one record of (\\d+) bytes",
+         "%1 bytes, shorter than one record of %2 bytes"},
+        {"FILE_Err_TooManyRows", "(\\d+) rows, a table holds at most (\\d+)", "%1 rows, a table holds at most %2"},
+        {"FILE_Err_TooLarge", "larger than the (\\d+) bytes a file of this kind may have; it was not read",
+         "larger than the %1 bytes a file of this kind may have; it was not read"},
+        {"FILE_Err_BigTable", "(\\d+) bytes, more than the (\\d+) records of (\\d+) bytes a table can hold",
+         "%1 bytes, more than the %2 records of %3 bytes a table can hold"},
+        {"FILE_Err_FewRecords", "(\\d+) records for (\\d+) parameters", "%1 records for %2 parameters"},
+        {"FILE_Err_Record", "record (\\d+):", "record %1:"},
+        {"FILE_Err_NotFound", "FIle (.+) Not Found", "FIle %1 Not Found"},
+        {"FILE_Err_CannotRead", "File (.+) cannot be read", "File %1 cannot be read"},
+        {"FILE_Err_CannotWrite", "File (.+) cannot be written", "File %1 cannot be written"},
+        {"FILE_Err_CsvType", "unknown type \"([^\"]*)\" \\(txt, txt_NNN or item\\)",
+         "unknown type \"%1\" (txt, txt_NNN or item)"},
+        {"FILE_Err_CsvTooLong", "(\\w+) is (\\d+) characters long, the field holds (\\d+)",
+         "%1 is %2 characters long, the field holds %3"},
+        {"FILE_Err_CsvNumber", "value \"([^\"]*)\" is not a number from 0 to 65535",
+         "value \"%1\" is not a number from 0 to 65535"},
+        {"FILE_Err_CsvHeader", "the header must be (.+)", "the header must be %1"},
+        {"FILE_Err_CsvRows", "more than (\\d+) rows", "more than %1 rows"},
+    };
+    for (const auto &p : withParts) {
+        const QRegularExpression re(QString::fromLatin1(p.pattern));
+        QList<QRegularExpressionMatch> found;
+        for (auto it = re.globalMatch(out); it.hasNext();)
+            found << it.next();
+        // From the last: a replacement changes the places of what follows it.
+        for (auto m = found.crbegin(); m != found.crend(); ++m) {
+            // One call for all parts: a part that holds "%2" itself is not taken for a place.
+            const QString english = tr(p.key, QString::fromLatin1(p.english));
+            const int parts = m->lastCapturedIndex();
+            const QString text = parts >= 3   ? english.arg(m->captured(1), m->captured(2), m->captured(3))
+                                 : parts == 2 ? english.arg(m->captured(1), m->captured(2))
+                                              : english.arg(m->captured(1));
+            out.replace(m->capturedStart(), m->capturedLength(), text);
+        }
+    }
     const auto system = [](int code) { return QString::fromLocal8Bit(std::strerror(code)); };
     const struct {
         const char *key;
@@ -230,7 +271,21 @@ QString VKFileReasonText(const QString &reason)
         {"FILE_Err_ReadOnly", QStringLiteral("the file is read-only")},
         {"FILE_Err_Cut", QStringLiteral("the file is cut: its last line has no line end")},
         {"FILE_Err_Missing", QStringLiteral("the file does not exist")},
+        {"FILE_Err_Empty", QStringLiteral("the file is empty")},
+        {"FILE_Err_NoRecord", QStringLiteral("the file holds no record")},
+        {"FILE_Err_NotReadable", QStringLiteral("not a readable file")},
+        {"FILE_Err_NoName", QStringLiteral("no file name")},
         {"FILE_Err_NotAFile", QStringLiteral("not a file")},
+        {"FILE_Err_UMMaxNaN", QStringLiteral("UMMax is not a number")},
+        {"FILE_Err_UMMinNaN", QStringLiteral("UMMin is not a number")},
+        {"FILE_Err_CsvOpenQuote", QStringLiteral("quoted field is never closed")},
+        {"FILE_Err_CsvAfterQuote", QStringLiteral("text after a closing quote")},
+        {"FILE_Err_CsvQuote", QStringLiteral("quote inside an unquoted field")},
+        {"FILE_Err_CsvReturn", QStringLiteral("carriage return inside an unquoted field")},
+        {"FILE_Err_CsvNoSection", QStringLiteral("empty section")},
+        {"FILE_Err_CsvNoKey", QStringLiteral("empty key")},
+        {"FILE_Err_CsvNotUtf8", QStringLiteral("not UTF-8 text")},
+        {"FILE_Err_CsvNoHeader", QStringLiteral("no header line")},
         {"FILE_Err_ShortWrite", QStringLiteral("not every byte could be written")},
         {"FILE_Err_NotDir", system(ENOTDIR)},
         {"FILE_Err_NameTooLong", system(ENAMETOOLONG)},

@@ -327,8 +327,8 @@ void TFormDataLog::VKLanguage()
     btnRefresh->setText(T("Refresh"));
     btnWriteLogConf->setText(T("WriteConfiguration"));
     btnConfigClose->setText(T("Close"));
-    SGLogConfTable->setHorizontalHeaderLabels({QString(), T("ColPar"), T("ColName"), QStringLiteral("MaxVal"),
-                                               QStringLiteral("DP"), QStringLiteral("Dim"), T("ColTabName")});
+    SGLogConfTable->setHorizontalHeaderLabels({QString(), T("ColPar"), T("ColName"), T("ColMaxVal"), T("ColDecimals"),
+                                               T("ColUnit"), T("ColTabName")});
     // A translated header wider than its column widens the column rather than being cut.
     for (int c = 1; c < 7; ++c) {
         const QString h = SGLogConfTable->horizontalHeaderItem(c) ? SGLogConfTable->horizontalHeaderItem(c)->text() : QString();

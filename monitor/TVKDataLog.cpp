@@ -9,6 +9,7 @@
 #include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
+#include "VKUtils.h"
 #include "VKTestSession.h"
 #include "VKTalixZelPoller.h"
 #include "VKWait.h"
@@ -24,6 +25,12 @@ const QString VKDataLogSection = QStringLiteral("DATALOG");
 namespace {
 
 QString Msg(const char *key) { return LNG_GetString(QStringLiteral("MSG"), QString::fromLatin1(key)); }
+
+// A line of the traffic log in the user's language (the built-in English while no table has it).
+QString LogText(const char *key, const char *builtIn)
+{
+    return LNG_Text(VKDataLogSection, QString::fromLatin1(key), QString::fromLatin1(builtIn));
+}
 
 // What a failure of the logger's serial line means to the user and what to do about it, in the
 // program's words: the system's own text ("Resource temporarily unavailable") tells neither.
@@ -339,10 +346,10 @@ void TVKDataLog::UploadModeOn()
 {
     if (!PortaSeriale || !PortaSeriale->Connected)
         return;
-    Status(QStringLiteral("Send switch command"));
+    Status(LogText("LogSwitchSend", "Send switch command"));
     if (TVKStrumMBus *s = ActiveStrum())
         s->VKWriteID(RegMode, static_cast<uint16_t>(Cached(RegMode) | ModeFileBit));
-    Status(QStringLiteral("switch command Sended"));
+    Status(LogText("LogSwitchSent", "switch command Sended"));
     ConfigEnabled = true;
     m_proto->bUploadMode = true;
 }
@@ -360,29 +367,29 @@ void TVKDataLog::Connect()
     VKWaitShow(LNG_Text(QStringLiteral("DATALOG"), QStringLiteral("Loading"), QStringLiteral("Loading...")));
     QCoreApplication::processEvents();
     if (m_poller->Exists()) {
-        Blue(QStringLiteral("Stop communication tread"));
+        Blue(LogText("LogThreadStop", "Stop communication tread"));
         VKTestLendThread(*m_poller);
-        Blue(QStringLiteral("communication tread stopped :0ms"));
+        Blue(LogText("LogThreadStopped", "communication tread stopped :0ms"));
         bPollEnadbled = true;
     }
     UploadModeOn();
     Pause(100);
     const QString device = LoggerDevice();
-    Status(QStringLiteral("Configurated COM port : Com") + device.toHtmlEscaped());
+    Status(LogText("LogPortConfigured", "Configurated COM port : Com%1").arg(device.toHtmlEscaped()));
     if (PortaSeriale && PortaSeriale->Connected) {
-        Status(QStringLiteral("<font color=\"clblue\">Port Disconnecting MBP"));
+        Status(QStringLiteral("<font color=\"clblue\">") + LogText("LogModbusClosing", "Port Disconnecting MBP"));
         PortaSeriale->Disconnect();
         if (PortaSeriale->Connected) {
-            Blue(QStringLiteral("communication tread stopped <b>Time out</b>"));
+            Blue(LogText("LogThreadTimeout", "communication tread stopped <b>Time out</b>"));
             LogInConnection = false;
             VKWaitHide();
             emit closeRequested();
             return;
         }
-        Blue(QStringLiteral("Disconnected MBP :0ms"));
+        Blue(LogText("LogModbusClosed", "Disconnected MBP :0ms"));
     }
     if (!m_line->IsOpen()) {
-        Status(QStringLiteral("Opening port : ") + device.toHtmlEscaped());
+        Status(LogText("LogPortOpening", "Opening port : %1").arg(device.toHtmlEscaped()));
         QString error;
         if (!m_line->Open(device, &error)) {
             // Nothing to talk to: Modbus and polling come back as they were.
@@ -416,10 +423,10 @@ void TVKDataLog::UploadModeOff()
     if (!m_line->IsOpen())
         return;
     if (m_proto->SendBackToModbus()) {
-        Status(QStringLiteral("start wait"));
+        Status(LogText("LogStartWait", "start wait"));
         Pause(100);
     }
-    Status(QStringLiteral("Closing"));
+    Status(LogText("LogClosing", "Closing"));
     m_proto->StopAll();
     m_line->Close();
     LinkEnded();
@@ -454,10 +461,11 @@ void TVKDataLog::RestorePolling(bool log)
         return;
     if (!PortaSeriale->Connected) {
         if (log)
-            Blue(QStringLiteral("Port Connecting MBP"));
+            Blue(LogText("LogModbusOpening", "Port Connecting MBP"));
         PortaSeriale->Connect();
         if (log)
-            Blue(PortaSeriale->Connected ? QStringLiteral("Connect MBP :0ms") : QStringLiteral("Connect MBP <b>Time out</b>"));
+            Blue(PortaSeriale->Connected ? LogText("LogModbusOpened", "Connect MBP :0ms")
+                                         : LogText("LogModbusTimeout", "Connect MBP <b>Time out</b>"));
     }
     // The thread is made for the active model, as a TEST page makes it, so the page's writes
     // reach the unit again.
@@ -573,7 +581,7 @@ void TVKDataLog::Refresh()
         return;
     case TVKLogConfTable::ReadResult::Failed:
         VKShowMsg(Msg("LOG_ConfigRefused") + QStringLiteral("<br>") + m_proto->FileLogConfig.toHtmlEscaped()
-                      + QStringLiteral(": ") + error.toHtmlEscaped(),
+                      + QStringLiteral(": ") + VKFileReasonText(error).toHtmlEscaped(),
                   VKclAlarm, VKbtOk);
         return;
     case TVKLogConfTable::ReadResult::Ok:

@@ -18,6 +18,12 @@ namespace {
 
 QString Msg(const char *key) { return LNG_GetString(QStringLiteral("MSG"), QString::fromLatin1(key)); }
 
+// A line of the traffic log in the user's language (the built-in English while no table has it).
+QString LogText(const char *key, const char *builtIn)
+{
+    return LNG_Text(QStringLiteral("DATALOG"), QString::fromLatin1(key), QString::fromLatin1(builtIn));
+}
+
 QString Hex2(uint8_t b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); }
 
 QString Char8(char c) { return QString(QChar(static_cast<uint8_t>(c))).toHtmlEscaped(); }
@@ -68,17 +74,17 @@ TVKDataLogProtocol::TVKDataLogProtocol(IVKDataLogLine &line, QObject *parent) : 
     connect(&tExitLog, &QTimer::timeout, this, &TVKDataLogProtocol::OnExitLog);
     connect(&tReadFile, &QTimer::timeout, this, &TVKDataLogProtocol::OnReadFile);
     connect(&tmrSendConf, &QTimer::timeout, this, &TVKDataLogProtocol::OnSendConf);
-    LogTimer(QStringLiteral("WD Create"), "clGreen");
-    LogTimer(QStringLiteral("WDtExitLog Create"), "clGreen");
-    LogTimer(QStringLiteral("tReadFile Create"), "clGreen");
+    LogTimer(LogText("LogWDCreate", "WD Create"), "clGreen");
+    LogTimer(LogText("LogExitCreate", "WDtExitLog Create"), "clGreen");
+    LogTimer(LogText("LogReadFileCreate", "tReadFile Create"), "clGreen");
 }
 
 TVKDataLogProtocol::~TVKDataLogProtocol()
 {
     if (m_file)
         m_file->cancelWriting();
-    LogTimer(QStringLiteral("WD End"), "clRed");
-    LogTimer(QStringLiteral("WDtExitLog End"), "clRed");
+    LogTimer(LogText("LogWDEnd", "WD End"), "clRed");
+    LogTimer(LogText("LogExitEnd", "WDtExitLog End"), "clRed");
 }
 
 void TVKDataLogProtocol::SetTime(std::unique_ptr<IVKDataLogTime> time)
@@ -134,7 +140,7 @@ void TVKDataLogProtocol::LogBlock(const QByteArray &block)
         QString text;
         for (char c : block)
             text += Char8(c);
-        LogStatus(QStringLiteral("Data:<font color=\"clGreen\">") + text + QStringLiteral("</font>"));
+        LogStatus(LogText("LogData", "Data:") + QStringLiteral("<font color=\"clGreen\">") + text + QStringLiteral("</font>"));
     } else if (!m_progressDots) {
         // One line of dots per transfer: the list keeps no way to extend its last line.
         Log(QStringLiteral("."));
@@ -147,7 +153,7 @@ void TVKDataLogProtocol::LogBlock(const QByteArray &block)
 void TVKDataLogProtocol::SendLogMessage(const QByteArray &s)
 {
     m_line.Write(s);
-    QString hex = QStringLiteral("Hex-> "), chars = QStringLiteral("Send-> ");
+    QString hex = QStringLiteral("Hex-> "), chars = LogText("LogSend", "Send->") + QLatin1Char(' ');
     for (char c : s) {
         if (c == '\r') {
             hex += QStringLiteral(" <b>0D</b> ");
@@ -362,7 +368,7 @@ int TVKDataLogProtocol::DoFileSize()
     sMsg.clear();
     if (!ok || size < 0) {
         FileSize = 0;
-        LogStatus(QStringLiteral("File size: 0Byte"));
+        LogStatus(LogText("LogFileSize", "File size: %1Byte").arg(0));
         emit progress(false, 0, 0, QString());
         // The content cannot be framed: what follows is dropped until the line is quiet.
         m_discarding = true;
@@ -370,7 +376,7 @@ int TVKDataLogProtocol::DoFileSize()
         return -1;
     }
     FileSize = static_cast<double>(size);
-    LogStatus(QStringLiteral("File size: %1Byte").arg(size));
+    LogStatus(LogText("LogFileSize", "File size: %1Byte").arg(size));
     emit progress(m_download, static_cast<int>(size / 1000), ByteCounter / 1000, QString());
     BeginContent(size);
     return 0;
@@ -382,7 +388,7 @@ void TVKDataLogProtocol::BeginContent(qint64 size)
     if (DwnType == logTypeList && m_download) {
         m_file = std::make_unique<SafeSaveFile>(FileNAmeToSave);
         if (!m_file->open(QIODevice::WriteOnly))
-            LogStatus(QStringLiteral("cannot write ") + FileNAmeToSave.toHtmlEscaped());
+            LogStatus(LogText("LogCannotWrite", "cannot write %1").arg(FileNAmeToSave.toHtmlEscaped()));
     }
     m_remaining = size;
     m_inContent = size > 0;
@@ -549,7 +555,7 @@ void TVKDataLogProtocol::DoEvent(const QByteArray &m)
             if (n.isEmpty() || n.contains(QLatin1String(".INI")))
                 continue;
             if (!AcceptableName(n)) {
-                LogStatus(QStringLiteral("<font color=\"clRed\">file name refused: ") + n.toHtmlEscaped()
+                LogStatus(QStringLiteral("<font color=\"clRed\">") + LogText("LogNameRefused", "file name refused: %1").arg(n.toHtmlEscaped())
                           + QStringLiteral("</font>"));
                 continue;
             }
@@ -572,40 +578,40 @@ void TVKDataLogProtocol::WD_Start()
 {
     if (!tWD.isActive())
         tWD.start();
-    LogTimer(QStringLiteral("WD Start"), "clGreen");
+    LogTimer(LogText("LogWDStart", "WD Start"), "clGreen");
 }
 
 void TVKDataLogProtocol::WD_Stop()
 {
     tWD.stop();
-    LogTimer(QStringLiteral("WD Stop"), "clRed");
+    LogTimer(LogText("LogWDStop", "WD Stop"), "clRed");
 }
 
 void TVKDataLogProtocol::WDExitLog_Start()
 {
     if (!tExitLog.isActive())
         tExitLog.start();
-    LogTimer(QStringLiteral("WDtExitLog Start"), "clGreen");
+    LogTimer(LogText("LogExitStart", "WDtExitLog Start"), "clGreen");
 }
 
 void TVKDataLogProtocol::WDExitLog_Stop()
 {
     tExitLog.stop();
-    LogTimer(QStringLiteral("WDtExitLog Stop"), "clRed");
+    LogTimer(LogText("LogExitStop", "WDtExitLog Stop"), "clRed");
 }
 
 void TVKDataLogProtocol::WDExitLog_Reset()
 {
     tExitLog.stop();
     tExitLog.start();
-    LogTimer(QStringLiteral("WDtExitLog Reset"), "clBue");
+    LogTimer(LogText("LogExitReset", "WDtExitLog Reset"), "clBue");
 }
 
 void TVKDataLogProtocol::ReadFileTimer_Start()
 {
     if (!tReadFile.isActive())
         tReadFile.start();
-    LogTimer(QStringLiteral("WriteFileTimer Start"), "clGreen");
+    LogTimer(LogText("LogReadFileStart", "WriteFileTimer Start"), "clGreen");
 }
 
 void TVKDataLogProtocol::VKWaitProcess(int w)

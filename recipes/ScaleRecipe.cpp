@@ -20,9 +20,10 @@ QString text(const char *key, const char *english)
     return LNG_Text(QStringLiteral("EDITSCALE"), QString::fromLatin1(key), QString::fromLatin1(english));
 }
 
+// The file layer words its faults in English: they are shown in the user's language.
 void showRed(const QString &text)
 {
-    VKShowMsg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<BR>")), VKclAlarm, VKbtOk);
+    VKShowMsg(VKFileReasonText(text).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<BR>")), VKclAlarm, VKbtOk);
 }
 
 // The texts of the scale tables repeat a great deal: parameter numbers and units recur in every
@@ -95,7 +96,7 @@ namespace {
 void tellRefused(const QString &path, const QString &error)
 {
     if (error == ScaleFile::notFoundText(path))
-        VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);
+        VKShowMsg(VKFileReasonText(error).toHtmlEscaped(), VKclAlarm, VKbtOk);
     else
         showRed(error + QLatin1Char('\n') + text("TableNotLoaded", "The table was not loaded."));
 }

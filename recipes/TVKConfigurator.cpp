@@ -164,8 +164,8 @@ QString TVKConfigurator::ReadActiveRev(const QString &key)
     if (IsSafeRevision(rev))
         return rev;
     // The revision becomes part of file names: anything else could point outside scl/ and doc/.
-    VKShowMsg(QStringLiteral("NUXAPP.ini [REVISIONS_%1] Active: <b>%2</b> is not a valid revision name")
-                  .arg(key.toHtmlEscaped(), rev.toHtmlEscaped()),
+    VKShowMsg(LNG_Text(QStringLiteral("MSG"), QStringLiteral("REC_Bad_Revision"), QStringLiteral("%1 is not a valid revision name"))
+                  .arg(QStringLiteral("NUXAPP.ini [REVISIONS_%1] Active: <b>%2</b>").arg(key.toHtmlEscaped(), rev.toHtmlEscaped())),
               VKclAlarm, VKbtOk);
     return QString();
 }

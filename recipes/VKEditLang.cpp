@@ -5,6 +5,7 @@
 #include "VKFileDialog.h"
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
+#include "VKUtils.h"
 #include "TLNGText.h"
 #include "XlsxBook.h"
 
@@ -51,14 +52,15 @@ QString lngText(const char *key, const char *design)
 
 bool refuse(const QString &why)
 {
-    VKShowMsg(why.toHtmlEscaped(), VKclAlarm, VKbtOk);
+    VKShowMsg(VKFileReasonText(why).toHtmlEscaped(), VKclAlarm, VKbtOk);
     return false;
 }
 
 QString docFolder() { return TVKConfigurator::ProgramPath() + QStringLiteral("doc/"); }
 
-const QString XlsTitle = QStringLiteral("Open a Multi XLS file");
-const QString XlsFilter = QStringLiteral("Spreadsheet (*.xlsx)");
+// The file dialogs' titles and filters, in the user's language (read when a dialog opens).
+QString XlsTitle() { return lngText("XlsTitle", "Open a Multi XLS file"); }
+QString XlsFilter() { return lngText("FilterSpreadsheet", "Spreadsheet") + QStringLiteral(" (*.xlsx)"); }
 const QString CsvFilter = QStringLiteral("CSV (*.csv)");
 
 QString askFile(bool save, const QString &caption, const QString &filter, const QString &suffix, QWidget *parent)
@@ -569,30 +571,30 @@ bool TVKEditLang::ImportCsv(const QString &path)
 
 bool TVKEditLang::actXlsExport(QWidget *parent)
 {
-    const QString f = askFile(true, XlsTitle, XlsFilter, QStringLiteral("xlsx"), parent);
+    const QString f = askFile(true, XlsTitle(), XlsFilter(), QStringLiteral("xlsx"), parent);
     return !f.isEmpty() && ExportXls(f);
 }
 
 bool TVKEditLang::actCsvExport(QWidget *parent)
 {
-    const QString f = askFile(true, QStringLiteral("Save a CSV file"), CsvFilter, QStringLiteral("csv"), parent);
+    const QString f = askFile(true, lngText("CsvSaveTitle", "Save a CSV file"), CsvFilter, QStringLiteral("csv"), parent);
     return !f.isEmpty() && ExportCsv(f);
 }
 
 bool TVKEditLang::actImportInstrXls(QWidget *parent)
 {
-    const QString f = askFile(false, XlsTitle, XlsFilter, QStringLiteral("xlsx"), parent);
+    const QString f = askFile(false, XlsTitle(), XlsFilter(), QStringLiteral("xlsx"), parent);
     return !f.isEmpty() && ImportInstrXls(f);
 }
 
 bool TVKEditLang::actImportMainXls(QWidget *parent)
 {
-    const QString f = askFile(false, XlsTitle, XlsFilter, QStringLiteral("xlsx"), parent);
+    const QString f = askFile(false, XlsTitle(), XlsFilter(), QStringLiteral("xlsx"), parent);
     return !f.isEmpty() && ImportMainXls(f);
 }
 
 bool TVKEditLang::actImportCsv(QWidget *parent)
 {
-    const QString f = askFile(false, QStringLiteral("Import file"), CsvFilter, QStringLiteral("CSV"), parent);
+    const QString f = askFile(false, lngText("CsvImportTitle", "Import file"), CsvFilter, QStringLiteral("CSV"), parent);
     return !f.isEmpty() && ImportCsv(f);
 }

@@ -918,15 +918,21 @@ QString recDir()
 }
 QString exportTitle()
 {
-    return QStringLiteral("Export - ") + LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileSaveAs"));
+    return LNG_Text(QStringLiteral("EDITSCALE"), QStringLiteral("ExportTitle"), QStringLiteral("Export - %1"))
+        .arg(LNG_GetString(QStringLiteral("MENU"), QStringLiteral("FileSaveAs")));
 }
-const QString XlsxFilter = QStringLiteral("Spreadsheet (*.xlsx)");
-const QString XlsxTitle = QStringLiteral("Open a Multi XLS file");
+// The file dialogs' titles and filters, in the user's language (read when a dialog opens).
+QString scaleText(const char *key, const char *builtIn)
+{
+    return LNG_Text(QStringLiteral("EDITSCALE"), QString::fromLatin1(key), QString::fromLatin1(builtIn));
+}
+QString XlsxFilter() { return scaleText("FilterSpreadsheet", "Spreadsheet") + QStringLiteral(" (*.xlsx)"); }
+QString XlsxTitle() { return scaleText("XlsTitle", "Open a Multi XLS file"); }
 } // namespace
 
 bool TVKEditScale::actExpTxt(QWidget *parent)
 {
-    const QString f = askFile(true, exportTitle(), recDir(), QStringLiteral("Text (*.txt)"), QStringLiteral("txt"), parent);
+    const QString f = askFile(true, exportTitle(), recDir(), scaleText("FilterText", "Text") + QStringLiteral(" (*.txt)"), QStringLiteral("txt"), parent);
     return !f.isEmpty() && ExportText(f);
 }
 
@@ -952,13 +958,13 @@ bool TVKEditScale::actImpIni(QWidget *parent)
 
 bool TVKEditScale::actExpExcel(QWidget *parent)
 {
-    const QString f = askFile(true, XlsxTitle, VKApplicationPath + QStringLiteral("doc/"), XlsxFilter, QStringLiteral("xlsx"), parent);
+    const QString f = askFile(true, XlsxTitle(), VKApplicationPath + QStringLiteral("doc/"), XlsxFilter(), QStringLiteral("xlsx"), parent);
     return !f.isEmpty() && ExportExcel(f);
 }
 
 bool TVKEditScale::actImpExcel(QWidget *parent)
 {
-    const QString f = askFile(false, XlsxTitle, VKApplicationPath + QStringLiteral("doc/"), XlsxFilter, QStringLiteral("xlsx"), parent);
+    const QString f = askFile(false, XlsxTitle(), VKApplicationPath + QStringLiteral("doc/"), XlsxFilter(), QStringLiteral("xlsx"), parent);
     return !f.isEmpty() && ImportExcel(f);
 }
 

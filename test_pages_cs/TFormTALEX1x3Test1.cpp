@@ -128,12 +128,14 @@ void TFormTALEX1x3Test1::buildChannels()
         sl->addWidget(se, srow++, 1);
     }
     sl->setRowStretch(srow, 1);
-    lblLedAnem->setText(QStringLiteral("Anem."));
 }
 
 void TFormTALEX1x3Test1::VKLanguage()
 {
     TFormTALIXZelTest1::VKLanguage();
+    // The light keeps a caption of its own on this page ("Anem."), in the user's language.
+    if (lblLedAnem)
+        lblLedAnem->setText(LNG_Text(QStringLiteral("TEST"), QStringLiteral("LedAnem1x3"), QStringLiteral("Anem.")));
     if (lblCommandBits)
         lblCommandBits->setText(commandBitsCaption());
     for (QToolButton *b : TBEnableCh)

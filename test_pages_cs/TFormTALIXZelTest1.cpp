@@ -997,7 +997,8 @@ void TFormTALIXZelTest1::VKLanguage()
     setText(lblTuneLoad, t("lblTuneLoad"));
     static const std::pair<const char *, const char *> feed[] = {{"lblFeedV2", "pnlFeedV2"}, {"lblFeedV", "pnlFeedV"},
                                                                  {"lblFeedI", "pnlFeedI"},   {"lblFeedP", "pnlFeedP"},
-                                                                 {"lblFeedNO", "pnlFeedNO"}, {"lblFeedExt", "pnlFeedExt"}};
+                                                                 {"lblFeedI2", "pnlFeedI2"}, {"lblFeedNO", "pnlFeedNO"},
+                                                                 {"lblFeedExt", "pnlFeedExt"}};
     for (const auto &f : feed)
         if (auto *l = SPFeedBack->findChild<QLabel *>(QString::fromLatin1(f.first)))
             setText(l, t(f.second));
@@ -1014,6 +1015,12 @@ void TFormTALIXZelTest1::VKLanguage()
     }
     setText(lblIlimRef, t("lblIlimRef"));
     setText(txtHostNameBtn, t("txtHostNameBtn"));
+    for (const char *n : {"lblHostName", "lblProfinetName"})
+        if (auto *l = findChild<QLabel *>(QString::fromLatin1(n)))
+            setText(l, t(n));
+    // The tab of "no control" names it in words; the other tabs keep their codes.
+    if (const QString no = t("OPFeedNo"); !no.isEmpty() && no != u"-")
+        OPFeedback->setTabText(PageNo, no);
     // The module's link texts (what a click opens comes from the registers, not from here).
     for (QLabel *l : {HTMLabel1, HTMLabel2, HTMLabel3})
         setText(l, QStringLiteral("<a href=\"module\">") + t(l->objectName().toLatin1().constData()).toHtmlEscaped()

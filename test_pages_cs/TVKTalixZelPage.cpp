@@ -189,7 +189,10 @@ TVKTalixZelView TVKTalixZelPage::BuildView(const IVKPageData &d, const QString &
         else
             c = DecodeControlMode(w(RegControlMode));
         if (c) {
-            v.controlLabel = text("MonFeedback") + QStringLiteral(": ") + c->code;
+            // "No control" in words, as its tab names it; the other modes by their codes.
+            const QString noControl = c->page == PageNo ? text("OPFeedNo") : QString();
+            v.controlLabel = text("MonFeedback") + QStringLiteral(": ")
+                + (noControl.isEmpty() || noControl == u"-" ? c->code : noControl);
             v.controlPage = c->page;
             v.requestText = texts.Text(tabTest, c->requestKey);
         }

@@ -288,9 +288,9 @@ QWidget *TFormWitzFastSet::buildDisclaimer()
     LBDisclamer = new QTextBrowser(page);
     LBDisclamer->setObjectName(QStringLiteral("LBDisclamer"));
     LBDisclamer->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *reload = new QAction(QStringLiteral("Disclaimer Reload"), LBDisclamer);
-    connect(reload, &QAction::triggered, this, &TFormWitzFastSet::DisclaimerReload);
-    LBDisclamer->addAction(reload);
+    actDisclaimerReload = new QAction(QStringLiteral("Disclaimer Reload"), LBDisclamer);
+    connect(actDisclaimerReload, &QAction::triggered, this, &TFormWitzFastSet::DisclaimerReload);
+    LBDisclamer->addAction(actDisclaimerReload);
     CBAccept = new QCheckBox(page);
     CBAccept->setObjectName(QStringLiteral("CBAccept"));
     connect(CBAccept, &QCheckBox::clicked, m_logic, [this](bool on) { m_logic->SetDisclaimerAccepted(on); });
@@ -365,6 +365,7 @@ void TFormWitzFastSet::VKLanguage()
     lblStartTxt2->setText(w.Text(QStringLiteral("Step0_Txt2")));
     GBConnect->setText(w.Text(QStringLiteral("Step1_Connect")));
     CBAccept->setText(w.Text(QStringLiteral("Step2_Accept")));
+    actDisclaimerReload->setText(textOr(w, QStringLiteral("Step2_Reload"), QStringLiteral("Disclaimer Reload")));
     BtnSend->setText(w.Text(QStringLiteral("Step3_Txt1")));
     lblSending->setText(w.Text(QStringLiteral("Step3_Sending")));
     lblEnd->setText(w.EndHeadline());

@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+class QAction;
 class BusyIndicator;
 class QCheckBox;
 class QLabel;
@@ -67,6 +68,7 @@ public:
     QTableView *ValsTabelle = nullptr;
     // Disclaimer
     QTextBrowser *LBDisclamer = nullptr;
+    QAction *actDisclaimerReload = nullptr;   // LBDisclamer's pop-up command
     QCheckBox *CBAccept = nullptr;
     // Send
     QTextBrowser *LBSummary = nullptr;

@@ -43,7 +43,7 @@ TFormVK47SimpleSetValue *VKFormVK47SimpleSetValue()
 TFormVK47SimpleSetValue::TFormVK47SimpleSetValue(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormVK47SimpleSetValue"));
-    setWindowTitle(QStringLiteral("Set Value"));
+    setWindowTitle(LNG_Text(QStringLiteral("MSG"), QStringLiteral("SetValueTitle"), QStringLiteral("Set Value - %1")).arg(QString()));
     setModal(true);
     setFixedWidth(235);
 

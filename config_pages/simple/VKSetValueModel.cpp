@@ -54,7 +54,8 @@ void TVKSetValueModel::Init(const QString &title, const TVKValue &v, TVKRecipes 
     Val.Recipe = v.Recipe;
     Val.CopyVal(v);
 
-    m_caption = QStringLiteral("Set Value - ") + title;
+    const QString heading = text(QStringLiteral("MSG"), QStringLiteral("SetValueTitle"));
+    m_caption = (heading.isEmpty() || heading == u"-" ? QStringLiteral("Set Value - %1") : heading).arg(title);
     if (r)
         r->VKChange(true);
 
