@@ -8,6 +8,7 @@
 #include "ITestPage.h"
 #include "TFormDataLog.h"
 #include "TFormGatrel.h"
+#include "TFormWitzFastSet.h"
 #include "TFormMain.h"
 #include "TformTALIXZelScope.h"
 #include "TFormScopeExport.h"
@@ -41,7 +42,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QPlainTextEdit>
 #include <QPrinter>
+#include <QTextEdit>
 #include <QTabBar>
 #include <QTableView>
 #include <QTextDocumentFragment>
@@ -60,7 +63,11 @@ const char *const kEnglish[] = {"Cancel", "Close", "Save As", "Found", "Connecti
                                 "Actual Model", "Model required", "not saved", "extended in memory", "Searching",
                                 "Buffer TX", "Only Error", "Coils", "Open", "Print preview", "Fieldbus", "Copy All",
                                 "Copy in Loop", "Set All", "SP Source", "OFF", "ON", "Output Options", "Printer",
-                                "Preview", "PDF file", "Report Preview", "Recipe Report", "Page"};
+                                "Preview", "PDF file", "Report Preview", "Recipe Report", "Page", "Com", "Anem",
+                                "Host name", "Profinet name", "Refresh", "RefreshDritto", "Refresh2", "Refresh3",
+                                "MaxVal", "Dim", "Disclaimer", "is Open", "Data Bits", "Stop Bit", "Parity",
+                                "Delay Polling", "Retry", "Num msg send", "Memory used", "Physical memory",
+                                "Paging file", "Total", "Free", "Used", "Directory", "Options FIle", "Set Value"};
 
 QString plain(const QString &text)
 {
@@ -75,6 +82,9 @@ void headersOf(const QAbstractItemModel *m, QStringList &out)
         out << m->headerData(c, Qt::Horizontal).toString();
 }
 
+// Labels that show their own control's name instead of a caption ("lblFeedI2"), met by collect.
+QStringList namesShown;
+
 // The texts of w and its children a user reads: titles, labels, buttons, groups, tabs, list and
 // tree items, table headers, list-box entries, menus and their actions. With visibleOnly, only what
 // is on screen now.
@@ -86,8 +96,11 @@ void collect(QWidget *w, bool visibleOnly, QStringList &out)
     for (QWidget *c : all) {
         if (visibleOnly && !c->isVisible())
             continue;
-        if (auto *l = qobject_cast<QLabel *>(c))
+        if (auto *l = qobject_cast<QLabel *>(c)) {
             out << plain(l->text());
+            if (!l->objectName().isEmpty() && l->text() == l->objectName())
+                namesShown << l->objectName();
+        }
         else if (auto *b = qobject_cast<QAbstractButton *>(c))
             out << b->text() << b->toolTip();
         else if (auto *g = qobject_cast<QGroupBox *>(c))
@@ -108,6 +121,10 @@ void collect(QWidget *w, bool visibleOnly, QStringList &out)
             headersOf(h->model(), out);
         else if (auto *led = qobject_cast<VKSignalLed *>(c))
             out << led->caption();
+        else if (auto *pe = qobject_cast<QPlainTextEdit *>(c))
+            out << pe->toPlainText().split(QLatin1Char('\n'));
+        else if (auto *te = qobject_cast<QTextEdit *>(c))
+            out << te->toPlainText().split(QLatin1Char('\n'));
         if (qobject_cast<QDialog *>(c) && c != w)
             out << c->windowTitle();
         // A pop-up made of the control's own actions (right click).
@@ -259,13 +276,15 @@ class GermanWindows : public GermanProgram, public ::testing::WithParamInterface
 
 TEST_P(GermanWindows, ShowNoEnglish)
 {
+    namesShown.clear();
     const QStringList texts = GetParam().open(main);
     ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(namesShown.isEmpty()) << "captions that are control names: " << namesShown.join(", ").toStdString();
     QStringList plainTexts;
     for (const QString &t : texts)
         plainTexts << QString(t).remove(QLatin1Char('&'));
     for (const QString &g : GetParam().german)
-        EXPECT_TRUE(plainTexts.contains(g)) << g.toStdString();
+        EXPECT_TRUE(plainTexts.contains(g) || plainTexts.contains(g + QLatin1Char(' '))) << g.toStdString();
     const QStringList english = englishIn(texts);
     EXPECT_TRUE(english.isEmpty()) << english.join(QLatin1Char('\n')).toStdString();
 }
@@ -279,9 +298,17 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"MessageLog",
                    [](TFormMain *m) {
                        m->Navigator->SelectItem("ITSystemMessage");
-                       return toolWindow(FormMSG);
+                       QStringList t = toolWindow(FormMSG);
+                       // The status and memory pages, filled as their entries fill them.
+                       if (FormMSG) {
+                           FormMSG->SelectPage(FormMSG->pnlStatus);
+                           FormMSG->SelectPage(FormMSG->APMem);
+                           t << toolWindow(FormMSG);
+                       }
+                       return t;
                    },
-                   {"Meldungsprotokoll", "   LESE-Bereich", "Nur Fehler", "Protokoll speichern", "SPEICHER"}},
+                   {"Meldungsprotokoll", "   LESE-Bereich", "Nur Fehler", "Protokoll speichern", "SPEICHER",
+                    "Arbeitsspeicher", "Verzeichnisse"}},
         WindowCase{"ModbusTest",
                    [](TFormMain *) {
                        VKMainCmds->actMBTestExecute();
@@ -316,6 +343,19 @@ INSTANTIATE_TEST_SUITE_P(
                        return toolWindow(FormGatrel);
                    },
                    {"Feldbus-Konfiguration"}},
+        WindowCase{"FastSettingsWizard",
+                   [](TFormMain *m) {
+                       const TVKModelPages *pages = VKModelPagesByKey(QStringLiteral("TALIXC"));
+                       m->Navigator->SelectItem(QString::fromLatin1(pages->Item));
+                       m->Navigator->SelectTab(pages->Index, TVKTab::Simple);
+                       QApplication::processEvents();
+                       VKOpenTool(TVKTool::FastSet);
+                       QStringList t = toolWindow(FormWitzFastSet);
+                       if (FormWitzFastSet)
+                           FormWitzFastSet->hide();
+                       return t;
+                   },
+                   {"Haftungsausschluss neu laden"}},
         WindowCase{"DataLogger",
                    [](TFormMain *) {
                        VKOpenTool(TVKTool::DataLog);

@@ -24,6 +24,7 @@
 #include "QtPrinters.h"
 #include "TLNGLang2System.h"
 #include "VKFuncLang.h"
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -315,6 +316,52 @@ TEST_F(CommLog, MemoryPage)
     EXPECT_TRUE(t.contains("<LI> Language File:  LNG_TALIXC_&lt;1&gt;.lng <BR>"));
     form.SelectPage(form.APMem);
     EXPECT_EQ(form.VrScope->maximum(), int((m.TotalPhys + 500) / 1000));
+}
+
+// In the German program the status page, the hints of the read log and the status bar's port
+// word are German; the numbers and the port name stay in their places.
+TEST_F(CommLog, StatusHintsAndStatusBarAreInTheLanguageOfTheTables)
+{
+    TLNGLang2System german(QStringLiteral("MAIN"));
+    QString error;
+    ASSERT_TRUE(german.LoadFile(QStringLiteral(AMPORA_BUILD_DIR "/doc/LNG_MAIN.lng"), &error)) << error.toStdString();
+    german.ChangeLang(3);
+    LNG_SetMainTable(&german);
+    const auto reset = qScopeGuard([] { LNG_SetMainTable(nullptr); });
+    port.VKComSetting.Ser_PortNumber = "COM4";
+    port.VKComSetting.Ser_TimeOut = 250;
+    port.VKComSetting.Ser_PollDelay = 5;
+    port.Connect();
+    port.VKStrum(14)->VKReadID(121);
+    form.SelectPage(form.pnlStatus);
+    EXPECT_EQ(form.memoSettings->toPlainText().toStdString(), "Schnittstelle  : COM4 offen\n"
+                                                              "Baudrate       : 19200\n"
+                                                              "Datenbits      : 8\n"
+                                                              "Stoppbits      : 1\n"
+                                                              "Parität        : 0\n"
+                                                              "Zeitlimit      : 250\n"
+                                                              "Abfragepause   : 5\n"
+                                                              "Wiederholungen : 0\n"
+                                                              "Gesendete Meldungen: 1\n"
+                                                              "Davon erfolgreich: 1");
+    EXPECT_EQ(port.StringStatuBar_Com().toStdString(), "Anschluss:<B>COM4</B> - Baud:<B>19200</B> 250");
+    EXPECT_EQ(port.StringStatuBar_ComSearch().toStdString(), "Anschluss:<B>COM4</B> - Baud:<B>->19200</B>");
+    port.Disconnect();
+    form.SelectPage(form.pnlStatus);
+    EXPECT_TRUE(form.memoSettings->toPlainText().startsWith("Schnittstelle  : COM4 geschlossen\n"));
+
+    EXPECT_EQ(VKAnchorHint("M_82").toStdString(), "<B>MODBUS-FEHLER<BR></B>2 = UNZULÄSSIGE DATENADRESSE");
+    EXPECT_TRUE(VKAnchorHint("D_12AB").startsWith("<B>DATEN=<BR></B>12AB"));
+
+    VKMemStatus s;
+    s.Load = 40;
+    s.TotalPhys = 8000000;
+    s.AvailPhys = 3000000;
+    const QString t = VKMemoryText(s, "/x/NUXAPP.ini", "LNG_MAIN.lng", {"LNG_TALIXC_1.lng"});
+    for (const char *german : {"<LI> Belegter Speicher: 40%<BR>", "<B>Arbeitsspeicher   </B>", "<LI> Belegt: <IND",
+                               "<LI> Einstellungsdatei:  /x/NUXAPP.ini <BR>", "<LI> Sprachdatei:  LNG_TALIXC_1.lng <BR>",
+                               ">Aktualisieren</A>"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(german))) << german << "\n" << t.toStdString();
 }
 
 TEST_F(CommLog, DockAndUndock)

@@ -1,6 +1,8 @@
 // Language table files and the table's own lookups.
 #include "TLNGLang2System.h"
 #include "VKMsgBox.h"
+#include "VKFuncLang.h"
+#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -695,4 +697,48 @@ TEST(LngFirstUse, TheCheckRefusesWhatTheReadWouldAndTheFirstLookupReads)
     EXPECT_EQ(t.rowCount(), 0);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, path + ": the file is cut: 1 whole records and 900 bytes of one more");
+}
+
+// In the German program a model's table refused at the start-up check is told in German: the
+// fault the file layer words in English ("the file is cut: ...") and the refusal of a table name
+// that could lead out of the doc folder, with the file and the counts in their places.
+TEST(LngFirstUse, ARefusedTableIsToldInTheLanguageOfTheMainTable)
+{
+    TLNGLang2System german("MAIN");
+    QString error;
+    ASSERT_TRUE(german.LoadFile(QStringLiteral(AMPORA_BUILD_DIR "/doc/LNG_MAIN.lng"), &error)) << error.toStdString();
+    german.ChangeLang(3);
+    LNG_SetMainTable(&german);
+    const auto reset = qScopeGuard([] { LNG_SetMainTable(nullptr); });
+    const QByteArray one = TLNGLang2System::EncodeRecord(row("A", "one", "txt", 0, "uno"));
+    struct Case {
+        const char *name;
+        const char *table;
+        bool present;
+        QByteArray bytes;
+        const char *said;   // after "<file>: ", or the whole text when it names the file itself
+        bool whole;
+    } cases[] = {
+        {"cut", "FU", true, one + one + one.left(10), "die Datei ist abgeschnitten: 2 ganze Datensätze und 10 Bytes eines weiteren", false},
+        {"empty", "FU", true, {}, "die Datei ist leer", false},
+        {"shorter than a record", "FU", true, one.left(100), "100 Bytes, kürzer als ein Datensatz von 1838 Bytes", false},
+        {"missing", "FU", false, {}, "Datei %1 nicht gefunden", true},
+        {"name leading out", "TALIXC_../../x", false, {},
+         "Der Name der Sprachtabelle \"TALIXC_../../x\" ist kein einfacher Dateiname", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder folder;
+        const QString path = folder.path() + "doc/LNG_" + c.table + ".lng";
+        if (c.present)
+            folder.write(QStringLiteral("LNG_%1.lng").arg(c.table), c.bytes);
+        MessageCatcher messages;
+        TLNGLang2System t(c.table);
+        t.ProgramFolder = folder.path();
+        EXPECT_FALSE(t.CheckForFirstUse());
+        ASSERT_EQ(messages.shown.size(), 1);
+        const QString said = QString::fromUtf8(c.said);
+        EXPECT_EQ(messages.shown[0].text.toStdString(),
+                  (c.whole ? (said.contains("%1") ? said.arg(path) : said) : path + ": " + said).toStdString());
+    }
 }

@@ -6,12 +6,16 @@
 #include "SimUnit.h"
 #include "LiveRig.h"
 #include "TFormDataLog.h"
+#include "TLNGLang2System.h"
+#include "VKCommLogModel.h"
+#include "VKFuncLang.h"
 #include "TVKDataLog.h"
 #include "VKFileDialog.h"
 #include "VKTestSession.h"
 #include "VKTalixZelPoller.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSerialPort>
 #include <QPointer>
 #include <QTimer>
@@ -107,6 +111,38 @@ TEST_F(DataLogPty, ConnectHandsTheLineOverAndDisconnectGivesItBackToPolling)
     // A page's write reaches the unit again.
     ASSERT_TRUE(VKTalixZelPollerInstance().PollWrite(15, 77));
     ASSERT_TRUE(rig.waitFor([&] { auto w = rig.writesTo(15); return !w.empty() && w.back() == 77; }));
+}
+
+// In the German program the traffic log of a connection, a download and its end speaks German:
+// the hand-over's steps, the timers, the file size and what was sent.
+TEST_F(DataLogPty, TheTrafficLogIsInTheLanguageOfTheTables)
+{
+    TLNGLang2System *main = LNG_MainTable();
+    ASSERT_NE(main, nullptr);
+    const int before = main->ActiveLang;
+    main->ChangeLang(3);
+    QStringList log;
+    dl->Proto().LogSink = [&](const QString &html) { log << VKStripLogMarkup(html); };
+    const auto restore = qScopeGuard([&] {
+        main->ChangeLang(before);
+        dl->Proto().LogSink = nullptr;   // the list goes with this test; the logger lives on
+    });
+    connectLogger();
+    VKSetFileResponder([&](const VKFileRequest &) { return VKFileAnswer{out.filePath(QStringLiteral("f.csv")), QString()}; });
+    int done = 0;
+    QObject::connect(&dl->Proto(), &TVKDataLogProtocol::downloadDone, [&] { ++done; });
+    dl->Download(QStringLiteral("LOG00002.CSV"));
+    ASSERT_TRUE(rig.waitFor([&] { return done == 1; }, 5000));
+    dl->Disconnect();
+    const QString all = log.join(QLatin1Char('\n'));
+    for (const char *german : {"Umschaltbefehl senden", "Umschaltbefehl gesendet", "Kommunikations-Thread wird angehalten",
+                               "Kommunikations-Thread angehalten :0ms", "Schnittstelle wird geöffnet : ", "WD gestartet",
+                               "WDtExitLog gestartet", "Dateigröße: ", "Senden->", "Wird geschlossen"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(german))) << german << "\n" << all.toStdString();
+    for (const char *english : {"Send switch command", "switch command Sended", "Stop communication tread", "tread stopped",
+                                "Configurated COM port", "Opening port", "MBP", "WD Start", "WDtExitLog Start",
+                                "WDtExitLog Reset", "File size", "Send->", "Closing"})
+        EXPECT_FALSE(all.contains(QString::fromLatin1(english))) << english << "\n" << all.toStdString();
 }
 
 TEST_F(DataLogPty, DownloadDeleteAndConfigurationOverTheLine)

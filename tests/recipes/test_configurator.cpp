@@ -522,7 +522,11 @@ TEST_F(Registry, RevisionsAndLanguageComeFromTheSettingsFile)
         shown.push_back(m);
         return VKResOk;
     });
+    // The program folder of the build, whose tables hold the texts of the messages.
+    const QString programBefore = VKApplicationPath;
+    VKApplicationPath = QStringLiteral(AMPORA_BUILD_DIR "/");
     cfg.Init();
+    VKApplicationPath = programBefore;
 
     EXPECT_EQ(VKRecipeSV3PH->ActiveRev, "013D");
     EXPECT_TRUE(VKRecipeSV3PH->ScaleFileName.endsWith("/scl/SOLVARA3PHScale_013D"));
@@ -536,7 +540,8 @@ TEST_F(Registry, RevisionsAndLanguageComeFromTheSettingsFile)
     EXPECT_EQ(VKRecipeVK47->Lang2Name, "VK47_");   // built-in sets take no revision
     EXPECT_EQ(VKRecipeSV1PH->ActiveRev, "");
 
-    // A revision that would lead out of scl/ is refused and named.
+    // A revision that would lead out of scl/ is refused and named, in the language of the
+    // settings (German here).
     EXPECT_EQ(VKRecipeTalixM->ActiveRev, "");
     EXPECT_TRUE(VKRecipeTalixM->ScaleFileName.endsWith("/scl/TALIXMScale_"));
     int refusals = 0;
@@ -544,6 +549,8 @@ TEST_F(Registry, RevisionsAndLanguageComeFromTheSettingsFile)
         if (m.text.contains("REVISIONS_TALIXM]") && m.text.contains("../../etc/x")) {
             ++refusals;
             EXPECT_EQ(m.colour, VKclAlarm);
+            EXPECT_EQ(m.text.toStdString(),
+                      "NUXAPP.ini [REVISIONS_TALIXM] Active: <b>../../etc/x</b> ist kein gültiger Revisionsname");
         }
     EXPECT_EQ(refusals, 1);
 

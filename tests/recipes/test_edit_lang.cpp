@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -404,6 +405,40 @@ TEST_F(LangEditTest, CancelledAndRefusedImportsChangeNothing)
         EXPECT_TRUE(shown[0].text.contains(r.says.toHtmlEscaped())) << shown[0].text.toStdString();
         expectSame(state(), before);
     }
+}
+
+// In the German program the editor's file dialogs and the refusal of a broken import speak German:
+// the import's fault, worded by the reader in English, is told in German with its line.
+TEST_F(LangEditTest, FileDialogsAndARefusedImportAreInTheLanguageOfTheTables)
+{
+    TLNGLang2System german("MAIN");
+    ASSERT_TRUE(german.LoadFile(QStringLiteral(AMPORA_BUILD_DIR "/doc/LNG_MAIN.lng"), nullptr));
+    german.ChangeLang(3);
+    LNG_SetMainTable(&german);
+    const auto reset = qScopeGuard([] { LNG_SetMainTable(nullptr); });
+
+    answerFiles(QString());
+    ed.actCsvExport();
+    ed.actXlsExport();
+    ed.actImportInstrXls();
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests[0].caption.toStdString(), "CSV-Datei speichern");
+    EXPECT_EQ(requests[1].caption.toStdString(), "Excel-Datei mit mehreren Blättern");
+    EXPECT_EQ(requests[1].filter.toStdString(), "Tabellenkalkulation (*.xlsx)");
+    EXPECT_EQ(requests[2].caption.toStdString(), "Excel-Datei mit mehreren Blättern");
+
+    QFile bad(dir.filePath("open.csv"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("Section,Key,Type,Value,Txt_ita,Txt_eng,Txt_ger,Txt_ln4,Txt_ln5,Txt_ln6\n"
+              "MSG,A,txt,,\"a,a,,,,\n");
+    bad.close();
+    shown.clear();
+    answerFiles(bad.fileName());
+    EXPECT_FALSE(ed.actImportCsv());
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].caption.toStdString(), "Datei importieren");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text.toStdString(), (bad.fileName() + ":2: Feld in Anführungszeichen wird nie geschlossen").toStdString());
 }
 
 TEST_F(LangEditTest, ImportMainThenSaveWritesTheMainTableOnly)

@@ -664,14 +664,24 @@ TEST_F(EditScaleTest, TheEditorsWordsAreInTheLanguageOfTheTables)
     // The files keep the format's own heads, whatever the language.
     EXPECT_TRUE(ed.CsvText().startsWith("Par,Def,Min,Max,UMMin,UMMax,UM,UMDec,ReadOnly,Show,Grp,Enab\r\n"));
 
-    QStringList captions;
+    QStringList captions, filters;
     VKSetFileResponder([&](const VKFileRequest &r) {
         captions << r.caption;
+        filters << r.filter;
         return VKFileAnswer{};
     });
     EXPECT_FALSE(ed.actExpIni());
     EXPECT_FALSE(ed.actImpIni());
     EXPECT_EQ(captions, QStringList({"INI-Datei exportieren", "INI-Datei importieren"}));
+    captions.clear();
+    filters.clear();
+    EXPECT_FALSE(ed.actExpTxt());
+    EXPECT_FALSE(ed.actExpExcel());
+    EXPECT_FALSE(ed.actImpExcel());
+    EXPECT_EQ(captions.join(" | ").toStdString(),
+              "Exportieren - Speichern unter | Excel-Datei mit mehreren Blättern | Excel-Datei mit mehreren Blättern");
+    EXPECT_EQ(filters.join(" | ").toStdString(),
+              "Textdatei (*.txt) | Tabellenkalkulation (*.xlsx) | Tabellenkalkulation (*.xlsx)");
 
     const QString ini = dir.filePath("export.ini");
     rec.Par(1)->Def = 401;   // limits 0 .. 400

@@ -358,6 +358,46 @@ TEST_F(ScaleRecipeTest, TheEditorsWordsAreThoseOfTheLanguageTables)
     EXPECT_FALSE(shown[0].text.contains(QStringLiteral("not saved")));
 }
 
+// In the German program a scale table the load refuses is told in German, the counts in their
+// places: what the file layer says in English is never shown to a German user.
+TEST_F(ScaleRecipeTest, ARefusedTableIsToldInTheLanguageOfTheTables)
+{
+    TLNGLang2System main(QStringLiteral("MAIN"));
+    ASSERT_TRUE(main.LoadFile(QStringLiteral(AMPORA_BUILD_DIR "/doc/LNG_MAIN.lng"), nullptr));
+    main.ChangeLang(3);
+    LNG_SetMainTable(&main);
+    const auto reset = qScopeGuard([] { LNG_SetMainTable(nullptr); });
+    struct Case {
+        const char *name;
+        int wholeRecords;
+        int tailBytes;
+        const char *message;  // after "<file>: "
+    } cases[] = {
+        {"empty", 0, 0, "die Datei ist leer"},
+        {"shorter than a record", 0, 110, "110 Bytes, kürzer als ein Datensatz von 111 Bytes"},
+        {"truncated", 100, 0, "100 Datensätze für 128 Parameter"},
+        {"partial last record", 127, 55, "die Datei ist abgeschnitten: 127 ganze Datensätze und 55 Bytes eines weiteren"},
+    };
+    const QString path = rec.ScaleFileName + QStringLiteral(".scl");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeTable(c.wholeRecords, QByteArray(c.tailBytes, '\x01'));
+        shown.clear();
+        EXPECT_FALSE(LoadScaleBin(rec));
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].text.toStdString(),
+                  (path.toHtmlEscaped() + QStringLiteral(": ") + QString::fromUtf8(c.message)
+                   + QStringLiteral("<BR>Die Tabelle wurde nicht geladen."))
+                      .toStdString());
+    }
+    // A table that is not there at all.
+    QFile::remove(path);
+    shown.clear();
+    EXPECT_FALSE(LoadScaleBin(rec));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text.toStdString(), (QStringLiteral("Datei ") + path + QStringLiteral(" nicht gefunden")).toStdString());
+}
+
 // A record put into a parameter and taken out again is the same in every field, so a table
 // loaded and saved again (or edited) loses nothing; each field is checked both ways round.
 TEST_F(ScaleRecipeTest, ARecordComesBackFromItsParameterInEveryField)

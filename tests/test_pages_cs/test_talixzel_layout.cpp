@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -422,6 +423,45 @@ TEST(TalixZelLayout, StatusLedCaptionsFollowTheLanguage)
         EXPECT_EQ(rig.page->lblLedFuse->text(), c.fuse);
         EXPECT_EQ(rig.page->findChild<QLabel *>("lblLedTH_Mem")->text(), c.thermalMemory);
         EXPECT_EQ(rig.page->findChild<QLabel *>("lblIlim")->text(), c.limit);
+    }
+}
+
+// The control-mode pop-up and the communication pop-up take their captions from the tables: the
+// squared-current page has a caption of its own (not its control's name), the "no control" tab and
+// read-out say so in words, and the name fields are captioned in the user's language.
+TEST(TalixZelLayout, PopUpCaptionsAndTheNoControlReadOutFollowTheLanguage)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    auto language = [](int l) {
+        for (TLNGLang2System *t : {LNG_MainTable(), LNG_ModelTable()})
+            if (t)
+                t->ChangeLang(l);
+    };
+    const auto restore = qScopeGuard([&] {
+        language(2);
+        rig.page->VKLanguage();
+    });
+    struct Case {
+        int language;
+        const char *squaredCurrent, *noControlTab, *hostName, *stationName, *noControlShown;
+    } cases[] = {{3, "Regelung auf I²", "KEINE", "Hostname", "Profinet-Name", "Regelung: KEINE"},
+                 {2, "Control on I squared", "NO", "Host name", "Profinet name", "Control: NO"}};
+    rig.sim.model.setReg(19, 1);   // the unit runs with no control
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        language(c.language);
+        rig.page->VKLanguage();
+        auto *i2 = rig.page->findChild<QLabel *>("lblFeedI2");
+        ASSERT_TRUE(i2);
+        EXPECT_EQ(i2->text().toStdString(), c.squaredCurrent);
+        EXPECT_EQ(rig.page->OPFeedback->tabText(PageNo).toStdString(), c.noControlTab);
+        EXPECT_EQ(rig.page->findChild<QLabel *>("lblHostName")->text().toStdString(), c.hostName);
+        EXPECT_EQ(rig.page->findChild<QLabel *>("lblProfinetName")->text().toStdString(), c.stationName);
+        EXPECT_TRUE(rig.waitFor([&] { return rig.page->lblMonFeedback->text() == QString::fromUtf8(c.noControlShown); }, 3000))
+            << rig.page->lblMonFeedback->text().toStdString();
     }
 }
 

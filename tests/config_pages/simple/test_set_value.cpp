@@ -1,5 +1,7 @@
 #include "FormVK47SimpleSetValue.h"
+#include "TLNGLang2System.h"
 #include "TVKRecipes.h"
+#include "VKFuncLang.h"
 #include "VKSetValueModel.h"
 
 #include <QButtonGroup>
@@ -9,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QLineEdit>
 #include <QLabel>
@@ -259,4 +262,20 @@ TEST_F(SetValueTest, DialogShowsThePanelOfTheParameter)
     EXPECT_EQ(dlg.VKInit("Power", *rec.Par(4), &rec), QDialog::Accepted);
     EXPECT_EQ(dlg.VKGetBunValue(), 250);
     TFormVK47SimpleSetValue::setResponder({});
+}
+
+// In the German program the dialog's title is German, the parameter's name after it.
+TEST_F(SetValueTest, TheTitleIsInTheLanguageOfTheTables)
+{
+    TLNGLang2System german(QStringLiteral("MAIN"));
+    ASSERT_TRUE(german.LoadFile(QStringLiteral(AMPORA_BUILD_DIR "/doc/LNG_MAIN.lng"), nullptr));
+    german.ChangeLang(3);
+    LNG_SetMainTable(&german);
+    const auto reset = qScopeGuard([] { LNG_SetMainTable(nullptr); });
+    TFormVK47SimpleSetValue dlg;
+    TFormVK47SimpleSetValue::setResponder([](TFormVK47SimpleSetValue &d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Wert einstellen - Leistung");
+    });
+    const auto noResponder = qScopeGuard([] { TFormVK47SimpleSetValue::setResponder({}); });
+    EXPECT_EQ(dlg.VKInit("Leistung", *rec.Par(4), &rec), QDialog::Rejected);
 }
