@@ -922,7 +922,7 @@ void TFormTalixPCTest1::formCreate()
     }
     // The panels open as wide as their contents
     for (QWidget *p : {TPSetup, TPMBSlave, TPModbusMastar, TPExpert, TPCalibration, TPDemo})
-        PTOptions->setItemOpenWidth(p, p->sizeHint().width() + 20);
+        PTOptions->setItemFitsContents(p, 20);
     TPxxxLock();
 }
 

@@ -249,11 +249,24 @@ void VKSlidePanels::setItemOpenWidth(const QWidget *content, int width)
     reposition();
 }
 
+void VKSlidePanels::setItemFitsContents(QWidget *content, int margin)
+{
+    for (auto *list : {&m_items, &m_removed})
+        for (Item &i : *list)
+            if (i.content == content)
+                i.fitMargin = std::max(0, margin);
+    content->installEventFilter(this);
+    reposition();
+}
+
 int VKSlidePanels::openWidth() const
 {
-    if (m_current >= 0 && m_current < count() && m_items[static_cast<size_t>(m_current)].openWidth > 0)
-        return m_items[static_cast<size_t>(m_current)].openWidth;
-    return m_openWidth;
+    if (m_current < 0 || m_current >= count())
+        return m_openWidth;
+    const Item &i = m_items[static_cast<size_t>(m_current)];
+    if (i.fitMargin >= 0)
+        return i.content->sizeHint().width() + i.fitMargin;
+    return i.openWidth > 0 ? i.openWidth : m_openWidth;
 }
 
 QRect VKSlidePanels::place(bool open) const
@@ -353,6 +366,12 @@ bool VKSlidePanels::eventFilter(QObject *o, QEvent *e)
     case QEvent::Move:
     case QEvent::Show:
         if (o == m_host || o == m_anchor)
+            reposition();
+        break;
+    case QEvent::LayoutRequest:
+        // The shown panel's contents asked for another size: an open panel follows them.
+        if (m_current >= 0 && m_current < count() && o == m_items[static_cast<size_t>(m_current)].content
+            && m_items[static_cast<size_t>(m_current)].fitMargin >= 0)
             reposition();
         break;
     default:

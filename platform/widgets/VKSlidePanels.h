@@ -54,6 +54,9 @@ public:
     void setOpenWidth(int width);
     // Also for a panel taken out for now.
     void setItemOpenWidth(const QWidget *content, int width);
+    // The panel opens as wide as its contents ask, plus margin, however they grow after (texts of
+    // another language, values from a unit), and follows them while it is out.
+    void setItemFitsContents(QWidget *content, int margin);
 
     // Slides the shown panel in (true) or out; animated while the host is visible.
     void slide(bool open);
@@ -83,6 +86,7 @@ private:
         QToolButton *handle = nullptr;
         QToolButton *lock = nullptr;
         int openWidth = 0;
+        int fitMargin = -1;   // >= 0: as wide as the contents ask, plus this
     };
     void handleClicked(QToolButton *h);
     void lockToggled(QToolButton *l, bool locked);

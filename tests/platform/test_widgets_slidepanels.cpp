@@ -3,6 +3,7 @@
 // the panels follow the page's size and start below the head row.
 #include "VKSlidePanels.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -157,4 +158,28 @@ TEST(SlidePanels, APanelTakenOutComesBackWithItsHandleWhereAsked)
     // Inserting a present panel again changes nothing.
     EXPECT_EQ(page.panels->insertItem(0, page.second, QStringLiteral("Two")), 1);
     EXPECT_EQ(page.panels->count(), 3);
+}
+
+// A panel that fits its contents opens as wide as they ask, and an open one widens with them when
+// they grow after (a longer text, a value from the unit): nothing of them is cut.
+TEST(SlidePanels, APanelThatFitsItsContentsFollowsThemWhenTheyGrow)
+{
+    Page page;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page.host));
+    auto *contents = new QWidget;
+    auto *row = new QHBoxLayout(contents);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *field = new QWidget;
+    field->setFixedSize(150, 20);
+    row->addWidget(field);
+    page.panels->addItem(contents, QStringLiteral("Three"));
+    page.panels->setItemFitsContents(contents, 20);
+    page.panels->handle(2)->click();
+    // 150 of contents and 20 of margin, with the 26 of the handles, at the right edge.
+    ASSERT_TRUE(page.waitFor(QRect(604, 44, 196, 556)))
+        << page.panels->geometry().x() << " " << page.panels->geometry().width();
+
+    field->setFixedSize(250, 20);
+    EXPECT_TRUE(page.waitFor(QRect(504, 44, 296, 556)))
+        << page.panels->geometry().x() << " " << page.panels->geometry().width();
 }

@@ -132,7 +132,9 @@ public:
         port.VKAddInstruments();
         port.VKComSetting.Ser_PortNumber = sim.device();
         port.VKComSetting.Ser_Baudrate = 19200;
-        port.VKComSetting.Ser_TimeOut = 100;
+        // Short, so that a silence is seen in a few polls, but not so short that a busy machine
+        // (the suite runs beside other work) makes an answering unit look silent.
+        port.VKComSetting.Ser_TimeOut = 250;
         port.ActiveStrumIndex = static_cast<uint16_t>(VKInstrumentIndex(pageKey.c_str()));
         PortaSeriale = &port;
     }

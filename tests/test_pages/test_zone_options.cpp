@@ -45,7 +45,9 @@ template <class Page> void checkPanels(const char *key, const std::vector<const 
         QWidget *content = panels->widget(i);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return content->isVisible() && panels->geometry().right() == page.width() - 1
+                // Out and done sliding: mid-slide its width is the animation's, not its own.
+                return content->isVisible() && panels->geometry() == panels->place(true)
+                       && panels->geometry().right() == page.width() - 1
                        && panels->geometry().left() < page.width() - 100;
             },
             3000));
@@ -75,8 +77,12 @@ template <class Page> void checkPanels(const char *key, const std::vector<const 
     for (QWidget *w : face)
         w->raise();
     panels->lockButton(widest)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panels->geometry().left() < page.width() - 100; }, 3000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panels->geometry().right() == page.width() - 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return panels->geometry() == panels->place(true) && panels->geometry().left() < page.width() - 100
+                   && panels->geometry().right() == page.width() - 1;
+        },
+        3000));
     EXPECT_EQ(panels->currentIndex(), widest);
     int covered = 0;
     for (QWidget *w : face) {
