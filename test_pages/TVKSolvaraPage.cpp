@@ -173,13 +173,16 @@ TVKSolvaraPage::UnitCheck TVKSolvaraPage::CheckUnit()
     TVKStrumVarMBus &word = s->Par[s->Par121];
     c.readOk = !word.ReadVal();
     c.r121 = word.AsWord();
-    if (TVKValue *p = rec ? rec->Par(RegModelCode) : nullptr)
-        p->SetBinVal(c.r121);
     // A unit that did not answer is no unit of this model: the stale word proves nothing.
     // The one identity rule the recipe transfers apply too.
     c.passed = c.readOk && (rec ? VKIdentityMatches(rec->Model, c.r121, 0) : s->Check121(ModelMask));
-    if (!c.passed)
+    if (!c.passed) {
         c.message = UnitTypeMessage(rec, c.r121);
+        return c;
+    }
+    // Only a unit that passes gives the recipe its word.
+    if (TVKValue *p = rec ? rec->Par(RegModelCode) : nullptr)
+        p->SetBinVal(c.r121);
     return c;
 }
 

@@ -194,17 +194,19 @@ bool TVKTalixMPage::CheckUnitType()
     if (!s || !rec)
         return false;
     bool readsOk = true;
-    for (int reg : {int(RegUnitType), int(RegModelCode)}) {
+    for (int reg : {int(RegUnitType), int(RegModelCode)})
         readsOk = !s->Par[reg].ReadVal() && readsOk;
-        if (TVKValue *p = rec->Par(reg))
-            p->SetBinVal(s->Par[reg].AsWord());
-    }
     const QString model = ModelKey();
     const uint16_t r36 = s->Par[RegUnitType].AsWord(), r121 = s->Par[RegModelCode].AsWord();
     const bool model121Ok = s->Check121(0xFFFF);
-    // The one identity rule the recipe transfers apply too.
-    if (OptTALIXUnChkModel || (readsOk && VKIdentityMatches(model, r121, r36)))
+    // The one identity rule the recipe transfers apply too. Only a unit that passes gives the
+    // recipe its words: a refused unit's type would lay the page out for that unit.
+    if (OptTALIXUnChkModel || (readsOk && VKIdentityMatches(model, r121, r36))) {
+        for (int reg : {int(RegUnitType), int(RegModelCode)})
+            if (TVKValue *p = rec->Par(reg))
+                p->SetBinVal(s->Par[reg].AsWord());
         return true;
+    }
     if (!readsOk) {
         // A silent unit is not of a wrong type: the image holds the previous unit's words. The
         // failed search has said so already (one box per click); a unit that fell silent after

@@ -173,13 +173,16 @@ TEST(SolvaraPage, ModelCheckMasksTheHighByteAndRefusesAnotherModel)
         SolvaraRig rig;
         ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
         rig.sim.model.setReg(121, 0x0045);
+        const int model0 = rig.recipe()->Par(121)->BinVal();
+        ASSERT_NE(model0, 0x0045);
         rig.page->GoOnLine();
         EXPECT_FALSE(rig.page->IsOnLine());
         EXPECT_EQ(PollingSV, nullptr);
         ASSERT_EQ(rig.messages.size(), 1u);
         EXPECT_TRUE(rig.messages[0].text.contains(QStringLiteral("(Par121) Actual Model  = <B>0045</B>Hex")))
             << rig.messages[0].text.toStdString();
-        EXPECT_EQ(rig.recipe()->Par(121)->BinVal(), 0x0045);
+        // The refused unit's word is not taken into the recipe.
+        EXPECT_EQ(rig.recipe()->Par(121)->BinVal(), model0);
     }
     {
         SolvaraRig rig;
@@ -188,6 +191,7 @@ TEST(SolvaraPage, ModelCheckMasksTheHighByteAndRefusesAnotherModel)
         rig.page->GoOnLine();
         EXPECT_TRUE(rig.page->IsOnLine());
         EXPECT_TRUE(rig.messages.empty());
+        EXPECT_EQ(rig.recipe()->Par(121)->BinVal(), 0xFF00);
     }
     {
         // No answer to the model read: refused, not taken on the stale word.

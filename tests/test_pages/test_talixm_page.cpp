@@ -72,15 +72,18 @@ TEST(TalixMPage, TheUnitCheckTakesModelCodeAndTypeFromTheUnit)
         TalixMRig rig(c.page, "", o);
         ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
         rig.sim.model.setReg(121, c.r121);
+        const int type0 = rig.recipe()->Par(36)->BinVal(), model0 = rig.recipe()->Par(121)->BinVal();
+        if (!c.online)   // a refused unit's words must differ from the recipe's, or the check below proves nothing
+            ASSERT_TRUE(type0 != c.type || model0 != c.r121);
         OptTALIXUnChkModel = c.skip;
         rig.clickOnLine();
         OptTALIXUnChkModel = false;
         EXPECT_EQ(rig.page->IsOnLine(), c.online);
         EXPECT_EQ(rig.page->GBOnLine->isChecked(), c.online);
         EXPECT_EQ(PollingTalixx != nullptr, c.online);
-        // The words read are in the recipe.
-        EXPECT_EQ(rig.recipe()->Par(36)->BinVal(), c.type);
-        EXPECT_EQ(rig.recipe()->Par(121)->BinVal(), c.r121);
+        // A unit that passes gives the recipe its words; a refused one leaves the recipe as it was.
+        EXPECT_EQ(rig.recipe()->Par(36)->BinVal(), c.online ? c.type : type0);
+        EXPECT_EQ(rig.recipe()->Par(121)->BinVal(), c.online ? c.r121 : model0);
         if (c.online) {
             EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('|').toStdString();
         } else {
