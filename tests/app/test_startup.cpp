@@ -189,7 +189,9 @@ TEST_F(StartupTest, StartsWithoutSettingsInTheFixedOrder)
     EXPECT_FALSE(messages.isEmpty());
     for (const VKMsgShown &msg : messages) {
         EXPECT_EQ(msg.colour, VKclAlarm);
-        EXPECT_TRUE(msg.text.contains("Not Found")) << msg.text.toStdString();
+        // Each names the missing table, in the language of the start.
+        EXPECT_TRUE(msg.text.contains(dir.path() + "/doc/LNG_") || msg.text.contains(dir.path() + "/scl/"))
+            << msg.text.toStdString();
     }
     messages.clear();
 
