@@ -14,6 +14,7 @@
 #include "TFormScopeExport.h"
 #include "TFormVKScope.h"
 #include "TPagePreview.h"
+#include "TVKSerPortMBus.h"
 #include "TVKTestPageForm.h"
 #include "PrintOutput.h"
 #include "VKSimplePageHost.h"
@@ -297,6 +298,10 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"MainWindow", mainWindowTexts},
         WindowCase{"MessageLog",
                    [](TFormMain *m) {
+                       // A log line keeps the language it was written in: lines an earlier test of
+                       // this process logged in English are history, not texts of the window.
+                       if (PortaSeriale && PortaSeriale->VKMemoPort)
+                           PortaSeriale->VKMemoPort->Clear();
                        m->Navigator->SelectItem("ITSystemMessage");
                        QStringList t = toolWindow(FormMSG);
                        // The status and memory pages, filled as their entries fill them.
