@@ -1,31 +1,11 @@
 #include "VKLiveStepGuard.h"
+#include "VKWheelPolicy.h"
 
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
-
-namespace {
-
-bool isStepKey(const QEvent *e)
-{
-    switch (static_cast<const QKeyEvent *>(e)->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 VKLiveStepGuard::VKLiveStepGuard(QAbstractSlider *slider, std::function<bool()> onLine, std::function<void()> tellOffline)
     : QObject(slider), m_control(slider), m_slider(slider), m_onLine(std::move(onLine)),
@@ -74,7 +54,7 @@ bool VKLiveStepGuard::eventFilter(QObject *watched, QEvent *event)
         return false;
     const QEvent::Type t = event->type();
     const bool press = m_slider && (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick);
-    const bool key = t == QEvent::KeyPress && isStepKey(event);
+    const bool key = t == QEvent::KeyPress && VKWheelPolicy::IsStepKey(static_cast<const QKeyEvent *>(event)->key());
     if (!press && !key)
         return false;
     if (QApplication::activeModalWidget())

@@ -36,7 +36,7 @@ const char *const kTextFree = "vkTextFree";     // typed text is the box's own b
 // as a release and a press without marking them).
 constexpr int kReleaseSettleMs = 50;
 
-bool isStepKey(int key)
+bool stepKey(int key)
 {
     switch (key) {
     case Qt::Key_Up:
@@ -432,9 +432,9 @@ bool VKWheelPolicy::keyEvent(QWidget *w, QEvent *event)
     const bool box = qobject_cast<QAbstractSpinBox *>(w) != nullptr;
     if (event->type() == QEvent::KeyPress) {
         w->setProperty(kEnded, QVariant());
-        if (box && (isEnterKey(ke->key()) || isStepKey(ke->key())))
+        if (box && (isEnterKey(ke->key()) || stepKey(ke->key())))
             w->setProperty(kTyped, false);   // Enter commits the text, a step starts from it
-        if (!isStepKey(ke->key()))
+        if (!stepKey(ke->key()))
             return false;
         // The window system does not mark every repeat: a press of the key that is down already
         // (no release between) repeats it, and so does a press that came with the release before
@@ -622,3 +622,5 @@ bool VKWheelPolicy::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
 }
+
+bool VKWheelPolicy::IsStepKey(int key) { return stepKey(key); }

@@ -78,6 +78,8 @@ public:
     // A key, arrow or track is held on w: its gesture has not ended (a release ends it a moment
     // later, once no repeat's press came with it).
     static bool Held(const QWidget *w);
+    // A key that steps a value control (arrows, page keys, Home and End).
+    static bool IsStepKey(int key);
     // A change signal of w now comes from the user: w has the focus, or it is being left with
     // its typed text committed (the focus has moved on already). Code that sets values blocks
     // the control's signals, so a writer asks this only to tell the user's box from another.
