@@ -32,7 +32,9 @@ protected:
         texts.SetRows({msg("FILE_Err_NotDir", "Kein Verzeichnis"), msg("FILE_Err_NameTooLong", "Dateiname zu lang"),
                        msg("FILE_Err_ReadOnly", "die Datei ist schreibgeschützt"),
                        msg("FILE_Err_Cut", "die Datei ist abgeschnitten"),
-                       msg("FILE_Err_Incomplete", "ihr fehlt %1, das jedes Speichern schreibt")});
+                       msg("FILE_Err_Incomplete", "ihr fehlt %1, das jedes Speichern schreibt"),
+                       msg("FILE_Err_FewRecords", "%1 Datensätze für %2 Parameter"),
+                       msg("FILE_Err_BigTable", "%1 Bytes, mehr als die %2 Datensätze zu %3 Bytes")});
         texts.ChangeLang(3);
         LNG_SetMainTable(&texts);
         TVKMsg::setResponder([this](const VKMsgShown &m) {
@@ -60,6 +62,10 @@ TEST_F(FileErrors, ReasonsAreToldInTheTablesWordsAndTheRestStays)
         {"the file is cut: its last line has no line end", "die Datei ist abgeschnitten"},
         {"the file is cut or incomplete: it has no [RECIPE] SsrOn, which every save writes",
          "ihr fehlt [RECIPE] SsrOn, das jedes Speichern schreibt"},
+        // Each part in its place, however many the phrase has.
+        {"12 records for 40 parameters", "12 Datensätze für 40 Parameter"},
+        {"9000 bytes, more than the 255 records of 32 bytes a table can hold",
+         "9000 Bytes, mehr als die 255 Datensätze zu 32 Bytes"},
         {"Permission denied", "Permission denied"},   // no text in the table: as the system says it
         {"a reason of its own", "a reason of its own"},
     };
