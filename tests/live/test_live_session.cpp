@@ -227,7 +227,7 @@ TEST(LiveAdapters, GoingOffLineEndsAWaitEarlyAndASilentUnitAtItsLimit)
     }
 }
 
-TEST(LiveAdapters, AWriteTheUnitRefusesIsNotConfirmed)
+TEST(LiveAdapters, AWriteTheUnitRefusesIsNotConfirmedAndItsParameterShowsTheUnitsValue)
 {
     // The unit answers the write with an exception and still answers reads.
     const struct {
@@ -251,9 +251,17 @@ TEST(LiveAdapters, AWriteTheUnitRefusesIsNotConfirmed)
         TVKTestSession s(c.poller(), plainProfile());
         ASSERT_TRUE(s.GoOnLine());
         const uint16_t before = rig.sim.model.reg(c.par);
+        const uint16_t typed = uint16_t(before ^ 0x0101);
+        // The field put the user's value in the recipe; a refused write gives the unit's back.
+        // (Registers 160 of TALIX HP and 150 of SOLVARA are no recipe parameters.)
+        TVKValue *p = s.Par(c.par);
+        if (p)
+            p->SetBinVal(typed);
         rig.sim.model.setException(6, c.par, 4);
-        EXPECT_FALSE(s.ForceWrite(c.par, uint16_t(before ^ 0x0101)));
+        EXPECT_FALSE(s.ForceWrite(c.par, typed));
         EXPECT_EQ(rig.sim.model.reg(c.par), before);
+        if (p)
+            EXPECT_EQ(p->BinVal(), before);
         s.GoOffLine();
     }
 }
