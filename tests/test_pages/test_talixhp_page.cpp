@@ -358,3 +358,36 @@ TEST(TalixHPPage, CalibrationOnlyAfterYesAndBoundControlsWriteThroughTheThread)
     EXPECT_EQ(opened, 1);
     page.GoOffLine();
 }
+
+TEST(TalixHPPage, TextDroppedByGoingOffLineIsNotWrittenWhenTheUserLaterPassesThroughTheField)
+{
+    // HP fields write their value on leaving whether or not it differs from the unit's, so text
+    // that was dropped must leave nothing behind that a later pass through the field would write.
+    LiveRig rig("TALIXHP");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TFormTALIXHPTest1 page;
+    page.resize(1400, 900);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    page.GoOnLine();
+    ASSERT_TRUE(page.IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    auto *se45 = page.findChild<VKBoundSpinEdit *>(QStringLiteral("SE45"));
+    ASSERT_TRUE(se45);
+    page.activateWindow();
+    se45->setFocus();
+    se45->editor()->selectAll();
+    QTest::keyClicks(se45->editor(), QStringLiteral("470"));
+    page.GoOffLine();
+
+    page.GoOnLine();
+    ASSERT_TRUE(page.IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    page.activateWindow();
+    se45->setFocus();
+    ASSERT_TRUE(se45->hasFocus());
+    const size_t mark = rig.traceMark();
+    QTest::keyClick(se45->editor(), Qt::Key_Tab);
+    EXPECT_FALSE(se45->hasFocus());
+    ASSERT_TRUE(rig.waitPolled(mark));
+    EXPECT_TRUE(rig.writesTo(45).empty());
+    page.GoOffLine();
+}
