@@ -488,3 +488,24 @@ TEST(LiveEditing, AnEndedEditGivesTheFocusedControlBackToTheRefresh)
     VKWheelPolicy::ShowUnitValue(slider, 60);
     EXPECT_EQ(slider->value(), stepped);
 }
+
+// Leaving a box in which nothing was typed is the toolkit's business: the box still hears that it
+// lost the focus (it ends its edit and stops showing a text cursor), as any box does.
+TEST(LiveEditing, ABoxLeftWithNothingTypedStillEndsItsOwnEdit)
+{
+    LiveWindow win;
+    auto *box = new QSpinBox;
+    box->setRange(0, 100);
+    win.add(box);
+    ASSERT_TRUE(win.show());
+    VKWheelPolicy::ShowUnitValue(box, 7);
+    QSignalSpy finished(box, &QAbstractSpinBox::editingFinished);
+    QSignalSpy changed(box, SIGNAL(valueChanged(int)));
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_FALSE(box->hasFocus());
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(changed.isEmpty());
+    EXPECT_EQ(box->value(), 7);
+}
