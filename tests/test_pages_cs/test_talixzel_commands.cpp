@@ -71,6 +71,9 @@ TEST(TalixZelCommands, TheSetPointSourceWritesItsBitTheRightWayRound)
         ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
         rig.sim.model.setReg(RegCommand, c.before);
         onLine(rig);
+        // The user clicks the state the page shows: wait until it shows the unit's.
+        const int shown = (c.before & 0x0002) ? 1 : 0;
+        ASSERT_TRUE(rig.waitFor([&] { return rig.page->GBInpSelVK64N->property("imageIndex").toInt() == shown; }));
         const size_t mark = rig.traceMark();
         QTest::mouseClick(rig.page->GBInpSelVK64N, Qt::LeftButton);
         ASSERT_TRUE(rig.waitFor([&] { return !writesSince(rig, mark).empty(); }));
