@@ -16,6 +16,8 @@
 #include "VKWitzFastSet.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QTextBrowser>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -788,6 +790,32 @@ TEST_F(FastSetWizard, FormShowsThePagesAndButtonsOfTheLogic)
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.Logic().ActivePage(), 0);
     EXPECT_FALSE(form.Logic().bUnitConnected);
+    PActiveRec = nullptr;
+}
+
+// The disclaimer's pop-up menu reloads the file: a text changed on disk since the wizard showed
+// it is shown at the user's word.
+TEST_F(FastSetWizard, TheDisclaimersMenuReloadsItsFile)
+{
+    PActiveRec = &rec;
+    TFormWitzFastSet form(nullptr, &link);
+    const QString file = dir.filePath(QStringLiteral("mine.txt"));
+    const auto write = [&](const char *text) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    write("First terms\n");
+    form.Logic().DisclaimerFileName = file;
+    ASSERT_EQ(form.LBDisclamer->contextMenuPolicy(), Qt::ActionsContextMenu);
+    const QList<QAction *> menu = form.LBDisclamer->actions();
+    ASSERT_EQ(menu.size(), 1);
+    menu[0]->trigger();
+    EXPECT_TRUE(form.LBDisclamer->toPlainText().contains(QStringLiteral("First terms")));
+    write("Second terms\n");
+    menu[0]->trigger();
+    EXPECT_TRUE(form.LBDisclamer->toPlainText().contains(QStringLiteral("Second terms")));
+    EXPECT_FALSE(form.LBDisclamer->toPlainText().contains(QStringLiteral("First terms")));
     PActiveRec = nullptr;
 }
 
