@@ -312,6 +312,43 @@ TEST(LiveSession, WhileTheUnitIsSilentNoKindOfWriteIsPostedAndEachIsReportedFail
     s.GoOffLine();
 }
 
+// A write refused before it is sent (the unit silent, or the page off line) leaves the parameter
+// at the unit's value, whichever way it was asked for: the field shows what the unit holds.
+TEST(LiveSession, AWriteRefusedBeforeItIsSentLeavesItsParameterAtTheUnitsValue)
+{
+    LiveRig rig("TALIXM");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TVKTestSession s(VKTalixxPollerInstance(), plainProfile());
+    ASSERT_TRUE(s.GoOnLine());
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+    TVKValue *p = s.Par(80);
+    ASSERT_NE(p, nullptr);
+    const uint16_t unit = rig.sim.model.reg(80);
+    ASSERT_EQ(p->BinVal(), unit);
+    const uint16_t typed = uint16_t(unit ^ 0x0101);
+    const struct {
+        const char *kind;
+        std::function<bool()> post;
+    } writes[] = {
+        {"poll", [&] { return s.PollWrite(80, typed); }},
+        {"poll and delay", [&] { return s.PollWriteAndDelay(80, typed, 10); }},
+        {"forced", [&] { return s.ForceWrite(80, typed); }},
+        {"forced then pause", [&] { return s.ForceWriteThenPause(80, typed, 10); }},
+    };
+    rig.sim.model.silent = true;
+    ASSERT_TRUE(rig.waitFor([&] { return s.Link() == TVKLinkState::NoAnswer; }));
+    for (bool online : {true, false}) {
+        if (!online)
+            s.GoOffLine();
+        for (const auto &w : writes) {
+            SCOPED_TRACE(std::string(w.kind) + (online ? " silent" : " off line"));
+            p->SetBinVal(typed);
+            EXPECT_FALSE(w.post());
+            EXPECT_EQ(p->BinVal(), unit);
+        }
+    }
+}
+
 // A write posted while the link was live, left waiting when the port went away under it (the
 // thread failing on the dead port, then freed to reopen it): reported as a failed write.
 TEST(LiveSession, AWriteLeftWaitingWhenThePortIsLostIsReportedFailed)
