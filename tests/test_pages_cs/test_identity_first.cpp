@@ -167,7 +167,6 @@ TEST(IdentityFirstPage, AnAddressChangeOnLineChecksTheUnitThereBeforeWritingToIt
 {
     TestPageRig rig;
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
-    rig.port.VKComSetting.Ser_TimeOut = 40;
     rig.clickOnLine();
     ASSERT_EQ(rig.page->OnLine, 1);
 
@@ -272,7 +271,6 @@ TEST(IdentityFirstPage, AUnitSwappedDuringASilenceNeitherLaysOutNorShowsThePage)
 {
     TestPageRig rig("TALIXC", "TALIXC");
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
-    rig.port.VKComSetting.Ser_TimeOut = 40;
     rig.clickOnLine();
     ASSERT_EQ(rig.page->OnLine, 1) << rig.messageTexts().join('|').toStdString();
     ASSERT_TRUE(rig.waitFor([&] { return rig.page->Session().Link() == TVKLinkState::Live && !rig.page->IsStale(); }));

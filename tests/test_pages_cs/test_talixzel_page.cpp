@@ -392,7 +392,6 @@ TEST(TalixZelPage, UnitThatStopsAnsweringGetsTheNotFoundMessageOnly)
 {
     TestPageRig rig;
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
-    rig.port.VKComSetting.Ser_TimeOut = 40;
     OptUnitNotFound = false;
     // On line once, so the register image holds this unit's model and type words.
     rig.clickOnLine();
@@ -400,6 +399,9 @@ TEST(TalixZelPage, UnitThatStopsAnsweringGetsTheNotFoundMessageOnly)
     rig.clickOnLine();   // off line
     ASSERT_EQ(rig.page->OnLine, 0);
     rig.messages.clear();
+    // Short only for the silent search, so that every baud is given up soon; an answering unit
+    // keeps the time-out a busy machine needs.
+    rig.port.VKComSetting.Ser_TimeOut = 40;
 
     rig.sim.model.silent = true;
     rig.clickOnLine();

@@ -378,7 +378,6 @@ TEST_P(ExpertTablePtyIdentity, AUnitSwappedDuringASilenceShowsNoneOfItsValues)
     const Swap &sw = GetParam();
     LiveRig rig(sw.key);
     ASSERT_TRUE(rig.unitOk && rig.ptyOk) << rig.sim.error();
-    rig.port.VKComSetting.Ser_TimeOut = 40;
     IVKTestPoller *poller = VKExpertPollerFor(QString::fromLatin1(sw.key));
     ASSERT_NE(poller, nullptr);
     TVKTestSession::Profile profile;
@@ -387,6 +386,9 @@ TEST_P(ExpertTablePtyIdentity, AUnitSwappedDuringASilenceShowsNoneOfItsValues)
     profile.checkModel = [&] { return rig.strum() && rig.strum()->Check121(); };
     TVKTestSession session(*poller, profile);
     ASSERT_TRUE(session.GoOnLine());
+    // Short only for the silence, so that it is told soon.
+    ASSERT_NE(rig.port.MBMaster(), nullptr);
+    rig.port.MBMaster()->setTimeout(40);
 
     TVKExpertTable t(sw.page);
     t.SetRecipe(rig.recipe());

@@ -197,12 +197,14 @@ TEST(FastSetOnThePty, DirectSendCutByASilenceWritesNothingMoreButTheLock)
 {
     FastSetRig rig("TALIXC", "TALIXC", TalixCUnit::Options{});
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
-    rig.port.VKComSetting.Ser_TimeOut = 60;
     TVKWitzFastSet w;
     w.FormShow(rig.recipe());
     w.Next();
     w.GBConnectClick();
     ASSERT_TRUE(w.SM_Step1);
+    // Short only for the missed write; the connection kept the time-out a busy machine needs.
+    ASSERT_NE(rig.port.MBMaster(), nullptr);
+    rig.port.MBMaster()->setTimeout(60);
     w.LoadTypeSelected(7);
     w.SetScheduler([](int) {});
     const size_t mark = rig.trace().size();

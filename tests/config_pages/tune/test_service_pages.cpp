@@ -337,8 +337,11 @@ TEST(ServicePage, SilentUnitEndsARadioWaitWithoutAWrite)
 {
     CRig rig("TALIXC");
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
-    rig.port.VKComSetting.Ser_TimeOut = 40;
     ASSERT_TRUE(rig.goOnLine());
+    // Short only for the silence, so that it is told soon; going on line kept the time-out a busy
+    // machine needs.
+    ASSERT_NE(rig.port.MBMaster(), nullptr);
+    rig.port.MBMaster()->setTimeout(40);
     rig.setLevel(6);
     TFormTalixZelTune *tune = rig.openTune();
     ASSERT_TRUE(tune);
