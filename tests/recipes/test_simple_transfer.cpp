@@ -553,6 +553,27 @@ TEST_F(SimpleTransfer, ARefusedValueIsListedAndTheRestStillGoes)
                                    "recipe<br>Not written: Reg. 125 (refused by the unit)");
 }
 
+// A unit that refuses the write-enable word would ignore every value after it: the send writes
+// nothing more and says why.
+TEST_F(SimpleTransfer, ARefusedWriteEnableWordEndsTheSendBeforeAnyValue)
+{
+    start("VK47");
+    unit->model.setException(6, 123, 3);
+    ASSERT_TRUE(engine.BeginSend47(rec47, *port, true, false));
+    run();
+    EXPECT_NE(engine.LastResult(), TVKSimpleTransfer::Result::Done);
+    EXPECT_TRUE(engine.Stopped());
+    std::vector<int> tried;
+    for (const SimRequest &r : unit->trace().entries())
+        if (r.function == 6)
+            tried.push_back(r.address);
+    EXPECT_EQ(tried, std::vector<int>{123});
+    ASSERT_EQ(texts.shown.size(), 1);
+    EXPECT_TRUE(texts.shown[0].text.contains(
+        "The unit refused the write to register 123 that opens it for the values: nothing more was written."))
+        << texts.shown[0].text.toStdString();
+}
+
 // A unit that answers 150 ms late, with the real waits between the writes: the write-enable word
 // goes again before a value that would otherwise reach the unit after its window closed, and the
 // unit takes every value.
