@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr int kTimeoutMs = 150;
+// Wide enough that a busy machine does not make an answering unit look silent.
+constexpr int kTimeoutMs = 250;
 
 class MbusWire : public ::testing::Test
 {

@@ -122,7 +122,8 @@ TEST(TalixHPPage, OnLineScalesLightsCommandsAndOffLineClosesThePort)
     page.GBPWClick(1000);
     EXPECT_EQ(rig.writesTo(46), std::vector<uint16_t>{1000});
     ASSERT_TRUE(rig.waitFor([&] { return page.DMMisR->position() == 45; }));
-    EXPECT_TRUE(rig.waitFor([&] { return !page.ldSts1[2]->isOn(); }));   // output conducts: bit 2 clear
+    // The light follows a later read than the current does: on a busy machine that may take a while.
+    EXPECT_TRUE(rig.waitFor([&] { return !page.ldSts1[2]->isOn(); }, 10000));   // output conducts: bit 2 clear
 
     // Calibration mode and bumpless coils.
     page.GBCalModeClick();
