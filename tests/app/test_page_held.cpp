@@ -6,18 +6,7 @@
 #include "LiveRig.h"
 
 #include "ITestPage.h"
-#include "TFormSV3PHTest1.h"
-#include "TFormTALEX1x3Test1.h"
-#include "TFormTALIXHPTest1.h"
-#include "TFormTALIXTest1.h"
-#include "TFormTALIXZelTest1.h"
-#include "TFormTalixPC3PHTest1.h"
-#include "TFormTalixPCTest1.h"
-#include "TFormTalixPN2Test1.h"
-#include "TFormTalixPNTest1.h"
-#include "TFormTalixSTest1.h"
-#include "TFormVK47Test1.h"
-#include "TFormVK64Test1.h"
+#include "test_family_pages.h"
 #include "VKLinkView.h"
 #include "VKWheelPolicy.h"
 
@@ -34,34 +23,6 @@
 #include <ostream>
 
 namespace {
-
-struct HeldCase {
-    const char *model;
-    std::function<QWidget *()> make;
-    bool autoBaud;   // the VK pages search at 9600 only with the automatic baud rate on
-};
-
-void PrintTo(const HeldCase &c, std::ostream *os) { *os << c.model; }
-
-template <class P> std::function<QWidget *()> maker()
-{
-    return [] { return new P(); };
-}
-
-const HeldCase kFamilies[] = {
-    {"VK47", maker<TFormVK47Test1>(), true},
-    {"VK64", maker<TFormVK64Test1>(), true},
-    {"SOLVARA3PH", maker<TFormSV3PHTest1>(), false},
-    {"TALIXM", maker<TFormTALIXTest1>(), false},
-    {"TALIXHP", maker<TFormTALIXHPTest1>(), false},
-    {"TALIXPC", maker<TFormTalixPCTest1>(), false},
-    {"TALIXPCRST", maker<TFormTalixPC3PHTest1>(), false},
-    {"TALIXPN", maker<TFormTalixPNTest1>(), false},
-    {"TALIXPN2", maker<TFormTalixPN2Test1>(), false},
-    {"TALIXC", maker<TFormTALIXZelTest1>(), false},
-    {"TALIXS", maker<TFormTalixSTest1>(), false},
-    {"TALEX1x3", maker<TFormTALEX1x3Test1>(), false},
-};
 
 // The unit's own address: a step there moves the page to another unit, not a write to this one.
 bool isAddress(const QWidget *w)
@@ -90,7 +51,7 @@ bool bringIntoView(QWidget *w)
     return w->isVisible();
 }
 
-class PageHeld : public ::testing::TestWithParam<HeldCase>
+class PageHeld : public ::testing::TestWithParam<FamilyPage>
 {
 };
 
@@ -98,7 +59,7 @@ class PageHeld : public ::testing::TestWithParam<HeldCase>
 
 TEST_P(PageHeld, AHeldKeyOnAnyValueControlWritesAtMostTheFirstStepAndTheRelease)
 {
-    const HeldCase &c = GetParam();
+    const FamilyPage &c = GetParam();
     LiveRig rig(c.model);
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
     if (c.autoBaud)
@@ -160,5 +121,5 @@ TEST_P(PageHeld, AHeldKeyOnAnyValueControlWritesAtMostTheFirstStepAndTheRelease)
     LiveRigFreeThreads();
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, PageHeld, ::testing::ValuesIn(kFamilies),
-                         [](const ::testing::TestParamInfo<HeldCase> &i) { return std::string(i.param.model); });
+INSTANTIATE_TEST_SUITE_P(Families, PageHeld, ::testing::ValuesIn(kFamilyPages),
+                         [](const ::testing::TestParamInfo<FamilyPage> &i) { return std::string(i.param.model); });

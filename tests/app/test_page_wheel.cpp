@@ -6,18 +6,7 @@
 #include "WheelTurn.h"
 
 #include "ITestPage.h"
-#include "TFormSV3PHTest1.h"
-#include "TFormTALEX1x3Test1.h"
-#include "TFormTALIXHPTest1.h"
-#include "TFormTALIXTest1.h"
-#include "TFormTALIXZelTest1.h"
-#include "TFormTalixPC3PHTest1.h"
-#include "TFormTalixPCTest1.h"
-#include "TFormTalixPN2Test1.h"
-#include "TFormTalixPNTest1.h"
-#include "TFormTalixSTest1.h"
-#include "TFormVK47Test1.h"
-#include "TFormVK64Test1.h"
+#include "test_family_pages.h"
 #include "VKLinkView.h"
 #include "VKWheelPolicy.h"
 
@@ -29,34 +18,6 @@
 #include <ostream>
 
 namespace {
-
-struct WheelCase {
-    const char *model;
-    std::function<QWidget *()> make;
-    bool autoBaud;   // the VK pages search at 9600 only with the automatic baud rate on
-};
-
-void PrintTo(const WheelCase &c, std::ostream *os) { *os << c.model; }
-
-template <class P> std::function<QWidget *()> maker()
-{
-    return [] { return new P(); };
-}
-
-const WheelCase kFamilies[] = {
-    {"VK47", maker<TFormVK47Test1>(), true},
-    {"VK64", maker<TFormVK64Test1>(), true},
-    {"SOLVARA3PH", maker<TFormSV3PHTest1>(), false},
-    {"TALIXM", maker<TFormTALIXTest1>(), false},
-    {"TALIXHP", maker<TFormTALIXHPTest1>(), false},
-    {"TALIXPC", maker<TFormTalixPCTest1>(), false},
-    {"TALIXPCRST", maker<TFormTalixPC3PHTest1>(), false},
-    {"TALIXPN", maker<TFormTalixPNTest1>(), false},
-    {"TALIXPN2", maker<TFormTalixPN2Test1>(), false},
-    {"TALIXC", maker<TFormTALIXZelTest1>(), false},
-    {"TALIXS", maker<TFormTalixSTest1>(), false},
-    {"TALEX1x3", maker<TFormTALEX1x3Test1>(), false},
-};
 
 // Brings w into view in every scrolling area that holds it; true when the pointer over its middle
 // would then be over w itself (not over something that covers it).
@@ -75,7 +36,7 @@ bool isWrite(const SimRequest &r)
     return r.function == 5 || r.function == 6 || r.function == 15 || r.function == 16;
 }
 
-class PageWheel : public ::testing::TestWithParam<WheelCase>
+class PageWheel : public ::testing::TestWithParam<FamilyPage>
 {
 };
 
@@ -83,7 +44,7 @@ class PageWheel : public ::testing::TestWithParam<WheelCase>
 
 TEST_P(PageWheel, TurningTheWheelOverValueControlsOnLineWritesNothing)
 {
-    const WheelCase &c = GetParam();
+    const FamilyPage &c = GetParam();
     LiveRig rig(c.model);
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
     if (c.autoBaud)
@@ -155,5 +116,5 @@ TEST_P(PageWheel, TurningTheWheelOverValueControlsOnLineWritesNothing)
     LiveRigFreeThreads();
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, PageWheel, ::testing::ValuesIn(kFamilies),
-                         [](const ::testing::TestParamInfo<WheelCase> &i) { return std::string(i.param.model); });
+INSTANTIATE_TEST_SUITE_P(Families, PageWheel, ::testing::ValuesIn(kFamilyPages),
+                         [](const ::testing::TestParamInfo<FamilyPage> &i) { return std::string(i.param.model); });
