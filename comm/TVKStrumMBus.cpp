@@ -68,6 +68,7 @@ void TVKStrumMBus::noteAnswer()
 void TVKStrumMBus::noteNoAnswer(bool portFailed)
 {
     ++NoAnswerCount;
+    ++SilenceCount;
     PortFailed = portFailed;
 }
 

@@ -59,6 +59,9 @@ public:
     std::atomic<uint32_t> NoAnswerCount{0};
     std::atomic<bool> PortFailed{false};
     std::atomic<uint64_t> AnswerCount{0};
+    // Transactions that got no valid reply so far, never reset: whether any of the reads of a
+    // piece of work went unanswered, whatever answered after them.
+    std::atomic<uint64_t> SilenceCount{0};
     // Writes of this instrument that failed so far, on any thread: a page tells by it whether the
     // writes of an operation of its own reached the unit.
     std::atomic<uint32_t> WriteFailures{0};

@@ -277,8 +277,39 @@ void VKShowHeldMessages()
         VKShowMsg(m.text, m.colour, m.kind);
 }
 
+namespace {
+VKMessageCapture *g_capture = nullptr;
+} // namespace
+
+VKMessageCapture::VKMessageCapture() : m_outer(std::exchange(g_capture, this)) {}
+
+VKMessageCapture::~VKMessageCapture()
+{
+    g_capture = m_outer;
+    if (!m_dropped)
+        for (const VKMsgShown &m : std::exchange(m_kept, {}))
+            VKShowMsg(m.text, m.colour, m.kind);
+}
+
+void VKMessageCapture::Drop()
+{
+    m_dropped = true;
+    m_kept.clear();
+}
+
+bool VKMessageCapture::Keep(const VKMsgShown &m)
+{
+    if (!g_capture)
+        return false;
+    if (!g_capture->m_dropped)
+        g_capture->m_kept.append(m);
+    return true;
+}
+
 int VKShowMsg(const QString &text, const QColor &colour, int kind)
 {
+    if (kind == VKbtOk && VKMessageCapture::Keep({text, colour, kind, true}))
+        return VKResOk;
     if ((g_holding || g_busyDepth > 0) && kind == VKbtOk) {
         heldMessages().append({text, colour, kind, true});
         return VKResOk;

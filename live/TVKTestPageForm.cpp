@@ -508,6 +508,13 @@ void TVKTestPageForm::GoOnLine()
         WentOnLine();
 }
 
+void TVKTestPageForm::GoOffLineRefused()
+{
+    // A check that missed a reply of the unit it takes back has not met it: the session waits.
+    if (!Session().CheckUnheard())
+        GoOffLine();
+}
+
 void TVKTestPageForm::GoOffLine()
 {
     BeforeOffLine();

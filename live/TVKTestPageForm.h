@@ -110,6 +110,9 @@ protected:
     TVKStrumMBus *ActiveStrum() const { return Unit().Strum(); }
     TVKStrumMBus *StrumAt(int slot) const { return Unit().StrumAt(slot); }
     TVKRecipes *ActiveRecipe() const;
+    // For a page's own unit check that refused the unit: off line, unless the check is taking a
+    // unit back and missed one of its replies (then it has not met the unit and the link waits).
+    void GoOffLineRefused();
 
     // ---- hooks of the family ----
     // The family's polling thread.

@@ -7,9 +7,11 @@
 #include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
+#include "VKMessageHold.h"
 #include "VKWait.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -187,7 +189,7 @@ bool TVKTestSession::GoOnLine()
         emit onlineChanged(false);
         return false;
     }
-    if (!checkUnit()) {
+    if (checkUnit() != UnitCheck::Passed) {
         emit onlineChanged(false);
         return false;
     }
@@ -382,9 +384,15 @@ void TVKTestSession::takeBack(bool sameUnit)
     }
     // The same checks as going on line: another unit may have taken its place.
     m_takingBack = sameUnit;
-    const bool passed = checkUnit();
+    const UnitCheck check = checkUnit(true);
     m_takingBack = false;
-    if (!passed) {
+    if (check == UnitCheck::Unheard && m_online) {
+        // Answered the probe, then missed a reply of the check: still no answer, not a wrong unit.
+        createThread();
+        setLink(TVKLinkState::NoAnswer);
+        return;
+    }
+    if (check != UnitCheck::Passed) {
         GoOffLine();
         return;
     }
@@ -400,20 +408,41 @@ void TVKTestSession::takeBack(bool sameUnit)
         setLink(TVKLinkState::Live);
 }
 
-bool TVKTestSession::checkUnit()
+TVKTestSession::UnitCheck TVKTestSession::checkUnit(bool takingBack)
 {
     m_unitChecked = false;
-    if (m_profile.checkModel && !m_profile.checkModel()) {
-        // What the check read of the unit, and what the thread read of it before, is not shown.
-        setTrusted(false);
-        emit unitRejected();
-        return false;
+    if (m_profile.checkModel) {
+        const TVKStrumMBus *before = Strum();
+        m_inTakeBackCheck = takingBack && before;
+        m_checkSilences = before ? before->SilenceCount.load() : 0;
+        std::optional<VKMessageCapture> said;
+        if (m_inTakeBackCheck)
+            said.emplace();
+        const bool passed = m_profile.checkModel();
+        const bool unheard = CheckUnheard();
+        m_inTakeBackCheck = false;
+        if (!passed) {
+            // What the check read of the unit, and what the thread read of it before, is not shown.
+            setTrusted(false);
+            if (unheard) {
+                said->Drop();
+                return UnitCheck::Unheard;
+            }
+            emit unitRejected();
+            return UnitCheck::Wrong;
+        }
     }
     const TVKStrumMBus *s = Strum();
     m_checkedId = s ? s->ID.load() : 0;
     m_unitChecked = true;
     setTrusted(true);
-    return true;
+    return UnitCheck::Passed;
+}
+
+bool TVKTestSession::CheckUnheard() const
+{
+    const TVKStrumMBus *s = Strum();
+    return m_inTakeBackCheck && m_online && s && s->SilenceCount.load() != m_checkSilences;
 }
 
 void TVKTestSession::setTrusted(bool trusted)

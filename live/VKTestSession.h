@@ -167,6 +167,10 @@ public:
     // The unit check running is for a unit that answers again after a silence or a port reopen:
     // the unit that was there is expected, not merely one of the page's model.
     bool TakingBack() const { return m_takingBack; }
+    // The check of a unit that answers again has had a read go unanswered: it has not met the
+    // unit, so what it found proves nothing. The link stays without answer and the check is made
+    // again; a page's check neither goes off line nor says why meanwhile.
+    bool CheckUnheard() const;
     // On line for writes: the thread exists and was created for the active recipe's model. Off
     // line, opt1 = 1 shows the not-on-line text (navy, OK); 0 shows nothing.
     bool CheckOnline(int opt1 = 1);
@@ -256,8 +260,11 @@ private:
     // (a borrowed thread exists only for a checked unit). A new address is checked here first.
     // The checks of a unit taken back write while the link is not live yet.
     bool mayWrite();
-    // Runs the profile's check of the unit now addressed and records the outcome.
-    bool checkUnit();
+    // Runs the profile's check of the unit now addressed and records the outcome. Taking a unit
+    // back, a check that failed while one of its reads went unanswered is Unheard, and what it
+    // would have said about the unit is not said.
+    enum class UnitCheck { Passed, Wrong, Unheard };
+    UnitCheck checkUnit(bool takingBack = false);
     // The user gave the unit another address while on line: the unit there is checked before
     // anything more is written or shown; one that fails takes the page off line.
     bool addressChanged() const;
@@ -303,6 +310,9 @@ private:
     uint16_t m_checkedId = 0;     // the address it passed at
     bool m_takingBack = false;
     bool m_inRecheck = false;
+    // A take-back check under way, and the unanswered transactions of the unit before it began.
+    bool m_inTakeBackCheck = false;
+    uint64_t m_checkSilences = 0;
     struct Followed {
         TPollTicket ticket;
         std::vector<int> pars;

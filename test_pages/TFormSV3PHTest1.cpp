@@ -156,7 +156,7 @@ TVKTestSession::Profile TFormSV3PHTest1::MakeProfile()
     p.checkModel = [this] {
         const TVKSolvaraPage::UnitCheck c = m_logic->CheckUnit();
         if (!c.passed) {
-            GoOffLine();
+            GoOffLineRefused();
             VKShowMsg(c.message, VKclInfo, VKbtOk);
         }
         return c.passed;

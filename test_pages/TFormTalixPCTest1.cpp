@@ -1007,7 +1007,7 @@ bool TFormTalixPCTest1::checkModel()
     if (!OptTALIXUnChkModel) {
         const TVKTalixPCPage::UnitCheck c = m_logic.CheckUnit();
         if (!c.passed) {
-            GoOffLine();
+            GoOffLineRefused();
             VKShowMsg(c.message, VKclInfo, VKbtOk);
             return false;
         }

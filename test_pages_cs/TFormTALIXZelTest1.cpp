@@ -422,7 +422,7 @@ bool TFormTALIXZelTest1::CheckInitialValue()
 
 bool TFormTALIXZelTest1::CheckUnitFirst()
 {
-    return m_logic.CheckUnitFirst(m_variant, [this] { GoOffLine(); });
+    return m_logic.CheckUnitFirst(m_variant, [this] { GoOffLineRefused(); });
 }
 
 bool TFormTALIXZelTest1::CheckOnline(int opt1) { return Session().CheckOnline(opt1); }

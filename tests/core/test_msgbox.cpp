@@ -503,6 +503,47 @@ TEST(MessageBox, OkBoxesWaitWhileBusyAndUntilStartUpLetsThemGo)
     TVKMsg::setResponder(nullptr);
 }
 
+TEST(MessageBox, ACaptureShowsWhatItKeptAtItsEndUnlessDroppedAndAsksQuestionsAtOnce)
+{
+    QStringList seen;
+    TVKMsg::setResponder([&](const VKMsgShown &m) {
+        seen << m.text;
+        return VKResYes;
+    });
+    {
+        VKMessageCapture kept;
+        EXPECT_EQ(VKShowMsg("a", VKclInfo, VKbtOk), VKResOk);
+        EXPECT_EQ(VKShowMsg("q", VKclInfo, VKbtYesNo), VKResYes);
+        {
+            VKMessageCapture dropped;
+            VKShowMsg("x", VKclAlarm, VKbtOk);
+            dropped.Drop();
+            VKShowMsg("y", VKclAlarm, VKbtOk);   // after the drop: forgotten too
+        }
+        VKShowMsg("b", VKclAlarm, VKbtOk);
+        EXPECT_EQ(seen, QStringList{"q"});
+    }
+    EXPECT_EQ(seen, (QStringList{"q", "a", "b"}));
+
+    // Kept while busy work pumps: what the capture lets go waits for the busy work as well.
+    seen.clear();
+    {
+        VKMessageHoldWhileBusy busy;
+        {
+            VKMessageCapture kept;
+            VKShowMsg("c", VKclInfo, VKbtOk);
+        }
+        EXPECT_TRUE(seen.isEmpty());
+    }
+    EXPECT_EQ(seen, QStringList{"c"});
+
+    // None left: messages are shown at once again.
+    seen.clear();
+    VKShowMsg("d", VKclInfo, VKbtOk);
+    EXPECT_EQ(seen, QStringList{"d"});
+    TVKMsg::setResponder(nullptr);
+}
+
 namespace {
 
 struct LongText {
