@@ -11,7 +11,6 @@
 #include "VKWait.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -415,17 +414,25 @@ TVKTestSession::UnitCheck TVKTestSession::checkUnit(bool takingBack)
         const TVKStrumMBus *before = Strum();
         m_inTakeBackCheck = takingBack && before;
         m_checkSilences = before ? before->SilenceCount.load() : 0;
-        std::optional<VKMessageCapture> said;
-        if (m_inTakeBackCheck)
-            said.emplace();
-        const bool passed = m_profile.checkModel();
-        const bool unheard = CheckUnheard();
-        m_inTakeBackCheck = false;
+        bool passed = false, unheard = false;
+        {
+            VKMessageCapture said;
+            passed = m_profile.checkModel();
+            m_inTakeBackCheck = false;
+            const TVKStrumMBus *s = Strum();
+            unheard = !passed && s && s == before && s->SilenceCount.load() != m_checkSilences;
+            if (unheard)
+                said.Drop();
+        }
         if (!passed) {
             // What the check read of the unit, and what the thread read of it before, is not shown.
             setTrusted(false);
             if (unheard) {
-                said->Drop();
+                // Whatever the check made of the words it could not read, the user hears that the
+                // unit did not answer, as from the search (once: a search that failed said it);
+                // taking a unit back, not even that.
+                if (!takingBack && m_lastSearchFound)
+                    VKShowMsg(LNG_GetString("MSG", "REC_ID_Not_Found"), VKclInfo, VKbtOk);
                 return UnitCheck::Unheard;
             }
             emit unitRejected();

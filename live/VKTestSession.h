@@ -260,9 +260,9 @@ private:
     // (a borrowed thread exists only for a checked unit). A new address is checked here first.
     // The checks of a unit taken back write while the link is not live yet.
     bool mayWrite();
-    // Runs the profile's check of the unit now addressed and records the outcome. Taking a unit
-    // back, a check that failed while one of its reads went unanswered is Unheard, and what it
-    // would have said about the unit is not said.
+    // Runs the profile's check of the unit now addressed and records the outcome. A check that
+    // failed while one of its reads went unanswered is Unheard: what it would have said about the
+    // unit is not said (going on line the user hears that the unit was not found).
     enum class UnitCheck { Passed, Wrong, Unheard };
     UnitCheck checkUnit(bool takingBack = false);
     // The user gave the unit another address while on line: the unit there is checked before

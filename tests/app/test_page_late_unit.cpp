@@ -66,5 +66,38 @@ TEST_P(PageLateUnit, StaysOnLineWithoutAWrongUnitMessageAndShowsTheUnitAgain)
     LiveRigFreeThreads();
 }
 
+// Going on line the same: a unit the search found that then misses a reply of its check is "not
+// found", as from the search, never a unit of the wrong type with a word that was not read.
+TEST_P(PageLateUnit, GoingOnLineAMissedReplyOfTheCheckIsNotFoundNeverTheWrongType)
+{
+    const FamilyPage &c = GetParam();
+    LiveRig rig(c.model);
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    std::unique_ptr<QWidget> form(c.make());
+    form->show();
+    auto *page = dynamic_cast<ITestPage *>(form.get());
+    ASSERT_NE(page, nullptr);
+    for (int every : {2, 3}) {
+        SCOPED_TRACE(every);
+        rig.messages.clear();
+        rig.sim.model.lateDelayMs = 400;
+        rig.sim.model.lateEvery = every;
+        page->GoOnLine();
+        rig.sim.model.lateEvery = 0;
+        if (page->IsOnLine())
+            EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('|').toStdString();
+        else
+            EXPECT_EQ(rig.messageTexts(), QStringList{"Unit not found.<br>Check the serial port, the address and the cable."});
+        page->GoOffLine();
+    }
+    // On time again it goes on line.
+    rig.messages.clear();
+    page->GoOnLine();
+    EXPECT_TRUE(page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    page->GoOffLine();
+    form.reset();
+    LiveRigFreeThreads();
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, PageLateUnit, ::testing::ValuesIn(kFamilyPages),
                          [](const ::testing::TestParamInfo<FamilyPage> &i) { return std::string(i.param.model); });
