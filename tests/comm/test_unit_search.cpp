@@ -19,7 +19,9 @@
 
 namespace {
 
-constexpr int kTimeoutMs = 100;
+// Long enough that the simulated unit, starved on a busy machine, still reads a probe before the
+// port gives up on it and moves to the next rate (which drops what the unit has not read).
+constexpr int kTimeoutMs = 250;
 
 class Search : public ::testing::Test
 {
@@ -132,7 +134,8 @@ TEST_F(Search, NoUnitEndsWithTheMessageAndTheRateRestored)
         EXPECT_FALSE(port.VKSetSerialPortSV()) << kind;
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-        EXPECT_LT(ms, 12 * (kTimeoutMs + 150)) << kind;   // twelve probes, each about a time-out
+        // Twelve probes, each a time-out; after bytes that were no reply, a quiet line as well.
+        EXPECT_LT(ms, 12 * (2 * kTimeoutMs + 150)) << kind;
         EXPECT_EQ(unit.baudsSeen(), tries({{38400, 2}, {115200, 2}, {38400, 2}, {19200, 2}, {9600, 2}, {4800, 2}}));
         ASSERT_EQ(messages.size(), 1u) << kind;
         EXPECT_EQ(messages[0].text, LNG_GetString("MSG", "REC_ID_Not_Found"));
