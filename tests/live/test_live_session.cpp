@@ -440,3 +440,99 @@ TEST(LiveSession, ARefreshThatFindsAUnitOfAnotherModelAtANewAddressShowsNothingO
     EXPECT_EQ(ticks, ticksWhenOff) << "a refresh ran for the unit that failed its check";
     EXPECT_FALSE(s.Timer().isActive());
 }
+
+namespace {
+
+// The unit check of a page: reads the model word and names a unit of another model.
+struct CheckCase {
+    const char *name;
+    bool takingBack;     // the check runs when the unit answers again after a silence
+    bool searchFinds;    // going on line: the search found the unit
+    bool missesReply;    // the unit misses the reply to the check's read, once
+    bool otherModel;     // a unit of another model answers
+    bool onLine;         // the page on line after it
+    QStringList said;
+};
+
+void PrintTo(const CheckCase &c, std::ostream *os) { *os << c.name; }
+
+const QString kNotFound = QStringLiteral("Unit not found.<br>Check the serial port, the address and the cable.");
+
+class SessionCheck : public ::testing::TestWithParam<CheckCase>
+{
+};
+
+} // namespace
+
+// A check that missed a reply has not met the unit: taking it back, the page stays on line with
+// the link at "no answer" and says nothing of the unit's type; going on line, the unit was not
+// found. A unit that answers as another model is refused with what its check says.
+TEST_P(SessionCheck, AMissedReplyIsNoUnitOfTheWrongType)
+{
+    const CheckCase &c = GetParam();
+    LiveRig rig("TALIXM");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    const uint16_t code = rig.sim.model.reg(121);
+    int misses = 0, checks = 0;
+    TVKTestSession::Profile p = plainProfile();
+    p.tickMs = 20;
+    p.linkCheckMs = 20;
+    p.checkModel = [&] {
+        ++checks;
+        const bool miss = misses > 0;
+        if (miss) {
+            --misses;
+            rig.sim.model.silent = true;
+        }
+        TVKStrumVarMBus &v = rig.strum()->Par[121];
+        const bool ok = !v.ReadVal() && v.AsWord() == code;
+        if (miss)
+            rig.sim.model.silent = false;
+        if (!ok)
+            VKShowMsg(QStringLiteral("wrong unit"), VKclInfo, VKbtOk);
+        return ok;
+    };
+    bool searchFinds = true;
+    // The port's own search, or one that found nothing and said so (the port left open).
+    p.search = [&] {
+        const bool found = rig.port.VKSetSerialPortSV();
+        if (!searchFinds)
+            VKShowMsg(kNotFound, VKclInfo, VKbtOk);
+        return found && searchFinds;
+    };
+    p.notFoundStops = [] { return false; };
+    TVKTestSession s(VKTalixxPollerInstance(), p);
+
+    if (c.takingBack) {
+        ASSERT_TRUE(s.GoOnLine());
+        rig.sim.model.silent = true;
+        ASSERT_TRUE(rig.waitFor([&] { return s.Link() == TVKLinkState::NoAnswer; }));
+        rig.messages.clear();
+        checks = 0;
+    }
+    misses = c.missesReply ? 1 : 0;
+    searchFinds = c.searchFinds;
+    if (c.otherModel)
+        rig.sim.model.setReg(121, uint16_t(code ^ 0x0F0F));
+    rig.sim.model.silent = false;
+    if (!c.takingBack)
+        EXPECT_EQ(s.GoOnLine(), c.onLine);
+    else if (c.onLine)
+        // Checked again at the next answer; this time the reply comes.
+        EXPECT_TRUE(rig.waitFor([&] { return checks >= 2 && s.Link() == TVKLinkState::Live; }, 10000)) << checks;
+    else
+        EXPECT_TRUE(rig.waitFor([&] { return !s.OnLine(); }, 10000));
+    EXPECT_EQ(s.OnLine(), c.onLine);
+    EXPECT_EQ(rig.messageTexts(), c.said);
+    s.GoOffLine();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SessionCheck,
+    ::testing::Values(CheckCase{"TakingBackMissed", true, true, true, false, true, {}},
+                      CheckCase{"TakingBackOtherModel", true, true, false, true, false, {"wrong unit"}},
+                      CheckCase{"GoingOnLineMissed", false, true, true, false, false, {kNotFound}},
+                      CheckCase{"GoingOnLineNotFoundAndMissed", false, false, true, false, false, {kNotFound}},
+                      CheckCase{"GoingOnLineOtherModel", false, true, false, true, false, {"wrong unit"}},
+                      CheckCase{"GoingOnLineAnswered", false, true, false, false, true, {}}),
+    [](const ::testing::TestParamInfo<CheckCase> &i) { return std::string(i.param.name); });
