@@ -446,7 +446,7 @@ namespace {
 // The unit check of a page: reads the model word and names a unit of another model.
 struct CheckCase {
     const char *name;
-    bool takingBack;     // the check runs when the unit answers again after a silence
+    enum When { GoingOnLine, TakingBack, NewAddress } when;   // after a silence; the user gave another address
     bool searchFinds;    // going on line: the search found the unit
     bool missesReply;    // the unit misses the reply to the check's read, once
     bool otherModel;     // a unit of another model answers
@@ -476,7 +476,9 @@ TEST_P(SessionCheck, AMissedReplyIsNoUnitOfTheWrongType)
     int misses = 0, checks = 0;
     TVKTestSession::Profile p = plainProfile();
     p.tickMs = 20;
-    p.linkCheckMs = 20;
+    // At a new address only the refresh looks at the link: what follows the missed reply is the
+    // session's own doing, not a link check that happened to see the silence.
+    p.linkCheckMs = c.when == CheckCase::NewAddress ? 600000 : 20;
     p.checkModel = [&] {
         ++checks;
         const bool miss = misses > 0;
@@ -503,19 +505,25 @@ TEST_P(SessionCheck, AMissedReplyIsNoUnitOfTheWrongType)
     p.notFoundStops = [] { return false; };
     TVKTestSession s(VKTalixxPollerInstance(), p);
 
-    if (c.takingBack) {
+    if (c.when == CheckCase::TakingBack) {
         ASSERT_TRUE(s.GoOnLine());
         rig.sim.model.silent = true;
         ASSERT_TRUE(rig.waitFor([&] { return s.Link() == TVKLinkState::NoAnswer; }));
-        rig.messages.clear();
-        checks = 0;
+    } else if (c.when == CheckCase::NewAddress) {
+        ASSERT_TRUE(s.GoOnLine());
     }
+    rig.messages.clear();
+    checks = 0;
     misses = c.missesReply ? 1 : 0;
     searchFinds = c.searchFinds;
     if (c.otherModel)
         rig.sim.model.setReg(121, uint16_t(code ^ 0x0F0F));
     rig.sim.model.silent = false;
-    if (!c.takingBack)
+    if (c.when == CheckCase::NewAddress) {
+        rig.sim.model.address = 2;
+        rig.strum()->SetAddress(2);
+    }
+    if (c.when == CheckCase::GoingOnLine)
         EXPECT_EQ(s.GoOnLine(), c.onLine);
     else if (c.onLine)
         // Checked again at the next answer; this time the reply comes.
@@ -529,10 +537,12 @@ TEST_P(SessionCheck, AMissedReplyIsNoUnitOfTheWrongType)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SessionCheck,
-    ::testing::Values(CheckCase{"TakingBackMissed", true, true, true, false, true, {}},
-                      CheckCase{"TakingBackOtherModel", true, true, false, true, false, {"wrong unit"}},
-                      CheckCase{"GoingOnLineMissed", false, true, true, false, false, {kNotFound}},
-                      CheckCase{"GoingOnLineNotFoundAndMissed", false, false, true, false, false, {kNotFound}},
-                      CheckCase{"GoingOnLineOtherModel", false, true, false, true, false, {"wrong unit"}},
-                      CheckCase{"GoingOnLineAnswered", false, true, false, false, true, {}}),
+    ::testing::Values(CheckCase{"TakingBackMissed", CheckCase::TakingBack, true, true, false, true, {}},
+                      CheckCase{"TakingBackOtherModel", CheckCase::TakingBack, true, false, true, false, {"wrong unit"}},
+                      CheckCase{"NewAddressMissed", CheckCase::NewAddress, true, true, false, true, {}},
+                      CheckCase{"NewAddressOtherModel", CheckCase::NewAddress, true, false, true, false, {"wrong unit"}},
+                      CheckCase{"GoingOnLineMissed", CheckCase::GoingOnLine, true, true, false, false, {kNotFound}},
+                      CheckCase{"GoingOnLineNotFoundAndMissed", CheckCase::GoingOnLine, false, true, false, false, {kNotFound}},
+                      CheckCase{"GoingOnLineOtherModel", CheckCase::GoingOnLine, true, false, true, false, {"wrong unit"}},
+                      CheckCase{"GoingOnLineAnswered", CheckCase::GoingOnLine, true, false, false, true, {}}),
     [](const ::testing::TestParamInfo<CheckCase> &i) { return std::string(i.param.name); });
