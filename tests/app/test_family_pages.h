@@ -1,6 +1,9 @@
 // One TEST page of every family, for the tests that check a rule on all of them.
 #pragma once
 
+#include "ITestPage.h"
+#include "LiveRig.h"
+#include "VKLinkView.h"
 #include "TFormSV3PHTest1.h"
 #include "TFormTALEX1x3Test1.h"
 #include "TFormTALIXHPTest1.h"
@@ -14,9 +17,11 @@
 #include "TFormVK47Test1.h"
 #include "TFormVK64Test1.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 
 struct FamilyPage {
@@ -46,3 +51,42 @@ inline const FamilyPage kFamilyPages[] = {
     {"TALIXS", FamilyPageMaker<TFormTalixSTest1>(), false},
     {"TALEX1x3", FamilyPageMaker<TFormTALEX1x3Test1>(), false},
 };
+
+// A family's page shown at 1280 x 800 and taken on line, its link live: where the tests over every
+// family start. active: the page is the active window (for key and wheel events).
+struct FamilyPageOnLine {
+    std::unique_ptr<QWidget> form;
+    ITestPage *page = nullptr;
+    VKLinkView *link = nullptr;
+};
+
+inline ::testing::AssertionResult TakeFamilyPageOnLine(LiveRig &rig, const FamilyPage &c, FamilyPageOnLine &out,
+                                                       bool active = false)
+{
+    if (!rig.ptyOk || !rig.unitOk)
+        return ::testing::AssertionFailure() << rig.sim.error();
+    if (c.autoBaud)
+        OPT_WriteInteger(QStringLiteral("Dev1"), QStringLiteral("AutoBaud"), 1);
+    out.form.reset(c.make());
+    out.form->resize(1280, 800);
+    out.form->show();
+    if (active) {
+        out.form->activateWindow();
+        QWidget *form = out.form.get();
+        if (!QTest::qWaitFor([form] { return QApplication::activeWindow() == form; }))
+            return ::testing::AssertionFailure() << "the page never became the active window";
+    }
+    out.page = dynamic_cast<ITestPage *>(out.form.get());
+    if (!out.page)
+        return ::testing::AssertionFailure() << "not a TEST page";
+    out.page->GoOnLine();
+    if (!out.page->IsOnLine())
+        return ::testing::AssertionFailure() << "not on line: " << rig.messageTexts().join('|').toStdString();
+    out.link = out.form->findChild<VKLinkView *>();
+    if (!out.link)
+        return ::testing::AssertionFailure() << "no link view";
+    VKLinkView *link = out.link;
+    if (!rig.waitFor([link] { return !link->Stale(); }))
+        return ::testing::AssertionFailure() << "the link never became live";
+    return ::testing::AssertionSuccess();
+}

@@ -61,21 +61,11 @@ TEST_P(PageHeld, AHeldKeyOnAnyValueControlWritesAtMostTheFirstStepAndTheRelease)
 {
     const FamilyPage &c = GetParam();
     LiveRig rig(c.model);
-    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
-    if (c.autoBaud)
-        OPT_WriteInteger(QStringLiteral("Dev1"), QStringLiteral("AutoBaud"), 1);
-    std::unique_ptr<QWidget> form(c.make());
-    form->resize(1280, 800);
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form.get(); }));
-    auto *page = dynamic_cast<ITestPage *>(form.get());
-    ASSERT_NE(page, nullptr);
-    page->GoOnLine();
-    ASSERT_TRUE(page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
-    auto *link = form->findChild<VKLinkView *>();
-    ASSERT_NE(link, nullptr);
-    ASSERT_TRUE(rig.waitFor([&] { return !link->Stale(); }));
+    FamilyPageOnLine on;
+    ASSERT_TRUE(TakeFamilyPageOnLine(rig, c, on, true));
+    std::unique_ptr<QWidget> &form = on.form;
+    ITestPage *page = on.page;
+    VKLinkView *link = on.link;
     ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
 
     QStringList held;

@@ -34,19 +34,10 @@ TEST_P(PageLateUnit, StaysOnLineWithoutAWrongUnitMessageAndShowsTheUnitAgain)
 {
     const FamilyPage &c = GetParam();
     LiveRig rig(c.model);
-    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
-    if (c.autoBaud)
-        OPT_WriteInteger(QStringLiteral("Dev1"), QStringLiteral("AutoBaud"), 1);
-    std::unique_ptr<QWidget> form(c.make());
-    form->resize(1280, 800);
-    form->show();
-    auto *page = dynamic_cast<ITestPage *>(form.get());
-    ASSERT_NE(page, nullptr);
-    page->GoOnLine();
-    ASSERT_TRUE(page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
-    auto *link = form->findChild<VKLinkView *>();
-    ASSERT_NE(link, nullptr);
-    ASSERT_TRUE(rig.waitFor([&] { return !link->Stale(); }));
+    FamilyPageOnLine on;
+    ASSERT_TRUE(TakeFamilyPageOnLine(rig, c, on));
+    ITestPage *page = on.page;
+    VKLinkView *link = on.link;
     const size_t shown = rig.messages.size();
 
     // Every third reply comes after the port has stopped waiting for it.
@@ -62,7 +53,7 @@ TEST_P(PageLateUnit, StaysOnLineWithoutAWrongUnitMessageAndShowsTheUnitAgain)
     EXPECT_TRUE(rig.waitFor([&] { return !link->Stale(); }, 10000));
 
     page->GoOffLine();
-    form.reset();
+    on.form.reset();
     LiveRigFreeThreads();
 }
 
