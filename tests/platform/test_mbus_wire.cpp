@@ -523,14 +523,16 @@ TEST_F(MbusLate, TheGuardIsASettingAndEndsAfterItsSilence)
     const uint8_t echo[] = {0, 0, 0x12, 0x34};
     uint8_t resp[16] = {};
     unit.model.silent = true;
+    // Counted from before the first request went out: a busy machine may hand the time-out back
+    // late, but can never make the owed request younger than this.
+    const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(failureKind([&] { master.customFunction(1, 8, echo, sizeof echo, resp, sizeof resp); }),
               MbusError::Timeout);
     unit.model.silent = false;
-    const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(master.customFunction(1, 8, echo, sizeof echo, resp, sizeof resp), 8);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_GE(ms, 480 - 30);
-    EXPECT_LT(ms, 1200 - 100);
+    EXPECT_GE(ms, 880 - 30);
+    EXPECT_LT(ms, 400 + 1200 - 100);
     master.setTimeout(kTimeoutMs);
     master.setGuardTime(0);
     EXPECT_EQ(master.getGuardTime(), kTimeoutMs);
