@@ -421,6 +421,9 @@ TEST_F(MbusWire, PacedRepliesAtALowBaudAreFramedWhole)
     unit.model.nextFault = UnitModel::Fault::Trailing;
     EXPECT_EQ(failureKind([&] { master.customFunction(1, 8, req.data(), length, resp, sizeof resp, length); }),
               MbusError::BadFrame);
+    // The unit has finished talking (a busy machine may hold its pacing thread mid-way) before the
+    // next exchange, which must not take any of the stray bytes for its reply.
+    ASSERT_TRUE(unit.trace().waitReplySent(unit.trace().entries().back().seq, 2000));
     EXPECT_EQ(master.customFunction(1, 8, req.data(), length, resp, sizeof resp, length), 26);
 }
 
