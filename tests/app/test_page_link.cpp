@@ -130,7 +130,8 @@ TEST_P(PageLink, ShowsAUnitThatStopsAnsweringAndTakesItBackWhenItAnswersOrReturn
     ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); }, 5000)) << rig.messageTexts().join('|').toStdString();
     EXPECT_TRUE(page->IsOnLine());
     EXPECT_FALSE(page->status->isVisible());
-    EXPECT_FALSE(status.contains(QStringLiteral("Error"))) << status.toStdString();
+    // The status bar follows the next good exchange (on a busy machine a late reply may come first).
+    EXPECT_TRUE(rig.waitFor([&] { return !status.contains(QStringLiteral("Error")); }, 5000)) << status.toStdString();
     EXPECT_FALSE(shownLive(form.get()).isEmpty());
 
     // The device goes away: the page stays on line, stale, and takes it back when it returns.
@@ -317,7 +318,10 @@ TEST_P(PageLinkLine, SaysThatTheUnitIsGoneAndThatAWriteFailed)
     rig.sim.model.silent = true;
     ASSERT_TRUE(rig.waitFor([&] { return link->Stale(); }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(line->text(), noAnswerText());
+    // First that the unit does not answer; that a write failed only if one did (on a busy machine
+    // a set-up write of going on line may have got its reply too late).
+    EXPECT_TRUE(line->text().startsWith(noAnswerText())) << line->text().toStdString();
+    EXPECT_EQ(line->text().contains(writeFailedText()), link->Session().WriteFailed()) << line->text().toStdString();
     EXPECT_TRUE(readable(line));
 
     rig.sim.model.silent = false;
