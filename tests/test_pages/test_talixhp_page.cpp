@@ -117,13 +117,15 @@ TEST(TalixHPPage, OnLineScalesLightsCommandsAndOffLineClosesThePort)
     ASSERT_TRUE(rig.waitFor([&] { return page.ldSts1[0]->isOn(); }));
     EXPECT_EQ(coilWrites(rig, 53), (std::vector<std::pair<int, uint16_t>>{{53, 1}}));
     EXPECT_TRUE(page.GBEnable->isChecked());
+    // Enabled at a reference of 0 the output does not conduct: bit 2 of 115 is set, "ON" is dark.
+    EXPECT_FALSE(page.ldSts1[2]->isOn());
 
     // Preset 100 %: focus on the button, 1000 to register 46; the currents follow.
     page.GBPWClick(1000);
     EXPECT_EQ(rig.writesTo(46), std::vector<uint16_t>{1000});
     ASSERT_TRUE(rig.waitFor([&] { return page.DMMisR->position() == 45; }));
-    // The light follows a later read than the current does: on a busy machine that may take a while.
-    EXPECT_TRUE(rig.waitFor([&] { return !page.ldSts1[2]->isOn(); }, 10000));   // output conducts: bit 2 clear
+    // The output conducts: bit 2 clear, and the "ON" light is lit while it is clear.
+    EXPECT_TRUE(rig.waitFor([&] { return page.ldSts1[2]->isOn(); }));
 
     // Calibration mode and bumpless coils.
     page.GBCalModeClick();
