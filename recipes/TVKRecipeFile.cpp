@@ -651,12 +651,34 @@ uint16_t VKLoad(TVKRecipesSV3PH &rec, const QString &fileName)
         int index;
     };
     std::vector<Row> rows;
+    // Parameters the table leaves disabled still hold what the program stored in them (the fast
+    // settings keep the current-limit companion and the load type there) and every save writes
+    // them: they come back as the file holds them, or the next save would put defaults in their
+    // place. Having no range of their own, they take any word. One the file lacks keeps its value.
+    struct Kept
+    {
+        TVKValue *p;
+        std::optional<uint16_t> v;
+        std::optional<bool> show;
+    };
+    std::vector<Kept> kept;
     for (int i = 0; i <= rec.MaxNumPar; ++i) {
         TVKValue *p = rec.Par(i);
-        if (!p || !p->Enabled)
+        if (!p)
             continue;
-        const auto v = r.word(QString::number(i), p);
-        const auto s = v ? r.flag(QStringLiteral("Show%1").arg(i), true) : std::nullopt;
+        const QString key = QString::number(i), showKey = QStringLiteral("Show%1").arg(i);
+        if (!p->Enabled) {
+            Kept k{p, std::nullopt, std::nullopt};
+            // P125's value is taken above, enabled or not.
+            if (i != 125 && r.has(key) && !(k.v = r.word(key, nullptr)))
+                return r.reportRefusal();
+            if (r.has(showKey) && !(k.show = r.flag(showKey, true)))
+                return r.reportRefusal();
+            kept.push_back(k);
+            continue;
+        }
+        const auto v = r.word(key, p);
+        const auto s = v ? r.flag(showKey, true) : std::nullopt;
         if (!s)
             return r.reportRefusal();
         rows.push_back({p, *v, *s, i});
@@ -671,6 +693,12 @@ uint16_t VKLoad(TVKRecipesSV3PH &rec, const QString &fileName)
         row.p->RecBinVal = row.v;
         row.p->Show = row.show;
         row.p->SetChanged(false);
+    }
+    for (const Kept &k : kept) {
+        if (k.v)
+            k.p->RecBinVal = *k.v;
+        if (k.show)
+            k.p->Show = *k.show;
     }
     rec.FileName = fileName;
     rec.FileStamp = r.stamp();
