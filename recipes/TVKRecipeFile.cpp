@@ -621,14 +621,14 @@ uint16_t VKLoad(TVKRecipesSV3PH &rec, const QString &fileName)
         return 0;
     }
 
-    // The value and Show key of every parameter this read takes (and 125): every save writes them
-    // all, the last ones last, so a file cut at a line end lacks some. The header is not asked
-    // for: files of older versions lack Type, Uploaded or Notes.
+    // The value and Show key of every parameter, enabled or not: every save writes them all, the
+    // last ones last, so a file cut at a line end lacks some. The header is not asked for: files of
+    // older versions lack Type, Uploaded or Notes.
     QVector<IniFile::Key> required;
     if (rec.Par(125))
         required << IniFile::Key{Sec, QStringLiteral("125")};
     for (int i = 0; i <= rec.MaxNumPar; ++i)
-        if (const TVKValue *p = rec.Par(i); p && p->Enabled)
+        if (rec.Par(i))
             required << IniFile::Key{Sec, QString::number(i)} << IniFile::Key{Sec, QStringLiteral("Show%1").arg(i)};
     if (!r.complete(required))
         return 0;
