@@ -558,7 +558,10 @@ void TVKDataLog::Delete(const QString &selected)
     const QString name = selected.trimmed();
     if (name.isEmpty() || !TVKDataLogProtocol::AcceptableName(name) || m_proto->Downloading())
         return;
-    if (VKShowMsg(Msg("LOG_DeleteFile"), VKclAlarm, VKbtYesNo) != VKResYes)
+    // The question names the file it is about: the list's selection may not be where the user
+    // looked last.
+    if (VKShowMsg(Msg("LOG_DeleteFile") + QStringLiteral("<br><b>") + name.toHtmlEscaped() + QStringLiteral("</b>"),
+                  VKclAlarm, VKbtYesNo) != VKResYes)
         return;
     m_proto->DeleteFile(name);
     Files.removeAll(name);

@@ -188,9 +188,14 @@ TEST_F(DataLogPty, DownloadDeleteAndConfigurationOverTheLine)
         EXPECT_NE(c.text.rfind('r', 0), 0u) << c.text;   // no file request
 
     rig.answer = VKResYes;
+    rig.messages.clear();
     dl->Delete(QStringLiteral("LOG00001.CSV"));
     ASSERT_TRUE(rig.waitFor([&] { return !peer.hasFile("LOG00001.csv"); }));
     EXPECT_EQ(dl->Files, QStringList{"LOG00002.CSV"});
+    // The question named the file it was about.
+    ASSERT_FALSE(rig.messages.empty());
+    EXPECT_EQ(rig.messages[0].kind, VKbtYesNo);
+    EXPECT_EQ(rig.messages[0].text, LNG_GetString("MSG", "LOG_DeleteFile") + "<br><b>LOG00001.CSV</b>");
 
     // Configuration read: the three demo records fill the table.
     dl->ConfigClick();

@@ -148,14 +148,14 @@ TEST_F(PCPageSim, OpenCancelledRefusedAndGood)
     EXPECT_EQ(page->Page.ItemImage(T::PLMenu1), TVKListSimplePage::ImageSeen);
     const RecipeState before(*rec);
 
-    // Cancelled: the list is hidden, the group items get their to-do picture, nothing else.
+    // Cancelled: the list is hidden, nothing else; the group looked at keeps its mark.
     captions.clear();
     answerFile.clear();
     page->ClickItem(T::PLOpen);
     ASSERT_EQ(captions.size(), 1);
     EXPECT_EQ(captions[0], LNG_GetString("MENU", "FileOpen") + " TALIX C");
     EXPECT_FALSE(list()->isVisible());
-    EXPECT_EQ(page->Page.ItemImage(T::PLMenu1), TVKListSimplePage::ImageToDo);
+    EXPECT_EQ(page->Page.ItemImage(T::PLMenu1), TVKListSimplePage::ImageSeen);
     EXPECT_TRUE(RecipeState(*rec) == before);
     EXPECT_EQ(page->VKName->text(), "Name: DefaultRecipe");
 
@@ -173,7 +173,7 @@ TEST_F(PCPageSim, OpenCancelledRefusedAndGood)
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_TRUE(RecipeState(*rec) == before);
     EXPECT_EQ(page->VKName->text(), "Name: DefaultRecipe");
-    EXPECT_EQ(page->Page.ItemImage(T::PLMenu1), TVKListSimplePage::ImageToDo);
+    EXPECT_EQ(page->Page.ItemImage(T::PLMenu1), TVKListSimplePage::ImageSeen);
 
     // The good file: values, notes, name, tree and summary; the list refilled and closed.
     answerFile = good;
@@ -188,6 +188,7 @@ TEST_F(PCPageSim, OpenCancelledRefusedAndGood)
     EXPECT_FALSE(list()->isVisible());
     EXPECT_TRUE(page->PanSimpleDx->toPlainText().contains("Name: "));
     EXPECT_FALSE(page->MenuItem(T::PLMenu1)->isHidden());
+    EXPECT_EQ(page->Page.ItemImage(T::PLMenu1), TVKListSimplePage::ImageToDo);
 }
 
 // Download a few edited values, then New and Upload: the unit's values come back.
