@@ -157,12 +157,14 @@ TEST_F(Transfer, DownloadWritesTheAllowedGroupsInOrderBetweenUnlockAndLock)
 {
     start("TALIXC");
     distinctRecipeValues();
-    // Groups that depend on the menu level, or are never sent.
-    const int groups[] = {300, 301, 350, 0, 400, 302};
-    int moved[6];
-    for (int k = 0; k < 6; ++k)
+    // Groups that depend on the menu level, or are never sent, and both ends of each range: 1 and
+    // 299 always go, 302 to 349 and 400 never, 350 to 399 never and cost no wait.
+    const int groups[] = {300, 301, 350, 0, 400, 302, 1, 299, 349, 399};
+    constexpr int count = int(std::size(groups));
+    int moved[count];
+    for (int k = 0; k < count; ++k)
         writable(3 + 2 * k, &moved[k]);
-    for (int k = 0; k < 6; ++k)
+    for (int k = 0; k < count; ++k)
         rec->Par(moved[k])->Grp = static_cast<uint16_t>(groups[k]);
 
     for (int level : {0, 1, 2}) {
