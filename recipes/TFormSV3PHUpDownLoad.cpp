@@ -1,6 +1,7 @@
 #include "TFormSV3PHUpDownLoad.h"
 
 #include "TFormDownUpload.h"
+#include "VKTransferEngine.h"
 #include "TVKRecipes.h"
 #include "TVKSerPortMBus.h"
 #include "VKFuncLang.h"
@@ -243,7 +244,13 @@ void TFormSV3PHDownLoad::showEvent(QShowEvent *e)
         const QSignalBlocker block(AdvSpinEdit1);
         AdvSpinEdit1->setValue(s->ID);
     }
-    loadHelp(PanelGroup, "HELP_SVDownLoad");
+    // The help says what the send of this model does: the dialog serves every table-driven model,
+    // so the panel is built again for the model it shows now.
+    if (VKHLP_Simple) {
+        VKHLP_Simple->EnabRefresh = true;
+        VKHLP_Simple->LoadHelpPanel(PanelGroup, TVKTransferEngine::DownloadHelpSection(PActiveRec ? PActiveRec->Model : QString()),
+                                    true);
+    }
     QDialog::showEvent(e);
 }
 
