@@ -113,9 +113,7 @@ void TFormSimpleUpLoad::CBConnectionChange(int item)
     if (!VKRecipeVK47)
         return;
     const TVKConnectionChoice c = VKConnection47(item);
-    m_wiring.reset();
-    if (c.wiring.loadType != 0)
-        m_wiring = c.wiring;
+    m_wiring = c.wiring.loadType != 0 ? std::optional(c.wiring) : std::nullopt;
     if (c.phasesShown) {
         const QString simple = VKRecipeVK47->TabSimpleName;
         const QSignalBlocker block(CBPhases);

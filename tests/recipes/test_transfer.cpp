@@ -804,6 +804,7 @@ TEST_F(Transfer, WindowRunsTheTransferOnItsTimersAndClosesItself)
     EXPECT_EQ(writes(), (std::vector<Write>{{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}}));
     EXPECT_EQ(log.last(), MessageLog::text("REC_Sended"));
     EXPECT_EQ(VKFormDownUpload()->lblModel->text(), "Model");
+    EXPECT_FALSE(VKFormDownUpload()->UploadTaken());   // a send is no read
 
     for (int i = 1; i <= 5; ++i)
         unit->model.setReg(i, static_cast<uint16_t>(i));
@@ -830,11 +831,14 @@ TEST_F(Transfer, WindowRunsTheTransferOnItsTimersAndClosesItself)
     for (int i = 1; i <= 5; ++i)
         EXPECT_EQ(rec->Par(i)->RecBinVal, i);
     EXPECT_EQ(log.last(), MessageLog::text("REC_Uploaded"));
+    EXPECT_TRUE(VKFormDownUpload()->UploadTaken());
 
-    // A unit that is not there: the window never opens.
+    // A unit that is not there: the window never opens, and this read took nothing, whatever the
+    // one before did.
     unit->model.silent = true;
     EXPECT_FALSE(VKFormDownUpload()->VKUpload());
     EXPECT_EQ(log.last(), MessageLog::text("REC_ID_Not_Found"));
+    EXPECT_FALSE(VKFormDownUpload()->UploadTaken());
     VKFreeTransferDialogs();
     EXPECT_EQ(FormSV3PHDownLoad, nullptr);
     delete FormDownUpload;

@@ -55,6 +55,7 @@ protected:
     QStringList shown;
     QString answerFile;          // the file dialog's answer (empty: cancelled)
     QStringList captions;        // titles of the file dialogs shown
+    int saveAnswer = VKResNo;    // to "Save the changes?"
     QString savedPath, savedActive;
 
     void SetUp() override
@@ -72,7 +73,7 @@ protected:
         TVKMsg::setResponder([this](const VKMsgShown &m) {
             shown << m.text;
             // Yes to the questions of the flows; a recipe about to be replaced is not saved.
-            return m.kind == VKbtOk ? VKResOk : m.kind == VKbtYesNoCancel ? VKResNo : VKResYes;
+            return m.kind == VKbtOk ? VKResOk : m.kind == VKbtYesNoCancel ? saveAnswer : VKResYes;
         });
         VKSetFileResponder([this](const VKFileRequest &r) {
             captions << r.caption;
@@ -158,6 +159,16 @@ TEST_F(PCPageSim, OpenCancelledRefusedAndGood)
     EXPECT_EQ(page->Page.ItemImage(T::PLMenu1), TVKListSimplePage::ImageSeen);
     EXPECT_TRUE(RecipeState(*rec) == before);
     EXPECT_EQ(page->VKName->text(), "Name: DefaultRecipe");
+
+    // "Save the changes?" cancelled: no file asked for, the recipe and the group marks as they were.
+    page->ClickItem(T::PLMenu1);
+    captions.clear();
+    saveAnswer = VKResCancel;
+    page->ClickItem(T::PLOpen);
+    saveAnswer = VKResNo;
+    EXPECT_TRUE(captions.isEmpty());
+    EXPECT_TRUE(RecipeState(*rec) == before);
+    EXPECT_EQ(page->Page.ItemImage(T::PLMenu1), TVKListSimplePage::ImageSeen);
 
     // A refused file: a message, the recipe and page as they were.
     const QString bad = prog.filePath("rec/bad.rec");
