@@ -80,10 +80,10 @@ QString VKRecipeEditsName(const TVKRecipes &rec);
 
 // Before a command replaces rec in memory (New, Open, Upload) or takes it off its page (Close):
 // when it holds unsaved edits (saved before or never), asks "REC_Ask_Save", naming the recipe as
-// the exit does, with Yes, No and Cancel. Yes runs save (the host's Save when none is given). True when the command may go on:
-// nothing to save, No, or Yes and the edits are now on disk. False on Cancel and when the edits
-// were to be kept and are still not saved (no file chosen, a failed write, already told): the
-// command stops there and drops nothing.
+// the exit does, with Yes, No and Cancel. Yes runs save (the host's Save when none is given).
+// True when the command may go on: nothing to save, No, or Yes and the edits are now on disk.
+// False on Cancel and when the edits were to be kept and are still not saved (no file chosen, a
+// failed write, already told): the command stops there and drops nothing.
 bool VKSaveBeforeReplace(TVKRecipes &rec, const std::function<void()> &save = {});
 
 // New over the recipe on its page, one question: a recipe with unsaved edits is asked about as
