@@ -138,6 +138,8 @@ TEST_F(ScopeWindow, EveryWayOfClosingStopsSamplingAndSwitchesTheChannelsOff)
         if (!w.isVisible() || w.isMinimized())
             w.showNormal();
         for (int ch : {0, 1}) {
+            if (w.sooCh[ch]->isChecked())   // left on by a way that failed: each way starts from off
+                QTest::mouseClick(w.sooCh[ch], Qt::LeftButton);
             QTest::mouseClick(w.sooCh[ch], Qt::LeftButton);
             ASSERT_TRUE(w.sooCh[ch]->isChecked());
         }
