@@ -2,11 +2,10 @@
 // Export of the trend scope: the points of channels 1 to 3 as a table (a model over the points the
 // scope's store held at the export, nothing copied into cells: whatever the scope does afterwards,
 // Clear included, the table and its CSV stay what the export showed), a picture of the scope, and
-// saving as CSV or image. Channel 4
-// is exported while it is on or holds points (switching it off, or closing the scope, keeps what it
-// recorded, as for the first three), in three more columns after the first nine, so a reader of the
-// three-channel layout finds its columns where they always were. A channel 4 that is shown but was
-// never on gets no columns, and the window says so.
+// saving as CSV or image. Channel 4 is exported while it is on or holds points (switching it off,
+// or closing the scope, keeps what it recorded, as for the first three), in three more columns
+// after the first nine, so a reader of the three-channel layout finds its columns where they
+// always were. A channel 4 that is shown but was never on gets no columns, and the window says so.
 #include "VKScopeStore.h"
 
 #include <QAbstractTableModel>
