@@ -126,7 +126,6 @@ void TVKScope::RefreshGraph(TScopeFamily f, const IScopeSource &src)
             const uint64_t reading = probe.Reading();
             if (!s.HasValue) {
                 c.Gap = true;
-                c.Display = s.Display;
                 c.HasValue = false;
             } else if (reading == IScopeSource::NotNumbered || reading > c.Reading) {
                 Store.Add(i, now, s.Trend, c.Colour, c.Gap);

@@ -459,6 +459,18 @@ TEST_F(ScopeFixture, NoCatalogueAddsNoPointButTheAxisFollows)
     scope.RefreshGraph(TScopeFamily::None, src);
     EXPECT_EQ(scope.Store.Count(0), 0);
     EXPECT_EQ(scope.XMax, now);
+    // Its display says 0 while the page is on line, "-" while it is not, and 0 again after.
+    const QString zero = QLocale().toString(0.0, 'f', 1);
+    EXPECT_EQ(scope.DisplayText(0), zero);
+    src.current = false;
+    now += 50;
+    scope.RefreshGraph(TScopeFamily::None, src);
+    EXPECT_EQ(scope.DisplayText(0), QStringLiteral("-"));
+    src.current = true;
+    now += 50;
+    scope.RefreshGraph(TScopeFamily::None, src);
+    EXPECT_EQ(scope.DisplayText(0), zero);
+    EXPECT_EQ(scope.Store.Count(0), 0);
 }
 
 TEST_F(ScopeFixture, PauseAndOneSecondMoves)

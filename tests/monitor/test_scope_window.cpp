@@ -230,6 +230,14 @@ TEST_F(ScopeWindow, ExportTableAndCsvKeepRowsAndSkipHiddenAndFourthChannels)
     EXPECT_EQ(ex.Model->Cell(1, 0), QStringLiteral("0"));
     EXPECT_EQ(ex.Model->Cell(1, 2), QLocale().toString(45.0, 'f', 2));
     EXPECT_TRUE(ex.Model->Cell(1, 3).isEmpty());   // channel 2 hidden
+    // Channel 2 shown at one export and hidden at the next: its columns are empty again.
+    s.Ch[1].Shown = true;
+    ex.Fill(s, QPixmap(10, 10));
+    EXPECT_EQ(ex.Model->Cell(12, 3), QStringLiteral("11"));
+    s.Ch[1].Shown = false;
+    ex.Fill(s, QPixmap(10, 10));
+    EXPECT_TRUE(ex.Model->Cell(12, 3).isEmpty());
+    EXPECT_TRUE(ex.Model->Cell(12, 5).isEmpty());
     // A shorter export keeps the rows of the longer one.
     s.Store.Clear();
     ex.Fill(s, QPixmap(10, 10));
