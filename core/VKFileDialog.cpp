@@ -6,6 +6,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 VKFileResponder &theResponder()
@@ -66,9 +67,22 @@ bool replaceAgreed(const VKFileRequest &req, const QString &fileName)
 
 void VKSetFileResponder(VKFileResponder r) { theResponder() = std::move(r); }
 
+// The extension of a filter entry's first pattern: "jpg" of "Jpeg (*.jpg *.jpeg)".
+static QString filterSuffix(const QString &filter)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\*\\.([A-Za-z0-9]+)")).match(filter);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 VKFileAnswer VKAskFile(const VKFileRequest &req)
 {
     VKFileAnswer a = choose(req);
+    if (req.mode == VKFileRequest::Save && !a.fileName.isEmpty() && !req.kindSuffixes.isEmpty()
+        && !req.kindSuffixes.contains(QFileInfo(a.fileName).suffix(), Qt::CaseInsensitive)) {
+        const QString chosen = filterSuffix(a.selectedFilter.isEmpty() ? req.selectedFilter : a.selectedFilter);
+        if (!chosen.isEmpty())
+            a.fileName += QLatin1Char('.') + chosen;
+    }
     if (req.mode == VKFileRequest::Save && !a.fileName.isEmpty() && !replaceAgreed(req, a.fileName))
         return {};
     return a;

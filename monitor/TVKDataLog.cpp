@@ -8,6 +8,7 @@
 #include "VKFileDialog.h"
 #include "VKFuncLang.h"
 #include "VKIni.h"
+#include "SafeSaveFile.h"
 #include "VKMsgBox.h"
 #include "VKUtils.h"
 #include "VKTestSession.h"
@@ -205,7 +206,8 @@ TVKDataLog::TVKDataLog(IVKDataLogLine *line, IVKTestPoller *poller, QObject *par
         emit stateChanged();
     });
     connect(m_proto.get(), &TVKDataLogProtocol::configReadFailed, this, [this](const QString &reason) {
-        VKDataLogShowNonModal(Msg("LOG_ConfigReadFailed") + QStringLiteral("<br>") + reason.toHtmlEscaped(), VKclAlarm);
+        VKDataLogShowNonModal(Msg("LOG_ConfigReadFailed") + QStringLiteral("<br>") + VKFileReasonText(reason).toHtmlEscaped(),
+                              VKclAlarm);
     });
     connect(m_proto.get(), &TVKDataLogProtocol::configRecordSent, this, [this](int index, int) {
         WriteProgressPos = index;
@@ -543,6 +545,11 @@ void TVKDataLog::Download(const QString &selected)
     const VKFileAnswer a = VKAskFile(req);
     if (a.fileName.isEmpty())
         return;
+    // A file its user made read-only is kept: said before anything is asked of the logger.
+    if (const QString why = SafeSaveFile::WriteFault(a.fileName); !why.isEmpty()) {
+        VKReportFileError(a.fileName, why);
+        return;
+    }
     m_proto->WDExitLog_Stop();
     m_proto->DWN_DisabDwnMsg = false;
     ProgressText = QStringLiteral("-");

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include "QtPrinters.h"
 #include <gtest/gtest.h>
@@ -201,21 +202,23 @@ TEST(Helpers, SnapshotAsksBeforeReplacingAFile)
         return answer;
     });
 
-    ASSERT_TRUE(VKSaveFormImg(&form));   // new file: no question, BMP as chosen
+    ASSERT_TRUE(VKSaveFormImg(&form));   // new file: no question; a JPEG, as its name says
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(seen.dir, OptImgDir);
-    EXPECT_EQ(seen.defaultSuffix, "jpg");   // a name typed without one is saved as a JPEG
     EXPECT_EQ(seen.selectedFilter, "Jpeg (*.jpg)");
-    EXPECT_TRUE(readAll(target).startsWith("BM"));
+    const QByteArray first = readAll(target);
+    EXPECT_TRUE(first.startsWith("\xFF\xD8"));   // JPEG
 
+    form.setText("another snapshot");
     filterChoice = "Jpeg (*.jpg)";
     EXPECT_FALSE(VKSaveFormImg(&form));   // exists, answered No: unchanged
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(readAll(target).startsWith("BM"));
+    EXPECT_EQ(readAll(target), first);
 
     answer = VKResYes;
     ASSERT_TRUE(VKSaveFormImg(&form));
-    EXPECT_TRUE(readAll(target).startsWith("\xFF\xD8"));   // JPEG
+    EXPECT_NE(readAll(target), first);
+    EXPECT_TRUE(readAll(target).startsWith("\xFF\xD8"));
 
     VKSetFileResponder({});
     TVKMsg::setResponder({});
@@ -229,7 +232,9 @@ TEST(Helpers, HelpAddressIsRememberedAndFormsDock)
     QTextBrowser browser;
     VKFindAddress("doc/a.htm", &browser);
     EXPECT_FALSE(VKCheckAddres("doc/a.htm"));
-    EXPECT_EQ(browser.source(), QUrl::fromLocalFile(VKApplicationPath + "doc/a.htm"));
+    // Its pictures are found beside it; a page that is not there says so in its place.
+    EXPECT_EQ(browser.document()->baseUrl(), QUrl::fromLocalFile(VKApplicationPath + "doc/a.htm"));
+    EXPECT_TRUE(browser.toPlainText().contains(VKApplicationPath + "doc/a.htm")) << browser.toPlainText().toStdString();
 
     QWidget panel;
     QWidget *form = new QWidget;
