@@ -1,8 +1,10 @@
 #include "VKFileDialog.h"
 
+#include "SafeSaveFile.h"
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
 #include "VKToolkitTranslation.h"
+#include "VKUtils.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -83,7 +85,15 @@ VKFileAnswer VKAskFile(const VKFileRequest &req)
         if (!chosen.isEmpty())
             a.fileName += QLatin1Char('.') + chosen;
     }
-    if (req.mode == VKFileRequest::Save && !a.fileName.isEmpty() && !replaceAgreed(req, a.fileName))
-        return {};
+    if (req.mode == VKFileRequest::Save && !a.fileName.isEmpty()) {
+        // A file its user made read-only is not offered for replacing: said at once, in the one
+        // box this choice raises, and nothing is saved.
+        if (const QString why = SafeSaveFile::WriteFault(a.fileName); !why.isEmpty()) {
+            VKReportFileError(a.fileName, why);
+            return {};
+        }
+        if (!replaceAgreed(req, a.fileName))
+            return {};
+    }
     return a;
 }

@@ -39,5 +39,6 @@ using VKFileResponder = std::function<VKFileAnswer(const VKFileRequest &)>;
 void VKSetFileResponder(VKFileResponder r);
 // Asks the responder when one is installed, otherwise the user. A save that names an existing
 // file asks, through the program's message box, whether to replace it; No gives an empty answer,
-// as a cancelled dialog does, so that no caller can write over a file nobody agreed to lose.
+// as a cancelled dialog does, so that no caller can write over a file nobody agreed to lose. A
+// file its user made read-only is not asked about: the box says so, and the answer is empty.
 VKFileAnswer VKAskFile(const VKFileRequest &request);

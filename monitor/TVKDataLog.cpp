@@ -8,7 +8,6 @@
 #include "VKFileDialog.h"
 #include "VKFuncLang.h"
 #include "VKIni.h"
-#include "SafeSaveFile.h"
 #include "VKMsgBox.h"
 #include "VKUtils.h"
 #include "VKTestSession.h"
@@ -545,11 +544,6 @@ void TVKDataLog::Download(const QString &selected)
     const VKFileAnswer a = VKAskFile(req);
     if (a.fileName.isEmpty())
         return;
-    // A file its user made read-only is kept: said before anything is asked of the logger.
-    if (const QString why = SafeSaveFile::WriteFault(a.fileName); !why.isEmpty()) {
-        VKReportFileError(a.fileName, why);
-        return;
-    }
     m_proto->WDExitLog_Stop();
     m_proto->DWN_DisabDwnMsg = false;
     ProgressText = QStringLiteral("-");

@@ -1,7 +1,8 @@
 // No writer of the program replaces a file its user made read-only: each, driven through its own
 // command in the started program (a German one, so that the words the user reads are his) onto
 // an existing file of mode 0444, leaves the file's bytes and mode as they were, leaves nothing
-// beside it, and says, naming the file, that it is read-only. The tests run as the administrator,
+// beside it, and says, naming the file, that it is read-only, in the one box of that action (a
+// save dialog does not ask first whether to replace a file that will not be replaced). The tests run as the administrator,
 // whom the system lets write anything: the program has to look at the mode itself.
 // The table is checked against the sources: every file of the program that writes through the
 // safe save (or into an INI file) has its row, so a writer added later is in the table or fails.
@@ -398,6 +399,9 @@ TEST_F(FileWriters, NoWriterReplacesAReadOnlyFile)
             told = told || (m.colour == VKclAlarm && m.text.contains(name) && m.text.contains(phrase));
         }
         EXPECT_TRUE(told) << "messages: " << texts.join(" | ").toStdString();
+        // One action, one box: a file that cannot be replaced is not asked about first.
+        if (!w.tool)
+            EXPECT_EQ(shown.size(), 1) << "messages: " << texts.join(" | ").toStdString();
         ::chmod(QFile::encodeName(w.file).constData(), 0644);
     }
 
