@@ -351,6 +351,10 @@ TEST_F(FileWriters, NoWriterReplacesAReadOnlyFile)
              TVKTalixPCPage page(session, TVKZonePageConfig::For("TALIXPC"));
              page.LogsMasterEanb = true;
              page.sLogsMaster_FileNane = at("master.log");
+             // The page's own line about the log it could not write, kept here rather than in the
+             // program's message log, which outlives this test.
+             QStringList logLines;
+             page.LogError = [&](const QString &line) { logLines << line; };
              const auto set = [&](int n, uint16_t v) {
                  pc->Par(n)->SetBinVal(v);
                  pc->Par(n)->SetChanged(true);
@@ -359,6 +363,7 @@ TEST_F(FileWriters, NoWriterReplacesAReadOnlyFile)
              set(VKTalixPC_RegDeviceMode, 0);
              set(652, 0x0001);   // the master's first zone in error
              page.Tick(true, true, 0);
+             EXPECT_EQ(logLines.size(), 1);
              VKSetActiveRecipe(talixc);
          }},
         {"data tool, csv2lng", {"core/TLNGLang2System.cpp"}, at("tool.lng"),

@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -221,6 +223,44 @@ TEST(Helpers, SnapshotAsksBeforeReplacingAFile)
     EXPECT_TRUE(readAll(target).startsWith("\xFF\xD8"));
 
     VKSetFileResponder({});
+    TVKMsg::setResponder({});
+}
+
+// A picture from a file: read when there, nothing and no word when missing, and a file far larger
+// than a picture refused in red, naming it and the limit, without being read.
+TEST(Helpers, PicturesAreReadWithinTheirLimit)
+{
+    QTemporaryDir dir;
+    QList<VKMsgShown> shown;
+    TVKMsg::setResponder([&](const VKMsgShown &m) {
+        shown << m;
+        return VKResOk;
+    });
+    QImage image(24, 16, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(dir.filePath("logo.png")));
+    QPixmap pm;
+    ASSERT_TRUE(VKLoadPicture(dir.filePath("logo.png"), &pm));
+    EXPECT_EQ(pm.size(), QSize(24, 16));
+    EXPECT_EQ(pm.toImage().pixelColor(3, 3), QColor(Qt::red));
+    EXPECT_TRUE(shown.isEmpty());
+
+    QPixmap none;
+    EXPECT_FALSE(VKLoadPicture(dir.filePath("missing.png"), &none));
+    EXPECT_TRUE(none.isNull());
+    EXPECT_TRUE(shown.isEmpty());
+
+    {
+        QFile big(dir.filePath("huge.png"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(3ll << 30));
+    }
+    EXPECT_FALSE(VKLoadPicture(dir.filePath("huge.png"), &none));
+    EXPECT_TRUE(none.isNull());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].colour, VKclAlarm);
+    EXPECT_TRUE(shown[0].text.contains(dir.filePath("huge.png")));
+    EXPECT_TRUE(shown[0].text.contains("33554432")) << shown[0].text.toStdString();
     TVKMsg::setResponder({});
 }
 
