@@ -1,5 +1,8 @@
 #include "VKIni.h"
+
 #include "IniFile.h"
+#include "SafeSaveFile.h"
+#include "WholeFileReader.h"
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
 
@@ -58,16 +61,9 @@ void reportWriteError(const QString &file, const QString &reason)
                     VKclAlarm);
 }
 
-// A settings file its user made read-only is meant to stay as it is. The mode is looked at here,
-// not left to the save: the file is replaced by a rename, which the folder allows, and a program
-// run as root may write any file.
-bool readOnlyFile(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
+// A settings file its user made read-only is meant to stay as it is. Asked before a write, not
+// left to the save's refusal: the change is then kept for this run, and said once.
+bool readOnlyFile(const QString &path) { return !SafeSaveFile::WriteFault(path).isEmpty(); }
 
 void reportReadOnly(const QString &file)
 {
@@ -151,10 +147,10 @@ bool OPT_LastLineCut()
 {
     if (!OPT_File)
         return false;
-    QFile f(OPT_File->fileName());
-    if (!f.open(QIODevice::ReadOnly) || f.size() > IniFile::MaxFileSize)
+    QByteArray bytes;
+    if (!WholeFileReader::read(OPT_File->fileName(), IniFile::MaxFileSize, &bytes).ok())
         return false;
-    return !IniFile::lastLineFault(f.read(IniFile::MaxFileSize + 1)).isEmpty();
+    return !IniFile::lastLineFault(bytes).isEmpty();
 }
 
 void OPT_Free()

@@ -425,6 +425,7 @@ void TVKTestPageForm::AddScopeButton(QAbstractButton *b)
 
 void TVKTestPageForm::AddSnapshotButton(QAbstractButton *b)
 {
+    m_snapshot = b;
     KeepUsableWhenStale(b);
     connect(b, &QAbstractButton::clicked, this, [this] { VKSaveFormImg(window()); });
 }

@@ -25,6 +25,7 @@
 #include "VKAreaGreyer.h"
 #include "VKTestSession.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -33,7 +34,6 @@
 #include <vector>
 
 class BusyIndicator;
-class QAbstractButton;
 class QAbstractSlider;
 class QLabel;
 class QPushButton;
@@ -86,6 +86,8 @@ public:
     // could start an exchange with the unit is greyed meanwhile. The on-line button stays usable
     // during the page's own search (to call it off) and is greyed during another's.
     bool SearchBusy() const { return m_searchGrey.Greyed(); }
+    // The page's "Save picture" button; null on a page without one.
+    QAbstractButton *SnapshotButton() const { return m_snapshot; }
 
     // Model the page was made for (the active model when it was created).
     QString ModelKey;
@@ -218,6 +220,7 @@ private:
     std::unique_ptr<TVKTestSession> m_session;
     VKLinkView *m_linkView = nullptr;
     QWidget *m_valueArea = nullptr;
+    QPointer<QAbstractButton> m_snapshot;
     std::vector<QPointer<QWidget>> m_extraAreas;
     std::vector<QWidget *> m_keepUsable;
     VKAreaGreyer m_searchGrey;

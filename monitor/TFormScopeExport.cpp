@@ -190,5 +190,5 @@ void TFormScopeExport::AdvToolBarButton1Click()
     QString err;
     if (!SaveCsv(path, &err))
         VKShowMsg(T(QStringLiteral("CsvFailed")) + QStringLiteral("<br>") + path.toHtmlEscaped() + QStringLiteral(": ") +
-                      err.toHtmlEscaped(), VKclAlarm, VKbtOk);
+                      VKFileReasonText(err).toHtmlEscaped(), VKclAlarm, VKbtOk);
 }

@@ -205,7 +205,8 @@ TVKDataLog::TVKDataLog(IVKDataLogLine *line, IVKTestPoller *poller, QObject *par
         emit stateChanged();
     });
     connect(m_proto.get(), &TVKDataLogProtocol::configReadFailed, this, [this](const QString &reason) {
-        VKDataLogShowNonModal(Msg("LOG_ConfigReadFailed") + QStringLiteral("<br>") + reason.toHtmlEscaped(), VKclAlarm);
+        VKDataLogShowNonModal(Msg("LOG_ConfigReadFailed") + QStringLiteral("<br>") + VKFileReasonText(reason).toHtmlEscaped(),
+                              VKclAlarm);
     });
     connect(m_proto.get(), &TVKDataLogProtocol::configRecordSent, this, [this](int index, int) {
         WriteProgressPos = index;

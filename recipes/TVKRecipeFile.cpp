@@ -10,6 +10,7 @@
 #include "VKMsgBox.h"
 #include "VKUtils.h"
 #include "SafeSaveFile.h"
+#include "WholeFileReader.h"
 
 #include <QFile>
 #include <QCryptographicHash>
@@ -143,11 +144,13 @@ QByteArray fileStamp(const QString &path)
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return QByteArray();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // A file larger than any recipe is known by its size and time alone.
+    QByteArray bytes;
+    const WholeFileReader::Result read = WholeFileReader::read(path, IniFile::MaxFileSize, &bytes);
+    if (!read.ok() && read.fault != WholeFileReader::Fault::TooLarge)
         return QByteArray();
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(f.read(IniFile::MaxFileSize + 1));
+    hash.addData(bytes);
     return QFileInfo(path).absoluteFilePath().toUtf8() + '|' + QByteArray::number(qlonglong(st.st_size)) + '|'
            + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec))
            + '|' + hash.result().toHex();
@@ -194,10 +197,10 @@ bool saveKeys(TVKRecipes &rec, const QString &fileName, const std::function<void
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return VKReportFileError(path, QStringLiteral("not a file"));
-    // A file the user made read-only stays as it is, whoever runs the program (the replacing
-    // rename would pass for the administrator).
-    if (info.exists() && !(info.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
-        return VKReportFileError(path, QStringLiteral("the file is read-only"));
+    // A file the user made read-only stays as it is: told before the question below, which it
+    // would make pointless.
+    if (const QString why = SafeSaveFile::WriteFault(path); !why.isEmpty())
+        return VKReportFileError(path, why);
     // Save As asked its own question when it chose the file.
     if (fileName.isEmpty() && !replaceChangedFileAgreed(rec, path))
         return false;
@@ -241,19 +244,19 @@ public:
     // file whose last line has no line end (cut while written).
     bool open()
     {
-        QFile f(m_path);
         const QFileInfo info(m_path);
         if (!info.exists())
             return notLoaded(QStringLiteral("the file does not exist"));
         if (!info.isFile())
             return notLoaded(QStringLiteral("not a file"));
-        if (!f.open(QIODevice::ReadOnly))
-            return notLoaded(f.errorString());
         // Read whole: a file far larger than any recipe is not one, and is not loaded.
-        if (f.size() > IniFile::MaxFileSize)
+        const WholeFileReader::Result read = WholeFileReader::read(m_path, IniFile::MaxFileSize, nullptr);
+        if (read.fault == WholeFileReader::Fault::TooLarge)
             return notLoaded(QStringLiteral("%1 bytes, larger than any recipe file (at most %2)")
-                                 .arg(f.size())
+                                 .arg(read.size)
                                  .arg(IniFile::MaxFileSize));
+        if (!read.ok())
+            return notLoaded(read.reason);
         if (const QString cut = m_ini.wholeFault({}); !cut.isEmpty())
             return notLoaded(cut);
         return true;

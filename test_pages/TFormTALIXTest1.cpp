@@ -164,7 +164,7 @@ TFormTALIXTest1::TFormTALIXTest1(QWidget *parent, IVKTestPoller *poller)
     if (!logo.isEmpty()) {
         const QString path = VKApplicationPath + logo;
         QPixmap pm;
-        if (QFileInfo(path).isFile() && pm.load(path))
+        if (VKLoadPicture(path, &pm))
             ImgTalixTest1->setPixmap(pm.scaledToHeight(48, Qt::SmoothTransformation));
     }
 }

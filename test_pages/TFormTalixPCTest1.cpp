@@ -15,6 +15,7 @@
 #include "VKScanner.h"
 #include "VKSignalLed.h"
 #include "VKTestPollers.h"
+#include "VKUtils.h"
 
 #include "VKWheelPolicy.h"
 #include <QApplication>
@@ -198,7 +199,7 @@ void TVKHotSpotImage::ShowModel(const QString &name)
 bool TVKHotSpotImage::LoadPicture(const QString &file)
 {
     QPixmap pm;
-    if (!QFileInfo::exists(file) || !pm.load(file))
+    if (!VKLoadPicture(file, &pm))
         return false;
     // The hover areas follow the picture's size.
     const QSize old = pixmap().size();

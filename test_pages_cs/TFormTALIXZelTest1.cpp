@@ -142,7 +142,7 @@ TFormTALIXZelTest1::TFormTALIXZelTest1(QWidget *parent, IVKTestPoller *poller, c
     if (!logo.isEmpty()) {
         const QString path = QFileInfo(logo).isAbsolute() ? logo : VKApplicationPath + logo;
         QPixmap pm;
-        if (QFileInfo::exists(path) && pm.load(path))
+        if (VKLoadPicture(path, &pm))
             ImgTalixTest1->setPixmap(pm.scaledToHeight(48, Qt::SmoothTransformation));
     }
     for (QGroupBox *g : {PanInput1, PanInput2, PanDI1, PanDI2, PanRetransmission, PanDo1})

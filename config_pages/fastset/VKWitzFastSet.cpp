@@ -20,10 +20,9 @@
 #include "VKUnitWordsTalixC.h"
 #include "VKUtils.h"
 #include "VKWait.h"
+#include "WholeFileReader.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 #include <algorithm>
 #include <cmath>
 
@@ -292,14 +291,21 @@ bool TVKWitzFastSet::DisclaimerExists() const
 
 QStringList TVKWitzFastSet::DisclaimerLines() const
 {
-    QFile f(DisclaimerFileShown());
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    // A page of text: a file larger than this is none, and is said so rather than shown.
+    constexpr qint64 Largest = 1 << 20;
+    const QString path = DisclaimerFileShown();
+    QByteArray bytes;
+    const WholeFileReader::Result read = WholeFileReader::read(path, Largest, &bytes);
+    if (!read.ok()) {
+        if (read.fault != WholeFileReader::Fault::Missing)
+            VKReportFileError(path, read.reason);
         return {};
-    QStringList lines;
-    QTextStream in(&f);
-    while (!in.atEnd())
-        lines << in.readLine();
-    return lines;
+    }
+    QString text = QString::fromUtf8(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
 bool TVKWitzFastSet::ConnectShown() const

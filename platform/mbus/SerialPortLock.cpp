@@ -1,5 +1,7 @@
 #include "SerialPortLock.h"
 
+#include "WholeFileReader.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -57,15 +59,16 @@ SerialPortHolderInfo SerialPortHolder(const QString &device)
     struct stat st {};
     if (::stat(QFile::encodeName(device).constData(), &st) != 0)
         return {};
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
+    // The system's own lists, read within bounds as every file is: a line per lock held.
+    QByteArray locks;
+    if (!WholeFileReader::read(QStringLiteral("/proc/locks"), 16 << 20, &locks).ok())
         return {};
     // "1: FLOCK  ADVISORY  WRITE 4711 00:19:6 0 EOF": the device as major:minor of its file system
     // (hexadecimal) and its inode.
     const QByteArray where = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':'
                              + QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':'
                              + QByteArray::number(qulonglong(st.st_ino));
-    for (const QByteArray &line : locks.readAll().split('\n')) {
+    for (const QByteArray &line : locks.split('\n')) {
         const QList<QByteArray> f = line.simplified().split(' ');
         // A waiter's line reads "1: -> FLOCK ...": only holders count.
         if (f.size() < 6 || f[1] != "FLOCK" || f[5] != where)
@@ -74,11 +77,10 @@ SerialPortHolderInfo SerialPortHolder(const QString &device)
         const qlonglong pid = f[4].toLongLong(&ok);
         if (!ok || pid <= 0)
             continue;
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
         SerialPortHolderInfo holder;
         holder.pid = pid;
-        if (comm.open(QIODevice::ReadOnly))
-            holder.program = QString::fromLocal8Bit(comm.readAll().trimmed());
+        if (QByteArray comm; WholeFileReader::read(QStringLiteral("/proc/%1/comm").arg(pid), 4096, &comm).ok())
+            holder.program = QString::fromLocal8Bit(comm.trimmed());
         return holder;
     }
     return {};
