@@ -542,11 +542,13 @@ TEST_F(FastSetWizard, RefusedUnitTypeShowsTheErrorAndKeepsTheStepBlocked)
         if (c.passes) {
             EXPECT_TRUE(messages.empty());
         } else {
-            ASSERT_EQ(w->UnitDescription.size(), 4);
+            ASSERT_EQ(w->UnitDescription.size(), 5);
             EXPECT_TRUE(w->UnitDescription[0].contains(QStringLiteral("ERROR")));
             EXPECT_TRUE(w->UnitDescription[3].contains(QStringLiteral("Type required  = <B>") + QLatin1String(c.required) +
                                                        QStringLiteral("</B>Hex")))
                 << w->UnitDescription[3].toStdString();
+            // The unit found, by its model name.
+            EXPECT_TRUE(w->UnitDescription[4].contains(QStringLiteral("Unit found: <B>"))) << w->UnitDescription[4].toStdString();
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].kind, VKbtOk);
             const QString type = QStringLiteral("%1").arg(c.type, 4, 16, QLatin1Char('0')).toUpper();
