@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -241,7 +242,8 @@ TEST(AddressBoxDialogs, EveryAddressBoxOfTheDialogsRefusesWhatIsNotAnAddress)
         options->SetHost(host);
         options->VKShowPage(options->OPDefAddress);
         dialogs.push_back({std::unique_ptr<QWidget>(options), nullptr, [options](QAbstractSpinBox *b) {
-                               return b == options->txtVK47Address ? options->Model.Current().VK47Add
+                               return b == static_cast<QAbstractSpinBox *>(options->txtVK47Address)
+                                          ? options->Model.Current().VK47Add
                                                                    : options->Model.Current().VK64Add;
                            }});
     }
