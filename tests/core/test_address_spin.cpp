@@ -7,6 +7,7 @@
 #include "VKMsgBox.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -74,7 +76,7 @@ TEST_F(AddressSpin, TheTextGivesAnAddressOneTo247AndNothingElse)
     const struct {
         const char *text;
         int address;   // 0: no address
-    } cases[] = {{"1", 1},   {"247", 247}, {" 12 ", 12}, {"0", 0},   {"", 0},    {"abc", 0},
+    } cases[] = {{"1", 1},   {"247", 247}, {" 12 ", 12}, {"9", 9},   {"199", 199}, {"0", 0}, {"", 0}, {"abc", 0},
                  {"248", 0}, {"-1", 0},    {"1.5", 0},   {"12a", 0}, {"0x10", 0}, {"٣", 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -138,6 +140,58 @@ TEST_F(AddressSpin, AnArrowTakesTheStepOnceAndLeavingAfterItTakesNothingMore)
     ASSERT_FALSE(box->hasFocus());
     EXPECT_EQ(taken.count(), 1) << "the step was taken already";
     EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(AddressSpin, TheArrowsStopAtTheFirstAndTheLastAddress)
+{
+    QSignalSpy taken(box, &TVKAddressSpin::addressCommitted);
+    for (const auto [from, key] : {std::pair{1, Qt::Key_Down}, std::pair{247, Qt::Key_Up}}) {
+        box->setValueQuiet(from);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        QTest::keyClick(box, key);
+        EXPECT_EQ(box->value(), from);
+    }
+    for (const QList<QVariant> &t : taken)
+        EXPECT_TRUE(t[0].toInt() >= 1 && t[0].toInt() <= 247) << t[0].toInt();
+}
+
+TEST_F(AddressSpin, TypedThenSteppedIsTakenOnceByTheStep)
+{
+    box->CommitOnLeave({reader});
+    box->setValueQuiet(5);
+    QSignalSpy taken(box, &TVKAddressSpin::addressCommitted);
+    type(QStringLiteral("30"));
+    QTest::keyClick(box, Qt::Key_Up);
+    ASSERT_EQ(taken.count(), 1);
+    EXPECT_EQ(taken[0][0].toInt(), 31);
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_EQ(taken.count(), 1);
+}
+
+// In a dialog Enter sets the address and presses none of its buttons.
+TEST(AddressSpinDialog, EnterPressesNoButtonOfTheDialog)
+{
+    QDialog d;
+    auto *l = new QHBoxLayout(&d);
+    auto *box = new TVKAddressSpin(&d);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &d);
+    ok->setDefault(true);
+    l->addWidget(box);
+    l->addWidget(ok);
+    int pressed = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&pressed] { ++pressed; });
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    box->setFocus();
+    auto *edit = box->findChild<QLineEdit *>();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("12"));
+    QSignalSpy taken(box, &TVKAddressSpin::addressCommitted);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(taken.count(), 1);
+    EXPECT_EQ(pressed, 0);
+    EXPECT_TRUE(d.isVisible());
 }
 
 TEST_F(AddressSpin, MovingOnReadsWhatWasTypedAndLeavingToTheReaderLeavesItToIt)
