@@ -96,48 +96,6 @@ QVBoxLayout *buildCommon(QDialog *d, QLabel *&title, QLabel *&address, QWidget *
 
 // ---------------------------------------------------------------------------------------------
 
-TVKAddressSpin::TVKAddressSpin(QWidget *parent) : QSpinBox(parent)
-{
-    setRange(MinAddress, MaxAddress);
-    setValue(1);
-}
-
-void TVKAddressSpin::stepBy(int steps)
-{
-    QSpinBox::stepBy(steps);
-    emit addressCommitted(value());
-}
-
-void TVKAddressSpin::keyPressEvent(QKeyEvent *e)
-{
-    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    if (enter && !TVKSimpleAddress::Parse(cleanText())) {
-        // The refusal, and the text stays for the user to mend.
-        TVKSimpleAddress::Take(nullptr, cleanText());
-        e->accept();
-        return;
-    }
-    QSpinBox::keyPressEvent(e);
-    if (enter) {
-        interpretText();
-        emit addressCommitted(value());
-        e->accept();   // Enter sets the address; it must not press a button of the dialog
-    }
-}
-
-void TVKAddressSpin::focusOutEvent(QFocusEvent *e)
-{
-    const QString shown = lineEdit()->text();
-    const bool address = TVKSimpleAddress::Parse(cleanText()).has_value();
-    QSpinBox::focusOutEvent(e);
-    if (!address && lineEdit()->text() != shown) {
-        const QSignalBlocker block(this);
-        lineEdit()->setText(shown);
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-
 TFormSV3PHUpLoad::TFormSV3PHUpLoad(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormSV3PHUpLoad"));

@@ -1,4 +1,6 @@
 #include "TFormTALIXHPTest1.h"
+
+#include "TVKAddressSpin.h"
 #include "VKScanner.h"
 
 #include "VKTalixHPRegs.h"
@@ -287,11 +289,9 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
     ch->addWidget(GBSaveImg);
     ch->addStretch(1);
     lblCommsAddress = named(new QLabel(cmd), "lblCommsAddress");
-    SEIndirizzo = new QSpinBox(cmd);
-    VKWheelPolicy::MarkTextFree(SEIndirizzo);   // the unit's address: it chooses the unit, it writes nothing to it
-    KeepUsableWhenStale(SEIndirizzo);
+    SEIndirizzo = new TVKAddressSpin(cmd);
     SEIndirizzo->setObjectName(QStringLiteral("SEIndirizzo"));
-    SEIndirizzo->setRange(1, 247);
+    SetAddressBox(SEIndirizzo);
     ch->addWidget(lblCommsAddress);
     ch->addWidget(SEIndirizzo);
     rows->addWidget(cmd);
@@ -365,7 +365,7 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
         connect(b, &QToolButton::clicked, this, [this, c = coil] { TBSetBitxxSetClick(c); });
     lblSecurity->setCursor(Qt::PointingHandCursor);
     connect(&VKFormSecurity(), &TFormSecurity::LevelChanged, this, [this] { RefreshComponentAccessLevel(false); });
-    connect(SEIndirizzo, &QSpinBox::valueChanged, this, &TFormTALIXHPTest1::SEIndirizzoChange);
+    connect(SEIndirizzo, &TVKAddressSpin::addressCommitted, this, &TFormTALIXHPTest1::SEIndirizzoChange);
     SearchTexts = SearchTextSet::Framed();
     // FormCreate: the level label, the binding (once: the set of controls never changes), the captions.
     lblSecurity->setText(VKFormSecurity().GetStringLevel());
@@ -434,10 +434,8 @@ void TFormTALIXHPTest1::VKLanguage()
 
 void TFormTALIXHPTest1::WentOnLine()
 {
-    SEIndirizzo->blockSignals(true);
     if (TVKStrumMBus *strum = ActiveStrum())
-        SEIndirizzo->setValue(strum->ID);
-    SEIndirizzo->blockSignals(false);
+        SEIndirizzo->setValueQuiet(strum->ID);
     RefreshDynLabel();
     m_logic.ReadStartSetPoint();
     fitValueBoxes();

@@ -1,5 +1,7 @@
 #include "TFormTalixPCTest1.h"
 
+#include "TVKAddressSpin.h"
+
 #include "TFormSecurity.h"
 #include "TPollingTalixPC.h"
 #include "TVKRecipes.h"
@@ -352,12 +354,12 @@ TFormTalixPCTest1::TFormTalixPCTest1(QWidget *parent, const TVKZonePageConfig &c
     formCreate();
     LNG_TranslateCaptions(this, QStringLiteral("TEST_ZONE"));
     connectCommands();
-    connect(SEIndirizzo, &QSpinBox::valueChanged, this, [this](int address) {
+    connect(SEIndirizzo, &TVKAddressSpin::addressCommitted, this, [this](int address) {
         if (TVKStrumMBus *s = Session().Strum())
             s->SetAddress(static_cast<uint16_t>(address));
     });
     KeepUsableWhenStale(CBSpSource);
-    KeepUsableWhenStale(SEIndirizzo);
+    SetAddressBox(SEIndirizzo, [this] { return Session().Strum(); });
 }
 
 TVKTestSession::Profile TFormTalixPCTest1::MakeProfile()
@@ -433,9 +435,7 @@ void TFormTalixPCTest1::buildForm()
     // The unit's slave address the search and the thread use, as on the other families' pages.
     auto *addressRow = new QHBoxLayout;
     addressRow->addWidget(new QLabel(QStringLiteral("Address:"), pnlTop));
-    SEIndirizzo = named(new QSpinBox(pnlTop), "SEIndirizzo");
-    VKWheelPolicy::MarkTextFree(SEIndirizzo);   // the unit's address: it chooses the unit, it writes nothing to it
-    SEIndirizzo->setRange(1, 247);
+    SEIndirizzo = named(new TVKAddressSpin(pnlTop), "SEIndirizzo");
     if (TVKStrumMBus *s = Session().Strum())
         SEIndirizzo->setValue(s->ID);
     addressRow->addWidget(SEIndirizzo);

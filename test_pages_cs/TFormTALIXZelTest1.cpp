@@ -1,4 +1,6 @@
 #include "TFormTALIXZelTest1.h"
+
+#include "TVKAddressSpin.h"
 #include "TFormTALIXZelTest1ColoursSetters.h"
 
 #include "BusyIndicator.h"
@@ -290,15 +292,7 @@ void TFormTALIXZelTest1::txtModbusTCPClick()
 
 void TFormTALIXZelTest1::connectCommands()
 {
-    connect(SEIndirizzo, &VKBoundSpinEdit::enterPressed, this, &TFormTALIXZelTest1::SEIndirizzoCommit);
-    connect(SEIndirizzo, &VKBoundSpinEdit::arrowStep, this, &TFormTALIXZelTest1::SEIndirizzoCommit);
-    // A typed address is taken when the user moves on from the box as well.
-    connect(SEIndirizzo, &VKBoundSpinEdit::editExit, this, [this] {
-        if (!SEIndirizzo->editPending())
-            return;
-        SEIndirizzo->clearEditPending();
-        SEIndirizzoCommit();
-    });
+    connect(SEIndirizzo, &TVKAddressSpin::addressCommitted, this, &TFormTALIXZelTest1::SEIndirizzoCommit);
     connect(TBEnable, &QToolButton::clicked, this, [this](bool down) { m_logic.TBEnableClick(down); });
     connect(GBInpSelVK64N, &QToolButton::clicked, this,
             [this] { setButtonState(GBInpSelVK64N, m_logic.GBInpSelClick(buttonImage(GBInpSelVK64N)), false); });
@@ -629,6 +623,11 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
         for (QWidget *w : std::initializer_list<QWidget *>{SBPw, GBPW0, GBPW50, GBPW100})
             setVis(w, v.referenceFromPage);
         setButtonState(GBInp1_2_Selection, v.input2Selected, true);
+        // The box shows the unit's function before it can be clicked: a click then changes it.
+        if (!VKWheelPolicy::Editing(CBClEnable) && CBClEnable->isChecked() != v.currentLimitFunction) {
+            QSignalBlocker b(CBClEnable);
+            CBClEnable->setChecked(v.currentLimitFunction);
+        }
     }
     if (var.currentLimitSlider) {
         setButtonState(GBCurLimSel, v.currentLimitFromPage, false);

@@ -158,6 +158,7 @@ TVKTalixZelView TVKTalixZelPage::BuildView(const IVKPageData &d, const QString &
     v.referenceFromPage = Bit(r14, CmdReferenceFromPage);
     v.currentLimitFromPage = Bit(r14, CmdCurrentLimitFromPage);
     v.input2Selected = Bit(w(RegInputSelection), 0);
+    v.currentLimitFunction = Bit(w(RegCurrentLimitOption), 0);
 
     // Input 2
     v.input2 = Input2ForType(raw(P(RegUnitType)), raw(P(RegInput2Function)), raw(P(RegCurrentLimitOption)));
@@ -297,6 +298,7 @@ TVKTalixZelPage::UnitCheck TVKTalixZelPage::CheckUnit(TVKTalixZelVariant::UnitCh
             c.message = UnitTypeMessage(prefix, display, c.r121, VKTalixZelVariant::TalixSModelCode, c.r36, Hex4(7));
         else
             c.message = VKTalixZelVariant::ModelOnlyMessage(prefix, display, c.r121, s ? s->VKType : 0);
+        c.message = VKNameUnitFound(c.message, model, c.r121, c.r36);
     }
     return c;
 }

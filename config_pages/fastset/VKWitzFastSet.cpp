@@ -641,8 +641,11 @@ void TVKWitzFastSet::failedCheck(bool readOk)
         QStringLiteral("<IND x=\"60\">(Par036) %1 = <B>").arg(caption("Unit_ActualType", "Actual Type")) + VKTalixC::Hex4(r36) +
             QStringLiteral("</B>Hex  --> %1  = <B>").arg(caption("Unit_TypeRequired", "Type required")) + typeRequired
             + QStringLiteral("</B>Hex<BR>"),
+        QStringLiteral("<IND x=\"60\">") + VKUnitFoundText(m_rec->Model, r121, r36),
     };
-    VKShowMsg(VKTalixC::UnitTypeMessage(prefix, m_rec->ModelDisplay, r121, code, r36, typeRequired), VKclInfo, VKbtOk);
+    VKShowMsg(VKNameUnitFound(VKTalixC::UnitTypeMessage(prefix, m_rec->ModelDisplay, r121, code, r36, typeRequired),
+                              m_rec->Model, r121, r36),
+              VKclInfo, VKbtOk);
 }
 
 void TVKWitzFastSet::connected()

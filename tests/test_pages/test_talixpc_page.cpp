@@ -99,7 +99,7 @@ TEST(TalixPCPage, AWrongModelIsRefusedWithItsMessageAndCodeZeroPasses)
         EXPECT_TRUE(text.contains("(Par121) Actual Model  = <B>7063</B>Hex")) << text.toStdString();
         EXPECT_TRUE(text.contains(" --> Model required  = <B>" + rig.recipe()->ActiveRev + "</B>Hex<BR>"));
         EXPECT_EQ(rig.messages[0].colour, VKclInfo);
-        EXPECT_TRUE(rig.page->GBOnLine->isChecked()) << "the button is the user's";
+        EXPECT_FALSE(rig.page->GBOnLine->isChecked()) << "a refused unit leaves the page off line, and the button says so";
     }
     {
         ZonePageRig<> rig;
