@@ -559,8 +559,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
     setVis(pnlCom2ModbusTCP, v.modbusTcpPanel);
     setVis(pnlCom2MODBUS, v.modbusRtuPanel);
     setText(AEWiFiAddress, v.wifiAddress);
-    if (!VKWheelPolicy::Editing(txtHostName))
-        setText(txtHostName, v.hostName);
+    VKWheelPolicy::ShowUnitValue(txtHostName, v.hostName);
 
     // Editors of the firing pages and the load
     auto spinTo = [](QAbstractSpinBox *s, double value) {
@@ -709,6 +708,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
     // A new current-limit option reloads the input 2 list
     if (var.input2 && v.reloadInput2List)
         reloadCombo116();
+    VKWheelPolicy::ShowUnitValue(CBClEnable, v.currentLimitEnabled);
 }
 
 void TFormTALIXZelTest1::reloadCombo116()
@@ -872,10 +872,8 @@ void TFormTALIXZelTest1::markTab(QTabWidget *pager, int page)
 {
     if (page < 0 || page >= pager->count())
         return;
-    if (pager->currentIndex() != page) {
-        QSignalBlocker b(pager);
-        pager->setCurrentIndex(page);
-    }
+    // The unit's mode, shown unless the user is working the tabs.
+    VKWheelPolicy::ShowUnitValue(pager->tabBar(), page);
     if (pager->tabIcon(page).cacheKey() != markerIcon().cacheKey())
         pager->setTabIcon(page, markerIcon());
 }
