@@ -714,6 +714,11 @@ bool VKWheelPolicy::eventFilter(QObject *watched, QEvent *event)
             return false;
         }
     }
+    // The user acts on the control: from now on it is the user's (whoever gave it the focus).
+    if (Governs(w)
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonDblClick))
+        w->setProperty(kEnded, QVariant());
     if (!Governs(w) || !LiveArea(w))
         return false;
     switch (event->type()) {
