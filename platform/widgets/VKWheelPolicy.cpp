@@ -305,6 +305,10 @@ bool VKWheelPolicy::Editing(const QWidget *w)
         return true;
     if (auto *s = qobject_cast<const QAbstractSlider *>(w); s && s->isSliderDown())
         return true;
+    // A tab is chosen by one click or step, reported at once: once done, the tabs show the unit's
+    // choice again (a mode the unit refused included), focused or not.
+    if (qobject_cast<const QTabBar *>(w))
+        return false;
     return w->hasFocus() && !w->property(kEnded).toBool();
 }
 

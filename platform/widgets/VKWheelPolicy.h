@@ -75,8 +75,8 @@ public:
     static bool LeavingCommits(const QWidget *w, int reason);
 
     // The user is in the middle of changing w: typed text not committed yet, a key, arrow or
-    // track held, a handle dragged, or the focus on it since the user last acted on it (unless
-    // its edit was ended since). Refresh code shows no value in such a control.
+    // track held, a handle dragged, or (but on a tab bar) the focus on it since the user last
+    // acted on it (unless its edit was ended since). Refresh code shows no value in such a control.
     static bool Editing(const QWidget *w);
     // Typed text of a spin box or a text field not committed yet.
     static bool TypedPending(const QWidget *w);

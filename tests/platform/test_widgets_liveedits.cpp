@@ -566,7 +566,7 @@ TEST(LiveTabBar, AStepKeyIsAClickOnTheTabItMovesTo)
 
 // A pager of a unit's modes: a step key is reported as a click on the tab it moves to; a change
 // the page refuses keeps the pager where it was; while the user holds a key on it the unit's mode
-// shown by the refresh waits for the release.
+// shown by the refresh waits for the release, and only then.
 TEST(LiveTabBar, AModePagerTakesAStepAsAClickAndTheRefreshWaitsForTheRelease)
 {
     LiveWindow win;
@@ -606,6 +606,15 @@ TEST(LiveTabBar, AModePagerTakesAStepAsAClickAndTheRefreshWaitsForTheRelease)
     EXPECT_EQ(clicked.last(), (QList<QVariant>{4, 14}));
     EXPECT_EQ(pager->currentIndex(), 5);
     EXPECT_EQ(bar->currentIndex(), 5);
+
+    // A click on a tab whose mode the unit does not take: the next refresh shows the unit's mode
+    // again, the tabs keeping the focus.
+    pager->allowChange = nullptr;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    ASSERT_EQ(pager->currentIndex(), 0);
+    ASSERT_TRUE(bar->hasFocus());
+    pager->showMode(5);
+    EXPECT_EQ(pager->currentIndex(), 5);
 }
 
 // Focus the user did not give is no edit: a control that has it from its window's activation or
