@@ -99,6 +99,17 @@ void VKBoundCombo::setShownText(const QString &t, int index)
     update();
 }
 
+void VKBoundCombo::setItems(const QStringList &items)
+{
+    {
+        const QSignalBlocker b(this);
+        clear();
+        addItems(items);
+        setCurrentIndex(-1);
+    }
+    setShownText(m_shown);
+}
+
 void VKBoundCombo::paintEvent(QPaintEvent *)
 {
     QStylePainter p(this);

@@ -64,6 +64,8 @@ public:
     // The unit's text, and index the item that stands for it (-1: none; by default the first
     // item of that text).
     void setShownText(const QString &t, int index = -2);
+    // Another list of items: the unit's text given last stands for its item in it.
+    void setItems(const QStringList &items);
     // What it shows.
     QString shownText() const { return currentIndex() >= 0 ? currentText() : m_shown; }
 

@@ -716,9 +716,7 @@ void TFormTALIXZelTest1::reloadCombo116()
     auto *cb = qobject_cast<VKBoundCombo *>(m_binder.Widget(QStringLiteral("CBPar116")));
     if (!cb)
         return;
-    QSignalBlocker b(cb);
-    cb->clear();
-    cb->addItems(m_logic.Input2Items());
+    cb->setItems(m_logic.Input2Items());
 }
 
 void TFormTALIXZelTest1::VKRefreshEnergy()

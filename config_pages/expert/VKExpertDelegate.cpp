@@ -3,7 +3,6 @@
 #include "VKExpertTable.h"
 #include "VKParamListDelegate.h"
 
-
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
 #include <QComboBox>
