@@ -81,9 +81,18 @@ public:
         ++levelAsked;
         return level >= need;
     }
+    bool ComboShownText(int n, QString *text) override
+    {
+        auto it = shownTexts.find(n);
+        if (it == shownTexts.end())
+            return false;
+        *text = it->second;
+        return true;
+    }
 
     std::map<int, std::unique_ptr<TVKValue>> params;
     std::map<int, uint16_t> image;
+    std::map<int, QString> shownTexts;   // a page's own rule for what a list shows
     std::vector<Write> writes;
     bool online = true, fieldbus = false;
     int level = 0, levelAsked = 0, notOnlineShown = 0;
@@ -227,6 +236,15 @@ TEST_F(Binder, AListsCurrentItemIsTheItemItShows)
     binder.Refresh();
     EXPECT_EQ(cb30->currentIndex(), -1);
     EXPECT_EQ(cb30->shownText(), val30->text());
+
+    // A page's own rule for what the list shows: the item of that text, or none.
+    host.shownTexts[30] = QStringLiteral("19200");
+    binder.Refresh();
+    EXPECT_EQ(cb30->currentText(), "19200");
+    host.shownTexts[30] = QStringLiteral("No Opt");
+    binder.Refresh();
+    EXPECT_EQ(cb30->currentIndex(), -1);
+    EXPECT_EQ(cb30->shownText(), "No Opt");
 }
 
 // A control whose writer is "none" shows the unit's value and writes nothing: what the user does

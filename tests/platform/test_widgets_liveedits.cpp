@@ -489,6 +489,9 @@ TEST_P(TypedTextInAField, IsCommittedOnlyByEnterOrAMoveWithinTheAreaElseTheField
     if (c.commits) {
         // The grid commits Enter once the editor has handled it.
         EXPECT_TRUE(QTest::qWaitFor([&] { return c.field.committed(win); }));
+        // Committed, it is no typed text waiting any more.
+        if (QLineEdit *e = textOf(win))
+            EXPECT_FALSE(VKWheelPolicy::TypedPending(e));
         return;
     }
     EXPECT_FALSE(c.field.committed(win));
@@ -525,6 +528,52 @@ TEST(TypedTextInAField, ACellLeftByItsWindowWaitsThenAMoveWithinTheAreaCommitsIt
     EXPECT_TRUE(kGridCell.committed(win));
 }
 
+// A grid's cell editor in a panel window of the area, its window left for another: a click on a
+// control of the area (in the page's window) commits it, one elsewhere drops it.
+TEST(TypedTextInAField, ACellInAPanelFollowsWhereTheUserGoesWhenItsWindowIsLeft)
+{
+    for (const bool withinArea : {true, false}) {
+        LiveWindow win;
+        ASSERT_TRUE(win.show());
+        QDialog panel(win.area, Qt::Tool);
+        auto *model = new QStandardItemModel(2, 2, &panel);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c)
+                model->setItem(r, c, new QStandardItem(QStringLiteral("7")));
+        auto *grid = new QTableView(&panel);
+        grid->setModel(model);
+        grid->setEditTriggers(QAbstractItemView::DoubleClicked);
+        (new QVBoxLayout(&panel))->addWidget(grid);
+        panel.resize(300, 200);
+        panel.show();
+        panel.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &panel; }));
+        const QModelIndex cell = model->index(0, 1);
+        const QPoint at = grid->visualRect(cell).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QWidget *editor = grid->indexWidget(cell);
+        ASSERT_TRUE(editor && editor->hasFocus());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("42"));
+
+        QWidget other;
+        auto *field = new QLineEdit(&other);
+        QWidget *target = withinArea ? static_cast<QWidget *>(win.next) : field;
+        QWidget *targetWindow = withinArea ? &win.window : &other;
+        targetWindow->show();
+        targetWindow->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == targetWindow; }));
+        // Only the window changed: nothing committed, nothing dropped.
+        EXPECT_EQ(cell.data().toString(), QStringLiteral("7")) << withinArea;
+        EXPECT_NE(grid->indexWidget(cell), nullptr) << withinArea;
+
+        QTest::mouseClick(target, Qt::LeftButton);
+        EXPECT_EQ(cell.data().toString(), withinArea ? QStringLiteral("42") : QStringLiteral("7")) << withinArea;
+        EXPECT_EQ(grid->indexWidget(cell), nullptr) << withinArea;
+    }
+}
+
 // A step key on a tab bar is a click on the tab it moves to: tabBarClicked for that tab, then the
 // move; held, once at the press and once, for the tab it holds, at the release. A tab widget's
 // pages follow.
@@ -550,6 +599,16 @@ TEST(LiveTabBar, AStepKeyIsAClickOnTheTabItMovesTo)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(bar); }));
     EXPECT_EQ(events, (QStringList{QStringLiteral("clicked 1 at 0"), QStringLiteral("moved 1")}));
     EXPECT_EQ(pager->currentIndex(), 1);
+    // And back to the first tab.
+    events.clear();
+    HoldKey(bar, Qt::Key_Left, 0);
+    ReleaseKey(bar, Qt::Key_Left);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(bar); }));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("clicked 0 at 1"), QStringLiteral("moved 0")}));
+    HoldKey(bar, Qt::Key_Right, 0);
+    ReleaseKey(bar, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(bar); }));
+    ASSERT_EQ(bar->currentIndex(), 1);
 
     events.clear();
     HoldKey(bar, Qt::Key_Right, 3);
