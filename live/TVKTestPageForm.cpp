@@ -317,6 +317,10 @@ bool TVKTestPageForm::event(QEvent *e)
         VKReserveWidthFor(lblSerch, {VKTestSearchingText(), SearchTexts.found, SearchTexts.notFound});
         FitLinkLine();
     }
+    // The page left (another tab, another model): nothing typed on it, in its pop-ups either,
+    // outlives it. A window only minimised keeps it.
+    if (e->type() == QEvent::Hide && !e->spontaneous())
+        VKWheelPolicy::EndEdits(this);
     return QWidget::event(e);
 }
 

@@ -352,10 +352,11 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
     connect(GBPW0, &QPushButton::clicked, this, [this] { GBPWClick(0); });
     connect(GBPW50, &QPushButton::clicked, this, [this] { GBPWClick(500); });
     connect(GBPW100, &QPushButton::clicked, this, [this] { GBPWClick(1000); });
-    connect(SBPw, &QSlider::sliderPressed, this, [this] { m_sliderFocused = true; });
-    connect(SBPw, &QSlider::sliderReleased, this, [this] {
-        m_sliderFocused = false;
-        SBPwChange(SBPw->sliderPosition());   // the value itself follows the release
+    // The refresh moves the slider with its signals blocked: a change that arrives is the user's
+    // (a key or a click on the groove at once, a drag or a held groove at the release, once).
+    connect(SBPw, &QSlider::valueChanged, this, [this](int v) {
+        if (VKWheelPolicy::UserChange(SBPw))
+            SBPwChange(v);
     });
     connect(CBBumpless, &QCheckBox::clicked, this, &TFormTALIXHPTest1::CBBumplessClick);
     AddScopeButton(GBScope);
@@ -487,10 +488,8 @@ void TFormTALIXHPTest1::VKRefreshTestValue()
         LEDPower->setToolTip(v.powerHint);
         DMPw->setToolTip(v.powerGaugeHint);
     }
-    if (v.slider && !m_sliderFocused && !SBPw->isSliderDown()) {
-        QSignalBlocker b(SBPw);
-        SBPw->setValue(*v.slider);
-    }
+    if (v.slider)
+        VKWheelPolicy::ShowUnitValue(SBPw, *v.slider);
     if (v.ended)
         return;
 

@@ -121,7 +121,6 @@ private:
     void setPanelShown(QWidget *panel, bool shown);
     // Read-outs wide enough for the widest value of their parameter and for what they show.
     void fitValueBoxes();
-    bool m_sliderFocused = false;
     VKSlidePanels *m_options = nullptr;
     TVKTalixHPPage m_logic;
     VKNameBinder m_binder;

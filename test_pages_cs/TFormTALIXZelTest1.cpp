@@ -553,8 +553,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
     setVis(pnlCom2ModbusTCP, v.modbusTcpPanel);
     setVis(pnlCom2MODBUS, v.modbusRtuPanel);
     setText(AEWiFiAddress, v.wifiAddress);
-    if (!VKWheelPolicy::Editing(txtHostName))
-        setText(txtHostName, v.hostName);
+    VKWheelPolicy::ShowUnitValue(txtHostName, v.hostName);
 
     // Editors of the firing pages and the load
     auto spinTo = [](QAbstractSpinBox *s, double value) {
@@ -708,6 +707,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
     // A new current-limit option reloads the input 2 list
     if (var.input2 && v.reloadInput2List)
         reloadCombo116();
+    VKWheelPolicy::ShowUnitValue(CBClEnable, v.currentLimitEnabled);
 }
 
 void TFormTALIXZelTest1::reloadCombo116()
@@ -715,9 +715,7 @@ void TFormTALIXZelTest1::reloadCombo116()
     auto *cb = qobject_cast<VKBoundCombo *>(m_binder.Widget(QStringLiteral("CBPar116")));
     if (!cb)
         return;
-    QSignalBlocker b(cb);
-    cb->clear();
-    cb->addItems(m_logic.Input2Items());
+    cb->setItems(m_logic.Input2Items());
 }
 
 void TFormTALIXZelTest1::VKRefreshEnergy()
@@ -871,10 +869,8 @@ void TFormTALIXZelTest1::markTab(QTabWidget *pager, int page)
 {
     if (page < 0 || page >= pager->count())
         return;
-    if (pager->currentIndex() != page) {
-        QSignalBlocker b(pager);
-        pager->setCurrentIndex(page);
-    }
+    // The unit's mode, shown unless the user is working the tabs.
+    VKWheelPolicy::ShowUnitValue(pager->tabBar(), page);
     if (pager->tabIcon(page).cacheKey() != markerIcon().cacheKey())
         pager->setTabIcon(page, markerIcon());
 }

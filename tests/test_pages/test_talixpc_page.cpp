@@ -208,7 +208,7 @@ TEST(TalixPCPage, TheTickLeavesAFocusedControlAlone)
     ASSERT_TRUE(rig.waitCycles(1));
     ASSERT_TRUE(rig.waitFor([&] { return rig.page->SEPowerLimit->value() == 80.0; }));
     rig.page->PTOptionsTabSlideIn(0);
-    rig.page->SEPowerLimit->setFocus();
+    rig.page->SEPowerLimit->setFocus(Qt::MouseFocusReason);   // as the user's click gives it
     ASSERT_TRUE(rig.waitFor([&] { return rig.page->SEPowerLimit->hasFocus(); }));
     // The power limit reaches the recipe first; the load voltage shown afterwards proves that a
     // refresh ran with the new limit at hand (both are shown by the same refresh).
