@@ -622,11 +622,6 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
         for (QWidget *w : std::initializer_list<QWidget *>{SBPw, GBPW0, GBPW50, GBPW100})
             setVis(w, v.referenceFromPage);
         setButtonState(GBInp1_2_Selection, v.input2Selected, true);
-        // The box shows the unit's function before it can be clicked: a click then changes it.
-        if (!VKWheelPolicy::Editing(CBClEnable) && CBClEnable->isChecked() != v.currentLimitFunction) {
-            QSignalBlocker b(CBClEnable);
-            CBClEnable->setChecked(v.currentLimitFunction);
-        }
     }
     if (var.currentLimitSlider) {
         setButtonState(GBCurLimSel, v.currentLimitFromPage, false);

@@ -158,7 +158,6 @@ TVKTalixZelView TVKTalixZelPage::BuildView(const IVKPageData &d, const QString &
     v.referenceFromPage = Bit(r14, CmdReferenceFromPage);
     v.currentLimitFromPage = Bit(r14, CmdCurrentLimitFromPage);
     v.input2Selected = Bit(w(RegInputSelection), 0);
-    v.currentLimitFunction = Bit(w(RegCurrentLimitOption), 0);
 
     // Input 2
     v.input2 = Input2ForType(raw(P(RegUnitType)), raw(P(RegInput2Function)), raw(P(RegCurrentLimitOption)));

@@ -54,7 +54,6 @@ struct TVKTalixZelView {
     // command buttons
     bool di1 = false, di2 = false, enabled = false, referenceFromPage = false, currentLimitFromPage = false;
     bool input2Selected = false;         // register 61 bit 0
-    bool currentLimitFunction = false;   // register 101 bit 0 (the current-limit function's box)
     QString enableCaption;
     VKTalixC::Input2Layout input2{};
     bool repaint = false;                // words 116 or 44 changed

@@ -479,9 +479,8 @@ private:
     bool onLine()
     {
         if (!page->IsOnLine()) {
-            // The button is set to the page's state first: the click is to go on line.
-            if (page->GBOnLine->isChecked())
-                page->GBOnLine->setChecked(false);
+            // The button shows the page off line: the click is to go on line.
+            EXPECT_FALSE(page->GBOnLine->isChecked()) << "the on-line button shows an off-line page on line";
             activate(page->GBOnLine);
             QTest::mouseClick(page->GBOnLine, Qt::LeftButton);
         }
@@ -1108,7 +1107,7 @@ void Sweep::Run()
 {
     ASSERT_NE(page, nullptr);
     // Taken on line by the program: its button shows it, as after the user's click.
-    page->GBOnLine->setChecked(page->IsOnLine());
+    EXPECT_EQ(page->GBOnLine->isChecked(), page->IsOnLine());
     // The page on line, as it was opened: its refresh writes nothing.
     size_t mark = rig.traceMark();
     expectQuiet(mark, QStringLiteral("the page's refresh"));
