@@ -266,6 +266,8 @@ struct SettingsFileCase {
     int timeOut, pollDelay, guardTime, lang, pagTalixC;   // as the program reads them
 };
 
+void PrintTo(const SettingsFileCase &c, std::ostream *os) { *os << c.name; }
+
 class SettingsFiles : public SettingsTest, public ::testing::WithParamInterface<SettingsFileCase>
 {
 };

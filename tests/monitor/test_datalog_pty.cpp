@@ -459,6 +459,8 @@ struct HeldAtOpen {
     enum Holder { Nobody, AnotherProgram, ThisProgramsPage } holder;
 };
 
+void PrintTo(const HeldAtOpen &c, std::ostream *os) { *os << c.name; }
+
 class DataLogOpened : public ::testing::TestWithParam<HeldAtOpen> {};
 
 } // namespace
