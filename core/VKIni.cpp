@@ -44,9 +44,10 @@ VKIniWriteErrorHandler g_writeErrorHandler;
 // What the settings file was found to be when it was opened. A damaged file (one that cannot be
 // read as a settings file, or that was cut) would leave every setting after the damage at its
 // built-in default: no model revision, so no model's tables, and an empty navigator. Then what it
-// lacks comes from the shipped defaults beside it, and nothing is written into it for the rest of
-// the run: a save would make its damage look whole (a cut last line with a line end) or replace
-// what is there (a folder, a link) with a file that holds only the changes.
+// lacks comes from the shipped defaults beside it. Nothing is written into one that a save would
+// harm: it would make a cut last line look whole (ending it with a line end), or replace what is
+// there (a folder, a link) with a file that holds only the changes. A file that only ends early,
+// at a line end (or is older than the shipped defaults), takes a change as a whole file does.
 struct SettingsState {
     enum class Fault { None, Folder, Loop, NoTarget, NotAFile, Unreadable, TooLarge, Cut, Incomplete };
     Fault fault = Fault::None;
@@ -61,6 +62,8 @@ struct SettingsState {
     QHash<QString, QString> run;   // folded "section]key" -> value
 
     bool damaged() const { return fault != Fault::None; }
+    // A change goes into the file: it is whole up to where it ends.
+    bool takesChanges() const { return fault == Fault::None || fault == Fault::Incomplete; }
 };
 SettingsState g_state;
 
@@ -170,7 +173,7 @@ bool put(const QString &section, const QString &key, const QString &value)
 {
     if (!OPT_File)
         return false;
-    if (g_state.damaged()) {
+    if (!g_state.takesChanges()) {
         // Held for this run; the file stays as it was found.
         QString now;
         const bool same = damagedLookup(section, key, &now) && now == value.trimmed();
@@ -380,7 +383,7 @@ qint64 OPT_FileTooLarge()
 
 bool OPT_ChangesKept()
 {
-    return OPT_File && !g_state.damaged() && !readOnlyFile(OPT_File->fileName());
+    return OPT_File && g_state.takesChanges() && !readOnlyFile(OPT_File->fileName());
 }
 
 bool OPT_LastLineCut()
@@ -447,6 +450,8 @@ QString OPT_FileFaultMessage()
         : text("SYS_Settings_NoShipped", "The shipped settings <b>%1</b> are missing too: settings take the "
                                          "program's defaults.")
               .arg(shippedDefaultsPath(OPT_File->fileName()).toHtmlEscaped());
+    if (g_state.takesChanges())
+        return what + QStringLiteral("<BR>") + from;
     return what + QStringLiteral("<BR>") + from + QStringLiteral("<BR>")
          + text("SYS_Settings_Repair", "Changes hold until the program ends. To keep them, repair the file or "
                                        "replace it with a copy of the shipped one.");

@@ -37,8 +37,9 @@ bool OPT_LastLineCut();
 // too large, cut (its last line has no line end), or, against the shipped defaults beside it
 // (NUXAPP.ini.default), short of the sections they hold or of keys of the section it ends in. A
 // missing or empty file is no settings, not damage. What a damaged file lacks is read from the
-// shipped defaults, so every model still finds its tables; nothing is written into it (a change
-// holds for the run, and one message says it cannot be kept). Decided when the file is opened.
+// shipped defaults, so every model still finds its tables. Nothing is written into one that a
+// save would harm (all but one that only ends early at a line end): a change holds for the run,
+// and one message says it cannot be kept. Decided when the file is opened.
 bool OPT_FileDamaged();
 // The shipped defaults stand in for what the damaged settings file lacks.
 bool OPT_ShippedDefaultsUsed();
@@ -46,7 +47,8 @@ bool OPT_ShippedDefaultsUsed();
 // the file, what is wrong with it, where what it lacks comes from. Empty when it is not damaged.
 QString OPT_FileFaultMessage();
 // Whether a change written now is kept for the next start: false while the settings file is
-// read-only or damaged (the change holds for this run only, and a message has said so).
+// read-only or damaged so that it is not written (the change holds for this run only, and a
+// message has said so).
 bool OPT_ChangesKept();
 
 QString VKGetIniValue(const QString &section, const QString &key);

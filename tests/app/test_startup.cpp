@@ -723,6 +723,7 @@ struct DamagedSettings {
     const char *name;
     std::function<void(const QString &ini, const QByteArray &shipped)> make;
     const char *fault;   // in the message, in English (the shipped settings' language)
+    bool keeps = false;   // a change reaches the file (it only ends early, at a line end)
 };
 
 // Bytes of the shipped defaults up to and including `upTo` (its first occurrence after `after`).
@@ -770,8 +771,8 @@ class DamagedSettingsStart : public StartupTest, public ::testing::WithParamInte
 // A damaged settings file is named in one red box at start, saying what is wrong with it. What it
 // lacks comes from the shipped defaults beside the program, so every model finds its revision and
 // tables, the language is the shipped one and the navigator holds every series and model. The file
-// is left as it was found; a change made during the run holds for the run, and one box says it
-// cannot be kept.
+// is left as it was found. A change made during the run holds for the run, and one box says it
+// cannot be kept; only a file that ends early at a line end takes it, as a whole file does.
 TEST_P(DamagedSettingsStart, IsToldOnceAndTheProgramStartsWhole)
 {
     const DamagedSettings &c = GetParam();
@@ -795,6 +796,7 @@ TEST_P(DamagedSettingsStart, IsToldOnceAndTheProgramStartsWhole)
     EXPECT_TRUE(text.contains(QStringLiteral("What it lacks is taken from the shipped settings <b>%1</b>")
                                   .arg(dir.filePath("NUXAPP.ini.default"))))
         << text.toStdString();
+    EXPECT_EQ(text.contains("Changes hold until the program ends."), !c.keeps) << text.toStdString();
     m->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
     ASSERT_TRUE(QTest::qWaitFor([] { return VKHeldMessages().isEmpty(); }));
@@ -829,16 +831,24 @@ TEST_P(DamagedSettingsStart, IsToldOnceAndTheProgramStartsWhole)
         EXPECT_EQ(nav.ShownItems().contains(QString::fromLatin1(VKModelPagesByKey(key)->Item)), key != "TALIXPCRST")
             << key.toStdString();
 
-    // A change holds for the run; the file is not touched, and one box says so.
+    // A change: held for the run with one box, or kept in the file.
+    EXPECT_EQ(whatIsThere(ini()), before);
     LNG_Change(3);
     EXPECT_EQ(VKGetIniValue("LNG", "Lang"), "3");
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].colour, VKclAlarm);
-    EXPECT_TRUE(messages[0].text.contains(ini())) << messages[0].text.toStdString();
-    EXPECT_TRUE(messages[0].text.contains("cannot be kept")) << messages[0].text.toStdString();
-    messages.clear();
-    EXPECT_TRUE(m->close());
-    EXPECT_EQ(whatIsThere(ini()), before);
+    if (c.keeps) {
+        EXPECT_TRUE(messages.isEmpty()) << messages.value(0).text.toStdString();
+        EXPECT_EQ(IniFile(ini()).readString("LNG", "Lang"), "3");
+        messages.clear();
+        EXPECT_TRUE(m->close());
+    } else {
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].colour, VKclAlarm);
+        EXPECT_TRUE(messages[0].text.contains(ini())) << messages[0].text.toStdString();
+        EXPECT_TRUE(messages[0].text.contains("cannot be kept")) << messages[0].text.toStdString();
+        messages.clear();
+        EXPECT_TRUE(m->close());
+        EXPECT_EQ(whatIsThere(ini()), before);
+    }
     QDir folder(dir.path());
     EXPECT_TRUE(folder.entryList({"NUXAPP.ini.saving-*"}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty());
 }
@@ -852,7 +862,7 @@ INSTANTIATE_TEST_SUITE_P(
                             ASSERT_FALSE(cut.isEmpty());
                             writeBytes(ini, cut);
                         },
-                        "is cut or incomplete: it lacks [LNG], [DOC], [PAGES] and "},
+                        "is cut or incomplete: it lacks [LNG], [DOC], [PAGES] and ", true},
         DamagedSettings{"CutMidLineInDev1",
                         [](const QString &ini, const QByteArray &shipped) {
                             const QByteArray cut = cutAfter(shipped, "[DEV1]", "PollDel");
@@ -876,7 +886,7 @@ INSTANTIATE_TEST_SUITE_P(
                             ASSERT_FALSE(cut.isEmpty());
                             writeBytes(ini, cut);
                         },
-                        "is cut or incomplete: it lacks [REVISIONS_TALIXS] Active, [REVISIONS_TALIXS] 1."},
+                        "is cut or incomplete: it lacks [REVISIONS_TALIXS] Active, [REVISIONS_TALIXS] 1.", true},
         DamagedSettings{"AFolder", [](const QString &ini, const QByteArray &) { ASSERT_TRUE(QDir().mkdir(ini)); },
                         "is a folder, not a file."},
         DamagedSettings{"ALinkToItself",

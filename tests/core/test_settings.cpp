@@ -263,6 +263,7 @@ struct SettingsFileCase {
     const char *name;
     const char *text;   // the settings file (nullptr: none)
     bool damaged;
+    bool keeps;   // a change reaches the file
     int timeOut, pollDelay, guardTime, lang, pagTalixC;   // as the program reads them
 };
 
@@ -278,7 +279,8 @@ class SettingsFiles : public SettingsTest, public ::testing::WithParamInterface<
 // holds) reads what it lacks from them; its own lines stand, except a cut last line whose key the
 // shipped file holds. A whole file (one that leaves out a key of a section above its last, as its
 // editor may), an empty or a missing one reads as always: a missing key takes the built-in
-// default. A change to a damaged file holds for the run and never reaches it, with one message.
+// default. A change reaches the file, except where a save would make a cut last line look whole:
+// there it holds for the run, and one message says it cannot be kept.
 TEST_P(SettingsFiles, ReadWhatTheyHoldAndADamagedOneWhatItLacksFromTheShippedDefaults)
 {
     const SettingsFileCase &c = GetParam();
@@ -305,10 +307,10 @@ TEST_P(SettingsFiles, ReadWhatTheyHoldAndADamagedOneWhatItLacksFromTheShippedDef
     VKPutIniBool("OPT", "Special", true);
     EXPECT_EQ(VKGetIniValue("LNG", "Lang"), "3");
     EXPECT_TRUE(VKGetIniBool("OPT", "Special"));
-    EXPECT_EQ(OPT_ChangesKept(), !c.damaged);
+    EXPECT_EQ(OPT_ChangesKept(), c.keeps);
     OPT_Free();
     QFile f(ini());
-    if (c.damaged) {
+    if (!c.keeps) {
         EXPECT_EQ(reports, QStringList{ini() + ": damaged"});
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray(c.text));
@@ -323,17 +325,17 @@ INSTANTIATE_TEST_SUITE_P(
     Files, SettingsFiles,
     ::testing::Values(
         SettingsFileCase{"Whole", "[DEV1]\nTimeOut=250\nPollDelay=20\nGuardTime=5\n[LNG]\nLang=3\n[PAGES]\nPagTALIXC=0\n",
-                         false, 250, 20, 5, 3, 0},
+                         false, true, 250, 20, 5, 3, 0},
         SettingsFileCase{"AKeyLeftOutAboveTheLastSection", "[DEV1]\nTimeOut=250\n[LNG]\nLang=3\n[PAGES]\nPagTALIXC=0\n",
-                         false, 250, 50, 0, 3, 0},
-        SettingsFileCase{"Empty", "", false, 1000, 50, 0, 1, 0},
-        SettingsFileCase{"Missing", nullptr, false, 1000, 50, 0, 1, 0},
-        SettingsFileCase{"CutAtALineEnd", "[DEV1]\nTimeOut=250\n", true, 250, 70, 0, 2, 1},
+                         false, true, 250, 50, 0, 3, 0},
+        SettingsFileCase{"Empty", "", false, true, 1000, 50, 0, 1, 0},
+        SettingsFileCase{"Missing", nullptr, false, true, 1000, 50, 0, 1, 0},
+        SettingsFileCase{"CutAtALineEnd", "[DEV1]\nTimeOut=250\n", true, true, 250, 70, 0, 2, 1},
         SettingsFileCase{"CutAtTheLineEndOfItsLastSectionsName", "[DEV1]\nTimeOut=250\nPollDelay=20\nGuardTime=5\n"
                                                                  "[LNG]\nLang=3\n[PAGES]\n",
-                         true, 250, 20, 5, 3, 1},
-        SettingsFileCase{"CutInALineTheShippedFileHolds", "[DEV1]\nTimeOut=250\nPollDelay=2", true, 250, 70, 0, 2, 1},
-        SettingsFileCase{"CutInALineTheShippedFileLacks", "[LNG]\nLang=3\n[DEV1]\nTimeOut=250\nGuardTime=3", true, 250,
+                         true, true, 250, 20, 5, 3, 1},
+        SettingsFileCase{"CutInALineTheShippedFileHolds", "[DEV1]\nTimeOut=250\nPollDelay=2", true, false, 250, 70, 0, 2, 1},
+        SettingsFileCase{"CutInALineTheShippedFileLacks", "[LNG]\nLang=3\n[DEV1]\nTimeOut=250\nGuardTime=3", true, false, 250,
                          70, 3, 3, 1}),
     [](const ::testing::TestParamInfo<SettingsFileCase> &i) { return std::string(i.param.name); });
 
