@@ -258,17 +258,15 @@ void TVKDataLog::DataLogConnectHook(bool enabled)
     emit stateChanged();
 }
 
-bool TVKDataLog::TellPortHeld()
+void TVKDataLog::TellPortHeld()
 {
     // Only while no page of this program holds the port: then every command waits for one that
     // cannot come, and the window would say nothing of why.
     if (m_poller->Exists() || !PortaSeriale || PortaSeriale->Connected || m_line->IsOpen())
-        return false;
+        return;
     const QString device = LoggerDevice();
-    if (device.isEmpty() || SerialPortOtherHolder(device).pid <= 0)
-        return false;
-    VKShowMsg(PortaSeriale->PortInUseText(device), VKclAlarm, VKbtOk);
-    return true;
+    if (!device.isEmpty() && SerialPortOtherHolder(device).pid > 0)
+        VKShowMsg(PortaSeriale->PortInUseText(device), VKclAlarm, VKbtOk);
 }
 
 bool TVKDataLog::CheckOnline()

@@ -76,9 +76,9 @@ public:
     bool bPollEnadbled = false;
 
     // Opened while another program holds the port, the window can do nothing (every command waits
-    // for a page of this program on line): says so once, as going on line does, naming the port
-    // and its holder. True when it told.
-    bool TellPortHeld();
+    // for a page of this program on line): says so, as going on line does, naming the port and
+    // its holder. The window asks once, when it first shows.
+    void TellPortHeld();
 
     // ---- clock and state ----
     // Timer1's tick; sliderFocused / logTimeFocused: the user is on that control.

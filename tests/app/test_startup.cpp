@@ -715,6 +715,35 @@ TEST_F(StartupTest, ASettingsFileWithoutItsLastLineEndIsReadAsItIsAndToldOnce)
     EXPECT_EQ(after.readAll(), cut);
 }
 
+// With the shipped defaults standing in for a damaged settings file, a table they name that is
+// missing is a fault of its own: told after the settings file, once per table.
+TEST_F(StartupTest, ATableTheShippedDefaultsNameAndLackIsToldAfterTheDamagedSettingsFile)
+{
+    QFile def(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini.default"));
+    ASSERT_TRUE(def.open(QIODevice::ReadOnly));
+    QByteArray shipped = def.readAll();
+    const qsizetype section = shipped.indexOf("[REVISIONS_TALIXC]");
+    const qsizetype active = shipped.indexOf("Active=", section);
+    ASSERT_GT(active, section);
+    shipped.replace(active, shipped.indexOf('\n', active) - active, "Active=9999");
+    QFile out(dir.filePath("NUXAPP.ini.default"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(shipped);
+    out.close();
+    ASSERT_TRUE(QDir().mkdir(ini()));
+    TFormMain *m = VKStartApplication(options());
+    ASSERT_NE(m, nullptr);
+    const QList<VKMsgShown> held = VKHeldMessages();
+    ASSERT_EQ(held.size(), 3);
+    EXPECT_TRUE(held[0].text.startsWith(QStringLiteral("The settings file <b>%1</b> is a folder").arg(ini())))
+        << held[0].text.toStdString();
+    QStringList tables;
+    for (const VKMsgShown &msg : held.mid(1))
+        tables << msg.text;
+    EXPECT_EQ(tables.filter("Not Found").size(), 2) << tables.join(" | ").toStdString();
+    EXPECT_EQ(tables.filter("_9999").size(), 2) << tables.join(" | ").toStdString();
+}
+
 namespace {
 
 // A settings file damaged one way: how it is made from the shipped defaults (`shipped`, the bytes

@@ -301,6 +301,9 @@ TEST_P(SettingsFiles, ReadWhatTheyHoldAndADamagedOneWhatItLacksFromTheShippedDef
     EXPECT_EQ(VKIniInteger("DEV1", "GuardTime"), c.guardTime);
     EXPECT_EQ(OPT_ReadInteger("LNG", "Lang", 1), c.lang);
     EXPECT_EQ(VKIniInteger("PAGES", "PagTALIXC"), c.pagTalixC);
+    // Neither the file nor the shipped defaults hold it: the reader's own default.
+    EXPECT_EQ(OPT_ReadString("CUSTOMER", "Splash", "none"), "none");
+    EXPECT_EQ(VKIniString("OPT", "recDir"), dir.path() + "/rec/");
     EXPECT_EQ(VKGetIniValue("LNG", "Lang"), c.lang == 1 && !c.damaged ? QString() : QString::number(c.lang));
 
     VKPutIniValue("LNG", "Lang", "3");

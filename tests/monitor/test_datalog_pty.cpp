@@ -507,6 +507,15 @@ TEST_P(DataLogOpened, SaysOnceWhenAnotherProgramHoldsThePort)
                           .arg(other->pid()));
             EXPECT_FALSE(form.TBConnect->isEnabled());
         }
+        // Shown again (restored after it was minimised): nothing more is said.
+        const size_t told = rig.messages.size();
+        form.hide();
+        form.show();
+        bool again = false;
+        QTimer::singleShot(0, [&] { again = true; });
+        ASSERT_TRUE(rig.waitFor([&] { return again; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rig.messages.size(), told);
     }
     page.reset();
 }
