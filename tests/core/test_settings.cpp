@@ -381,3 +381,22 @@ TEST_F(SettingsTest, AFileItsReaderMayNotReadIsDamaged)
     EXPECT_TRUE(got.contains(QStringLiteral("The settings file <b>%1</b> cannot be read: Permission denied.").arg(ini()).toUtf8()))
         << got.toStdString();
 }
+
+// A settings file whose reading fails part way (a failing disk; here a file of the system that
+// opens but cannot be read from its start) is damaged, and the message gives the system's reason.
+TEST_F(SettingsTest, AFileWhoseReadingFailsIsDamaged)
+{
+    QFile shipped(ini() + ".default");
+    ASSERT_TRUE(shipped.open(QIODevice::WriteOnly));
+    shipped.write(kShipped);
+    shipped.close();
+    // Offset 0 of a process's memory is never mapped: the open succeeds, every read fails.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), ini()));
+    OPT_Init();
+    EXPECT_TRUE(OPT_FileDamaged());
+    EXPECT_TRUE(OPT_ShippedDefaultsUsed());
+    EXPECT_EQ(VKGetIniValue("LNG", "Lang"), "2");
+    EXPECT_TRUE(OPT_FileFaultMessage().startsWith(
+        QStringLiteral("The settings file <b>%1</b> cannot be read: Input/output error.").arg(ini())))
+        << OPT_FileFaultMessage().toStdString();
+}
