@@ -116,8 +116,11 @@ bool TVKDataLogSerialLine::Open(const QString &device, QString *error)
     m_port->setFlowControl(QSerialPort::NoFlowControl);
     // Taken before the open sets the line's speed, which would upset a program that holds it.
     if (m_lock.take(device) == SerialPortLock::Result::InUse) {
-        if (error)
+        if (error) {
             *error = Msg("LOG_LinkInUse");
+            if (const QString holder = TVKSerPortMBus::PortHolderText(device); !holder.isEmpty())
+                *error += QLatin1Char(' ') + holder;
+        }
         return false;
     }
     if (!m_port->open(QIODevice::ReadWrite)) {
@@ -254,6 +257,17 @@ void TVKDataLog::DataLogConnectHook(bool enabled)
         return;
     ConnectEnabled = enabled;
     emit stateChanged();
+}
+
+void TVKDataLog::TellPortHeld()
+{
+    // Only while no page of this program holds the port: then every command waits for one that
+    // cannot come, and the window would say nothing of why.
+    if (m_poller->Exists() || !PortaSeriale || PortaSeriale->Connected || m_line->IsOpen())
+        return;
+    const QString device = LoggerDevice();
+    if (!device.isEmpty() && SerialPortOtherHolder(device).pid > 0)
+        VKShowMsg(PortaSeriale->PortInUseText(device), VKclAlarm, VKbtOk);
 }
 
 bool TVKDataLog::CheckOnline()
