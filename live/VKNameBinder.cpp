@@ -1,5 +1,6 @@
 #include "VKNameBinder.h"
 
+#include "TVKAddressSpin.h"
 #include "TVKValue.h"
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
@@ -541,8 +542,18 @@ void VKNameBinder::RefuseSpin(VKBoundSpinEdit *sp, const TVKValue &p, const QStr
               VKclAlarm, VKbtOk);
 }
 
-bool VKNameBinder::SpinWord(VKBoundSpinEdit *sp, TVKValue &p, uint16_t *raw)
+bool VKNameBinder::SpinWord(VKBoundSpinEdit *sp, TVKValue &p, int n, uint16_t *raw)
 {
+    // The unit's own slave address takes what every address box takes: its parameter may allow
+    // up to 255, but 0 is the broadcast and above 247 is reserved, and a unit set there is lost.
+    if (std::find(m_config.slaveAddressParams.begin(), m_config.slaveAddressParams.end(), n)
+            != m_config.slaveAddressParams.end()
+        && !VKSlaveAddress::Parse(QString::number(std::lround(sp->value())))) {
+        const QString typed = sp->text();
+        sp->setValueQuiet(shownSpinValue(sp, p));
+        VKSlaveAddress::Refuse(typed);
+        return false;
+    }
     if (SpinRaw(p, sp->value(), raw))
         return true;
     if (m_config.hpForms)
@@ -573,11 +584,11 @@ void VKNameBinder::SpinEnter(const Entry &e)
     switch (e.writer) {
     case Writer::Xxx:
         // HP: the key press has told the user already when off line.
-        if ((wrote = m_host.CheckOnline(m_config.hpForms ? 0 : 1) && SpinWord(sp, *p, &raw)))
+        if ((wrote = m_host.CheckOnline(m_config.hpForms ? 0 : 1) && SpinWord(sp, *p, e.n, &raw)))
             m_host.PollWrite(e.n, raw);
         break;
     case Writer::Zero0x:
-        if ((wrote = m_host.CheckOnline(0) && SpinWord(sp, *p, &raw)))
+        if ((wrote = m_host.CheckOnline(0) && SpinWord(sp, *p, e.n, &raw)))
             m_host.PollWrite(e.n, raw);
         break;
     case Writer::Rescale: {
@@ -604,7 +615,7 @@ void VKNameBinder::SpinArrow(const Entry &e)
     switch (e.writer) {
     case Writer::Xxx:
     case Writer::Zero0x:
-        if ((wrote = m_host.CheckOnline(1) && m_host.IsEditing(sp) && SpinWord(sp, *p, &raw)))
+        if ((wrote = m_host.CheckOnline(1) && m_host.IsEditing(sp) && SpinWord(sp, *p, e.n, &raw)))
             m_host.PollWrite(e.n, raw);
         break;
     case Writer::Rescale: {
@@ -639,11 +650,11 @@ void VKNameBinder::SpinExit(const Entry &e)
     case Writer::Xxx:
         if (m_config.hpForms) {
             // HP: silent off line; the edited value is written whether or not it differs from the unit's.
-            if ((wrote = m_host.CheckOnline(0) && SpinWord(sp, *p, &raw)))
+            if ((wrote = m_host.CheckOnline(0) && SpinWord(sp, *p, e.n, &raw)))
                 m_host.PollWrite(e.n, raw);
             break;
         }
-        if (m_host.CheckOnline(0) && SpinWord(sp, *p, &raw)) {
+        if (m_host.CheckOnline(0) && SpinWord(sp, *p, e.n, &raw)) {
             // The unit's own value again: nothing to write, and nothing refused either.
             if (m_host.BinderImageWord(e.n) == raw)
                 return;
@@ -652,11 +663,11 @@ void VKNameBinder::SpinExit(const Entry &e)
         }
         break;
     case Writer::Zero0x:
-        if ((wrote = m_host.CheckOnline(0) && SpinWord(sp, *p, &raw)))
+        if ((wrote = m_host.CheckOnline(0) && SpinWord(sp, *p, e.n, &raw)))
             m_host.PollWrite(e.n, raw);
         break;
     case Writer::Rescale:
-        if (m_host.CheckOnline(0) && !m_host.ChekWriteFromFieldBus() && SpinWord(sp, *p, &raw)) {
+        if (m_host.CheckOnline(0) && !m_host.ChekWriteFromFieldBus() && SpinWord(sp, *p, e.n, &raw)) {
             if (m_host.BinderImageWord(e.n) == raw)
                 return;
             if ((wrote = m_host.CheckOnline(1)))

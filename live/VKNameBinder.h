@@ -45,6 +45,7 @@
 #include <QVector>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QObject;
 class QWidget;
@@ -130,6 +131,8 @@ public:
         bool hpForms = false;      // the extra name forms, texts with units, silent writers
         bool spinLimits = false;   // limits and step of SE<n> set when bound
         bool editFlag = false;     // edited from entering to leaving, not by the focus
+        // Parameters that hold the unit's own Modbus slave address (1..247 whatever their range).
+        std::vector<int> slaveAddressParams = {};
 
         static Config TalixHP(int maxNumPar)
         {
@@ -182,7 +185,7 @@ public:
 private:
     // The editor's value as a word; outside the range the user is told the range and the editor
     // shows the parameter's value again, so no typed value stands that was never written.
-    bool SpinWord(VKBoundSpinEdit *sp, TVKValue &p, uint16_t *raw);
+    bool SpinWord(VKBoundSpinEdit *sp, TVKValue &p, int n, uint16_t *raw);
     // The rescaling editor's percentage 0..100; outside it, refused as above.
     bool RescalePercent(VKBoundSpinEdit *sp, TVKValue &p, int *pct);
     void RefuseSpin(VKBoundSpinEdit *sp, const TVKValue &p, const QString &lo, const QString &hi);

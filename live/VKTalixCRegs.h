@@ -36,6 +36,7 @@ enum Reg : int {
     RegDelayTrigger = 22,
     RegSoftStart = 23,
     RegZcCycle = 24,
+    RegCom1Address = 31,
     RegDI1Function = 32,
     RegDI2Function = 33,
     RegDO1Function = 34,

@@ -626,8 +626,8 @@ void TFormTalixPCTest1::buildForm()
                             "TBMBSlaveEdit", "TBMBSlaveDone", &v);
     {
         auto *f = new QFormLayout;
+        // 0 can be typed: it is refused with the address message when entered, not turned into 1.
         SEMbSlaveAdd = spin(TPMBSlave, "SEMbSlaveAdd", RegSlaveAddress, 0, 255);
-        SEMbSlaveAdd->setMinimum(1);
         SEMbSlaveBaud = combo(TPMBSlave, "SEMbSlaveBaud", RegSlaveBaud);
         SEMbSlaveParity = combo(TPMBSlave, "SEMbSlaveParity", RegSlaveParity);
         SEMbSlaveTable = combo(TPMBSlave, "SEMbSlaveTable", RegSlaveTable);

@@ -5,6 +5,7 @@
 
 #include "TVKRecipes.h"
 #include "TVKStrumMBus.h"
+#include "TVKAddressSpin.h"
 #include "TVKValue.h"
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
@@ -49,12 +50,13 @@ bool TVKTalixPCPage::SlaveAddressWrite(double value)
 {
     if (!WriteAllowed(true))
         return false;
-    const long a = SpinRaw(value, 0);
-    if (a < 1 || a > 247) {
-        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_AddressRange")), VKclAlarm, VKbtOk);
+    const QString text = QString::number(SpinRaw(value, 0));
+    const std::optional<int> a = VKSlaveAddress::Parse(text);
+    if (!a) {
+        VKSlaveAddress::Refuse(text);
         return false;
     }
-    return m_session.PollWrite(RegSlaveAddress, static_cast<uint16_t>(a));
+    return m_session.PollWrite(RegSlaveAddress, static_cast<uint16_t>(*a));
 }
 
 bool TVKTalixPCPage::ComboWrite(int tag, int itemIndex)

@@ -91,6 +91,15 @@ QIcon blankMarkerIcon()
     return icon;
 }
 
+VKNameBinder::Config binderConfig(const TVKTalixZelVariant &variant)
+{
+    VKNameBinder::Config c;
+    c.maxNumPar = 200;
+    c.checkSuffixes = variant.checkSuffixes;
+    c.slaveAddressParams = {VKTalixC::RegCom1Address};
+    return c;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -106,7 +115,7 @@ TFormTALIXZelTest1::TFormTALIXZelTest1(QWidget *parent, IVKTestPoller *poller, c
       m_variant(variant),
       m_poller(poller ? *poller : VKTalixZelPollerInstance()),
       m_logic(Session()),
-      m_binder(*this, VKNameBinder::Config{200, variant.checkSuffixes})
+      m_binder(*this, binderConfig(variant))
 {
     setObjectName(QStringLiteral("FormTALIXZelTest1"));
     QPalette pal = palette();

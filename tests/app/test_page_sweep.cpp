@@ -22,6 +22,7 @@
 #include "test_family_pages.h"
 
 #include "DipSwitch8.h"
+#include "TVKAddressSpin.h"
 #include "ITestPage.h"
 #include "TVKTestPageForm.h"
 #include "VKLinkView.h"
@@ -42,6 +43,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -77,6 +79,12 @@ struct SweepTable {
     std::vector<const char *> pagers;
     // The access level that reaches every control.
     int level = SecurityLevel_4;
+    // A button that puts the unit into a mode in which more controls of its panel can be used
+    // (the set-up of a zone unit), and the button that ends the mode.
+    std::vector<std::pair<const char *, const char *>> modes = {};
+    // Registers the unit holds before the page goes on line, so that controls which only a unit
+    // state frees can be reached (the master table, used with the set point from the master).
+    std::vector<std::pair<int, uint16_t>> unit = {};
 };
 
 const std::vector<std::pair<const char *, const char *>> kTalixCPopups = {
@@ -86,6 +94,13 @@ const std::vector<std::pair<const char *, const char *>> kZonePopups = {{"ldStsS
 const std::vector<const char *> kZoneViews = {"CBSpSource", "CBSetup", "RBCalGrp1_8", "AdvOfficeRadioButton1",
                                               "AdvOfficeRadioButton2"};
 
+const std::vector<std::pair<const char *, const char *>> kZoneModes = {
+    {"TBSetupEdit", "TBSetupDone"}, {"TBMBSlaveEdit", "TBMBSlaveDone"}, {"TBMBMasterEdit", "TBMBMasterDone"},
+    {"TBExpertEdit", "TBExpertDone"}, {"TBCalibEdit", "TBCalibDone"}};
+
+// Set point from the Modbus master: the master table and its settings can be used.
+const std::vector<std::pair<int, uint16_t>> kZoneUnit = {{365, 3}};
+
 const SweepTable kTables[] = {
     // The unit's size and supply voltage: the scales the page reads the unit's words on.
     {"VK47", {}, {"AdvComboBox1"}, {}},
@@ -93,9 +108,11 @@ const SweepTable kTables[] = {
     {"SOLVARA3PH", {}, {}, {}},
     {"TALIXM", {}, {}, {}},
     {"TALIXHP", {}, {}, {}},
-    {"TALIXPC", kZonePopups, kZoneViews, {}},
-    {"TALIXPCRST", kZonePopups, kZoneViews, {}},
-    {"TALIXPN", kZonePopups, kZoneViews, {}},
+    {"TALIXPC", kZonePopups, kZoneViews, {}, SecurityLevel_4, kZoneModes, kZoneUnit},
+    {"TALIXPCRST", kZonePopups, kZoneViews, {}, SecurityLevel_4, kZoneModes, kZoneUnit},
+    {"TALIXPN", kZonePopups, kZoneViews, {}, SecurityLevel_4, kZoneModes, kZoneUnit},
+    // Its thread reads none of the registers its set-up panels write (they show the recipe's
+    // values until written): they are not held to the unit's value.
     {"TALIXPN2", kZonePopups, kZoneViews, {}},
     {"TALIXC", kTalixCPopups, {}, {"OPComm"}},
     {"TALIXS", kTalixCPopups, {}, {"OPComm"}, SecurityLevel_TalixS},
@@ -222,7 +239,9 @@ Kind kindOf(QWidget *w, TVKTestPageForm *page, const SweepTable &t)
         if (w->objectName() == QLatin1String(opener))
             return Kind::Opener;
     const QString name = w->objectName();
-    if (name.contains(QLatin1String("Indirizzo")) || name == QLatin1String("SEMbSlaveAdd") || qobject_cast<DipSwitch8 *>(w))
+    // The box of the address the page talks to; a unit's own address setting (written to the
+    // unit) is a value like any other, and keeps the address rule besides.
+    if (qobject_cast<TVKAddressSpin *>(w) || name.contains(QLatin1String("Indirizzo")) || qobject_cast<DipSwitch8 *>(w))
         return Kind::Address;
     if (named(w, t.views))
         return Kind::View;
@@ -390,6 +409,22 @@ public:
     }
 
     void Run();
+
+    // A spin box of the page that sets the unit's own Modbus address, by its name or its label.
+    static bool setsUnitAddress(QWidget *w)
+    {
+        static const QRegularExpression re(QStringLiteral("indirizzo|address|adresse|slaveadd"),
+                                           QRegularExpression::CaseInsensitiveOption);
+        if (!qobject_cast<QAbstractSpinBox *>(w) || w->objectName().contains(QLatin1String("Profibus"), Qt::CaseInsensitive))
+            return false;
+        if (re.match(w->objectName()).hasMatch())
+            return true;
+        for (QLabel *l : w->window()->findChildren<QLabel *>())
+            if (l->buddy() == w && re.match(l->text()).hasMatch() && !l->text().contains(QLatin1String("Profibus"), Qt::CaseInsensitive))
+                return true;
+        return false;
+    }
+    void unitAddressRule(QAbstractSpinBox *box);
 
 private:
     // ---- the unit's trace ----
@@ -559,6 +594,11 @@ private:
     VKSlidePanels *slidePanelOf(QWidget *w, int *index) const;
     void openPopups();
     void openSlidePanels();
+    void sweepInMode(QWidget *panel, QAbstractButton *edit, QAbstractButton *end);
+    bool modeBack(QWidget *w);
+    // The panels in a mode while their controls are swept, with the button that entered it: a
+    // way out that ends the mode is followed by entering it again.
+    std::map<QWidget *, QAbstractButton *> modeOf;
 
     LiveRig &rig;
     FamilyPageOnLine &on;
@@ -635,6 +675,8 @@ bool Sweep::reopen(QWidget *w)
     }
     if (!bringIntoView(w))
         return failed(w, "it is not shown again");
+    if (!modeBack(w))
+        return false;
     if (!activate(w))
         return failed(w, "its window is not the active one again");
     return true;
@@ -909,7 +951,7 @@ void Sweep::sweepOne(QWidget *w)
         return;
     const QString what = nameOf(w);
     swept << what;
-    if (!bringIntoView(w))
+    if (!bringIntoView(w) || !modeBack(w))
         return;
     const bool value = kind == Kind::Spin || kind == Kind::Slider || kind == Kind::List || kind == Kind::Tab
                        || kind == Kind::Check || kind == Kind::Radio || kind == Kind::Line || kind == Kind::Grid;
@@ -1037,6 +1079,8 @@ void Sweep::sweepOne(QWidget *w)
     case Kind::Spin:
         heldGesture(w, false);
         typedText(w);
+        if (setsUnitAddress(w))
+            unitAddressRule(static_cast<QAbstractSpinBox *>(w));
         return;
     case Kind::Check:
         clickWritesAtOnce(static_cast<QAbstractButton *>(w));
@@ -1053,6 +1097,35 @@ void Sweep::sweepOne(QWidget *w)
     case Kind::Part:
         return;
     }
+}
+
+void Sweep::unitAddressRule(QAbstractSpinBox *box)
+{
+    // The unit's own slave address is 1..247 whatever its parameter allows: a text beyond is
+    // refused with the address message when entered, and nothing reaches the unit.
+    const QString what = nameOf(box);
+    QLineEdit *edit = box->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    for (const char *typed : {"248", "255", "0"}) {
+        SCOPED_TRACE(what.toStdString() + " typed " + typed);
+        if (!activate(box))
+            return;
+        const QString shown = box->text();
+        rig.messages.clear();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        const size_t mark = rig.traceMark();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(typed));
+        const bool taken = edit->text() == QString::fromLatin1(typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        expectQuiet(mark, what + QStringLiteral(": an address out of 1..247 entered"));
+        if (taken) {
+            const QString said = rig.messageTexts().join('|');
+            EXPECT_TRUE(said.contains(QLatin1String("The address must be from 1 to 247"))) << said.toStdString();
+        }
+        EXPECT_TRUE(rig.waitFor([&] { return box->text() == shown; })) << "shows " << box->text().toStdString();
+    }
+    rig.messages.clear();
 }
 
 void Sweep::openPopups()
@@ -1085,6 +1158,44 @@ void Sweep::openPopups()
         }
 }
 
+bool Sweep::modeBack(QWidget *w)
+{
+    // The unit left the mode (a way out took the page off line): entered again as the user would,
+    // its write on the line before anything the sweep checks begins. Its Edit button can be used
+    // only while the unit is out of the mode.
+    for (const auto &[panel, edit] : modeOf)
+        if (panel->isAncestorOf(w) && edit->isEnabled() && edit->isVisible()) {
+            const size_t mark = rig.traceMark();
+            QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+            if (!waitWrite(mark))
+                return failed(w, "entering its panel's mode again wrote nothing");
+            settled(mark);
+        }
+    return true;
+}
+
+void Sweep::sweepInMode(QWidget *panel, QAbstractButton *edit, QAbstractButton *end)
+{
+    // The mode is the unit's: entering it writes, and the controls it frees are swept as the
+    // others were (those swept while they could not be used are taken up again).
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    settled(rig.traceMark());
+    for (QWidget *w : panel->findChildren<QWidget *>()) {
+        done.erase(w);
+        revisits.erase(w);
+    }
+    done.insert(edit);
+    if (end)
+        done.insert(end);
+    modeOf[panel] = edit;
+    sweepAll();
+    modeOf.erase(panel);
+    if (end && end->isVisible() && end->isEnabled()) {
+        QTest::mouseClick(end, Qt::LeftButton, {}, end->rect().center());
+        settled(rig.traceMark());
+    }
+}
+
 void Sweep::openSlidePanels()
 {
     for (VKSlidePanels *panels : page->findChildren<VKSlidePanels *>())
@@ -1098,6 +1209,11 @@ void Sweep::openSlidePanels()
                 << handle->objectName().toStdString();
             expectQuiet(mark, QStringLiteral("opening panel %1").arg(handle->text()));
             sweepAll();
+            for (const auto &[edit, end] : table.modes) {
+                auto *e = page->findChild<QAbstractButton *>(QLatin1String(edit));
+                if (e && panels->widget(i)->isAncestorOf(e) && e->isVisible() && e->isEnabled())
+                    sweepInMode(panels->widget(i), e, page->findChild<QAbstractButton *>(QLatin1String(end)));
+            }
             if (panels->isOpen() && panels->currentIndex() == i)
                 QTest::mouseClick(handle, Qt::LeftButton);
         }
@@ -1139,6 +1255,8 @@ TEST_P(PageSweep, EveryControlWritesOnlyWhatTheUserSettledOnAndShowsTheUnitsValu
     LiveRig rig(c.model);
     // Logged in at the highest level: every control the page has is there to be used.
     VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(tableOf(c.model).level);
+    for (const auto &[reg, value] : tableOf(c.model).unit)
+        rig.sim.model.setReg(reg, value);
     FamilyPageOnLine on;
     ASSERT_TRUE(TakeFamilyPageOnLine(rig, c, on, true));
     Sweep(rig, on, tableOf(c.model)).Run();
