@@ -480,7 +480,8 @@ TEST(TalixPCCommands, SpinEditsAndCombosWriteOnTheUsersCommitOnly)
     page.SEMbSlaveAdd->setValueQuiet(250);
     page.SEFixPowerKeyPress(page.SEMbSlaveAdd);
     ASSERT_EQ(rig.messages.size(), 1u);
-    EXPECT_EQ(rig.messages[0].text, LNG_GetString("MSG", "TST_AddressRange"));
+    EXPECT_EQ(rig.messages[0].text,
+              QStringLiteral("Not an address:&nbsp;<B>250</B><br>The address must be from 1 to 247"));
     // An actual-current edit writes when left after an edit, not when merely left.
     page.PTOptionsTabSlideIn(page.PTOptions->indexOf(page.TPCalibration));
     page.RBCalGrpClick(1);
