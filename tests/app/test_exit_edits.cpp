@@ -3,6 +3,7 @@
 // window, Cancel keeps the program and the file, Yes saves before the exit question, No leaves
 // the file as it was.
 #include "IUnsavedEdits.h"
+#include "CopyTree.h"
 #include "SimUnit.h"
 #include "TFormGatrel.h"
 #include "TFormMain.h"
@@ -38,21 +39,6 @@
 
 namespace {
 
-// The build's tables copied, not linked: a save here must not write into the build tree.
-void copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + src.mid(from.size());
-        if (QFileInfo(src).isDir())
-            QDir().mkpath(dst);
-        else
-            QFile::copy(src, dst);
-    }
-}
-
 QByteArray bytesOf(const QString &path)
 {
     QFile f(path);
@@ -74,7 +60,7 @@ protected:
         savedPath = VKApplicationPath;
         OPT_Free();
         for (const char *sub : {"doc", "scl"})
-            copyTree(QStringLiteral(AMPORA_BUILD_DIR "/") + sub, dir.filePath(sub));
+            CopyTree(QStringLiteral(AMPORA_BUILD_DIR "/") + sub, dir.filePath(sub));
         QFile::copy(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini"), dir.filePath("NUXAPP.ini"));
         TVKMsg::setResponder([this](const VKMsgShown &m) {
             messages << m;

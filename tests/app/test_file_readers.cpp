@@ -6,6 +6,8 @@
 // The table is checked against the sources: every file of the program that reads through the
 // whole-file reader has its row, so a reader added later is in the table or fails.
 #include "FormOption.h"
+#include "NoPoller.h"
+#include "CopyTree.h"
 #include "TFormGatrel.h"
 #include "TFormMain.h"
 #include "TFormTALIXTest1.h"
@@ -50,20 +52,6 @@ constexpr qint64 Huge = 3ll << 30;                // 3 GiB
 constexpr qint64 ReadBudget = 8ll << 20;          // what a command may read besides: its tables
 constexpr qint64 StartReadBudget = 64ll << 20;    // a whole start of the program: every table's check
 
-void copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + src.mid(from.size());
-        if (QFileInfo(src).isDir())
-            QDir().mkpath(dst);
-        else
-            QFile::copy(src, dst);
-    }
-}
-
 QByteArray bytesOf(const QString &path)
 {
     QFile f(path);
@@ -85,18 +73,6 @@ struct QuietLine : IVKDataLogLine {
     bool Open(const QString &, QString *) override { return true; }
     void Close() override {}
     void Write(const QByteArray &) override {}
-};
-
-struct NoThread : IVKTestPoller {
-    bool Exists() const override { return false; }
-    QString Model() const override { return {}; }
-    void Create(const QString &) override {}
-    void Free() override {}
-    bool PollWrite(int, uint16_t) override { return false; }
-    bool PollWriteAndDelay(int, uint16_t, uint16_t) override { return false; }
-    bool PollWriteTab(const std::vector<VKTestTabEntry> &, uint16_t, bool) override { return false; }
-    bool ForceWrite(int, uint16_t) override { return false; }
-    std::optional<uint16_t> ForcedRead(int) override { return std::nullopt; }
 };
 
 // One reader: its command on `file`, the limit it names, the program's files that hold its read.
@@ -125,7 +101,7 @@ protected:
         savedPath = VKApplicationPath;
         OPT_Free();
         for (const char *sub : {"doc", "scl"})
-            copyTree(QStringLiteral(AMPORA_BUILD_DIR "/") + sub, dir.filePath(sub));
+            CopyTree(QStringLiteral(AMPORA_BUILD_DIR "/") + sub, dir.filePath(sub));
         QDir(dir.path()).mkpath("rec");
         settings = bytesOf(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini"));
         QFile f(dir.filePath("NUXAPP.ini"));
@@ -310,7 +286,7 @@ TEST_F(FileReaders, EveryReaderRefusesAFileOverItsLimitBeforeReadingIt)
          }},
         {"data logger, configuration table", {"monitor/TVKLogConfTable.cpp"}, dir.filePath("rec/INIT000.ini"), "134", [&] {
              QuietLine line;
-             NoThread thread;
+             NoPoller thread;
              TVKDataLog logger(&line, &thread);
              logger.Refresh();
              return QString();

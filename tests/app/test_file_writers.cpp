@@ -7,6 +7,8 @@
 // The table is checked against the sources: every file of the program that writes through the
 // safe save (or into an INI file) has its row, so a writer added later is in the table or fails.
 #include "FormMSG.h"
+#include "NoPoller.h"
+#include "CopyTree.h"
 #include "FormOption.h"
 #include "FormTalReport.h"
 #include "PrintOutput.h"
@@ -59,21 +61,6 @@ namespace {
 
 constexpr mode_t ReadOnlyMode = 0444;
 
-// The build's tables copied, not linked: the saves here are pointed at copies.
-void copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + src.mid(from.size());
-        if (QFileInfo(src).isDir())
-            QDir().mkpath(dst);
-        else
-            QFile::copy(src, dst);
-    }
-}
-
 QByteArray bytesOf(const QString &path)
 {
     QFile f(path);
@@ -100,19 +87,6 @@ struct QuietLine : IVKDataLogLine {
     QList<QByteArray> writes;
 };
 
-// A polling thread that never exists: the pages are driven tick by tick.
-struct NoThread : IVKTestPoller {
-    bool Exists() const override { return false; }
-    QString Model() const override { return {}; }
-    void Create(const QString &) override {}
-    void Free() override {}
-    bool PollWrite(int, uint16_t) override { return false; }
-    bool PollWriteAndDelay(int, uint16_t, uint16_t) override { return false; }
-    bool PollWriteTab(const std::vector<VKTestTabEntry> &, uint16_t, bool) override { return false; }
-    bool ForceWrite(int, uint16_t) override { return false; }
-    std::optional<uint16_t> ForcedRead(int) override { return std::nullopt; }
-};
-
 // One writer: its command, pointed at `file`, and the program's files that hold its write.
 struct Writer {
     QString what;
@@ -135,7 +109,7 @@ protected:
         savedPath = VKApplicationPath;
         OPT_Free();
         for (const char *sub : {"doc", "scl"})
-            copyTree(QStringLiteral(AMPORA_BUILD_DIR "/") + sub, dir.filePath(sub));
+            CopyTree(QStringLiteral(AMPORA_BUILD_DIR "/") + sub, dir.filePath(sub));
         QDir(dir.path()).mkpath("rec");
         // German: what the user is told is in his language.
         QByteArray ini = bytesOf(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini"));
@@ -316,14 +290,14 @@ TEST_F(FileWriters, NoWriterReplacesAReadOnlyFile)
         {"data logger, Download", {"monitor/TVKDataLogProtocol.cpp"}, at("LOG1.CSV"), [&] {
              answerFiles(at("LOG1.CSV"));
              QuietLine line;
-             NoThread thread;
+             NoPoller thread;
              TVKDataLog logger(&line, &thread);
              logger.Download(QStringLiteral("LOG1.CSV"));
              EXPECT_TRUE(line.writes.isEmpty()) << "nothing is asked of the logger for a file that is kept";
          }},
         {"data logger, configuration read", {"monitor/TVKDataLogProtocol.cpp"}, dir.filePath("rec/INIT000.ini"), [&] {
              QuietLine line;
-             NoThread thread;
+             NoPoller thread;
              TVKDataLog logger(&line, &thread);
              logger.LoadConfiguration();
              const QByteArray conf = "0001;0002;0003;0004;0005;0006;0007;0008;0009;0010;0011;0012;\r\n";
@@ -346,7 +320,7 @@ TEST_F(FileWriters, NoWriterReplacesAReadOnlyFile)
              ASSERT_NE(pc, nullptr);
              pc->VKEnsureTables();
              VKSetActiveRecipe(pc);
-             NoThread thread;
+             NoPoller thread;
              TVKTestSession session(thread, TVKTestSession::Profile{});
              TVKTalixPCPage page(session, TVKZonePageConfig::For("TALIXPC"));
              page.LogsMasterEanb = true;

@@ -3,6 +3,7 @@
 // unit and the page shown; and, for the refresh rules, the page's logic on the active recipe with
 // no unit at all (values put into the recipe's parameters as the polling thread would).
 #include "FamilyPageRig.h"
+#include "NoPoller.h"
 #include "TFormTalixPC3PHTest1.h"
 #include "TFormTalixPCTest1.h"
 #include "TFormTalixPN2Test1.h"
@@ -36,21 +37,6 @@ public:
             },
             ms);
     }
-};
-
-// A thread that never exists: the logic is driven tick by tick.
-class NoPoller : public IVKTestPoller
-{
-public:
-    bool Exists() const override { return false; }
-    QString Model() const override { return {}; }
-    void Create(const QString &) override {}
-    void Free() override {}
-    bool PollWrite(int, uint16_t) override { return false; }
-    bool PollWriteAndDelay(int, uint16_t, uint16_t) override { return false; }
-    bool PollWriteTab(const std::vector<VKTestTabEntry> &, uint16_t, bool) override { return false; }
-    bool ForceWrite(int, uint16_t) override { return false; }
-    std::optional<uint16_t> ForcedRead(int) override { return std::nullopt; }
 };
 
 class ZoneLogicRig
