@@ -541,19 +541,43 @@ void TFormTALIXTest1::connectCommands()
     connect(btmClComp, &QPushButton::clicked, this, [this] { resizeCurrentLimit(false); });
 }
 
+namespace {
+// A control made smaller by a shrink button still shows its caption and can be clicked.
+QSize usableSize(const QWidget *w, QSize wanted)
+{
+    return wanted.expandedTo(w->minimumSizeHint()).expandedTo(QSize(1, 1));
+}
+
+// The panel's place keeps its size when the panel shrinks or grows back: nothing beside or below
+// it moves (the panel stands in its top left corner).
+void keepPlace(QWidget *panel)
+{
+    QWidget *place = panel->parentWidget();
+    if (!place || place->property("vkPlaceKept").toBool())
+        return;
+    place->setMinimumSize(place->size());
+    place->setProperty("vkPlaceKept", true);
+    if (QLayout *l = place->layout())
+        l->setAlignment(panel, Qt::AlignLeft | Qt::AlignTop);
+}
+} // namespace
+
 void TFormTALIXTest1::resizeReference()
 {
-    // Every click shrinks the panel again.
-    SPReference->setFixedSize(std::max(1, SPReference->width() / 2), std::max(1, SPReference->height() / 2));
+    // Every click shrinks the panel again, down to what its controls need to be used.
+    keepPlace(SPReference);
+    const QSize panel = SPReference->size() / 2;
     SBPw->setMinimumWidth(0);
-    SBPw->setFixedSize(std::max(1, SBPw->width() / 2), std::max(1, SBPw->height() / 3));
+    SBPw->setFixedSize(usableSize(SBPw, QSize(SBPw->width() / 2, SBPw->height() / 3)));
     for (QPushButton *b : {GBPW0, GBPW50, GBPW100})
-        b->setFixedSize(std::max(1, b->width() / 2), std::max(1, b->height() / 2));
+        b->setFixedSize(usableSize(b, b->size() / 2));
+    SPReference->setFixedSize(usableSize(SPReference, panel));
     AdvScrollBox1->widget()->update();
 }
 
 void TFormTALIXTest1::resizeCurrentLimit(bool expand)
 {
+    keepPlace(SBCurrentLinit);
     if (expand) {
         if (SBCurrentLinit->width() > 200)
             return;
@@ -561,8 +585,9 @@ void TFormTALIXTest1::resizeCurrentLimit(bool expand)
         TBCurrentLimit->setFixedSize(TBCurrentLimit->width() * 3, TBCurrentLimit->height() * 3);
         btnClExp->hide();
     } else {
-        SBCurrentLinit->setFixedSize(std::max(1, SBCurrentLinit->width() / 3), std::max(1, SBCurrentLinit->height() / 2));
-        TBCurrentLimit->setFixedSize(std::max(1, TBCurrentLimit->width() / 3), std::max(1, TBCurrentLimit->height() / 3));
+        const QSize panel(SBCurrentLinit->width() / 3, SBCurrentLinit->height() / 2);
+        TBCurrentLimit->setFixedSize(usableSize(TBCurrentLimit, QSize(TBCurrentLimit->width() / 3, TBCurrentLimit->height() / 3)));
+        SBCurrentLinit->setFixedSize(usableSize(SBCurrentLinit, panel));
         btnClExp->show();
     }
 }
