@@ -1,5 +1,7 @@
 #include "FormOption.h"
 
+#include "TVKAddressSpin.h"
+
 #include <algorithm>
 
 #include "VKFileDialog.h"
@@ -177,12 +179,14 @@ void TFormOption::BuildDefAddressPage()
     auto *g = new QGridLayout(OPDefAddress);
     CBVK47EddEnab = named(new QCheckBox(QStringLiteral("VK58/VK47"), OPDefAddress), "CBVK47EddEnab");
     CBVK64EddEnab = named(new QCheckBox(QStringLiteral("VK64"), OPDefAddress), "CBVK64EddEnab");
-    txtVK47Address = named(new QSpinBox(OPDefAddress), "txtVK47Address");
-    txtVK64Address = named(new QSpinBox(OPDefAddress), "txtVK64Address");
-    for (QSpinBox *s : {txtVK47Address, txtVK64Address}) {
-        s->setRange(1, 247);         // 0 is the broadcast address, above 247 is reserved
-        s->setKeyboardTracking(false);   // a typed address counts once it is committed
-    }
+    // Read by the one address rule: Enter, an arrow or a move on to another control takes a
+    // typed address; a text that is no address is refused and the address in force stays.
+    txtVK47Address = named(new TVKAddressSpin(OPDefAddress), "txtVK47Address");
+    txtVK64Address = named(new TVKAddressSpin(OPDefAddress), "txtVK64Address");
+    txtVK47Address->SetAddressInUse([this] { return Model.Current().VK47Add; });
+    txtVK64Address->SetAddressInUse([this] { return Model.Current().VK64Add; });
+    for (TVKAddressSpin *s : {txtVK47Address, txtVK64Address})
+        s->CommitOnLeave({});
     g->addWidget(CBVK47EddEnab, 0, 0);
     g->addWidget(txtVK47Address, 0, 1);
     g->addWidget(CBVK64EddEnab, 1, 0);
@@ -198,11 +202,11 @@ void TFormOption::BuildDefAddressPage()
         Model.SetVK64Enab(on);
         txtVK64Address->setEnabled(on);
     });
-    connect(txtVK47Address, &QSpinBox::valueChanged, this, [this](int v) {
+    connect(txtVK47Address, &TVKAddressSpin::addressCommitted, this, [this](int v) {
         if (v != Model.Current().VK47Add)
             Model.SetVK47Address(v);
     });
-    connect(txtVK64Address, &QSpinBox::valueChanged, this, [this](int v) {
+    connect(txtVK64Address, &TVKAddressSpin::addressCommitted, this, [this](int v) {
         if (v != Model.Current().VK64Add)
             Model.SetVK64Address(v);
     });
@@ -372,8 +376,8 @@ void TFormOption::LoadControls()
 
     CBVK47EddEnab->setChecked(s.VK47Enab);
     CBVK64EddEnab->setChecked(s.VK64Enab);
-    txtVK47Address->setValue(s.VK47Add);
-    txtVK64Address->setValue(s.VK64Add);
+    txtVK47Address->setValueQuiet(s.VK47Add);
+    txtVK64Address->setValueQuiet(s.VK64Add);
     txtVK47Address->setEnabled(s.VK47Enab);
     txtVK64Address->setEnabled(s.VK64Enab);
 

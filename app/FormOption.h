@@ -6,6 +6,7 @@
 // Its behaviour is VKOptionsModel's; this class lays out the controls, loads them with their
 // signals blocked on every showing and forwards user actions only, so showing and closing the
 // dialog never writes a setting.
+#include "TVKAddressSpin.h"
 #include "VKOptionsModel.h"
 
 #include <QComboBox>
@@ -77,8 +78,8 @@ public:
 
     QCheckBox *CBVK47EddEnab = nullptr;
     QCheckBox *CBVK64EddEnab = nullptr;
-    QSpinBox *txtVK47Address = nullptr;
-    QSpinBox *txtVK64Address = nullptr;
+    TVKAddressSpin *txtVK47Address = nullptr;
+    TVKAddressSpin *txtVK64Address = nullptr;
 
     QGroupBox *GMListOpt = nullptr;
     QCheckBox *CBSVData = nullptr;

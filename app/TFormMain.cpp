@@ -217,32 +217,19 @@ void TFormMain::FormCreate()
     // 5. Model registry with every recipe, scale table and language table.
     const QList<VKMsgShown> heldBefore = VKHeldMessages();
     VKCreateConfigurator();
-    if (const qint64 size = OPT_FileTooLarge()) {
-        // A settings file too large to read names no model's revision: every table would be
-        // told missing, one box each. That is one fault, told once, naming the file.
-        VKDropHeldMessages();
-        for (const VKMsgShown &m : heldBefore)
-            VKShowMsg(m.text, m.colour, m.kind);
-        VKShowMsg(LNG_GetString("MSG", "SYS_Settings_TooLarge")
-                      .arg(OPT_File->fileName().toHtmlEscaped())
-                      .arg(size)
-                      .arg(IniFile::MaxFileSize),
-                  VKclAlarm, VKbtOk);
-    } else if (OPT_LastLineCut()) {
-        // A hand-edited file whose last line lacks its line end is read as it is; the settings it
-        // lacks take their defaults, and the missing tables that follow from that are explained
-        // by this one message, told before them.
+    if (const QString fault = OPT_FileFaultMessage(); !fault.isEmpty()) {
+        // A damaged settings file is told once, before what follows from it. With the shipped
+        // defaults standing in, every model finds its tables, and a table still missing is a fault
+        // of its own; without them no model names its revision, and each table missing for that
+        // one reason is not told again.
         const QList<VKMsgShown> held = VKHeldMessages();
         VKDropHeldMessages();
         for (const VKMsgShown &m : held.mid(0, heldBefore.size()))
             VKShowMsg(m.text, m.colour, m.kind);
-        VKShowMsg(LNG_Text("MSG", "SYS_Settings_Cut",
-                           "The settings file <b>%1</b> is cut: its last line has no line end. It was read as it is; "
-                           "missing settings take their defaults.")
-                      .arg(OPT_File->fileName().toHtmlEscaped()),
-                  VKclAlarm, VKbtOk);
-        for (const VKMsgShown &m : held.mid(heldBefore.size()))
-            VKShowMsg(m.text, m.colour, m.kind);
+        VKShowMsg(fault, VKclAlarm, VKbtOk);
+        if (OPT_ShippedDefaultsUsed())
+            for (const VKMsgShown &m : held.mid(heldBefore.size()))
+                VKShowMsg(m.text, m.colour, m.kind);
     }
     // 6. Status bar: "HideStatusBar" set (or missing) means shown.
     StatusBar->setFixedHeight(35);

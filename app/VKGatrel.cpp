@@ -3,6 +3,8 @@
 #include "IniFile.h"
 #include "SafeSaveFile.h"
 #include "VKFuncLang.h"
+#include "VKUtils.h"
+#include "WholeFileReader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -95,18 +97,15 @@ QString VKGatrelConf::ContentFault(const QByteArray &bytes)
 
 bool VKGatrelConf::CheckFile(const QString &fileName, QString *error)
 {
-    QFile f(fileName);
-    if (!QFileInfo(fileName).isFile() || !f.open(QIODevice::ReadOnly)) {
+    // Checked before reading: a large file is no module's settings and is not loaded whole.
+    QByteArray bytes;
+    const WholeFileReader::Result read = WholeFileReader::read(fileName, MaxFileSize, &bytes);
+    if (!read.ok() && read.fault != WholeFileReader::Fault::TooLarge) {
         if (error)
             *error = T("ErrOpen").arg(fileName);
         return false;
     }
-    // Checked before reading: a large file is no module's settings and is not loaded whole.
-    QString why;
-    if (f.size() > MaxFileSize)
-        why = T("ErrTooLarge").arg(f.size()).arg(MaxFileSize);
-    else
-        why = ContentFault(f.readAll());
+    const QString why = read.ok() ? ContentFault(bytes) : T("ErrTooLarge").arg(read.size).arg(MaxFileSize);
     if (!why.isEmpty()) {
         if (error)
             *error = fileName + QStringLiteral(": ") + why;
@@ -247,10 +246,12 @@ bool VKGatrelConf::Save(const QString &ip, const QString &mask, const QString &g
     m_ini->writeInteger(QStringLiteral("PROFIBUS"), QStringLiteral("FBADDR"), fbAddr);
     const bool ok = m_ini->save();
     if (!ok) {
+        // Why, in the user's words: a read-only file, a full disk.
+        const QString why = VKFileReasonText(m_ini->lastError());
         m_ini->reload();
         m_ini->setAutoSave(true);
         if (error)
-            *error = T("ErrSave").arg(path);
+            *error = T("ErrSave").arg(path) + (why.isEmpty() ? QString() : QStringLiteral(" - ") + why);
         return false;
     }
     m_ini->setAutoSave(true);

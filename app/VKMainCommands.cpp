@@ -22,7 +22,6 @@
 #include "frmMBTestCom.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -250,13 +249,8 @@ private:
 
 QString VKMainCommands::RecipeEditsName(const TVKRecipes &rec)
 {
-    // A new recipe has no file yet: its file name is the blank placeholder of the defaults.
-    const QString path = rec.FileName.trimmed();
-    const QString file = path.isEmpty() ? rec.Name.trimmed() : QFileInfo(path).fileName();
-    if (rec.IsNew() || file.isEmpty())
-        return rec.ModelDisplay + QLatin1Char(' ') +
-               LNG_GetString(QStringLiteral("MSG"), QStringLiteral("EDIT_Name_NewRecipe"));
-    return rec.ModelDisplay + QStringLiteral(" - ") + file;
+    // The name every question about a recipe gives it.
+    return VKRecipeEditsName(rec);
 }
 
 bool VKMainCommands::AskSaveUnsavedEdits()

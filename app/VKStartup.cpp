@@ -317,11 +317,8 @@ void NUXUserInitialization()
     FormMain->lblVersion->setText(QStringLiteral("Ver:") + QStringLiteral(AMPORA_VERSION));
     // 9. Home-page picture.
     const QString splash = VKGetIniValue("CUSTOMER", "Splash");
-    if (!splash.isEmpty() && QFileInfo(VKApplicationPath + splash).isFile()) {
-        QPixmap pm(VKApplicationPath + splash);
-        if (!pm.isNull())
-            FormMain->imgMain->setPixmap(pm);
-    }
+    if (QPixmap pm; !splash.isEmpty() && VKLoadPicture(VKApplicationPath + splash, &pm))
+        FormMain->imgMain->setPixmap(pm);
     // 10-11. Option flags and folders.
     OPT_LoadOptions();
     if (VKEnableSpecialPar)

@@ -1,4 +1,6 @@
 #include "FormCallFunction.h"
+
+#include "TVKAddressSpin.h"
 #include "VKFuncLang.h"
 
 #include <QEvent>
@@ -42,7 +44,8 @@ TFormCallFunction::TFormCallFunction(QWidget *parent) : QDialog(parent)
     auto *v = new QVBoxLayout(this);
 
     auto *head = new QHBoxLayout;
-    SEId2 = spin("SEId2", 1, 247, this);
+    // The unit's slave address: read by the one address rule, here too.
+    SEId2 = named(new TVKAddressSpin(this), QStringLiteral("SEId2"));
     SEFunc2 = spin("SEFunc2", 1, 247, this);
     BtnConnectd = named(new QPushButton(QStringLiteral("Connectd"), this), QStringLiteral("BtnConnectd"));
     head->addWidget(new QLabel(QStringLiteral("ID"), this));
@@ -106,8 +109,11 @@ TFormCallFunction::TFormCallFunction(QWidget *parent) : QDialog(parent)
     rg->addWidget(Memo, 2, 0, 1, 4);
     v->addWidget(rx, 1);
 
-    for (QSpinBox *s : {SEId2, SEFunc2, SENumTXDataByte, SENumRxDataByte})
+    for (QSpinBox *s : {SEFunc2, SENumTXDataByte, SENumRxDataByte})
         connect(s, &QSpinBox::valueChanged, this, &TFormCallFunction::RebuildRequest);
+    SEId2->SetAddressInUse([this] { return Logic.Id; });
+    SEId2->CommitOnLeave({btnSend});
+    connect(SEId2, &TVKAddressSpin::addressCommitted, this, &TFormCallFunction::RebuildRequest);
     connect(BtnFunc3, &QPushButton::clicked, this, [this] { MacroClick(3); });
     connect(BtnFunc6, &QPushButton::clicked, this, [this] { MacroClick(6); });
     connect(BtnFunc8, &QPushButton::clicked, this, [this] { MacroClick(8); });
@@ -207,6 +213,9 @@ void TFormCallFunction::ConnectdClick()
 
 void TFormCallFunction::btnSendClick()
 {
+    // The unit at the address the box shows, or none: a text that is no address sends nothing.
+    if (!SEId2->Take())
+        return;
     FromControls();
     if (const std::optional<QString> line = Logic.Send())
         Memo->appendPlainText(*line);

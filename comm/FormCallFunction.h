@@ -1,6 +1,7 @@
 #pragma once
 // "FormCallFunction": sends any Modbus function code with hand-typed data bytes and shows the raw
 // answer. Opened from the Expert pages. Its behaviour is VKCallFunction's.
+#include "TVKAddressSpin.h"
 #include "VKCallFunction.h"
 
 #include <QDialog>
@@ -20,7 +21,7 @@ public:
 
     VKCallFunction Logic;
 
-    QSpinBox *SEId2 = nullptr;
+    TVKAddressSpin *SEId2 = nullptr;
     QSpinBox *SEFunc2 = nullptr;
     QSpinBox *SENumTXDataByte = nullptr;
     QLineEdit *D[VKCallFunction::MaxTxBytes] = {};   // D1 .. D20

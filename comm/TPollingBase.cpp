@@ -524,13 +524,13 @@ bool TPollingBase::ReadBlock(int P, int N, bool copy)
 {
     if (!m_strum)
         return Sleep(1);
-    m_strum->VKReadID(P, N);
-    const bool ok = !m_strum->InError;
-    if (ok && copy && m_recipe) {
-        for (int i = P; i < P + N; ++i)
-            StoreToRecipe(i, m_strum->Par[i].Changed() ? 1 : 0);
-    }
-    return ok;
+    m_strum->VKReadID(P, N, [&] {
+        if (copy && m_recipe) {
+            for (int i = P; i < P + N; ++i)
+                StoreToRecipe(i, m_strum->Par[i].Changed() ? 1 : 0);
+        }
+    });
+    return !m_strum->InError;
 }
 
 bool TPollingBase::ReadRaw(int ref, uint16_t *values, int count)

@@ -123,20 +123,28 @@ void TVKSerPortMBus::reportPortInUse()
         return;
     m_inUseReported = true;
     const MbusMaster *m = MBMaster();
-    const QString device = m ? m->deviceName() : QString();
+    VKShowMsg(PortInUseText(m ? m->deviceName() : QString()), VKclAlarm, VKbtOk);
+}
+
+QString TVKSerPortMBus::PortInUseText(const QString &device) const
+{
     QString port = VKComSetting.Ser_PortNumber;
     if (!device.isEmpty() && device != port)
         port += QStringLiteral(" (") + device + QLatin1Char(')');
     QString text = logText("PortInUse", "The port %1 is in use by another program").arg(port.toHtmlEscaped());
-    if (const SerialPortHolderInfo holder = device.isEmpty() ? SerialPortHolderInfo() : SerialPortHolder(device);
-        holder.pid > 0) {
-        text += QStringLiteral("<BR>");
-        if (holder.program.isEmpty())
-            text += logText("PortHeldByProcess", "It is held by process %1.").arg(holder.pid);
-        else
-            text += logText("PortHeldBy", "It is held by %1 (process %2).").arg(holder.program.toHtmlEscaped()).arg(holder.pid);
-    }
-    VKShowMsg(text, VKclAlarm, VKbtOk);
+    if (const QString holder = PortHolderText(device); !holder.isEmpty())
+        text += QStringLiteral("<BR>") + holder.toHtmlEscaped();
+    return text;
+}
+
+QString TVKSerPortMBus::PortHolderText(const QString &device)
+{
+    const SerialPortHolderInfo holder = device.isEmpty() ? SerialPortHolderInfo() : SerialPortHolder(device);
+    if (holder.pid <= 0)
+        return QString();
+    if (holder.program.isEmpty())
+        return logText("PortHeldByProcess", "It is held by process %1.").arg(holder.pid);
+    return logText("PortHeldBy", "It is held by %1 (process %2).").arg(holder.program, QString::number(holder.pid));
 }
 
 void TVKSerPortMBus::Connect()

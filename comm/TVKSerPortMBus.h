@@ -74,6 +74,12 @@ public:
     // port: nothing was sent. Connect says so once, in red, naming the port and, where the system
     // tells, what holds it; it says so again only after the port was open or failed otherwise.
     bool PortInUse() const { return !Connected && m_lastPortErrorCode == MbusErrPortInUse; }
+    // What that box says: the port (and the device it is, when named otherwise) is in use by
+    // another program, and who holds it where the system tells.
+    QString PortInUseText(const QString &device) const;
+    // "It is held by <program> (process <n>)." (plain text) for the device's holder; empty when none
+    // is known.
+    static QString PortHolderText(const QString &device);
     // Port name with which the master was last opened ("" before the first open).
     QString LastOpenedPort() const;
     // Serial ports of this machine: ttyS<n> shown as "COM<n+1>", others by their device name.

@@ -17,6 +17,7 @@ TVKStrumMBus::TVKStrumMBus(uint16_t Adr, uint16_t NumPar, uint16_t NumBit, TVKSe
 {
     ParVal.Resize(NumPar + 1);
     Par.Resize(NumPar + 1);
+    ReadNo.Resize(NumPar + 1);
     for (int i = 0; i < NumPar + 1; ++i)
         Par[i].Create(static_cast<uint16_t>(i), this);
     ParBit.Resize(NumBit + 1);
@@ -58,6 +59,15 @@ bool TVKStrumMBus::Transact(const std::function<void(MbusMaster &)> &op)
     }
 }
 
+void TVKStrumMBus::noteRead(int P, int N)
+{
+    static std::atomic<uint64_t> readings{0};
+    const uint64_t no = ++readings;
+    for (int r = 0; r < N; ++r)
+        ReadNo[P + r] = no;
+    LastReadNo = no;
+}
+
 void TVKStrumMBus::noteAnswer()
 {
     NoAnswerCount = 0;
@@ -92,13 +102,16 @@ uint16_t TVKStrumMBus::VKReadID(int P)
     }
     ParVal[P] = value;
     Par[P].SetVal(value);
+    noteRead(P, 1);
     if (logOn && !Ref->VKMemoLogOnlyError)
         log->Append(VKLogTimeText() + VKLogInd + kGreen + " Read ID: " + QString::number(id) + " Par:" + QString::number(P)
                     + kFontEnd + "-> Val" + QString::number(value) + " Hex:" + VKLogHex4(value));
     return value;
 }
 
-uint16_t TVKStrumMBus::VKReadID(int P, int N)
+uint16_t TVKStrumMBus::VKReadID(int P, int N) { return VKReadID(P, N, {}); }
+
+uint16_t TVKStrumMBus::VKReadID(int P, int N, const std::function<void()> &store)
 {
     const int id = ID;
     std::vector<uint16_t> values(N > 0 && N <= MbusMaster::MaxReadRegisters ? N : 0);
@@ -119,6 +132,9 @@ uint16_t TVKStrumMBus::VKReadID(int P, int N)
         ParVal[P + r] = values[r];
         Par[P + r].Set(old, values[r]);
     }
+    if (store)
+        store();
+    noteRead(P, N);
     if (logOn && !Ref->VKMemoLogOnlyError) {
         if (Ref->VKMemoLogEnabledDeatil) {
             QString line = VKLogTimeText() + "ID: " + QString::number(id);

@@ -65,6 +65,12 @@ public:
     // Writes of this instrument that failed so far, on any thread: a page tells by it whether the
     // writes of an operation of its own reached the unit.
     std::atomic<uint32_t> WriteFailures{0};
+    // Which answered read each register word's value comes from, and the latest of them: numbers
+    // drawn from one counter of the whole program at every answered read, 0 before the first. A
+    // live view tells by them whether a value was read since it last looked (a write, a refused
+    // or an unanswered read leaves them as they were).
+    VKImageArray<std::atomic<uint64_t>> ReadNo;
+    std::atomic<uint64_t> LastReadNo{0};
     int16_t ErrorLevel = 0;
     int16_t Retray = 3;
     std::atomic<bool> Ready{true};
@@ -83,6 +89,9 @@ public:
     // P+N <= NumPar; anything else is refused without traffic (InError, red line, result 0).
     uint16_t VKReadID(int P);                 // the value; 0 on failure
     uint16_t VKReadID(int P, int N);          // image word P; 0 on failure
+    // The same; `store` runs once the words are in the image and before the reading is numbered,
+    // so that what it copies elsewhere (the recipe's live values) belongs to the same reading.
+    uint16_t VKReadID(int P, int N, const std::function<void()> &store);
     // Count coils from reference Start into image indexes Start-1.. ; returns image bit Start-1.
     bool VKReadBitID(int Start, int Count);
     uint16_t VKWriteID(int P, uint16_t V);    // V, or 0 on failure
@@ -103,6 +112,7 @@ public:
     void VKFree() {}
 
 private:
+    void noteRead(int P, int N);
     void noteAnswer();
     void noteNoAnswer(bool portFailed);
     bool Transact(const std::function<void(MbusMaster &)> &op);

@@ -6,6 +6,7 @@
 #include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKUtils.h"
+#include "WholeFileReader.h"
 
 #include <QFile>
 #include <QLocale>
@@ -111,9 +112,10 @@ quint64 meminfo(const QByteArray &text, const char *key)
 
 QByteArray readProc(const char *path)
 {
-    QFile f(QString::fromLatin1(path));
-    // /proc files report a size of 0: read until the end.
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    // /proc files report a size of 0: read until the end, a few lines of the system's.
+    QByteArray bytes;
+    WholeFileReader::read(QString::fromLatin1(path), 1 << 20, &bytes);
+    return bytes;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "TLNGText.h"
 #include "IniFile.h"
 #include "SafeSaveFile.h"
+#include "WholeFileReader.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -277,14 +278,24 @@ QByteArray Format(const QVector<TLNGRecord> &rows)
     return text.toUtf8();
 }
 
+qint64 MaxFileSize()
+{
+    // A field of n units is at most 3n bytes of UTF-8 (a doubled quote is 2, a pair of surrogates
+    // 4 for 2 units), plus its two quotes.
+    const auto field = [](int units) { return qint64(units) * 3 + 2; };
+    const qint64 row = field(LNG_MAXCHAR_Section) + field(LNG_MAXCHAR_Key) + field(LNG_MAXCHAR_Tpy)
+                       + 5 /* 65535 */ + LNG_LANGUAGES * field(LNG_MAXCHAR_Ln1) + (3 + LNG_LANGUAGES) /* commas */
+                       + 2 /* CR LF */;
+    constexpr qint64 header = 1024;   // with a byte-order mark
+    return header + qint64(LNG_MAX_ROWS) * row;
+}
+
 bool ReadFile(const QString &path, QVector<TLNGRecord> *rows, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = path + QStringLiteral(": ") + f.errorString();
+    QByteArray bytes;
+    if (!WholeFileReader::read(path, MaxFileSize(), &bytes, error))
         return false;
-    }
-    return Parse(f.readAll(), path, rows, error);
+    return Parse(bytes, path, rows, error);
 }
 
 bool WriteFile(const QString &path, const QVector<TLNGRecord> &rows, QString *error)

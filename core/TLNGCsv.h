@@ -22,6 +22,9 @@ QString CheckRow(const TLNGRecord &r);
 // The canonical text: the value column is filled for "item" and "txt_" rows and for any
 // non-zero value, empty otherwise; fields are quoted only when they need it; LF line ends.
 QByteArray Format(const QVector<TLNGRecord> &rows);
+// The longest file a table of LNG_MAX_ROWS rows can be: every field full, of characters of three
+// bytes, quoted. A longer file holds no table and is refused before it is read.
+qint64 MaxFileSize();
 bool ReadFile(const QString &path, QVector<TLNGRecord> *rows, QString *error);
 bool WriteFile(const QString &path, const QVector<TLNGRecord> &rows, QString *error);
 }

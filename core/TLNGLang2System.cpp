@@ -1,5 +1,6 @@
 #include "TLNGLang2System.h"
 #include "SafeSaveFile.h"
+#include "WholeFileReader.h"
 #include "TLNGText.h"
 #include "VKFuncLang.h"
 #include "VKUtils.h"
@@ -166,13 +167,14 @@ QString TLNGLang2System::SizeFault(qint64 size)
         return QStringLiteral("the file is empty");
     if (size < LNG_RECORD_SIZE)
         return QStringLiteral("%1 bytes, shorter than one record of %2 bytes").arg(size).arg(LNG_RECORD_SIZE);
+    // Larger than any table: said so, with the limit, whatever its last record looks like.
+    if (size / LNG_RECORD_SIZE > LNG_MAX_ROWS)
+        return QStringLiteral("%1 rows, a table holds at most %2").arg(size / LNG_RECORD_SIZE).arg(LNG_MAX_ROWS);
     // Tables are written as whole records only: a part of one at the end means the file was cut.
     if (const qint64 tail = size % LNG_RECORD_SIZE)
         return QStringLiteral("the file is cut: %1 whole records and %2 bytes of one more")
             .arg(size / LNG_RECORD_SIZE)
             .arg(tail);
-    if (size / LNG_RECORD_SIZE > LNG_MAX_ROWS)
-        return QStringLiteral("%1 rows, a table holds at most %2").arg(size / LNG_RECORD_SIZE).arg(LNG_MAX_ROWS);
     return QString();
 }
 
@@ -193,24 +195,18 @@ bool TLNGLang2System::CheckFile(const QString &path, QString *error)
 
 namespace {
 
+// The largest file a table can be; SizeFault refuses anything larger by its rows.
+constexpr qint64 LargestTable = qint64(LNG_MAX_ROWS) * LNG_RECORD_SIZE;
+
 // The file's records as bytes, or false with *error naming the file and the fault: the table is
 // taken whole or not at all.
 bool readRecords(const QString &path, QByteArray *data, QString *error)
 {
     if (!TLNGLang2System::CheckFile(path, error))
         return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = path + QStringLiteral(": ") + f.errorString();
+    // Bounded even when the file grew since the check: one byte over the largest table refuses it.
+    if (!WholeFileReader::read(path, LargestTable, data, error))
         return false;
-    }
-    *data = f.readAll();
-    if (f.error() != QFile::NoError) {
-        if (error)
-            *error = path + QStringLiteral(": ") + f.errorString();
-        return false;
-    }
     // The file may have changed since the check: judge the bytes actually read.
     if (const QString why = TLNGLang2System::SizeFault(data->size()); !why.isEmpty()) {
         if (error)
@@ -335,39 +331,29 @@ bool TLNGLang2System::loadCompact(const QString &path, QString *error)
     };
     if (!CheckFile(path, error))
         return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return failWith(f.errorString());
     // A block of records at a time: the index and the packed records grow as the file is read,
     // without the whole file in memory. The table changes only once the file was read whole.
+    const qint64 size = QFileInfo(path).size();
     QVector<CompactRow> index;
     QString pool;
     QByteArray packed;
-    index.reserve(qMin<qint64>(f.size() / LNG_RECORD_SIZE, LNG_MAX_ROWS));
-    packed.reserve(f.size() / 12);   // about what padding and empty high bytes leave of the records
-    QByteArray block(64 * LNG_RECORD_SIZE, Qt::Uninitialized);
+    index.reserve(qMin<qint64>(size / LNG_RECORD_SIZE, LNG_MAX_ROWS));
+    packed.reserve(qMin(size, LargestTable) / 12);   // about what padding and empty high bytes leave of the records
     qint64 total = 0;
-    for (;;) {
-        qint64 filled = 0;
-        while (filled < block.size()) {
-            const qint64 n = f.read(block.data() + filled, block.size() - filled);
-            if (n < 0)
-                return failWith(f.errorString());
-            if (n == 0)
-                break;
-            filled += n;
-        }
-        total += filled;
-        for (qint64 at = 0; at + LNG_RECORD_SIZE <= filled; at += LNG_RECORD_SIZE) {
-            indexRecord(block.constData() + at, index, pool);
-            packRecord(block.constData() + at, &packed);
-        }
-        // The end of the file, or more rows than a table holds (refused just below).
-        if (filled < block.size() || total / LNG_RECORD_SIZE > LNG_MAX_ROWS)
-            break;
-    }
-    if (total / LNG_RECORD_SIZE > LNG_MAX_ROWS)
-        total = std::max(total, f.size());   // the message counts the file's rows, not those read
+    const WholeFileReader::Result read =
+        WholeFileReader::readBlocks(path, LargestTable, 64 * LNG_RECORD_SIZE, [&](const char *block, qint64 filled) {
+            total += filled;
+            for (qint64 at = 0; at + LNG_RECORD_SIZE <= filled; at += LNG_RECORD_SIZE) {
+                indexRecord(block + at, index, pool);
+                packRecord(block + at, &packed);
+            }
+            return true;
+        });
+    // Grown past the largest table since the check: the message counts the file's rows.
+    if (read.fault == WholeFileReader::Fault::TooLarge)
+        total = read.size;
+    else if (!read.ok())
+        return failWith(read.reason);
     // The file may have changed since the check: judge the bytes actually read.
     if (const QString why = SizeFault(total); !why.isEmpty())
         return failWith(why);
@@ -448,18 +434,8 @@ QString TLNGLang2System::SaveCopyName(const QString &path) { return path + QStri
 bool TLNGLang2System::SaveFile(const QString &path, QString *error) const
 {
     // The whole table goes to a copy of a name of our own, which is then renamed over the table:
-    // the table is always whole, and a copy that a kill left behind is known by its name.
-    // A table the user made read-only is not replaced, and a replaced one keeps its permissions.
-    const QFileInfo info(path);
-    const QFileInfo existing(info.isSymLink() && info.exists() ? info.canonicalFilePath() : path);
-    // Read-only by its permission bits too: the administrator may write anything, and the rename
-    // below would replace the table for them.
-    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if (existing.exists() && (!existing.isWritable() || !(existing.permissions() & anyWrite))) {
-        if (error)
-            *error = path + QStringLiteral(": the table is read-only");
-        return false;
-    }
+    // the table is always whole, and a copy that a kill left behind is known by its name. A
+    // table the user made read-only is not replaced, and a replaced one keeps its permissions.
     QByteArray bytes;
     const QVector<TLNGRecord> rows = AllRows();
     bytes.reserve(rows.size() * LNG_RECORD_SIZE);
@@ -574,7 +550,7 @@ bool TLNGLang2System::Save()
         return false;
     }
     if (!SaveFile(filePath(), &error)) {
-        VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);
+        VKShowMsg(VKFileReasonText(error).toHtmlEscaped(), VKclAlarm, VKbtOk);
         return false;
     }
     return true;

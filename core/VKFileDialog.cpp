@@ -1,11 +1,14 @@
 #include "VKFileDialog.h"
 
+#include "SafeSaveFile.h"
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
 #include "VKToolkitTranslation.h"
+#include "VKUtils.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 VKFileResponder &theResponder()
@@ -66,10 +69,31 @@ bool replaceAgreed(const VKFileRequest &req, const QString &fileName)
 
 void VKSetFileResponder(VKFileResponder r) { theResponder() = std::move(r); }
 
+// The extension of a filter entry's first pattern: "jpg" of "Jpeg (*.jpg *.jpeg)".
+static QString filterSuffix(const QString &filter)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\*\\.([A-Za-z0-9]+)")).match(filter);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 VKFileAnswer VKAskFile(const VKFileRequest &req)
 {
     VKFileAnswer a = choose(req);
-    if (req.mode == VKFileRequest::Save && !a.fileName.isEmpty() && !replaceAgreed(req, a.fileName))
-        return {};
+    if (req.mode == VKFileRequest::Save && !a.fileName.isEmpty() && !req.kindSuffixes.isEmpty()
+        && !req.kindSuffixes.contains(QFileInfo(a.fileName).suffix(), Qt::CaseInsensitive)) {
+        const QString chosen = filterSuffix(a.selectedFilter.isEmpty() ? req.selectedFilter : a.selectedFilter);
+        if (!chosen.isEmpty())
+            a.fileName += QLatin1Char('.') + chosen;
+    }
+    if (req.mode == VKFileRequest::Save && !a.fileName.isEmpty()) {
+        // A file its user made read-only is not offered for replacing: said at once, in the one
+        // box this choice raises, and nothing is saved.
+        if (const QString why = SafeSaveFile::WriteFault(a.fileName); !why.isEmpty()) {
+            VKReportFileError(a.fileName, why);
+            return {};
+        }
+        if (!replaceAgreed(req, a.fileName))
+            return {};
+    }
     return a;
 }

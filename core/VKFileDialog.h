@@ -2,6 +2,7 @@
 // File and folder choosers of the program. Tests (and tools) install a responder that answers in
 // place of the user, so no dialog is ever opened while they run.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -14,6 +15,11 @@ struct VKFileRequest {
     QString filter;          // Qt filter list, e.g. "Bitmap (*.bmp);;Jpeg (*.jpg)"
     QString selectedFilter;  // preselected entry of filter
     QString defaultSuffix;   // added to a typed name without one ("jpg")
+    // Save: the kinds of file the caller writes, by extension (no dot, any case). A name whose
+    // extension is none of them gets the chosen filter's, so that the name says what the file
+    // holds ("shot" with "Bitmap (*.bmp)" chosen is "shot.bmp"); the replace question is asked
+    // about that name. Empty: the name as chosen.
+    QStringList kindSuffixes;
 
     // Save: the question (key of section "MSG") asked before an existing file is replaced, and
     // whether it is shown in red rather than navy.
@@ -33,5 +39,6 @@ using VKFileResponder = std::function<VKFileAnswer(const VKFileRequest &)>;
 void VKSetFileResponder(VKFileResponder r);
 // Asks the responder when one is installed, otherwise the user. A save that names an existing
 // file asks, through the program's message box, whether to replace it; No gives an empty answer,
-// as a cancelled dialog does, so that no caller can write over a file nobody agreed to lose.
+// as a cancelled dialog does, so that no caller can write over a file nobody agreed to lose. A
+// file its user made read-only is not asked about: the box says so, and the answer is empty.
 VKFileAnswer VKAskFile(const VKFileRequest &request);

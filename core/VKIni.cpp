@@ -1,16 +1,27 @@
 #include "VKIni.h"
+
 #include "IniFile.h"
+#include "SafeSaveFile.h"
+#include "WholeFileReader.h"
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
+#include "VKUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
+#include <memory>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 IniFile *OPT_File = nullptr;
@@ -28,7 +39,41 @@ namespace {
 
 std::atomic<bool> g_writeErrorReported{false};
 std::atomic<bool> g_readOnlyReported{false};
+std::atomic<bool> g_damagedReported{false};
 VKIniWriteErrorHandler g_writeErrorHandler;
+
+// What the settings file was found to be when it was opened. A damaged file (one that cannot be
+// read as a settings file, or that was cut) would leave every setting after the damage at its
+// built-in default: no model revision, so no model's tables, and an empty navigator. Then what it
+// lacks comes from the shipped defaults beside it. Nothing is written into one that a save would
+// harm: it would make a cut last line look whole (ending it with a line end), or replace what is
+// there (a folder, a link) with a file that holds only the changes. A file that only ends early,
+// at a line end (or is older than the shipped defaults), takes a change as a whole file does.
+struct SettingsState {
+    enum class Fault { None, Folder, Loop, NoTarget, NotAFile, Unreadable, TooLarge, Cut, Incomplete };
+    Fault fault = Fault::None;
+    QString detail;    // the system's reason, the link's target, or what the file lacks
+    qint64 size = 0;   // of a file too large to read
+    bool linesUsed = true;   // its own lines are read (a regular file of a size that can be read)
+    std::unique_ptr<IniFile> shipped;   // the shipped defaults, when there are
+    // The cut last line, read from the shipped defaults instead when they hold its key.
+    QString cutSection, cutKey;
+    // Changes made during the run to a damaged file: they hold until the program ends.
+    mutable QMutex runLock;
+    QHash<QString, QString> run;   // folded "section]key" -> value
+
+    bool damaged() const { return fault != Fault::None; }
+    // A change goes into the file: it is whole up to where it ends.
+    bool takesChanges() const { return fault == Fault::None || fault == Fault::Incomplete; }
+};
+SettingsState g_state;
+
+QString fold(const QString &section, const QString &key)
+{
+    return section.trimmed().toLower() + QLatin1Char(']') + key.trimmed().toLower();
+}
+
+QString shippedDefaultsPath(const QString &settingsFile) { return settingsFile + QStringLiteral(".default"); }
 
 void showOnGuiThread(const QString &text, const QColor &colour)
 {
@@ -58,16 +103,9 @@ void reportWriteError(const QString &file, const QString &reason)
                     VKclAlarm);
 }
 
-// A settings file its user made read-only is meant to stay as it is. The mode is looked at here,
-// not left to the save: the file is replaced by a rename, which the folder allows, and a program
-// run as root may write any file.
-bool readOnlyFile(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
+// A settings file its user made read-only is meant to stay as it is. Asked before a write, not
+// left to the save's refusal: the change is then kept for this run, and said once.
+bool readOnlyFile(const QString &path) { return !SafeSaveFile::WriteFault(path).isEmpty(); }
 
 void reportReadOnly(const QString &file)
 {
@@ -85,10 +123,62 @@ void reportReadOnly(const QString &file)
                     VKclAlarm);
 }
 
+void reportDamaged(const QString &file)
+{
+    if (g_damagedReported.exchange(true))
+        return;
+    qWarning().noquote() << "settings file" << file << "is damaged: changes are kept for this run only";
+    if (g_writeErrorHandler) {
+        g_writeErrorHandler(file, QStringLiteral("damaged"));
+        return;
+    }
+    showOnGuiThread(LNG_Text(QStringLiteral("MSG"), QStringLiteral("SYS_Settings_DamagedNotKept"),
+                             QStringLiteral("The settings file <b>%1</b> is damaged: the change holds until the "
+                                            "program ends, and cannot be kept."))
+                        .arg(file.toHtmlEscaped()),
+                    VKclAlarm);
+}
+
+// The value a damaged file gives a key: a change of this run, else the file's own line (unless it
+// is the cut last line and the shipped defaults hold the key), else the shipped default.
+bool damagedLookup(const QString &section, const QString &key, QString *value)
+{
+    {
+        QMutexLocker lock(&g_state.runLock);
+        const auto it = g_state.run.constFind(fold(section, key));
+        if (it != g_state.run.cend()) {
+            *value = *it;
+            return true;
+        }
+    }
+    const bool cutLine = !g_state.cutKey.isEmpty() && fold(section, key) == fold(g_state.cutSection, g_state.cutKey);
+    if (g_state.linesUsed && !cutLine && OPT_File->valueExists(section, key)) {
+        *value = OPT_File->readString(section, key);
+        return true;
+    }
+    if (g_state.shipped && g_state.shipped->valueExists(section, key)) {
+        *value = g_state.shipped->readString(section, key);
+        return true;
+    }
+    return false;
+}
+
 bool put(const QString &section, const QString &key, const QString &value)
 {
     if (!OPT_File)
         return false;
+    if (!g_state.takesChanges()) {
+        // Held for this run; the file stays as it was found.
+        QString now;
+        const bool same = damagedLookup(section, key, &now) && now == value.trimmed();
+        {
+            QMutexLocker lock(&g_state.runLock);
+            g_state.run.insert(fold(section, key), value.trimmed());
+        }
+        if (!same)
+            reportDamaged(OPT_File->fileName());
+        return true;
+    }
     // Read-only: the change stays in memory for this run (reads see it), the file is not touched.
     const bool readOnly = readOnlyFile(OPT_File->fileName());
     const bool same = OPT_File->valueExists(section, key) && OPT_File->readString(section, key) == value.trimmed();
@@ -110,6 +200,129 @@ QString withSlash(const QString &dir)
     return d;
 }
 
+// Section and key of the last line when it is an entry ("key=value" after "[section]").
+bool lastEntry(const QByteArray &bytes, QString *section, QString *key)
+{
+    const qsizetype start = bytes.lastIndexOf('\n') + 1;
+    const QString line = QString::fromLatin1(bytes.mid(start)).trimmed();
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq <= 0 || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('[')))
+        return false;
+    *key = line.left(eq).trimmed();
+    // The section it is in: the last header above it.
+    for (const QByteArray &raw : bytes.left(start).split('\n')) {
+        const QString t = QString::fromLatin1(raw).trimmed();
+        const qsizetype close = t.indexOf(QLatin1Char(']'));
+        if (t.startsWith(QLatin1Char('[')) && close > 0)
+            *section = t.mid(1, close - 1).trimmed();
+    }
+    return !section->isEmpty() && !key->isEmpty();
+}
+
+// A file cut at a line end reads as whole. Against the shipped defaults it is short: it lacks
+// sections they hold, or the section it ends in lacks some of their keys. (A key left out of a
+// section further up is a choice of its editor: it takes the key's built-in default, as always.)
+QString lacking(const IniFile &file, const IniFile &shipped)
+{
+    const QStringList have = file.sections();
+    QStringList missing;
+    for (const QString &s : shipped.sections()) {
+        const bool found = std::any_of(have.cbegin(), have.cend(),
+                                       [&](const QString &h) { return h.compare(s, Qt::CaseInsensitive) == 0; });
+        if (!found)
+            missing << QLatin1Char('[') + s + QLatin1Char(']');
+    }
+    if (!have.isEmpty() && shipped.sectionExists(have.last())) {
+        for (const QString &k : shipped.keys(have.last()))
+            if (!file.valueExists(have.last(), k))
+                missing << QStringLiteral("[%1] %2").arg(have.last(), k);
+    }
+    if (missing.size() > 3)
+        return LNG_Text(QStringLiteral("MSG"), QStringLiteral("SYS_Settings_AndMore"), QStringLiteral("%1 and %2 more"))
+            .arg(missing.mid(0, 3).join(QStringLiteral(", ")))
+            .arg(missing.size() - 3);
+    return missing.join(QStringLiteral(", "));
+}
+
+// Looks at the settings file once, as it is opened (without opening anything that is not a plain
+// file: a pipe would hold the program until someone writes into it).
+void examine()
+{
+    {
+        QMutexLocker lock(&g_state.runLock);
+        g_state.run.clear();
+    }
+    g_state.fault = SettingsState::Fault::None;
+    g_state.detail.clear();
+    g_state.size = 0;
+    g_state.linesUsed = true;
+    g_state.cutSection.clear();
+    g_state.cutKey.clear();
+    g_state.shipped.reset();
+    g_damagedReported = false;
+    if (!OPT_File)
+        return;
+    const QString path = OPT_File->fileName();
+    const QString shippedPath = shippedDefaultsPath(path);
+    struct stat sst {};
+    if (::stat(QFile::encodeName(shippedPath).constData(), &sst) == 0 && S_ISREG(sst.st_mode))
+        g_state.shipped = std::make_unique<IniFile>(shippedPath);
+    using F = SettingsState::Fault;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) {
+        const int err = errno;
+        struct stat lst {};
+        const bool link = ::lstat(native.constData(), &lst) == 0 && S_ISLNK(lst.st_mode);
+        if (err == ENOENT && !link)
+            return;   // no settings file: every setting takes its default, the first change makes it
+        g_state.linesUsed = false;
+        if (err == ELOOP) {
+            g_state.fault = F::Loop;
+        } else if (err == ENOENT) {
+            g_state.fault = F::NoTarget;
+            g_state.detail = QFileInfo(path).symLinkTarget();
+        } else {
+            g_state.fault = F::Unreadable;
+            g_state.detail = QString::fromLocal8Bit(std::strerror(err));
+        }
+        return;
+    }
+    if (S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode)) {
+        g_state.linesUsed = false;
+        g_state.fault = S_ISDIR(st.st_mode) ? F::Folder : F::NotAFile;
+        return;
+    }
+    QByteArray bytes;
+    const WholeFileReader::Result read = WholeFileReader::read(path, IniFile::MaxFileSize, &bytes);
+    if (read.fault == WholeFileReader::Fault::TooLarge) {
+        g_state.linesUsed = false;   // the settings file does not read it either
+        g_state.fault = F::TooLarge;
+        g_state.size = qMax<qint64>(st.st_size, read.size);
+    } else if (!read.ok()) {
+        g_state.linesUsed = false;
+        g_state.fault = F::Unreadable;
+        g_state.detail = read.reason;
+    } else if (bytes.isEmpty()) {
+        return;   // an empty file is a file of no settings, as a missing one
+    } else if (!IniFile::lastLineFault(bytes).isEmpty()) {
+        g_state.fault = F::Cut;
+        // The line the cut went through lacks its end: where the shipped defaults hold its key,
+        // its value is theirs (a cut "Active=01" of "Active=0109" names no tables).
+        QString section, key;
+        if (g_state.shipped && lastEntry(bytes, &section, &key) && g_state.shipped->valueExists(section, key)) {
+            g_state.cutSection = section;
+            g_state.cutKey = key;
+        }
+    } else if (g_state.shipped) {
+        const QString missing = lacking(*OPT_File, *g_state.shipped);
+        if (!missing.isEmpty()) {
+            g_state.fault = F::Incomplete;
+            g_state.detail = missing;
+        }
+    }
+}
+
 } // namespace
 
 void VKSetIniWriteErrorHandler(VKIniWriteErrorHandler h)
@@ -117,6 +330,7 @@ void VKSetIniWriteErrorHandler(VKIniWriteErrorHandler h)
     g_writeErrorHandler = std::move(h);
     g_writeErrorReported = false;
     g_readOnlyReported = false;
+    g_damagedReported = false;
 }
 
 void OPT_Init()
@@ -126,51 +340,112 @@ void OPT_Init()
     if (VKApplicationPath.isEmpty())
         VKApplicationPath = withSlash(QCoreApplication::applicationDirPath());
     OPT_File = new IniFile(VKApplicationPath + QStringLiteral("NUXAPP.ini"));
+    examine();
 }
 
 void OPT_InitFile(const QString &path)
 {
     OPT_Free();
     OPT_File = new IniFile(path);
+    examine();
 }
 
 qint64 OPT_FileTooLarge()
 {
-    if (!OPT_File)
-        return 0;
-    const qint64 size = QFileInfo(OPT_File->fileName()).size();
-    return size > IniFile::MaxFileSize ? size : 0;
+    return OPT_File && g_state.fault == SettingsState::Fault::TooLarge ? g_state.size : 0;
 }
 
 bool OPT_ChangesKept()
 {
-    return OPT_File && !readOnlyFile(OPT_File->fileName());
+    return OPT_File && g_state.takesChanges() && !readOnlyFile(OPT_File->fileName());
 }
 
 bool OPT_LastLineCut()
 {
-    if (!OPT_File)
-        return false;
-    QFile f(OPT_File->fileName());
-    if (!f.open(QIODevice::ReadOnly) || f.size() > IniFile::MaxFileSize)
-        return false;
-    return !IniFile::lastLineFault(f.read(IniFile::MaxFileSize + 1)).isEmpty();
+    return OPT_File && g_state.fault == SettingsState::Fault::Cut;
+}
+
+bool OPT_FileDamaged() { return OPT_File && g_state.damaged(); }
+
+bool OPT_ShippedDefaultsUsed() { return OPT_FileDamaged() && g_state.shipped; }
+
+QString OPT_FileFaultMessage()
+{
+    if (!OPT_FileDamaged())
+        return QString();
+    const QString file = OPT_File->fileName().toHtmlEscaped();
+    const auto text = [](const char *key, const char *builtIn) {
+        return LNG_Text(QStringLiteral("MSG"), QString::fromLatin1(key), QString::fromUtf8(builtIn));
+    };
+    using F = SettingsState::Fault;
+    QString what;
+    switch (g_state.fault) {
+    case F::Folder:
+        what = text("SYS_Settings_Folder", "The settings file <b>%1</b> is a folder, not a file.").arg(file);
+        break;
+    case F::Loop:
+        what = text("SYS_Settings_Loop", "The settings file <b>%1</b> is a link that leads round in a circle and "
+                                         "reaches no file.")
+                   .arg(file);
+        break;
+    case F::NoTarget:
+        what = text("SYS_Settings_NoTarget", "The settings file <b>%1</b> is a link to <b>%2</b>, which does not exist.")
+                   .arg(file, g_state.detail.toHtmlEscaped());
+        break;
+    case F::NotAFile:
+        what = text("SYS_Settings_NotAFile", "The settings file <b>%1</b> is not a plain file (a device, a pipe or a "
+                                             "socket).")
+                   .arg(file);
+        break;
+    case F::Unreadable:
+        what = text("SYS_Settings_Unreadable", "The settings file <b>%1</b> cannot be read: %2.")
+                   .arg(file, VKFileReasonText(g_state.detail).toHtmlEscaped());
+        break;
+    case F::TooLarge:
+        what = LNG_GetString(QStringLiteral("MSG"), QStringLiteral("SYS_Settings_TooLarge"))
+                   .arg(file)
+                   .arg(g_state.size)
+                   .arg(IniFile::MaxFileSize);
+        break;
+    case F::Cut:
+        what = text("SYS_Settings_Cut", "The settings file <b>%1</b> is cut: its last line has no line end.").arg(file);
+        break;
+    case F::Incomplete:
+        what = text("SYS_Settings_Incomplete", "The settings file <b>%1</b> is cut or incomplete: it lacks %2.")
+                   .arg(file, g_state.detail.toHtmlEscaped());
+        break;
+    case F::None:
+        return QString();
+    }
+    const QString from = g_state.shipped
+        ? text("SYS_Settings_FromShipped", "What it lacks is taken from the shipped settings <b>%1</b>; the file "
+                                           "is not changed.")
+              .arg(g_state.shipped->fileName().toHtmlEscaped())
+        : text("SYS_Settings_NoShipped", "The shipped settings <b>%1</b> are missing too: settings take the "
+                                         "program's defaults.")
+              .arg(shippedDefaultsPath(OPT_File->fileName()).toHtmlEscaped());
+    if (g_state.takesChanges())
+        return what + QStringLiteral("<BR>") + from;
+    return what + QStringLiteral("<BR>") + from + QStringLiteral("<BR>")
+         + text("SYS_Settings_Repair", "Changes hold until the program ends. To keep them, repair the file or "
+                                       "replace it with a copy of the shipped one.");
 }
 
 void OPT_Free()
 {
     delete OPT_File;
     OPT_File = nullptr;
+    examine();
 }
 
 QString VKGetIniValue(const QString &section, const QString &key)
 {
-    return OPT_File ? OPT_File->readString(section, key) : QString();
+    return OPT_ReadString(section, key, QString());
 }
 
 bool VKGetIniBool(const QString &section, const QString &key)
 {
-    return OPT_File ? OPT_File->readBool(section, key, false) : false;
+    return OPT_ReadBool(section, key, false);
 }
 
 void VKPutIniValue(const QString &section, const QString &key, const QString &value)
@@ -185,17 +460,37 @@ void VKPutIniBool(const QString &section, const QString &key, bool value)
 
 QString OPT_ReadString(const QString &section, const QString &key, const QString &def)
 {
-    return OPT_File ? OPT_File->readString(section, key, def) : def;
+    if (!OPT_File)
+        return def;
+    if (g_state.damaged()) {
+        QString v;
+        return damagedLookup(section, key, &v) ? v : def;
+    }
+    return OPT_File->readString(section, key, def);
 }
 
 int OPT_ReadInteger(const QString &section, const QString &key, int def)
 {
-    return OPT_File ? OPT_File->readInteger(section, key, def) : def;
+    if (!OPT_File)
+        return def;
+    if (g_state.damaged()) {
+        QString v;
+        int n = def;
+        return damagedLookup(section, key, &v) && IniFile::parseInteger(v, &n) ? n : def;
+    }
+    return OPT_File->readInteger(section, key, def);
 }
 
 bool OPT_ReadBool(const QString &section, const QString &key, bool def)
 {
-    return OPT_File ? OPT_File->readBool(section, key, def) : def;
+    if (!OPT_File)
+        return def;
+    if (g_state.damaged()) {
+        QString v;
+        int n = 0;
+        return damagedLookup(section, key, &v) && IniFile::parseInteger(v, &n) ? n != 0 : def;
+    }
+    return OPT_File->readBool(section, key, def);
 }
 
 void OPT_WriteString(const QString &section, const QString &key, const QString &value)

@@ -30,11 +30,25 @@ void OPT_Free();
 // such a file is not read (every setting takes its default) and nothing is written into it.
 // 0 for a file of a fitting size, a missing file or no settings object.
 qint64 OPT_FileTooLarge();
-// The settings file's last line has no line end (edited by hand, or cut): it is read as it is, and
-// start-up names it once, since the settings it lacks take their defaults.
+// The settings file's last line has no line end (edited by hand, or cut): it is read as it is,
+// except that where the shipped defaults hold the key of that line their value is taken.
 bool OPT_LastLineCut();
+// The settings file is damaged: a folder, a link that reaches no file, not a plain file, unreadable,
+// too large, cut (its last line has no line end), or, against the shipped defaults beside it
+// (NUXAPP.ini.default), short of the sections they hold or of keys of the section it ends in. A
+// missing or empty file is no settings, not damage. What a damaged file lacks is read from the
+// shipped defaults, so every model still finds its tables. Nothing is written into one that a
+// save would harm (all but one that only ends early at a line end): a change holds for the run,
+// and one message says it cannot be kept. Decided when the file is opened.
+bool OPT_FileDamaged();
+// The shipped defaults stand in for what the damaged settings file lacks.
+bool OPT_ShippedDefaultsUsed();
+// The one message start-up shows for a damaged settings file, in the language of the tables:
+// the file, what is wrong with it, where what it lacks comes from. Empty when it is not damaged.
+QString OPT_FileFaultMessage();
 // Whether a change written now is kept for the next start: false while the settings file is
-// read-only (the change holds for this run only, and a message has said so).
+// read-only or damaged so that it is not written (the change holds for this run only, and a
+// message has said so).
 bool OPT_ChangesKept();
 
 QString VKGetIniValue(const QString &section, const QString &key);

@@ -1,8 +1,9 @@
 #include "VKToolkitTranslation.h"
 
+#include "WholeFileReader.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QFileSystemModel>
 #include <QHash>
 #include <QLibraryInfo>
@@ -86,9 +87,11 @@ QString VKFileColumnTexts::TypeDescription(const QString &mimeType, const QStrin
     // The system's description of each type, one file per type, with a comment per language.
     const QString path = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
                                                 QStringLiteral("mime/") + mimeType + QStringLiteral(".xml"));
-    QFile file(path);
-    if (!code.isEmpty() && !path.isEmpty() && file.open(QIODevice::ReadOnly)) {
-        QXmlStreamReader xml(&file);
+    // A type's description is a few kilobytes: a larger file is no such description.
+    constexpr qint64 Largest = 1 << 20;
+    QByteArray bytes;
+    if (!code.isEmpty() && !path.isEmpty() && WholeFileReader::read(path, Largest, &bytes).ok()) {
+        QXmlStreamReader xml(bytes);
         while (text.isEmpty() && xml.readNextStartElement()) {
             if (xml.name() == QLatin1String("mime-type"))
                 continue;   // its children are read next

@@ -4,6 +4,7 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "SafeSaveFile.h"
+#include "WholeFileReader.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -20,6 +21,7 @@
 #include <QSet>
 #include <QStringEncoder>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTime>
 #include <QTimer>
 #include <QUrl>
@@ -229,6 +231,8 @@ QString VKFileReasonText(const QString &reason)
         {"FILE_Err_ShortRecord", "(\\d+) bytes, shorter than one record of (\\d+) bytes",
          "%1 bytes, shorter than one record of %2 bytes"},
         {"FILE_Err_TooManyRows", "(\\d+) rows, a table holds at most (\\d+)", "%1 rows, a table holds at most %2"},
+        {"FILE_Err_TooLargeSized", "(\\d+) bytes, larger than the (\\d+) bytes a file of this kind may have; it was not read",
+         "%1 bytes, larger than the %2 bytes a file of this kind may have; it was not read"},
         {"FILE_Err_TooLarge", "larger than the (\\d+) bytes a file of this kind may have; it was not read",
          "larger than the %1 bytes a file of this kind may have; it was not read"},
         {"FILE_Err_BigTable", "(\\d+) bytes, more than the (\\d+) records of (\\d+) bytes a table can hold",
@@ -311,15 +315,28 @@ bool VKReportFileError(const QString &fileName, const QString &reason, const QSt
     return false;
 }
 
+// The picture kind ("PNG", "BMP", "JPG") a file name's extension tells; empty for any other.
+static QString VKPictureFormatOf(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == u"png")
+        return QStringLiteral("PNG");
+    if (suffix == u"bmp")
+        return QStringLiteral("BMP");
+    if (suffix == u"jpg" || suffix == u"jpeg")
+        return QStringLiteral("JPG");
+    return QString();
+}
+
 bool VKSaveFormImgTo(QWidget *form, const QString &fileName, const QString &formatIn)
 {
     if (!form)
         return false;
-    QString format = formatIn.toUpper();
+    // The name says what the file holds: "picture1.png" is a PNG whatever entry of the dialog was
+    // chosen. Only a name that tells no kind takes the one asked for.
+    QString format = VKPictureFormatOf(fileName);
     if (format.isEmpty())
-        format = QFileInfo(fileName).suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0
-                     ? QStringLiteral("BMP")
-                     : QStringLiteral("JPG");
+        format = formatIn.isEmpty() ? QStringLiteral("JPG") : formatIn.toUpper();
     const QImage img = form->grab().toImage();
     SafeSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
@@ -346,12 +363,32 @@ bool VKSaveFormImg(QWidget *form)
     req.dir = OptImgDir;
     req.filter = bmp + QStringLiteral(";;") + jpg;
     req.selectedFilter = jpg;
-    req.defaultSuffix = QStringLiteral("jpg");
+    // A name typed without the extension of a picture gets the chosen entry's ("jpg" unless
+    // Bitmap was chosen), before the replace question is asked about it.
+    req.kindSuffixes = {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")};
     const VKFileAnswer a = VKAskFile(req);
     if (a.fileName.isEmpty())
         return false;
     const bool asBmp = a.selectedFilter.contains(QLatin1String("*.bmp"));
     return VKSaveFormImgTo(form, a.fileName, asBmp ? QStringLiteral("BMP") : QStringLiteral("JPG"));
+}
+
+bool VKLoadPicture(const QString &fileName, QPixmap *out)
+{
+    // Larger than any picture a window of the program shows.
+    constexpr qint64 Largest = 32 << 20;
+    QByteArray bytes;
+    const WholeFileReader::Result read = WholeFileReader::read(fileName, Largest, &bytes);
+    if (!read.ok()) {
+        if (read.fault != WholeFileReader::Fault::Missing)
+            VKReportFileError(fileName, read.reason);
+        return false;
+    }
+    QPixmap pm;
+    if (!pm.loadFromData(bytes))
+        return false;
+    *out = pm;
+    return true;
 }
 
 bool VKSaveString(const QString &fileName, const QString &text)
@@ -375,18 +412,19 @@ bool LogsFile(const QString &fileName, const QString &description, const QString
 {
     static QMutex reportedLock;
     static QSet<QString> reported;
-    QFile f(fileName);
-    const bool isNew = !f.exists();
+    const bool isNew = !QFileInfo::exists(fileName);
     QString out;
     if (isNew)
         out = description + QStringLiteral("\r\n") + QString(24, QLatin1Char('-')) + QStringLiteral("\r\n");
     out += QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(' ')
            + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" - ") + message
            + QStringLiteral("\r\n");
-    const QByteArray bytes = out.toUtf8();
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append) && f.write(bytes) == bytes.size())
+    QString why;
+    if (SafeSaveFile::append(fileName, out.toUtf8(), &why))
         return true;
-    const QString why = f.errorString();
+    // The writer names the file itself; the message names it once.
+    if (why.startsWith(fileName + QStringLiteral(": ")))
+        why = why.mid(fileName.size() + 2);
     {
         // A log written on every failed transaction must not raise a box each time.
         QMutexLocker l(&reportedLock);
@@ -423,6 +461,20 @@ bool VKCheckAddres(const QString &url, QTextBrowser *) { return url != UrlAttual
 void VKFindAddress(const QString &url, QTextBrowser *browser)
 {
     UrlAttuale = url;
-    if (browser)
-        browser->setSource(QUrl::fromLocalFile(VKApplicationPath + url));
+    if (!browser)
+        return;
+    // A help page is a few kilobytes: a larger file is none, and is not read. Shown here, as a
+    // page that cannot be read is: the page follows the mouse, a box would stop it.
+    constexpr qint64 Largest = 4 << 20;
+    const QString path = VKApplicationPath + url;
+    QByteArray bytes;
+    const WholeFileReader::Result read = WholeFileReader::read(path, Largest, &bytes);
+    // Its pictures and links are found beside it.
+    browser->document()->setBaseUrl(QUrl::fromLocalFile(path));
+    if (!read.ok())
+        browser->setHtml(QStringLiteral("<B>%1</B><BR>%2").arg(path.toHtmlEscaped(), VKFileReasonText(read.reason).toHtmlEscaped()));
+    else if (const QString text = QString::fromUtf8(bytes); Qt::mightBeRichText(text))
+        browser->setHtml(text);
+    else
+        browser->setPlainText(text);
 }

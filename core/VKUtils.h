@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cstdint>
 
+class QPixmap;
 class QProgressBar;
 class QTextBrowser;
 
@@ -76,11 +77,18 @@ void CircClose();
 bool CircGetVisible();   // always false
 
 // ---- files ----
-// Snapshot of a form as BMP or JPEG, the file chosen by the user (initial folder OptImgDir); an
-// existing file is replaced only after a Yes to FILE_Ask_OverWrite. Returns true when saved.
+// Snapshot of a form, the file chosen by the user (initial folder OptImgDir); an existing file
+// is replaced only after a Yes to FILE_Ask_OverWrite. The picture's kind follows the name's
+// extension (png, bmp, jpg or jpeg); a name without one of these gets the chosen filter's
+// (Bitmap or Jpeg). Returns true when saved.
 bool VKSaveFormImg(QWidget *form);
-// The same without the dialog; format "BMP" or "JPG" (from the suffix when empty).
+// The same without the dialog: the kind the name's extension tells, else format ("BMP", "JPG";
+// JPEG when empty).
 bool VKSaveFormImgTo(QWidget *form, const QString &fileName, const QString &format = QString());
+// A picture from a file (a logo, the home picture, a unit's drawing) into *out. A file that is not
+// there is no picture; one that cannot be read or is larger than a picture may be is said so in
+// red, naming the file. True when *out holds the picture.
+bool VKLoadPicture(const QString &fileName, QPixmap *out);
 // Whole text as UTF-16LE, no byte-order mark, no line end added; replaces the file atomically.
 bool VKSaveString(const QString &fileName, const QString &text);
 // Appends "date time - message" (CRLF), creating the file with the description and 24 dashes.

@@ -1,5 +1,6 @@
 #include "TVKTestPageForm.h"
 
+#include "TVKAddressSpin.h"
 #include "VKInstrumentTable.h"
 #include "VKUnitIdentity.h"
 
@@ -132,8 +133,6 @@ TVKTestPageForm::TVKTestPageForm(QWidget *parent, Frame frame) : QWidget(parent)
     // line takes what was typed: the unit's address above all).
     VKWheelPolicy::MarkLive(this);
     connect(GBOnLine, &QPushButton::clicked, this, &TVKTestPageForm::GBOnLineClick);
-    // One look on every page, and it follows the button also where the button is the user's alone.
-    connect(GBOnLine, &QPushButton::toggled, this, &TVKTestPageForm::ApplyOnLineLook);
     ApplyOnLineLook();
     // Design title; pages with captions of their own replace it in VKLanguage.
     if (TVKRecipes *rec = VKConfigurator ? VKConfigurator->RecipeByKey(ModelKey) : nullptr)
@@ -206,8 +205,10 @@ void TVKTestPageForm::ApplyOnLineLook()
 {
     // On line is said by colour (green, grey otherwise): a pressed-in look alone is easy to miss at
     // a glance. The caption is bold in both looks, so the button keeps its width and nothing
-    // beside it moves when the page goes on line, whatever caption a language gives it.
-    const bool on = GBOnLine->isChecked();
+    // beside it moves when the page goes on line, whatever caption a language gives it. Green is
+    // the page's state, not the button's: a button pressed for a search that is still running, or
+    // left down by a search elsewhere, is not on line.
+    const bool on = OnLine;
     GBOnLine->setStyleSheet(QStringLiteral("QPushButton#GBOnLine { background-color: %1; color: %2; border: 1px solid #404040;"
                                            " padding: 4px 12px; font-weight: bold; }")
                                 .arg(on ? QStringLiteral("#008000") : QStringLiteral("#808080"),
@@ -226,11 +227,11 @@ void TVKTestPageForm::SetOnlineState(bool on)
             UnitRejected();
     }
     OnLine = on;
-    if (ButtonShowsState()) {
+    {
         QSignalBlocker b(GBOnLine);
         GBOnLine->setChecked(on);
-        ApplyOnLineLook();
     }
+    ApplyOnLineLook();
     scanner->setEnabled(on);
     scanner->setRunning(on);
     VKWheelPolicy::MarkEndsEdits(GBOnLine, on);
@@ -316,6 +317,10 @@ bool TVKTestPageForm::event(QEvent *e)
         VKReserveWidthFor(lblSerch, {VKTestSearchingText(), SearchTexts.found, SearchTexts.notFound});
         FitLinkLine();
     }
+    // The page left (another tab, another model): nothing typed on it, in its pop-ups either,
+    // outlives it. A window only minimised keeps it.
+    if (e->type() == QEvent::Hide && !e->spontaneous())
+        VKWheelPolicy::EndEdits(this);
     return QWidget::event(e);
 }
 
@@ -414,6 +419,20 @@ void TVKTestPageForm::KeepUsableWhenStale(QWidget *w)
         m_linkView->KeepUsable(w);
 }
 
+void TVKTestPageForm::SetAddressBox(TVKAddressSpin *box, std::function<TVKStrumMBus *()> strum)
+{
+    m_addressBox = box;
+    if (!strum)
+        strum = [this] { return ActiveStrum(); };
+    box->SetAddressInUse([strum] {
+        const TVKStrumMBus *s = strum();
+        return s ? int(s->ID.load()) : 1;
+    });
+    // The on-line button reads the box itself: a click on it leaves the typed text to it.
+    box->CommitOnLeave({GBOnLine});
+    KeepUsableWhenStale(box);
+}
+
 void TVKTestPageForm::AddScopeButton(QAbstractButton *b)
 {
     KeepUsableWhenStale(b);
@@ -425,6 +444,7 @@ void TVKTestPageForm::AddScopeButton(QAbstractButton *b)
 
 void TVKTestPageForm::AddSnapshotButton(QAbstractButton *b)
 {
+    m_snapshot = b;
     KeepUsableWhenStale(b);
     connect(b, &QAbstractButton::clicked, this, [this] { VKSaveFormImg(window()); });
 }
@@ -469,8 +489,11 @@ bool TVKTestPageForm::CheckUnitModel()
     if (strum && strum->Check121())
         return true;
     TVKRecipes *rec = ActiveRecipe();
-    VKShowMsg(LNG_GetString("MSG", "TST_No_Valid_UnitType") + (rec ? rec->ModelDisplay : QString()), VKclAlarm,
-              VKbtOk);
+    QString text = LNG_GetString("MSG", "TST_No_Valid_UnitType") + (rec ? rec->ModelDisplay : QString());
+    // A unit that answered is named by the word it sent; one that did not answer is named by none.
+    if (strum && !strum->InError)
+        text = VKNameUnitFound(text, ModelKey, strum->ParVal[strum->Par121], 0);
+    VKShowMsg(text, VKclAlarm, VKbtOk);
     return false;
 }
 
@@ -498,6 +521,12 @@ void TVKTestPageForm::GoOnLine()
     if (port->VKSetSerialPortSV_InExecution) {
         QSignalBlocker b(GBOnLine);
         GBOnLine->setChecked(true);
+        return;
+    }
+    // The unit at the address the box shows, or none: a text that is no address sends nothing.
+    if (m_addressBox && !OnLine && !m_addressBox->Take()) {
+        QSignalBlocker b(GBOnLine);
+        GBOnLine->setChecked(false);
         return;
     }
     m_inGoOnLine = true;

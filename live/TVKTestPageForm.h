@@ -25,20 +25,22 @@
 #include "VKAreaGreyer.h"
 #include "VKTestSession.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class BusyIndicator;
-class QAbstractButton;
 class QAbstractSlider;
 class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
+class TVKAddressSpin;
 class TVKRecipes;
 class TVKStrumMBus;
 class VKLinkView;
@@ -86,6 +88,8 @@ public:
     // could start an exchange with the unit is greyed meanwhile. The on-line button stays usable
     // during the page's own search (to call it off) and is greyed during another's.
     bool SearchBusy() const { return m_searchGrey.Greyed(); }
+    // The page's "Save picture" button; null on a page without one.
+    QAbstractButton *SnapshotButton() const { return m_snapshot; }
 
     // Model the page was made for (the active model when it was created).
     QString ModelKey;
@@ -167,8 +171,6 @@ protected:
         }
     };
     SearchTextSet SearchTexts;
-    // Whether the on-line button shows the state; where not, the button is the user's alone.
-    virtual bool ButtonShowsState() const { return true; }
     // The user clicked the access-level label.
     virtual void SecurityLabelClicked() {}
 
@@ -177,6 +179,12 @@ protected:
 
     // A control the user needs while the values are stale (the unit's address): never greyed.
     void KeepUsableWhenStale(QWidget *w);
+    // The page's box of the unit's address, read by the one address rule: when the page goes on
+    // line (text that is no address keeps the page off line, nothing sent), on Enter and on a
+    // move to another control of the page; an address taken reaches the page through the box's
+    // addressCommitted. Once a refused edit ends the box shows the address in use: that of
+    // the instrument strum gives (by default the page's active one).
+    void SetAddressBox(TVKAddressSpin *box, std::function<TVKStrumMBus *()> strum = {});
     // The page's trend-scope and snapshot buttons, wired here the same on every page. Neither
     // talks to the unit: the scope shows only what was read (nothing while the unit is silent),
     // a snapshot is a picture of the page. Both stay usable while the values are stale.
@@ -198,6 +206,7 @@ protected:
     // message naming the model and table revision the page expected.
     bool CheckByteUnitModel(int slot);
     // Shows the page on line or off line: the state, the button, the scanner; then OnLineChanged.
+    // Every page shows its state on the button the same way, whatever took it on or off line.
     void SetOnlineState(bool on);
     // Lines of text the link line keeps room for (two unless a page says otherwise): a page that
     // sets it in a narrow column gives it more lines rather than a width the column lacks.
@@ -213,11 +222,13 @@ private:
     int m_linkLines = 2;
 
     bool m_inGoOnLine = false;
+    TVKAddressSpin *m_addressBox = nullptr;
     bool m_foundUnchecked = false;   // the search found a unit whose check has not ended yet
     QWidget *m_spare = nullptr;
     std::unique_ptr<TVKTestSession> m_session;
     VKLinkView *m_linkView = nullptr;
     QWidget *m_valueArea = nullptr;
+    QPointer<QAbstractButton> m_snapshot;
     std::vector<QPointer<QWidget>> m_extraAreas;
     std::vector<QWidget *> m_keepUsable;
     VKAreaGreyer m_searchGrey;

@@ -322,6 +322,7 @@ void VKNameBinder::bindAtCreation(Entry &e)
         cb->clear();
         if (TVKValue *p = m_host.BinderParam(e.tag))
             cb->addItems(LNG_GetStringItems(tab, p->NumPar));
+        cb->setCurrentIndex(-1);   // no item until the unit's value comes
         if (e.label && !e.label->text().isEmpty())
             e.label->setText(labelText(e.n));
         break;
@@ -350,9 +351,14 @@ void VKNameBinder::connectWriters(const Entry &e)
     switch (e.kind) {
     case Kind::SE:
     case Kind::SEb: {
-        if (e.writer == Writer::None)
-            break;
         auto *sp = static_cast<VKBoundSpinEdit *>(e.widget.data());
+        if (e.writer == Writer::None) {
+            // It shows the unit's value and writes nothing: what the user puts in goes at once.
+            QObject::connect(sp, &VKBoundSpinEdit::enterPressed, m_context.get(), [sp] { VKWheelPolicy::EndEdits(sp); });
+            QObject::connect(sp, &VKBoundSpinEdit::arrowStep, m_context.get(), [sp] { VKWheelPolicy::EndEdits(sp); });
+            QObject::connect(sp, &VKBoundSpinEdit::editExit, m_context.get(), [sp] { VKWheelPolicy::EndEdits(sp); });
+            break;
+        }
         if (m_config.editFlag) {
             QObject::connect(sp, &VKBoundSpinEdit::editEnter, m_context.get(), [sp] { sp->setProperty("vkEditing", true); });
             // Leaving always ends the edit, on line or not: else the editor would never be refreshed again.
@@ -379,8 +385,12 @@ void VKNameBinder::connectWriters(const Entry &e)
         break;
     }
     case Kind::CBPar:
-        if (e.writer == Writer::None)
+        if (e.writer == Writer::None) {
+            // A choice there changes nothing: the list goes back to the unit's item.
+            auto *cb = static_cast<VKBoundCombo *>(e.widget.data());
+            QObject::connect(cb, &QComboBox::activated, m_context.get(), [cb] { VKWheelPolicy::EndEdits(cb); });
             break;
+        }
         QObject::connect(static_cast<VKBoundCombo *>(e.widget.data()), &QComboBox::activated, m_context.get(),
                          [this, entry](int index) {
                              if (const Entry *x = entry())
@@ -388,8 +398,18 @@ void VKNameBinder::connectWriters(const Entry &e)
                          });
         break;
     case Kind::ChkB:
-        if (e.writer == Writer::None)
+        if (e.writer == Writer::None) {
+            // A click there changes nothing: the box shows the unit's bit again.
+            QObject::connect(static_cast<QCheckBox *>(e.widget.data()), &QCheckBox::clicked, m_context.get(),
+                             [this, entry] {
+                                 if (const Entry *x = entry(); x && x->widget) {
+                                     const QSignalBlocker b(x->widget);
+                                     static_cast<QCheckBox *>(x->widget.data())
+                                         ->setChecked((m_host.BinderImageWord(x->n) >> x->tag) & 1u);
+                                 }
+                             });
             break;
+        }
         QObject::connect(static_cast<QCheckBox *>(e.widget.data()), &QCheckBox::clicked, m_context.get(),
                          [this, entry](bool checked) {
                              if (const Entry *x = entry())
@@ -443,9 +463,12 @@ void VKNameBinder::Refresh()
         }
         case Kind::CBPar: {
             QString text;
-            if (!m_host.ComboShownText(e.n, &text))
+            int index = -2;   // the item of the text the page shows
+            if (!m_host.ComboShownText(e.n, &text)) {
                 text = m_texts.ValueText(p, p->BinVal(), m_host.BinderTabName());
-            static_cast<VKBoundCombo *>(w)->setShownText(text);
+                index = LNG_GetIndexItem(m_host.BinderTabName(), p->NumPar, p->BinVal());
+            }
+            static_cast<VKBoundCombo *>(w)->setShownText(text, index);
             break;
         }
         case Kind::ATxt:

@@ -28,6 +28,8 @@
 //                     combos: "change" (default), "secure" (asks access level 1, then a forced
 //                     write), "force" (a forced write, no level asked), "none"; check boxes: "bit" (default, forced write of the image word
 //                     with that bit), "none"
+//                     ("none": the control shows the unit's value and writes nothing; a change the
+//                     user makes there goes back to the unit's value at once)
 //   vkArrowUpEdits bool  a spin edit whose up arrow only changes the field (written when left)
 // The label of a control is the QLabel whose buddy() it is.
 //

@@ -86,12 +86,28 @@ void VKBoundSpinEdit::focusOutEvent(QFocusEvent *e)
 
 VKBoundCombo::VKBoundCombo(QWidget *parent) : QComboBox(parent) {}
 
-void VKBoundCombo::setShownText(const QString &t)
+void VKBoundCombo::setShownText(const QString &t, int index)
 {
+    if (index < -1 || index >= count() || (index >= 0 && itemText(index) != t))
+        index = findText(t, Qt::MatchExactly);
+    // Kept as the unit's item and shown unless the user is working the list: opened, it starts
+    // from the item it shows, and a choice of that item writes nothing.
+    VKWheelPolicy::ShowUnitValue(this, index);
     if (t == m_shown)
         return;
     m_shown = t;
     update();
+}
+
+void VKBoundCombo::setItems(const QStringList &items)
+{
+    {
+        const QSignalBlocker b(this);
+        clear();
+        addItems(items);
+        setCurrentIndex(-1);
+    }
+    setShownText(m_shown);
 }
 
 void VKBoundCombo::paintEvent(QPaintEvent *)
@@ -99,7 +115,7 @@ void VKBoundCombo::paintEvent(QPaintEvent *)
     QStylePainter p(this);
     QStyleOptionComboBox opt;
     initStyleOption(&opt);
-    opt.currentText = m_shown;
+    opt.currentText = shownText();
     opt.currentIcon = QIcon();
     p.drawComplexControl(QStyle::CC_ComboBox, opt);
     p.drawControl(QStyle::CE_ComboBoxLabel, opt);

@@ -52,15 +52,22 @@ private:
     bool m_pending = false;
 };
 
-// Combo for CBPar<n>: its shown text is set every tick, even a text that is not in its list
-// ("No Opt"), without moving the current entry; writers listen to activated() only.
+// Combo for CBPar<n>: the refresh gives it the unit's text every tick, even a text that is not in
+// its list ("No Opt"). Its current item is the item of that text (none for a text the list does
+// not hold), moved as the live controls' policy moves a list the user is not working; it shows its
+// current item, or that text while it has none. Writers listen to activated() only.
 class VKBoundCombo : public QComboBox
 {
     Q_OBJECT
 public:
     explicit VKBoundCombo(QWidget *parent = nullptr);
-    void setShownText(const QString &t);
-    QString shownText() const { return m_shown; }
+    // The unit's text, and index the item that stands for it (-1: none; by default the first
+    // item of that text).
+    void setShownText(const QString &t, int index = -2);
+    // Another list of items: the unit's text given last stands for its item in it.
+    void setItems(const QStringList &items);
+    // What it shows.
+    QString shownText() const { return currentIndex() >= 0 ? currentText() : m_shown; }
 
 protected:
     void paintEvent(QPaintEvent *e) override;

@@ -70,6 +70,16 @@ TFormDataLog::TFormDataLog(IVKDataLogLine *line, IVKTestPoller *poller, QWidget 
     resize(LeftWidth + 5, 656);
 }
 
+void TFormDataLog::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    // Once the window is on screen, so that the box comes over it, not before it.
+    if (!m_shown) {
+        m_shown = true;
+        QTimer::singleShot(0, m_logic, [logic = m_logic] { logic->TellPortHeld(); });
+    }
+}
+
 TFormDataLog::~TFormDataLog()
 {
     if (FormDataLog == this)

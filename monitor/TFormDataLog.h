@@ -83,6 +83,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
@@ -94,6 +95,7 @@ private:
 
     TVKDataLog *m_logic = nullptr;
     bool m_loading = false;
+    bool m_shown = false;
     // A close asked for while the logic waits inside a handler, carried out once it is out.
     QTimer *m_deferredClose = nullptr;
 };

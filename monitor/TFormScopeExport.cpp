@@ -51,12 +51,12 @@ QString VKLocaleTimeSeparator(const QLocale &locale)
 void TVKScopeExportModel::Fill(const TVKScopeStore *store, const std::array<bool, 4> &shown, bool withChannel4)
 {
     beginResetModel();
-    m_store = store;
     m_channels = withChannel4 ? 4 : 3;
-    m_count = {};
+    m_points = {};
     for (int k = 0; k < m_channels; ++k) {
         const int64_t n = store ? store->Count(k) : 0;
-        m_count[k] = shown[k] ? n : 0;
+        if (store && shown[k])
+            m_points[k] = store->Points(k);
         m_rows = std::max(m_rows, n + 1);   // a hidden channel still sizes the table
     }
     endResetModel();
@@ -77,9 +77,9 @@ QString TVKScopeExportModel::Cell(int64_t row, int col) const
     }
     const int k = col / 3;
     const int64_t i = row - 1;
-    if (!m_store || i >= m_count[k] || i >= m_store->Count(k))
+    if (i >= m_points[k].Count())
         return QString();
-    const TScopePoint &p = m_store->At(k, i);
+    const TScopePoint &p = m_points[k].At(i);
     switch (col % 3) {
     case 0: return QString::number(i);
     case 1: {
@@ -190,5 +190,5 @@ void TFormScopeExport::AdvToolBarButton1Click()
     QString err;
     if (!SaveCsv(path, &err))
         VKShowMsg(T(QStringLiteral("CsvFailed")) + QStringLiteral("<br>") + path.toHtmlEscaped() + QStringLiteral(": ") +
-                      err.toHtmlEscaped(), VKclAlarm, VKbtOk);
+                      VKFileReasonText(err).toHtmlEscaped(), VKclAlarm, VKbtOk);
 }

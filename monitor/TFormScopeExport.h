@@ -1,10 +1,13 @@
 #pragma once
-// Export of the trend scope: the points of channels 1 to 3 as a table (a model over the scope's
-// store, nothing copied into cells), a picture of the scope, and saving as CSV or image. Channel 4
-// is exported while it is on or holds points (switching it off, or closing the scope, keeps what it
-// recorded, as for the first three), in three more columns after the first nine, so a reader of the
-// three-channel layout finds its columns where they always were. A channel 4 that is shown but was
-// never on gets no columns, and the window says so.
+// Export of the trend scope: the points of channels 1 to 3 as a table (a model over the points the
+// scope's store held at the export, nothing copied into cells: whatever the scope does afterwards,
+// Clear included, the table and its CSV stay what the export showed), a picture of the scope, and
+// saving as CSV or image. Channel 4 is exported while it is on or holds points (switching it off,
+// or closing the scope, keeps what it recorded, as for the first three), in three more columns
+// after the first nine, so a reader of the three-channel layout finds its columns where they
+// always were. A channel 4 that is shown but was never on gets no columns, and the window says so.
+#include "VKScopeStore.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QDialog>
@@ -16,7 +19,6 @@ class QTableView;
 class QToolButton;
 class QLocale;
 class TVKScope;
-class TVKScopeStore;
 
 // The time separator of the locale's settings (":" when its time format shows none).
 QString VKLocaleTimeSeparator(const QLocale &locale);
@@ -29,8 +31,8 @@ public:
     int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(m_rows); }
     int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : Columns(); }
     QVariant data(const QModelIndex &i, int role) const override;
-    // Refills from the store: shown channels write their points, hidden ones only size the rows.
-    // withChannel4: channel 4 is on and gets its three columns.
+    // Refills from the store's points as they are now: shown channels write their points, hidden
+    // ones only size the rows. withChannel4: channel 4 is on and gets its three columns.
     void Fill(const TVKScopeStore *store, const std::array<bool, 4> &shown, bool withChannel4 = false);
     QString Cell(int64_t row, int col) const;
     int64_t Rows() const { return m_rows; }
@@ -38,9 +40,8 @@ public:
     std::array<QColor, 4> RowGroupColor;
 
 private:
-    const TVKScopeStore *m_store = nullptr;
+    std::array<TScopePoints, 4> m_points;   // exported points per channel (none for a hidden one)
     int m_channels = 3;
-    std::array<int64_t, 4> m_count{};   // exported points per channel (0 for a hidden one)
     int64_t m_rows = 10;
 };
 

@@ -11,7 +11,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDateTime>
@@ -129,6 +130,7 @@ TFormVKScope::TFormVKScope(QWidget *parent, TVKScope::Clock clock)
 
 TFormVKScope::~TFormVKScope()
 {
+    FormClose();
     if (VKPollTrendScope() == this)
         VKPollSetTrendScope(nullptr);
 }
@@ -562,17 +564,28 @@ void TFormVKScope::actExportExecute()
 
 void TFormVKScope::showEvent(QShowEvent *e)
 {
-    FormShow();
+    // A window given back by the window manager (restored from its icon) was never closed: its
+    // lists and channels stay as they were.
+    if (!e->spontaneous())
+        FormShow();
     QDialog::showEvent(e);
 }
 
-void TFormVKScope::closeEvent(QCloseEvent *e)
+// Every way the window goes away ends in a hide that the program made: the close button and the
+// window manager's close (through closeEvent and reject), Escape (reject), a hide by code. The
+// window manager's own hides (minimising) are spontaneous and close nothing.
+void TFormVKScope::hideEvent(QHideEvent *e)
+{
+    if (!e->spontaneous())
+        FormClose();
+    QDialog::hideEvent(e);
+}
+
+void TFormVKScope::FormClose()
 {
     tmrSampling->stop();
     Scope.Close();
     syncControls();
-    e->accept();
-    hide();
 }
 
 void TFormVKScope::keyPressEvent(QKeyEvent *e)

@@ -66,13 +66,16 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void FormCreate();
     void FormShow();
+    // Closing, whichever way the window goes (its close button, Escape, the program ending):
+    // sampling stops and the four channels are switched off; points and settings stay.
+    void FormClose();
     void buildUi();
     void sooChClick(int ch);
     void CBChxChange(int ch);

@@ -116,8 +116,11 @@ bool TVKDataLogSerialLine::Open(const QString &device, QString *error)
     m_port->setFlowControl(QSerialPort::NoFlowControl);
     // Taken before the open sets the line's speed, which would upset a program that holds it.
     if (m_lock.take(device) == SerialPortLock::Result::InUse) {
-        if (error)
+        if (error) {
             *error = Msg("LOG_LinkInUse");
+            if (const QString holder = TVKSerPortMBus::PortHolderText(device); !holder.isEmpty())
+                *error += QLatin1Char(' ') + holder;
+        }
         return false;
     }
     if (!m_port->open(QIODevice::ReadWrite)) {
@@ -205,7 +208,8 @@ TVKDataLog::TVKDataLog(IVKDataLogLine *line, IVKTestPoller *poller, QObject *par
         emit stateChanged();
     });
     connect(m_proto.get(), &TVKDataLogProtocol::configReadFailed, this, [this](const QString &reason) {
-        VKDataLogShowNonModal(Msg("LOG_ConfigReadFailed") + QStringLiteral("<br>") + reason.toHtmlEscaped(), VKclAlarm);
+        VKDataLogShowNonModal(Msg("LOG_ConfigReadFailed") + QStringLiteral("<br>") + VKFileReasonText(reason).toHtmlEscaped(),
+                              VKclAlarm);
     });
     connect(m_proto.get(), &TVKDataLogProtocol::configRecordSent, this, [this](int index, int) {
         WriteProgressPos = index;
@@ -253,6 +257,17 @@ void TVKDataLog::DataLogConnectHook(bool enabled)
         return;
     ConnectEnabled = enabled;
     emit stateChanged();
+}
+
+void TVKDataLog::TellPortHeld()
+{
+    // Only while no page of this program holds the port: then every command waits for one that
+    // cannot come, and the window would say nothing of why.
+    if (m_poller->Exists() || !PortaSeriale || PortaSeriale->Connected || m_line->IsOpen())
+        return;
+    const QString device = LoggerDevice();
+    if (!device.isEmpty() && SerialPortOtherHolder(device).pid > 0)
+        VKShowMsg(PortaSeriale->PortInUseText(device), VKclAlarm, VKbtOk);
 }
 
 bool TVKDataLog::CheckOnline()
@@ -558,7 +573,10 @@ void TVKDataLog::Delete(const QString &selected)
     const QString name = selected.trimmed();
     if (name.isEmpty() || !TVKDataLogProtocol::AcceptableName(name) || m_proto->Downloading())
         return;
-    if (VKShowMsg(Msg("LOG_DeleteFile"), VKclAlarm, VKbtYesNo) != VKResYes)
+    // The question names the file it is about: the list's selection may not be where the user
+    // looked last.
+    if (VKShowMsg(Msg("LOG_DeleteFile") + QStringLiteral("<br><b>") + name.toHtmlEscaped() + QStringLiteral("</b>"),
+                  VKclAlarm, VKbtYesNo) != VKResYes)
         return;
     m_proto->DeleteFile(name);
     Files.removeAll(name);

@@ -75,6 +75,11 @@ public:
     bool LogInConnection = false;
     bool bPollEnadbled = false;
 
+    // Opened while another program holds the port, the window can do nothing (every command waits
+    // for a page of this program on line): says so, as going on line does, naming the port and
+    // its holder. The window asks once, when it first shows.
+    void TellPortHeld();
+
     // ---- clock and state ----
     // Timer1's tick; sliderFocused / logTimeFocused: the user is on that control.
     void Timer1Tick(bool sliderFocused = false, bool logTimeFocused = false);

@@ -4,6 +4,7 @@
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
 #include "SafeSaveFile.h"
+#include "VKUtils.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -436,7 +437,8 @@ void TVKDataLogProtocol::FinishReply()
     if (!ok) {
         const QString reason = FileNAmeToSave + QStringLiteral(": ") + error;
         emit downloadFailed(reason);
-        VKShowMsg(Msg("LOG_DownloadFailed") + QStringLiteral("<br>") + reason.toHtmlEscaped(), VKclAlarm, VKbtOk);
+        VKShowMsg(Msg("LOG_DownloadFailed") + QStringLiteral("<br>") + VKFileReasonText(reason).toHtmlEscaped(), VKclAlarm,
+                  VKbtOk);
         return;
     }
     emit downloadDone(FileNAmeToSave);

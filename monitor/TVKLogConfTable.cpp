@@ -3,6 +3,7 @@
 #include "TVKRecipes.h"
 #include "TVKValue.h"
 #include "VKFuncLang.h"
+#include "WholeFileReader.h"
 
 #include <QFile>
 #include <algorithm>
@@ -217,25 +218,25 @@ QString TVKLogConfTable::CheckConfig(const QByteArray &data, QVector<TSaveLogCon
 
 TVKLogConfTable::ReadResult TVKLogConfTable::ReadFileConfigLog(const QString &path, QString *error)
 {
-    QFile f(path);
-    if (!f.exists())
-        return ReadResult::Missing;
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = f.errorString();
-        return ReadResult::Failed;
-    }
     // Ten records and their closing are 134 bytes: a larger file is refused before it is read.
     constexpr qint64 Largest = MaxRecords * TSaveLogConfRecord::Size + 4;
-    if (f.size() > Largest) {
+    QByteArray data;
+    const WholeFileReader::Result read = WholeFileReader::read(path, Largest, &data);
+    if (read.fault == WholeFileReader::Fault::Missing)
+        return ReadResult::Missing;
+    if (read.fault == WholeFileReader::Fault::TooLarge) {
         if (error)
             *error = QStringLiteral("%1 bytes, a configuration of %2 records has at most %3")
-                         .arg(f.size())
+                         .arg(read.size)
                          .arg(MaxRecords)
                          .arg(Largest);
         return ReadResult::Failed;
     }
-    const QByteArray data = f.read(Largest + 1);
+    if (!read.ok()) {
+        if (error)
+            *error = read.reason;
+        return ReadResult::Failed;
+    }
     QVector<TSaveLogConfRecord> records;
     if (const QString why = CheckConfig(data, &records); !why.isEmpty()) {
         if (error)

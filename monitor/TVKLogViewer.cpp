@@ -5,6 +5,7 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKWait.h"
+#include "WholeFileReader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -152,37 +153,17 @@ namespace {
 template <class Job, class Result>
 void Read(Job &job, Result &result)
 {
-    QFile in(job.path);
+    // In blocks, so that a Cancel is seen while a large file comes in. The file may have grown
+    // since it was measured: it is refused once it passes the largest size.
     QByteArray bytes;
-    if (!in.open(QIODevice::ReadOnly)) {
-        result.failure = in.errorString();
-    } else {
-        // In blocks, so that a Cancel is seen while a large file comes in. The file may have
-        // grown since it was measured: what follows is taken too, up to the largest size.
-        constexpr qint64 Block = 4 << 20;
-        bytes.resize(qsizetype(std::min(in.size(), VKLogMaxFileSize)));
-        qsizetype had = 0;
-        while (!job.cancel) {
-            if (had == bytes.size()) {
-                if (in.atEnd() || had > VKLogMaxFileSize)
-                    break;
-                bytes.resize(had + Block);
-            }
-            const qint64 got = in.read(bytes.data() + had, std::min<qint64>(Block, bytes.size() - had));
-            if (got < 0)
-                result.failure = in.errorString();
-            if (got <= 0)
-                break;
-            had += got;
-        }
-        bytes.resize(had);
-        in.close();
-    }
+    const WholeFileReader::Result read = WholeFileReader::read(job.path, VKLogMaxFileSize, &bytes, &job.cancel);
+    if (read.fault == WholeFileReader::Fault::TooLarge)
+        result.tooLarge = read.size;
+    else if (!read.ok() && read.fault != WholeFileReader::Fault::Cancelled)
+        result.failure = read.reason;
     if (job.cancel)
         return;
-    if (bytes.size() > VKLogMaxFileSize)
-        result.tooLarge = bytes.size();
-    else if (result.failure.isEmpty())
+    if (result.failure.isEmpty() && !result.tooLarge)
         result.error = VKReadLog(std::move(bytes), result.file, [&job](int line, int count) {
             job.lineCount.store(count, std::memory_order_relaxed);
             job.line.store(line, std::memory_order_relaxed);
@@ -199,20 +180,19 @@ bool TVKLogViewer::ReadFile(const QString &path)
 {
     CancelRead();
     const QString name = QFileInfo(path).fileName();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        Refuse(name, LNG_GetString(QStringLiteral("MSG"), QStringLiteral("LOG_ViewOpenFailed")) + QStringLiteral(" (")
-                         + f.errorString().toHtmlEscaped() + QStringLiteral(")"));
-        return false;
-    }
     // Checked before anything is read: a file no unit can have written is not loaded into memory.
-    if (f.size() > VKLogMaxFileSize) {
+    const WholeFileReader::Result check = WholeFileReader::check(path, VKLogMaxFileSize);
+    if (check.fault == WholeFileReader::Fault::TooLarge) {
         Refuse(name, LNG_GetString(QStringLiteral("MSG"), QStringLiteral("LOG_ViewTooLarge")) + QStringLiteral(" (")
-                         + QString::number(f.size()) + QStringLiteral(" &gt; ") + QString::number(VKLogMaxFileSize)
+                         + QString::number(check.size) + QStringLiteral(" &gt; ") + QString::number(VKLogMaxFileSize)
                          + QStringLiteral(")"));
         return false;
     }
-    f.close();
+    if (!check.ok()) {
+        Refuse(name, LNG_GetString(QStringLiteral("MSG"), QStringLiteral("LOG_ViewOpenFailed")) + QStringLiteral(" (")
+                         + check.reason.toHtmlEscaped() + QStringLiteral(")"));
+        return false;
+    }
 
     m_job = std::make_unique<Job>();
     Job *job = m_job.get();

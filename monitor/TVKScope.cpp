@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <Qt>
+#include <algorithm>
 #include <cmath>
 
 double VKScopeNiceStep(double raw)
@@ -35,6 +36,8 @@ bool TVKScope::SwitchChannel(int ch, bool on)
 {
     if (ch < 0 || ch >= Channels)
         return CheckScopeActive();
+    if (on && !Ch[ch].On)
+        Ch[ch].Gap = true;
     Ch[ch].On = on;
     if (on) {
         if (ch == 0)
@@ -64,6 +67,45 @@ void TVKScope::followNow(int64_t now)
     }
 }
 
+namespace {
+// The source as one rule sees it, noting which reading the words it read come from: the newest of
+// them, so a rule over several words has a new value as soon as one of them was read again.
+class ReadingProbe : public IScopeSource
+{
+public:
+    explicit ReadingProbe(const IScopeSource &src) : m_src(src) {}
+    uint16_t Word(int n) const override { note(n); return m_src.Word(n); }
+    uint16_t Raw(int n) const override { note(n); return m_src.Raw(n); }
+    double Eng(int n) const override { note(n); return m_src.Eng(n); }
+    int Dec(int n) const override { return m_src.Dec(n); }
+    double UMMax(int n) const override { return m_src.UMMax(n); }
+    double Max(int n) const override { return m_src.Max(n); }
+    double Avg(int n) const override { note(n); return m_src.Avg(n); }
+    QString Text(int n) const override { return m_src.Text(n); }
+    QString Label(int n, const QString &tail) const override { return m_src.Label(n, tail); }
+    QString KeyText(const QString &key) const override { return m_src.KeyText(key); }
+    // The VK64 buffers average register 124 (the first) and the two bytes of register 1.
+    double VK64Avg(int which) const override { note(which == 0 ? 124 : 1); return m_src.VK64Avg(which); }
+    double VSpan() const override { return m_src.VSpan(); }
+    double CTSpan() const override { return m_src.CTSpan(); }
+    bool Current() const override { return m_src.Current(); }
+
+    // The reading the sample comes from; for a rule that read no word, the latest one.
+    uint64_t Reading() const { return m_read ? m_newest : m_src.LatestReading(); }
+
+private:
+    void note(int n) const
+    {
+        const uint64_t r = m_src.ReadingOf(n);
+        m_newest = !m_read ? r : r == NotNumbered || m_newest == NotNumbered ? NotNumbered : std::max(m_newest, r);
+        m_read = true;
+    }
+    const IScopeSource &m_src;
+    mutable bool m_read = false;
+    mutable uint64_t m_newest = 0;
+};
+} // namespace
+
 void TVKScope::RefreshGraph(TScopeFamily f, const IScopeSource &src)
 {
     if (PauseDataLog || !AnyOn())
@@ -75,18 +117,25 @@ void TVKScope::RefreshGraph(TScopeFamily f, const IScopeSource &src)
         if (c.On && !current) {
             c.HasValue = false;
             c.Gap = true;
+        } else if (c.On && f == TScopeFamily::None) {
+            c.Display = 0;
+            c.HasValue = true;
         } else if (c.On) {
-            TScopeSample s;
-            if (f != TScopeFamily::None)
-                s = VKScopeSample(f, c.Rule, src);
-            if (f != TScopeFamily::None && s.HasValue) {
+            const ReadingProbe probe(src);
+            const TScopeSample s = VKScopeSample(f, c.Rule, probe);
+            const uint64_t reading = probe.Reading();
+            if (!s.HasValue) {
+                c.Gap = true;
+                c.HasValue = false;
+            } else if (reading == IScopeSource::NotNumbered || reading > c.Reading) {
                 Store.Add(i, now, s.Trend, c.Colour, c.Gap);
                 c.Gap = false;
-            } else if (!s.HasValue) {
-                c.Gap = true;
+                if (reading != IScopeSource::NotNumbered)
+                    c.Reading = reading;
+                c.Display = s.Display;
+                c.HasValue = true;
             }
-            c.Display = s.Display;
-            c.HasValue = s.HasValue;
+            // Otherwise nothing was read since the last point: the display keeps that value.
             if (s.Decimals >= 0)
                 c.Decimals = s.Decimals;
         }

@@ -31,6 +31,7 @@ public:
         bool HasValue = true;   // false: the entry has no value now ("-", no trend point)
         int Decimals = 1;
         bool Gap = false;       // a tick since the last point sampled nothing: the next one breaks the curve
+        uint64_t Reading = 0;   // the reading of the unit the last point was drawn from
     };
 
     std::array<Channel, Channels> Ch;
@@ -44,13 +45,16 @@ public:
     int WindowMs = 20000;
     TScopeFamily Family = TScopeFamily::None;   // family the lists were built for
 
-    // Switching: the state has already changed to on. Returns CheckScopeActive().
+    // Switching: the state has already changed to on. Returns CheckScopeActive(). A channel
+    // switched on starts a new stretch of curve: nothing was sampled while it was off.
     bool SwitchChannel(int ch, bool on);
     bool CheckScopeActive();
     bool AnyOn() const;
-    // One sampling pass with the rules of family f over src. While src is not current (link down,
-    // page off line, unit not checked) no point is added and every channel that is on shows no
-    // value; the time axis still follows now, so the silence shows as a gap.
+    // One sampling pass with the rules of family f over src. A channel adds a point only for a
+    // value read from the unit since its last point: ticks between two polls add nothing, and
+    // neither does the time a silent unit takes to be noticed. While src is not current (link
+    // down, page off line, unit not checked) no point is added and every channel that is on shows
+    // no value; the time axis still follows now, so the silence shows as a gap.
     void RefreshGraph(TScopeFamily f, const IScopeSource &src);
     void TogglePause() { PauseDataLog = !PauseDataLog; }
     void MoveLater();    // one second later

@@ -32,6 +32,15 @@ public:
     // page is off line or the unit has not passed its identity check. The scope then samples
     // nothing.
     virtual bool Current() const { return true; }
+    // Which reading of the unit word n (and parameter n, read with it) holds: a number that grows
+    // with every answered read, counted over the whole program so that the numbers of any two
+    // words compare; 0 before the first. A value is new to the scope only when its number grew
+    // since the scope last drew a point: a unit that stopped answering leaves the numbers where
+    // they were. NotNumbered: the source cannot tell, and every sample counts as a new reading.
+    static constexpr uint64_t NotNumbered = UINT64_MAX;
+    virtual uint64_t ReadingOf(int /*n*/) const { return NotNumbered; }
+    // The number of the latest reading of any word, for an entry that reads none.
+    virtual uint64_t LatestReading() const { return NotNumbered; }
 };
 
 enum class TScopeFamily { None, VK64, SV1PH, SVxPH, TalixM, TalixHP, TalixC };

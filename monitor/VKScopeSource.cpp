@@ -30,15 +30,37 @@ QString nameText(const QString &key)
 }
 }
 
-uint16_t TVKScopeLiveSource::Word(int n) const
+namespace {
+// The instrument the words come from: slot 1 for the VK64, the active slot otherwise.
+TVKStrumMBus *strum()
 {
     if (!PortaSeriale)
-        return 0;
+        return nullptr;
     const int slot = IsVK64() ? 1 : int(PortaSeriale->ActiveStrumIndex.load());
-    TVKStrumMBus *s = PortaSeriale->VKStrum(slot);
+    return PortaSeriale->VKStrum(slot);
+}
+}
+
+uint16_t TVKScopeLiveSource::Word(int n) const
+{
+    TVKStrumMBus *s = strum();
     if (!s || n < 0 || n >= s->Par.Size())
         return 0;
     return s->Par[n].AsWord();
+}
+
+uint64_t TVKScopeLiveSource::ReadingOf(int n) const
+{
+    TVKStrumMBus *s = strum();
+    if (!s || n < 0 || n >= s->ReadNo.Size())
+        return 0;
+    return s->ReadNo[n].load();
+}
+
+uint64_t TVKScopeLiveSource::LatestReading() const
+{
+    TVKStrumMBus *s = strum();
+    return s ? s->LastReadNo.load() : 0;
 }
 
 uint16_t TVKScopeLiveSource::Raw(int n) const { auto *p = par(n); return p ? p->BinVal() : 0; }

@@ -21,6 +21,9 @@ public:
     double CTSpan() const override;
     // The live views' link gate.
     bool Current() const override;
+    // The instrument's reading numbers.
+    uint64_t ReadingOf(int n) const override;
+    uint64_t LatestReading() const override;
 };
 
 // "Filter": averaging on or off for the sources of the active family.

@@ -6,6 +6,7 @@
 #include <QRgb>
 #include <QVector>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct TScopePoint
@@ -14,6 +15,20 @@ struct TScopePoint
     float Value;
     uint8_t Colour;    // index into the store's palette
     bool AfterGap;     // nothing was sampled between the point before and this one: no line joins them
+};
+
+// The points a channel held at one moment. Points are only ever appended and Clear starts a new
+// list, so this keeps exactly what there was whatever the scope does afterwards, without copying.
+class TScopePoints
+{
+public:
+    int64_t Count() const { return m_count; }
+    const TScopePoint &At(int64_t i) const { return (*m_pts)[static_cast<size_t>(i)]; }
+
+private:
+    friend class TVKScopeStore;
+    std::shared_ptr<const std::vector<TScopePoint>> m_pts;
+    int64_t m_count = 0;
 };
 
 struct TScopeRun
@@ -26,21 +41,25 @@ class TVKScopeStore
 {
 public:
     static constexpr int Channels = 4;
+    TVKScopeStore();
     // afterGap: the channel sampled nothing since its last point (the unit was silent, the page
     // off line): the curve breaks there rather than draw a line over values never read.
     void Add(int ch, int64_t timeMs, double value, QRgb colour, bool afterGap = false);
     void Clear();
-    int64_t Count(int ch) const { return static_cast<int64_t>(m_pts[ch].size()); }
-    const TScopePoint &At(int ch, int64_t i) const { return m_pts[ch][static_cast<size_t>(i)]; }
+    int64_t Count(int ch) const { return static_cast<int64_t>(m_pts[ch]->size()); }
+    const TScopePoint &At(int ch, int64_t i) const { return (*m_pts[ch])[static_cast<size_t>(i)]; }
+    // The channel's points as they are now.
+    TScopePoints Points(int ch) const;
     QRgb Colour(uint8_t idx) const { return m_palette[idx]; }
-    // Points of [t0, t1] (plus one neighbour each side so the line reaches the edges) reduced to
-    // min and max per column of (t1 - t0) / columns; a colour change starts a new run joined to
-    // the one before, a gap starts one that is not.
+    // Points of [t0, t1] reduced to min and max per column of (t1 - t0) / columns, the two in the
+    // order they were sampled. The last point before t0 and the first after t1 are kept as they
+    // are, so the line runs to both edges. A colour change starts a new run joined to the one
+    // before, a gap starts one that is not.
     QVector<TScopeRun> Visible(int ch, int64_t t0, int64_t t1, int columns) const;
 
 private:
     uint8_t colourIndex(QRgb c);
-    std::vector<TScopePoint> m_pts[Channels];
+    std::shared_ptr<std::vector<TScopePoint>> m_pts[Channels];
     std::vector<QRgb> m_palette;
 };
 

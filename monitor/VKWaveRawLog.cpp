@@ -1,7 +1,9 @@
 #include "VKWaveRawLog.h"
 
+#include "SafeSaveFile.h"
 #include "VKFuncLang.h"
 #include "VKIni.h"
+#include "VKUtils.h"
 
 #include <QDebug>
 #include <QDir>
@@ -19,9 +21,8 @@ bool TVKWaveRawLog::Append(const std::vector<double> &magnitudes, QString *whyOu
 {
     const QString path = Path();
     QByteArray out;
-    QFile f(path);
     QString why;
-    const bool isNew = !f.exists();
+    const bool isNew = !QFileInfo::exists(path);
     if (isNew)
         out += "Log Dati scope\r\n" + QByteArray(24, '-') + "\r\n";
     out.reserve(out.size() + int(magnitudes.size()) * 7);
@@ -29,10 +30,8 @@ bool TVKWaveRawLog::Append(const std::vector<double> &magnitudes, QString *whyOu
         out += QByteArray::number(static_cast<qlonglong>(std::nearbyint(m))) + "\r\n";
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         why = QStringLiteral("cannot create the folder");
-    else if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        why = f.errorString();
-    else if (f.write(out) != out.size() || !f.flush())
-        why = f.errorString();
+    else if (!SafeSaveFile::append(path, out, &why))
+        why = why.mid(path.size() + 2);   // the file is named below
     else
         return true;
     qWarning().noquote() << "raw log not written:" << path << why;
@@ -44,5 +43,5 @@ bool TVKWaveRawLog::Append(const std::vector<double> &magnitudes, QString *whyOu
 QString TVKWaveRawLog::FailureText(const QString &why) const
 {
     return LNG_GetString(QStringLiteral("MSG"), QStringLiteral("WAVE_RawLogNotWritten"))
-        + QStringLiteral("<BR><B>%1</B><BR>%2").arg(Path().toHtmlEscaped(), why.toHtmlEscaped());
+        + QStringLiteral("<BR><B>%1</B><BR>%2").arg(Path().toHtmlEscaped(), VKFileReasonText(why).toHtmlEscaped());
 }

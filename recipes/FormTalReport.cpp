@@ -4,6 +4,7 @@
 #include "VKFileDialog.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
+#include "VKUtils.h"
 #include "VKReport.h"
 #include <QPagedPaintDevice>
 #include <QFileInfo>
@@ -69,7 +70,7 @@ VKPrint::Result TFormTalReport::reportFailure(VKPrint::Result r, const QString &
 {
     if (r == VKPrint::Result::Failed)
         VKShowMsg(LNG_Text(QStringLiteral("PREVIEW"), QStringLiteral("Print"), QStringLiteral("Print")) + QStringLiteral(": ")
-                      + error.toHtmlEscaped(),
+                      + VKFileReasonText(error).toHtmlEscaped(),
                   VKclAlarm, VKbtOk);
     return r;
 }

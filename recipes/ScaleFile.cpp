@@ -1,6 +1,7 @@
 #include "ScaleFile.h"
 #include "VKFuncLang.h"
 #include "SafeSaveFile.h"
+#include "WholeFileReader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -261,21 +262,16 @@ bool ScaleFile::read(const QString &path, int needed, ScaleFileContent *out, QSt
     *out = ScaleFileContent();
     if (!check(path, needed, error))
         return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("File %1 cannot be read: %2").arg(path, f.errorString());
-        return false;
-    }
     // Bounded even when the file grew since the check: one byte over the limit is enough to refuse.
-    const QByteArray data = f.read(MaxRecords * scl::RecordSize + 1);
-    if (f.error() != QFileDevice::NoError) {
+    QByteArray data;
+    const WholeFileReader::Result read = WholeFileReader::read(path, MaxRecords * scl::RecordSize, &data);
+    if (!read.ok() && read.fault != WholeFileReader::Fault::TooLarge) {
         if (error)
-            *error = QStringLiteral("File %1 cannot be read: %2").arg(path, f.errorString());
+            *error = QStringLiteral("File %1 cannot be read: %2").arg(path, read.reason);
         return false;
     }
     // The file may have changed since the check: judge the bytes actually read.
-    if (const QString why = sizeFault(data.size(), needed); !why.isEmpty()) {
+    if (const QString why = sizeFault(read.ok() ? data.size() : read.size, needed); !why.isEmpty()) {
         if (error)
             *error = path + QStringLiteral(": ") + why;
         return false;

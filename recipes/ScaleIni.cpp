@@ -1,6 +1,7 @@
 #include "ScaleIni.h"
 #include "IniFile.h"
 #include "SafeSaveFile.h"
+#include "WholeFileReader.h"
 #include "VKFuncLang.h"
 
 #include <QFile>
@@ -329,19 +330,19 @@ bool ScaleIni::readFile(const QString &path, ScaleIniContent *out, QString *erro
             *error = ScaleFile::notFoundText(path);
         return false;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("File %1 cannot be read: %2").arg(path, f.errorString());
-        return false;
-    }
-    // Read whole, so bounded: one byte over the limit is enough to refuse.
-    const QByteArray bytes = f.read(MaxFileSize + 1);
-    if (bytes.size() > MaxFileSize) {
+    // Read whole, so bounded: refused from its size before it is read.
+    QByteArray bytes;
+    const WholeFileReader::Result read = WholeFileReader::read(path, MaxFileSize, &bytes);
+    if (read.fault == WholeFileReader::Fault::TooLarge) {
         if (error)
             *error = path + QStringLiteral(": %1 bytes, larger than any scale INI file (at most %2)")
-                                .arg(qMax<qint64>(f.size(), bytes.size()))
+                                .arg(read.size)
                                 .arg(MaxFileSize);
+        return false;
+    }
+    if (!read.ok()) {
+        if (error)
+            *error = QStringLiteral("File %1 cannot be read: %2").arg(path, read.reason);
         return false;
     }
     QString why;

@@ -103,6 +103,7 @@ bool TFormDownUpload::run(bool upload)
 {
     if (Engine.Running())
         return false;
+    m_lastUpload = false;
     AssegnaRicetta();
     m_rec = dynamic_cast<TVKRecipesSV3PH *>(PActiveRec);
     TVKStrumMBus *strum = PortaSeriale ? PortaSeriale->VKStrum(PortaSeriale->ActiveStrumIndex) : nullptr;
@@ -136,6 +137,7 @@ bool TFormDownUpload::run(bool upload)
     VKWindowPlacement::PlaceNow(this);
     if (waitShown)
         FormWait2->move(frameGeometry().center() - FormWait2->rect().center());
+    m_lastUpload = upload;
     const bool started = upload ? Engine.BeginUpload(*m_rec, *strum)
                                 : Engine.BeginDownload(*m_rec, *strum, VKTransferMenuLevel(*m_rec));
     if (started && Engine.Running())

@@ -31,6 +31,9 @@ public:
     void DownloadSpecial(uint16_t progress) { Engine.DownloadSpecial(progress); }
 
     bool FoundUnit() const { return Engine.FoundUnit; }
+    // The last transfer was an upload and the recipe took the unit's values. A read the unit cut,
+    // or one that never began, took nothing: whoever asked for it shows the recipe as it was.
+    bool UploadTaken() const { return m_lastUpload && Engine.LastResult() == TVKTransferEngine::Result::Done; }
     uint16_t IndiceScansione() const { return Engine.IndiceScansione; }
 
     TVKTransferEngine Engine;
@@ -50,6 +53,7 @@ protected:
 private:
     bool run(bool upload);
     TVKRecipesSV3PH *m_rec = nullptr;
+    bool m_lastUpload = false;
 };
 
 extern TFormDownUpload *FormDownUpload;

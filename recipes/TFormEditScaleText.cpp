@@ -298,6 +298,8 @@ void TFormEditScale::buildHelpPage()
 void TFormEditScale::openHelp()
 {
     const QString t = HelpEditor->OpenHelp();
+    if (!HelpEditor->Opened())
+        return;   // told; the memo keeps what it shows
     MemoTag->setProperty("loading", true);
     MemoTag->setPlainText(t);
     MemoTag->setProperty("loading", false);

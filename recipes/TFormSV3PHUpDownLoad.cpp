@@ -1,6 +1,7 @@
 #include "TFormSV3PHUpDownLoad.h"
 
 #include "TFormDownUpload.h"
+#include "VKTransferEngine.h"
 #include "TVKRecipes.h"
 #include "TVKSerPortMBus.h"
 #include "VKFuncLang.h"
@@ -92,48 +93,6 @@ QVBoxLayout *buildCommon(QDialog *d, QLabel *&title, QLabel *&address, QWidget *
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-
-TVKAddressSpin::TVKAddressSpin(QWidget *parent) : QSpinBox(parent)
-{
-    setRange(MinAddress, MaxAddress);
-    setValue(1);
-}
-
-void TVKAddressSpin::stepBy(int steps)
-{
-    QSpinBox::stepBy(steps);
-    emit addressCommitted(value());
-}
-
-void TVKAddressSpin::keyPressEvent(QKeyEvent *e)
-{
-    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    if (enter && !TVKSimpleAddress::Parse(cleanText())) {
-        // The refusal, and the text stays for the user to mend.
-        TVKSimpleAddress::Take(nullptr, cleanText());
-        e->accept();
-        return;
-    }
-    QSpinBox::keyPressEvent(e);
-    if (enter) {
-        interpretText();
-        emit addressCommitted(value());
-        e->accept();   // Enter sets the address; it must not press a button of the dialog
-    }
-}
-
-void TVKAddressSpin::focusOutEvent(QFocusEvent *e)
-{
-    const QString shown = lineEdit()->text();
-    const bool address = TVKSimpleAddress::Parse(cleanText()).has_value();
-    QSpinBox::focusOutEvent(e);
-    if (!address && lineEdit()->text() != shown) {
-        const QSignalBlocker block(this);
-        lineEdit()->setText(shown);
-    }
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -243,7 +202,13 @@ void TFormSV3PHDownLoad::showEvent(QShowEvent *e)
         const QSignalBlocker block(AdvSpinEdit1);
         AdvSpinEdit1->setValue(s->ID);
     }
-    loadHelp(PanelGroup, "HELP_SVDownLoad");
+    // The help says what the send of this model does: the dialog serves every table-driven model,
+    // so the panel is built again for the model it shows now.
+    if (VKHLP_Simple) {
+        VKHLP_Simple->EnabRefresh = true;
+        VKHLP_Simple->LoadHelpPanel(PanelGroup, TVKTransferEngine::DownloadHelpSection(PActiveRec ? PActiveRec->Model : QString()),
+                                    true);
+    }
     QDialog::showEvent(e);
 }
 

@@ -2,6 +2,8 @@
 // The two address dialogs that start a transfer of a table-driven recipe: "READ" (upload from the
 // unit) and "Send" (download to the unit). Both are modal, created on first use (globals
 // FormSV3PHUpLoad and FormSV3PHDownLoad) and freed when a recipe file is opened.
+#include "TVKAddressSpin.h"
+
 #include <QDialog>
 #include <QSpinBox>
 
@@ -10,27 +12,6 @@ class QLabel;
 class QPushButton;
 class QTextBrowser;
 class TVKHelpPanelGroup;
-
-// Address box of the transfer dialogs: the address takes effect through the arrows or Enter, and
-// whatever the box shows is taken when Send or Read is pressed; never while the user is typing.
-// Text that is no address (0, empty, beyond 247) stays in the box when the focus leaves it, so
-// the click on Send or Read that takes the focus finds it there and refuses it: a spin box would
-// otherwise put its last good value back first, and send to an address the user never meant.
-// Enter on such text says so and commits nothing.
-class TVKAddressSpin : public QSpinBox
-{
-    Q_OBJECT
-public:
-    explicit TVKAddressSpin(QWidget *parent = nullptr);
-    void stepBy(int steps) override;
-
-signals:
-    void addressCommitted(int address);
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
-};
 
 class TFormSV3PHUpLoad : public QDialog
 {

@@ -90,6 +90,7 @@ void TFormSimpleUpLoad::Prepare()
     const bool vk47 = isVK47();
     pnlVK58M->setVisible(vk47);
     m_readEnabled = !vk47;   // the VK47 waits for the wiring
+    m_wiring.reset();
     const QString simple = VKRecipeVK47 ? VKRecipeVK47->TabSimpleName : QString();
     {
         const QSignalBlocker b1(CBConnection), b2(CBPhases);
@@ -116,7 +117,8 @@ void TFormSimpleUpLoad::CBConnectionChange(int item)
 {
     if (!VKRecipeVK47)
         return;
-    const TVKConnectionChoice c = VKSetConnection47(*VKRecipeVK47, item);
+    const TVKConnectionChoice c = VKConnection47(item);
+    m_wiring = c.wiring.loadType != 0 ? std::optional(c.wiring) : std::nullopt;
     if (c.phasesShown) {
         const QString simple = VKRecipeVK47->TabSimpleName;
         const QSignalBlocker block(CBPhases);
@@ -133,10 +135,10 @@ void TFormSimpleUpLoad::CBConnectionChange(int item)
 
 void TFormSimpleUpLoad::CBPhasesChange(int item)
 {
-    if (!VKRecipeVK47 || item < 0)
+    if (!VKRecipeVK47 || item < 0 || !m_wiring)
         return;
-    VKSetPhases47(*VKRecipeVK47, item);
-    m_readEnabled = true;
+    m_wiring->phases = VKPhases47(item);
+    m_readEnabled = m_wiring->phases != 0;
     UpdateButtons();
 }
 
@@ -163,8 +165,9 @@ bool TFormSimpleUpLoad::VK47UpLoad(QObject *Sender)
     if (!PortaSeriale || !VKRecipeVK47)
         return false;
     TVKSimpleTransfer &e = VKSimpleTransfer();
-    if (!e.BeginRead47(*VKRecipeVK47, *PortaSeriale, qobject_cast<TFormSimpleUpLoad *>(Sender) != nullptr,
-                       !e.HasDelay()))
+    const auto *form = qobject_cast<TFormSimpleUpLoad *>(Sender);
+    if (!e.BeginRead47(*VKRecipeVK47, *PortaSeriale, form != nullptr, !e.HasDelay(),
+                       form ? form->Wiring() : std::nullopt))
         return false;
     const bool ok = VKRunSimpleTransfer(e);
     closeForm(ok, Sender);

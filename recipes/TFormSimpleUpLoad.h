@@ -3,6 +3,9 @@
 // wiring (which the unit does not report), and "READ". Global FormSimpleUpLoad. The read routines
 // work without the dialog too; the main window's Upload calls them directly.
 #include "TVKSimpleTransferForm.h"
+#include "VKSimpleTransfer.h"
+
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -15,13 +18,16 @@ public:
     ~TFormSimpleUpLoad() override;
 
     // Read the unit into the VK47 / VK64 recipe. The success message shows only when Sender is a
-    // read dialog. True when every register was read (the recipe then holds them).
+    // read dialog, whose stated load wiring the VK47 recipe takes with the values. True when
+    // every register was read (the recipe then holds them); otherwise the recipe is unchanged.
     static bool VK47UpLoad(QObject *Sender);
     static bool VK64UpLoad(QObject *Sender);
 
     void btnSendRecClick();
     void CBConnectionChange(int item);
     void CBPhasesChange(int item);
+    // The load wiring chosen so far (phases 0 until they are chosen); none before a choice.
+    std::optional<TVKWiring47> Wiring() const { return m_wiring; }
 
     QFrame *pnlVK58M = nullptr;
     QLabel *lblConnection = nullptr;
@@ -37,6 +43,7 @@ protected:
 
 private:
     bool m_readEnabled = true;
+    std::optional<TVKWiring47> m_wiring;
 };
 
 extern TFormSimpleUpLoad *FormSimpleUpLoad;

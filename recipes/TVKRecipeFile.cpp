@@ -10,6 +10,7 @@
 #include "VKMsgBox.h"
 #include "VKUtils.h"
 #include "SafeSaveFile.h"
+#include "WholeFileReader.h"
 
 #include <QFile>
 #include <QCryptographicHash>
@@ -143,11 +144,13 @@ QByteArray fileStamp(const QString &path)
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return QByteArray();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // A file larger than any recipe is known by its size and time alone.
+    QByteArray bytes;
+    const WholeFileReader::Result read = WholeFileReader::read(path, IniFile::MaxFileSize, &bytes);
+    if (!read.ok() && read.fault != WholeFileReader::Fault::TooLarge)
         return QByteArray();
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(f.read(IniFile::MaxFileSize + 1));
+    hash.addData(bytes);
     return QFileInfo(path).absoluteFilePath().toUtf8() + '|' + QByteArray::number(qlonglong(st.st_size)) + '|'
            + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec))
            + '|' + hash.result().toHex();
@@ -194,10 +197,10 @@ bool saveKeys(TVKRecipes &rec, const QString &fileName, const std::function<void
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return VKReportFileError(path, QStringLiteral("not a file"));
-    // A file the user made read-only stays as it is, whoever runs the program (the replacing
-    // rename would pass for the administrator).
-    if (info.exists() && !(info.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
-        return VKReportFileError(path, QStringLiteral("the file is read-only"));
+    // A file the user made read-only stays as it is: told before the question below, which it
+    // would make pointless.
+    if (const QString why = SafeSaveFile::WriteFault(path); !why.isEmpty())
+        return VKReportFileError(path, why);
     // Save As asked its own question when it chose the file.
     if (fileName.isEmpty() && !replaceChangedFileAgreed(rec, path))
         return false;
@@ -241,19 +244,19 @@ public:
     // file whose last line has no line end (cut while written).
     bool open()
     {
-        QFile f(m_path);
         const QFileInfo info(m_path);
         if (!info.exists())
             return notLoaded(QStringLiteral("the file does not exist"));
         if (!info.isFile())
             return notLoaded(QStringLiteral("not a file"));
-        if (!f.open(QIODevice::ReadOnly))
-            return notLoaded(f.errorString());
         // Read whole: a file far larger than any recipe is not one, and is not loaded.
-        if (f.size() > IniFile::MaxFileSize)
+        const WholeFileReader::Result read = WholeFileReader::read(m_path, IniFile::MaxFileSize, nullptr);
+        if (read.fault == WholeFileReader::Fault::TooLarge)
             return notLoaded(QStringLiteral("%1 bytes, larger than any recipe file (at most %2)")
-                                 .arg(f.size())
+                                 .arg(read.size)
                                  .arg(IniFile::MaxFileSize));
+        if (!read.ok())
+            return notLoaded(read.reason);
         if (const QString cut = m_ini.wholeFault({}); !cut.isEmpty())
             return notLoaded(cut);
         return true;
@@ -621,14 +624,14 @@ uint16_t VKLoad(TVKRecipesSV3PH &rec, const QString &fileName)
         return 0;
     }
 
-    // The value and Show key of every parameter this read takes (and 125): every save writes them
-    // all, the last ones last, so a file cut at a line end lacks some. The header is not asked
-    // for: files of older versions lack Type, Uploaded or Notes.
+    // The value and Show key of every parameter, enabled or not: every save writes them all, the
+    // last ones last, so a file cut at a line end lacks some. The header is not asked for: files of
+    // older versions lack Type, Uploaded or Notes.
     QVector<IniFile::Key> required;
     if (rec.Par(125))
         required << IniFile::Key{Sec, QStringLiteral("125")};
     for (int i = 0; i <= rec.MaxNumPar; ++i)
-        if (const TVKValue *p = rec.Par(i); p && p->Enabled)
+        if (rec.Par(i))
             required << IniFile::Key{Sec, QString::number(i)} << IniFile::Key{Sec, QStringLiteral("Show%1").arg(i)};
     if (!r.complete(required))
         return 0;
@@ -651,12 +654,34 @@ uint16_t VKLoad(TVKRecipesSV3PH &rec, const QString &fileName)
         int index;
     };
     std::vector<Row> rows;
+    // Parameters the table leaves disabled still hold what the program stored in them (the fast
+    // settings keep the current-limit companion and the load type there) and every save writes
+    // them: they come back as the file holds them, or the next save would put defaults in their
+    // place. Having no range of their own, they take any word. One the file lacks keeps its value.
+    struct Kept
+    {
+        TVKValue *p;
+        std::optional<uint16_t> v;
+        std::optional<bool> show;
+    };
+    std::vector<Kept> kept;
     for (int i = 0; i <= rec.MaxNumPar; ++i) {
         TVKValue *p = rec.Par(i);
-        if (!p || !p->Enabled)
+        if (!p)
             continue;
-        const auto v = r.word(QString::number(i), p);
-        const auto s = v ? r.flag(QStringLiteral("Show%1").arg(i), true) : std::nullopt;
+        const QString key = QString::number(i), showKey = QStringLiteral("Show%1").arg(i);
+        if (!p->Enabled) {
+            Kept k{p, std::nullopt, std::nullopt};
+            // P125's value is taken above, enabled or not.
+            if (i != 125 && r.has(key) && !(k.v = r.word(key, nullptr)))
+                return r.reportRefusal();
+            if (r.has(showKey) && !(k.show = r.flag(showKey, true)))
+                return r.reportRefusal();
+            kept.push_back(k);
+            continue;
+        }
+        const auto v = r.word(key, p);
+        const auto s = v ? r.flag(showKey, true) : std::nullopt;
         if (!s)
             return r.reportRefusal();
         rows.push_back({p, *v, *s, i});
@@ -671,6 +696,12 @@ uint16_t VKLoad(TVKRecipesSV3PH &rec, const QString &fileName)
         row.p->RecBinVal = row.v;
         row.p->Show = row.show;
         row.p->SetChanged(false);
+    }
+    for (const Kept &k : kept) {
+        if (k.v)
+            k.p->RecBinVal = *k.v;
+        if (k.show)
+            k.p->Show = *k.show;
     }
     rec.FileName = fileName;
     rec.FileStamp = r.stamp();

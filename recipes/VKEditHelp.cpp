@@ -8,7 +8,10 @@
 #include "VKIni.h"
 #include "VKMsgBox.h"
 #include "VKParamHelp.h"
+#include "IniFile.h"
 #include "SafeSaveFile.h"
+#include "VKUtils.h"
+#include "WholeFileReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,29 +58,32 @@ QString TVKEditHelp::OpenHelp()
     }
     if (!m_rec->HelpFile)
         m_rec->VKOpenHelpFile();
+    // Read as the help panels read it (an INI file, bounded alike). A file that cannot be read
+    // leaves the memo and Save as they were: a save would replace what was never shown.
+    QByteArray bytes;
+    const WholeFileReader::Result read = WholeFileReader::read(HelpPath(), IniFile::MaxFileSize, &bytes);
+    m_opened = read.ok() || read.fault == WholeFileReader::Fault::Missing;
+    if (!m_opened) {
+        VKReportFileError(HelpPath(), read.reason);
+        return QString();
+    }
     QString text;
     m_latin1 = false;
     m_crlf = true;   // new files as the program's other INI files
-    QFile f(HelpPath());
-    m_missing = !f.exists();
-    if (f.exists()) {
-        if (!f.open(QIODevice::ReadOnly)) {
-            VKShowMsg((HelpPath() + QStringLiteral(": ") + f.errorString()).toHtmlEscaped(), VKclAlarm, VKbtOk);
-        } else {
-            QByteArray bytes = f.readAll();
-            const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-            if (bom)
-                bytes.remove(0, 3);
-            QStringDecoder utf8(QStringDecoder::Utf8);
-            text = utf8.decode(bytes);
-            // The same rule as the INI reader: not UTF-8 means Latin-1.
-            if (utf8.hasError()) {
-                m_latin1 = true;
-                text = QString::fromLatin1(bytes);
-            }
-            m_crlf = bytes.contains("\r\n") || !bytes.contains('\n');
-            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    m_missing = !read.ok();
+    if (read.ok()) {
+        const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+        if (bom)
+            bytes.remove(0, 3);
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        text = utf8.decode(bytes);
+        // The same rule as the INI reader: not UTF-8 means Latin-1.
+        if (utf8.hasError()) {
+            m_latin1 = true;
+            text = QString::fromLatin1(bytes);
         }
+        m_crlf = bytes.contains("\r\n") || !bytes.contains('\n');
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     }
     TipoFileTesto = 2;
     m_testBar = true;
@@ -139,10 +145,7 @@ bool TVKEditHelp::Save(const QString &text, int selectedPar)
     } else {
         bytes = out.toUtf8();
     }
-    const auto fail = [&](const QString &why) {
-        VKShowMsg((path + QStringLiteral(": ") + why).toHtmlEscaped(), VKclAlarm, VKbtOk);
-        return false;
-    };
+    const auto fail = [&](const QString &why) { return VKReportFileError(path, why); };
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return fail(QStringLiteral("the folder cannot be created"));
     SafeSaveFile f(path);

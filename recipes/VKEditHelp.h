@@ -42,6 +42,9 @@ public:
     void MemoChanged();
     // The last OpenHelp found no help file (the memo starts empty; Save creates the file).
     bool FileMissing() const { return m_missing; }
+    // The last OpenHelp read the file or found none. False: it could not be read (told in red),
+    // and the memo and Save stay as they were.
+    bool Opened() const { return m_opened; }
     // "Save": writes the memo's text to the help file atomically (in the encoding and line
     // endings it was read with), reloads the recipe's help file object and disables itself.
     // A failure is shown in red, the file stays as it was and Save stays enabled.
@@ -78,4 +81,5 @@ private:
     bool m_latin1 = false;
     bool m_crlf = true;
     bool m_missing = false;
+    bool m_opened = false;
 };

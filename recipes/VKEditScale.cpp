@@ -761,7 +761,7 @@ bool TVKEditScale::ExportExcel(const QString &path)
     }
     QString error;
     if (!Xlsx::write(path, {s}, &error)) {
-        VKShowMsg(error.toHtmlEscaped(), VKclAlarm, VKbtOk);
+        VKShowMsg(VKFileReasonText(error).toHtmlEscaped(), VKclAlarm, VKbtOk);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "TVKRecipes.h"
 #include "TVKValue.h"
 #include "VKHelp.h"
+#include "VKUtils.h"
 
 QString VKParamHelpHtml(const VKParamHelpInput &in)
 {
@@ -21,6 +22,10 @@ QString VKParamHelpHtml(const VKParamHelpInput &in)
 
     IniFile *help = in.Recipe ? in.Recipe->VKOpenHelpFile() : nullptr;
     if (help) {
+        // A help file that was not read is said where its help would be: the panel follows the
+        // parameter chosen, a box would stop each choice.
+        if (const QString why = help->readFault(); !why.isEmpty())
+            h += QStringLiteral("<BR><font color=\"clRed\">") + VKFileReasonText(why).toHtmlEscaped() + QStringLiteral("</font>");
         const QString section = QStringLiteral("Help_") + in.Number;
         const QString &folder = in.PictureFolder;
         const QString dash = QStringLiteral("-");

@@ -1,5 +1,4 @@
 #include "VKSimpleAddress.h"
-
 #include "TVKStrumMBus.h"
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
@@ -55,27 +54,15 @@ bool TVKSimpleAddress::AddressCommitted(int v)
     return true;
 }
 
-std::optional<int> TVKSimpleAddress::Parse(const QString &text)
-{
-    const QString t = text.trimmed();
-    for (const QChar c : t)
-        if (!c.isDigit() || c.unicode() > '9')
-            return std::nullopt;
-    bool ok = false;
-    const int v = t.toInt(&ok, 10);
-    if (!ok || !Valid(v))
-        return std::nullopt;
-    return v;
-}
+std::optional<int> TVKSimpleAddress::Parse(const QString &text) { return VKSlaveAddress::Parse(text); }
+
+void TVKSimpleAddress::Refuse(const QString &text) { VKSlaveAddress::Refuse(text); }
 
 bool TVKSimpleAddress::Take(TVKStrumMBus *s, const QString &text)
 {
     const std::optional<int> v = Parse(text);
     if (!v) {
-        VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_AddressText")) + QStringLiteral("<B>")
-                      + text.toHtmlEscaped() + QStringLiteral("</B><br>")
-                      + LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_AddressRange")),
-                  VKclAlarm, VKbtOk);
+        Refuse(text);
         return false;
     }
     if (!s)

@@ -4,6 +4,8 @@
 //
 // Only addresses 1..247 reach the instrument: switches that give 0 (broadcast) or 248..255 are
 // refused with a message and drawn again from the instrument's address.
+#include "TVKAddressSpin.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -15,8 +17,9 @@ class TVKStrumMBus;
 class TVKSimpleAddress
 {
 public:
-    static constexpr int MinAddress = 1;
-    static constexpr int MaxAddress = 247;
+    // The one address rule.
+    static constexpr int MinAddress = VKSlaveAddress::Min;
+    static constexpr int MaxAddress = VKSlaveAddress::Max;
 
     // The instrument whose address is shown and set (the active one); null: nothing to set.
     using StrumFn = std::function<TVKStrumMBus *()>;
@@ -47,6 +50,8 @@ public:
     // (false, nothing changed). A box whose text was not committed still counts: what it shows is
     // what is used.
     static bool Take(TVKStrumMBus *strum, const QString &text);
+    // The refusal of a text that is no address, naming it.
+    static void Refuse(const QString &text);
     // The same for the dialog's own instrument; the switches follow.
     bool CommitText(const QString &text);
 

@@ -237,13 +237,15 @@ bool TVKSimpleTransfer::BeginSend64(TVKRecipesVK64 &rec, TVKSerPortMBus &port, b
     return begin(Op::Send64, rec, port, endMessage, timers);
 }
 
-bool TVKSimpleTransfer::BeginRead47(TVKRecipesVK47 &rec, TVKSerPortMBus &port, bool endMessage, bool timers)
+bool TVKSimpleTransfer::BeginRead47(TVKRecipesVK47 &rec, TVKSerPortMBus &port, bool endMessage, bool timers,
+                                     std::optional<TVKWiring47> wiring)
 {
     if (Running())
         return false;
     m_steps.clear();
     for (int reg : ReadRegisters47())
         m_steps.push_back({false, reg, 0, 0});
+    m_wiring = wiring;
     return begin(Op::Read47, rec, port, endMessage, timers);
 }
 
@@ -506,10 +508,18 @@ void TVKSimpleTransfer::end()
     case Op::Read47:
     case Op::Read64:
         VKWaitHide();
-        if (m_op == Op::Read47)
-            Unpack47(*static_cast<TVKRecipesVK47 *>(m_rec), m_words);
-        else
+        if (m_op == Op::Read47) {
+            auto &rec47 = *static_cast<TVKRecipesVK47 *>(m_rec);
+            Unpack47(rec47, m_words);
+            // The wiring the user stated for this read, which the unit does not report.
+            if (m_wiring) {
+                store(rec47.LoadType, m_wiring->loadType);
+                if (m_wiring->phases != 0)
+                    store(rec47.Phases, m_wiring->phases);
+            }
+        } else {
             Unpack64(*static_cast<TVKRecipesVK64 *>(m_rec), m_words);
+        }
         // The unit's values are not in the recipe's file (if it has one) until the user saves them.
         m_rec->VKChange(true);
         if (m_endMessage)
@@ -531,30 +541,24 @@ void TVKSimpleTransfer::finish(Result r)
     m_result = r;
     m_op = Op::Idle;
     m_index = -1;
+    m_wiring.reset();
     emit runningChanged(false);
     emit finished();
 }
 
 // ---- load wiring of the VK47 read -----------------------------------------------------------------
 
-TVKConnectionChoice VKSetConnection47(TVKRecipesVK47 &rec, int item)
+TVKConnectionChoice VKConnection47(int item)
 {
-    struct Row { uint16_t loadType; int phases; };   // phases 0: chosen separately
+    struct Row { uint16_t loadType; uint16_t phases; };   // phases 0: chosen separately
     static constexpr Row rows[] = {{1, 1}, {2, 0}, {3, 3}, {4, 0}, {5, 3}};
     if (item < 0 || item >= 5)
-        return {false, false};
+        return {false, false, {}};
     const Row &r = rows[item];
-    store(rec.LoadType, r.loadType);
-    if (r.phases == 0)
-        return {true, false};
-    store(rec.Phases, static_cast<uint16_t>(r.phases));
-    return {false, true};
+    return {r.phases == 0, r.phases != 0, {r.loadType, r.phases}};
 }
 
-void VKSetPhases47(TVKRecipesVK47 &rec, int item)
+uint16_t VKPhases47(int item)
 {
-    if (item == 0)
-        store(rec.Phases, 2);
-    else if (item == 1)
-        store(rec.Phases, 3);
+    return item == 0 ? 2 : item == 1 ? 3 : 0;
 }

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 class TVKRecipes;
@@ -31,6 +32,12 @@ class TVKRecipesVK47;
 class TVKRecipesVK64;
 class TVKSerPortMBus;
 class TVKStrumMBus;
+
+// Load wiring of a VK47 read (see VKConnection47).
+struct TVKWiring47 {
+    uint16_t loadType = 0;
+    uint16_t phases = 0;   // 0: not chosen yet
+};
 
 class TVKSimpleTransfer : public QObject
 {
@@ -67,11 +74,15 @@ public:
     // is false. A start while a transfer runs is refused (false).
     bool BeginSend47(TVKRecipesVK47 &rec, TVKSerPortMBus &port, bool endMessage, bool timers = true);
     bool BeginSend64(TVKRecipesVK64 &rec, TVKSerPortMBus &port, bool endMessage, bool timers = true);
-    bool BeginRead47(TVKRecipesVK47 &rec, TVKSerPortMBus &port, bool endMessage, bool timers = true);
+    // A VK47 read given a wiring stores it with the values read, and only then.
+    bool BeginRead47(TVKRecipesVK47 &rec, TVKSerPortMBus &port, bool endMessage, bool timers = true,
+                     std::optional<TVKWiring47> wiring = std::nullopt);
     bool BeginRead64(TVKRecipesVK64 &rec, TVKSerPortMBus &port, bool endMessage, bool timers = true);
 
     void Tick();
     bool Running() const { return m_op != Op::Idle; }
+    // What runs now (Idle between transfers).
+    Op Operation() const { return m_op; }
     Result LastResult() const { return m_result; }
     // The last send's account (see TVKSendLedger): registers the unit did not take (refused,
     // never sent, or not held when read back), and whether the send stopped.
@@ -132,6 +143,7 @@ private:
     int m_index = -1;   // -1: the unit checks come next
     std::vector<Step> m_steps;
     std::map<int, uint16_t> m_words;
+    std::optional<TVKWiring47> m_wiring;
     TVKSendLedger m_ledger;
     QElapsedTimer m_unlockSent;
     QTimer m_timer;
@@ -149,12 +161,14 @@ using TVKSimpleUploadedHook = std::function<void(TVKRecipes &)>;
 void VKSetSimpleUploadedHook(TVKSimpleUploadedHook hook);
 
 // Load wiring of a VK47 read. The unit does not report it, so the user states it in the read
-// dialog and the choice is stored in the recipe at once. Items 1 and 3 leave the phase count to a
-// second choice, and the read waits for it.
+// dialog; the recipe takes it together with the values read, and a read that fails leaves the
+// recipe's own wiring as it was. Items 1 and 3 leave the phase count to a second choice, and the
+// read waits for it.
 struct TVKConnectionChoice {
     bool phasesShown = false;
     bool readEnabled = true;
+    TVKWiring47 wiring;
 };
-TVKConnectionChoice VKSetConnection47(TVKRecipesVK47 &rec, int item);
-// Phase choice: item 0 is two phases, item 1 three.
-void VKSetPhases47(TVKRecipesVK47 &rec, int item);
+TVKConnectionChoice VKConnection47(int item);
+// Phase choice: item 0 is two phases, item 1 three; 0 for no choice.
+uint16_t VKPhases47(int item);

@@ -245,6 +245,15 @@ bool TVKTransferEngine::NeedsDeviceMode(const QString &k)
     return k == u"TALIXPC" || k == u"TALIXPCRST";
 }
 
+QString TVKTransferEngine::DownloadHelpSection(const QString &k)
+{
+    if (NeedsWriteUnlock(k))
+        return QStringLiteral("HELP_SVDownLoadLock");
+    if (NeedsDeviceMode(k))
+        return QStringLiteral("HELP_SVDownLoadMode");
+    return QStringLiteral("HELP_SVDownLoad");
+}
+
 bool TVKTransferEngine::GroupDownloadable(uint16_t grp, int menuLevel)
 {
     if (grp >= 1 && grp <= 299)

@@ -161,6 +161,9 @@ public:
     static bool NeedsDeviceMode(const QString &modelKey);
     // Whether a parameter of group grp is downloaded at menu level (0 normal, 1 expert, 2 VK).
     static bool GroupDownloadable(uint16_t grp, int menuLevel);
+    // The help section the send dialog shows for a model: it tells what this send does before and
+    // after the values (the lock word, the device mode, or neither).
+    static QString DownloadHelpSection(const QString &modelKey);
 
 signals:
     void progressChanged(int position, const QString &loadPer);

@@ -153,6 +153,24 @@ QString VKIdentityUnitName(uint16_t code, uint16_t type, bool hasType, const QSt
     return names.join(QStringLiteral(" / "));
 }
 
+namespace {
+bool readsType(const Family &f) { return std::find(f.regs.begin(), f.regs.end(), 36) != f.regs.end(); }
+} // namespace
+
+QString VKUnitFoundText(const QString &k, uint16_t code, uint16_t type)
+{
+    QString found = VKIdentityUnitName(code, type, readsType(family(k)), k);
+    if (found.isEmpty())
+        found = msg("REC_Unit_Unknown");
+    return msg("REC_Unit_Found") + QStringLiteral(" <B>") + found.toHtmlEscaped() + QStringLiteral("</B>");
+}
+
+QString VKNameUnitFound(const QString &message, const QString &k, uint16_t code, uint16_t type)
+{
+    const bool lineEnded = message.endsWith(QLatin1String("<BR>"), Qt::CaseInsensitive);
+    return message + (lineEnded ? QString() : QStringLiteral("<BR>")) + VKUnitFoundText(k, code, type);
+}
+
 TVKUnitIdentity VKUnitIdentityFromWords(const QString &k, const QString &modelDisplay, uint16_t code, uint16_t type,
                                         bool skip)
 {
@@ -161,13 +179,10 @@ TVKUnitIdentity VKUnitIdentityFromWords(const QString &k, const QString &modelDi
     id.readsOk = true;
     id.modelCode = code;
     id.unitType = type;
-    id.hasType = std::find(f.regs.begin(), f.regs.end(), 36) != f.regs.end();
+    id.hasType = readsType(f);
     id.passed = (skip && VKIdentitySkippable(k)) || VKIdentityMatches(k, code, type);
     if (id.passed)
         return id;
-    QString found = VKIdentityUnitName(code, type, id.hasType, k);
-    if (found.isEmpty())
-        found = msg("REC_Unit_Unknown");
     QString words = QStringLiteral("(Par%1 = %2 Hex").arg(f.codeReg, 3, 10, QLatin1Char('0')).arg(hex4(code));
     if (id.hasType)
         words += QStringLiteral(", Par036 = %1 Hex").arg(hex4(type));
@@ -175,8 +190,7 @@ TVKUnitIdentity VKUnitIdentityFromWords(const QString &k, const QString &modelDi
     // A recipe built in, not read from a file, may carry no display name: the model's own.
     const QString wanted = modelDisplay.isEmpty() ? display(k.toLatin1().constData()) : modelDisplay;
     id.message = msg("TST_No_Valid_UnitType") + QStringLiteral(" <B>") + wanted.toHtmlEscaped()
-        + QStringLiteral("</B><HR><BR>") + msg("REC_Unit_Found") + QStringLiteral(" <B>") + found.toHtmlEscaped()
-        + QStringLiteral("</B> ") + words;
+        + QStringLiteral("</B><HR><BR>") + VKUnitFoundText(k, code, type) + QLatin1Char(' ') + words;
     return id;
 }
 

@@ -35,6 +35,13 @@ bool VKIdentityMatches(const QString &modelKey, uint16_t code, uint16_t type);
 // Display names of the models whose units report code and type ("/"-joined); empty when no model
 // does.
 QString VKIdentityUnitName(uint16_t code, uint16_t type, bool hasType, const QString &familyOf);
+// What every box that refuses a unit says of the unit it found, by model name: "Unit found:
+// <B>TALIX C 1PH</B>" for a unit reporting code and type (register 36, read where modelKey's
+// family reads it) on the registers modelKey's check reads, the text of a unit of no known model
+// where no model reports those words. HTML.
+QString VKUnitFoundText(const QString &modelKey, uint16_t code, uint16_t type);
+// A refusal's message with the unit found named on a line of its own after it.
+QString VKNameUnitFound(const QString &message, const QString &modelKey, uint16_t code, uint16_t type);
 // The unit types (register 36) a unit of modelKey may report; empty for the models that check none.
 std::vector<uint16_t> VKAcceptedUnitTypes(const QString &modelKey);
 // Whether the "no model check" option may skip the check for this model.

@@ -1,5 +1,7 @@
 #include "TFormSV3PHTest1.h"
 
+#include "TVKAddressSpin.h"
+
 #include "VKNameBinderWidgets.h"
 #include "VKTestPollers.h"
 
@@ -181,11 +183,9 @@ void TFormSV3PHTest1::buildControls()
     lblSerch->setMinimumWidth(120);
     lblCommsAddress = new QLabel(body);
     lblCommsAddress->setObjectName(QStringLiteral("lblCommsAddress"));
-    SEIndirizzo = new VKBoundSpinEdit(body, false);
-    VKWheelPolicy::MarkTextFree(SEIndirizzo);   // the unit's address: it chooses the unit, it writes nothing to it
-    KeepUsableWhenStale(SEIndirizzo);
+    SEIndirizzo = new TVKAddressSpin(body);
     SEIndirizzo->setObjectName(QStringLiteral("SEIndirizzo"));
-    SEIndirizzo->setRange(0, 255);
+    SetAddressBox(SEIndirizzo, [this] { return Session().Strum(); });
     lblCommsAddress->setBuddy(SEIndirizzo);
     ofRemote = button(body, "ofRemote");
     ofRemote->setCheckable(true);
@@ -429,18 +429,10 @@ void TFormSV3PHTest1::connectControls()
     });
     AddScopeButton(GBScope);
     AddSnapshotButton(GBSaveImg);
-    auto commitAddress = [this] {
-        if (!m_logic->AddressCommit(SEIndirizzo->value()))
+    connect(SEIndirizzo, &TVKAddressSpin::addressCommitted, this, [this](int address) {
+        if (!m_logic->AddressCommit(address))
             if (TVKStrumMBus *st = Session().Strum())
                 SEIndirizzo->setValueQuiet(st->ID);
-    };
-    connect(SEIndirizzo, &VKBoundSpinEdit::enterPressed, this, commitAddress);
-    connect(SEIndirizzo, &VKBoundSpinEdit::arrowStep, this, commitAddress);
-    connect(SEIndirizzo, &VKBoundSpinEdit::editExit, this, [this, commitAddress] {
-        if (!SEIndirizzo->editPending())
-            return;
-        SEIndirizzo->clearEditPending();
-        commitAddress();
     });
     for (QPushButton *b : tntSpec)
         connect(b, &QPushButton::clicked, this, [this, b] { tntSpecClick(b->property("tag").toInt()); });

@@ -2,6 +2,7 @@
 // TEST page shared by the SOLVARA 1PH, 2PH, 3PH and VK58E 2PH, 3PH models (one instance per
 // model), on line through PollingSV. The form lays out the controls, applies what TVKSolvaraPage
 // computes and forwards the user's actions to it.
+#include "TVKAddressSpin.h"
 #include "TVKSolvaraPage.h"
 #include "TVKTestPageForm.h"
 
@@ -62,7 +63,7 @@ public:
 
     VKScanner *Scanner = nullptr;
     QLabel *lblCommsAddress = nullptr;
-    VKBoundSpinEdit *SEIndirizzo = nullptr;
+    TVKAddressSpin *SEIndirizzo = nullptr;
     QGroupBox *SPStrum = nullptr;
     VKGauge *_DMMisLine = nullptr, *_DMMisVoltage = nullptr, *_DMMis = nullptr;
     QLineEdit *_LEDMisLine = nullptr, *_LEDMisVoltage = nullptr, *_LEDMis = nullptr;

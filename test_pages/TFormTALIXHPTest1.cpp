@@ -1,4 +1,6 @@
 #include "TFormTALIXHPTest1.h"
+
+#include "TVKAddressSpin.h"
 #include "VKScanner.h"
 
 #include "VKTalixHPRegs.h"
@@ -287,11 +289,9 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
     ch->addWidget(GBSaveImg);
     ch->addStretch(1);
     lblCommsAddress = named(new QLabel(cmd), "lblCommsAddress");
-    SEIndirizzo = new QSpinBox(cmd);
-    VKWheelPolicy::MarkTextFree(SEIndirizzo);   // the unit's address: it chooses the unit, it writes nothing to it
-    KeepUsableWhenStale(SEIndirizzo);
+    SEIndirizzo = new TVKAddressSpin(cmd);
     SEIndirizzo->setObjectName(QStringLiteral("SEIndirizzo"));
-    SEIndirizzo->setRange(1, 247);
+    SetAddressBox(SEIndirizzo);
     ch->addWidget(lblCommsAddress);
     ch->addWidget(SEIndirizzo);
     rows->addWidget(cmd);
@@ -352,10 +352,11 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
     connect(GBPW0, &QPushButton::clicked, this, [this] { GBPWClick(0); });
     connect(GBPW50, &QPushButton::clicked, this, [this] { GBPWClick(500); });
     connect(GBPW100, &QPushButton::clicked, this, [this] { GBPWClick(1000); });
-    connect(SBPw, &QSlider::sliderPressed, this, [this] { m_sliderFocused = true; });
-    connect(SBPw, &QSlider::sliderReleased, this, [this] {
-        m_sliderFocused = false;
-        SBPwChange(SBPw->sliderPosition());   // the value itself follows the release
+    // The refresh moves the slider with its signals blocked: a change that arrives is the user's
+    // (a key or a click on the groove at once, a drag or a held groove at the release, once).
+    connect(SBPw, &QSlider::valueChanged, this, [this](int v) {
+        if (VKWheelPolicy::UserChange(SBPw))
+            SBPwChange(v);
     });
     connect(CBBumpless, &QCheckBox::clicked, this, &TFormTALIXHPTest1::CBBumplessClick);
     AddScopeButton(GBScope);
@@ -365,7 +366,7 @@ TFormTALIXHPTest1::TFormTALIXHPTest1(QWidget *parent)
         connect(b, &QToolButton::clicked, this, [this, c = coil] { TBSetBitxxSetClick(c); });
     lblSecurity->setCursor(Qt::PointingHandCursor);
     connect(&VKFormSecurity(), &TFormSecurity::LevelChanged, this, [this] { RefreshComponentAccessLevel(false); });
-    connect(SEIndirizzo, &QSpinBox::valueChanged, this, &TFormTALIXHPTest1::SEIndirizzoChange);
+    connect(SEIndirizzo, &TVKAddressSpin::addressCommitted, this, &TFormTALIXHPTest1::SEIndirizzoChange);
     SearchTexts = SearchTextSet::Framed();
     // FormCreate: the level label, the binding (once: the set of controls never changes), the captions.
     lblSecurity->setText(VKFormSecurity().GetStringLevel());
@@ -434,10 +435,8 @@ void TFormTALIXHPTest1::VKLanguage()
 
 void TFormTALIXHPTest1::WentOnLine()
 {
-    SEIndirizzo->blockSignals(true);
     if (TVKStrumMBus *strum = ActiveStrum())
-        SEIndirizzo->setValue(strum->ID);
-    SEIndirizzo->blockSignals(false);
+        SEIndirizzo->setValueQuiet(strum->ID);
     RefreshDynLabel();
     m_logic.ReadStartSetPoint();
     fitValueBoxes();
@@ -489,10 +488,8 @@ void TFormTALIXHPTest1::VKRefreshTestValue()
         LEDPower->setToolTip(v.powerHint);
         DMPw->setToolTip(v.powerGaugeHint);
     }
-    if (v.slider && !m_sliderFocused && !SBPw->isSliderDown()) {
-        QSignalBlocker b(SBPw);
-        SBPw->setValue(*v.slider);
-    }
+    if (v.slider)
+        VKWheelPolicy::ShowUnitValue(SBPw, *v.slider);
     if (v.ended)
         return;
 

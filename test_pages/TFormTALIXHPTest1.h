@@ -7,6 +7,7 @@
 // with them (model check, scales, tick, commands, access rules, binder host) in TVKTalixHPPage.
 // The options tab slides in over the page's right edge from a handle there, so the page face
 // keeps the whole width of a small screen.
+#include "TVKAddressSpin.h"
 #include "TVKTalixHPPage.h"
 #include "TVKTestPageForm.h"
 #include "VKNameBinder.h"
@@ -95,7 +96,7 @@ public:
     QWidget *SPReference = nullptr;
     QSlider *SBPw = nullptr;
     QCheckBox *CBBumpless = nullptr;
-    QSpinBox *SEIndirizzo = nullptr;
+    TVKAddressSpin *SEIndirizzo = nullptr;
     QPushButton *GBScope = nullptr, *GBSaveImg = nullptr;
     std::array<VKSignalLed *, 4> ldSts1b{};   // copies of the input and output lights (bits 3..6)
     QToolBox *PTOptions = nullptr;
@@ -120,7 +121,6 @@ private:
     void setPanelShown(QWidget *panel, bool shown);
     // Read-outs wide enough for the widest value of their parameter and for what they show.
     void fitValueBoxes();
-    bool m_sliderFocused = false;
     VKSlidePanels *m_options = nullptr;
     TVKTalixHPPage m_logic;
     VKNameBinder m_binder;

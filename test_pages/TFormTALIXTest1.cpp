@@ -1,5 +1,7 @@
 #include "TFormTALIXTest1.h"
 
+#include "TVKAddressSpin.h"
+
 #include "BusyIndicator.h"
 #include "TVKRecipes.h"
 #include "TVKSerPortMBus.h"
@@ -111,6 +113,11 @@ void setText(QLabel *l, const QString &t)
         l->setText(t);
 }
 
+// Design widths of the reference and current-limit sliders, and the reference's compact width.
+constexpr int kReferenceWidth = 240;
+constexpr int kCompactReferenceWidth = 120;
+constexpr int kLimitWidth = 60;
+
 // A control that comes and goes with the unit's state keeps its room while hidden: the controls
 // around it stay where the user saw them when the unit goes on line or changes a source.
 void keepRoomWhenHidden(QWidget *w)
@@ -164,7 +171,7 @@ TFormTALIXTest1::TFormTALIXTest1(QWidget *parent, IVKTestPoller *poller)
     if (!logo.isEmpty()) {
         const QString path = VKApplicationPath + logo;
         QPixmap pm;
-        if (QFileInfo(path).isFile() && pm.load(path))
+        if (VKLoadPicture(path, &pm))
             ImgTalixTest1->setPixmap(pm.scaledToHeight(48, Qt::SmoothTransformation));
     }
 }
@@ -203,8 +210,9 @@ void TFormTALIXTest1::buildPage()
     auto *hl = new QHBoxLayout(SPStrum);
     ImgTalixTest1 = label("ImgTalixTest1");
     lblCommsAddress = label("lblCommsAddress");
-    SEIndirizzo = spin("SEIndirizzo", 1, 255);
-    VKWheelPolicy::MarkTextFree(SEIndirizzo);   // the unit's address: it chooses the unit, it writes nothing to it
+    SEIndirizzo = named(new TVKAddressSpin, "SEIndirizzo");
+    SEIndirizzo->setMinimumWidth(70);
+    SetAddressBox(SEIndirizzo, [this] { return Session().Strum(); });
     GBScope = named(new QPushButton, "GBScope");
     GBSaveImg = named(new QPushButton, "GBSaveImg");
     GBOnLine->setText(QString());
@@ -281,7 +289,7 @@ void TFormTALIXTest1::buildPage()
     lblInpRef = label("lblInpRef");
     SBPw = named(new QSlider(Qt::Horizontal), "SBPw");
     SBPw->setRange(0, 1023);
-    SBPw->setMinimumWidth(240);
+    SBPw->setMinimumWidth(kReferenceWidth);
     GBPW0 = named(new QPushButton(QStringLiteral("0%")), "GBPW0");
     GBPW50 = named(new QPushButton(QStringLiteral("50%")), "GBPW50");
     GBPW100 = named(new QPushButton(QStringLiteral("100%")), "GBPW100");
@@ -352,7 +360,7 @@ void TFormTALIXTest1::buildPage()
     lblCurrentLimit = label("lblCurrentLimit");
     TBCurrentLimit = named(new QSlider(Qt::Horizontal), "TBCurrentLimit");
     TBCurrentLimit->setRange(0, 100);
-    TBCurrentLimit->setMinimumWidth(60);
+    TBCurrentLimit->setMinimumWidth(kLimitWidth);
     txtPACurrentLimit = spin("txtPACurrentLimit", 1, 100);
     btnClExp = named(new QPushButton(QStringLiteral(">")), "btnClExp");
     btmClComp = named(new QPushButton(QStringLiteral("<")), "btmClComp");
@@ -366,6 +374,7 @@ void TFormTALIXTest1::buildPage()
     sbl->addWidget(txtPACurrentLimit, 2, 1);
     keepRoomWhenHidden(TBCurrentLimit);
     keepRoomWhenHidden(txtPACurrentLimit);
+    keepRoomWhenHidden(btnClExp);
     ll->addWidget(SBCurrentLinit);
     pnlCurrentLinitRef = named(new QGroupBox, "pnlCurrentLinitRef");
     auto *lrl = new QHBoxLayout(pnlCurrentLinitRef);
@@ -474,10 +483,7 @@ void TFormTALIXTest1::onCommit(VKBoundSpinEdit *e, std::function<void(std::optio
 
 void TFormTALIXTest1::connectCommands()
 {
-    onCommit(SEIndirizzo, [this](std::optional<double> v) {
-        if (v)
-            m_logic.SEIndirizzoCommit(static_cast<int>(*v));
-    });
+    connect(SEIndirizzo, &TVKAddressSpin::addressCommitted, this, [this](int a) { m_logic.SEIndirizzoCommit(a); });
     connect(GBPW0, &QPushButton::clicked, this, [this] { m_logic.GBPWClick(0); });
     connect(GBPW50, &QPushButton::clicked, this, [this] { m_logic.GBPWClick(50); });
     connect(GBPW100, &QPushButton::clicked, this, [this] { m_logic.GBPWClick(100); });
@@ -541,55 +547,31 @@ void TFormTALIXTest1::connectCommands()
     connect(btmClComp, &QPushButton::clicked, this, [this] { resizeCurrentLimit(false); });
 }
 
-namespace {
-// A control made smaller by a shrink button still shows its caption and can be clicked.
-QSize usableSize(const QWidget *w, QSize wanted)
-{
-    return wanted.expandedTo(w->minimumSizeHint()).expandedTo(QSize(1, 1));
-}
-
-// The panel's place keeps its size when the panel shrinks or grows back: nothing beside or below
-// it moves (the panel stands in its top left corner).
-void keepPlace(QWidget *panel)
-{
-    QWidget *place = panel->parentWidget();
-    if (!place || place->property("vkPlaceKept").toBool())
-        return;
-    place->setMinimumSize(place->size());
-    place->setProperty("vkPlaceKept", true);
-    if (QLayout *l = place->layout())
-        l->setAlignment(panel, Qt::AlignLeft | Qt::AlignTop);
-}
-} // namespace
-
 void TFormTALIXTest1::resizeReference()
 {
-    // Every click shrinks the panel again, down to what its controls need to be used.
-    keepPlace(SPReference);
-    const QSize panel = SPReference->size() / 2;
-    SBPw->setMinimumWidth(0);
-    SBPw->setFixedSize(usableSize(SBPw, QSize(SBPw->width() / 2, SBPw->height() / 3)));
-    for (QPushButton *b : {GBPW0, GBPW50, GBPW100})
-        b->setFixedSize(usableSize(b, b->size() / 2));
-    SPReference->setFixedSize(usableSize(SPReference, panel));
+    // The same button makes the reference panel compact and brings it back; compact, the slider
+    // and the percentage buttons keep a size they can be used at, whatever the number of clicks.
+    m_refCompact = !m_refCompact;
+    setVis(lblInpRef, !m_refCompact);
+    if (m_refCompact) {
+        SBPw->setFixedWidth(kCompactReferenceWidth);
+    } else {
+        SBPw->setMaximumWidth(QWIDGETSIZE_MAX);
+        SBPw->setMinimumWidth(kReferenceWidth);
+    }
+    btnRefComp->setText(m_refCompact ? QStringLiteral(">") : QStringLiteral("<"));
     AdvScrollBox1->widget()->update();
 }
 
 void TFormTALIXTest1::resizeCurrentLimit(bool expand)
 {
-    keepPlace(SBCurrentLinit);
-    if (expand) {
-        if (SBCurrentLinit->width() > 200)
-            return;
-        SBCurrentLinit->setFixedSize(SBCurrentLinit->width() * 3, SBCurrentLinit->height() * 2);
-        TBCurrentLimit->setFixedSize(TBCurrentLimit->width() * 3, TBCurrentLimit->height() * 3);
-        btnClExp->hide();
-    } else {
-        const QSize panel(SBCurrentLinit->width() / 3, SBCurrentLinit->height() / 2);
-        TBCurrentLimit->setFixedSize(usableSize(TBCurrentLimit, QSize(TBCurrentLimit->width() / 3, TBCurrentLimit->height() / 3)));
-        SBCurrentLinit->setFixedSize(usableSize(SBCurrentLinit, panel));
-        btnClExp->show();
-    }
+    // ">" widens the current-limit slider, "<" gives it its own width back; a click on the size
+    // the panel has already changes nothing, so no number of clicks leaves it unusable.
+    if (expand == m_limitExpanded)
+        return;
+    m_limitExpanded = expand;
+    TBCurrentLimit->setMinimumWidth(expand ? kLimitWidth * 3 : kLimitWidth);
+    setVis(btnClExp, !expand);
 }
 
 // ---------------------------------------------------------------------------------------------

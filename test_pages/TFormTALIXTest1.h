@@ -4,6 +4,7 @@
 // computes each tick and forwards the user's actions; the session carries the page on and off
 // line through PollingTalixx (the skeleton's session). Its layout follows the unit type in parameter 36: the firing pages
 // the unit offers and, for the TALIX CL, the current-limit panels.
+#include "TVKAddressSpin.h"
 #include "ITalixTestPage.h"
 #include "TVKTalixMPage.h"
 #include "TVKTestPageForm.h"
@@ -71,7 +72,7 @@ public:
     QGroupBox *SPStrum = nullptr;
     QLabel *ImgTalixTest1 = nullptr;
     QLabel *lblCommsAddress = nullptr;
-    VKBoundSpinEdit *SEIndirizzo = nullptr;
+    TVKAddressSpin *SEIndirizzo = nullptr;
     QPushButton *GBScope = nullptr, *GBSaveImg = nullptr;
     // measurements
     QLabel *lblMonVoltage = nullptr, *lblMonCurrentR = nullptr, *lblMonPower = nullptr;
@@ -134,6 +135,8 @@ private:
     void onCommit(VKBoundSpinEdit *e, std::function<void(std::optional<double>)> commit);
     void resizeReference();
     void resizeCurrentLimit(bool expand);
+    bool m_refCompact = false;      // the reference panel made compact by its "<"
+    bool m_limitExpanded = false;   // the current-limit slider widened by its ">"
 
     IVKTestPoller &m_poller;
     TVKTalixMPage m_logic;

@@ -1,6 +1,8 @@
 #include "TFormTalixPCTest1.h"
 #include "VKSteadyWidth.h"
 
+#include "TVKAddressSpin.h"
+
 #include "TFormSecurity.h"
 #include "TPollingTalixPC.h"
 #include "TVKRecipes.h"
@@ -16,6 +18,7 @@
 #include "VKScanner.h"
 #include "VKSignalLed.h"
 #include "VKTestPollers.h"
+#include "VKUtils.h"
 
 #include "VKWheelPolicy.h"
 #include <QApplication>
@@ -199,7 +202,7 @@ void TVKHotSpotImage::ShowModel(const QString &name)
 bool TVKHotSpotImage::LoadPicture(const QString &file)
 {
     QPixmap pm;
-    if (!QFileInfo::exists(file) || !pm.load(file))
+    if (!VKLoadPicture(file, &pm))
         return false;
     // The hover areas follow the picture's size.
     const QSize old = pixmap().size();
@@ -352,12 +355,12 @@ TFormTalixPCTest1::TFormTalixPCTest1(QWidget *parent, const TVKZonePageConfig &c
     formCreate();
     LNG_TranslateCaptions(this, QStringLiteral("TEST_ZONE"));
     connectCommands();
-    connect(SEIndirizzo, &QSpinBox::valueChanged, this, [this](int address) {
+    connect(SEIndirizzo, &TVKAddressSpin::addressCommitted, this, [this](int address) {
         if (TVKStrumMBus *s = Session().Strum())
             s->SetAddress(static_cast<uint16_t>(address));
     });
     KeepUsableWhenStale(CBSpSource);
-    KeepUsableWhenStale(SEIndirizzo);
+    SetAddressBox(SEIndirizzo, [this] { return Session().Strum(); });
 }
 
 TVKTestSession::Profile TFormTalixPCTest1::MakeProfile()
@@ -433,9 +436,7 @@ void TFormTalixPCTest1::buildForm()
     // The unit's slave address the search and the thread use, as on the other families' pages.
     auto *addressRow = new QHBoxLayout;
     addressRow->addWidget(new QLabel(QStringLiteral("Address:"), pnlTop));
-    SEIndirizzo = named(new QSpinBox(pnlTop), "SEIndirizzo");
-    VKWheelPolicy::MarkTextFree(SEIndirizzo);   // the unit's address: it chooses the unit, it writes nothing to it
-    SEIndirizzo->setRange(1, 247);
+    SEIndirizzo = named(new TVKAddressSpin(pnlTop), "SEIndirizzo");
     if (TVKStrumMBus *s = Session().Strum())
         SEIndirizzo->setValue(s->ID);
     addressRow->addWidget(SEIndirizzo);

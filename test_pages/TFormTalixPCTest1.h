@@ -5,6 +5,7 @@
 // design captions (VKLanguage does nothing). The form lays out the controls, applies what
 // TVKTalixPCPage computes and forwards the user's actions; the skeleton's session carries it on
 // and off line.
+#include "TVKAddressSpin.h"
 #include "TVKTalixPCPage.h"
 #include "TVKTestPageForm.h"
 #include "VKSlidePanels.h"
@@ -97,7 +98,7 @@ public:
     // ---- controls (design names; the Tag property holds the register) ----
     QWidget *pnlTop = nullptr;
     QComboBox *CBSpSource = nullptr;
-    QSpinBox *SEIndirizzo = nullptr;   // the unit's slave address for the search and the thread
+    TVKAddressSpin *SEIndirizzo = nullptr;   // the unit's slave address for the search and the thread
     QLabel *lblInfo = nullptr, *lblModel = nullptr, *lblVersion = nullptr;
     QLabel *lblModOut1 = nullptr, *lblModOut2 = nullptr, *lblModOut3 = nullptr;
     VKSignalLed *ldSSSts_1 = nullptr, *ldSSSts_2 = nullptr, *ldSSSts_3 = nullptr;
@@ -235,8 +236,6 @@ protected:
     void SearchChecking() override;
     void UnitRejected() override;
     void SecurityLabelClicked() override { lblSecurityClick(); }
-    // A refused unit leaves the button down, going off line leaves it as it is.
-    bool ButtonShowsState() const override { return false; }
 
 private:
     void buildForm();

@@ -136,8 +136,7 @@ void TFormVK47Test1::BuildBody()
 
     // Keys of the spins come to eventFilter; arrows (value changes while focused) as the spins' own.
     for (QObject *o : {static_cast<QObject *>(SERescaling), static_cast<QObject *>(SE_SoftS),
-                       static_cast<QObject *>(SE_DT), static_cast<QObject *>(txtNumBurst),
-                       static_cast<QObject *>(SEIndirizzo)})
+                       static_cast<QObject *>(SE_DT), static_cast<QObject *>(txtNumBurst)})
         o->installEventFilter(this);
     // The mouse on a firing tab holds the refresh off the pager; on the pages below it, not.
     OPFiring->tabBar()->setAttribute(Qt::WA_Hover);
@@ -177,12 +176,8 @@ bool TFormVK47Test1::eventFilter(QObject *o, QEvent *e)
         return TVKTestPageForm::eventFilter(o, e);
     const int key = static_cast<QKeyEvent *>(e)->key();
     const int k = (key == Qt::Key_Return || key == Qt::Key_Enter) ? 13 : key;
-    if (k == 13 && (o == SEIndirizzo || o == SERescaling))
+    if (k == 13 && o == SERescaling)
         CommitText(static_cast<QAbstractSpinBox *>(o));
-    if (o == SEIndirizzo) {
-        SEIndirizzoKeyPress(o, k);
-        return false;
-    }
     if (o == SERescaling) {
         if (k == 13)
             SERescalingEnter();

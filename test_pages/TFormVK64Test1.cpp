@@ -197,7 +197,6 @@ void TFormVK64Test1::BuildBody()
     hook(SE_SoftS, &TFormVK64Test1::SE_SoftSEnter);
     hook(txtProp, &TFormVK64Test1::txtPropEnter);
     hook(txtInt, &TFormVK64Test1::txtIntEnter);
-    SEIndirizzo->installEventFilter(new EnterFilter(SEIndirizzo, [this] { SEIndirizzoKeyPress(SEIndirizzo, 13); }));
 }
 
 void TFormVK64Test1::VKLanguage()

@@ -1,5 +1,7 @@
 #include "TVKByteTestForm.h"
 
+#include "TVKAddressSpin.h"
+
 #include "DipSwitch8.h"
 #include "VKFuncLang.h"
 #include "VKGauge.h"
@@ -172,21 +174,21 @@ void TVKByteTestForm::AddAddressRow(QGridLayout *grid, int row)
 {
     QWidget *p = PanBody;
     lblAddress = Label(p, "lblAddress");
-    SEIndirizzo = Spin(p, "SEIndirizzo", 0, 255);
-    VKWheelPolicy::MarkTextFree(SEIndirizzo);   // the unit's address: it chooses the unit, it writes nothing to it
+    auto *address = new TVKAddressSpin(p);
+    address->setObjectName(QStringLiteral("SEIndirizzo"));
+    SEIndirizzo = address;
     ImgDip = new DipSwitch8(p);
     ImgDip->setCaptions(LNG_Text(QStringLiteral("LIVE"), QStringLiteral("DipOn"), QStringLiteral("On")), QStringLiteral(" "));
-    KeepUsableWhenStale(SEIndirizzo);
+    SetAddressBox(address, [this] { return StrumAt(m_slot); });
     KeepUsableWhenStale(ImgDip);
     ImgDip->setObjectName(QStringLiteral("ImgDip"));
     grid->addWidget(lblAddress, row, 0);
     grid->addWidget(SEIndirizzo, row, 1);
     grid->addWidget(ImgDip, row, 2, 1, 2, Qt::AlignLeft);
     connect(ImgDip, &DipSwitch8::switchChanged, this, [this](int k, bool on) { ASDip1(k, on); });
-    connect(SEIndirizzo, &QSpinBox::valueChanged, this, [this] {
-        if (VKWheelPolicy::UserChange(SEIndirizzo))
-            SEIndirizzoArrowClick();
-    });
+    // An address the box took (an arrow, Enter, a move on from it, going on line): both controls
+    // show it once the instrument has it.
+    connect(address, &TVKAddressSpin::addressCommitted, this, [this](int a) { SetAddressChecked(a); });
 }
 
 QHBoxLayout *TVKByteTestForm::BuildToolsRow(QPushButton *before)

@@ -177,7 +177,7 @@ TVKSolvaraPage::UnitCheck TVKSolvaraPage::CheckUnit()
     // The one identity rule the recipe transfers apply too.
     c.passed = c.readOk && (rec ? VKIdentityMatches(rec->Model, c.r121, 0) : s->Check121(ModelMask));
     if (!c.passed) {
-        c.message = UnitTypeMessage(rec, c.r121);
+        c.message = VKNameUnitFound(UnitTypeMessage(rec, c.r121), rec ? rec->Model : QString(), c.r121, 0);
         return c;
     }
     // Only a unit that passes gives the recipe its word.

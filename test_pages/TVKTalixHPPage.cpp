@@ -56,9 +56,12 @@ bool TVKTalixHPPage::CheckModel()
     if (readOk && (rec ? VKIdentityMatches(rec->Model, strum->ParVal[RegModel], 0) : strum->Check121(0x00FF)))
         return true;
     const uint16_t word = strum ? uint16_t(strum->ParVal[RegModel]) : 0;
-    VKShowMsg(ModelMessage(LNG_GetString("MSG", "TST_No_Valid_UnitType"), rec ? rec->ModelDisplay : QString(), word,
-                           rec ? rec->ActiveRev : QString()),
-              VKclInfo, VKbtOk);
+    QString text = ModelMessage(LNG_GetString("MSG", "TST_No_Valid_UnitType"), rec ? rec->ModelDisplay : QString(), word,
+                                rec ? rec->ActiveRev : QString());
+    // A word read just now names the unit that sent it; one that could not be read names none.
+    if (readOk)
+        text = VKNameUnitFound(text, rec ? rec->Model : QString(), word, 0);
+    VKShowMsg(text, VKclInfo, VKbtOk);
     return false;
 }
 

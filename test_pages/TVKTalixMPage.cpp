@@ -225,7 +225,7 @@ bool TVKTalixMPage::CheckUnitType()
         LNG_GetString(QStringLiteral("MSG"), QStringLiteral("TST_No_Valid_UnitType")).toStdString(),
         rec->ModelDisplay.toHtmlEscaped().toStdString(), r121, rec->ActiveRev.toHtmlEscaped().toStdString(), withType,
         r36, model.toStdString(), words);
-    VKShowMsg(QString::fromStdString(msg), VKclInfo, VKbtOk);
+    VKShowMsg(VKNameUnitFound(QString::fromStdString(msg), model, r121, r36), VKclInfo, VKbtOk);
     return false;
 }
 

@@ -720,7 +720,7 @@ TVKTalixPCPage::UnitCheck TVKTalixPCPage::CheckUnit()
     if (c.passed && !m_session.TakingBack())
         m_checkedCode = c.code;
     if (!c.passed)
-        c.message = UnitTypeMessage(c.code);
+        c.message = VKNameUnitFound(UnitTypeMessage(c.code), m_config.modelKey, c.code, 0);
     return c;
 }
 

@@ -1,4 +1,6 @@
 #include "TFormTALIXZelTest1.h"
+
+#include "TVKAddressSpin.h"
 #include "TFormTALIXZelTest1ColoursSetters.h"
 
 #include "BusyIndicator.h"
@@ -142,7 +144,7 @@ TFormTALIXZelTest1::TFormTALIXZelTest1(QWidget *parent, IVKTestPoller *poller, c
     if (!logo.isEmpty()) {
         const QString path = QFileInfo(logo).isAbsolute() ? logo : VKApplicationPath + logo;
         QPixmap pm;
-        if (QFileInfo::exists(path) && pm.load(path))
+        if (VKLoadPicture(path, &pm))
             ImgTalixTest1->setPixmap(pm.scaledToHeight(48, Qt::SmoothTransformation));
     }
     for (QGroupBox *g : {PanInput1, PanInput2, PanDI1, PanDI2, PanRetransmission, PanDo1})
@@ -288,15 +290,7 @@ void TFormTALIXZelTest1::txtModbusTCPClick()
 
 void TFormTALIXZelTest1::connectCommands()
 {
-    connect(SEIndirizzo, &VKBoundSpinEdit::enterPressed, this, &TFormTALIXZelTest1::SEIndirizzoCommit);
-    connect(SEIndirizzo, &VKBoundSpinEdit::arrowStep, this, &TFormTALIXZelTest1::SEIndirizzoCommit);
-    // A typed address is taken when the user moves on from the box as well.
-    connect(SEIndirizzo, &VKBoundSpinEdit::editExit, this, [this] {
-        if (!SEIndirizzo->editPending())
-            return;
-        SEIndirizzo->clearEditPending();
-        SEIndirizzoCommit();
-    });
+    connect(SEIndirizzo, &TVKAddressSpin::addressCommitted, this, &TFormTALIXZelTest1::SEIndirizzoCommit);
     connect(TBEnable, &QToolButton::clicked, this, [this](bool down) { m_logic.TBEnableClick(down); });
     connect(GBInpSelVK64N, &QToolButton::clicked, this,
             [this] { setButtonState(GBInpSelVK64N, m_logic.GBInpSelClick(buttonImage(GBInpSelVK64N)), false); });
@@ -557,8 +551,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
     setVis(pnlCom2ModbusTCP, v.modbusTcpPanel);
     setVis(pnlCom2MODBUS, v.modbusRtuPanel);
     setText(AEWiFiAddress, v.wifiAddress);
-    if (!VKWheelPolicy::Editing(txtHostName))
-        setText(txtHostName, v.hostName);
+    VKWheelPolicy::ShowUnitValue(txtHostName, v.hostName);
 
     // Editors of the firing pages and the load
     auto spinTo = [](QAbstractSpinBox *s, double value) {
@@ -708,6 +701,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
     // A new current-limit option reloads the input 2 list
     if (var.input2 && v.reloadInput2List)
         reloadCombo116();
+    VKWheelPolicy::ShowUnitValue(CBClEnable, v.currentLimitEnabled);
 }
 
 void TFormTALIXZelTest1::reloadCombo116()
@@ -715,9 +709,7 @@ void TFormTALIXZelTest1::reloadCombo116()
     auto *cb = qobject_cast<VKBoundCombo *>(m_binder.Widget(QStringLiteral("CBPar116")));
     if (!cb)
         return;
-    QSignalBlocker b(cb);
-    cb->clear();
-    cb->addItems(m_logic.Input2Items());
+    cb->setItems(m_logic.Input2Items());
 }
 
 void TFormTALIXZelTest1::VKRefreshEnergy()
@@ -871,10 +863,8 @@ void TFormTALIXZelTest1::markTab(QTabWidget *pager, int page)
 {
     if (page < 0 || page >= pager->count())
         return;
-    if (pager->currentIndex() != page) {
-        QSignalBlocker b(pager);
-        pager->setCurrentIndex(page);
-    }
+    // The unit's mode, shown unless the user is working the tabs.
+    VKWheelPolicy::ShowUnitValue(pager->tabBar(), page);
     if (pager->tabIcon(page).cacheKey() != markerIcon().cacheKey())
         pager->setTabIcon(page, markerIcon());
 }

@@ -5,6 +5,7 @@
 // actions; it reads nothing of the unit itself. The skeleton's session carries the page on and off
 // line (relocking the unit's configuration, closing the port), the binder (VKNameBinder) the
 // controls named after parameters.
+#include "TVKAddressSpin.h"
 #include "TVKTalixZelPage.h"
 #include "TVKTalixZelVariant.h"
 #include "TVKTestPageForm.h"
@@ -145,7 +146,7 @@ public:
 
     // ---- controls (names as the page's own) ----
     QScrollArea *SBTalixZEL = nullptr;
-    VKBoundSpinEdit *SEIndirizzo = nullptr;
+    TVKAddressSpin *SEIndirizzo = nullptr;
     QLabel *lblCommsAddress = nullptr;
     QGroupBox *SPStrum = nullptr;
     QWidget *SPTitle = nullptr;

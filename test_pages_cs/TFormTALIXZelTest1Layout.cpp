@@ -1,6 +1,8 @@
 // The C-family TEST page's controls and their places: the head row, the three columns and the
 // pop-up panels. What they do is wired in TFormTALIXZelTest1.cpp.
 #include "TFormTALIXZelTest1.h"
+
+#include "TVKAddressSpin.h"
 #include "TFormTALIXZelTest1ColoursSetters.h"
 
 #include "VKChart.h"
@@ -166,8 +168,8 @@ void TFormTALIXZelTest1::buildForm()
     auto *ol = new QHBoxLayout(onlineGroup);
     GBOnLine->setText(QStringLiteral("OnLine"));
     lblCommsAddress = makeLabel(QStringLiteral("lblCommsAddress"), QStringLiteral("Address"));
-    SEIndirizzo = named(new VKBoundSpinEdit(nullptr, false), QStringLiteral("SEIndirizzo"));
-    VKWheelPolicy::MarkTextFree(SEIndirizzo);   // the unit's address: it chooses the unit, it writes nothing to it
+    SEIndirizzo = named(new TVKAddressSpin, QStringLiteral("SEIndirizzo"));
+    SetAddressBox(SEIndirizzo, [this] { return Session().Strum(); });
     lblCommsAddress->setBuddy(SEIndirizzo);
     ol->addWidget(GBOnLine);
     ol->addWidget(scanner);

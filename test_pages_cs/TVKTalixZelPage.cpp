@@ -225,6 +225,7 @@ TVKTalixZelView TVKTalixZelPage::BuildView(const IVKPageData &d, const QString &
         v.thermalColour = VKTalixZelVariant::ExtendedThermalColour(r13);
     v.bakeoutLed = VKStsBakeout(r13) ? blinkPhase : raw(P(RegBakeoutEnable)) != 0;
     v.currentLimitActive = VKStsCL(r13);
+    v.currentLimitEnabled = Bit(w(RegCurrentLimitOption), 0);
     // A new current-limit option reloads the input 2 list
     const TVKValue *p101 = P(RegCurrentLimitOption);
     v.reloadInput2List = p101 && p101->IsChanged() && p101->BinVal() <= 1;
@@ -297,6 +298,7 @@ TVKTalixZelPage::UnitCheck TVKTalixZelPage::CheckUnit(TVKTalixZelVariant::UnitCh
             c.message = UnitTypeMessage(prefix, display, c.r121, VKTalixZelVariant::TalixSModelCode, c.r36, Hex4(7));
         else
             c.message = VKTalixZelVariant::ModelOnlyMessage(prefix, display, c.r121, s ? s->VKType : 0);
+        c.message = VKNameUnitFound(c.message, model, c.r121, c.r36);
     }
     return c;
 }

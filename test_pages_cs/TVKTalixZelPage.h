@@ -74,6 +74,7 @@ struct TVKTalixZelView {
     VKTalixC::Lights lights{};
     bool bakeoutLed = false;
     bool currentLimitActive = false;     // split arc red / orange, slider red / green
+    bool currentLimitEnabled = false;    // the current-limit option's enable (bit 0)
     bool reloadInput2List = false;       // CBPar116 takes the list of its parameter again
     // identity
     QString serialNumber;

@@ -3,10 +3,7 @@
 #include "VKExpertTable.h"
 #include "VKParamListDelegate.h"
 
-#include "VKWheelPolicy.h"
-
 #include <QAbstractItemView>
-#include <QFocusEvent>
 #include <QAbstractProxyModel>
 #include <QComboBox>
 #include <QLineEdit>
@@ -79,21 +76,6 @@ void TVKExpertDelegate::destroyEditor(QWidget *editor, const QModelIndex &index)
     if (m_table->EditingRow() == sourceOf(index).row())
         m_table->SetEditingRow(-1);
     QStyledItemDelegate::destroyEditor(editor, index);
-}
-
-bool TVKExpertDelegate::eventFilter(QObject *object, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut && object->isWidgetType()) {
-        auto *editor = static_cast<QWidget *>(object);
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (!VKWheelPolicy::LeavingCommits(editor, reason)) {
-            if (reason == Qt::ActiveWindowFocusReason && editor->isVisible() && editor->isEnabled())
-                return false;   // the window was left: the edit waits for the user's return
-            emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-            return false;
-        }
-    }
-    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void TVKExpertDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const

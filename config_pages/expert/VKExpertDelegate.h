@@ -4,7 +4,8 @@
 // boxes). The table is live: an edit reaches the unit once, when it is committed (Enter, moving
 // on to another cell or control of the page, a choice in the open list or by keys; a held key
 // in the list is one choice), never on a keystroke or an arrow step; Escape, or leaving the page,
-// drops it and the unit keeps its value. An editor opens only on a value the grid shows of a
+// drops it and the unit keeps its value (the application's policy for live controls leaves or
+// drops a live grid's cell editors alike). An editor opens only on a value the grid shows of a
 // unit that passed its check. The wheel changes no editor (the application's wheel
 // policy). An open editor is filled once, and the table is told which row is being edited so
 // the refresh leaves its text alone.
@@ -22,12 +23,6 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
-
-protected:
-    // Leaving the editor commits it only by a move to another control of the page (another cell,
-    // Tab, a click); the page hidden or closed, or the table's edits ended, drops the edit. When
-    // the window is left the editor stays open, its edit neither written nor dropped.
-    bool eventFilter(QObject *editor, QEvent *event) override;
 
 private:
     TVKExpertTable *m_table;

@@ -20,10 +20,9 @@
 #include "VKUnitWordsTalixC.h"
 #include "VKUtils.h"
 #include "VKWait.h"
+#include "WholeFileReader.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 #include <algorithm>
 #include <cmath>
 
@@ -292,14 +291,21 @@ bool TVKWitzFastSet::DisclaimerExists() const
 
 QStringList TVKWitzFastSet::DisclaimerLines() const
 {
-    QFile f(DisclaimerFileShown());
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    // A page of text: a file larger than this is none, and is said so rather than shown.
+    constexpr qint64 Largest = 1 << 20;
+    const QString path = DisclaimerFileShown();
+    QByteArray bytes;
+    const WholeFileReader::Result read = WholeFileReader::read(path, Largest, &bytes);
+    if (!read.ok()) {
+        if (read.fault != WholeFileReader::Fault::Missing)
+            VKReportFileError(path, read.reason);
         return {};
-    QStringList lines;
-    QTextStream in(&f);
-    while (!in.atEnd())
-        lines << in.readLine();
-    return lines;
+    }
+    QString text = QString::fromUtf8(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
 bool TVKWitzFastSet::ConnectShown() const
@@ -635,8 +641,11 @@ void TVKWitzFastSet::failedCheck(bool readOk)
         QStringLiteral("<IND x=\"60\">(Par036) %1 = <B>").arg(caption("Unit_ActualType", "Actual Type")) + VKTalixC::Hex4(r36) +
             QStringLiteral("</B>Hex  --> %1  = <B>").arg(caption("Unit_TypeRequired", "Type required")) + typeRequired
             + QStringLiteral("</B>Hex<BR>"),
+        QStringLiteral("<IND x=\"60\">") + VKUnitFoundText(m_rec->Model, r121, r36),
     };
-    VKShowMsg(VKTalixC::UnitTypeMessage(prefix, m_rec->ModelDisplay, r121, code, r36, typeRequired), VKclInfo, VKbtOk);
+    VKShowMsg(VKNameUnitFound(VKTalixC::UnitTypeMessage(prefix, m_rec->ModelDisplay, r121, code, r36, typeRequired),
+                              m_rec->Model, r121, r36),
+              VKclInfo, VKbtOk);
 }
 
 void TVKWitzFastSet::connected()

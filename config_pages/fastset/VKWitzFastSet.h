@@ -104,7 +104,8 @@ public:
     // Program folder + "Disclaimer.txt".
     QString DisclaimerFileName;
     bool DisclaimerExists() const;
-    // The disclaimer's lines (HTML allowed); empty when the file is missing.
+    // The disclaimer's lines (HTML allowed); empty when the file is missing, or cannot be read
+    // (then said in red).
     QStringList DisclaimerLines() const;
     // The file the two above read: DisclaimerFileName, or its text in the active language.
     QString DisclaimerFileShown() const;

@@ -220,7 +220,9 @@ void TVKListSimplePage::New()
 void TVKListSimplePage::Open()
 {
     activate();
-    VKSimplePageHost().actOpen(*m_rec);
+    // A cancelled or refused open leaves the page as it was, its group marks too.
+    if (!VKSimplePageHost().actOpen(*m_rec))
+        return;
     setGroupImages(ImageToDo);
     changed();
 }

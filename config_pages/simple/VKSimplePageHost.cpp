@@ -75,12 +75,31 @@ void hideList(TVKRecipes &rec)
 
 void VKSetSimplePageHost(const TVKSimplePageHost &host) { hostSlot() = withDefaults(host); }
 
+QString VKRecipeEditsName(const TVKRecipes &rec)
+{
+    // A new recipe has no file yet: its file name is the blank placeholder of the defaults.
+    const QString path = rec.FileName.trimmed();
+    const QString file = path.isEmpty() ? rec.Name.trimmed() : QFileInfo(path).fileName();
+    if (rec.IsNew() || file.isEmpty())
+        return rec.ModelDisplay + QLatin1Char(' ') +
+               LNG_GetString(QStringLiteral("MSG"), QStringLiteral("EDIT_Name_NewRecipe"));
+    return rec.ModelDisplay + QStringLiteral(" - ") + file;
+}
+
+namespace {
+// A question about rec, the recipe named under it as every recipe question names it.
+QString aboutRecipe(const char *key, const TVKRecipes &rec)
+{
+    return LNG_GetString(QStringLiteral("MSG"), QLatin1String(key)) + QStringLiteral("<BR><B>") +
+           VKRecipeEditsName(rec).toHtmlEscaped() + QStringLiteral("</B>");
+}
+} // namespace
+
 bool VKSaveBeforeReplace(TVKRecipes &rec, const std::function<void()> &save)
 {
     if (!rec.HasUnsavedEdits())
         return true;
-    const QString question = LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_Save"));
-    const int answer = VKShowMsg(question, VKclInfo, VKbtYesNoCancel);
+    const int answer = VKShowMsg(aboutRecipe("REC_Ask_Save", rec), VKclInfo, VKbtYesNoCancel);
     if (answer == VKResCancel)
         return false;
     if (answer != VKResYes)
@@ -98,9 +117,7 @@ bool VKAskBeforeNew(TVKRecipes &rec)
 {
     if (rec.HasUnsavedEdits())
         return VKSaveBeforeReplace(rec);
-    return rec.MenuType != 2
-           || VKShowMsg(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_Ask_OverWrite")), VKclAlarm, VKbtYesNo)
-                  == VKResYes;
+    return rec.MenuType != 2 || VKShowMsg(aboutRecipe("REC_Ask_OverWrite", rec), VKclAlarm, VKbtYesNo) == VKResYes;
 }
 
 QString VKRecipeOpenTitle(const TVKRecipes &rec)
@@ -119,17 +136,17 @@ QString VKRecipeSaveAsTitle(const TVKRecipes &rec)
 
 namespace VKSimplePageDefaults {
 
-void actOpen(TVKRecipes &rec)
+bool actOpen(TVKRecipes &rec)
 {
     if (VKActiveRecipe.isEmpty())
-        return;
+        return false;
     // The file read replaces every value: edits not on disk are offered for saving first.
     if (!VKSaveBeforeReplace(rec))
-        return;
+        return false;
     const QString fileName = VKAskRecipeOpenFile(VKRecipeOpenTitle(rec), QApplication::activeWindow());
     if (fileName.isEmpty()) {
         hideList(rec);
-        return;
+        return false;
     }
     const bool vk = VKIsVKFamily(&rec);
     // An open transfer dialog would go on with the recipe that is being replaced.
@@ -160,10 +177,11 @@ void actOpen(TVKRecipes &rec)
     if (VKRecipeRead(rec, fileName, show) != 1) {
         if (vk && page)
             page->VKClearSummary();
-        return;
+        return false;
     }
     if (vk)
         h.enableClose(true);
+    return true;
 }
 
 void actSave(TVKRecipes &rec)
@@ -263,7 +281,8 @@ void showWizard(QObject *wizard)
 bool runUploadDialog()
 {
     const int r = VKFormSV3PHUpLoad()->exec();
-    return r == QDialog::Accepted && FormDownUpload && FormDownUpload->FoundUnit();
+    // The dialog closes with OK whatever the read did: only a read the recipe took is one.
+    return r == QDialog::Accepted && FormDownUpload && FormDownUpload->UploadTaken();
 }
 
 void runDownloadDialog() { VKFormSV3PHDownLoad()->exec(); }

@@ -22,8 +22,9 @@ struct TVKSimplePageHost
     // recipe file's read and save of the recipe's class, the page refreshed after a successful
     // open, the save question on close; a save of a recipe without its parameter table is
     // refused with the reason. What differs by class (dialog titles, the list form of a
-    // table-driven model, the VK pages' summary) is told apart inside.
-    std::function<void(TVKRecipes &)> actOpen;
+    // table-driven model, the VK pages' summary) is told apart inside. Open answers whether the
+    // recipe now holds a file: a cancelled or refused open left everything as it was.
+    std::function<bool(TVKRecipes &)> actOpen;
     std::function<void(TVKRecipes &)> actClose;
     std::function<void(TVKRecipes &)> actSave;
     std::function<void(TVKRecipes &)> actSaveAs;
@@ -45,7 +46,8 @@ struct TVKSimplePageHost
     std::function<void(const QString &tabName, bool visible)> setTabVisible;
 
     // Transfer dialogs of the table-driven recipes: true when the upload dialog was closed with
-    // OK and the unit was found. Fallback: the modal address dialogs.
+    // OK and the recipe took the unit's values (a read the unit cut is no read). Fallback: the
+    // modal address dialogs.
     std::function<bool()> runUploadDialog;
     std::function<void()> runDownloadDialog;
     // Read and send dialogs of the VK47 and VK64 recipes, shown modally: true when the read
@@ -72,17 +74,21 @@ struct TVKSimplePageHost
 void VKSetSimplePageHost(const TVKSimplePageHost &host);
 const TVKSimplePageHost &VKSimplePageHost();
 
+// How the questions about a recipe name it: the model and its file, or the model and "(new)" for
+// a recipe never saved under a name of its own.
+QString VKRecipeEditsName(const TVKRecipes &rec);
+
 // Before a command replaces rec in memory (New, Open, Upload) or takes it off its page (Close):
-// when it holds unsaved edits (saved before or never), asks "REC_Ask_Save" with Yes, No and
-// Cancel. Yes runs save (the host's Save when none is given). True when the command may go on:
-// nothing to save, No, or Yes and the edits are now on disk. False on Cancel and when the edits
-// were to be kept and are still not saved (no file chosen, a failed write, already told): the
-// command stops there and drops nothing.
+// when it holds unsaved edits (saved before or never), asks "REC_Ask_Save", naming the recipe as
+// the exit does, with Yes, No and Cancel. Yes runs save (the host's Save when none is given).
+// True when the command may go on: nothing to save, No, or Yes and the edits are now on disk.
+// False on Cancel and when the edits were to be kept and are still not saved (no file chosen, a
+// failed write, already told): the command stops there and drops nothing.
 bool VKSaveBeforeReplace(TVKRecipes &rec, const std::function<void()> &save = {});
 
 // New over the recipe on its page, one question: a recipe with unsaved edits is asked about as
 // VKSaveBeforeReplace does (that question covers the replacing); an unchanged one loaded on the
-// page asks "REC_Ask_OverWrite" (red, Yes/No). True when New may go on.
+// page asks "REC_Ask_OverWrite" (red, Yes/No), naming the recipe. True when New may go on.
 bool VKAskBeforeNew(TVKRecipes &rec);
 
 // Titles of the recipe file dialogs: "<FileOpen> <what>", where what is the Simple page's menu
@@ -93,7 +99,7 @@ QString VKRecipeSaveAsTitle(const TVKRecipes &rec);
 
 // The fallbacks, callable on their own.
 namespace VKSimplePageDefaults {
-void actOpen(TVKRecipes &rec);
+bool actOpen(TVKRecipes &rec);
 void actClose(TVKRecipes &rec);
 void actSave(TVKRecipes &rec);
 void actSaveAs(TVKRecipes &rec);

@@ -1,5 +1,6 @@
 #include "IniFile.h"
 #include "SafeSaveFile.h"
+#include "WholeFileReader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -142,18 +143,13 @@ void IniFile::loadLocked() const
     m_loaded = true;
     m_tooLarge = false;
     m_stamp = fileStamp(m_fileName);
-    QFile f(m_fileName);
-    // Bounded: one byte over the limit is enough to leave the file unread.
     QByteArray bytes;
-    if (f.open(QIODevice::ReadOnly))
-        bytes = f.read(MaxFileSize + 1);
-    if (bytes.size() > MaxFileSize) {
+    const WholeFileReader::Result read = WholeFileReader::read(m_fileName, MaxFileSize, &bytes);
+    if (read.fault == WholeFileReader::Fault::TooLarge) {
         m_tooLarge = true;
-        m_error = QStringLiteral("%1: %2 bytes, larger than the %3 bytes a file of this kind may have; it was not read")
-                      .arg(m_fileName)
-                      .arg(qMax<qint64>(f.size(), bytes.size()))
-                      .arg(MaxFileSize);
-    } else if (f.isOpen()) {
+        m_tooLargeSize = read.size;
+        m_error = m_fileName + QStringLiteral(": ") + read.reason;
+    } else if (read.ok()) {
         m_bom = bytes.startsWith("\xEF\xBB\xBF");
         if (m_bom)
             bytes.remove(0, 3);
@@ -516,6 +512,14 @@ QString IniFile::wholeFault(const QVector<Key> &required) const
                          .arg(k.section, k.key);
     }
     return QString();
+}
+
+QString IniFile::readFault() const
+{
+    QMutexLocker lock(&m_mutex);
+    checkFreshLocked();
+    return m_tooLarge ? m_fileName + QStringLiteral(": ") + WholeFileReader::TooLargeText(m_tooLargeSize, MaxFileSize)
+                      : QString();
 }
 
 QString IniFile::lastError() const

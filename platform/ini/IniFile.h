@@ -72,6 +72,9 @@ public:
     void reload();
 
     QString lastError() const;
+    // Why the file as it is now on the disk was not read (larger than MaxFileSize), with its
+    // name; empty when it was read or is missing.
+    QString readFault() const;
 
     // Files this program writes itself end their last line with a line end and hold every key
     // their save always writes: one that does not was cut (a crash, a full disk, a copy pulled
@@ -121,6 +124,7 @@ private:
     mutable bool m_loaded = false;
     mutable bool m_dirty = false;
     mutable bool m_tooLarge = false;   // the file on disk was over MaxFileSize and not read
+    mutable qint64 m_tooLargeSize = 0;
     mutable QByteArray m_stamp;   // identity of the file as last read or written
     bool m_autoSave = true;
     mutable QString m_error;

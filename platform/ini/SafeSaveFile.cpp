@@ -125,15 +125,21 @@ bool SafeSaveFile::open(OpenMode mode)
     m_committed = false;
     m_cancelled = false;
     m_writeError.clear();
+    m_openError.clear();
+    const auto refuse = [this](const QString &why) {
+        m_openError = why;
+        setErrorString(why);
+        return false;
+    };
     // The file a link points to is replaced, not the link.
     const QFileInfo link(m_target);
     if (link.isSymLink() && link.exists())
         m_target = link.canonicalFilePath();
     const QFileInfo existing(m_target);
-    if (existing.exists() && !existing.isFile()) {
-        setErrorString(QStringLiteral("not a file"));
-        return false;
-    }
+    if (existing.exists() && !existing.isFile())
+        return refuse(QStringLiteral("not a file"));
+    if (const QString why = WriteFault(m_target); !why.isEmpty())
+        return refuse(why);
     const QString folder = folderOf(m_target);
     const QString base = QDir(folder).filePath(CopyBase(existing.fileName(), nameLimit(folder)));
     QString lastError;
@@ -153,8 +159,11 @@ bool SafeSaveFile::open(OpenMode mode)
                 QFile::close();
                 continue;
             }
-            if (existing.exists())
-                setPermissions(existing.permissions());
+            // The mode of the file it replaces, bit for bit (the toolkit's permissions would add
+            // the bits of whoever runs the program to the owner's).
+            struct stat was {};
+            if (existing.exists() && ::stat(QFile::encodeName(m_target).constData(), &was) == 0)
+                ::fchmod(handle(), was.st_mode & 07777);
             return true;
         }
         lastError = errorString();
@@ -162,14 +171,14 @@ bool SafeSaveFile::open(OpenMode mode)
             break;   // not a clash of names: the folder refuses
     }
     setFileName(QString());
-    setErrorString(lastError);
-    return false;
+    return refuse(lastError);
 }
 
 bool SafeSaveFile::commit()
 {
     if (!isOpen()) {
-        setErrorString(QStringLiteral("the save was not open"));
+        // A save whose open failed tells that failure: it is why nothing was saved.
+        setErrorString(m_openError.isEmpty() ? QStringLiteral("the save was not open") : m_openError);
         return false;
     }
     QString why;
@@ -244,6 +253,40 @@ bool SafeSaveFile::writeWhole(const QString &path, const QByteArray &bytes, QStr
         return false;
     }
     return true;
+}
+
+bool SafeSaveFile::append(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const auto fail = [&](const QString &why) {
+        if (error)
+            *error = path + QStringLiteral(": ") + why;
+        return false;
+    };
+    if (const QString why = WriteFault(path); !why.isEmpty())
+        return fail(why);
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isFile())
+        return fail(QStringLiteral("not a file"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return fail(f.errorString());
+    errno = 0;
+    if (f.write(bytes) != bytes.size() || !f.flush())
+        return fail(errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : f.errorString());
+    return true;
+}
+
+QString SafeSaveFile::WriteFault(const QString &path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return QString();
+    // Nobody may write it; or the one running may not (another's file), whom the rename of a
+    // save would otherwise let replace it.
+    const bool noWriter = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    if (noWriter || (::access(QFile::encodeName(path).constData(), W_OK) != 0 && errno == EACCES))
+        return QStringLiteral("the file is read-only");
+    return QString();
 }
 
 bool SafeSaveFile::IsLeftoverName(const QString &fileName, const QStringList &kinds)

@@ -11,6 +11,9 @@
 // copy is removed; a copy never committed is removed when the object goes). A write that failed
 // fails the save: commit() refuses it, whatever was written after it. A symbolic link is
 // followed, so the file it points to is replaced; a replaced file keeps its permissions.
+// Every file this program writes goes through here, whole (a save) or at its end (append(), the
+// logs), and here alone is the rule kept that a file its user made read-only is never replaced
+// nor written into: open() and append() refuse it with "the file is read-only".
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -28,6 +31,15 @@ public:
 
     // Writes bytes as one save; *error names the file and the reason.
     static bool writeWhole(const QString &path, const QByteArray &bytes, QString *error);
+    // Adds bytes at the end of path, creating it when missing (a log). *error names the file and
+    // the reason when they could not all be written.
+    static bool append(const QString &path, const QByteArray &bytes, QString *error);
+
+    // Why path may not be written by this program: "the file is read-only" when it is a file
+    // whose mode gives no one the right to write it, else empty. The mode is looked at, not the
+    // right of whoever runs the program: a save ends with a rename, which the folder allows, and
+    // the administrator may write any file. A link is judged by the file it points to.
+    static QString WriteFault(const QString &path);
 
     // The mark of a save's copy.
     static QString CopyMark() { return QStringLiteral(".saving-"); }
@@ -55,4 +67,5 @@ private:
     bool m_committed = false;
     bool m_cancelled = false;
     QString m_writeError;   // the first write that failed, kept until the save ends
+    QString m_openError;    // why the last open() failed, told again by a commit() that follows
 };

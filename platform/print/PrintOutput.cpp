@@ -111,7 +111,13 @@ Result printWithDialog(QWidget *parent, const QString &title, const RenderFn &re
             *error = words.notAvailable + QStringLiteral(": ") + d.error;
         return Result::Failed;
     }
-    return Result(d.print(parent, &title, &render, error, int(orientation), &printResponder(), &words));
+    QString said;
+    const int r = d.print(parent, &title, &render, &said, int(orientation), &printResponder(), &words);
+    if (r == Module::ToFile)
+        return printToPdf(said, render, error, defaultLayout(orientation), words);
+    if (error && !said.isEmpty())
+        *error = said;
+    return Result(r);
 }
 
 void preview(QWidget *parent, const QString &title, const RenderFn &render, QPageLayout::Orientation orientation,

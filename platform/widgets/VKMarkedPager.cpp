@@ -1,5 +1,6 @@
 #include "VKMarkedPager.h"
 #include "VKSharedIcon.h"
+#include "VKWheelPolicy.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -43,6 +44,28 @@ constexpr const char *kMarked = "vkMarked";
 VKMarkedPager::VKMarkedPager(QWidget *parent) : QTabWidget(parent), m_mark(markIcon()), m_blank(blankIcon())
 {
     tabBar()->installEventFilter(this);
+    // The tab bar's presses are taken below: what reports a click here is a step key.
+    connect(tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
+        const int from = currentIndex();
+        if (index != from && allowChange && !allowChange(from, index)) {
+            m_keep = from;   // the step moves the tab bar next: it goes back
+            emit tabClicked(index, code(index));
+            return;
+        }
+        {
+            QSignalBlocker b(this);
+            setCurrentIndex(index);
+        }
+        emit tabClicked(index, code(index));
+    });
+    connect(tabBar(), &QTabBar::currentChanged, this, [this] {
+        if (m_keep < 0)
+            return;
+        const int back = m_keep;
+        m_keep = -1;
+        QSignalBlocker b(this);
+        setCurrentIndex(back);
+    });
 }
 
 int VKMarkedPager::addModePage(QWidget *page, const QString &caption, int c)
@@ -89,11 +112,9 @@ void VKMarkedPager::showMode(int index)
 {
     if (index < 0 || index >= count())
         return;
-    if (currentIndex() != index) {
-        // Only the pager's own signal is held back: its tab bar must still switch the page.
-        QSignalBlocker b(this);
-        setCurrentIndex(index);
-    }
+    // The unit's mode, shown unless the user is working the tabs (a key held on them); the pager's
+    // own signal is held back, its pages follow.
+    VKWheelPolicy::ShowUnitValue(tabBar(), index);
     setMarked(index);
 }
 

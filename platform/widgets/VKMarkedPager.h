@@ -2,6 +2,8 @@
 // A tab pager whose pages stand for the modes of a unit: each tab carries its mode code, at most
 // one tab carries the mark of the unit's present mode, tabs can be hidden, and a click reports the
 // clicked tab (whatever tabs are hidden) before the pager moves. A page change can be vetoed.
+// On a live page a step key is a click on the tab it moves to (the application's policy for live
+// controls reports it so): it is reported the same way, vetoed the same way.
 //
 // Moving the pager from code (setCurrentIndex under a QSignalBlocker, or showMode) never emits
 // tabClicked: only the user's click does.
@@ -25,14 +27,16 @@ public:
     bool isMarked(int index) const;
     int markedIndex() const;         // -1 when none
 
-    // Makes index the current page without emitting anything, and marks it.
+    // Makes index the current page without emitting anything (not while the user holds a key on
+    // the tabs: it is the page they go back to), and marks it.
     void showMode(int index);
 
     // Asked before a click moves the pager from the current page to another; false keeps it.
     std::function<bool(int from, int to)> allowChange;
 
 signals:
-    // The user clicked tab index (after the pager moved, or stayed when the change was refused).
+    // The user clicked tab index, or stepped to it (after the pager moved, or stayed when the
+    // change was refused).
     void tabClicked(int index, int code);
 
 protected:
@@ -41,4 +45,5 @@ protected:
 private:
     QIcon m_mark;
     QIcon m_blank;
+    int m_keep = -1;   // a vetoed step: the page the pager stays on when the tab bar moves
 };

@@ -1,5 +1,7 @@
 #include "VKSharedIcon.h"
 
+#include "WholeFileReader.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
@@ -19,7 +21,18 @@ QIcon VKSharedFileIcon(const QString &path)
 {
     if (path.isEmpty())
         return QIcon();
-    return VKSharedIcon(QStringLiteral("file:") + path, [&] { return QIcon(path); });
+    return VKSharedIcon(QStringLiteral("file:") + path, [&] {
+        // A picture built into the program is no file.
+        if (path.startsWith(QLatin1Char(':')))
+            return QIcon(path);
+        // An icon: a file larger than this is none, and is not read.
+        constexpr qint64 Largest = 4 << 20;
+        QByteArray bytes;
+        QPixmap pm;
+        if (!WholeFileReader::read(path, Largest, &bytes).ok() || !pm.loadFromData(bytes))
+            return QIcon();
+        return QIcon(pm);
+    });
 }
 
 QIcon VKSharedDotIcon(const QColor &fill, bool round)

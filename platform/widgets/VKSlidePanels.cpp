@@ -1,4 +1,5 @@
 #include "VKSlidePanels.h"
+#include "VKWheelPolicy.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -292,6 +293,10 @@ void VKSlidePanels::slide(bool open)
 {
     if (open && m_items.empty())
         return;
+    // A panel closed drops what was typed in it and not committed.
+    if (!open && m_open && VKWheelPolicy::LiveArea(this))
+        if (QWidget *c = widget(m_current))
+            VKWheelPolicy::EndEdits(c);
     m_open = open;
     updateHandles();
     raise();

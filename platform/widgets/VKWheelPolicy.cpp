@@ -1,5 +1,8 @@
 #include "VKWheelPolicy.h"
 
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
+#include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -15,6 +18,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
 
 #include <cmath>
@@ -86,6 +90,10 @@ QVariant valueOf(const QWidget *w)
         return c->currentIndex();
     if (auto *t = qobject_cast<const QTabBar *>(w))
         return t->currentIndex();
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->text();
+    if (auto *b = qobject_cast<const QAbstractButton *>(w); b && b->isCheckable())
+        return b->isChecked();
     return {};
 }
 
@@ -104,16 +112,32 @@ void setValue(QWidget *w, const QVariant &v)
         c->setCurrentIndex(v.toInt());
     else if (auto *t = qobject_cast<QTabBar *>(w))
         t->setCurrentIndex(v.toInt());
+    else if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->setText(v.toString());
+    else if (auto *b = qobject_cast<QAbstractButton *>(w))
+        b->setChecked(v.toBool());
+}
+
+// What is held silent while a control changes unasked: the control, or for the tab bar of a tab
+// widget the tab widget (whose pages must follow the tab bar all the same).
+QObject *quietOf(QWidget *w)
+{
+    if (qobject_cast<QTabBar *>(w))
+        if (auto *pager = qobject_cast<QTabWidget *>(w->parentWidget()))
+            return pager;
+    return w;
 }
 
 void setQuietly(QWidget *w, const QVariant &v)
 {
-    const QSignalBlocker block(w);
+    const QSignalBlocker block(quietOf(w));
     setValue(w, v);
 }
 
 bool differs(const QVariant &a, const QVariant &b)
 {
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return a.toString() != b.toString();
     if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double)
         return std::fabs(a.toDouble() - b.toDouble()) > 1e-9 * std::max(1.0, std::fabs(b.toDouble()));
     return a != b;
@@ -122,6 +146,55 @@ bool differs(const QVariant &a, const QVariant &b)
 QLineEdit *textFieldOf(QAbstractSpinBox *box)
 {
     return box->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// The tab a step key moves a tab bar to, as the tab bar itself moves (the next tab shown and
+// usable that way), or -1.
+int tabStep(const QTabBar *t, int key)
+{
+    if (key != Qt::Key_Left && key != Qt::Key_Right)
+        return -1;
+    const int step = (key == Qt::Key_Right) != t->isRightToLeft() ? 1 : -1;
+    for (int i = t->currentIndex() + step; i >= 0 && i < t->count(); i += step)
+        if (t->isTabEnabled(i) && t->isTabVisible(i))
+            return i;
+    return -1;
+}
+
+// The open cell editor of an item view that w is or lies in, and that view. (A persistent editor
+// counts too; closing one leaves it open.)
+QWidget *cellEditorOf(QWidget *w, QAbstractItemView **view)
+{
+    for (QWidget *p = w; p && !p->isWindow(); p = p->parentWidget()) {
+        QWidget *port = p->parentWidget();
+        auto *v = port ? qobject_cast<QAbstractItemView *>(port->parentWidget()) : nullptr;
+        if (!v || v->viewport() != port)
+            continue;
+        const QModelIndex i = v->indexAt(p->geometry().center());
+        if (!i.isValid() || v->indexWidget(i) != p)
+            return nullptr;
+        *view = v;
+        return p;
+    }
+    return nullptr;
+}
+
+// Closes a cell editor without a commit: the cell shows what it showed before.
+void closeCell(QAbstractItemView *view, QWidget *editor)
+{
+    const QModelIndex i = view->indexAt(editor->geometry().center());
+    if (QAbstractItemDelegate *d = i.isValid() ? view->itemDelegateForIndex(i) : nullptr)
+        emit d->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+// A text field of its own (not the field of a spin box or a list, nor a cell's editor).
+bool textField(const QWidget *w)
+{
+    auto *e = qobject_cast<const QLineEdit *>(w);
+    if (!e || e->isReadOnly() || VKWheelPolicy::Governs(w->parentWidget()))
+        return false;
+    const QWidget *port = w->parentWidget();
+    return !(port && qobject_cast<const QAbstractItemView *>(port->parentWidget()));
 }
 
 } // namespace
@@ -207,7 +280,7 @@ bool VKWheelPolicy::LeavingCommits(const QWidget *w, int reason)
 
 bool VKWheelPolicy::TypedPending(const QWidget *w)
 {
-    return w && qobject_cast<const QAbstractSpinBox *>(w) && w->property(kTyped).toBool()
+    return w && (qobject_cast<const QAbstractSpinBox *>(w) || textField(w)) && w->property(kTyped).toBool()
            && !w->property(kTextFree).toBool();
 }
 
@@ -232,6 +305,10 @@ bool VKWheelPolicy::Editing(const QWidget *w)
         return true;
     if (auto *s = qobject_cast<const QAbstractSlider *>(w); s && s->isSliderDown())
         return true;
+    // A tab is chosen by one click or step, reported at once: once done, the tabs show the unit's
+    // choice again (a mode the unit refused included), focused or not.
+    if (qobject_cast<const QTabBar *>(w))
+        return false;
     return w->hasFocus() && !w->property(kEnded).toBool();
 }
 
@@ -258,7 +335,16 @@ void VKWheelPolicy::EndEdits(QWidget *area)
     QList<QWidget *> all = area->findChildren<QWidget *>();
     all.prepend(area);
     for (QWidget *w : all) {
-        if (!Governs(w))
+        // A cell being edited closes, its cell as it was.
+        if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
+            for (QWidget *c : view->viewport()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+                QAbstractItemView *v = nullptr;
+                if (cellEditorOf(c, &v) == c)
+                    closeCell(v, c);
+            }
+            continue;
+        }
+        if (!Governs(w) && !textField(w))
             continue;
         if (!self)
             continue;
@@ -287,6 +373,9 @@ void VKWheelPolicy::fit(QWidget *w)
             box->setProperty(kTypedHook, true);
             QObject::connect(field, &QLineEdit::textEdited, box, [box] { box->setProperty(kTyped, true); });
         }
+    } else if (auto *field = qobject_cast<QLineEdit *>(w); field && textField(field) && !field->property(kTypedHook).toBool()) {
+        field->setProperty(kTypedHook, true);
+        QObject::connect(field, &QLineEdit::textEdited, field, [field] { field->setProperty(kTyped, true); });
     }
 }
 
@@ -313,7 +402,7 @@ bool VKWheelPolicy::deliver(QWidget *w, QEvent *event, bool quiet)
     {
         std::optional<QSignalBlocker> block;
         if (quiet)
-            block.emplace(w);
+            block.emplace(quietOf(w));
         QCoreApplication::sendEvent(w, event);
     }
     m_passing = before;
@@ -359,6 +448,11 @@ void VKWheelPolicy::endHold(QWidget *w, bool report)
         c->setCurrentIndex(i);
         emit c->activated(i);
         emit c->textActivated(c->itemText(i));
+    } else if (auto *t = qobject_cast<QTabBar *>(w)) {
+        // As a click on the tab: reported, then moved to.
+        const int i = now.toInt();
+        emit t->tabBarClicked(i);
+        t->setCurrentIndex(i);
     } else {
         setValue(w, now);
     }
@@ -368,6 +462,11 @@ void VKWheelPolicy::discard(QWidget *w)
 {
     if (m_parked == w)
         m_parked = nullptr;
+    QAbstractItemView *view = nullptr;
+    if (cellEditorOf(w, &view) == w) {
+        closeCell(view, w);
+        return;
+    }
     const bool focused = w->hasFocus();
     if (auto *box = qobject_cast<QAbstractSpinBox *>(w)) {
         w->setProperty(kTyped, false);
@@ -375,6 +474,7 @@ void VKWheelPolicy::discard(QWidget *w)
         if (box->metaObject()->indexOfMethod("discardEdit()") >= 0)
             QMetaObject::invokeMethod(box, "discardEdit", Qt::DirectConnection);
     }
+    w->setProperty(kTyped, false);
     const QVariant unit = w->property(kUnit);
     // Without a value from refresh code the box shows its own value again (its text put back).
     setQuietly(w, unit.isValid() ? unit : valueOf(w));
@@ -446,6 +546,15 @@ bool VKWheelPolicy::keyEvent(QWidget *w, QEvent *event)
             // A deliberate step: it reports at once. Its key may be held next.
             endHold(w, true);
             holdFor(w).key = ke->key();
+            // A step on a tab bar is a click on the tab it moves to: reported, then moved to.
+            if (auto *t = qobject_cast<QTabBar *>(w)) {
+                if (const int to = tabStep(t, ke->key()); to >= 0) {
+                    emit t->tabBarClicked(to);
+                    t->setCurrentIndex(to);
+                    event->accept();
+                    return true;
+                }
+            }
             return false;
         }
         Hold &h = holdFor(w);
@@ -531,9 +640,12 @@ bool VKWheelPolicy::focusOut(QWidget *w, QEvent *event)
         if (m_parked && m_parked != w)
             discard(m_parked);
         m_parked = w;
-        if (QLineEdit *field = textFieldOf(static_cast<QAbstractSpinBox *>(w)))
-            QCoreApplication::sendEvent(field, event);
-        return true;
+        if (auto *box = qobject_cast<QAbstractSpinBox *>(w)) {
+            if (QLineEdit *field = textFieldOf(box))
+                QCoreApplication::sendEvent(field, event);
+            return true;
+        }
+        return false;
     }
     discard(w);
     return false;
@@ -541,9 +653,12 @@ bool VKWheelPolicy::focusOut(QWidget *w, QEvent *event)
 
 void VKWheelPolicy::focusIn(QWidget *w, QEvent *event)
 {
-    w->setProperty(kEnded, QVariant());
+    // Focus the user did not give (a window activated, a tab switched, code) is no sign of an
+    // edit: the refresh goes on showing the unit's value until the user acts on the control.
+    const int reason = static_cast<QFocusEvent *>(event)->reason();
+    w->setProperty(kEnded, movesFocus(reason) ? QVariant() : QVariant(true));
     if (m_parked)
-        commitParked(w, static_cast<QFocusEvent *>(event)->reason());
+        commitParked(w, reason);
 }
 
 bool VKWheelPolicy::eventFilter(QObject *watched, QEvent *event)
@@ -562,7 +677,7 @@ bool VKWheelPolicy::eventFilter(QObject *watched, QEvent *event)
         event->ignore();
         return true;
     case QEvent::FocusIn:
-        if (m_parked || Governs(w))
+        if (m_parked || Governs(w) || textField(w))
             focusIn(w, event);
         return false;
     case QEvent::MouseButtonPress: {
@@ -581,6 +696,33 @@ bool VKWheelPolicy::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
+    if (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide) {
+        QAbstractItemView *view = nullptr;
+        if (QWidget *editor = cellEditorOf(w, &view); editor && LiveArea(view))
+            return cellLeft(editor, view, event);
+    }
+    if (textField(w) && LiveArea(w)) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (isEnterKey(static_cast<QKeyEvent *>(event)->key()))
+                w->setProperty(kTyped, false);   // the field's own commit
+            w->setProperty(kEnded, QVariant());
+            return false;
+        case QEvent::FocusOut:
+            return focusOut(w, event);
+        case QEvent::Hide:
+            if (TypedPending(w))
+                discard(w);
+            return false;
+        default:
+            return false;
+        }
+    }
+    // The user acts on the control: from now on it is the user's (whoever gave it the focus).
+    if (Governs(w)
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonDblClick))
+        w->setProperty(kEnded, QVariant());
     if (!Governs(w) || !LiveArea(w))
         return false;
     switch (event->type()) {
@@ -621,6 +763,35 @@ bool VKWheelPolicy::eventFilter(QObject *watched, QEvent *event)
     default:
         return false;
     }
+}
+
+bool VKWheelPolicy::cellLeft(QWidget *editor, QAbstractItemView *view, QEvent *event)
+{
+    if (event->type() == QEvent::Hide) {
+        if (m_parked == editor)
+            m_parked = nullptr;
+        closeCell(view, editor);
+        return false;
+    }
+    const int reason = static_cast<QFocusEvent *>(event)->reason();
+    // To a part of the editor, or its own pop-up list: the edit goes on.
+    for (const QWidget *p = QApplication::focusWidget(); p; p = p->parentWidget())
+        if (p == editor)
+            return false;
+    // A move to another cell or control of the area: the grid commits the edit as it is left.
+    if (LeavingCommits(editor, reason))
+        return false;
+    if (reason == Qt::ActiveWindowFocusReason && editor->isVisible() && editor->isEnabled()) {
+        // Its window was left: the edit waits, neither committed nor dropped. The editor takes
+        // the focus change itself; the grid, which would commit it, does not see it.
+        if (m_parked && m_parked != editor)
+            discard(m_parked);
+        m_parked = editor;
+        static_cast<QObject *>(editor)->event(event);
+        return true;
+    }
+    closeCell(view, editor);
+    return false;
 }
 
 bool VKWheelPolicy::IsStepKey(int key) { return stepKey(key); }

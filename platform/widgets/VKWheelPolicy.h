@@ -23,13 +23,18 @@
 //   report nothing; when the key or the mouse is released the control reports the value it then
 //   holds, once, as one step from the last value it reported. A gesture cut short (the control
 //   hidden, greyed or left) reports nothing and the control goes back to that value.
-// - Typed text in a spin box is committed by Enter or by moving to another control of the same
-//   live area (Tab, a click on it, a shortcut); leaving it any other way (the area or a panel
-//   hidden, the window closed, a control marked with MarkEndsEdits clicked, the area's edits
-//   ended by EndEdits) drops it, and the box shows the unit's value. Text left behind when its
-//   window is deactivated waits: a move to another control of the same area (in any of its
-//   windows) commits it, a move anywhere else drops it, coming back to it goes on with it.
+// - Typed text in a spin box, a text field or a grid's cell editor is committed by Enter or by
+//   moving to another control (another cell) of the same live area (Tab, a click on it, a
+//   shortcut); leaving it any other way (the area or a panel hidden, the window closed, a control
+//   marked with MarkEndsEdits clicked, the area's edits ended by EndEdits) drops it, and the
+//   field shows the unit's value (a cell editor closes, its cell as it was). Text left behind
+//   when its window is deactivated waits: a move to another control of the same area (in any of
+//   its windows) commits it, a move anywhere else drops it, coming back to it goes on with it.
 //   A live spin box never reports a keystroke: it has no keyboard tracking.
+// - A step key on a tab bar is a click on the tab it moves to (tabBarClicked, then the move),
+//   held or not: the unit's modes shown as tabs follow the keys as they follow the mouse.
+// - Focus that the user did not give (a window activated, a tab switched, code) is no edit: the
+//   refresh shows the unit's value in such a control until the user acts on it.
 //
 // One filter on the application governs every window, page, dialog and cell editor.
 #include <QHash>
@@ -70,10 +75,10 @@ public:
     static bool LeavingCommits(const QWidget *w, int reason);
 
     // The user is in the middle of changing w: typed text not committed yet, a key, arrow or
-    // track held, a handle dragged, or the focus on it since the user last acted on it (unless
-    // its edit was ended since). Refresh code shows no value in such a control.
+    // track held, a handle dragged, or (but on a tab bar) the focus on it since the user last
+    // acted on it (unless its edit was ended since). Refresh code shows no value in such a control.
     static bool Editing(const QWidget *w);
-    // Typed text of a spin box not committed yet.
+    // Typed text of a spin box or a text field not committed yet.
     static bool TypedPending(const QWidget *w);
     // A key, arrow or track is held on w: its gesture has not ended (a release ends it a moment
     // later, once no repeat's press came with it).
@@ -89,7 +94,8 @@ public:
     static bool Leaving(const QWidget *w);
     // Refresh code shows the unit's value in control with this: it is kept as the value the
     // control goes back to when an edit ends, and shown at once unless the user is editing it.
-    // A spin box, slider, combo box (index) or tab bar (index).
+    // A spin box, slider, combo box (index), tab bar (index; its tab widget's pages follow), text
+    // field (text) or check box (checked).
     static void ShowUnitValue(QWidget *control, const QVariant &value);
     // The same without showing it (refresh code that leaves the control alone for reasons of its own).
     static void KeepUnitValue(QWidget *control, const QVariant &value);
@@ -129,6 +135,9 @@ private:
     void letGo(QWidget *w);
     void discard(QWidget *w);
     void commitParked(QWidget *to, int reason);
+    // A live grid's cell editor losing the focus or hidden: committed by a move within the area
+    // (the grid's own commit), waiting while its window is left, else closed without a commit.
+    bool cellLeft(QWidget *editor, class QAbstractItemView *view, QEvent *event);
     void commitTyped(QWidget *box);
     static bool takesClickFocus(const QWidget *w);
 

@@ -2,6 +2,7 @@
 
 #include "XlsxZip.h"
 #include "SafeSaveFile.h"
+#include "WholeFileReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -219,14 +220,15 @@ public:
 
     bool open(QString *error)
     {
-        QFile f(m_path);
-        if (!f.exists())
+        QByteArray bytes;
+        const WholeFileReader::Result read = WholeFileReader::read(m_path, m_limits.maxFileBytes, &bytes);
+        if (read.fault == WholeFileReader::Fault::Missing)
             return fail(error, m_path, QStringLiteral("file not found"));
-        if (!f.open(QIODevice::ReadOnly))
-            return fail(error, m_path, f.errorString());
-        if (f.size() > m_limits.maxFileBytes)
+        if (read.fault == WholeFileReader::Fault::TooLarge)
             return fail(error, m_path, QStringLiteral("file larger than %1 bytes").arg(m_limits.maxFileBytes));
-        if (!m_zip.open(f.readAll()))
+        if (!read.ok())
+            return fail(error, m_path, read.reason);
+        if (!m_zip.open(bytes))
             return fail(error, m_path, QStringLiteral("not a spreadsheet (no readable zip archive)"));
         return true;
     }

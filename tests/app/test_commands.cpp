@@ -133,8 +133,9 @@ protected:
     bool asked(const char *key) const
     {
         const QString t = LNG_GetString(QStringLiteral("MSG"), QString::fromLatin1(key));
+        // A question about a recipe names it under its text.
         for (const VKMsgShown &m : messages)
-            if (m.text == t)
+            if (m.text == t || m.text.startsWith(t + QStringLiteral("<BR>")))
                 return true;
         return false;
     }

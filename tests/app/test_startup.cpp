@@ -1,4 +1,6 @@
 #include "BusyIndicator.h"
+#include "TVKConfigurator.h"
+#include "VKNavigator.h"
 #include "IniFile.h"
 #include "FormCallFunction.h"
 #include "FormMSG.h"
@@ -36,6 +38,7 @@
 #include <QMenuBar>
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +52,11 @@
 #include <QTest>
 #include "QtPrinters.h"
 #include <gtest/gtest.h>
+#include <cstring>
 #include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -445,7 +452,11 @@ TEST_F(StartupTest, ASettingsFileOverTheSizeLimitIsToldOnceWithItsSizeAndTheLimi
     // Unread settings name no language: the text is in the program's first language, Italian.
     EXPECT_EQ(held[0].text, QString::fromUtf8("Il file delle impostazioni <b>") + ini() +
                                 QString::fromUtf8("</b> è di 16777217 byte: più dei 16777216 byte ammessi. "
-                                                  "Non è stato letto."));
+                                                  "Non è stato letto.<BR>Mancano anche le impostazioni fornite <b>") +
+                                ini() + QString::fromUtf8(".default</b>: valgono i valori predefiniti del programma.<BR>"
+                                                          "Le modifiche valgono fino alla chiusura. Per salvarle, "
+                                                          "riparare il file o sostituirlo con una copia di quello "
+                                                          "fornito."));
     m->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
     ASSERT_TRUE(QTest::qWaitFor([&] { return VKHeldMessages().isEmpty(); }));
@@ -677,9 +688,10 @@ TEST_F(StartupTest, YesStopsThePollingThreadLocksTheUnitAndReleasesThePort)
 }
 
 // A settings file whose last line has no line end (edited by hand, or cut) is read as it is, and
-// one red message at start, before the missing tables that follow from it, names the file and
-// says so; the file is not written.
-TEST_F(StartupTest, ASettingsFileWithoutItsLastLineEndIsReadAndToldOnceBeforeWhatFollows)
+// one red message at start names the file and says so; the file is not written. Without the
+// shipped defaults beside it, the revisions it lacks name no tables: that follows from the one
+// fault told, and no table is told missing one by one.
+TEST_F(StartupTest, ASettingsFileWithoutItsLastLineEndIsReadAsItIsAndToldOnce)
 {
     QFile def(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini.default"));
     ASSERT_TRUE(def.open(QIODevice::ReadOnly));
@@ -693,21 +705,240 @@ TEST_F(StartupTest, ASettingsFileWithoutItsLastLineEndIsReadAndToldOnceBeforeWha
     TFormMain *m = VKStartApplication(options());
     ASSERT_NE(m, nullptr);
     const QList<VKMsgShown> held = VKHeldMessages();
-    ASSERT_GE(held.size(), 2);
+    ASSERT_EQ(held.size(), 1) << held.value(1).text.toStdString();
     EXPECT_EQ(held[0].colour, VKclAlarm);
     EXPECT_TRUE(held[0].text.contains(ini())) << held[0].text.toStdString();
     EXPECT_TRUE(held[0].text.contains("its last line has no line end")) << held[0].text.toStdString();
-    int told = 0;
-    for (const VKMsgShown &msg : held)
-        told += msg.text.contains("no line end") ? 1 : 0;
-    EXPECT_EQ(told, 1);
-    QStringList texts;
-    for (const VKMsgShown &msg : held.mid(1))
-        texts << msg.text;
-    EXPECT_EQ(texts.filter("Not Found").size(), 2) << texts.join(" | ").toStdString();
-    EXPECT_EQ(texts.filter("_01").size(), 2) << "the revision as the file holds it";
     EXPECT_EQ(VKGetIniValue("REVISIONS_TALIXS", "Active"), "01");
     QFile after(ini());
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), cut);
 }
+
+// With the shipped defaults standing in for a damaged settings file, a table they name that is
+// missing is a fault of its own: told after the settings file, once per table.
+TEST_F(StartupTest, ATableTheShippedDefaultsNameAndLackIsToldAfterTheDamagedSettingsFile)
+{
+    QFile def(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini.default"));
+    ASSERT_TRUE(def.open(QIODevice::ReadOnly));
+    QByteArray shipped = def.readAll();
+    const qsizetype section = shipped.indexOf("[REVISIONS_TALIXC]");
+    const qsizetype active = shipped.indexOf("Active=", section);
+    ASSERT_GT(active, section);
+    shipped.replace(active, shipped.indexOf('\n', active) - active, "Active=9999");
+    QFile out(dir.filePath("NUXAPP.ini.default"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(shipped);
+    out.close();
+    ASSERT_TRUE(QDir().mkdir(ini()));
+    TFormMain *m = VKStartApplication(options());
+    ASSERT_NE(m, nullptr);
+    const QList<VKMsgShown> held = VKHeldMessages();
+    ASSERT_EQ(held.size(), 3);
+    EXPECT_TRUE(held[0].text.startsWith(QStringLiteral("The settings file <b>%1</b> is a folder").arg(ini())))
+        << held[0].text.toStdString();
+    QStringList tables;
+    for (const VKMsgShown &msg : held.mid(1))
+        tables << msg.text;
+    EXPECT_EQ(tables.filter("Not Found").size(), 2) << tables.join(" | ").toStdString();
+    EXPECT_EQ(tables.filter("_9999").size(), 2) << tables.join(" | ").toStdString();
+}
+
+namespace {
+
+// A settings file damaged one way: how it is made from the shipped defaults (`shipped`, the bytes
+// of NUXAPP.ini.default), and what the one message at start says is wrong with it.
+struct DamagedSettings {
+    const char *name;
+    std::function<void(const QString &ini, const QByteArray &shipped)> make;
+    const char *fault;   // in the message, in English (the shipped settings' language)
+    bool keeps = false;   // a change reaches the file (it only ends early, at a line end)
+};
+
+// Bytes of the shipped defaults up to and including `upTo` (its first occurrence after `after`).
+QByteArray cutAfter(const QByteArray &shipped, const char *after, const char *upTo)
+{
+    const qsizetype from = shipped.indexOf(after);
+    const qsizetype at = shipped.indexOf(upTo, from);
+    return from < 0 || at < 0 ? QByteArray() : shipped.left(at + qsizetype(std::strlen(upTo)));
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// What a path is, as the system sees it without following a link: its type and, for a file, its
+// bytes. The program must leave it so.
+QByteArray whatIsThere(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return "missing";
+    if (S_ISLNK(st.st_mode))
+        return "link to " + QFile::encodeName(QFile::symLinkTarget(path));
+    if (S_ISDIR(st.st_mode))
+        return "folder";
+    if (S_ISFIFO(st.st_mode))
+        return "pipe";
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "unreadable";
+    return "file " + QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+void PrintTo(const DamagedSettings &c, std::ostream *os) { *os << c.name; }
+
+class DamagedSettingsStart : public StartupTest, public ::testing::WithParamInterface<DamagedSettings>
+{
+};
+
+} // namespace
+
+// A damaged settings file is named in one red box at start, saying what is wrong with it. What it
+// lacks comes from the shipped defaults beside the program, so every model finds its revision and
+// tables, the language is the shipped one and the navigator holds every series and model. The file
+// is left as it was found. A change made during the run holds for the run, and one box says it
+// cannot be kept; only a file that ends early at a line end takes it, as a whole file does.
+TEST_P(DamagedSettingsStart, IsToldOnceAndTheProgramStartsWhole)
+{
+    const DamagedSettings &c = GetParam();
+    QFile def(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini.default"));
+    ASSERT_TRUE(def.open(QIODevice::ReadOnly));
+    const QByteArray shipped = def.readAll();
+    writeBytes(dir.filePath("NUXAPP.ini.default"), shipped);
+    c.make(ini(), shipped);
+    if (HasFailure())
+        return;
+    const QByteArray before = whatIsThere(ini());
+
+    TFormMain *m = VKStartApplication(options());
+    ASSERT_NE(m, nullptr);
+    const QList<VKMsgShown> held = VKHeldMessages();
+    ASSERT_EQ(held.size(), 1) << held.value(0).text.toStdString() << " | " << held.value(1).text.toStdString();
+    EXPECT_EQ(held[0].colour, VKclAlarm);
+    const QString text = held[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The settings file <b>%1</b> ").arg(ini()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.fault))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("What it lacks is taken from the shipped settings <b>%1</b>")
+                                  .arg(dir.filePath("NUXAPP.ini.default"))))
+        << text.toStdString();
+    EXPECT_EQ(text.contains("Changes hold until the program ends."), !c.keeps) << text.toStdString();
+    m->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+    ASSERT_TRUE(QTest::qWaitFor([] { return VKHeldMessages().isEmpty(); }));
+    EXPECT_EQ(messages.size(), 1);
+
+    // Every model: its revision and its tables.
+    messages.clear();
+    IniFile defaults(dir.filePath("NUXAPP.ini.default"));
+    for (const QString &key : VKModelKeys()) {
+        TVKRecipes *r = VKConfigurator->RecipeByKey(key);
+        ASSERT_NE(r, nullptr) << key.toStdString();
+        EXPECT_EQ(TVKConfigurator::ReadActiveRev(key), defaults.readString("REVISIONS_" + key, "Active"))
+            << key.toStdString();
+        r->VKEnsureTables();
+        ASSERT_NE(r->Lang2, nullptr) << key.toStdString();
+        EXPECT_GT(r->Lang2->rowCount(), 0) << key.toStdString();
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.value(0).text.toStdString();
+    EXPECT_EQ(LNG_MainTable()->ActiveLang, 2) << "the shipped language";
+
+    // The navigator: every series, and every model once its series is open (but the TALIX PC
+    // 2/3PH, which it never offers).
+    TVKNavigator &nav = m->Navigator->Navigator();
+    EXPECT_EQ(nav.ShownItems(), (QStringList{"ITHome", "ESVK58Serie", "ESSOLVARASerie", "ESTalixESerie", "ESTalixSerie",
+                                             "ESTalixCSerie", "ESTalixPCSerie", "ESTaleXSerie", "ESSystem",
+                                             "ITSystemMessage"}));
+    for (const char *series : {"ESVK58Serie", "ESSOLVARASerie", "ESTalixESerie", "ESTalixSerie", "ESTalixCSerie",
+                               "ESTalixPCSerie", "ESTaleXSerie"})
+        m->Navigator->SelectItem(series);
+    EXPECT_EQ(nav.ShownItems().size(), 10 + 21);
+    for (const QString &key : VKModelKeys())
+        EXPECT_EQ(nav.ShownItems().contains(QString::fromLatin1(VKModelPagesByKey(key)->Item)), key != "TALIXPCRST")
+            << key.toStdString();
+
+    // A change: held for the run with one box, or kept in the file.
+    EXPECT_EQ(whatIsThere(ini()), before);
+    LNG_Change(3);
+    EXPECT_EQ(VKGetIniValue("LNG", "Lang"), "3");
+    if (c.keeps) {
+        EXPECT_TRUE(messages.isEmpty()) << messages.value(0).text.toStdString();
+        EXPECT_EQ(IniFile(ini()).readString("LNG", "Lang"), "3");
+        messages.clear();
+        EXPECT_TRUE(m->close());
+    } else {
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].colour, VKclAlarm);
+        EXPECT_TRUE(messages[0].text.contains(ini())) << messages[0].text.toStdString();
+        EXPECT_TRUE(messages[0].text.contains("cannot be kept")) << messages[0].text.toStdString();
+        messages.clear();
+        EXPECT_TRUE(m->close());
+        EXPECT_EQ(whatIsThere(ini()), before);
+    }
+    QDir folder(dir.path());
+    EXPECT_TRUE(folder.entryList({"NUXAPP.ini.saving-*"}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedSettingsStart,
+    ::testing::Values(
+        DamagedSettings{"CutAtALineEndInDev1",
+                        [](const QString &ini, const QByteArray &shipped) {
+                            const QByteArray cut = cutAfter(shipped, "[DEV1]", "TimeOut=1000\n");
+                            ASSERT_FALSE(cut.isEmpty());
+                            writeBytes(ini, cut);
+                        },
+                        "is cut or incomplete: it lacks [LNG], [DOC], [PAGES] and ", true},
+        DamagedSettings{"CutMidLineInDev1",
+                        [](const QString &ini, const QByteArray &shipped) {
+                            const QByteArray cut = cutAfter(shipped, "[DEV1]", "PollDel");
+                            ASSERT_FALSE(cut.isEmpty());
+                            writeBytes(ini, cut);
+                        },
+                        "is cut: its last line has no line end."},
+        // The cut went through a revision: "Active=01" names no tables; the shipped line does.
+        DamagedSettings{"CutInsideTheLastRevision",
+                        [](const QString &ini, const QByteArray &shipped) {
+                            const QByteArray cut = cutAfter(shipped, "[REVISIONS_TALIXS]", "Active=01");
+                            ASSERT_FALSE(cut.isEmpty());
+                            writeBytes(ini, cut);
+                        },
+                        "is cut: its last line has no line end."},
+        // Cut at the line end after the last section's name: every section is there, the last
+        // one without its keys.
+        DamagedSettings{"CutAfterTheLastSectionName",
+                        [](const QString &ini, const QByteArray &shipped) {
+                            const QByteArray cut = cutAfter(shipped, "[REVISIONS_TALIXPN2]", "[REVISIONS_TALIXS]\n");
+                            ASSERT_FALSE(cut.isEmpty());
+                            writeBytes(ini, cut);
+                        },
+                        "is cut or incomplete: it lacks [REVISIONS_TALIXS] Active, [REVISIONS_TALIXS] 1.", true},
+        DamagedSettings{"AFolder", [](const QString &ini, const QByteArray &) { ASSERT_TRUE(QDir().mkdir(ini)); },
+                        "is a folder, not a file."},
+        DamagedSettings{"ALinkToItself",
+                        [](const QString &ini, const QByteArray &) {
+                            ASSERT_EQ(::symlink("NUXAPP.ini", QFile::encodeName(ini).constData()), 0);
+                        },
+                        "is a link that leads round in a circle and reaches no file."},
+        DamagedSettings{"ALinkToNothing",
+                        [](const QString &ini, const QByteArray &) {
+                            ASSERT_EQ(::symlink("gone/NUXAPP.ini", QFile::encodeName(ini).constData()), 0);
+                        },
+                        "is a link to <b>"},
+        // A pipe would hold a reader until someone writes into it.
+        DamagedSettings{"APipe",
+                        [](const QString &ini, const QByteArray &) {
+                            ASSERT_EQ(::mkfifo(QFile::encodeName(ini).constData(), 0644), 0);
+                        },
+                        "is not a plain file (a device, a pipe or a socket)."},
+        DamagedSettings{"OverTheSizeLimit",
+                        [](const QString &ini, const QByteArray &shipped) {
+                            QByteArray text = shipped + "\n;";
+                            text += QByteArray(16 * 1024 * 1024 + 1 - text.size() - 1, 'x') + "\n";
+                            writeBytes(ini, text);
+                        },
+                        "is 16777217 bytes: larger than the 16777216 bytes it may have. It was not read."}),
+    [](const ::testing::TestParamInfo<DamagedSettings> &i) { return std::string(i.param.name); });

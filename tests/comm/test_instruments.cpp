@@ -152,6 +152,50 @@ TEST_F(Instruments, ProbeCountsOnlyTheSecondRead)
     EXPECT_TRUE(s.InError);
 }
 
+// Every answered read gives the words it read one number, larger than any before, so a live view
+// can tell a value read since it last looked; what the unit did not answer, and writes, number
+// nothing. What a read copies elsewhere is copied before the number is given.
+TEST_F(Instruments, EachAnsweredReadNumbersExactlyTheWordsItRead)
+{
+    TVKStrumMBus &s = *port.VKStrum(14);
+    const auto at = [&](int n) { return s.ReadNo[n].load(); };
+    EXPECT_EQ(s.LastReadNo.load(), 0u);
+    s.VKReadID(10, 5);
+    ASSERT_FALSE(s.InError);
+    const uint64_t block = at(10);
+    EXPECT_GT(block, 0u);
+    for (int n = 10; n < 15; ++n)
+        EXPECT_EQ(at(n), block) << n;
+    EXPECT_EQ(at(9), 0u);
+    EXPECT_EQ(at(15), 0u);
+    EXPECT_EQ(s.LastReadNo.load(), block);
+
+    s.VKReadID(20);
+    const uint64_t single = at(20);
+    EXPECT_GT(single, block);
+    EXPECT_EQ(at(19), 0u);
+    EXPECT_EQ(at(21), 0u);
+    EXPECT_EQ(at(10), block);
+    EXPECT_EQ(s.LastReadNo.load(), single);
+
+    uint64_t seenInCopy = 99;
+    s.VKReadID(30, 2, [&] { seenInCopy = at(30); });
+    EXPECT_EQ(seenInCopy, 0u);
+    EXPECT_GT(at(30), single);
+    const uint64_t last = s.LastReadNo.load();
+
+    s.VKWriteID(10, 3);
+    s.VKReadID(s.ParCount, 1);   // refused without traffic
+    unit.model.silent = true;
+    bool copied = false;
+    s.VKReadID(10, 5, [&] { copied = true; });
+    s.VKReadID(20);
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(at(10), block);
+    EXPECT_EQ(at(20), single);
+    EXPECT_EQ(s.LastReadNo.load(), last);
+}
+
 TEST_F(Instruments, EveryModelAnswersItsOwnProbeAndCode)
 {
     for (int slot = 0; slot < 22; ++slot) {

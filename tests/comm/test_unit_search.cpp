@@ -1,5 +1,6 @@
 // Unit search and baud search against the simulated unit on a pseudo-terminal, with the real
 // master layer: the baud walk is checked on the unit's trace.
+#include "PlainOpener.h"
 #include "SimUnit.h"
 #include "TVKSerPortMBus.h"
 #include "VKFuncLang.h"
@@ -398,4 +399,33 @@ TEST_F(Search, APortAnotherMasterHoldsIsRefusedOnceAndTheFirstReadsOn)
     EXPECT_FALSE(second.VKSetSerialPortSV());
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_TRUE(messages[1].text.startsWith(QStringLiteral("The port %1 is in use by another program").arg(unit.device())));
+}
+
+// A program that asks for no lock (a script, a relay, another Modbus tool) and opened the port
+// first: the search is refused at once, told once in red with the port and that program's name and
+// process number, with no rate tried; the unit hears nothing until the program has let the port go
+// and the next search finds the unit.
+TEST_F(Search, APortAProgramWithoutALockHoldsIsRefusedNamingItAndNothingIsSent)
+{
+    port.VKComSetting.Ser_Baudrate = 9600;   // the search would walk 9600, 115200, 38400, 19200
+    PlainOpener other(unit.device());
+    ASSERT_TRUE(other.holds());
+    messages.clear();
+    EXPECT_FALSE(port.VKSetSerialPortSV());
+    EXPECT_TRUE(port.PortInUse());
+    EXPECT_FALSE(port.Connected);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].colour, VKclAlarm);
+    EXPECT_EQ(messages[0].text, QStringLiteral("The port %1 is in use by another program<BR>It is held by plainopener "
+                                               "(process %2).")
+                                    .arg(unit.device())
+                                    .arg(other.pid()));
+    EXPECT_EQ(port.VKComSetting.Ser_Baudrate, 9600u);
+
+    other.letGo();
+    port.VKComSetting.Ser_Baudrate = 19200;
+    EXPECT_TRUE(port.VKSetSerialPortSV());
+    EXPECT_EQ(messages.size(), 1u);
+    // Every request the unit heard is the second search's, at its first rate.
+    EXPECT_EQ(unit.baudsSeen(), tries({{19200, 2}}));
 }

@@ -131,3 +131,63 @@ TEST_F(FileDialogTest, TheQuestionSaysWhatTheFileHoldsAndTheCallerMayChooseItsWo
     EXPECT_TRUE(asked[0].text.startsWith("Replace the log?"));
     EXPECT_EQ(asked[0].colour, VKclAlarm);
 }
+
+// A save that names a file its user made read-only is not asked about: one red box names the file
+// and says it is read-only, and no file comes back, whatever the replace question would have been
+// answered. Opening such a file is no save: it comes back as chosen.
+TEST_F(FileDialogTest, AReadOnlyFileIsNotOfferedForReplacing)
+{
+    texts.SetRows({txt("FILE_Ask_OverWrite", "Replace?"), txt("FILE_Err_ReadOnly", "locked file")});
+    const QString locked = existing("locked.txt");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    VKSetFileResponder([&](const VKFileRequest &) { return VKFileAnswer{locked, "Text (*.txt)"}; });
+    for (const int given : {VKResYes, VKResNo}) {
+        answer = given;
+        asked.clear();
+        VKFileRequest req;
+        req.mode = VKFileRequest::Save;
+        EXPECT_TRUE(VKAskFile(req).fileName.isEmpty());
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0].kind, VKbtOk);
+        EXPECT_EQ(asked[0].colour, VKclAlarm);
+        EXPECT_TRUE(asked[0].text.contains(locked)) << asked[0].text.toStdString();
+        EXPECT_TRUE(asked[0].text.contains("locked file")) << asked[0].text.toStdString();
+    }
+    asked.clear();
+    VKFileRequest open;
+    open.mode = VKFileRequest::Open;
+    EXPECT_EQ(VKAskFile(open).fileName, locked);
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+// A name that says no kind of file the caller writes gets the chosen entry's extension, and the
+// replace question is asked about that name; a name that says one keeps it, in any case.
+TEST_F(FileDialogTest, ANameWithoutTheCallersKindGetsTheChosenEntrysExtension)
+{
+    const QString shotBmp = existing("shot.bmp");
+    const struct {
+        const char *typed;
+        const char *entry;
+        QString expected;
+        bool asks;
+    } cases[] = {
+        {"shot", "Bitmap (*.bmp)", shotBmp, true},
+        {"shot", "Jpeg (*.jpg)", dir.filePath("shot.jpg"), false},
+        {"shot.PNG", "Bitmap (*.bmp)", dir.filePath("shot.PNG"), false},
+        {"shot.v2", "Jpeg (*.jpg)", dir.filePath("shot.v2.jpg"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + c.entry);
+        VKSetFileResponder([&](const VKFileRequest &) { return VKFileAnswer{dir.filePath(c.typed), c.entry}; });
+        answer = VKResYes;
+        asked.clear();
+        VKFileRequest req;
+        req.mode = VKFileRequest::Save;
+        req.filter = "Bitmap (*.bmp);;Jpeg (*.jpg)";
+        req.kindSuffixes = {"bmp", "jpg", "png"};
+        EXPECT_EQ(VKAskFile(req).fileName, c.expected);
+        ASSERT_EQ(asked.size(), c.asks ? 1 : 0);
+        if (c.asks)
+            EXPECT_TRUE(asked[0].text.contains(c.expected)) << asked[0].text.toStdString();
+    }
+}

@@ -16,7 +16,8 @@ static const char *const kAsked[] = {
     "HELP_64_SetPower", "HELP_64_Tuning", "HELP_64_Feed-BackV2", "HELP_64_Feed-BackV", "HELP_64_Feed-BackI",
     "HELP_64_Feed-BackVxI", "HELP_64_HBSens", "HELP_64_HBDelay", "HELP_64_SpecProp", "HELP_64_SpecInt",
     // transfers
-    "HELP_SVUpload", "HELP_SVDownLoad", "HELP_58_DownLoadSingle", "HELP_58_UpLoad",
+    "HELP_SVUpload", "HELP_SVDownLoad", "HELP_SVDownLoadLock", "HELP_SVDownLoadMode", "HELP_58_DownLoadSingle",
+    "HELP_58_UpLoad",
     // SOLVARA / VK58E wizard
     "HELP_SV_ConnType", "HELP_58E_ConnType", "HELP_SV_119", "HELP_SV_116", "HELP_SV_LoadRES",
     "HELP_SV_LoadTRA", "HELP_SV_SuperKantal", "HELP_SV_SiliconCarbide", "HELP_SV_IRShort",

@@ -11,6 +11,9 @@
 #include "QtPrinters.h"
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 class SettingsTest : public ::testing::Test
@@ -248,4 +251,152 @@ TEST_F(SettingsTest, TheFailedSaveIsToldInTheLanguageOfTheTables)
     EXPECT_TRUE(shown[0].text.startsWith("<B>Die Einstellungen konnten nicht gespeichert werden</B>"))
         << shown[0].text.toStdString();
     EXPECT_FALSE(shown[0].text.contains("Settings could not be saved"));
+}
+
+namespace {
+
+// Shipped defaults whose values differ from the program's built-in ones, so that a read tells
+// where its value came from.
+const QByteArray kShipped = "[DEV1]\nTimeOut=1000\nPollDelay=70\n[LNG]\nLang=2\n[PAGES]\nPagTALIXC=1\n";
+
+struct SettingsFileCase {
+    const char *name;
+    const char *text;   // the settings file (nullptr: none)
+    bool damaged;
+    bool keeps;   // a change reaches the file
+    int timeOut, pollDelay, guardTime, lang, pagTalixC;   // as the program reads them
+};
+
+void PrintTo(const SettingsFileCase &c, std::ostream *os) { *os << c.name; }
+
+class SettingsFiles : public SettingsTest, public ::testing::WithParamInterface<SettingsFileCase>
+{
+};
+
+} // namespace
+
+// Beside the shipped defaults, a damaged settings file (cut, or short of what the shipped file
+// holds) reads what it lacks from them; its own lines stand, except a cut last line whose key the
+// shipped file holds. A whole file (one that leaves out a key of a section above its last, as its
+// editor may), an empty or a missing one reads as always: a missing key takes the built-in
+// default. A change reaches the file, except where a save would make a cut last line look whole:
+// there it holds for the run, and one message says it cannot be kept.
+TEST_P(SettingsFiles, ReadWhatTheyHoldAndADamagedOneWhatItLacksFromTheShippedDefaults)
+{
+    const SettingsFileCase &c = GetParam();
+    QFile shipped(ini() + ".default");
+    ASSERT_TRUE(shipped.open(QIODevice::WriteOnly));
+    shipped.write(kShipped);
+    shipped.close();
+    if (c.text)
+        writeIni(c.text);
+    QStringList reports;
+    VKSetIniWriteErrorHandler([&](const QString &file, const QString &reason) { reports << file + ": " + reason; });
+    OPT_Init();
+    EXPECT_EQ(OPT_FileDamaged(), c.damaged);
+    EXPECT_EQ(OPT_ShippedDefaultsUsed(), c.damaged);
+    EXPECT_EQ(OPT_FileFaultMessage().isEmpty(), !c.damaged);
+    EXPECT_EQ(VKIniInteger("DEV1", "TimeOut"), c.timeOut);
+    EXPECT_EQ(OPT_ReadInteger("DEV1", "PollDelay", 50), c.pollDelay);
+    EXPECT_EQ(VKIniInteger("DEV1", "GuardTime"), c.guardTime);
+    EXPECT_EQ(OPT_ReadInteger("LNG", "Lang", 1), c.lang);
+    EXPECT_EQ(VKIniInteger("PAGES", "PagTALIXC"), c.pagTalixC);
+    // Neither the file nor the shipped defaults hold it: the reader's own default.
+    EXPECT_EQ(OPT_ReadString("CUSTOMER", "Splash", "none"), "none");
+    EXPECT_EQ(VKIniString("OPT", "recDir"), dir.path() + "/rec/");
+    EXPECT_EQ(VKGetIniValue("LNG", "Lang"), c.lang == 1 && !c.damaged ? QString() : QString::number(c.lang));
+
+    VKPutIniValue("LNG", "Lang", "3");
+    VKPutIniBool("OPT", "Special", true);
+    EXPECT_EQ(VKGetIniValue("LNG", "Lang"), "3");
+    EXPECT_TRUE(VKGetIniBool("OPT", "Special"));
+    EXPECT_EQ(OPT_ChangesKept(), c.keeps);
+    OPT_Free();
+    QFile f(ini());
+    if (!c.keeps) {
+        EXPECT_EQ(reports, QStringList{ini() + ": damaged"});
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray(c.text));
+    } else {
+        EXPECT_TRUE(reports.isEmpty()) << reports.join(" | ").toStdString();
+        EXPECT_EQ(IniFile(ini()).readString("LNG", "Lang"), "3");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"NUXAPP.ini", "NUXAPP.ini.default"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsFiles,
+    ::testing::Values(
+        SettingsFileCase{"Whole", "[DEV1]\nTimeOut=250\nPollDelay=20\nGuardTime=5\n[LNG]\nLang=3\n[PAGES]\nPagTALIXC=0\n",
+                         false, true, 250, 20, 5, 3, 0},
+        SettingsFileCase{"AKeyLeftOutAboveTheLastSection", "[DEV1]\nTimeOut=250\n[LNG]\nLang=3\n[PAGES]\nPagTALIXC=0\n",
+                         false, true, 250, 50, 0, 3, 0},
+        SettingsFileCase{"Empty", "", false, true, 1000, 50, 0, 1, 0},
+        SettingsFileCase{"Missing", nullptr, false, true, 1000, 50, 0, 1, 0},
+        SettingsFileCase{"CutAtALineEnd", "[DEV1]\nTimeOut=250\n", true, true, 250, 70, 0, 2, 1},
+        SettingsFileCase{"CutAtTheLineEndOfItsLastSectionsName", "[DEV1]\nTimeOut=250\nPollDelay=20\nGuardTime=5\n"
+                                                                 "[LNG]\nLang=3\n[PAGES]\n",
+                         true, true, 250, 20, 5, 3, 1},
+        SettingsFileCase{"CutInALineTheShippedFileHolds", "[DEV1]\nTimeOut=250\nPollDelay=2", true, false, 250, 70, 0, 2, 1},
+        SettingsFileCase{"CutInALineTheShippedFileLacks", "[LNG]\nLang=3\n[DEV1]\nTimeOut=250\nGuardTime=3", true, false, 250,
+                         70, 3, 3, 1}),
+    [](const ::testing::TestParamInfo<SettingsFileCase> &i) { return std::string(i.param.name); });
+
+// A settings file its reader may not read (a program not run as root, a file of another user's)
+// is damaged: the shipped defaults stand in for it, and the message says why it cannot be read.
+TEST_F(SettingsTest, AFileItsReaderMayNotReadIsDamaged)
+{
+    QFile shipped(ini() + ".default");
+    ASSERT_TRUE(shipped.open(QIODevice::WriteOnly));
+    shipped.write(kShipped);
+    shipped.close();
+    writeIni("[LNG]\nLang=3\n");
+    ASSERT_TRUE(QFile(ini()).setPermissions(QFileDevice::Permissions()));
+    ASSERT_TRUE(QFile(dir.path()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                                 | QFile::ExeOther));
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // As a user without any rights on the file.
+        QByteArray out;
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            OPT_Init();
+            out = QByteArray::number(OPT_FileDamaged()) + ' ' + QByteArray::number(OPT_ShippedDefaultsUsed()) + ' '
+                + VKGetIniValue("LNG", "Lang").toUtf8() + ' ' + OPT_FileFaultMessage().toUtf8();
+        }
+        [[maybe_unused]] auto n = ::write(report[1], out.constData(), size_t(out.size()));
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    QByteArray got;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        got.append(buffer, int(n));
+    ::close(report[0]);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_FALSE(got.isEmpty()) << "the test could not run as another user";
+    EXPECT_TRUE(got.startsWith("1 1 2 ")) << got.toStdString();
+    EXPECT_TRUE(got.contains(QStringLiteral("The settings file <b>%1</b> cannot be read: Permission denied.").arg(ini()).toUtf8()))
+        << got.toStdString();
+}
+
+// A settings file whose reading fails part way (a failing disk; here a file of the system that
+// opens but cannot be read from its start) is damaged, and the message gives the system's reason.
+TEST_F(SettingsTest, AFileWhoseReadingFailsIsDamaged)
+{
+    QFile shipped(ini() + ".default");
+    ASSERT_TRUE(shipped.open(QIODevice::WriteOnly));
+    shipped.write(kShipped);
+    shipped.close();
+    // Offset 0 of a process's memory is never mapped: the open succeeds, every read fails.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), ini()));
+    OPT_Init();
+    EXPECT_TRUE(OPT_FileDamaged());
+    EXPECT_TRUE(OPT_ShippedDefaultsUsed());
+    EXPECT_EQ(VKGetIniValue("LNG", "Lang"), "2");
+    EXPECT_TRUE(OPT_FileFaultMessage().startsWith(
+        QStringLiteral("The settings file <b>%1</b> cannot be read: Input/output error.").arg(ini())))
+        << OPT_FileFaultMessage().toStdString();
 }

@@ -5,11 +5,14 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include "QtPrinters.h"
 #include <gtest/gtest.h>
@@ -201,23 +204,63 @@ TEST(Helpers, SnapshotAsksBeforeReplacingAFile)
         return answer;
     });
 
-    ASSERT_TRUE(VKSaveFormImg(&form));   // new file: no question, BMP as chosen
+    ASSERT_TRUE(VKSaveFormImg(&form));   // new file: no question; a JPEG, as its name says
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(seen.dir, OptImgDir);
-    EXPECT_EQ(seen.defaultSuffix, "jpg");   // a name typed without one is saved as a JPEG
     EXPECT_EQ(seen.selectedFilter, "Jpeg (*.jpg)");
-    EXPECT_TRUE(readAll(target).startsWith("BM"));
+    const QByteArray first = readAll(target);
+    EXPECT_TRUE(first.startsWith("\xFF\xD8"));   // JPEG
 
+    form.setText("another snapshot");
     filterChoice = "Jpeg (*.jpg)";
     EXPECT_FALSE(VKSaveFormImg(&form));   // exists, answered No: unchanged
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(readAll(target).startsWith("BM"));
+    EXPECT_EQ(readAll(target), first);
 
     answer = VKResYes;
     ASSERT_TRUE(VKSaveFormImg(&form));
-    EXPECT_TRUE(readAll(target).startsWith("\xFF\xD8"));   // JPEG
+    EXPECT_NE(readAll(target), first);
+    EXPECT_TRUE(readAll(target).startsWith("\xFF\xD8"));
 
     VKSetFileResponder({});
+    TVKMsg::setResponder({});
+}
+
+// A picture from a file: read when there, nothing and no word when missing, and a file far larger
+// than a picture refused in red, naming it and the limit, without being read.
+TEST(Helpers, PicturesAreReadWithinTheirLimit)
+{
+    QTemporaryDir dir;
+    QList<VKMsgShown> shown;
+    TVKMsg::setResponder([&](const VKMsgShown &m) {
+        shown << m;
+        return VKResOk;
+    });
+    QImage image(24, 16, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(dir.filePath("logo.png")));
+    QPixmap pm;
+    ASSERT_TRUE(VKLoadPicture(dir.filePath("logo.png"), &pm));
+    EXPECT_EQ(pm.size(), QSize(24, 16));
+    EXPECT_EQ(pm.toImage().pixelColor(3, 3), QColor(Qt::red));
+    EXPECT_TRUE(shown.isEmpty());
+
+    QPixmap none;
+    EXPECT_FALSE(VKLoadPicture(dir.filePath("missing.png"), &none));
+    EXPECT_TRUE(none.isNull());
+    EXPECT_TRUE(shown.isEmpty());
+
+    {
+        QFile big(dir.filePath("huge.png"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(3ll << 30));
+    }
+    EXPECT_FALSE(VKLoadPicture(dir.filePath("huge.png"), &none));
+    EXPECT_TRUE(none.isNull());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].colour, VKclAlarm);
+    EXPECT_TRUE(shown[0].text.contains(dir.filePath("huge.png")));
+    EXPECT_TRUE(shown[0].text.contains("33554432")) << shown[0].text.toStdString();
     TVKMsg::setResponder({});
 }
 
@@ -229,7 +272,9 @@ TEST(Helpers, HelpAddressIsRememberedAndFormsDock)
     QTextBrowser browser;
     VKFindAddress("doc/a.htm", &browser);
     EXPECT_FALSE(VKCheckAddres("doc/a.htm"));
-    EXPECT_EQ(browser.source(), QUrl::fromLocalFile(VKApplicationPath + "doc/a.htm"));
+    // Its pictures are found beside it; a page that is not there says so in its place.
+    EXPECT_EQ(browser.document()->baseUrl(), QUrl::fromLocalFile(VKApplicationPath + "doc/a.htm"));
+    EXPECT_TRUE(browser.toPlainText().contains(VKApplicationPath + "doc/a.htm")) << browser.toPlainText().toStdString();
 
     QWidget panel;
     QWidget *form = new QWidget;

@@ -7,6 +7,7 @@
 #include "VKNameBinder.h"
 #include "VKNameBinderWidgets.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -80,9 +81,18 @@ public:
         ++levelAsked;
         return level >= need;
     }
+    bool ComboShownText(int n, QString *text) override
+    {
+        auto it = shownTexts.find(n);
+        if (it == shownTexts.end())
+            return false;
+        *text = it->second;
+        return true;
+    }
 
     std::map<int, std::unique_ptr<TVKValue>> params;
     std::map<int, uint16_t> image;
+    std::map<int, QString> shownTexts;   // a page's own rule for what a list shows
     std::vector<Write> writes;
     bool online = true, fieldbus = false;
     int level = 0, levelAsked = 0, notOnlineShown = 0;
@@ -196,6 +206,81 @@ protected:
 };
 
 } // namespace
+
+// A list holds the unit's item as its current item from the first refresh on: opened, it starts on
+// what it shows, and choosing that item writes nothing. Before any value, and for a value its list
+// has no item for, it has no current item and shows the unit's text.
+TEST_F(Binder, AListsCurrentItemIsTheItemItShows)
+{
+    EXPECT_EQ(cb30->currentIndex(), -1);
+    EXPECT_EQ(cb30->shownText(), "");
+    host.params[30]->SetBinVal(1);
+    binder.Refresh();
+    EXPECT_EQ(cb30->currentText(), "19200");
+    EXPECT_EQ(cb30->shownText(), "19200");
+    host.params[30]->SetBinVal(3);
+    binder.Refresh();
+    EXPECT_EQ(cb30->currentText(), "57600");
+    EXPECT_EQ(cb30->shownText(), "57600");
+
+    QTest::mouseClick(cb30, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cb30->view()->isVisible(); }));
+    EXPECT_EQ(cb30->view()->currentIndex().data().toString(), "57600");
+    QTest::keyClick(cb30->view(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cb30->view()->isVisible(); }));
+    EXPECT_TRUE(host.writes.empty()) << "the shown item chosen wrote " << host.writes.front();
+    EXPECT_EQ(cb30->shownText(), "57600");
+
+    other->setFocus();
+    host.params[30]->SetBinVal(2);   // no item stands for 2
+    binder.Refresh();
+    EXPECT_EQ(cb30->currentIndex(), -1);
+    EXPECT_EQ(cb30->shownText(), val30->text());
+
+    // A page's own rule for what the list shows: the item of that text, or none.
+    host.shownTexts[30] = QStringLiteral("19200");
+    binder.Refresh();
+    EXPECT_EQ(cb30->currentText(), "19200");
+    host.shownTexts[30] = QStringLiteral("No Opt");
+    binder.Refresh();
+    EXPECT_EQ(cb30->currentIndex(), -1);
+    EXPECT_EQ(cb30->shownText(), "No Opt");
+}
+
+// A control whose writer is "none" shows the unit's value and writes nothing: what the user does
+// there goes back to the unit's value at once, so it never shows a value the unit does not hold.
+TEST_F(Binder, AControlThatWritesNothingGoesBackToTheUnitsValue)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{cb30, se26, chk34})
+        w->setProperty("vkWriter", QStringLiteral("none"));
+    binder.Bind(&root);
+    host.params[30]->SetBinVal(1);
+    host.params[26]->SetBinVal(10);
+    host.params[34]->SetBinVal(0x01);
+    host.image[34] = 0x01;
+    binder.Refresh();
+    ASSERT_EQ(cb30->currentText(), "19200");
+    ASSERT_EQ(se26->value(), 10);
+    ASSERT_TRUE(chk34->isChecked());
+
+    QTest::mouseClick(cb30, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cb30->view()->isVisible(); }));
+    QTest::keyClick(cb30->view(), Qt::Key_Down);
+    QTest::keyClick(cb30->view(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cb30->view()->isVisible(); }));
+    EXPECT_EQ(cb30->currentText(), "19200");
+
+    type(se26, "30");
+    QTest::keyClick(se26, Qt::Key_Return);
+    EXPECT_EQ(se26->value(), 10);
+    QTest::keyClick(se26, Qt::Key_Up);
+    EXPECT_EQ(se26->value(), 10);
+
+    chk34->setFocus(Qt::MouseFocusReason);
+    chk34->click();
+    EXPECT_TRUE(chk34->isChecked());
+    EXPECT_TRUE(host.writes.empty()) << "wrote " << host.writes.front();
+}
 
 TEST(BinderNames, OnlyExactNamesBind)
 {
@@ -597,8 +682,8 @@ TEST_F(BinderHP, TickTextsWithUnitsAndTheEditGuard)
     EXPECT_TRUE(chk34->isChecked());
     EXPECT_DOUBLE_EQ(se23->value(), 12.5);
 
-    // Entered: not refreshed, typing or not; left: refreshed again.
-    se23->setFocus();
+    // Entered (as the user enters it, by Tab): not refreshed, typing or not; left: refreshed again.
+    se23->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(VKNameBinder::EditFlag(se23));
     host.params[23]->SetBinVal(40);
     binder.Refresh();

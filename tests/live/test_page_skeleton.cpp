@@ -12,13 +12,17 @@
 #include "VKLiveStepGuard.h"
 #include "VKScanner.h"
 #include "VKTestPollers.h"
+#include "VKWheelPolicy.h"
 #include "QtPrinters.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
@@ -560,6 +564,40 @@ TEST_F(PageSkeleton, AWriteThatFailsIsSaidInThePageAndNoneIsSentWhileTheValuesAr
     EXPECT_EQ(status->text(), failed);
     page->GoOffLine();
     EXPECT_FALSE(status->isVisible());
+}
+
+// The page left (another tab or model hides it) drops what was typed and not committed on it, in
+// its pop-up windows too, which stay open: nothing of it can be committed later.
+TEST_F(PageSkeleton, ThePageLeftDropsWhatWasTypedInItsPopUps)
+{
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    page->GBOnLine->click();
+    ASSERT_TRUE(page->IsOnLine());
+    QDialog popup(page.get(), Qt::Tool);
+    auto *box = new QSpinBox(&popup);
+    box->setRange(0, 100);
+    (new QVBoxLayout(&popup))->addWidget(box);
+    popup.show();
+    VKWheelPolicy::ShowUnitValue(box, 7);
+    QSignalSpy changed(box, SIGNAL(valueChanged(int)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+    popup.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &popup; }));
+    QLineEdit *field = box->findChild<QLineEdit *>();
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(4, field->height() / 2));
+    ASSERT_TRUE(box->hasFocus());
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("42"));
+    ASSERT_TRUE(VKWheelPolicy::TypedPending(box));
+
+    page->hide();
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_FALSE(VKWheelPolicy::TypedPending(box));
+    EXPECT_EQ(box->text(), QStringLiteral("7"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(changed.isEmpty());
+    EXPECT_EQ(box->value(), 7);
 }
 
 TEST(LiveStepGuard, AStepWithoutTheFocusIsRefusedAndTheSliderGoesBackToTheLastStepTaken)

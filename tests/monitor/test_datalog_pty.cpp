@@ -3,6 +3,7 @@
 // on/off and the clock.
 #include "DataLoggerPeer.h"
 #include "LibModbusMaster.h"
+#include "PlainOpener.h"
 #include "SimUnit.h"
 #include "LiveRig.h"
 #include "TFormDataLog.h"
@@ -18,6 +19,7 @@
 #include <QScopeGuard>
 #include <QSerialPort>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -188,9 +190,14 @@ TEST_F(DataLogPty, DownloadDeleteAndConfigurationOverTheLine)
         EXPECT_NE(c.text.rfind('r', 0), 0u) << c.text;   // no file request
 
     rig.answer = VKResYes;
+    rig.messages.clear();
     dl->Delete(QStringLiteral("LOG00001.CSV"));
     ASSERT_TRUE(rig.waitFor([&] { return !peer.hasFile("LOG00001.csv"); }));
     EXPECT_EQ(dl->Files, QStringList{"LOG00002.CSV"});
+    // The question named the file it was about.
+    ASSERT_FALSE(rig.messages.empty());
+    EXPECT_EQ(rig.messages[0].kind, VKbtYesNo);
+    EXPECT_EQ(rig.messages[0].text, LNG_GetString("MSG", "LOG_DeleteFile") + "<br><b>LOG00001.CSV</b>");
 
     // Configuration read: the three demo records fill the table.
     dl->ConfigClick();
@@ -429,3 +436,97 @@ TEST(DataLogLine, ThePortIsOneOpenersAtATime)
     master.openProtocol(unit.device(), 19200, 8, 1, 0);
     EXPECT_TRUE(master.isOpen());
 }
+
+// A program that asks for no lock holds the device: the logger's line is refused as the master is,
+// naming that program, and the port opens once it has let go.
+TEST(DataLogLine, AProgramWithoutALockOnThePortIsRefusedAndNamed)
+{
+    SimUnit unit{"TALIXC"};
+    if (!unit.startPty())
+        GTEST_SKIP() << "no pseudo-terminal: " << unit.error();
+    PlainOpener other(unit.device());
+    ASSERT_TRUE(other.holds());
+    TVKDataLogSerialLine line;
+    QString error;
+    EXPECT_FALSE(line.Open(unit.device(), &error));
+    EXPECT_FALSE(line.IsOpen());
+    EXPECT_TRUE(error.endsWith(QStringLiteral(" It is held by plainopener (process %1).").arg(other.pid())))
+        << error.toStdString();
+    other.letGo();
+    ASSERT_TRUE(line.Open(unit.device(), &error)) << error.toStdString();
+    line.Close();
+}
+
+namespace {
+
+struct HeldAtOpen {
+    const char *name;
+    enum Holder { Nobody, AnotherProgram, ThisProgramsPage } holder;
+};
+
+void PrintTo(const HeldAtOpen &c, std::ostream *os) { *os << c.name; }
+
+class DataLogOpened : public ::testing::TestWithParam<HeldAtOpen> {};
+
+} // namespace
+
+// The window opened while another program holds the port (no page of this program can go on line,
+// so every command of the window is grey): one red box says so, as going on line does, with the
+// port, the program and its process number. Opened while nobody holds the port, or while this
+// program's page holds it, it says nothing.
+TEST_P(DataLogOpened, SaysOnceWhenAnotherProgramHoldsThePort)
+{
+    const HeldAtOpen c = GetParam();
+    LiveRig rig{"TALIXC"};
+    ASSERT_TRUE(rig.ptyOk);
+    std::unique_ptr<PlainOpener> other;
+    std::unique_ptr<TVKTestSession> page;
+    if (c.holder == HeldAtOpen::AnotherProgram) {
+        other = std::make_unique<PlainOpener>(rig.sim.device());
+        ASSERT_TRUE(other->holds());
+    } else if (c.holder == HeldAtOpen::ThisProgramsPage) {
+        rig.port.Connect();
+        ASSERT_TRUE(rig.port.Connected);
+        TVKTestSession::Profile profile;
+        profile.search = [] { return true; };
+        page = std::make_unique<TVKTestSession>(VKTalixZelPollerInstance(), profile);
+        ASSERT_TRUE(page->GoOnLine());
+    }
+    rig.messages.clear();
+    {
+        TFormDataLog form;
+        form.show();
+        // What the window does once it is on screen is done before this.
+        bool settled = false;
+        QTimer::singleShot(0, [&] { settled = true; });
+        ASSERT_TRUE(rig.waitFor([&] { return settled; }));
+        QCoreApplication::processEvents();
+        if (c.holder != HeldAtOpen::AnotherProgram) {
+            EXPECT_TRUE(rig.messages.empty()) << rig.messages.front().text.toStdString();
+        } else {
+            ASSERT_EQ(rig.messages.size(), 1u);
+            EXPECT_EQ(rig.messages[0].colour, VKclAlarm);
+            EXPECT_EQ(rig.messages[0].text,
+                      QStringLiteral("The port %1 is in use by another program<BR>It is held by plainopener (process %2).")
+                          .arg(rig.sim.device())
+                          .arg(other->pid()));
+            EXPECT_FALSE(form.TBConnect->isEnabled());
+        }
+        // Shown again (restored after it was minimised): nothing more is said.
+        const size_t told = rig.messages.size();
+        form.hide();
+        form.show();
+        bool again = false;
+        QTimer::singleShot(0, [&] { again = true; });
+        ASSERT_TRUE(rig.waitFor([&] { return again; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rig.messages.size(), told);
+    }
+    page.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, DataLogOpened,
+                         ::testing::Values(HeldAtOpen{"Nobody", HeldAtOpen::Nobody},
+                                           HeldAtOpen{"AnotherProgram", HeldAtOpen::AnotherProgram},
+                                           HeldAtOpen{"ThisProgramsPage", HeldAtOpen::ThisProgramsPage}),
+                         [](const ::testing::TestParamInfo<HeldAtOpen> &i) { return std::string(i.param.name); });

@@ -16,9 +16,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -52,6 +55,55 @@ TEST(ScopeLive, TalixCPageOnLineAddsPointsAndTheLogBitDrivesDataLog)
     EXPECT_TRUE(rig.waitFor([&] { return w.BtnLog->isEnabled(); }));
     rig.sim.model.setReg(6, 8 ^ 0xFFFF);   // every other bit set, bit 3 clear
     EXPECT_TRUE(rig.waitFor([&] { return !w.BtnLog->isEnabled(); }));
+    w.close();
+}
+
+// A point is a reading. When the unit falls silent the page notices it only after a poll timed
+// out; until then the values the scope would sample are still the last ones read, and must not be
+// drawn again tick after tick. Judged on the unit's trace, with the scope on the trace's clock:
+// after the last reply only the last readings can still give their point (a tick may fall between
+// a reading and its point), never one per tick of the time-out.
+TEST(ScopeLive, NoPointRepeatsTheLastReadingWhileTheSilenceIsNotYetNoticed)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.sim.model.setReg(15, 512);
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    auto *link = rig.page->findChild<VKLinkView *>();
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(rig.waitFor([&] { return !link->Stale(); }));
+
+    using std::chrono::steady_clock;
+    const auto ms = [](steady_clock::time_point t) {
+        return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
+    };
+    TFormVKScope w(nullptr, [&] { return ms(steady_clock::now()); });
+    w.show();
+    ASSERT_GT(w.CBChannel[0]->count(), 0);
+    QTest::mouseClick(w.sooCh[0], Qt::LeftButton);
+    ASSERT_TRUE(w.sooCh[0]->isChecked());
+    ASSERT_TRUE(rig.waitFor([&] { return w.Scope.Store.Count(0) >= 3; }, 4000));
+
+    const size_t mark = rig.traceMark();
+    rig.sim.model.silent = true;
+    ASSERT_TRUE(rig.waitFor([&] { return link->Stale(); }, 5000));
+    const std::vector<SimRequest> trace = rig.trace();
+    int64_t lastReply = 0;
+    size_t unanswered = 0;
+    for (size_t i = 0; i < trace.size(); ++i) {
+        if (trace[i].answered && trace[i].replySent)
+            lastReply = std::max(lastReply, ms(trace[i].replyTime));
+        else if (i >= mark && !trace[i].answered)
+            ++unanswered;
+    }
+    ASSERT_GT(lastReply, 0);
+    ASSERT_GE(unanswered, 1u) << "the unit was never asked while silent";
+    int64_t after = 0;
+    for (int64_t i = 0; i < w.Scope.Store.Count(0); ++i)
+        if (w.Scope.Store.At(0, i).TimeMs > lastReply)
+            ++after;
+    EXPECT_LE(after, 2) << "points drawn after the unit's last reply";
     w.close();
 }
 

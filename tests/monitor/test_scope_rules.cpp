@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -207,6 +209,47 @@ TEST(ScopeStore, AGapStartsARunNotJoinedToThePrevious)
     EXPECT_EQ(one.Visible(2, 0, 100, 100).size(), 1);
 }
 
+// What the chart receives of a window: within each pixel column its two extremes in the order they
+// were sampled (a fall drawn as a rise would invent a curve), and the neighbours outside the
+// window as they are, so the line reaches both edges. Window 1000..2000 ms in 10 columns of 100 ms.
+TEST(ScopeStore, ColumnsKeepTheirExtremesInTimeOrderAndTheLineReachesBothEdges)
+{
+    using P = std::pair<int64_t, double>;
+    const struct {
+        const char *name;
+        std::vector<P> points;
+        std::vector<P> drawn;
+    } cases[] = {
+        {"fall then rise, the point before the window within one column of its edge",
+         {{950, 50}, {1010, 40}, {1020, 90}, {1030, 10}, {1040, 40}, {1110, 20}, {1120, 5}, {1130, 80}, {1190, 30}},
+         {{950, 50}, {1020, 90}, {1030, 10}, {1120, 5}, {1130, 80}}},
+        {"the point before the window far from its edge",
+         {{500, 50}, {1010, 40}, {1020, 90}, {1030, 10}},
+         {{500, 50}, {1020, 90}, {1030, 10}}},
+        {"the point before the window just before its edge, above the first column",
+         {{999, 99}, {1000, 10}, {1050, 20}},
+         {{999, 99}, {1000, 10}, {1050, 20}}},
+        {"the point after the window within one column of its edge",
+         {{1900, 60}, {1950, 10}, {1990, 70}, {1995, 40}, {2010, 35}},
+         {{1950, 10}, {1990, 70}, {2010, 35}}},
+        {"one point per column stays as it is",
+         {{1050, 1}, {1150, 2}, {1250, 3}},
+         {{1050, 1}, {1150, 2}, {1250, 3}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TVKScopeStore st;
+        for (const P &p : c.points)
+            st.Add(0, p.first, p.second, qRgb(1, 2, 3));
+        const auto runs = st.Visible(0, 1000, 2000, 10);
+        ASSERT_EQ(runs.size(), 1);
+        std::vector<P> drawn;
+        for (const QPointF &q : runs[0].Points)
+            drawn.emplace_back(int64_t(q.x()), q.y());
+        EXPECT_EQ(drawn, c.drawn);
+    }
+}
+
 TEST(ScopeStore, MarksAreBoundedAndSpreadFromTheFirstPoint)
 {
     auto pts = [](int n) {
@@ -325,6 +368,72 @@ TEST_F(ScopeFixture, WhileTheSourceIsNotCurrentNoPointIsAddedAndTheChannelsShowN
     EXPECT_EQ(runs[1].Points.first().y(), 64);
 }
 
+// A point is a reading of the unit: a tick adds one only when a word its entry reads was read
+// again since the channel's last point (an entry that reads no word: when anything was). Ticks
+// between two polls, and those while a silent unit is not yet noticed, add nothing, keep the
+// display and break nothing; an unchanged value read again is a new point.
+TEST_F(ScopeFixture, APointIsAddedOnlyForAValueReadSinceTheLastPoint)
+{
+    struct Numbered : FakeSource
+    {
+        std::map<int, uint64_t> reading;
+        uint64_t latest = 0;
+        uint64_t ReadingOf(int n) const override { return get(reading, n); }
+        uint64_t LatestReading() const override { return latest; }
+    } unit;
+    unit.word[15] = 400;   // TALIX C entry 0: word 15 of 1000, one decimal -> 40.0
+    unit.ummax[15] = 1000;
+    unit.max[15] = 1000;
+    unit.dec[15] = 1;
+    unit.eng[10] = 30;     // entry 1: eng(10) against raw(37)
+    unit.raw[37] = 60;
+    scope.Family = TScopeFamily::TalixC;
+    scope.Ch[0].Rule = 0;
+    scope.Ch[1].Rule = 1;
+    scope.Ch[2].Rule = 7;  // entry 7 reads no word
+    for (int ch : {0, 1, 2})
+        scope.SwitchChannel(ch, true);
+    auto tick = [&] {
+        now += 50;
+        scope.RefreshGraph(TScopeFamily::TalixC, unit);
+    };
+    auto counts = [&] { return std::vector<int64_t>{scope.Store.Count(0), scope.Store.Count(1), scope.Store.Count(2)}; };
+
+    // Nothing read yet.
+    tick();
+    EXPECT_EQ(counts(), (std::vector<int64_t>{0, 0, 0}));
+    // One reading of the block with words 10 to 37.
+    unit.reading = {{10, 1}, {15, 1}, {37, 1}};
+    unit.latest = 1;
+    tick();
+    EXPECT_EQ(counts(), (std::vector<int64_t>{1, 1, 1}));
+    // Three ticks before the next poll: no point, the display keeps the value read.
+    for (int i = 0; i < 3; ++i)
+        tick();
+    EXPECT_EQ(counts(), (std::vector<int64_t>{1, 1, 1}));
+    EXPECT_EQ(scope.DisplayText(0), QLocale().toString(40.0, 'f', 1));
+    // Another block was read: only the entry that reads no word has a new value.
+    unit.reading[200] = 2;
+    unit.latest = 2;
+    tick();
+    EXPECT_EQ(counts(), (std::vector<int64_t>{1, 1, 2}));
+    // Only the full scale (word 37) was read again: entry 1 has a new reading, entry 0 none.
+    unit.reading[37] = 3;
+    unit.latest = 3;
+    tick();
+    EXPECT_EQ(counts(), (std::vector<int64_t>{1, 2, 3}));
+    // The block read again with the same values: new points, the same value.
+    unit.reading = {{10, 4}, {15, 4}, {37, 4}};
+    unit.latest = 4;
+    tick();
+    EXPECT_EQ(counts(), (std::vector<int64_t>{2, 3, 4}));
+    EXPECT_EQ(scope.Store.At(0, 1).Value, 40.0f);
+    EXPECT_EQ(scope.Store.At(1, 2).Value, 50.0f);
+    // The ticks without a reading broke no curve.
+    for (int ch : {0, 1, 2})
+        EXPECT_EQ(scope.Store.Visible(ch, int64_t(scope.XMin), int64_t(scope.XMax), 20000).size(), 1) << ch;
+}
+
 // The entries that have no value on these units (their guard register reads 0) leave a gap too.
 TEST_F(ScopeFixture, AnEntryWithoutValueBreaksTheCurveUntilItHasOne)
 {
@@ -350,6 +459,18 @@ TEST_F(ScopeFixture, NoCatalogueAddsNoPointButTheAxisFollows)
     scope.RefreshGraph(TScopeFamily::None, src);
     EXPECT_EQ(scope.Store.Count(0), 0);
     EXPECT_EQ(scope.XMax, now);
+    // Its display says 0 while the page is on line, "-" while it is not, and 0 again after.
+    const QString zero = QLocale().toString(0.0, 'f', 1);
+    EXPECT_EQ(scope.DisplayText(0), zero);
+    src.current = false;
+    now += 50;
+    scope.RefreshGraph(TScopeFamily::None, src);
+    EXPECT_EQ(scope.DisplayText(0), QStringLiteral("-"));
+    src.current = true;
+    now += 50;
+    scope.RefreshGraph(TScopeFamily::None, src);
+    EXPECT_EQ(scope.DisplayText(0), zero);
+    EXPECT_EQ(scope.Store.Count(0), 0);
 }
 
 TEST_F(ScopeFixture, PauseAndOneSecondMoves)

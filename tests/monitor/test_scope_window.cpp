@@ -7,8 +7,11 @@
 #include "TLNGLang2System.h"
 #include "VKFuncLang.h"
 #include "VKChart.h"
+#include "VKFileDialog.h"
 #include "VKScopeCatalogue.h"
 #include "VKUtils.h"
+
+#include <QAbstractItemModel>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,12 +21,19 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -88,6 +98,89 @@ TEST_F(ScopeWindow, ShowBuildsListsAndChannelOneDrawsItsCurve)
     EXPECT_EQ(w.Series[0]->count(), 5);
 }
 
+// Every way the window can go away, found from the window itself: the window manager's close
+// (its close button), Escape with the focus on the window and on each of its controls that can
+// take the focus, and a hide by the program. Each stops sampling and switches the four channels
+// off with their displays; the points stay, and a channel switched on after reopening starts a new
+// stretch of curve instead of joining the old one over the time it was closed. Minimising the
+// window closes nothing.
+TEST_F(ScopeWindow, EveryWayOfClosingStopsSamplingAndSwitchesTheChannelsOff)
+{
+    TFormVKScope w(nullptr, [this] { return now; });
+    w.SetSource(&src);
+    w.show();
+    struct Way
+    {
+        std::string name;
+        std::function<void()> act;
+        bool closes = true;
+    };
+    std::vector<Way> ways;
+    ways.push_back({"the window manager's close", [&] { w.windowHandle()->close(); }});
+    ways.push_back({"Escape on the window", [&] { QTest::keyClick(&w, Qt::Key_Escape); }});
+    for (QWidget *c : w.findChildren<QWidget *>()) {
+        if (!c->isVisibleTo(&w) || !c->isEnabled() || !(c->focusPolicy() & Qt::TabFocus))
+            continue;
+        const QString name = c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) + QStringLiteral(" in ") + c->parentWidget()->objectName() : c->objectName();
+        QPointer<QWidget> target(c);
+        ways.push_back({"Escape on " + name.toStdString(), [&w, target] {
+                            ASSERT_FALSE(target.isNull());
+                            target->setFocus();
+                            QTest::keyClick(target.data(), Qt::Key_Escape);
+                        }});
+    }
+    ASSERT_GT(ways.size(), 20u) << "the controls of the window were not found";
+    ways.push_back({"the program hides it", [&] { w.hide(); }});
+    ways.push_back({"minimised", [&] { w.showMinimized(); }, false});
+
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        if (!w.isVisible() || w.isMinimized())
+            w.showNormal();
+        for (int ch : {0, 1}) {
+            if (w.sooCh[ch]->isChecked())   // left on by a way that failed: each way starts from off
+                QTest::mouseClick(w.sooCh[ch], Qt::LeftButton);
+            QTest::mouseClick(w.sooCh[ch], Qt::LeftButton);
+            ASSERT_TRUE(w.sooCh[ch]->isChecked());
+        }
+        // The first point after switching on starts a stretch of its own.
+        const int64_t before = w.Scope.Store.Count(0);
+        now += 50;
+        w.RefreshGraph();
+        ASSERT_EQ(w.Scope.Store.Count(0), before + 1);
+        EXPECT_EQ(w.Scope.Store.At(0, before).AfterGap, before > 0);
+        now += 50;
+        w.RefreshGraph();
+        EXPECT_FALSE(w.Scope.Store.At(0, before + 1).AfterGap);
+        ASSERT_TRUE(w.tmrSampling->isActive());
+        const int64_t points[2] = {w.Scope.Store.Count(0), w.Scope.Store.Count(1)};
+
+        way.act();
+        if (!way.closes) {
+            EXPECT_TRUE(w.tmrSampling->isActive());
+            for (int ch : {0, 1}) {
+                EXPECT_TRUE(w.sooCh[ch]->isChecked()) << ch;
+                EXPECT_TRUE(w.LEDCh[ch]->isEnabled()) << ch;
+            }
+            for (int ch : {0, 1})
+                QTest::mouseClick(w.sooCh[ch], Qt::LeftButton);
+            continue;
+        }
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(w.tmrSampling->isActive());
+        for (int ch = 0; ch < 4; ++ch) {
+            EXPECT_FALSE(w.sooCh[ch]->isChecked()) << ch;
+            EXPECT_EQ(w.sooCh[ch]->text(), QStringLiteral("OFF")) << ch;
+            EXPECT_FALSE(w.LEDCh[ch]->isEnabled()) << ch;
+        }
+        // Nothing is sampled any more, and what was drawn stays.
+        now += 50;
+        w.RefreshGraph();
+        EXPECT_EQ(w.Scope.Store.Count(0), points[0]);
+        EXPECT_EQ(w.Scope.Store.Count(1), points[1]);
+    }
+}
+
 TEST_F(ScopeWindow, ShowMarkLabelsABoundedNumberOfPoints)
 {
     TFormVKScope w(nullptr, [this] { return now; });
@@ -137,6 +230,14 @@ TEST_F(ScopeWindow, ExportTableAndCsvKeepRowsAndSkipHiddenAndFourthChannels)
     EXPECT_EQ(ex.Model->Cell(1, 0), QStringLiteral("0"));
     EXPECT_EQ(ex.Model->Cell(1, 2), QLocale().toString(45.0, 'f', 2));
     EXPECT_TRUE(ex.Model->Cell(1, 3).isEmpty());   // channel 2 hidden
+    // Channel 2 shown at one export and hidden at the next: its columns are empty again.
+    s.Ch[1].Shown = true;
+    ex.Fill(s, QPixmap(10, 10));
+    EXPECT_EQ(ex.Model->Cell(12, 3), QStringLiteral("11"));
+    s.Ch[1].Shown = false;
+    ex.Fill(s, QPixmap(10, 10));
+    EXPECT_TRUE(ex.Model->Cell(12, 3).isEmpty());
+    EXPECT_TRUE(ex.Model->Cell(12, 5).isEmpty());
     // A shorter export keeps the rows of the longer one.
     s.Store.Clear();
     ex.Fill(s, QPixmap(10, 10));
@@ -152,6 +253,71 @@ TEST_F(ScopeWindow, ExportTableAndCsvKeepRowsAndSkipHiddenAndFourthChannels)
     EXPECT_TRUE(all.startsWith("\xEF\xBB\xBFNum,CH1 Time,CH1 Value,Num,CH2 Time,CH2 Value,Num,CH3 Time,CH3 Value\r\n"));
     EXPECT_EQ(all.count("\r\n"), 13);
     EXPECT_TRUE(all.endsWith("\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"));
+}
+
+// An export is a copy: the table keeps the points it showed at Export, and "Save Csv" writes exactly
+// what the window shows, whatever the scope did meanwhile (Clear, new points, channels off).
+TEST_F(ScopeWindow, SaveCsvWritesWhatTheExportShowedAfterTheScopeWasCleared)
+{
+    delete FormScopeExport;
+    FormScopeExport = nullptr;
+    struct Drop { ~Drop() { delete FormScopeExport; FormScopeExport = nullptr; VKSetFileResponder(nullptr); } } drop;
+    TFormVKScope w(nullptr, [this] { return now; });
+    w.SetSource(&src);
+    w.show();
+    for (int ch : {0, 1})
+        QTest::mouseClick(w.sooCh[ch], Qt::LeftButton);
+    for (int i = 0; i < 12; ++i) {
+        now += 50;
+        w.RefreshGraph();
+        src.w15 = static_cast<uint16_t>(src.w15 + 10);
+    }
+    QTest::mouseClick(w.AdvToolButton5, Qt::LeftButton);   // "Export"
+    ASSERT_NE(FormScopeExport, nullptr);
+    const QAbstractItemModel *table = FormScopeExport->SGData->model();
+    auto shown = [table] {
+        QVector<QStringList> rows;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < table->columnCount(); ++c)
+                row << table->data(table->index(r, c), Qt::DisplayRole).toString();
+            rows << row;
+        }
+        return rows;
+    };
+    const QVector<QStringList> atExport = shown();
+    ASSERT_EQ(atExport.size(), 13);
+    EXPECT_EQ(atExport[1][2], QLocale().toString(50.0, 'f', 2));
+    EXPECT_EQ(atExport[12][2], QLocale().toString(61.0, 'f', 2));
+    EXPECT_EQ(atExport[12][3], QStringLiteral("11"));
+
+    QTest::mouseClick(w.AdvToolButton8, Qt::LeftButton);   // "Clear"
+    ASSERT_EQ(w.Scope.Store.Count(0), 0);
+    for (int i = 0; i < 20; ++i) {
+        now += 50;
+        w.RefreshGraph();
+        src.w15 = static_cast<uint16_t>(src.w15 + 3);
+    }
+    ASSERT_EQ(w.Scope.Store.Count(0), 20);
+    for (int ch : {0, 1})
+        QTest::mouseClick(w.sooCh[ch], Qt::LeftButton);
+    ASSERT_FALSE(w.Scope.Ch[0].On);
+    EXPECT_EQ(shown(), atExport);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scope.csv"));
+    VKSetFileResponder([&](const VKFileRequest &) { return VKFileAnswer{path, QString()}; });
+    QTest::mouseClick(FormScopeExport->AdvToolBarButton1, Qt::LeftButton);   // "Save Csv"
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray expected("\xEF\xBB\xBF");
+    for (const QStringList &row : atExport) {
+        QStringList cells;
+        for (const QString &c : row)
+            cells << (c.isEmpty() ? QStringLiteral("\"\"") : c.contains(QLatin1Char(',')) ? QLatin1Char('"') + c + QLatin1Char('"') : c);
+        expected += cells.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    }
+    EXPECT_EQ(f.readAll(), expected);
 }
 
 TEST_F(ScopeWindow, ExportColoursAreTheChannelsAndTimesUseTheLocaleSeparator)

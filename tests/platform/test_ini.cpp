@@ -350,6 +350,25 @@ TEST_F(IniFileTest, AFileOverTheSizeLimitIsNeitherReadNorWritten)
     EXPECT_EQ(fits.readString("T", "A"), "1");
 }
 
+// Why a file was not read is asked of it as it is now on the disk, first thing or after any read:
+// the file's name, its size and the limit while it is too large, nothing once it fits again.
+TEST_F(IniFileTest, TheReasonAFileWasNotReadFollowsTheFile)
+{
+    QFile big(path("help.ini"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write("[Help_001]\nT1=x\n");
+    ASSERT_TRUE(big.resize(3ll << 30));
+    big.close();
+    IniFile ini(path("help.ini"));
+    EXPECT_EQ(ini.readFault(), path("help.ini") + ": 3221225472 bytes, larger than the 16777216 bytes a file of this "
+                                                  "kind may have; it was not read");
+    EXPECT_EQ(ini.readString("Help_001", "T1", "-"), "-");
+    writeAll(path("help.ini"), "[Help_001]\nT1=x\n");
+    EXPECT_EQ(ini.readFault(), "");
+    EXPECT_EQ(ini.readString("Help_001", "T1", "-"), "x");
+    EXPECT_EQ(IniFile(path("none.ini")).readFault(), "");
+}
+
 TEST_F(IniFileTest, BatchWritesReachTheDiskOnSave)
 {
     IniFile ini(path());

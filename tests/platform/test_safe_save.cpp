@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -314,4 +315,64 @@ TEST(IniFileWhole, ASaveEndsItsLastLine)
     EXPECT_EQ(readAll(path), "[A]\nx=1\ny=2\n");
     EXPECT_TRUE(IniFile(path).wholeFault({{"A", "y"}}).isEmpty());
     EXPECT_EQ(filesIn(dir), QStringList{"f.ini"});
+}
+
+// A file its user made read-only (no write bit for anyone) is neither replaced by a save nor
+// written to at its end, whoever runs the program (the tests run as the administrator, whom the
+// system lets write it): its bytes and mode stay, nothing is left beside it, and the reason is
+// "the file is read-only". Through a link the file it points to counts. A file anyone may write
+// is saved, keeping its mode.
+TEST(SafeSaveFile, AReadOnlyFileIsNeitherReplacedNorWrittenTo)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("R.rec");
+    const QString link = dir.filePath("L.rec");
+    ASSERT_TRUE(QFile::link(target, link));
+    const auto modeOf = [](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    };
+    const struct {
+        mode_t mode;
+        bool kept;
+    } cases[] = {{0444, true}, {0400, true}, {0555, true}, {0000, true}, {0644, false}, {0464, false}, {0446, false}};
+    for (const auto &c : cases) {
+        for (const QString &through : {target, link}) {
+            SCOPED_TRACE(QString::number(c.mode, 8).toStdString() + (through == link ? " through a link" : ""));
+            ::chmod(QFile::encodeName(target).constData(), 0644);
+            {
+                QFile old(target);
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                old.write("old\r\n");
+            }
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), c.mode), 0);
+            const QStringList before = filesIn(dir);
+            QString error;
+            EXPECT_EQ(SafeSaveFile::writeWhole(through, "new\r\n", &error), !c.kept);
+            EXPECT_EQ(SafeSaveFile::append(through, "more\r\n", &error), !c.kept);
+            EXPECT_EQ(modeOf(target), c.mode);
+            EXPECT_EQ(filesIn(dir), before);
+            if (c.kept) {
+                EXPECT_EQ(error, through + ": the file is read-only");
+                EXPECT_EQ(SafeSaveFile::WriteFault(through), "the file is read-only");
+                EXPECT_EQ(readAll(target), "old\r\n");
+                // As a save object: refused at its open, and its commit says why.
+                SafeSaveFile f(through);
+                EXPECT_FALSE(f.open(QIODevice::WriteOnly));
+                EXPECT_EQ(f.errorString(), "the file is read-only");
+                EXPECT_FALSE(f.commit());
+                EXPECT_EQ(f.errorString(), "the file is read-only");
+                EXPECT_EQ(filesIn(dir), before);
+            } else {
+                EXPECT_TRUE(SafeSaveFile::WriteFault(through).isEmpty());
+                EXPECT_EQ(readAll(target), "new\r\nmore\r\n");
+            }
+        }
+    }
+    // A file that is not there yet is made, by a save as by an append.
+    QString error;
+    EXPECT_TRUE(SafeSaveFile::append(dir.filePath("new.log"), "one\r\n", &error)) << error.toStdString();
+    EXPECT_TRUE(SafeSaveFile::append(dir.filePath("new.log"), "two\r\n", &error)) << error.toStdString();
+    EXPECT_EQ(readAll(dir.filePath("new.log")), "one\r\ntwo\r\n");
+    EXPECT_TRUE(SafeSaveFile::WriteFault(dir.filePath("none.rec")).isEmpty());
 }

@@ -4,12 +4,17 @@
 // is committed by Enter or by a move to another control of the same area and dropped by every
 // other way out, after which the box shows the unit's value.
 #include "HeldGesture.h"
+#include "VKMarkedPager.h"
 #include "VKWheelPolicy.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QPointer>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -349,6 +354,360 @@ TEST_P(TypedText, IsCommittedOnlyByEnterOrAMoveWithinTheAreaElseTheBoxShowsTheUn
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, TypedText, ::testing::ValuesIn(kLeaveCases),
                          [](const ::testing::TestParamInfo<LeaveCase> &i) { return std::string(i.param.name); });
+
+// The same rule for the other fields a user types into on a live area: a text field of its own and
+// a grid's cell editor. A committed text stays (the field's own commit: a cell takes it, a field
+// keeps it); a dropped one leaves the field showing the unit's value, a cell as it was and its
+// editor closed.
+namespace {
+
+struct TypedField {
+    const char *name;
+    // Builds the field in the area and gives it the unit's value "7".
+    std::function<void(LiveWindow &)> make;
+    // Starts typing "42" as the user does; the widget that takes the keys.
+    std::function<QWidget *(LiveWindow &)> type;
+    // What the field shows, and whether its value was committed.
+    std::function<QString(LiveWindow &)> shown;
+    std::function<bool(LiveWindow &)> committed;
+    // Leaves by a click on another cell of the same grid (fields that are none: by a click on
+    // another control).
+    std::function<void(LiveWindow &)> moveWithin;
+};
+
+struct TypedFieldCase {
+    TypedField field;
+    const char *way;
+    std::function<void(LiveWindow &, QWidget *typed, QPushButton *closer)> leave;
+    bool commits;
+};
+
+void PrintTo(const TypedFieldCase &c, std::ostream *os) { *os << c.field.name << "_" << c.way; }
+
+QTableView *gridOf(LiveWindow &w) { return w.area->findChild<QTableView *>(); }
+QLineEdit *textOf(LiveWindow &w) { return w.area->findChild<QLineEdit *>(QStringLiteral("field")); }
+
+const TypedField kTextField = {
+    "TextField",
+    [](LiveWindow &w) {
+        auto *e = new QLineEdit;
+        e->setObjectName(QStringLiteral("field"));
+        w.add(e);
+        VKWheelPolicy::ShowUnitValue(e, QStringLiteral("7"));
+    },
+    [](LiveWindow &w) -> QWidget * {
+        QLineEdit *e = textOf(w);
+        QTest::mouseClick(e, Qt::LeftButton);
+        e->selectAll();
+        QTest::keyClicks(e, QStringLiteral("42"));
+        return e;
+    },
+    [](LiveWindow &w) { return textOf(w)->text(); },
+    [](LiveWindow &w) { return textOf(w)->text() == QLatin1String("42"); },
+    [](LiveWindow &w) { QTest::mouseClick(w.next, Qt::LeftButton); },
+};
+
+const TypedField kGridCell = {
+    "GridCell",
+    [](LiveWindow &w) {
+        auto *model = new QStandardItemModel(3, 2, w.area);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 2; ++c)
+                model->setItem(r, c, new QStandardItem(QStringLiteral("7")));
+        auto *grid = new QTableView;
+        grid->setModel(model);
+        grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+        w.add(grid);
+    },
+    [](LiveWindow &w) -> QWidget * {
+        QTableView *grid = gridOf(w);
+        const QPoint at = grid->visualRect(grid->model()->index(0, 1)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QWidget *editor = grid->indexWidget(grid->model()->index(0, 1));
+        if (!editor)
+            return nullptr;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("42"));
+        return editor;
+    },
+    [](LiveWindow &w) { return gridOf(w)->model()->index(0, 1).data().toString(); },
+    [](LiveWindow &w) { return gridOf(w)->model()->index(0, 1).data().toString() == QLatin1String("42"); },
+    [](LiveWindow &w) {
+        QTableView *grid = gridOf(w);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 0)).center());
+    },
+};
+
+std::vector<TypedFieldCase> typedFieldCases()
+{
+    std::vector<TypedFieldCase> out;
+    for (const TypedField &f : {kTextField, kGridCell}) {
+        out.push_back({f, "Enter", [](LiveWindow &, QWidget *t, QPushButton *) { QTest::keyClick(t, Qt::Key_Return); }, true});
+        out.push_back({f, "Tab", [](LiveWindow &, QWidget *t, QPushButton *) { QTest::keyClick(t, Qt::Key_Tab); }, true});
+        out.push_back({f, "MoveWithinTheArea", [f](LiveWindow &w, QWidget *, QPushButton *) { f.moveWithin(w); }, true});
+        out.push_back({f, "ClickOnAControlThatEndsTheEdits",
+                       [](LiveWindow &, QWidget *, QPushButton *closer) { QTest::mouseClick(closer, Qt::LeftButton); }, false});
+        out.push_back({f, "AreaHidden", [](LiveWindow &w, QWidget *, QPushButton *) { w.area->hide(); }, false});
+        out.push_back({f, "WindowClosed", [](LiveWindow &w, QWidget *, QPushButton *) { w.window.close(); }, false});
+        out.push_back({f, "EditsEnded", [](LiveWindow &w, QWidget *, QPushButton *) { VKWheelPolicy::EndEdits(w.area); }, false});
+        out.push_back({f, "FocusOutsideTheArea",
+                       [](LiveWindow &w, QWidget *, QPushButton *) {
+                           auto *outside = new QLineEdit(&w.window);
+                           w.window.layout()->addWidget(outside);
+                           outside->show();
+                           QTest::mouseClick(outside, Qt::LeftButton);
+                       },
+                       false});
+    }
+    out.push_back({kGridCell, "Escape", [](LiveWindow &, QWidget *t, QPushButton *) { QTest::keyClick(t, Qt::Key_Escape); }, false});
+    return out;
+}
+
+class TypedTextInAField : public ::testing::TestWithParam<TypedFieldCase>
+{
+};
+
+} // namespace
+
+TEST_P(TypedTextInAField, IsCommittedOnlyByEnterOrAMoveWithinTheAreaElseTheFieldShowsTheUnitsValue)
+{
+    const TypedFieldCase &c = GetParam();
+    LiveWindow win;
+    c.field.make(win);
+    auto *closer = new QPushButton(QStringLiteral("Close"));
+    VKWheelPolicy::MarkEndsEdits(closer);
+    win.add(closer);
+    ASSERT_TRUE(win.show());
+    ASSERT_EQ(c.field.shown(win), QStringLiteral("7"));
+    QPointer<QWidget> typed = c.field.type(win);
+    ASSERT_TRUE(typed && typed->hasFocus());
+    if (gridOf(win))
+        EXPECT_FALSE(c.field.committed(win)) << "no keystroke is committed";
+
+    c.leave(win, typed, closer);
+    if (c.commits) {
+        // The grid commits Enter once the editor has handled it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c.field.committed(win); }));
+        // Committed, it is no typed text waiting any more.
+        if (QLineEdit *e = textOf(win))
+            EXPECT_FALSE(VKWheelPolicy::TypedPending(e));
+        return;
+    }
+    EXPECT_FALSE(c.field.committed(win));
+    EXPECT_EQ(c.field.shown(win), QStringLiteral("7"));
+    if (QTableView *grid = gridOf(win))
+        EXPECT_EQ(grid->indexWidget(grid->model()->index(0, 1)), nullptr) << "the cell's editor stays open";
+    else
+        EXPECT_EQ(textOf(win)->text(), QStringLiteral("7"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, TypedTextInAField, ::testing::ValuesIn(typedFieldCases()),
+                         [](const ::testing::TestParamInfo<TypedFieldCase> &i) {
+                             return std::string(i.param.field.name) + "_" + i.param.way;
+                         });
+
+// A grid's cell editor left behind when its window is deactivated waits, as a spin box's text does:
+// back in the window, a click on another control of the area commits it.
+TEST(TypedTextInAField, ACellLeftByItsWindowWaitsThenAMoveWithinTheAreaCommitsIt)
+{
+    LiveWindow win;
+    kGridCell.make(win);
+    ASSERT_TRUE(win.show());
+    QPointer<QWidget> editor = kGridCell.type(win);
+    ASSERT_TRUE(editor && editor->hasFocus());
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_TRUE(editor) << "the window left: the editor stays open";
+    EXPECT_FALSE(kGridCell.committed(win));
+    win.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&win.window));
+    QTest::mouseClick(win.next, Qt::LeftButton);
+    EXPECT_TRUE(kGridCell.committed(win));
+}
+
+// A grid's cell editor in a panel window of the area, its window left for another: a click on a
+// control of the area (in the page's window) commits it, one elsewhere drops it.
+TEST(TypedTextInAField, ACellInAPanelFollowsWhereTheUserGoesWhenItsWindowIsLeft)
+{
+    for (const bool withinArea : {true, false}) {
+        LiveWindow win;
+        ASSERT_TRUE(win.show());
+        QDialog panel(win.area, Qt::Tool);
+        auto *model = new QStandardItemModel(2, 2, &panel);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c)
+                model->setItem(r, c, new QStandardItem(QStringLiteral("7")));
+        auto *grid = new QTableView(&panel);
+        grid->setModel(model);
+        grid->setEditTriggers(QAbstractItemView::DoubleClicked);
+        (new QVBoxLayout(&panel))->addWidget(grid);
+        panel.resize(300, 200);
+        panel.show();
+        panel.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &panel; }));
+        const QModelIndex cell = model->index(0, 1);
+        const QPoint at = grid->visualRect(cell).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QWidget *editor = grid->indexWidget(cell);
+        ASSERT_TRUE(editor && editor->hasFocus());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("42"));
+
+        QWidget other;
+        auto *field = new QLineEdit(&other);
+        QWidget *target = withinArea ? static_cast<QWidget *>(win.next) : field;
+        QWidget *targetWindow = withinArea ? &win.window : &other;
+        targetWindow->show();
+        targetWindow->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == targetWindow; }));
+        // Only the window changed: nothing committed, nothing dropped.
+        EXPECT_EQ(cell.data().toString(), QStringLiteral("7")) << withinArea;
+        EXPECT_NE(grid->indexWidget(cell), nullptr) << withinArea;
+
+        QTest::mouseClick(target, Qt::LeftButton);
+        EXPECT_EQ(cell.data().toString(), withinArea ? QStringLiteral("42") : QStringLiteral("7")) << withinArea;
+        EXPECT_EQ(grid->indexWidget(cell), nullptr) << withinArea;
+    }
+}
+
+// A step key on a tab bar is a click on the tab it moves to: tabBarClicked for that tab, then the
+// move; held, once at the press and once, for the tab it holds, at the release. A tab widget's
+// pages follow.
+TEST(LiveTabBar, AStepKeyIsAClickOnTheTabItMovesTo)
+{
+    LiveWindow win;
+    auto *pager = new QTabWidget;
+    for (int i = 0; i < 8; ++i)
+        pager->addTab(new QWidget, QString::number(i));
+    pager->setTabVisible(2, false);   // skipped as the tab bar skips it
+    win.add(pager);
+    ASSERT_TRUE(win.show());
+    QTabBar *bar = pager->tabBar();
+    bar->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(bar->hasFocus());
+    QStringList events;
+    QObject::connect(bar, &QTabBar::tabBarClicked, bar,
+                     [&](int i) { events << QStringLiteral("clicked %1 at %2").arg(i).arg(bar->currentIndex()); });
+    QObject::connect(bar, &QTabBar::currentChanged, bar, [&](int i) { events << QStringLiteral("moved %1").arg(i); });
+
+    HoldKey(bar, Qt::Key_Right, 0);
+    ReleaseKey(bar, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(bar); }));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("clicked 1 at 0"), QStringLiteral("moved 1")}));
+    EXPECT_EQ(pager->currentIndex(), 1);
+    // And back to the first tab.
+    events.clear();
+    HoldKey(bar, Qt::Key_Left, 0);
+    ReleaseKey(bar, Qt::Key_Left);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(bar); }));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("clicked 0 at 1"), QStringLiteral("moved 0")}));
+    HoldKey(bar, Qt::Key_Right, 0);
+    ReleaseKey(bar, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(bar); }));
+    ASSERT_EQ(bar->currentIndex(), 1);
+
+    events.clear();
+    HoldKey(bar, Qt::Key_Right, 3);
+    const int held = bar->currentIndex();
+    EXPECT_EQ(held, 6);
+    ReleaseKey(bar, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(bar); }));
+    EXPECT_EQ(events.first(), QStringLiteral("clicked 3 at 1"));
+    EXPECT_EQ(events.filter(QStringLiteral("clicked")),
+              (QStringList{QStringLiteral("clicked 3 at 1"), QStringLiteral("clicked 6 at 3")}));
+    EXPECT_EQ(bar->currentIndex(), 6);
+    EXPECT_EQ(pager->currentIndex(), 6) << "the page follows the tab";
+}
+
+// A pager of a unit's modes: a step key is reported as a click on the tab it moves to; a change
+// the page refuses keeps the pager where it was; while the user holds a key on it the unit's mode
+// shown by the refresh waits for the release, and only then.
+TEST(LiveTabBar, AModePagerTakesAStepAsAClickAndTheRefreshWaitsForTheRelease)
+{
+    LiveWindow win;
+    auto *pager = new VKMarkedPager;
+    for (int i = 0; i < 6; ++i)
+        pager->addModePage(new QWidget, QString::number(i), 10 + i);
+    win.add(pager);
+    ASSERT_TRUE(win.show());
+    pager->showMode(1);
+    QTabBar *bar = pager->tabBar();
+    QSignalSpy clicked(pager, &VKMarkedPager::tabClicked);
+    bar->setFocus(Qt::MouseFocusReason);
+
+    HoldKey(bar, Qt::Key_Right, 0);
+    ReleaseKey(bar, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(bar); }));
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.last(), (QList<QVariant>{2, 12}));
+    EXPECT_EQ(pager->currentIndex(), 2);
+
+    // Held: the refresh shows the unit's mode only once the key is let go.
+    HoldKey(bar, Qt::Key_Right, 2);
+    EXPECT_EQ(pager->currentIndex(), 5);
+    pager->showMode(2);
+    EXPECT_EQ(pager->currentIndex(), 5) << "the refresh moved the pager under the held key";
+    ReleaseKey(bar, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(bar); }));
+    ASSERT_EQ(clicked.count(), 3);
+    EXPECT_EQ(clicked.last(), (QList<QVariant>{5, 15}));
+
+    // Refused: reported, and the pager stays on its page.
+    pager->allowChange = [](int, int) { return false; };
+    HoldKey(bar, Qt::Key_Left, 0);
+    ReleaseKey(bar, Qt::Key_Left);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(bar); }));
+    ASSERT_EQ(clicked.count(), 4);
+    EXPECT_EQ(clicked.last(), (QList<QVariant>{4, 14}));
+    EXPECT_EQ(pager->currentIndex(), 5);
+    EXPECT_EQ(bar->currentIndex(), 5);
+
+    // A click on a tab whose mode the unit does not take: the next refresh shows the unit's mode
+    // again, the tabs keeping the focus.
+    pager->allowChange = nullptr;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    ASSERT_EQ(pager->currentIndex(), 0);
+    ASSERT_TRUE(bar->hasFocus());
+    pager->showMode(5);
+    EXPECT_EQ(pager->currentIndex(), 5);
+}
+
+// Focus the user did not give is no edit: a control that has it from its window's activation or
+// from code shows the unit's value; once the user acts on it, it is left alone.
+TEST(LiveEditing, FocusTheUserDidNotGiveLeavesTheControlToTheRefresh)
+{
+    for (const Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::OtherFocusReason}) {
+        LiveWindow win;
+        auto *box = new QSpinBox;
+        box->setRange(0, 100);
+        win.add(box);
+        ASSERT_TRUE(win.show());
+        VKWheelPolicy::ShowUnitValue(box, 7);
+        box->setFocus(reason);
+        ASSERT_TRUE(box->hasFocus());
+        EXPECT_FALSE(VKWheelPolicy::Editing(box)) << reason;
+        VKWheelPolicy::ShowUnitValue(box, 9);
+        EXPECT_EQ(box->value(), 9) << reason;
+        QTest::keyClick(box, Qt::Key_Up);
+        EXPECT_TRUE(VKWheelPolicy::Editing(box)) << reason;
+        VKWheelPolicy::ShowUnitValue(box, 20);
+        EXPECT_EQ(box->value(), 10) << reason;
+    }
+    // Given by a click, it is the user's from the start.
+    LiveWindow win;
+    auto *box = new QSpinBox;
+    win.add(box);
+    ASSERT_TRUE(win.show());
+    VKWheelPolicy::ShowUnitValue(box, 7);
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->hasFocus());
+    VKWheelPolicy::ShowUnitValue(box, 9);
+    EXPECT_EQ(box->value(), 7);
+}
 
 // Text left behind in a panel window when the user goes to another window waits: a click on a
 // control of the same area (in its other window) commits it, one elsewhere drops it.

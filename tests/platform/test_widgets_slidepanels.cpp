@@ -1,10 +1,14 @@
 // The sliding tool panels over a page: closed only their handles show at the page's right edge,
-// a handle slides its panel in and out, a locked panel stays out and in front of the page, and
-// the panels follow the page's size and start below the head row.
+// a handle slides its panel in and out, a locked panel stays out and in front of the page, the
+// panels follow the page's size and start below the head row, and a panel closed on a live page
+// drops what was typed in it.
 #include "VKSlidePanels.h"
+#include "VKWheelPolicy.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -182,4 +186,39 @@ TEST(SlidePanels, APanelThatFitsItsContentsFollowsThemWhenTheyGrow)
     field->setFixedSize(250, 20);
     EXPECT_TRUE(page.waitFor(QRect(504, 44, 296, 556)))
         << page.panels->geometry().x() << " " << page.panels->geometry().width();
+}
+
+// A panel of a live page closed by its handle drops what was typed in it and not committed: the
+// field shows the unit's value again, and its value never changes.
+TEST(SlidePanels, ClosingAPanelOfALivePageDropsTheTextTypedInIt)
+{
+    QWidget host;
+    host.resize(800, 600);
+    VKWheelPolicy::MarkLive(&host);
+    auto *panels = new VKSlidePanels(&host);
+    auto *content = new QWidget;
+    auto *box = new QSpinBox(content);
+    box->setRange(0, 100);
+    panels->addItem(content, QStringLiteral("One"));
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    VKWheelPolicy::ShowUnitValue(box, 7);
+    QTest::mouseClick(panels->handle(0), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panels->isOpen() && panels->geometry() == panels->place(true); }));
+    QSignalSpy changed(box, SIGNAL(valueChanged(int)));
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->hasFocus());
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("42"));
+    ASSERT_TRUE(VKWheelPolicy::TypedPending(box));
+
+    QTest::mouseClick(panels->handle(0), Qt::LeftButton);
+    EXPECT_FALSE(panels->isOpen());
+    EXPECT_FALSE(VKWheelPolicy::TypedPending(box));
+    EXPECT_EQ(box->text(), QStringLiteral("7"));
+    // Enter later, in the panel opened again, has nothing left to commit.
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(changed.isEmpty());
+    EXPECT_EQ(box->value(), 7);
 }

@@ -91,6 +91,39 @@ TEST(DependentDefaults, RulesShowAndHideTheirDependentsOnly)
         {"PCRST P354 1", "TALIXPCRST", {{354, 1}}, range(302, 349), 354, range(302, 349), {}},
         {"PC P525 8", "TALIXPC", {{525, 8}}, {}, 525, zones(0, 8), zones(8, 24)},
         {"PC P525 24", "TALIXPC", {{525, 24}}, zones(0, 24), 525, zones(0, 24), {}},
+        // Every range of a rule, at both ends and no further: the check below keeps every parameter
+        // outside the expected sets as it was, so a range one short or one long at either end fails.
+        {"C P116 0 trigger 5 hides P71 to P90", "TALIXC", {{116, 0}}, {}, 5, {}, range(71, 90) + std::set<int>{122}},
+        {"C P116 4 trigger 5 hides P71 to P90", "TALIXC3PH", {{116, 4}}, {}, 5, {}, range(71, 90) + std::set<int>{122}},
+        {"C P116 1 trigger 5 hides P71 to P90", "TALIXC2PH", {{116, 1}}, {122}, 5, {122}, range(71, 90)},
+        {"C P116 2 trigger 5 shows P71 to P90", "TALEX3PH", {{116, 2}}, range(71, 90), 5, range(71, 90), {122}},
+        {"C trigger 120 P116 0 hides P94 to P97", "TALIXC2PH", {{116, 0}, {120, 1}}, {}, 120, {}, range(94, 97)},
+        {"C trigger 120 P116 1 shows P94 to P97", "TALEX", {{116, 1}}, range(94, 97), 120, range(94, 97), {}},
+        {"C trigger 120 P116 2 changes nothing", "TALIXC", {{116, 2}}, {94, 97}, 120, {}, {94, 97}},
+        {"C P116 0 trigger 116 hides P61", "TALEX", {{116, 0}}, {}, 116, {}, {61}},
+        {"C P116 1 trigger 116 hides P61", "TALIXC", {{116, 1}}, {}, 116, {}, {61}},
+        {"PC P354 1 shows P302 to P349, P451, P355 and P356", "TALIXPC", {{354, 1}},
+         range(302, 349) + std::set<int>{451, 355, 356}, 354, range(302, 349) + std::set<int>{451, 355, 356}, {}},
+        {"PCRST P354 0 hides P302 to P349, P451, P355 and P356", "TALIXPCRST", {{354, 0}}, {}, 354, {},
+         range(302, 349) + std::set<int>{451, 355, 356}},
+        {"PC P525 1: zone 0 only", "TALIXPC", {{525, 1}}, {}, 525, zones(0, 1), zones(1, 24)},
+        {"PCRST P525 23: all but the last zone", "TALIXPCRST", {{525, 23}}, zones(0, 24), 525, zones(0, 23), zones(23, 24)},
+        {"SV P83 2 shown shows P84", "SOLVARA1PH", {{83, 2}}, {84}, 83, {84}, {}},
+        {"SV P83 1 hides P84", "VK58E2PH", {{83, 1}}, {}, 83, {}, {84}},
+        {"SV P90 1 shows P91", "SOLVARA2PH", {{90, 1}}, {91}, 90, {91}, {}},
+        {"M P18 2", "TALIXM", {{18, 2}}, {}, 18, {19}, {17, 20, 22, 23, 24}},
+        {"M3PH P18 4", "TALIXM3PH", {{18, 4}}, {}, 18, {19}, {17, 20, 22, 23, 24}},
+        {"M P18 3", "TALIXM", {{18, 3}}, {20}, 18, {19, 20}, {17, 22, 23, 24}},
+        {"M P18 20", "TALIXM", {{18, 20}}, {23}, 18, {19, 23}, {17, 20, 22, 24}},
+        {"CL P18 4", "TALIXCL", {{18, 4}}, {17, 23}, 18, {17, 19, 23}, {20, 22, 24}},
+        {"C P18 1", "TALIXC", {{18, 1}}, {19, 24}, 18, {19, 24}, {20, 22}},
+        {"C P18 2", "TALIXC", {{18, 2}}, {}, 18, {19}, {20, 22, 24}},
+        {"C P18 4", "TALIXC2PH", {{18, 4}}, {}, 18, {19}, {20, 22, 24}},
+        {"C P18 10", "TALIXC3PH", {{18, 10}}, {}, 18, {19}, {20, 22, 24}},
+        {"C P18 20", "TALEX", {{18, 20}}, {}, 18, {19}, {20, 22, 24}},
+        {"C P18 3", "TALIXC", {{18, 3}}, {20}, 18, {19, 20}, {22, 24}},
+        {"C P18 19", "TALEX3PH", {{18, 19}}, {20}, 18, {19, 20}, {22, 24}},
+        {"C P18 35", "TALIXC", {{18, 35}}, {22}, 18, {19, 20, 22}, {24}},
         {"HP has no rules", "TALIXHP", {{18, 1}}, {}, 18, {}, {}},
         {"PN has no rules", "TALIXPN", {{525, 1}}, {}, 525, {}, {}},
     };
@@ -159,6 +192,11 @@ protected:
         txt("SIMPLESV3PH", "E3PHCode7_2", "NOFAN");
         for (int k = 10; k <= 13; ++k)
             txt("SIMPLESV3PH", QStringLiteral("M3PHCode%1_0").arg(k), "X Y");
+        // Cells 10 to 13, each with its own word for the value its own parameter will hold.
+        txt("SIMPLESV3PH", "M3PHCode10_3", "Alpha ten");
+        txt("SIMPLESV3PH", "M3PHCode11_5", "Bravo eleven");
+        txt("SIMPLESV3PH", "M3PHCode12_7", "Charlie twelve");
+        txt("SIMPLESV3PH", "M3PHCode13_9", "Delta thirteen");
         txt("EXPERTSV3PH", rec->Par(98)->NumPar.trimmed() + "_1", "RS485 serial");
         txt("EXPERTSV3PH", rec->Par(70)->NumPar.trimmed() + "_0", "  ");
         model.SetRows(rows);
@@ -235,6 +273,22 @@ TEST_F(OrderCode, FourteenCellsFromLiveValuesAndFirstWords)
     VKComponiCodice(*rec, QString());
     EXPECT_EQ(rec->OrderCode[7], "NOFAN");
     EXPECT_EQ(rec->OrderCode[1], "-");   // no E3PH text: the lookups' "-"
+}
+
+// Cells 10 to 13 come from P202 to P205, one each: four values, four words.
+TEST_F(OrderCode, CellsTenToThirteenTakeOneParameterEach)
+{
+    setLive(202, 3);
+    setLive(203, 5);
+    setLive(204, 7);
+    setLive(205, 9);
+    const QStringList c = VKComponiCodice(*rec, "/").split('/');
+    ASSERT_EQ(c.size(), 14);
+    EXPECT_EQ(c[10], "Alpha");
+    EXPECT_EQ(c[11], "Bravo");
+    EXPECT_EQ(c[12], "Charlie");
+    EXPECT_EQ(c[13], "Delta");
+    EXPECT_EQ(rec->OrderCodeHTML[12], "<A href=\"_12\">Charlie</A>");
 }
 
 TEST_F(OrderCode, OnlyTwoModelsAndOnlyParametersTheRecipeHas)

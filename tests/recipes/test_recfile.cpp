@@ -148,15 +148,22 @@ TEST_F(RecFile, TableDrivenRecipeComesBackAsSaved)
 
     auto back = shippedRecipe(QStringLiteral("SOLVARA3PH"));
     enableLast(*back);
-    // A parameter the model does not enable keeps what it holds.
-    TVKValue *off = nullptr;
-    for (int i = 0; i <= 127 && !off; ++i)
+    // A parameter the model does not enable takes what the file holds for it: the program stores
+    // values there too, and the next save writes them.
+    int offIndex = -1;
+    for (int i = 0; i <= 127 && offIndex < 0; ++i)
         if (!back->Par(i)->Enabled && i != 125)
-            off = back->Par(i);
-    ASSERT_NE(off, nullptr);
+            offIndex = i;
+    ASSERT_GE(offIndex, 0);
+    TVKValue *off = back->Par(offIndex);
     off->RecBinVal = 4321;
-    off->Show = false;
+    off->Show = true;
     back->Par(10)->SetChanged(true);
+    {
+        IniFile edit(file);
+        edit.writeString("RECIPE", QString::number(offIndex), "777");
+        edit.writeString("RECIPE", QStringLiteral("Show%1").arg(offIndex), "0");
+    }
 
     log.shown.clear();
     ASSERT_EQ(VKRead(*back, file), 1);
@@ -173,7 +180,7 @@ TEST_F(RecFile, TableDrivenRecipeComesBackAsSaved)
     EXPECT_EQ(back->Par(127)->RecBinVal, 999);
     EXPECT_FALSE(back->Par(127)->Show);
     EXPECT_FALSE(back->Par(10)->IsChanged());
-    EXPECT_EQ(off->RecBinVal, 4321);
+    EXPECT_EQ(off->RecBinVal, 777);
     EXPECT_FALSE(off->Show);
     EXPECT_EQ(back->Name, QStringLiteral("oven.rec"));
     EXPECT_EQ(back->Notes, rec->Notes);

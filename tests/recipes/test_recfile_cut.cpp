@@ -98,9 +98,7 @@ const Kind kKinds[] = {
          b.SetSend = true;
          b.PISend = true;
      }},
-    // The shipped table leaves its last parameters disabled, and a read takes no key of those
-    // (a cut among them still reads exactly what the whole file gives). Enabled here, so that the
-    // last key written is one the read takes.
+    // The last key written belongs to a parameter the table enables.
     {"SOLVARA3PH",
      [] {
          auto r = shippedRecipe(QStringLiteral("SOLVARA3PH"));
@@ -120,6 +118,26 @@ const Kind kKinds[] = {
              }
          fillParams(r, ps);
          static_cast<TVKRecipesSV3PH &>(r).Uploaded = true;
+     }},
+    // As shipped: parameters the table leaves disabled, the last ones among them, hold what the
+    // program stored there (the fast settings keep two of them), and every save writes them.
+    {"TALIXC", [] { return std::unique_ptr<TVKRecipes>(shippedRecipe(QStringLiteral("TALIXC"))); },
+     [](TVKRecipes &r) {
+         QVector<TVKValue *> ps;
+         int disabled = 0;
+         for (int i = 0; i <= r.MaxNumPar; ++i) {
+             TVKValue *p = r.Par(i);
+             if (p && p->Enabled)
+                 ps << p;
+             else if (p) {
+                 p->RecBinVal = uint16_t(700 + i);
+                 p->Show = i % 2 != 0;
+                 ++disabled;
+             }
+         }
+         ASSERT_GT(disabled, 0);
+         ASSERT_FALSE(r.Par(r.MaxNumPar)->Enabled);
+         fillParams(r, ps);
      }},
 };
 

@@ -804,23 +804,23 @@ TEST_F(SimpleTransfer, ConnectionChoiceOfTheVK47Read)
     const Case cases[] = {{0, 1, 1}, {1, 2, 0}, {2, 3, 3}, {3, 4, 0}, {4, 5, 3}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.item);
-        rec47.Phases->RecBinVal = 9;
-        const TVKConnectionChoice ch = VKSetConnection47(rec47, c.item);
-        EXPECT_EQ(rec47.LoadType->RecBinVal, c.loadType);
+        const TVKConnectionChoice ch = VKConnection47(c.item);
+        EXPECT_EQ(ch.wiring.loadType, c.loadType);
         EXPECT_EQ(ch.phasesShown, c.phases == 0);
         EXPECT_EQ(ch.readEnabled, c.phases != 0);
-        EXPECT_EQ(rec47.Phases->RecBinVal, c.phases == 0 ? 9 : c.phases);
+        EXPECT_EQ(ch.wiring.phases, c.phases);
     }
-    VKSetPhases47(rec47, 0);
-    EXPECT_EQ(rec47.Phases->RecBinVal, 2);
-    VKSetPhases47(rec47, 1);
-    EXPECT_EQ(rec47.Phases->RecBinVal, 3);
+    EXPECT_EQ(VKPhases47(0), 2);
+    EXPECT_EQ(VKPhases47(1), 3);
 
-    // The dialog: READ waits for the phase choice of a delta 3-wire load.
+    // The dialog: READ waits for the phase choice of a delta 3-wire load. The recipe keeps its own
+    // wiring until a read takes the one chosen.
     start("VK47");
     PortaSeriale = port.get();
     VKRecipeVK47 = &rec47;
     VKActiveRecipe = "VK47";
+    rec47.LoadType->RecBinVal = 5;
+    rec47.Phases->RecBinVal = 9;
     TFormSimpleUpLoad form;
     form.show();
     EXPECT_TRUE(form.pnlVK58M->isVisible());
@@ -831,21 +831,40 @@ TEST_F(SimpleTransfer, ConnectionChoiceOfTheVK47Read)
     EXPECT_TRUE(form.CBPhases->isVisible());
     EXPECT_FALSE(form.btnSendRec->isEnabled());
     form.CBPhasesChange(1);
-    EXPECT_EQ(rec47.Phases->RecBinVal, 3);
     EXPECT_TRUE(form.btnSendRec->isEnabled());
-    form.CBConnectionChange(0);
-    EXPECT_FALSE(form.CBPhases->isVisible());
-    EXPECT_TRUE(form.btnSendRec->isEnabled());
+    EXPECT_EQ(rec47.LoadType->RecBinVal, 5);
+    EXPECT_EQ(rec47.Phases->RecBinVal, 9);
 
-    // READ with the dialog as sender: the message, and the dialog closes with OK.
+    // A read the unit cuts keeps the recipe's wiring as well as its values.
     engine.SetDelay(nullptr);
     VKSimpleTransfer().SetDelay([](int, bool) {});
     unit->model.setReg(6, 77);
+    unit->model.setException(3, 124, 2);
+    texts.shown.clear();
+    form.btnSendRec->click();
+    unit->model.clearExceptions();
+    EXPECT_EQ(VKSimpleTransfer().LastResult(), TVKSimpleTransfer::Result::TransferFailed);
+    EXPECT_EQ(rec47.LoadType->RecBinVal, 5);
+    EXPECT_EQ(rec47.Phases->RecBinVal, 9);
+    EXPECT_NE(rec47.PowerScal->RecBinVal, 77);
+    EXPECT_TRUE(form.isVisible());
+
+    // A good read takes the delta 3-wire wiring with the values.
+    form.btnSendRec->click();
+    EXPECT_EQ(rec47.PowerScal->RecBinVal, 77);
+    EXPECT_EQ(rec47.LoadType->RecBinVal, 2);
+    EXPECT_EQ(rec47.Phases->RecBinVal, 3);
+
+    // READ with the dialog as sender: the message, and the dialog closes with OK.
+    form.show();
+    form.CBConnectionChange(0);
+    EXPECT_FALSE(form.CBPhases->isVisible());
+    EXPECT_TRUE(form.btnSendRec->isEnabled());
     texts.shown.clear();
     form.btnSendRec->click();
     VKSimpleTransfer().SetDelay(nullptr);
-    EXPECT_EQ(rec47.PowerScal->RecBinVal, 77);
-    EXPECT_EQ(rec47.LoadType->RecBinVal, 1);   // the user's wiring stays
+    EXPECT_EQ(rec47.LoadType->RecBinVal, 1);   // the user's wiring
+    EXPECT_EQ(rec47.Phases->RecBinVal, 1);
     ASSERT_FALSE(texts.shown.isEmpty());
     EXPECT_EQ(texts.shown.last().text, msg("REC_Uploaded"));
     EXPECT_FALSE(form.isVisible());

@@ -157,12 +157,14 @@ TEST_F(Transfer, DownloadWritesTheAllowedGroupsInOrderBetweenUnlockAndLock)
 {
     start("TALIXC");
     distinctRecipeValues();
-    // Groups that depend on the menu level, or are never sent.
-    const int groups[] = {300, 301, 350, 0, 400, 302};
-    int moved[6];
-    for (int k = 0; k < 6; ++k)
+    // Groups that depend on the menu level, or are never sent, and both ends of each range: 1 and
+    // 299 always go, 302 to 349 and 400 never, 350 to 399 never and cost no wait.
+    const int groups[] = {300, 301, 350, 0, 400, 302, 1, 299, 349, 399};
+    constexpr int count = int(std::size(groups));
+    int moved[count];
+    for (int k = 0; k < count; ++k)
         writable(3 + 2 * k, &moved[k]);
-    for (int k = 0; k < 6; ++k)
+    for (int k = 0; k < count; ++k)
         rec->Par(moved[k])->Grp = static_cast<uint16_t>(groups[k]);
 
     for (int level : {0, 1, 2}) {
@@ -802,6 +804,7 @@ TEST_F(Transfer, WindowRunsTheTransferOnItsTimersAndClosesItself)
     EXPECT_EQ(writes(), (std::vector<Write>{{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}}));
     EXPECT_EQ(log.last(), MessageLog::text("REC_Sended"));
     EXPECT_EQ(VKFormDownUpload()->lblModel->text(), "Model");
+    EXPECT_FALSE(VKFormDownUpload()->UploadTaken());   // a send is no read
 
     for (int i = 1; i <= 5; ++i)
         unit->model.setReg(i, static_cast<uint16_t>(i));
@@ -828,11 +831,14 @@ TEST_F(Transfer, WindowRunsTheTransferOnItsTimersAndClosesItself)
     for (int i = 1; i <= 5; ++i)
         EXPECT_EQ(rec->Par(i)->RecBinVal, i);
     EXPECT_EQ(log.last(), MessageLog::text("REC_Uploaded"));
+    EXPECT_TRUE(VKFormDownUpload()->UploadTaken());
 
-    // A unit that is not there: the window never opens.
+    // A unit that is not there: the window never opens, and this read took nothing, whatever the
+    // one before did.
     unit->model.silent = true;
     EXPECT_FALSE(VKFormDownUpload()->VKUpload());
     EXPECT_EQ(log.last(), MessageLog::text("REC_ID_Not_Found"));
+    EXPECT_FALSE(VKFormDownUpload()->UploadTaken());
     VKFreeTransferDialogs();
     EXPECT_EQ(FormSV3PHDownLoad, nullptr);
     delete FormDownUpload;

@@ -1,4 +1,5 @@
 // The TALIX HP TEST page against a simulated unit on the pty, and what it makes of the unit's words.
+#include "HeldGesture.h"
 #include "LiveRig.h"
 
 #include "TFormTALIXHPTest1.h"
@@ -14,9 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
+#include <QStyleOptionSlider>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 
 using namespace VKTalixHP;
@@ -394,3 +398,112 @@ TEST(TalixHPPage, TextDroppedByGoingOffLineIsNotWrittenWhenTheUserLaterPassesThr
     EXPECT_TRUE(rig.writesTo(45).empty());
     page.GoOffLine();
 }
+
+// The reference slider (register 46) on line, the slider rule: a key or a press on the groove
+// writes its first step at once; held, the steps that follow write nothing, and the value at the
+// release is written once; a click on the handle that moves nothing writes nothing. Counted
+// exactly on the unit's trace, after the release and two more polls.
+namespace {
+
+struct ReferenceGesture {
+    const char *name;
+    enum Kind { Groove, Key, HandleClick } kind;
+    Qt::Key key;
+    int firstStep;   // what the first step adds to 500
+};
+
+void PrintTo(const ReferenceGesture &g, std::ostream *os) { *os << g.name; }
+
+const ReferenceGesture kReferenceGestures[] = {
+    {"GrooveHeldTowardsTheEnd", ReferenceGesture::Groove, Qt::Key_unknown, 10},
+    {"LeftHeld", ReferenceGesture::Key, Qt::Key_Left, -1},
+    {"PageDownHeld", ReferenceGesture::Key, Qt::Key_PageDown, -10},
+    {"UpHeld", ReferenceGesture::Key, Qt::Key_Up, 1},
+    {"HandleClickedWithoutAMove", ReferenceGesture::HandleClick, Qt::Key_unknown, 0},
+};
+
+class TalixHPReference : public ::testing::TestWithParam<ReferenceGesture>
+{
+};
+
+} // namespace
+
+TEST_P(TalixHPReference, WritesTheFirstStepAtOnceAndTheValueAtTheReleaseOnce)
+{
+    const ReferenceGesture &g = GetParam();
+    LiveRig rig("TALIXHP");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.sim.model.setReg(RegReference, 500);
+    TFormTALIXHPTest1 page;
+    page.resize(1400, 900);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    page.GoOnLine();
+    ASSERT_TRUE(page.IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    QSlider *slider = page.SBPw;
+    ASSERT_TRUE(rig.waitFor([&] { return slider->isVisible() && slider->value() == 500; })) << slider->value();
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4));
+    const size_t before = rig.writesTo(RegReference).size();
+    auto writes = [&] {
+        std::vector<uint16_t> w = rig.writesTo(RegReference);
+        w.erase(w.begin(), w.begin() + long(before));
+        return w;
+    };
+
+    if (g.kind == ReferenceGesture::HandleClick) {
+        QStyleOptionSlider opt;
+        opt.initFrom(slider);
+        opt.orientation = slider->orientation();
+        opt.minimum = slider->minimum();
+        opt.maximum = slider->maximum();
+        opt.sliderPosition = slider->sliderPosition();
+        opt.sliderValue = slider->value();
+        const QPoint handle =
+            slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider).center();
+        PressAt(slider, handle);
+        ReleaseAt(slider, handle);
+        ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4));
+        EXPECT_EQ(writes(), std::vector<uint16_t>{});
+        EXPECT_EQ(slider->value(), 500);
+        return;
+    }
+
+    QPoint track;
+    if (g.kind == ReferenceGesture::Groove) {
+        track = SliderTrackAt(slider, true);
+        PressAt(slider, track);
+    } else {
+        slider->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(slider->hasFocus());
+        HoldKey(slider, g.key, 0);
+    }
+    // The first step at once.
+    ASSERT_TRUE(rig.waitFor([&] { return !writes().empty(); })) << g.name;
+    EXPECT_EQ(writes(), std::vector<uint16_t>{uint16_t(500 + g.firstStep)});
+    // Held on: the slider moves on, nothing more reaches the unit.
+    if (g.kind == ReferenceGesture::Groove) {
+        ASSERT_TRUE(rig.waitFor([&] { return slider->value() >= 500 + 4 * g.firstStep; }, 10000)) << slider->value();
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            RepeatKey(slider, g.key, 1);
+            ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 1));
+        }
+    }
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+    EXPECT_EQ(writes().size(), 1u) << g.name;
+
+    if (g.kind == ReferenceGesture::Groove)
+        ReleaseAt(slider, track);
+    else
+        ReleaseKey(slider, g.key);
+    const int released = slider->value();
+    ASSERT_NE(released, 500 + g.firstStep);
+    ASSERT_TRUE(rig.waitFor([&] { return writes().size() > 1; })) << g.name;
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+    EXPECT_EQ(writes(), (std::vector<uint16_t>{uint16_t(500 + g.firstStep), uint16_t(released)})) << g.name;
+    EXPECT_EQ(rig.sim.model.reg(RegReference), released);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, TalixHPReference, ::testing::ValuesIn(kReferenceGestures),
+                         [](const ::testing::TestParamInfo<ReferenceGesture> &i) { return std::string(i.param.name); });

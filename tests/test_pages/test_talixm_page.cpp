@@ -14,12 +14,17 @@
 #include "VKSignalLed.h"
 #include "VKTalixMRegs.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTabBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace VKTalixM;
 
@@ -515,5 +520,86 @@ TEST(TalixMPage, TheSerialLimitSliderComingAndGoingMovesNothing)
         ASSERT_TRUE(rig.waitFor([&] { return !p.TBCurrentLimit->isVisible() && p.GBPW0->isVisible() == (command != 0); }));
         QApplication::processEvents();
         EXPECT_EQ(places(), shown);
+    }
+}
+
+// The panels' "<" and ">" buttons on the TALIX M and CL pages, found from the page and clicked
+// with the mouse again and again: every button, slider and field of their panel keeps at least
+// the least size its design gives it, the button stays there to be clicked, and the same button
+// brings its panel back as it was (a "<" that a ">" undid returns it too).
+TEST(TalixMPage, ThePanelButtonsNeverLeaveAControlUnusableAndBringThePanelBack)
+{
+    for (const char *model : {"TALIXM", "TALIXCL"}) {
+        SCOPED_TRACE(model);
+        TalixMRig rig(model);
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        rig.sim.model.setReg(14, (1u << 1) | (1u << 4));   // reference and current limit from the serial line
+        rig.clickOnLine();
+        ASSERT_TRUE(rig.waitShown());
+        TFormTALIXTest1 &p = *rig.page;
+        p.activateWindow();
+        QApplication::processEvents();
+
+        std::vector<QPushButton *> shrinkers;
+        for (QPushButton *b : p.findChildren<QPushButton *>())
+            if (b->text() == u"<" && b->isVisible())
+                shrinkers.push_back(b);
+        ASSERT_FALSE(shrinkers.empty());
+        if (QLatin1String(model) == QLatin1String("TALIXCL"))
+            ASSERT_EQ(shrinkers.size(), 2u) << "the reference's and the current limit's";
+
+        for (QPushButton *button : shrinkers) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            QWidget *panel = button->parentWidget();
+            std::vector<QWidget *> controls;
+            for (QWidget *w : panel->findChildren<QWidget *>())
+                if ((qobject_cast<QAbstractButton *>(w) || qobject_cast<QAbstractSlider *>(w)
+                     || qobject_cast<QAbstractSpinBox *>(w))
+                    && w->isVisible())
+                    controls.push_back(w);
+            // The least size each can be used at: its own least size, within its design maximum.
+            std::map<QWidget *, QSize> least;
+            std::map<QWidget *, QSize> first;
+            for (QWidget *w : controls) {
+                least[w] = w->minimumSizeHint().boundedTo(w->maximumSize());
+                first[w] = w->size();
+            }
+            const auto usable = [&](int click) {
+                QApplication::processEvents();
+                for (QWidget *w : controls) {
+                    if (!w->isVisible())
+                        continue;   // a ">" that hides while its panel is wide
+                    EXPECT_GE(w->width(), least[w].width()) << w->objectName().toStdString() << " after click " << click;
+                    EXPECT_GE(w->height(), least[w].height()) << w->objectName().toStdString() << " after click " << click;
+                }
+                EXPECT_TRUE(button->isVisible() && button->isEnabled()) << "after click " << click;
+            };
+            const auto sizes = [&] {
+                std::map<QWidget *, QSize> now;
+                for (QWidget *w : controls)
+                    now[w] = w->size();
+                return now;
+            };
+            usable(0);
+            std::map<QWidget *, QSize> afterOne;
+            for (int click = 1; click <= 6; ++click) {
+                QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+                usable(click);
+                if (click == 1)
+                    afterOne = sizes();
+                EXPECT_TRUE(sizes() == (click % 2 ? afterOne : first)) << "after click " << click;
+            }
+            // A ">" beside it widens the panel; the "<" gives it its design back.
+            for (QWidget *w : controls) {
+                auto *other = qobject_cast<QPushButton *>(w);
+                if (!other || other->text() != u">" || other == button || !other->isVisible())
+                    continue;
+                QTest::mouseClick(other, Qt::LeftButton, {}, other->rect().center());
+                usable(7);
+                QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+                usable(8);
+                EXPECT_TRUE(sizes() == first);
+            }
+        }
     }
 }

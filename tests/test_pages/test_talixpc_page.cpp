@@ -99,7 +99,7 @@ TEST(TalixPCPage, AWrongModelIsRefusedWithItsMessageAndCodeZeroPasses)
         EXPECT_TRUE(text.contains("(Par121) Actual Model  = <B>7063</B>Hex")) << text.toStdString();
         EXPECT_TRUE(text.contains(" --> Model required  = <B>" + rig.recipe()->ActiveRev + "</B>Hex<BR>"));
         EXPECT_EQ(rig.messages[0].colour, VKclInfo);
-        EXPECT_TRUE(rig.page->GBOnLine->isChecked()) << "the button is the user's";
+        EXPECT_FALSE(rig.page->GBOnLine->isChecked()) << "a refused unit leaves the page off line, and the button says so";
     }
     {
         ZonePageRig<> rig;
@@ -208,7 +208,7 @@ TEST(TalixPCPage, TheTickLeavesAFocusedControlAlone)
     ASSERT_TRUE(rig.waitCycles(1));
     ASSERT_TRUE(rig.waitFor([&] { return rig.page->SEPowerLimit->value() == 80.0; }));
     rig.page->PTOptionsTabSlideIn(0);
-    rig.page->SEPowerLimit->setFocus();
+    rig.page->SEPowerLimit->setFocus(Qt::MouseFocusReason);   // as the user's click gives it
     ASSERT_TRUE(rig.waitFor([&] { return rig.page->SEPowerLimit->hasFocus(); }));
     // The power limit reaches the recipe first; the load voltage shown afterwards proves that a
     // refresh ran with the new limit at hand (both are shown by the same refresh).

@@ -9,6 +9,7 @@
 #include "TFormVK64Test1.h"
 
 #include <QSpinBox>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -90,13 +91,18 @@ TEST_P(VKBytePages, AddressFromBoxSwitchesAndRefusals)
     EXPECT_EQ(s->ID, 7);
     EXPECT_EQ(page->SEIndirizzo->value(), 7);
 
+    // Typed beyond 247 and taken with Enter: refused, the box shows the address in use again.
     const size_t m = rig.messages.size();
-    page->SEIndirizzo->setValue(c.overRange);
-    page->SEIndirizzoKeyPress(page->SEIndirizzo, 13);
+    auto *edit = page->SEIndirizzo->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::number(c.overRange));
+    QTest::keyClick(page->SEIndirizzo, Qt::Key_Return);
     EXPECT_EQ(s->ID, 7);
     EXPECT_EQ(page->SEIndirizzo->value(), 7);   // redrawn from the instrument
     ASSERT_EQ(rig.messages.size(), m + 1);
-    EXPECT_EQ(rig.messages.back().text, "The address must be from 1 to 247");
+    EXPECT_EQ(rig.messages.back().text,
+              QStringLiteral("Not an address:&nbsp;<B>%1</B><br>The address must be from 1 to 247").arg(c.overRange));
 
     for (int k : {1, 2, 3})
         page->ImgDip->toggleByUser(k);   // 7 -> 6 -> 4 -> 0, and 0 is refused

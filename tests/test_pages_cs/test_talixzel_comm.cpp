@@ -1,12 +1,16 @@
 // The communication pop-up of the C-family TEST page: the Modbus TCP address links, the address a
-// click opens, the host-name button, and the service page that "Fast Tune" opens.
+// click opens, the host-name button, the lists on their first opening, and the service page that
+// "Fast Tune" opens.
 #include "TestPageRig.h"
 
 #include "TFormTalixZelTune.h"
 #include "VKOpenUrl.h"
 #include "VKTalixCLinks.h"
+#include "VKNameBinderWidgets.h"
 #include "VKToolOpeners.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
@@ -149,4 +153,38 @@ TEST(TalixZelComm, FastTuneRaisesOneServicePageThatCloseReleases)
     EXPECT_TRUE(FormTalixZelTune);
     delete FormTalixZelTune;
     VKSetToolOpener(TVKTool::Tune, nullptr);
+}
+
+// The pop-up opened for the first time on line: each list there holds the unit's item as its
+// current item, so a click opens it on what it shows and Enter writes nothing. COM1 at 19200
+// (register 30 = 1) is the case a user met.
+TEST(TalixZelComm, ListsOfThePopUpOpenOnTheUnitsItemAndEnterWritesNothing)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.sim.model.setReg(30, 1);
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4));
+    rig.page->TBSerialCom->click();
+    ASSERT_TRUE(rig.waitFor([&] { return rig.page->SPSerialCom->isVisible(); }));
+    auto *cb30 = rig.page->SPSerialCom->findChild<VKBoundCombo *>(QStringLiteral("CBPar30"));
+    ASSERT_NE(cb30, nullptr);
+    ASSERT_TRUE(rig.waitFor([&] { return cb30->isVisible() && cb30->shownText() == QStringLiteral("19200"); }))
+        << cb30->shownText().toStdString();
+    EXPECT_EQ(cb30->currentText(), QStringLiteral("19200"));
+
+    QWidget *popup = cb30->window();
+    popup->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return QApplication::activeWindow() == popup; }));
+    const size_t before = rig.writesTo(30).size();
+    QTest::mouseClick(cb30, Qt::LeftButton);
+    ASSERT_TRUE(rig.waitFor([&] { return cb30->view()->isVisible(); }));
+    EXPECT_EQ(cb30->view()->currentIndex().data().toString(), QStringLiteral("19200"));
+    QTest::keyClick(cb30->view(), Qt::Key_Return);
+    ASSERT_TRUE(rig.waitFor([&] { return !cb30->view()->isVisible(); }));
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+    EXPECT_EQ(rig.writesTo(30).size(), before);
+    EXPECT_EQ(rig.sim.model.reg(30), 1);
+    EXPECT_EQ(cb30->shownText(), QStringLiteral("19200"));
 }

@@ -11,6 +11,7 @@
 #include "VKUnitWordsTalixC.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <algorithm>
 #include <QCoreApplication>
 #include <QLabel>
@@ -264,16 +265,20 @@ TEST(TalixZelLayout, TheSecondPortBoxOffLineStaysAsTheUnitHasIt)
 TEST(TalixZelLayout, SlaveAddressAcceptsOneTo247)
 {
     TestPageRig rig;
-    VKBoundSpinEdit *se = rig.page->SEIndirizzo;
-    for (int refused : {0, 248, 300}) {
-        se->setValueQuiet(refused);
+    QAbstractSpinBox *se = rig.page->SEIndirizzo;
+    auto *edit = se->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    for (const char *refused : {"0", "248", "300"}) {
         se->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(refused));
         QTest::keyClick(se, Qt::Key_Return);
         EXPECT_EQ(rig.strum()->ID, 1) << refused;
     }
     ASSERT_EQ(rig.messages.size(), 3u);
-    EXPECT_EQ(rig.messages[0].text, "The address must be from 1 to 247");
-    se->setValueQuiet(5);
+    EXPECT_EQ(rig.messages[0].text, "Not an address:&nbsp;<B>0</B><br>The address must be from 1 to 247");
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("5"));
     QTest::keyClick(se, Qt::Key_Return);
     EXPECT_EQ(rig.strum()->ID, 5);
     EXPECT_EQ(rig.messages.size(), 3u);

@@ -332,9 +332,10 @@ TEST(TalixZelPage, UnitCheckAcceptsOrRefusesWithTheMessage)
         const char *unit;
         int type;      // register 36, -1 the unit's own
         bool passes;
+        const char *found = "";   // the unit the message names
     } cases[] = {
-        {"TALIXC", "TALEX", 7, false},      // model code 8 on a TALIX C page
-        {"TALIXC2PH", "TALIXC2PH", 7, false},
+        {"TALIXC", "TALEX", 7, false, "TALEX 1PH / TALEX 1x3"},   // model code 8 on a TALIX C page
+        {"TALIXC2PH", "TALIXC2PH", 7, false, "TALIX C 1PH"},
         {"TALIXC3PH", "TALIXC3PH", 10, true},
         {"TALEX3PH", "TALEX3PH", 8, true},   // the message would name only 0009
     };
@@ -357,7 +358,8 @@ TEST(TalixZelPage, UnitCheckAcceptsOrRefusesWithTheMessage)
         EXPECT_EQ(rig.messages[0].text,
                   UnitTypeMessage(LNG_GetString("MSG", "TST_No_Valid_UnitType"), rec->ModelDisplay,
                                   rig.sim.model.reg(121), code, static_cast<uint16_t>(c.type),
-                                  TypeRequiredText(rig.key)));
+                                  TypeRequiredText(rig.key))
+                      + QStringLiteral("Unit found: <B>%1</B>").arg(QLatin1String(c.found)));
         EXPECT_FALSE(rig.page->GBOnLine->isChecked());
     }
 }

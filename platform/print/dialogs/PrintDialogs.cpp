@@ -34,6 +34,12 @@ extern "C" Q_DECL_EXPORT int AMPORA_PRINT_WITH_DIALOG(QWidget *parent, const QSt
     }
     if (!accepted)
         return int(Result::Cancelled);
+    // Printed to a file: written by the caller, as every file of the program is.
+    if (!printer.outputFileName().isEmpty()) {
+        if (error)
+            *error = printer.outputFileName();
+        return VKPrint::Module::ToFile;
+    }
     if (!printer.isValid() && printer.outputFileName().isEmpty()) {
         if (error)
             *error = words->noPrinter;

@@ -46,16 +46,19 @@ TEST(FastSetOnThePty, ConnectionChecksTheModelAndTheUnitType)
         int type;
         bool passes;
         const char *required;
+        const char *found;   // the unit found, as the box and the description name it
     } cases[] = {
-        {"TALIXC", "TALIXC", 7, true, ""},
-        {"TALIXC", "TALIXC", 8, false, "0007"},
-        {"TALIXC", "TALEX", 7, false, "0007"},   // another model code
-        {"TALIXC3PH", "TALIXC3PH", 10, true, ""},
-        {"TALIXC3PH", "TALIXC3PH", 11, false, "0009 or 000A"},
-        {"TALEX3PH", "TALEX3PH", 8, true, ""},
-        {"TALEX3PH", "TALEX3PH", 10, false, "0008 or 0009"},
-        {"TALIXS", "TALIXS", -1, true, ""},        // model code only, no type test
-        {"TALIXS", "TALIXC", -1, false, ""},
+        {"TALIXC", "TALIXC", 7, true, "", ""},
+        {"TALIXC", "TALIXC", 8, false, "0007", "TALIX C 2PH"},
+        {"TALIXC", "TALEX", 7, false, "0007", "TALEX 1PH / TALEX 1x3"},   // another model code
+        {"TALEX", "TALIXC", 7, false, "0007", "TALIX C 1PH"},
+        {"TALIXC3PH", "TALIXC3PH", 10, true, "", ""},
+        {"TALIXC3PH", "TALIXC3PH", 11, false, "0009 or 000A", "a unit of no known model"},
+        {"TALEX3PH", "TALEX3PH", 8, true, "", ""},
+        // The TaleX 1x3 reports the TaleX's model code and is told by no unit type.
+        {"TALEX3PH", "TALEX3PH", 10, false, "0008 or 0009", "TALEX 1x3"},
+        {"TALIXS", "TALIXS", -1, true, "", ""},        // model code only, no type test
+        {"TALIXS", "TALIXC", -1, false, "", "TALIX C 1PH"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.page) + " on " + c.unit + " type " + std::to_string(c.type));
@@ -86,10 +89,13 @@ TEST(FastSetOnThePty, ConnectionChecksTheModelAndTheUnitType)
         }
         EXPECT_TRUE(w.UnitDescription[0].contains(QStringLiteral("ERROR")));
         ASSERT_EQ(rig.messages.size(), 1u);
+        const QString found = QStringLiteral("Unit found: <B>%1</B>").arg(QLatin1String(c.found));
         EXPECT_EQ(rig.messages[0].text,
                   VKTalixC::UnitTypeMessage(LNG_GetString("MSG", "TST_No_Valid_UnitType"), rig.recipe()->ModelDisplay,
                                             rig.sim.model.reg(121), rig.strum()->VKType,
-                                            rig.sim.model.reg(36), QLatin1String(c.required)));
+                                            rig.sim.model.reg(36), QLatin1String(c.required))
+                      + found);
+        EXPECT_TRUE(w.UnitDescription.join(QString()).contains(found)) << w.UnitDescription.join('|').toStdString();
     }
 }
 

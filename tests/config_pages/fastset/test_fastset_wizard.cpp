@@ -498,16 +498,17 @@ TEST_F(FastSetWizard, RefusedUnitTypeShowsTheErrorAndKeepsTheStepBlocked)
         uint16_t code;   // register 121
         bool passes;
         const char *required;
+        const char *found = "";   // the model the description names (the registry's names here)
     } cases[] = {
         {"TALIXC", 7, 0x0007, true, ""},
-        {"TALIXC", 8, 0x0007, false, "0007"},
-        {"TALIXC", 7, 0x0009, false, "0007"},
+        {"TALIXC", 8, 0x0007, false, "0007", "TALIX C 2PH"},
+        {"TALIXC", 7, 0x0009, false, "0007", "TALIX S"},
         {"TALIXC3PH", 10, 0x0007, true, ""},
-        {"TALIXC3PH", 11, 0x0007, false, "0009 or 000A"},
+        {"TALIXC3PH", 11, 0x0007, false, "0009 or 000A"},   // a type of no model
         {"TALEX3PH", 8, 0x0008, true, ""},
-        {"TALEX3PH", 10, 0x0008, false, "0008 or 0009"},
+        {"TALEX3PH", 10, 0x0008, false, "0008 or 0009", "TALEX 1x3"},
         {"TALIXS", 3, 0x0009, true, ""},   // no type test
-        {"TALIXS", 7, 0x0007, false, ""},
+        {"TALIXS", 7, 0x0007, false, "", "TALIX C"},
         // As its TEST page: a TALIX S is a unit reporting 0009, not any unit at all.
         {"TALIXS", 7, 0x0000, false, ""},
     };
@@ -542,11 +543,15 @@ TEST_F(FastSetWizard, RefusedUnitTypeShowsTheErrorAndKeepsTheStepBlocked)
         if (c.passes) {
             EXPECT_TRUE(messages.empty());
         } else {
-            ASSERT_EQ(w->UnitDescription.size(), 4);
+            ASSERT_EQ(w->UnitDescription.size(), 5);
             EXPECT_TRUE(w->UnitDescription[0].contains(QStringLiteral("ERROR")));
             EXPECT_TRUE(w->UnitDescription[3].contains(QStringLiteral("Type required  = <B>") + QLatin1String(c.required) +
                                                        QStringLiteral("</B>Hex")))
                 << w->UnitDescription[3].toStdString();
+            // The unit found, by its model name where a model reports these words.
+            if (*c.found)
+                EXPECT_TRUE(w->UnitDescription[4].contains(QStringLiteral("<B>%1</B>").arg(QLatin1String(c.found))))
+                    << w->UnitDescription[4].toStdString();
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].kind, VKbtOk);
             const QString type = QStringLiteral("%1").arg(c.type, 4, 16, QLatin1Char('0')).toUpper();

@@ -81,6 +81,7 @@ protected:
                 VKLoadBuiltInVK47(*vk);
         });
         rec.TabSimpleName = "SIMPLE_VK47";
+        rec.ModelDisplay = "VK58M";
         rec.VKLoadDefault();
         rec.Name = "Old";
         rec.Change = false;
@@ -88,7 +89,10 @@ protected:
         VKSetActiveRecipe(&rec);
 
         TVKSimplePageHost h;
-        h.actOpen = [this](TVKRecipes &) { calls << "open"; };
+        h.actOpen = [this](TVKRecipes &) {
+            calls << "open";
+            return true;
+        };
         h.actClose = [this](TVKRecipes &r) {
             calls << "close";
             r.MenuType = 1;   // as the real Close: the recipe leaves its page
@@ -213,7 +217,8 @@ TEST_F(VK47Page, NewAsksOnlyOnALoadedRecipeAndFreesTheDockedPageFirst)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].colour, VKclAlarm);
     EXPECT_EQ(messages[0].kind, VKbtYesNo);
-    EXPECT_EQ(messages[0].text, LNG_GetString("MSG", "REC_Ask_OverWrite"));
+    // The question names the recipe it would replace, as the exit question does.
+    EXPECT_EQ(messages[0].text, LNG_GetString("MSG", "REC_Ask_OverWrite") + "<BR><B>VK58M - Kept</B>");
     EXPECT_EQ(page.DockedTopic(), 0);
     EXPECT_EQ(rec.Name, "Kept");
     EXPECT_EQ(rec.LoadType->RecBinVal, 4);
@@ -240,7 +245,7 @@ TEST_F(VK47Page, NewAsksOnlyOnALoadedRecipeAndFreesTheDockedPageFirst)
         page.New();
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(messages[0].kind, VKbtYesNoCancel);
-        EXPECT_EQ(messages[0].text, LNG_GetString("MSG", "REC_Ask_Save"));
+        EXPECT_EQ(messages[0].text, LNG_GetString("MSG", "REC_Ask_Save") + "<BR><B>VK58M - Kept</B>");
         EXPECT_FALSE(calls.contains("save"));
         EXPECT_EQ(rec.Name, a == VKResNo ? "DefaultRecipe" : "Kept");
     }
@@ -413,7 +418,10 @@ TEST_F(VK47Page, FileCommandsMakeThePageRecipeActiveFirst)
     QStringList seen;
     TVKSimplePageHost h = VKSimplePageHost();
     auto note = [&](const char *what) { seen << QStringLiteral("%1:%2").arg(what).arg(PActiveRec == &rec); };
-    h.actOpen = [&](TVKRecipes &) { note("open"); };
+    h.actOpen = [&](TVKRecipes &) {
+        note("open");
+        return true;
+    };
     h.actClose = [&](TVKRecipes &) { note("close"); };
     h.actSave = [&](TVKRecipes &) { note("save"); };
     h.actSaveAs = [&](TVKRecipes &) { note("saveas"); };

@@ -69,7 +69,8 @@ protected:
         OPT_InitFile(dir.filePath("NUXAPP.ini"));
         VKPutIniBool("Dev1", "AutoBaud", true);
         QVector<TLNGRecord> all;
-        for (const char *f : {"MAIN.csv", "MAIN.vksend.csv", "VK64_.csv", "VK64_.report.csv", "VK64_.simple.csv"}) {
+        for (const char *f : {"MAIN.csv", "MAIN.vksend.csv", "MAIN.unsaved.csv", "VK64_.csv", "VK64_.report.csv",
+                              "VK64_.simple.csv"}) {
             QVector<TLNGRecord> rows;
             QString error;
             EXPECT_TRUE(lngcsv::ReadFile(sourceDir() + "/data/lng/" + f, &rows, &error)) << error.toStdString();
@@ -89,6 +90,7 @@ protected:
                 VKLoadBuiltInVK47(*vk);
         });
         rec.TabSimpleName = "SIMPLE_VK64";
+        rec.ModelDisplay = "VK64";
         rec.ActiveRev = "B764";
         rec.VKLoadDefault();
         rec.Name = "Old";
@@ -101,7 +103,10 @@ protected:
         VKSetActiveRecipe(&rec);
 
         TVKSimplePageHost h;
-        h.actOpen = [this](TVKRecipes &) { calls << "open"; };
+        h.actOpen = [this](TVKRecipes &) {
+            calls << "open";
+            return true;
+        };
         h.actClose = [this](TVKRecipes &r) {
             calls << "close";
             r.MenuType = 1;   // as the real Close: the recipe leaves its page
@@ -460,7 +465,7 @@ TEST_F(VK64Page, NewAsksOnlyOnALoadedRecipeFreesTheTopicAndLeavesTheVK47PageAlon
     answer = VKResCancel;
     calls.clear();
     form.ClickItem(G::PLNew);
-    EXPECT_EQ(calls, QStringList{"msg:" + LNG_GetString("MSG", "REC_Ask_Save")});
+    EXPECT_EQ(calls, QStringList{"msg:" + LNG_GetString("MSG", "REC_Ask_Save") + "<BR><B>VK64 (new)</B>"});
     EXPECT_EQ(rec.HBSens->RecBinVal, 99);
     EXPECT_EQ(FormVK64SimpleTuning, nullptr);   // freed by New
 
@@ -468,7 +473,8 @@ TEST_F(VK64Page, NewAsksOnlyOnALoadedRecipeFreesTheTopicAndLeavesTheVK47PageAlon
     calls.clear();
     form.ClickItem(G::PLNew);
     ASSERT_GE(calls.size(), 2);
-    EXPECT_EQ(calls.mid(0, 2), QStringList({"msg:" + LNG_GetString("MSG", "REC_Ask_Save"), "save"}));
+    EXPECT_EQ(calls.mid(0, 2),
+              QStringList({"msg:" + LNG_GetString("MSG", "REC_Ask_Save") + "<BR><B>VK64 (new)</B>", "save"}));
     EXPECT_EQ(rec.HBSens->RecBinVal, 20);
     EXPECT_EQ(form.DockedTopic(), nullptr);
     EXPECT_EQ(rec47.MenuType, 1);

@@ -54,6 +54,7 @@ protected:
     {
         texts.SetRows({txt("SIMPLE_SV3PH", "menuTitle1", "Recipe SOLVARA 3PH"), txt("SIMPLE_SV3PH", "menu18", "New"),
                        txt("MSG", "REC_Ask_OverWrite", "Overwrite?"), txt("MSG", "REC_Ask_Save", "Save?"),
+                       txt("MSG", "EDIT_Name_NewRecipe", "(new)"),
                        txt("MSG", "REC_No_ScaleTable", "No parameter table")});
         texts.ChangeLang(2);
         LNG_SetMainTable(&texts);
@@ -84,7 +85,10 @@ protected:
         VKSetActiveRecipe(&rec);
 
         TVKSimplePageHost h;
-        h.actOpen = [this](TVKRecipes &) { calls << "open"; };
+        h.actOpen = [this](TVKRecipes &) {
+            calls << "open";
+            return true;
+        };
         h.actClose = [this](TVKRecipes &r) {
             calls << "close";
             // As the real Close: the recipe leaves its page unless the save it asked for failed.
@@ -268,7 +272,7 @@ TEST_F(ListPage, NewOnAnEmptyPageResetsShowsTheWizardAndLoads)
     calls.clear();
     answer = VKResYes;
     page.New();
-    EXPECT_EQ(calls, QStringList({"msg:Save?", "save:DefaultRecipe", "listClose", "find:FormWitz_SOLVARA3PH",
+    EXPECT_EQ(calls, QStringList({"msg:Save?<BR><B>SOLVARA 3PH (new)</B>", "save:DefaultRecipe", "listClose", "find:FormWitz_SOLVARA3PH",
                                   "readLabel:0", "enableClose:1"}));
     EXPECT_EQ(rec.Par(3)->RecBinVal, 13);
 }
@@ -285,11 +289,13 @@ TEST_F(ListPage, NewOnALoadedPageAsksOneQuestion)
         QStringList calls;   // up to the reset
         bool replaced;
     } cases[] = {
-        {"as saved, No", false, VKResNo, {"msg:Overwrite?"}, false},
-        {"as saved, Yes", false, VKResYes, {"msg:Overwrite?", "listClose"}, true},
-        {"changed, Cancel", true, VKResCancel, {"msg:Save?"}, false},
-        {"changed, No", true, VKResNo, {"msg:Save?", "listClose"}, true},
-        {"changed, Yes", true, VKResYes, {"msg:Save?", "save:MyRecipe", "listClose"}, true},
+        // Either question names the recipe, model and name, as the exit question does.
+        {"as saved, No", false, VKResNo, {"msg:Overwrite?<BR><B>SOLVARA 3PH - MyRecipe</B>"}, false},
+        {"as saved, Yes", false, VKResYes, {"msg:Overwrite?<BR><B>SOLVARA 3PH - MyRecipe</B>", "listClose"}, true},
+        {"changed, Cancel", true, VKResCancel, {"msg:Save?<BR><B>SOLVARA 3PH - MyRecipe</B>"}, false},
+        {"changed, No", true, VKResNo, {"msg:Save?<BR><B>SOLVARA 3PH - MyRecipe</B>", "listClose"}, true},
+        {"changed, Yes", true, VKResYes, {"msg:Save?<BR><B>SOLVARA 3PH - MyRecipe</B>", "save:MyRecipe", "listClose"},
+         true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -325,7 +331,11 @@ TEST_F(ListPage, NewOnALoadedPageAsksOneQuestion)
 // of its own or was never saved.
 TEST_F(ListPage, NewAsksToSaveAChangedRecipeSavedBeforeOrNot)
 {
-    for (const char *name : {"MyRecipe", "DefaultRecipe"}) {
+    const struct {
+        const char *name;
+        const char *named;   // as the question names it
+    } recipes[] = {{"MyRecipe", "SOLVARA 3PH - MyRecipe"}, {"DefaultRecipe", "SOLVARA 3PH (new)"}};
+    for (const auto &[name, named] : recipes) {
         SCOPED_TRACE(name);
         P page(rec);
         page.VKInitTree();
@@ -335,7 +345,8 @@ TEST_F(ListPage, NewAsksToSaveAChangedRecipeSavedBeforeOrNot)
         calls.clear();
         page.New();
         ASSERT_GE(calls.size(), 2);
-        EXPECT_EQ(calls.mid(0, 2), QStringList({"msg:Save?", QStringLiteral("save:") + name}));
+        EXPECT_EQ(calls.mid(0, 2), QStringList({QStringLiteral("msg:Save?<BR><B>%1</B>").arg(QLatin1String(named)),
+                                                QStringLiteral("save:") + name}));
         EXPECT_EQ(rec.Par(4)->RecBinVal, 14);
     }
 }
@@ -448,7 +459,7 @@ TEST_F(ListPage, ACommandWhoseAskedForSaveFailedStopsThere)
         calls.clear();
         page.ItemClick(item);
         if (item == P::PLNew)
-            EXPECT_EQ(calls, QStringList({"msg:Save?", "save:MyRecipe"}));
+            EXPECT_EQ(calls, QStringList({"msg:Save?<BR><B>SOLVARA 3PH - MyRecipe</B>", "save:MyRecipe"}));
         EXPECT_EQ(rec.Par(4)->RecBinVal, 500);
         EXPECT_EQ(rec.Name, "MyRecipe");
         EXPECT_EQ(rec.MenuType, 2);

@@ -253,6 +253,7 @@ TEST_F(SimplePageSim, ARecipeReadFromTheUnitIsOfferedForSavingBeforeNew)
     shown.clear();
     page->ClickItem(P::PLNew);
     ASSERT_EQ(shown.size(), 1);   // the one question covers replacing it
-    EXPECT_EQ(shown[0], LNG_GetString("MSG", "REC_Ask_Save"));
+    EXPECT_EQ(shown[0].toStdString(),
+              (LNG_GetString("MSG", "REC_Ask_Save") + "<BR><B>" + rec->ModelDisplay + " - line1.rec</B>").toStdString());
     PortaSeriale = nullptr;
 }

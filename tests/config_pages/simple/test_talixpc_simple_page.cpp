@@ -84,7 +84,10 @@ protected:
         VKSetActiveRecipe(&rec);
 
         TVKSimplePageHost h;
-        h.actOpen = [this](TVKRecipes &) { calls << "open"; };
+        h.actOpen = [this](TVKRecipes &) {
+            calls << "open";
+            return true;
+        };
         h.actClose = [this](TVKRecipes &) { calls << "close"; };
         h.actSave = [this](TVKRecipes &) { calls << "save"; };
         h.actSaveAs = [this](TVKRecipes &) { calls << "saveas"; };

@@ -55,6 +55,7 @@ protected:
     QStringList shown;
     QString answerFile;          // the file dialog's answer (empty: cancelled)
     QStringList captions;        // titles of the file dialogs shown
+    int saveAnswer = VKResNo;    // to "Save the changes?"
     QString savedPath, savedActive;
 
     void SetUp() override
@@ -72,7 +73,7 @@ protected:
         TVKMsg::setResponder([this](const VKMsgShown &m) {
             shown << m.text;
             // Yes to the questions of the flows; a recipe about to be replaced is not saved.
-            return m.kind == VKbtOk ? VKResOk : m.kind == VKbtYesNoCancel ? VKResNo : VKResYes;
+            return m.kind == VKbtOk ? VKResOk : m.kind == VKbtYesNoCancel ? saveAnswer : VKResYes;
         });
         VKSetFileResponder([this](const VKFileRequest &r) {
             captions << r.caption;
@@ -148,16 +149,26 @@ TEST_F(PCPageSim, OpenCancelledRefusedAndGood)
     EXPECT_EQ(page->Page.ItemImage(T::PLMenu1), TVKListSimplePage::ImageSeen);
     const RecipeState before(*rec);
 
-    // Cancelled: the list is hidden, the group items get their to-do picture, nothing else.
+    // Cancelled: the list is hidden, nothing else; the group looked at keeps its mark.
     captions.clear();
     answerFile.clear();
     page->ClickItem(T::PLOpen);
     ASSERT_EQ(captions.size(), 1);
     EXPECT_EQ(captions[0], LNG_GetString("MENU", "FileOpen") + " TALIX C");
     EXPECT_FALSE(list()->isVisible());
-    EXPECT_EQ(page->Page.ItemImage(T::PLMenu1), TVKListSimplePage::ImageToDo);
+    EXPECT_EQ(page->Page.ItemImage(T::PLMenu1), TVKListSimplePage::ImageSeen);
     EXPECT_TRUE(RecipeState(*rec) == before);
     EXPECT_EQ(page->VKName->text(), "Name: DefaultRecipe");
+
+    // "Save the changes?" cancelled: no file asked for, the recipe and the group marks as they were.
+    page->ClickItem(T::PLMenu1);
+    captions.clear();
+    saveAnswer = VKResCancel;
+    page->ClickItem(T::PLOpen);
+    saveAnswer = VKResNo;
+    EXPECT_TRUE(captions.isEmpty());
+    EXPECT_TRUE(RecipeState(*rec) == before);
+    EXPECT_EQ(page->Page.ItemImage(T::PLMenu1), TVKListSimplePage::ImageSeen);
 
     // A refused file: a message, the recipe and page as they were.
     const QString bad = prog.filePath("rec/bad.rec");
@@ -173,7 +184,7 @@ TEST_F(PCPageSim, OpenCancelledRefusedAndGood)
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_TRUE(RecipeState(*rec) == before);
     EXPECT_EQ(page->VKName->text(), "Name: DefaultRecipe");
-    EXPECT_EQ(page->Page.ItemImage(T::PLMenu1), TVKListSimplePage::ImageToDo);
+    EXPECT_EQ(page->Page.ItemImage(T::PLMenu1), TVKListSimplePage::ImageSeen);
 
     // The good file: values, notes, name, tree and summary; the list refilled and closed.
     answerFile = good;
@@ -188,6 +199,7 @@ TEST_F(PCPageSim, OpenCancelledRefusedAndGood)
     EXPECT_FALSE(list()->isVisible());
     EXPECT_TRUE(page->PanSimpleDx->toPlainText().contains("Name: "));
     EXPECT_FALSE(page->MenuItem(T::PLMenu1)->isHidden());
+    EXPECT_EQ(page->Page.ItemImage(T::PLMenu1), TVKListSimplePage::ImageToDo);
 }
 
 // Download a few edited values, then New and Upload: the unit's values come back.

@@ -1,0 +1,1151 @@
+// Every control of a family's TEST page, found from the page itself while it is on line against
+// the simulated unit, with its pop-ups, panels and folds opened. Each control that can change a
+// value is driven as a user drives it, through Qt's own events, and the unit's trace says what
+// reached the unit:
+// - opening a pop-up, a panel, a fold or a page of a tool box, and the page's refresh, write
+//   nothing (also the refresh that follows the unit's registers being put back behind its back);
+// - a list's current item is the one it shows; choosing what a control shows (the list's item,
+//   the current tab, the checked radio button, a click on a slider's handle) writes nothing;
+// - a held key, and a slider's track held, write the first step at once and the value at the
+//   release once; a click on a check box writes at once;
+// - typed text (spin boxes, text fields, grid cells) left by a way that drops it (the page
+//   hidden, its panel closed, Escape in a cell, going off line by the button or by the program)
+//   writes nothing, and the field shows the unit's value again;
+// - once the unit's registers are put back behind the page's back, the control shows the unit's
+//   value again.
+// The unit's address writes nothing to the unit whatever is done with it; the on-line button and
+// the commands that hold no value are opened and refreshed only. A control of a kind the sweep
+// cannot drive fails it, and so does a pop-up window the family's table does not name.
+#include "HeldGesture.h"
+#include "LiveRig.h"
+#include "QtPrinters.h"
+#include "test_family_pages.h"
+
+#include "DipSwitch8.h"
+#include "ITestPage.h"
+#include "TVKTestPageForm.h"
+#include "VKLinkView.h"
+#include "VKNameBinderWidgets.h"
+#include "VKSlidePanels.h"
+#include "VKWheelPolicy.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBox>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <ostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What a family's page has that the sweep cannot tell from its widgets.
+struct SweepTable {
+    const char *model;
+    // A control whose click opens a pop-up of the page (a window or a panel laid over it), and
+    // the pop-up's name.
+    std::vector<std::pair<const char *, const char *>> popups;
+    // Controls that choose what the page shows: they never write.
+    std::vector<const char *> views;
+    // Tab widgets whose tabs only turn pages.
+    std::vector<const char *> pagers;
+    // The access level that reaches every control.
+    int level = SecurityLevel_4;
+};
+
+const std::vector<std::pair<const char *, const char *>> kTalixCPopups = {
+    {"TBFiring", "SPFiring"}, {"TBFeedBack", "SPFeedBack"}, {"TBSerialCom", "SPSerialCom"}, {"TBBakeout", "SPBakeOut"}};
+const std::vector<std::pair<const char *, const char *>> kZonePopups = {{"ldStsSpOnTheFly_KB", "SP_SPMan"}};
+// The set-point source the grid edits, the load set-up shown, the calibration group shown.
+const std::vector<const char *> kZoneViews = {"CBSpSource", "CBSetup", "RBCalGrp1_8", "AdvOfficeRadioButton1",
+                                              "AdvOfficeRadioButton2"};
+
+const SweepTable kTables[] = {
+    // The unit's size and supply voltage: the scales the page reads the unit's words on.
+    {"VK47", {}, {"AdvComboBox1"}, {}},
+    {"VK64", {}, {"ComboBox2", "AdvComboBox2"}, {}},
+    {"SOLVARA3PH", {}, {}, {}},
+    {"TALIXM", {}, {}, {}},
+    {"TALIXHP", {}, {}, {}},
+    {"TALIXPC", kZonePopups, kZoneViews, {}},
+    {"TALIXPCRST", kZonePopups, kZoneViews, {}},
+    {"TALIXPN", kZonePopups, kZoneViews, {}},
+    {"TALIXPN2", kZonePopups, kZoneViews, {}},
+    {"TALIXC", kTalixCPopups, {}, {"OPComm"}},
+    {"TALIXS", kTalixCPopups, {}, {"OPComm"}, SecurityLevel_TalixS},
+    {"TALEX1x3", kTalixCPopups, {}, {"OPComm"}},
+};
+
+const SweepTable &tableOf(const char *model)
+{
+    for (const SweepTable &t : kTables)
+        if (QLatin1String(t.model) == QLatin1String(model))
+            return t;
+    static const SweepTable none{"", {}, {}, {}, SecurityLevel_4};
+    return none;
+}
+
+bool named(const QWidget *w, const std::vector<const char *> &names)
+{
+    for (const char *n : names)
+        if (w->objectName() == QLatin1String(n))
+            return true;
+    return false;
+}
+
+enum class Kind {
+    Part,      // a piece of another control, a scroll bar, a read-out
+    Address,   // the unit's address
+    Command,   // the on-line button, a command holding no value, a switch whose click is the command
+    Opener,    // opens a pop-up
+    Pager,     // turns a page: a tab of pages, a tool box's page, a slide panel's handle
+    View,      // chooses what the page shows
+    Display,   // shows a value of the unit that the page does not let the user change
+    Fold,      // a group that folds its contents away
+    Spin,
+    Slider,
+    List,
+    Check,
+    Radio,
+    Tab,
+    Line,
+    Grid,
+    Unknown,
+};
+
+const char *kindName(Kind k)
+{
+    switch (k) {
+    case Kind::Part: return "part";
+    case Kind::Address: return "address";
+    case Kind::Command: return "command";
+    case Kind::Opener: return "opener";
+    case Kind::Pager: return "pager";
+    case Kind::View: return "view";
+    case Kind::Display: return "display";
+    case Kind::Fold: return "fold";
+    case Kind::Spin: return "spin box";
+    case Kind::Slider: return "slider";
+    case Kind::List: return "list";
+    case Kind::Check: return "check box";
+    case Kind::Radio: return "radio button";
+    case Kind::Tab: return "tab bar";
+    case Kind::Line: return "text field";
+    case Kind::Grid: return "grid";
+    case Kind::Unknown: return "unknown";
+    }
+    return "";
+}
+
+bool isWrite(const SimRequest &r) { return r.function == 5 || r.function == 6 || r.function == 15 || r.function == 16; }
+
+std::string describe(const SimRequest &r)
+{
+    std::ostringstream s;
+    s << "fc" << r.function << "@" << r.address << "=";
+    for (uint16_t v : r.values)
+        s << v << ",";
+    return s.str();
+}
+
+// The cells of a grid the user can type into, one per column (the first one the grid shows).
+std::vector<QModelIndex> editableCells(QAbstractItemView *view)
+{
+    std::vector<QModelIndex> out;
+    QAbstractItemModel *m = view->model();
+    if (!m || view->editTriggers() == QAbstractItemView::NoEditTriggers)
+        return out;
+    for (int c = 0; c < m->columnCount(); ++c)
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QModelIndex i = m->index(r, c);
+            const Qt::ItemFlags f = m->flags(i);
+            if ((f & Qt::ItemIsEditable) && (f & Qt::ItemIsEnabled)
+                && view->viewport()->rect().contains(view->visualRect(i))) {
+                out.push_back(i);
+                break;
+            }
+        }
+    return out;
+}
+
+Kind kindOf(QWidget *w, TVKTestPageForm *page, const SweepTable &t)
+{
+    if (qobject_cast<QScrollBar *>(w) || qobject_cast<QHeaderView *>(w))
+        return Kind::Part;
+    // The pieces of a control: the text field of a spin box or list, the scroll arrows of a tab
+    // bar, whatever lies in a grid's cells.
+    for (QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (VKWheelPolicy::Governs(p) || qobject_cast<QAbstractItemView *>(p))
+            return Kind::Part;
+    // The inside of a view that only shows (a chart).
+    for (QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<QAbstractScrollArea *>(p) && !qobject_cast<QScrollArea *>(p))
+            return Kind::Part;
+    if (qstrcmp(w->metaObject()->className(), "QTableCornerButton") == 0)
+        return Kind::Part;
+    if (qstrcmp(w->metaObject()->className(), "QToolBoxButton") == 0)
+        return Kind::Pager;
+    if (auto *tab = qobject_cast<QTabBar *>(w))
+        if (auto *pager = qobject_cast<QTabWidget *>(tab->parentWidget()); pager && named(pager, t.pagers))
+            return Kind::Pager;
+    for (VKSlidePanels *panels : page->findChildren<VKSlidePanels *>())
+        for (int i = 0; i < panels->count(); ++i)
+            if (w == panels->handle(i) || w == panels->lockButton(i))
+                return Kind::Pager;
+    for (const auto &[opener, popup] : t.popups)
+        if (w->objectName() == QLatin1String(opener))
+            return Kind::Opener;
+    const QString name = w->objectName();
+    if (name.contains(QLatin1String("Indirizzo")) || name == QLatin1String("SEMbSlaveAdd") || qobject_cast<DipSwitch8 *>(w))
+        return Kind::Address;
+    if (named(w, t.views))
+        return Kind::View;
+    if (w->property("vkWriter").toString() == QLatin1String("none"))
+        return Kind::Display;
+    if (w == page->GBOnLine)
+        return Kind::Command;
+    if (auto *g = qobject_cast<QGroupBox *>(w); g && g->isCheckable())
+        return Kind::Fold;
+    if (qobject_cast<QCheckBox *>(w))
+        return Kind::Check;
+    if (qobject_cast<QRadioButton *>(w))
+        return Kind::Radio;
+    // A link or a button that holds no value.
+    if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLabel *>(w))
+        return Kind::Command;
+    if (qobject_cast<QAbstractSpinBox *>(w))
+        return Kind::Spin;
+    if (qobject_cast<QAbstractSlider *>(w))
+        return Kind::Slider;
+    if (qobject_cast<QComboBox *>(w))
+        return Kind::List;
+    if (qobject_cast<QTabBar *>(w))
+        return Kind::Tab;
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->isReadOnly() || e->focusPolicy() == Qt::NoFocus ? Kind::Part : Kind::Line;
+    if (auto *view = qobject_cast<QAbstractItemView *>(w))
+        return editableCells(view).empty() ? Kind::Part : Kind::Grid;
+    // A widget that takes the focus is something the user works; scrolling areas and the
+    // containers of other controls excepted.
+    if (qobject_cast<QAbstractScrollArea *>(w) || qobject_cast<QTabWidget *>(w) || qobject_cast<QToolBox *>(w)
+        || qobject_cast<QDialog *>(w) || (w->focusPolicy() & Qt::ClickFocus) == 0)
+        return Kind::Part;
+    return Kind::Unknown;
+}
+
+// The middle of a folding group's check box.
+QPoint foldBoxAt(QGroupBox *g)
+{
+    QStyleOptionGroupBox opt;
+    opt.initFrom(g);
+    opt.text = g->title();
+    opt.lineWidth = 1;
+    opt.midLineWidth = 0;
+    opt.textAlignment = Qt::Alignment(g->alignment());
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxCheckBox;
+    if (!g->title().isEmpty())
+        opt.subControls |= QStyle::SC_GroupBoxLabel;
+    opt.state |= g->isChecked() ? QStyle::State_On : QStyle::State_Off;
+    opt.features = g->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+    return g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, g).center();
+}
+
+// Where a click toggles a check box or radio button: its indicator (a box stretched wide by its
+// layout takes no click in the empty part).
+QPoint clickAt(QAbstractButton *b)
+{
+    const bool radio = qobject_cast<QRadioButton *>(b) != nullptr;
+    if (!radio && !qobject_cast<QCheckBox *>(b))
+        return b->rect().center();
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    return b->style()
+        ->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &opt, b)
+        .center();
+}
+
+bool bringIntoView(QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(p))
+            area->ensureWidgetVisible(w, 0, 0);
+    return w->isVisible();
+}
+
+bool activate(QWidget *w)
+{
+    QWidget *win = w->window();
+    if (!QTest::qWaitForWindowExposed(win))
+        return false;
+    auto active = [win] { return QApplication::activeWindow() == win; };
+    if (active())
+        return true;
+    // A window shown again keeps the window system's focus it had when it was hidden, and is not
+    // told it is active until another window has been: one is shown for a moment.
+    if (QGuiApplication::focusWindow() != win->windowHandle()) {
+        win->activateWindow();
+        if (QTest::qWaitFor(active, 1000))
+            return true;
+    }
+    QWidget other;
+    other.setGeometry(0, 0, 10, 10);
+    other.show();
+    other.activateWindow();
+    (void)QTest::qWaitFor([&other] { return QApplication::activeWindow() == &other; }, 1000);
+    other.hide();
+    win->activateWindow();
+    return QTest::qWaitFor(active);
+}
+
+// The tab a step key moves a tab bar to (the next one shown and usable that way), or -1.
+int tabTo(const QTabBar *t, Qt::Key key)
+{
+    const int step = key == Qt::Key_Right ? 1 : -1;
+    for (int i = t->currentIndex() + step; i >= 0 && i < t->count(); i += step)
+        if (t->isTabVisible(i) && t->isTabEnabled(i))
+            return i;
+    return -1;
+}
+
+// The number a spin box shows, one step away towards the inside of its range.
+QString stepAway(QAbstractSpinBox *box)
+{
+    if (auto *i = qobject_cast<QSpinBox *>(box))
+        return QString::number(i->value() - i->singleStep() >= i->minimum() ? i->value() - i->singleStep()
+                                                                             : i->value() + i->singleStep());
+    auto *d = static_cast<QDoubleSpinBox *>(box);
+    // A step the box can show at its decimals.
+    const double step = std::max(d->singleStep(), std::pow(10.0, -d->decimals()));
+    const double v = d->value() - step >= d->minimum() ? d->value() - step : d->value() + step;
+    return QString::number(v, 'f', d->decimals());
+}
+
+// What a control shows, compared before and after.
+QString shownOf(QWidget *w)
+{
+    if (auto *s = qobject_cast<QAbstractSpinBox *>(w))
+        return s->text();
+    if (auto *s = qobject_cast<QAbstractSlider *>(w))
+        return QString::number(s->value());
+    if (auto *b = qobject_cast<VKBoundCombo *>(w))
+        return b->shownText();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->currentText();
+    if (auto *t = qobject_cast<QTabBar *>(w))
+        return QString::number(t->currentIndex());
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        return b->isChecked() ? QStringLiteral("checked") : QStringLiteral("clear");
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    return {};
+}
+
+enum class Way { PageHidden, PanelClosed, Escape, TakenOffLine, OffLineButton };
+
+const char *wayName(Way w)
+{
+    switch (w) {
+    case Way::PageHidden: return "page hidden";
+    case Way::PanelClosed: return "panel closed";
+    case Way::Escape: return "Escape";
+    case Way::TakenOffLine: return "taken off line";
+    case Way::OffLineButton: return "off-line button";
+    }
+    return "";
+}
+
+class Sweep
+{
+public:
+    Sweep(LiveRig &rig, FamilyPageOnLine &on, const SweepTable &table)
+        : rig(rig), on(on), table(table), page(dynamic_cast<TVKTestPageForm *>(on.form.get()))
+    {
+    }
+
+    void Run();
+
+private:
+    // ---- the unit's trace ----
+    std::vector<SimRequest> writesSince(size_t mark)
+    {
+        std::vector<SimRequest> out;
+        const std::vector<SimRequest> t = rig.trace();
+        for (size_t i = mark; i < t.size(); ++i)
+            if (isWrite(t[i]))
+                out.push_back(t[i]);
+        return out;
+    }
+    static std::string list(const std::vector<SimRequest> &w)
+    {
+        std::string s;
+        for (const SimRequest &r : w)
+            s += describe(r) + " ";
+        return s;
+    }
+    // Two more polls answered (anything posted before has reached the line), then no write
+    // since mark.
+    void expectQuiet(size_t mark, const QString &what)
+    {
+        if (page->IsOnLine())
+            EXPECT_TRUE(rig.waitPolled(rig.traceMark())) << what.toStdString();
+        const std::vector<SimRequest> w = writesSince(mark);
+        EXPECT_TRUE(w.empty()) << what.toStdString() << " wrote " << list(w) << " (the control before: "
+                               << (swept.size() > 1 ? swept[swept.size() - 2].toStdString() : std::string()) << ")";
+    }
+    // The writes since mark, once two more polls have brought none (a write table goes out a word
+    // at a time between polls).
+    std::vector<SimRequest> settled(size_t mark)
+    {
+        std::vector<SimRequest> w = writesSince(mark);
+        for (int i = 0; i < 20; ++i) {
+            if (!rig.waitPolled(rig.traceMark()))
+                break;
+            std::vector<SimRequest> now = writesSince(mark);
+            if (now.size() == w.size())
+                break;
+            w = std::move(now);
+        }
+        return w;
+    }
+    bool waitWrite(size_t mark, int ms = 2000)
+    {
+        return rig.waitFor([&] { return !writesSince(mark).empty(); }, ms);
+    }
+
+    // ---- the unit and the page ----
+    void snapshot()
+    {
+        regs.resize(UnitModel::RegisterSpace);
+        for (int i = 0; i < UnitModel::RegisterSpace; ++i)
+            regs[size_t(i)] = rig.sim.model.reg(i);
+        coils.resize(2000);
+        for (int i = 0; i < 2000; ++i)
+            coils[size_t(i)] = rig.sim.model.coil(i);
+    }
+    // The unit's registers and coils as they were, put back behind the page's back; the control
+    // then shows the unit's value again, and that refresh writes nothing.
+    void putBack(QWidget *w, const QString &shown, const QString &what)
+    {
+        EXPECT_TRUE(rig.waitPolled(rig.traceMark())) << what.toStdString();
+        // The user moves on: a control that keeps the focus is still the user's, not the refresh's.
+        if (QWidget *f = QApplication::focusWidget(); f && (f == w || w->isAncestorOf(f)))
+            f->clearFocus();
+        rig.sim.model.setRegs(0, regs);
+        for (int i = 0; i < 2000; ++i)
+            if (rig.sim.model.coil(i) != bool(coils[size_t(i)]))
+                rig.sim.model.setCoil(i, coils[size_t(i)]);
+        const size_t mark = rig.traceMark();
+        auto back = [&] { return shownOf(w) == shown; };
+        if (!rig.waitFor(back, 2000)) {
+            // A register the page reads only as it goes on line (and after its own write): shown
+            // once the page has been off line and on line again.
+            activate(page->GBOnLine);
+            QTest::mouseClick(page->GBOnLine, Qt::LeftButton);
+            EXPECT_TRUE(onLine() && reopen(w)) << what.toStdString();
+            EXPECT_TRUE(rig.waitFor(back, 3000)) << what.toStdString() << ": shows " << shownOf(w).toStdString()
+                                                 << ", the unit's value is " << shown.toStdString();
+            return;
+        }
+        expectQuiet(mark, what + QStringLiteral(": the refresh after the unit's registers were put back"));
+    }
+    // On line again by the button, as the user goes.
+    bool onLine()
+    {
+        if (!page->IsOnLine()) {
+            // The button shows the page off line: the click is to go on line.
+            EXPECT_FALSE(page->GBOnLine->isChecked()) << "the on-line button shows an off-line page on line";
+            activate(page->GBOnLine);
+            QTest::mouseClick(page->GBOnLine, Qt::LeftButton);
+        }
+        return page->IsOnLine() && rig.waitFor([this] { return !on.link->Stale(); }) && rig.waitPolled(rig.traceMark());
+    }
+    // The page's writes when it goes off line with nothing typed.
+    std::vector<std::string> offLineWrites(bool byButton)
+    {
+        const size_t mark = rig.traceMark();
+        if (byButton) {
+            activate(page->GBOnLine);
+            QTest::mouseClick(page->GBOnLine, Qt::LeftButton);
+        } else {
+            page->GoOffLine();
+        }
+        std::vector<std::string> out;
+        for (const SimRequest &r : writesSince(mark))
+            out.push_back(describe(r));
+        return out;
+    }
+
+    // ---- the walk ----
+    // Every control of root's windows now shown and usable that has not been swept yet.
+    QWidget *nextControl()
+    {
+        QList<QWidget *> all{page};
+        all += page->findChildren<QWidget *>();
+        for (QWidget *w : all) {
+            if (done.count(w) || !w->isVisible() || !w->isEnabled() || behindClosedPanel(w))
+                continue;
+            done.insert(w);
+            return w;
+        }
+        return nullptr;
+    }
+    // A slide panel out of sight keeps its contents shown: they are out of the user's reach.
+    bool behindClosedPanel(QWidget *w) const
+    {
+        int index = 0;
+        VKSlidePanels *panels = slidePanelOf(w, &index);
+        return panels && !(panels->isOpen() && panels->currentIndex() == index);
+    }
+    void sweepAll()
+    {
+        while (QWidget *w = nextControl())
+            sweepOne(w);
+    }
+    void sweepOne(QWidget *w);
+    QString nameOf(QWidget *w) const
+    {
+        QString n = w->objectName();
+        if (auto *tab = qobject_cast<QTabBar *>(w); tab && tab->parentWidget())
+            n = tab->parentWidget()->objectName();
+        return QStringLiteral("%1 (%2, %3)").arg(n, QString::fromLatin1(w->metaObject()->className()),
+                                                  QString::fromLatin1(kindName(kind)));
+    }
+
+    // ---- the checks ----
+    void choosingTheShownValue(QWidget *w);
+    void heldGesture(QWidget *w, bool track);
+    void clickWritesAtOnce(QAbstractButton *b);
+    void typedText(QWidget *w);
+    void typedCell(QAbstractItemView *view, const QModelIndex &cell);
+    // Leaves typed text by way (typed since mark) and checks what reached the unit and what the
+    // field then shows.
+    void leave(QWidget *w, Way way, size_t mark, const std::function<QWidget *()> &field,
+               const std::function<QString()> &shown, const QString &original, const QString &what);
+    std::vector<Way> waysFor(QWidget *w, bool cell) const;
+    bool reopen(QWidget *w);
+    bool failed(QWidget *w, const char *why)
+    {
+        ADD_FAILURE() << nameOf(w).toStdString() << ": " << why;
+        return false;
+    }
+    QWidget *popupOf(QWidget *w) const;
+    VKSlidePanels *slidePanelOf(QWidget *w, int *index) const;
+    void openPopups();
+    void openSlidePanels();
+
+    LiveRig &rig;
+    FamilyPageOnLine &on;
+    const SweepTable &table;
+    TVKTestPageForm *page;
+    Kind kind = Kind::Part;
+    std::set<QWidget *> done;
+    std::map<QWidget *, int> revisits;
+    std::vector<uint16_t> regs;
+    std::vector<uint8_t> coils;
+    std::vector<std::string> offByButton, offByProgram;
+    QStringList swept;
+};
+
+// The pop-up window (or panel laid over the page) that holds w, if any.
+QWidget *Sweep::popupOf(QWidget *w) const
+{
+    for (const auto &[opener, popup] : table.popups)
+        for (QWidget *p = w; p; p = p->parentWidget())
+            if (p->objectName() == QLatin1String(popup))
+                return p;
+    return nullptr;
+}
+
+VKSlidePanels *Sweep::slidePanelOf(QWidget *w, int *index) const
+{
+    for (VKSlidePanels *panels : page->findChildren<VKSlidePanels *>())
+        for (int i = 0; i < panels->count(); ++i)
+            if (QWidget *c = panels->widget(i); c && (c == w || c->isAncestorOf(w))) {
+                *index = i;
+                return panels;
+            }
+    return nullptr;
+}
+
+std::vector<Way> Sweep::waysFor(QWidget *w, bool cell) const
+{
+    std::vector<Way> ways{Way::PageHidden};
+    int index = 0;
+    if (popupOf(w) || slidePanelOf(w, &index))
+        ways.push_back(Way::PanelClosed);
+    if (cell)
+        ways.push_back(Way::Escape);
+    ways.push_back(Way::TakenOffLine);
+    ways.push_back(Way::OffLineButton);
+    return ways;
+}
+
+// Brings w back in sight after a way out: the page on line and shown, its pop-up or panel open.
+bool Sweep::reopen(QWidget *w)
+{
+    if (!page->isVisible()) {
+        page->show();
+        if (!activate(page))
+            return failed(w, "the page is not the active window again");
+    }
+    if (!onLine())
+        return failed(w, "the page does not go on line again");
+    if (QWidget *popup = popupOf(w); popup && !popup->isVisible()) {
+        for (const auto &[opener, name] : table.popups)
+            if (popup->objectName() == QLatin1String(name))
+                if (QWidget *o = page->findChild<QWidget *>(QLatin1String(opener))) {
+                    bringIntoView(o);
+                    QTest::mouseClick(o, Qt::LeftButton, {}, o->rect().center());
+                }
+        if (!rig.waitFor([popup] { return popup->isVisible(); }))
+            return failed(w, "its pop-up does not open again");
+    }
+    int index = 0;
+    if (VKSlidePanels *panels = slidePanelOf(w, &index); panels && !(panels->isOpen() && panels->currentIndex() == index)) {
+        QTest::mouseClick(panels->handle(index), Qt::LeftButton);
+        if (!rig.waitFor([&] { return panels->isOpen() && panels->geometry() == panels->place(true); }))
+            return failed(w, "its panel does not open again");
+    }
+    if (!bringIntoView(w))
+        return failed(w, "it is not shown again");
+    if (!activate(w))
+        return failed(w, "its window is not the active one again");
+    return true;
+}
+
+void Sweep::leave(QWidget *w, Way way, size_t mark, const std::function<QWidget *()> &field,
+                  const std::function<QString()> &shown, const QString &original, const QString &what)
+{
+    std::vector<std::string> expected;
+    switch (way) {
+    case Way::PageHidden:
+        page->hide();
+        break;
+    case Way::PanelClosed:
+        if (QWidget *popup = popupOf(w)) {
+            QPushButton *closer = nullptr;
+            for (QPushButton *b : popup->findChildren<QPushButton *>())
+                if (b->property("vkEndsEdits").toBool())
+                    closer = b;
+            if (!closer) {
+                ADD_FAILURE() << what.toStdString() << ": the pop-up has no Close button";
+                return;
+            }
+            activate(closer);
+            QTest::mouseClick(closer, Qt::LeftButton);
+            EXPECT_FALSE(popup->isVisible()) << what.toStdString();
+        } else {
+            int index = 0;
+            VKSlidePanels *panels = slidePanelOf(w, &index);
+            activate(panels->handle(index));
+            QTest::mouseClick(panels->handle(index), Qt::LeftButton);
+            EXPECT_FALSE(panels->isOpen()) << what.toStdString();
+        }
+        break;
+    case Way::Escape:
+        if (QWidget *f = field())
+            QTest::keyClick(f, Qt::Key_Escape);
+        break;
+    case Way::TakenOffLine:
+        page->GoOffLine();
+        expected = offByProgram;
+        break;
+    case Way::OffLineButton:
+        activate(page->GBOnLine);
+        QTest::mouseClick(page->GBOnLine, Qt::LeftButton);
+        EXPECT_FALSE(page->IsOnLine()) << what.toStdString();
+        expected = offByButton;
+        break;
+    }
+    if (page->IsOnLine())
+        EXPECT_TRUE(rig.waitPolled(rig.traceMark())) << what.toStdString();
+    std::vector<std::string> wrote;
+    for (const SimRequest &r : writesSince(mark))
+        wrote.push_back(describe(r));
+    EXPECT_EQ(wrote, expected) << what.toStdString() << ", left by " << wayName(way) << ": typed text reached the unit";
+    EXPECT_EQ(shown().toStdString(), original.toStdString()) << what.toStdString() << ", left by " << wayName(way)
+                                 << ": the field does not show the unit's value";
+}
+
+void Sweep::typedText(QWidget *w)
+{
+    auto *box = qobject_cast<QAbstractSpinBox *>(w);
+    QLineEdit *edit = box ? box->findChild<QLineEdit *>() : qobject_cast<QLineEdit *>(w);
+    const QString what = nameOf(w);
+    const QString original = shownOf(w);
+    const QString typed = box ? stepAway(box) : original == QLatin1String("abc") ? QStringLiteral("abd") : QStringLiteral("abc");
+    for (Way way : waysFor(w, false)) {
+        if (!reopen(w)) {
+            ADD_FAILURE() << what.toStdString() << ": not usable again before " << wayName(way);
+            return;
+        }
+        ASSERT_EQ(shownOf(w).toStdString(), original.toStdString()) << what.toStdString();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        if (!w->hasFocus() && !edit->hasFocus()) {
+            ADD_FAILURE() << what.toStdString() << ": a click does not give it the focus";
+            return;
+        }
+        const size_t mark = rig.traceMark();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        EXPECT_NE(shownOf(w).toStdString(), original.toStdString()) << what.toStdString() << ": takes no typed text";
+        if (way == Way::PageHidden)   // typing alone writes nothing (after the first way, in what it writes)
+            expectQuiet(mark, what + QStringLiteral(": typing"));
+        leave(w, way, mark, [edit] { return edit; }, [w] { return shownOf(w); }, original, what);
+    }
+    reopen(w);
+}
+
+void Sweep::typedCell(QAbstractItemView *view, const QModelIndex &cell)
+{
+    const QString what = QStringLiteral("%1 cell %2,%3").arg(view->objectName()).arg(cell.row() + 1).arg(cell.column());
+    auto text = [cell] { return cell.data(Qt::DisplayRole).toString(); };
+    EXPECT_TRUE(rig.waitFor([&] { return !text().isEmpty(); })) << what.toStdString() << ": shows no value";
+    const QString original = text();
+    const QString typed = original.trimmed() == QLatin1String("1") || original.startsWith(QLatin1String("1.0"))
+                              ? QStringLiteral("2")
+                              : QStringLiteral("1");
+    for (Way way : waysFor(view, true)) {
+        if (!reopen(view)) {
+            ADD_FAILURE() << what.toStdString() << ": not usable again before " << wayName(way);
+            return;
+        }
+        ASSERT_EQ(text().toStdString(), original.toStdString()) << what.toStdString();
+        const QPoint at = view->visualRect(cell).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        QWidget *editor = nullptr;
+        if (!rig.waitFor([&] { return (editor = view->indexWidget(cell)) != nullptr && editor->hasFocus(); })) {
+            ADD_FAILURE() << what.toStdString() << ": a double click opens no editor";
+            return;
+        }
+        const size_t mark = rig.traceMark();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, typed);
+        if (way == Way::PageHidden)
+            expectQuiet(mark, what + QStringLiteral(": typing"));
+        QPointer<QWidget> ed(editor);
+        leave(view, way, mark, [ed]() -> QWidget * { return ed.data(); }, text, original, what);
+        EXPECT_TRUE(rig.waitFor([&] { return view->indexWidget(cell) == nullptr; }))
+            << what.toStdString() << ", left by " << wayName(way) << ": the editor stays open";
+    }
+    reopen(view);
+}
+
+void Sweep::choosingTheShownValue(QWidget *w)
+{
+    const QString what = nameOf(w);
+    const QString before = shownOf(w);
+    activate(w);
+    const size_t mark = rig.traceMark();
+    if (auto *list = qobject_cast<QComboBox *>(w)) {
+        QTest::mouseClick(list, Qt::LeftButton);
+        if (!rig.waitFor([list] { return list->view()->isVisible(); })) {
+            ADD_FAILURE() << what.toStdString() << ": a click does not open the list";
+            return;
+        }
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        EXPECT_TRUE(rig.waitFor([list] { return !list->view()->isVisible(); })) << what.toStdString();
+    } else if (auto *tab = qobject_cast<QTabBar *>(w)) {
+        if (!tab->isTabVisible(tab->currentIndex()))
+            return;   // no tab shows as chosen
+        QTest::mouseClick(tab, Qt::LeftButton, {}, tab->tabRect(tab->currentIndex()).center());
+    } else if (auto *radio = qobject_cast<QRadioButton *>(w)) {
+        if (!radio->isChecked())
+            return;
+        QTest::mouseClick(radio, Qt::LeftButton, {}, clickAt(radio));
+    } else if (auto *slider = qobject_cast<QSlider *>(w)) {
+        QStyleOptionSlider opt;
+        opt.initFrom(slider);
+        opt.orientation = slider->orientation();
+        opt.minimum = slider->minimum();
+        opt.maximum = slider->maximum();
+        opt.sliderPosition = slider->sliderPosition();
+        opt.sliderValue = slider->value();
+        const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
+        PressAt(slider, handle.center());
+        ReleaseAt(slider, handle.center());
+    }
+    expectQuiet(mark, what + QStringLiteral(": choosing the value it shows"));
+    EXPECT_EQ(shownOf(w).toStdString(), before.toStdString()) << what.toStdString() << ": choosing what it shows changed it";
+}
+
+void Sweep::heldGesture(QWidget *w, bool track)
+{
+    const QString what = nameOf(w) + (track ? QStringLiteral(", its track held") : QStringLiteral(", a key held"));
+    const QString shown = shownOf(w);
+    // Towards the inside of the control's range: the first way, then the other if the page
+    // refused the step (a value outside its parameter's range).
+    bool canUp = false, canDown = false;   // the ways the control can step
+    if (auto *s = qobject_cast<QAbstractSlider *>(w))
+        canUp = s->value() < s->maximum(), canDown = s->value() > s->minimum();
+    else if (auto *c = qobject_cast<QComboBox *>(w))
+        canUp = c->currentIndex() < c->count() - 1, canDown = c->currentIndex() > 0;
+    else if (auto *t = qobject_cast<QTabBar *>(w))
+        canUp = tabTo(t, Qt::Key_Right) >= 0, canDown = tabTo(t, Qt::Key_Left) >= 0;
+    else if (auto *i = qobject_cast<QSpinBox *>(w))
+        canUp = i->value() < i->maximum(), canDown = i->value() > i->minimum();
+    else if (auto *d = qobject_cast<QDoubleSpinBox *>(w))
+        canUp = d->value() < d->maximum(), canDown = d->value() > d->minimum();
+    if (!canUp && !canDown)
+        return;   // nowhere to step to
+    bool up = canUp;
+    for (int attempt = 0; attempt < 2; ++attempt, up = !up) {
+        if (!reopen(w)) {
+            ADD_FAILURE() << what.toStdString() << ": not usable";
+            return;
+        }
+        w->setFocus(Qt::MouseFocusReason);
+        const size_t mark = rig.traceMark();
+        const size_t messages = rig.messages.size();
+        Qt::Key key = qobject_cast<QTabBar *>(w) ? (up ? Qt::Key_Right : Qt::Key_Left)
+                      : qobject_cast<QComboBox *>(w) ? (up ? Qt::Key_Down : Qt::Key_Up)
+                                                     : (up ? Qt::Key_Up : Qt::Key_Down);
+        QPoint press;
+        if (track) {
+            press = SliderTrackAt(static_cast<QSlider *>(w), up);
+            PressAt(w, press);
+        } else {
+            HoldKey(w, key, 0);
+        }
+        if (!waitWrite(mark)) {
+            if (track)
+                ReleaseAt(w, press);
+            else
+                ReleaseKey(w, key);
+            rig.waitFor([w] { return !VKWheelPolicy::Held(w); });
+            if (attempt == 0 && rig.messages.size() > messages && canUp && canDown) {
+                putBack(w, shown, what);
+                continue;   // refused this way: the other way
+            }
+            ADD_FAILURE() << what.toStdString() << ": its first step writes nothing ("
+                          << rig.messageTexts().mid(int(messages)).join(QLatin1Char('|')).toStdString() << ")";
+            putBack(w, shown, what);
+            return;
+        }
+        const std::vector<SimRequest> step = settled(mark);
+        const QString first = shownOf(w);
+        // Held: the control moves on, nothing more reaches the unit.
+        if (track) {
+            rig.waitFor([&] { return shownOf(w) != first; });
+        } else {
+            for (int i = 0; i < 3; ++i)
+                RepeatKey(w, key, 1);
+        }
+        EXPECT_TRUE(rig.waitPolled(rig.traceMark())) << what.toStdString();
+        EXPECT_EQ(writesSince(mark).size(), step.size()) << what.toStdString() << ": the repeats wrote "
+                                                          << list(writesSince(mark));
+        const bool moved = shownOf(w) != first;
+        if (track)
+            ReleaseAt(w, press);
+        else
+            ReleaseKey(w, key);
+        EXPECT_TRUE(rig.waitFor([w] { return !VKWheelPolicy::Held(w); })) << what.toStdString();
+        settled(mark);
+        // The value at the release, once: each register it takes written once (what one value
+        // writes depends on the value: a mode may take a word of its own).
+        const std::vector<SimRequest> all = writesSince(mark);
+        const std::vector<SimRequest> released(all.begin() + long(std::min(step.size(), all.size())), all.end());
+        std::map<int, int> perRegister;
+        for (const SimRequest &r : released)
+            for (int a = r.address; a < r.address + std::max<int>(1, int(r.values.size())); ++a)
+                ++perRegister[a];
+        int most = 0;
+        for (const auto &[reg, n] : perRegister)
+            most = std::max(most, n);
+        EXPECT_TRUE(moved ? !released.empty() && most == 1 : released.empty())
+            << what.toStdString() << ": the first step wrote " << list(step) << "; at the release "
+            << (moved ? "the control had moved on" : "the control stood where the first step left it")
+            << " and wrote " << list(released);
+        putBack(w, shown, what);
+        return;
+    }
+}
+
+void Sweep::clickWritesAtOnce(QAbstractButton *b)
+{
+    const QString what = nameOf(b);
+    const QString shown = shownOf(b);
+    activate(b);
+    const size_t mark = rig.traceMark();
+    const int messages = int(rig.messages.size());
+    QTest::mouseClick(b, Qt::LeftButton, {}, clickAt(b));
+    EXPECT_TRUE(waitWrite(mark)) << what.toStdString() << ": a click writes nothing ("
+                                 << rig.messageTexts().mid(messages).join(QLatin1Char('|')).toStdString() << ")";
+    putBack(b, shown, what);
+}
+
+void Sweep::sweepOne(QWidget *w)
+{
+    kind = kindOf(w, page, table);
+    if (kind == Kind::Part)
+        return;
+    const QString what = nameOf(w);
+    swept << what;
+    if (!bringIntoView(w))
+        return;
+    const bool value = kind == Kind::Spin || kind == Kind::Slider || kind == Kind::List || kind == Kind::Tab
+                       || kind == Kind::Check || kind == Kind::Radio || kind == Kind::Line || kind == Kind::Grid;
+    // Shown for a moment by the state the control before left (that state is put back): taken
+    // up again if it comes back.
+    if (value && (!rig.waitPolled(rig.traceMark(), 1) || !w->isVisible() || !w->isEnabled())) {
+        if (++revisits[w] < 3)
+            done.erase(w);
+        swept.removeLast();
+        return;
+    }
+    switch (kind) {
+    case Kind::Unknown:
+        ADD_FAILURE() << what.toStdString() << " in " << w->parentWidget()->metaObject()->className() << " "
+                      << w->parentWidget()->objectName().toStdString() << ": a control the sweep cannot drive";
+        return;
+    case Kind::Command:
+    case Kind::Opener:
+        return;   // opened and refreshed with the page
+    case Kind::Address:
+        if (auto *box = qobject_cast<QAbstractSpinBox *>(w)) {
+            // Typed again as it stands and entered: the page talks to the same unit, nothing written.
+            activate(box);
+            QLineEdit *edit = box->findChild<QLineEdit *>();
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+            const QString text = box->text();
+            const size_t mark = rig.traceMark();
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+            QTest::keyClick(edit, Qt::Key_Return);
+            expectQuiet(mark, what + QStringLiteral(": its own address typed and entered"));
+            EXPECT_EQ(box->text(), text) << what.toStdString();
+        }
+        return;
+    case Kind::Pager: {
+        // A page turned writes nothing; every page is swept.
+        if (auto *tab = qobject_cast<QTabBar *>(w)) {
+            for (int i = 0; i < tab->count(); ++i) {
+                if (!tab->isTabVisible(i) || !tab->isTabEnabled(i))
+                    continue;
+                const size_t mark = rig.traceMark();
+                QTest::mouseClick(tab, Qt::LeftButton, {}, tab->tabRect(i).center());
+                expectQuiet(mark, what + QStringLiteral(": a page turned"));
+                sweepAll();
+                reopen(tab);
+            }
+        } else if (qstrcmp(w->metaObject()->className(), "QToolBoxButton") == 0) {
+            const size_t mark = rig.traceMark();
+            QTest::mouseClick(w, Qt::LeftButton);
+            expectQuiet(mark, what + QStringLiteral(": a page turned"));
+            sweepAll();
+        }
+        return;
+    }
+    case Kind::View: {
+        // What the page shows changes, the unit hears nothing.
+        const size_t mark = rig.traceMark();
+        if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            if (qobject_cast<QRadioButton *>(b) && !b->isChecked())
+                return;
+            QTest::mouseClick(b, Qt::LeftButton, {}, clickAt(b));
+            if (b->isCheckable() && !qobject_cast<QRadioButton *>(b))
+                QTest::mouseClick(b, Qt::LeftButton, {}, clickAt(b));
+        } else {
+            choosingTheShownValue(w);
+        }
+        expectQuiet(mark, what + QStringLiteral(": choosing what the page shows"));
+        return;
+    }
+    case Kind::Display: {
+        // Worked as the user works it: nothing reaches the unit, and it shows the unit's value again.
+        const QString shown = shownOf(w);
+        activate(w);
+        const size_t mark = rig.traceMark();
+        if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            QTest::mouseClick(b, Qt::LeftButton, {}, clickAt(b));
+        } else {
+            w->setFocus(Qt::MouseFocusReason);
+            const Qt::Key key = qobject_cast<QComboBox *>(w) ? Qt::Key_Down : qobject_cast<QTabBar *>(w) ? Qt::Key_Right : Qt::Key_Up;
+            HoldKey(w, key, 2);
+            ReleaseKey(w, key);
+            rig.waitFor([w] { return !VKWheelPolicy::Held(w); });
+        }
+        expectQuiet(mark, what + QStringLiteral(": worked by the user"));
+        EXPECT_TRUE(rig.waitFor([&] { return shownOf(w) == shown; }))
+            << what.toStdString() << ": shows " << shownOf(w).toStdString() << ", the unit's value is " << shown.toStdString();
+        return;
+    }
+    case Kind::Fold: {
+        // Folded and unfolded by its box, as the user does: the unit hears nothing.
+        auto *g = static_cast<QGroupBox *>(w);
+        activate(g);
+        const size_t mark = rig.traceMark();
+        const int clicks = g->isChecked() ? 2 : 1;
+        for (int i = 0; i < clicks; ++i)
+            QTest::mouseClick(g, Qt::LeftButton, {}, foldBoxAt(g));
+        EXPECT_TRUE(g->isChecked()) << what.toStdString() << ": its box does not unfold it";
+        expectQuiet(mark, what + QStringLiteral(": folded and unfolded"));
+        return;
+    }
+    case Kind::List:
+        if (auto *b = qobject_cast<VKBoundCombo *>(w)) {
+            if (b->currentIndex() >= 0)
+                EXPECT_EQ(b->shownText().toStdString(), b->currentText().toStdString())
+                    << what.toStdString() << ": its current item is not the one it shows";
+            else
+                EXPECT_EQ(b->findText(b->shownText()), -1) << what.toStdString() << ": shows an item that is not current";
+        }
+        choosingTheShownValue(w);
+        heldGesture(w, false);
+        return;
+    case Kind::Tab:
+        choosingTheShownValue(w);
+        heldGesture(w, false);
+        return;
+    case Kind::Radio:
+        choosingTheShownValue(w);
+        return;
+    case Kind::Slider:
+        choosingTheShownValue(w);
+        heldGesture(w, false);
+        if (qobject_cast<QSlider *>(w))
+            heldGesture(w, true);
+        return;
+    case Kind::Spin:
+        heldGesture(w, false);
+        typedText(w);
+        return;
+    case Kind::Check:
+        clickWritesAtOnce(static_cast<QAbstractButton *>(w));
+        return;
+    case Kind::Line:
+        typedText(w);
+        return;
+    case Kind::Grid: {
+        auto *view = static_cast<QAbstractItemView *>(w);
+        for (const QModelIndex &cell : editableCells(view))
+            typedCell(view, cell);
+        return;
+    }
+    case Kind::Part:
+        return;
+    }
+}
+
+void Sweep::openPopups()
+{
+    for (const auto &[opener, name] : table.popups) {
+        QWidget *o = page->findChild<QWidget *>(QLatin1String(opener));
+        QWidget *popup = page->findChild<QWidget *>(QLatin1String(name));
+        ASSERT_TRUE(popup) << name;
+        if (!o || !o->isVisibleTo(page) || !o->isEnabled())
+            continue;   // not on this model's page
+        bringIntoView(o);
+        const size_t mark = rig.traceMark();
+        QTest::mouseClick(o, Qt::LeftButton, {}, o->rect().center());
+        ASSERT_TRUE(rig.waitFor([popup] { return popup->isVisible(); })) << name;
+        expectQuiet(mark, QStringLiteral("opening %1").arg(QLatin1String(name)));
+        sweepAll();
+        // Closed again as the user closes it: a pop-up laid over the page would hide the rest.
+        if (popup->isWindow())
+            popup->close();
+        else
+            popup->hide();
+    }
+    // Every pop-up window of the page is one the sweep opens.
+    for (QWidget *w : page->findChildren<QWidget *>())
+        if (w->isWindow() && qobject_cast<QDialog *>(w)) {
+            bool known = false;
+            for (const auto &[opener, name] : table.popups)
+                known = known || w->objectName() == QLatin1String(name);
+            EXPECT_TRUE(known) << w->objectName().toStdString() << ": a pop-up the family's table does not open";
+        }
+}
+
+void Sweep::openSlidePanels()
+{
+    for (VKSlidePanels *panels : page->findChildren<VKSlidePanels *>())
+        for (int i = 0; i < panels->count(); ++i) {
+            QToolButton *handle = panels->handle(i);
+            if (!handle || !handle->isVisible() || !handle->isEnabled())
+                continue;
+            const size_t mark = rig.traceMark();
+            QTest::mouseClick(handle, Qt::LeftButton);
+            ASSERT_TRUE(rig.waitFor([&] { return panels->isOpen() && panels->geometry() == panels->place(true); }))
+                << handle->objectName().toStdString();
+            expectQuiet(mark, QStringLiteral("opening panel %1").arg(handle->text()));
+            sweepAll();
+            if (panels->isOpen() && panels->currentIndex() == i)
+                QTest::mouseClick(handle, Qt::LeftButton);
+        }
+}
+
+void Sweep::Run()
+{
+    ASSERT_NE(page, nullptr);
+    // Taken on line by the program: its button shows it, as after the user's click.
+    EXPECT_EQ(page->GBOnLine->isChecked(), page->IsOnLine());
+    // The page on line, as it was opened: its refresh writes nothing.
+    size_t mark = rig.traceMark();
+    expectQuiet(mark, QStringLiteral("the page's refresh"));
+    // Every block the page reads has come at least once (the zone pages read theirs in turns).
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 30));
+    expectQuiet(mark, QStringLiteral("the page's refresh"));
+    // What going off line writes with nothing typed, by the button and by the program.
+    offByButton = offLineWrites(true);
+    ASSERT_TRUE(onLine()) << rig.messageTexts().join('|').toStdString();
+    offByProgram = offLineWrites(false);
+    ASSERT_TRUE(onLine()) << rig.messageTexts().join('|').toStdString();
+    snapshot();
+    done.insert(page);
+    sweepAll();
+    openPopups();
+    openSlidePanels();
+    EXPECT_FALSE(swept.isEmpty());
+}
+
+class PageSweep : public ::testing::TestWithParam<FamilyPage>
+{
+};
+
+} // namespace
+
+TEST_P(PageSweep, EveryControlWritesOnlyWhatTheUserSettledOnAndShowsTheUnitsValue)
+{
+    const FamilyPage &c = GetParam();
+    LiveRig rig(c.model);
+    // Logged in at the highest level: every control the page has is there to be used.
+    VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(tableOf(c.model).level);
+    FamilyPageOnLine on;
+    ASSERT_TRUE(TakeFamilyPageOnLine(rig, c, on, true));
+    Sweep(rig, on, tableOf(c.model)).Run();
+    on.page->GoOffLine();
+    on.form.reset();
+    LiveRigFreeThreads();
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, PageSweep, ::testing::ValuesIn(kFamilyPages),
+                         [](const ::testing::TestParamInfo<FamilyPage> &i) { return std::string(i.param.model); });
