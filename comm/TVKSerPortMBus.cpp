@@ -168,7 +168,7 @@ void TVKSerPortMBus::Connect()
         m_lastPortErrorCode = 0;
         m_inUseReported = false;
         if (VKMemoPort) {
-            VKMemoPort->Append(VKLogTimeText() + VKLogInd + " -Port " + port + " Baud:"
+            VKMemoPort->Append(VKLogTimeText() + VKLogInd + " -" + logText("LogPort", "Port") + " " + port + " Baud:"
                                + QString::number(VKComSetting.Ser_Baudrate) + " " + logText("LogOpenOk", "Open OK"));
             VKMemoPort->Append(VKLogInd + GetComConf());
         }
@@ -201,7 +201,7 @@ void TVKSerPortMBus::Disconnect()
         m->closeProtocol();
         m_lastPortError.clear();
         if (VKMemoPort) {
-            VKMemoPort->Append(VKLogTimeText() + VKLogInd + " -Port " + port + " " + logText("LogCloseOk", "Close OK"));
+            VKMemoPort->Append(VKLogTimeText() + VKLogInd + " -" + logText("LogPort", "Port") + " " + port + " " + logText("LogCloseOk", "Close OK"));
             VKMemoPort->Append(VKLogInd + GetComConf());
         }
         Connected = false;

@@ -30,6 +30,7 @@
 #include "test_startup_folder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QToolButton>
 #include <QListView>
 #include <QTreeView>
@@ -138,6 +139,9 @@ public:
                 ownWords.insert(w.toLower());
         }
         m_englishWords = englishWords - ownWords;
+        // Words only the language's own texts hold (a parameter's short name run into its
+        // description, "VstVerstärkung"): its words, whatever their capitals.
+        m_ownOnlyWords = ownWords - englishWords;
     }
 
     // The texts of `texts` that are English: whole English texts of the tables whose language
@@ -162,7 +166,8 @@ public:
                     continue;
                 QStringList bad;
                 for (const QString &w : wordsOf(line))
-                    if (!names.contains(w) && (m_englishWords.contains(w.toLower()) || inner.match(w).hasMatch()))
+                    if (!names.contains(w) && (m_englishWords.contains(w.toLower())
+                                                || (inner.match(w).hasMatch() && !m_ownOnlyWords.contains(w.toLower()))))
                         bad << w;
                 if (!bad.isEmpty())
                     out << QStringLiteral("\"%1\" (%2)").arg(line, bad.join(QStringLiteral(", ")));
@@ -173,10 +178,18 @@ public:
     }
 
 private:
-    QSet<QString> m_english, m_own, m_englishWords;
+    QSet<QString> m_english, m_own, m_englishWords, m_ownOnlyWords;
 };
 
 // ---- the sweep --------------------------------------------------------------------------------------
+
+QElapsedTimer &traceClock()
+{
+    static QElapsedTimer t;
+    if (!t.isValid())
+        t.start();
+    return t;
+}
 
 bool isToolkitDialog(const QWidget *w)
 {
@@ -255,6 +268,11 @@ public:
     Sweep(TFormMain *main, const EnglishOfTables &english, QSet<QString> names)
         : m_main(main), m_english(english), m_names(std::move(names))
     {
+        // A box that comes up later by itself (the end of a send the unit answered meanwhile),
+        // while no gesture is being watched, is looked at and answered like any other.
+        m_late.setInterval(10);
+        QObject::connect(&m_late, &QTimer::timeout, [this] { answerLateBox(); });
+        m_late.start();
     }
 
     QStringList failures;
@@ -305,7 +323,7 @@ public:
         QPointer<QWidget> at(control);
         ++acts;
         if (qEnvironmentVariableIsSet("SWEEP_TRACE"))
-            std::cerr << std::string(size_t(depth) * 2, ' ') << "act " << what.toStdString() << std::endl;
+            std::cerr << traceClock().elapsed() << std::string(size_t(depth) * 2, ' ') << " act " << what.toStdString() << std::endl;
         const int from = m_spy.count();
         int next = from;   // the next opening to look at
         QList<QPointer<QWidget>> leftOpen;
@@ -334,10 +352,12 @@ public:
         watch.setInterval(10);
         QObject::connect(&watch, &QTimer::timeout, [&] { lookAtNew(true); });
         watch.start();
+        ++m_watching;
         gesture();
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
         watch.stop();
+        --m_watching;
         lookAtNew(false);
         // Windows the gesture left open (tool windows, notices), used and closed now.
         for (const QPointer<QWidget> &w : leftOpen) {
@@ -614,7 +634,29 @@ private:
         return whole;
     }
 
+    void answerLateBox()
+    {
+        QWidget *w = QApplication::activeModalWidget();
+        if (m_watching > 0 || m_answeringLate || !w || !w->isVisible())
+            return;
+        m_answeringLate = true;
+        QWidget *owner = w->parentWidget() ? w->parentWidget()->window() : m_main;
+        lookAt(w, owner, nullptr, QStringLiteral("later"));
+        if (auto *box = qobject_cast<TVKMsg *>(w); box && box->BtnNo->isVisible())
+            QTest::mouseClick(box->BtnNo, Qt::LeftButton);
+        else if (auto *box = qobject_cast<TVKMsg *>(w))
+            QTest::mouseClick(box->btnOk, Qt::LeftButton);
+        else if (auto *d = qobject_cast<QDialog *>(w))
+            d->reject();
+        else
+            w->close();
+        m_answeringLate = false;
+    }
+
     TFormMain *m_main;
+    QTimer m_late;
+    int m_watching = 0;
+    bool m_answeringLate = false;
     ShowSpy m_spy;
     const EnglishOfTables &m_english;
     QSet<QString> m_names;
@@ -716,7 +758,12 @@ protected:
     // that have no other (a short list).
     QSet<QString> names() const
     {
-        QSet<QString> out{QStringLiteral("WiFi")};
+        // Units, symbols and the abbreviations a unit's plate and its firmware use in every
+        // language; the name the program gives a recipe it makes; the unit's lights as marked on it.
+        QSet<QString> out{QStringLiteral("WiFi"), QStringLiteral("msec"), QStringLiteral("Ver"), QStringLiteral("Rev"),
+                          QStringLiteral("Rel"), QStringLiteral("V"), QStringLiteral("V2"), QStringLiteral("VxI"),
+                          QStringLiteral("P (VxI)"), QStringLiteral("Ext"), QStringLiteral("Auto"),
+                          QStringLiteral("DefaultRecipe"), QStringLiteral("RUN")};
         const auto add = [&](const QString &text) {
             out << normalised(text);
             for (const QString &w : wordsOf(text))
@@ -879,10 +926,16 @@ TEST_P(WindowSweep, EveryWindow)
 INSTANTIATE_TEST_SUITE_P(
     Program, WindowSweep,
     ::testing::ValuesIn([] {
-        std::vector<SweepCase> out;
-        for (int lang : {3, 1})
-            for (int m = -1; m < VKModelPagesCount; ++m)
-                out.push_back({lang, m});
+        // The main menu's windows in both languages. Of the models, the first of each TEST page
+        // the program has (models sharing a page share its windows and those of their other
+        // tabs), in the two languages by turns: the sweep stays short enough to run every time.
+        std::vector<SweepCase> out{{3, -1}, {1, -1}};
+        QSet<QByteArray> pages;
+        for (int m = 0; m < VKModelPagesCount; ++m)
+            if (!pages.contains(VKModelPagesAt(m).TestClass)) {
+                pages.insert(VKModelPagesAt(m).TestClass);
+                out.push_back({pages.size() % 2 ? 3 : 1, m});
+            }
         return out;
     }()),
     [](const ::testing::TestParamInfo<SweepCase> &i) {

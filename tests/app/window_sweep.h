@@ -40,6 +40,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <functional>
@@ -220,6 +221,10 @@ inline Layout layoutOf(QWidget *root)
             continue;
         // The page headers of a tool box move as its pages open: that is what it is for.
         if (w->objectName() == QLatin1String("qt_toolbox_toolboxbutton"))
+            continue;
+        // So do the heads of a column of help panels that open and close.
+        if (qobject_cast<QToolButton *>(w) && w->parentWidget()
+            && w->parentWidget()->inherits("TVKHelpPanel"))
             continue;
         Place p;
         p.rect = QRect(w->mapTo(root, QPoint(0, 0)), w->size());
