@@ -703,7 +703,7 @@ protected:
         setSetting("LNG", "Lang", QString::number(c.lang));
         setSetting("DEV1", "NUX_BaudRate", QString::number(sim->model.baud.load()));
         setSetting("DEV1", "TimeOut", QStringLiteral("300"));
-        for (const char *k : {"PollDelay", "PollDelayVK64", "PollDelaySOLVARA", "PollDelayTalixx", "PollDelayHP",
+        for (const char *k : {"WaitAfterCall", "PollDelay", "PollDelayVK64", "PollDelaySOLVARA", "PollDelayTalixx", "PollDelayHP",
                               "PollDelayTALIXPC", "PollDelayTALIXPCRST"})
             setSetting("DEV1", k, QStringLiteral("5"));
 
