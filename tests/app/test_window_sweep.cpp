@@ -683,6 +683,16 @@ protected:
     {
         StartupFolderTest::SetUp();
         copyShippedSettings();
+        // The sweep saves what the editors offer to save: the tables it may write are copies in
+        // its own folder, never the shipped ones.
+        for (const char *sub : {"doc", "scl"}) {
+            const QString own = dir.filePath(QString::fromLatin1(sub));
+            QFile::remove(own);
+            ASSERT_TRUE(QDir().mkpath(own));
+            const QDir shipped(QStringLiteral(AMPORA_BUILD_DIR "/") + QString::fromLatin1(sub));
+            for (const QString &f : shipped.entryList(QDir::Files))
+                ASSERT_TRUE(QFile::copy(shipped.filePath(f), own + QLatin1Char('/') + f)) << f.toStdString();
+        }
         const SweepCase &c = GetParam();
         const std::string key = c.model < 0 ? "TALIXC" : VKModelPagesAt(c.model).Key;
         sim = std::make_unique<SimUnit>(key);
