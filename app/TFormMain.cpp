@@ -1,4 +1,5 @@
 #include "TFormMain.h"
+#include "VKSteadyWidth.h"
 #include "BusyIndicator.h"
 #include "IUnsavedEdits.h"
 #include "IniFile.h"
@@ -86,6 +87,8 @@ void TFormMain::BuildStatusBar()
             CPSearch->setInterval(100);
             CPSearch->setFixedSize(24, 24);
             CPSearch->setEnabled(false);
+            // Its place is kept while it is hidden: a search that shows it moves no panel.
+            VKKeepRoomWhenHidden(CPSearch);
             CPSearch->hide();
             lay->addWidget(CPSearch);
         }
@@ -115,10 +118,20 @@ void TFormMain::UpdateClock()
 void TFormMain::SetPortStatus(const QString &markup)
 {
     QLabel *panel = StatusPanel[1];
-    panel->setText(VKRichText::toQtHtml(markup));
     // The port's state is read whole (a long device name, a timeout in any language): the panel
-    // takes the width its text needs and the panels beside it give way.
-    panel->setMinimumWidth(std::max(30, panel->sizeHint().width()));
+    // takes the width its text needs and the panels beside it give way. It takes it for every
+    // state the port can show as it is set (answering, no answer, not opened, searching), so a
+    // change of state moves nothing beside it; only another port or baud rate may.
+    QStringList texts{markup};
+    if (PortaSeriale)
+        texts += PortaSeriale->StatusBarTexts();
+    int width = 30;
+    for (const QString &t : std::as_const(texts)) {
+        panel->setText(VKRichText::toQtHtml(t));
+        width = std::max(width, panel->sizeHint().width());
+    }
+    panel->setText(VKRichText::toQtHtml(markup));
+    panel->setMinimumWidth(width);
 }
 
 void TFormMain::LoadCustomerIcon()

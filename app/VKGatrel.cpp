@@ -182,7 +182,8 @@ QString VKGatrelConf::FbAddrRangeText()
 
 QString VKGatrelConf::DescriptionHtml() const
 {
-    return QStringLiteral("Description: ") + m_values.Desc.toHtmlEscaped() + QStringLiteral("<BR>")
+    return LNG_Text(QStringLiteral("GATREL"), QStringLiteral("Description"), QStringLiteral("Description"))
+           + QStringLiteral(": ") + m_values.Desc.toHtmlEscaped() + QStringLiteral("<BR>")
            + QStringLiteral("Ver: ") + m_values.Ver.toHtmlEscaped();
 }
 

@@ -436,6 +436,8 @@ void TFormMSG::VKUndock(const QSize &size)
         p->layout()->removeWidget(this);
     setParent(nullptr);
     setWindowFlags(Qt::Window);
+    // Where it stood on the page is no place for a window: it opens where windows open.
+    setAttribute(Qt::WA_Moved, false);
     m_docked = false;
     if (size.isValid())
         resize(size);

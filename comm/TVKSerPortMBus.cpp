@@ -168,7 +168,7 @@ void TVKSerPortMBus::Connect()
         m_lastPortErrorCode = 0;
         m_inUseReported = false;
         if (VKMemoPort) {
-            VKMemoPort->Append(VKLogTimeText() + VKLogInd + " -Port " + port + " Baud:"
+            VKMemoPort->Append(VKLogTimeText() + VKLogInd + " -" + logText("LogPort", "Port") + " " + port + " Baud:"
                                + QString::number(VKComSetting.Ser_Baudrate) + " " + logText("LogOpenOk", "Open OK"));
             VKMemoPort->Append(VKLogInd + GetComConf());
         }
@@ -201,7 +201,7 @@ void TVKSerPortMBus::Disconnect()
         m->closeProtocol();
         m_lastPortError.clear();
         if (VKMemoPort) {
-            VKMemoPort->Append(VKLogTimeText() + VKLogInd + " -Port " + port + " " + logText("LogCloseOk", "Close OK"));
+            VKMemoPort->Append(VKLogTimeText() + VKLogInd + " -" + logText("LogPort", "Port") + " " + port + " " + logText("LogCloseOk", "Close OK"));
             VKMemoPort->Append(VKLogInd + GetComConf());
         }
         Connected = false;
@@ -221,14 +221,24 @@ QString TVKSerPortMBus::StatusPortWord()
 QString TVKSerPortMBus::StringStatuBar_Com() const
 {
     const TVKStrumMBus *s = VKStrum(ActiveStrumIndex);
-    const bool inError = s && s->InError;
+    return statusBarText(s && s->InError, OpenPortError);
+}
+
+QStringList TVKSerPortMBus::StatusBarTexts() const
+{
+    return {statusBarText(false, false), statusBarText(true, false), statusBarText(false, true),
+            StringStatuBar_ComSearch()};
+}
+
+QString TVKSerPortMBus::statusBarText(bool inError, bool openError) const
+{
     const QString port = VKComSetting.Ser_PortNumber.toHtmlEscaped();
     const QString baud = QString::number(VKComSetting.Ser_Baudrate);
     const QString com = StatusPortWord().toHtmlEscaped() + "<B>" + port + "</B>";
     QString text;
-    if (!inError && !OpenPortError)
+    if (!inError && !openError)
         text = com + " - " + "Baud:<B>" + baud + "</B> " + QString::number(VKComSetting.Ser_TimeOut);
-    if (OpenPortError)
+    if (openError)
         text = com + "<Font color=\"clRed\"><B> -- *" + LNG_Text(QStringLiteral("COMM"), QStringLiteral("ComOpenError"), QStringLiteral("Com open Error")) + "*</Font></B>" + " - " + "Baud:<B>"
              + baud + "</B>";
     if (inError)

@@ -91,6 +91,10 @@ public:
     // The status bar's word before the port name, in the user's language ("Com:").
     static QString StatusPortWord();
     QString StringStatuBar_ComSearch() const;
+    // Every text the status bar can show for the port as it is set now (answering, no answer,
+    // port not opened, searching): the panel is made as wide as the widest, so that a change of
+    // state moves nothing beside it.
+    QStringList StatusBarTexts() const;
     // An instrument in error answered again (on any thread): the status bar stops showing the
     // time-out of an exchange that is over.
     void ErrorCleared();
@@ -114,6 +118,7 @@ signals:
     void searchBusy(bool shown);
 
 private:
+    QString statusBarText(bool inError, bool openError) const;
     bool SearchAt9600(int slot, bool setsInExecution, bool storesBaud);
     void reportPortInUse();
 

@@ -61,7 +61,8 @@ bool VKCallFunction::CheckByte(int i)
     }
     D[i] = QStringLiteral("0");
     Rebuild();
-    VKShowMsg(LNG_Text(QStringLiteral("CALLFUNC"), QStringLiteral("ByteRange"), ByteRangeMessage), VKclAlarm, VKbtOk);
+    // "<= 255" is the text's own: shown as written, not read as the start of a tag.
+    VKShowPlainMsg(LNG_Text(QStringLiteral("CALLFUNC"), QStringLiteral("ByteRange"), ByteRangeMessage), VKclAlarm, VKbtOk);
     return false;
 }
 

@@ -131,6 +131,11 @@ TfrmMBTestComm::TfrmMBTestComm(QWidget *parent) : QDialog(parent)
     cg->addWidget(memCoil, 2, 0, 1, 5);
     v->addWidget(coils);
     lblWriteResult = named(new QLabel(this), "lblWriteResult");
+    // The result of a write breaks into lines within the window and has two lines' room from the
+    // start: a long one (a refusal, in any language) widens nothing and moves nothing below it.
+    lblWriteResult->setWordWrap(true);
+    lblWriteResult->setMinimumHeight(2 * lblWriteResult->fontMetrics().lineSpacing());
+    lblWriteResult->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     v->addWidget(lblWriteResult);
 
     BtnOK = named(new QPushButton(QStringLiteral("OK"), this), "BtnOK");

@@ -323,3 +323,8 @@ int VKShowMsg(const QString &text, const QColor &colour, int kind)
     qWarning().noquote() << "message:" << text;
     return kind == VKbtOk ? VKResOk : kind == VKbtYesNoCancel ? VKResCancel : VKResNo;
 }
+
+int VKShowPlainMsg(const QString &plain, const QColor &colour, int kind)
+{
+    return VKShowMsg(VKRichText::escape(plain).replace(QLatin1Char('\n'), QStringLiteral("<BR>")), colour, kind);
+}

@@ -95,6 +95,9 @@ private:
 // OK message is queued instead and answers OK; a question is still asked at once. A Yes/No/Cancel
 // box closed without a button answers Cancel.
 int VKShowMsg(const QString &text, const QColor &colour, int kind);
+// The same for a text that holds no markup (a table's plain text, a file's name, a unit's reply, a
+// system's reason): it is shown as written, each '<' and '&' a character, each line break kept.
+int VKShowPlainMsg(const QString &plain, const QColor &colour, int kind);
 
 // Start-up: what goes wrong before the main window is up (a missing table, a second copy) is
 // held and shown, in order, once the window is up, so none is lost or only printed.

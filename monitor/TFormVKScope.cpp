@@ -1,5 +1,7 @@
 #include "TFormVKScope.h"
 
+#include <algorithm>
+
 #include "TFormScopeExport.h"
 #include "VKChart.h"
 #include "VKFuncLang.h"
@@ -271,6 +273,17 @@ void TFormVKScope::buildUi()
     auto *hl = new QHBoxLayout(hist);
     AdvToolButton9 = tool(QStringLiteral("AdvToolButton9"), QStringLiteral("<"));
     TBTrendStop = tool(QStringLiteral("TBTrendStop"), T(QStringLiteral("STOP")));
+    // It reads "STOP" or "Play" by turns: as wide as the longer of the two from the start, so the
+    // word fits and nothing beside it moves when it changes.
+    {
+        int wide = 0;
+        for (const QString &caption : {T(QStringLiteral("STOP")), T(QStringLiteral("Play"))}) {
+            TBTrendStop->setText(caption);
+            wide = std::max(wide, TBTrendStop->sizeHint().width());
+        }
+        TBTrendStop->setText(T(QStringLiteral("STOP")));
+        TBTrendStop->setMinimumWidth(wide);
+    }
     AdvToolButton6 = tool(QStringLiteral("AdvToolButton6"), QStringLiteral(">"));
     hl->addWidget(AdvToolButton9);
     hl->addWidget(TBTrendStop);

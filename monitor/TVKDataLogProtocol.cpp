@@ -75,17 +75,17 @@ TVKDataLogProtocol::TVKDataLogProtocol(IVKDataLogLine &line, QObject *parent) : 
     connect(&tExitLog, &QTimer::timeout, this, &TVKDataLogProtocol::OnExitLog);
     connect(&tReadFile, &QTimer::timeout, this, &TVKDataLogProtocol::OnReadFile);
     connect(&tmrSendConf, &QTimer::timeout, this, &TVKDataLogProtocol::OnSendConf);
-    LogTimer(LogText("LogWDCreate", "WD Create"), "clGreen");
-    LogTimer(LogText("LogExitCreate", "WDtExitLog Create"), "clGreen");
-    LogTimer(LogText("LogReadFileCreate", "tReadFile Create"), "clGreen");
+    LogTimer(LogText("LogWDCreate", "Link watch created"), "clGreen");
+    LogTimer(LogText("LogExitCreate", "End-of-log watch created"), "clGreen");
+    LogTimer(LogText("LogReadFileCreate", "File read timer created"), "clGreen");
 }
 
 TVKDataLogProtocol::~TVKDataLogProtocol()
 {
     if (m_file)
         m_file->cancelWriting();
-    LogTimer(LogText("LogWDEnd", "WD End"), "clRed");
-    LogTimer(LogText("LogExitEnd", "WDtExitLog End"), "clRed");
+    LogTimer(LogText("LogWDEnd", "Link watch ended"), "clRed");
+    LogTimer(LogText("LogExitEnd", "End-of-log watch ended"), "clRed");
 }
 
 void TVKDataLogProtocol::SetTime(std::unique_ptr<IVKDataLogTime> time)
@@ -580,40 +580,40 @@ void TVKDataLogProtocol::WD_Start()
 {
     if (!tWD.isActive())
         tWD.start();
-    LogTimer(LogText("LogWDStart", "WD Start"), "clGreen");
+    LogTimer(LogText("LogWDStart", "Link watch started"), "clGreen");
 }
 
 void TVKDataLogProtocol::WD_Stop()
 {
     tWD.stop();
-    LogTimer(LogText("LogWDStop", "WD Stop"), "clRed");
+    LogTimer(LogText("LogWDStop", "Link watch stopped"), "clRed");
 }
 
 void TVKDataLogProtocol::WDExitLog_Start()
 {
     if (!tExitLog.isActive())
         tExitLog.start();
-    LogTimer(LogText("LogExitStart", "WDtExitLog Start"), "clGreen");
+    LogTimer(LogText("LogExitStart", "End-of-log watch started"), "clGreen");
 }
 
 void TVKDataLogProtocol::WDExitLog_Stop()
 {
     tExitLog.stop();
-    LogTimer(LogText("LogExitStop", "WDtExitLog Stop"), "clRed");
+    LogTimer(LogText("LogExitStop", "End-of-log watch stopped"), "clRed");
 }
 
 void TVKDataLogProtocol::WDExitLog_Reset()
 {
     tExitLog.stop();
     tExitLog.start();
-    LogTimer(LogText("LogExitReset", "WDtExitLog Reset"), "clBue");
+    LogTimer(LogText("LogExitReset", "End-of-log watch restarted"), "clBue");
 }
 
 void TVKDataLogProtocol::ReadFileTimer_Start()
 {
     if (!tReadFile.isActive())
         tReadFile.start();
-    LogTimer(LogText("LogReadFileStart", "WriteFileTimer Start"), "clGreen");
+    LogTimer(LogText("LogReadFileStart", "File read timer started"), "clGreen");
 }
 
 void TVKDataLogProtocol::VKWaitProcess(int w)

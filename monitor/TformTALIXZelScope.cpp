@@ -1,4 +1,5 @@
 #include "TformTALIXZelScope.h"
+#include "VKSteadyWidth.h"
 
 #include "TPollingTalixZelx.h"
 #include "TVKSerPortMBus.h"
@@ -132,6 +133,8 @@ void TformTALIXZelScope::buildUi()
     SEMarksStep->setRange(0, 100);
     SEMarksStep->setValue(20);
     SEMarksStep->setKeyboardTracking(false);
+    // Shown with the marks only; its room is kept meanwhile, so the panels beside it stay put.
+    VKKeepRoomWhenHidden(SEMarksStep);
     SEMarksStep->setVisible(false);
     auto *colChecks = new QVBoxLayout;
     colChecks->addWidget(CBChartAutoScl);

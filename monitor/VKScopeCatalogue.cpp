@@ -1,5 +1,6 @@
 #include "VKScopeCatalogue.h"
 
+#include "VKFuncLang.h"
 #include "VKUtils.h"
 
 #include <cmath>
@@ -21,6 +22,12 @@ int lo(uint16_t w) { return w & 0xFF; }
 int hi(uint16_t w) { return w >> 8; }
 
 const QString kPct = QStringLiteral(" %");
+
+// A channel's name the unit's tables do not give, in the user's language.
+QString channelText(const char *key, const char *english)
+{
+    return LNG_Text(QStringLiteral("SCOPE"), QLatin1String(key), QLatin1String(english));
+}
 
 TScopeSample talixC(int rule, const IScopeSource &s)
 {
@@ -206,14 +213,19 @@ QVector<TScopeEntry> VKScopeEntries(TScopeFamily f, const IScopeSource &s)
     QVector<TScopeEntry> e;
     switch (f) {
     case TScopeFamily::VK64: {
-        const char *t[10] = {"Set-Point %", "Power %", "Voltage V", "Current A", "Ramp %", "Set-Point % Row",
-                             "Power % Row", "Voltage V Row", "Current A Row", "Ramp % Row"};
-        for (int i = 0; i < 10; ++i) e.push_back({i, QString::fromLatin1(t[i])});
+        // The unit's scaled values, then the same bytes raw.
+        const QString t[5] = {channelText("ChSetPoint", "Set-Point"), channelText("ChPower", "Power"),
+                              channelText("ChVoltage", "Voltage"), channelText("ChCurrent", "Current"),
+                              channelText("ChRamp", "Ramp")};
+        const char *units[5] = {" %", " %", " V", " A", " %"};
+        const QString raw = QLatin1Char(' ') + channelText("ChRaw", "Row");
+        for (int i = 0; i < 5; ++i) e.push_back({i, t[i] + QLatin1String(units[i])});
+        for (int i = 0; i < 5; ++i) e.push_back({5 + i, t[i] + QLatin1String(units[i]) + raw});
         break;
     }
     case TScopeFamily::SV1PH:
     case TScopeFamily::SVxPH: {
-        e.push_back({0, QStringLiteral("Set-Point %")});
+        e.push_back({0, channelText("ChSetPoint", "Set-Point") + kPct});
         const QVector<int> rows = f == TScopeFamily::SV1PH ? QVector<int>{1, 2, 4} : QVector<int>{1, 2, 3, 4, 5};
         for (int r : rows) e.push_back({r, s.KeyText(QStringLiteral("%1").arg(30 + r, 3, 10, QLatin1Char('0')))});
         break;

@@ -2,6 +2,7 @@
 // test panel, and the language grid with its toolbars. The behaviour sits in TVKEditHelp and
 // TVKEditLang; this file lays the pages out and forwards what the user does.
 #include "TFormEditScale.h"
+#include "VKSteadyWidth.h"
 
 #include "TPagePreview.h"
 #include "TVKRecipes.h"
@@ -253,6 +254,9 @@ void TFormEditScale::buildHelpPage()
     SEHelpNumPar->setValue(1);
     TBHelpText->addWidget(SEHelpNumPar);
     TBHelpText->addAction(actHelpRefresh);
+    // Shown once a help file is open; its room is kept meanwhile, so the row of bars and the
+    // memo under it do not move when it appears.
+    VKKeepRoomWhenHidden(TBHelpText);
     TBHelpText->setVisible(false);
 
     auto *split = new QSplitter(Qt::Vertical, OPText);
@@ -433,7 +437,6 @@ void TFormEditScale::buildLanguagePage()
     TBPrint = makeBar("TBPrint");
     TBEdit = makeBar("TBEdit");
     TBLanguageFile = makeBar("TBLanguageFile");
-    bars->addStretch(1);
     v->addLayout(bars);
 
     const auto menuButton = [this](QToolBar *bar, QMenu *menu, QAction *main) {
@@ -459,8 +462,14 @@ void TFormEditScale::buildLanguagePage()
     menuButton(TBLanguage, MenuLangImport, nullptr);
     TBPrint->addAction(actPrintLanguage);
     TBEdit->addActions({actLangInsert, actLangDelete, actLangFind});
-    lblLanguageFile = new QLabel(TBLanguageFile);
+    // The file's name takes what the bars leave, after them: a long name never squeezes a bar
+    // nor moves its buttons.
+    lblLanguageFile = new QLabel(OPLanguage);
     lblLanguageFile->setObjectName(QStringLiteral("lblLanguageFile"));
+    lblLanguageFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    for (QToolBar *b : {TBLanguage, TBPrint, TBEdit, TBLanguageFile})
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    bars->addWidget(lblLanguageFile, 1);
     QFont bold = lblLanguageFile->font();
     bold.setBold(true);
     lblLanguageFile->setFont(bold);
@@ -472,7 +481,6 @@ void TFormEditScale::buildLanguagePage()
     MenuLoadLanguage->addActions({actLoadLanguage, actLoadMainLanguage});
     btnSaveLanguage = menuButton(TBLanguageFile, MenuSaveLanguage, actSaveLanguage);
     btnLoadLanguage = menuButton(TBLanguageFile, MenuLoadLanguage, actLoadLanguage);
-    TBLanguageFile->addWidget(lblLanguageFile);
 
     SGLanguage = new TVKLangGridView(OPLanguage);
     SGLanguage->setObjectName(QStringLiteral("SGLanguage"));

@@ -1,4 +1,5 @@
 #include "TFormSimpleUpLoad.h"
+#include "VKSteadyWidth.h"
 
 #include "TVKRecipes.h"
 #include "TVKSerPortMBus.h"
@@ -58,6 +59,10 @@ TFormSimpleUpLoad::TFormSimpleUpLoad(QWidget *parent) : TVKSimpleTransferForm(pa
     lblPhases->setObjectName(QStringLiteral("lblPhases"));
     CBPhases = new QComboBox(GBCfg_HB);
     CBPhases->setObjectName(QStringLiteral("CBPhases"));
+    // The phases row shows only for the wirings that need it; its room is kept meanwhile, so
+    // that choosing the wiring moves neither the wiring list nor READ and CANCEL below it.
+    VKKeepRoomWhenHidden(lblPhases);
+    VKKeepRoomWhenHidden(CBPhases);
     auto *g = new QGridLayout(GBCfg_HB);
     g->addWidget(lblConnection, 0, 0);
     g->addWidget(CBConnection, 0, 1);

@@ -323,9 +323,18 @@ void TVKEditLang::setSaveEnabled(bool on)
     emit stateChanged();
 }
 
+namespace {
+// " File:" before the table's name, in the user's language.
+QString fileCaption()
+{
+    return QLatin1Char(' ') + LNG_Text(QStringLiteral("EDITSCALE"), QStringLiteral("FileWord"), QStringLiteral("File"))
+           + QLatin1Char(':');
+}
+} // namespace
+
 void TVKEditLang::LangRefresh(const TLNGLang2System &table)
 {
-    m_caption = QStringLiteral(" File:") + table.FileName;
+    m_caption = fileCaption() + table.FileName;
     m_model.SetRecords(table.AllRows());
     emit stateChanged();
 }
@@ -341,7 +350,7 @@ int TVKEditLang::load(TLNGLang2System *table, bool main)
     if (n > 0) {
         LangRefresh(*table);
     } else {
-        m_caption = QStringLiteral(" File:") + table->FileName;
+        m_caption = fileCaption() + table->FileName;
         m_model.SetRecords({});
     }
     const bool usable = n > 0 || !existed;
@@ -417,7 +426,7 @@ bool TVKEditLang::takeRows(const QString &path, const QVector<TLNGRecord> &rows,
     }
     m_model.SetRecords(rows);
     table->CopyTableToMemory(m_model);
-    m_caption = QStringLiteral(" File:") + table->FileName;
+    m_caption = fileCaption() + table->FileName;
     InstrumentLang = !main;
     MainLang = main;
     m_saveEnabled = true;

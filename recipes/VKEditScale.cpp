@@ -273,7 +273,8 @@ QString TVKEditScale::ToolbarCaption() const
 {
     if (!m_rec)
         return {};
-    return m_rec->ModelDisplay + QStringLiteral(" - ") + m_rec->Model + QStringLiteral(" - File:") + m_rec->Model
+    return m_rec->ModelDisplay + QStringLiteral(" - ") + m_rec->Model + QStringLiteral(" - ") + LNG_Text(QStringLiteral("EDITSCALE"), QStringLiteral("FileWord"), QStringLiteral("File"))
+           + QStringLiteral(":") + m_rec->Model
            + QStringLiteral("Scale") + QStringLiteral("_") + m_rec->ActiveRev + QStringLiteral(".scl");
 }
 

@@ -1,4 +1,5 @@
 #include "TFormTALIXHPTest1.h"
+#include "VKSteadyWidth.h"
 
 #include "TVKAddressSpin.h"
 #include "VKScanner.h"
@@ -430,6 +431,9 @@ void TFormTALIXHPTest1::VKLanguage()
     GBEnable->setText(text("Enable"));
     GBCal->setText(text("CalMode"));
     GBInpSel->setText(text("InputRS485"));
+    // It names the unit's reference source, serial or external by turns: as wide as the longer,
+    // so that the buttons beside it stay where they are when the source changes.
+    VKReserveWidthFor(GBInpSel, {text("InputRS485"), text("InputExt")});
     CBBumpless->setText(text("Bumpless"));
 }
 

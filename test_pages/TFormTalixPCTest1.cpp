@@ -1,4 +1,5 @@
 #include "TFormTalixPCTest1.h"
+#include "VKSteadyWidth.h"
 
 #include "TVKAddressSpin.h"
 
@@ -752,6 +753,9 @@ void TFormTalixPCTest1::buildForm()
         auto *cv = new QVBoxLayout(cg);
         auto *ch = new QFormLayout;
         CBChSelection = combo(cg, "CBChSelection", RegChannelSelection);
+        // Its entries change with the group chosen; its width does not.
+        CBChSelection->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        CBChSelection->setMinimumContentsLength(12);
         ch->addRow(QStringLiteral("Channel"), CBChSelection);
         cv->addLayout(ch);
         auto *rr = new QHBoxLayout;
@@ -782,6 +786,8 @@ void TFormTalixPCTest1::buildForm()
              &txtRowLow_17_24, "txtRowLow_17_24", RegCalLow17_24, &txtRowHigh_17_24, "txtRowHigh_17_24", RegCalHigh17_24,
              &btnCalLow17_24, "btnCalLow17_24", &btnCalHigh17_24, "btnCalHigh17_24", &SECalActA_17_24, "SECalActA_17_24", RegCalActA17_24},
         };
+        auto *groupPlace = new QGridLayout;
+        groupPlace->setContentsMargins(0, 0, 0, 0);
         for (const Group &gr : groups) {
             *gr.panel = named(new QGroupBox(gr.title, cg), gr.name);
             auto *gl = new QGridLayout(*gr.panel);
@@ -799,8 +805,13 @@ void TFormTalixPCTest1::buildForm()
             gl->addWidget(new QLabel(QStringLiteral("Actual Real Value (A)"), *gr.panel), 2, 0);
             gl->addWidget(*gr.act, 2, 1);
             (*gr.panel)->hide();
-            cv->addWidget(*gr.panel);
+            // One group's panel shows at a time, all in one place that keeps the room of the
+            // largest before any shows: choosing a group grows nothing, so the option panel (which
+            // opens as wide as its contents) does not move under the pointer.
+            VKKeepRoomWhenHidden(*gr.panel);
+            groupPlace->addWidget(*gr.panel, 0, 0);
         }
+        cv->addLayout(groupPlace);
         v->addWidget(cg);
         v->addStretch(1);
     }

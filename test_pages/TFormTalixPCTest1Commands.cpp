@@ -310,9 +310,12 @@ void TFormTalixPCTest1::RBCalGrpClick(int tag)
     QGroupBox *panels[] = {pnlCh1_8, pnlCh9_16, pnlCh17_24};
     for (int g = 0; g < 3; ++g)
         panels[g]->setVisible(g + 1 == tag);
-    const QStringList items = m_logic.RBCalGrpClick(tag);
+    QStringList items = m_logic.RBCalGrpClick(tag);
     if (items.isEmpty())
         return;
+    // "All channels" in the user's words; the channels keep their names.
+    for (QString &item : items)
+        item = LNG_Text(QStringLiteral("TEST_ZONE"), item, item);
     // Filling the list is not a choice: nothing is written until the user picks a channel.
     QSignalBlocker b(CBChSelection);
     CBChSelection->clear();

@@ -119,6 +119,10 @@ void TFormVK47Test1::BuildBody()
     set->addWidget(lbl_DT, r, 0);
     set->addLayout(ss, r, 1, 1, 3);
     set->addWidget(SE_DT, r++, 1);
+    // Whichever pair shows, the place keeps the room of both: the unit's firing option coming in
+    // moves nothing around it.
+    for (QWidget *w : std::initializer_list<QWidget *>{lbl_SS, lbl_DT, SE_DT, CBSoftStart, SE_SoftS, lblSSt})
+        VKKeepRoomWhenHidden(w);
 
     AddAddressRow(set, r++);
     set->addLayout(BuildToolsRow(), r++, 0, 1, 4);

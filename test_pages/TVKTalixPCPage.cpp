@@ -568,7 +568,13 @@ TVKTalixPCView TVKTalixPCPage::Tick(bool threadExists, bool firstPollDone, int c
     if (m_config.modulesEveryTick || changed(RegModules)) {
         std::array<QString, 3> m;
         for (int n = 1; n <= 3; ++n)
-            m[n - 1] = q(ModuleText(n, raw(RegModules)));
+        {
+            // The register rules spell the module's state in English; the page shows it in the
+            // user's language.
+            m[n - 1] = q(ModuleText(n, raw(RegModules)))
+                           .replace(QStringLiteral("Modul "), zoneText("Modul") + QLatin1Char(' '))
+                           .replace(QStringLiteral("NOT Present"), zoneText("NOT Present"));
+        }
         v.modules = m;
     }
     // Short-circuit lights

@@ -215,9 +215,7 @@ void TFormTALIXZelTest1::applyVariantControls()
             HideForGood(w);
             w->setObjectName(QStringLiteral("absent_") + name);
         }
-    if (!m_variant.feedbackTabs.isEmpty())
-        for (int i = 0; i < OPFeedback->count(); ++i)
-            OPFeedback->setTabVisible(i, m_variant.feedbackTabs.contains(i));
+    showFeedbackTabs(-1);
     LedTH->setOnColour(VKBgr(m_variant.thermalLedColour));
 }
 
@@ -663,6 +661,7 @@ void TFormTALIXZelTest1::applyView(const TVKTalixZelView &v)
         clearTabMarks(OPFeedback, v.controlPage ? *v.controlPage : -1);
         if (v.controlLabel)
             setText(lblMonFeedback, *v.controlLabel);
+        showFeedbackTabs(v.controlPage ? *v.controlPage : -1);
         if (v.controlPage)
             markTab(OPFeedback, *v.controlPage);
         if (v.requestText)
@@ -877,6 +876,26 @@ void TFormTALIXZelTest1::markTab(QTabWidget *pager, int page)
     VKWheelPolicy::ShowUnitValue(pager->tabBar(), page);
     if (pager->tabIcon(page).cacheKey() != markerIcon().cacheKey())
         pager->setTabIcon(page, markerIcon());
+}
+
+void TFormTALIXZelTest1::showFeedbackTabs(int current)
+{
+    if (m_variant.feedbackTabs.isEmpty())
+        return;
+    // The mode the unit is in has its tab, also where the model offers no choice of it (a TALIX S
+    // in voltage control): a page shown under a hidden tab has a tab bar that names nothing.
+    bool changed = false;
+    for (int i = 0; i < OPFeedback->count(); ++i) {
+        const bool shown = m_variant.feedbackTabs.contains(i) || i == current;
+        if (OPFeedback->isTabVisible(i) != shown) {
+            OPFeedback->setTabVisible(i, shown);
+            changed = true;
+        }
+    }
+    if (changed && SPFeedBack->isVisible()) {
+        OPFeedback->updateGeometry();
+        SPFeedBack->adjustSize();
+    }
 }
 
 void TFormTALIXZelTest1::clearTabMarks(QTabWidget *pager, int keep)

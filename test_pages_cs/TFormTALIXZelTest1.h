@@ -254,6 +254,8 @@ private:
     void applyView(const TVKTalixZelView &v);
     void openPopup(TVKTestPopup *p, QWidget *below, bool checkOnline);
     void markTab(QTabWidget *pager, int page);
+    // The tabs of the control modes the model offers, and the one the unit is in.
+    void showFeedbackTabs(int current);
     // Clears the marker of every page but keep.
     void clearTabMarks(QTabWidget *pager, int keep);
     void setButtonState(QToolButton *b, int val, bool reverse);

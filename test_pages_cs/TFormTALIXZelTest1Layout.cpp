@@ -522,13 +522,18 @@ QWidget *TFormTALIXZelTest1::buildInputs()
     GBCurLimSel = selButton(QStringLiteral("GBCurLimSel"));
     lblcurrentLimitSel = makeLabel(QStringLiteral("lblcurrentLimitSel"), QStringLiteral("lblCurrentLimit"));
     auto *v116 = makeLabel(QStringLiteral("lblValPar116"), QString());
+    // The unit's control mode in words, long in some modes: it breaks into lines in the room of
+    // its column, two from the start, and never widens the column (which would move the page).
+    v116->setWordWrap(true);
+    v116->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    v116->setMinimumHeight(2 * v116->fontMetrics().lineSpacing());
     sl->addWidget(lblExtInput, 0, 0);
     sl->addWidget(GBInpSelVK64N, 0, 2);
     sl->addWidget(lblInputSelection, 1, 0);
     sl->addWidget(GBInp1_2_Selection, 1, 2);
     sl->addWidget(lblcurrentLimitSel, 2, 0);
     sl->addWidget(GBCurLimSel, 2, 2);
-    sl->addWidget(v116, 3, 2, 1, 2);
+    sl->addWidget(v116, 3, 0, 1, 4);
     imgAI->OnResized = [this] { WriteAI(); };
     l->addWidget(sel);
     return box;

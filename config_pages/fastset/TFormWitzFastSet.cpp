@@ -1,4 +1,5 @@
 #include "TFormWitzFastSet.h"
+#include "VKSteadyWidth.h"
 
 #include "BusyIndicator.h"
 #include "TVKRecipes.h"
@@ -227,8 +228,8 @@ QWidget *TFormWitzFastSet::buildLoad()
 
     APAppPager = new QToolBox(page);
     APAppPager->setObjectName(QStringLiteral("APAppPager"));
-    APAppPager->setMinimumHeight(200);
-    APAppPager->setMaximumHeight(260);
+    // One height whatever groups of loads it holds: the table under it stays where it is.
+    APAppPager->setFixedHeight(260);
     for (int g = 0; g < TVKWitzFastSet::GroupCount; ++g) {
         auto *list = new QListWidget;
         list->setObjectName(QStringLiteral("LBGroup%1").arg(g));
@@ -244,6 +245,9 @@ QWidget *TFormWitzFastSet::buildLoad()
         if (i >= 0 && i < static_cast<int>(m_pagerGroups.size()))
             m_logic->GroupClicked(m_pagerGroups[static_cast<size_t>(i)]);
     });
+    // It shows once a unit is found; its room is there before, so the values' table under it
+    // does not move down when the unit answers.
+    VKKeepRoomWhenHidden(APAppPager);
     APAppPager->hide();
     grid->addWidget(APAppPager, 0, 1);
 
@@ -315,6 +319,9 @@ QWidget *TFormWitzFastSet::buildSend()
     PBSend = new QProgressBar(pnlProgress);
     prow->addWidget(lblSending);
     prow->addWidget(PBSend);
+    // The progress of a send shows under the button; its room is kept, so the button stays
+    // under the pointer that pressed it.
+    VKKeepRoomWhenHidden(pnlProgress);
     pnlProgress->hide();
     LBSummary = new QTextBrowser(page);
     LBSummary->setObjectName(QStringLiteral("LBSummary"));

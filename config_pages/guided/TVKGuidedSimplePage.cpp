@@ -124,7 +124,7 @@ void TVKGuidedSimplePage::NascondiPannelli()
 
 void TVKGuidedSimplePage::VKSetName(const QString &name)
 {
-    m_name = QStringLiteral("Name: ") + fileNamePart(name);
+    m_name = fileNamePart(name);
     changed();
 }
 
@@ -158,7 +158,7 @@ void TVKGuidedSimplePage::New()
     VKInitTree();
     VKSimplePageHost().enableClose(true);
     m_note = shownNotes(rec.Notes);
-    m_name = QStringLiteral("Name: ") + rec.Name;
+    m_name = rec.Name;
     VKPrintSummary();
     changed();
 }
@@ -187,7 +187,7 @@ void TVKGuidedSimplePage::Save()
 {
     activate();
     VKSimplePageHost().actSave(*m_rec);
-    m_name = QStringLiteral("Name: ") + fileNamePart(m_rec->Name);
+    m_name = fileNamePart(m_rec->Name);
     VKPrintSummary();
     changed();
 }

@@ -154,7 +154,7 @@ QString TVKListSimplePage::Summary() const
 
 void TVKListSimplePage::VKSetName(const QString &name)
 {
-    m_name = QStringLiteral("Name: ") + name;
+    m_name = name;
     // The summary shown under the name is headed by the recipe's name too: both follow a save
     // under another name.
     if (!m_summary.isEmpty())
@@ -211,7 +211,7 @@ void TVKListSimplePage::New()
     h.enableClose(true);
 
     m_note = shownNotes(rec.Notes);
-    m_name = QStringLiteral("Name: ") + rec.Name;
+    m_name = rec.Name;
     VKPrintSummary();
     setGroupImages(ImageToDo);
     changed();

@@ -4,6 +4,7 @@
 #include "TVKRecipes.h"
 #include "VKRichText.h"
 #include "VKSimplePageHost.h"
+#include "VKFuncLang.h"
 
 void TVKSimplePageBase::activate() const
 {
@@ -34,7 +35,7 @@ QString TVKSimplePageBase::shownNotes(const QString &notes)
 void TVKSimplePageBase::FormShow()
 {
     // Only what is shown is refreshed: the recipe is read, never written.
-    m_name = QStringLiteral("Name: ") + fileNamePart(m_recipe->Name);
+    m_name = fileNamePart(m_recipe->Name);
     m_note = shownNotes(m_recipe->Notes);
     applyState(m_recipe->MenuType == 2);
     changed();
@@ -46,7 +47,7 @@ void TVKSimplePageBase::VKPrintSummary()
     if (!FormTalReport)
         FormTalReport = new TFormTalReport();
     QString html = QStringLiteral("<P bgcolor=\"") + FormTalReport->VKPrintTab.bgTitleColor +
-                   QStringLiteral("\"><FONT size=\"12\"><B>Name: ") + VKRichText::escape(m_recipe->Name) +
+                   QStringLiteral("\"><FONT size=\"12\"><B>") + VKRichText::escape(VKRecipeNameCaption() + m_recipe->Name) +
                    QStringLiteral("</B></FONT></P><BR>");
     FormTalReport->VKRefresh();
     const TVKPrintTab &tab = FormTalReport->VKPrintTab;
@@ -94,4 +95,9 @@ void TVKSimplePageBase::NoteClick()
         storeNote(text);
         changed();
     }
+}
+
+QString VKRecipeNameCaption()
+{
+    return LNG_Text(QStringLiteral("MSG"), QStringLiteral("REC_NameCaption"), QStringLiteral("Name")) + QStringLiteral(": ");
 }

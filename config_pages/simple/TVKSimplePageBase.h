@@ -9,11 +9,15 @@
 
 class TVKRecipes;
 
+// "Name: " before a recipe's name on a Simple page, in the user's language.
+QString VKRecipeNameCaption();
+
 class TVKSimplePageBase : public IVKSimplePageState
 {
 public:
     QString Title() const override { return m_title; }
-    QString NameText() const override { return m_name; }
+    // Worded when shown: a page filled before the language was chosen names it in that language.
+    QString NameText() const override { return m_name.isNull() ? QString() : VKRecipeNameCaption() + m_name; }
     QString NoteText() const override { return m_note; }
     QString Summary() const override { return m_summary; }
 

@@ -109,7 +109,8 @@ TFormTalixZelTune::TFormTalixZelTune(QWidget *parent, TVKTuneKind kind)
     bindCaptions();
     VKLanguage();
     const TVKRecipes *r = m_session->Recipe();
-    lblTitle->setText((r ? r->ModelDisplay : QString()) + QStringLiteral(" Tune"));
+    lblTitle->setText((r ? r->ModelDisplay : QString()) + QLatin1Char(' ')
+                      + LNG_Text(QStringLiteral("TEST_ZEL"), QStringLiteral("TuneTitle"), QStringLiteral("Tune")));
     setWindowTitle(lblTitle->text());
     connectCommands();
     tmrRefresh.setInterval(RefreshMs);

@@ -435,7 +435,8 @@ QColor colorFromName(const QString &nameIn)
 QString toQtHtml(const QString &markupIn)
 {
     // A tag is '<', an optional '/', a name of letters, then anything but '<' and '>' up to '>'.
-    // Anything else, a lone '<' included, is text and stays as it is.
+    // Anything else is text. A '<' that opens no tag ("<= 255") is written as a character: Qt
+    // takes every '<' for the start of a tag and would drop the text after it.
     // A paragraph opened inside a font run (the recipe summary's rows: FONT, P, P, name, /FONT,
     // FONT, description ...) would end with that font here and push the rest of the row onto a
     // line of its own, leaving the name above it like a heading. The paragraph opens first, and
@@ -458,7 +459,9 @@ QString toQtHtml(const QString &markupIn)
         while (k < n && markup[k] != QLatin1Char('<') && markup[k] != QLatin1Char('>'))
             ++k;
         if (j == nameStart || k >= n || markup[k] != QLatin1Char('>')) {
-            ++i;
+            out += QStringView(markup).mid(pos, i - pos);
+            out += QStringLiteral("&lt;");
+            pos = ++i;
             continue;
         }
         out += QStringView(markup).mid(pos, i - pos);

@@ -21,7 +21,8 @@ QColor colorFromName(const QString &name);
 // A BGR integer as stored by the program (red is 0x0000FF).
 QColor colorFromBgr(quint32 bgr);
 
-// Markup -> Qt rich text. Known tags are rewritten, everything else passes through unchanged.
+// Markup -> Qt rich text. Known tags are rewritten, other tags pass through unchanged; a '<' that
+// opens no tag is a character of the text ("<= 255" is shown as written).
 QString toQtHtml(const QString &markup);
 
 // Escapes &, <, > and quotes.

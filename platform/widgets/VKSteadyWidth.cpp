@@ -26,3 +26,12 @@ void VKReserveWidthFor(QWidget *w, const QStringList &texts)
     show(shown);
     w->setMinimumWidth(widest);
 }
+
+void VKKeepRoomWhenHidden(QWidget *w)
+{
+    if (!w)
+        return;
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+}

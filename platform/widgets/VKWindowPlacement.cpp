@@ -37,7 +37,9 @@ QList<QPointer<QWidget>> &activeHistory()
 void noteActive(QWidget *w)
 {
     QList<QPointer<QWidget>> &h = activeHistory();
-    h.removeIf([w](const QPointer<QWidget> &p) { return !p || p == w; });
+    // Windows closed meanwhile go first: a run of dialogs must not push out the window they were
+    // opened from, which stays open under them.
+    h.removeIf([w](const QPointer<QWidget> &p) { return !p || p == w || !p->isVisible(); });
     h.prepend(w);
     if (h.size() > 8)
         h.removeLast();
@@ -281,8 +283,10 @@ bool VKWindowPlacement::eventFilter(QObject *watched, QEvent *event)
         }
         w->setAttribute(Qt::WA_Resized, false);
     }
-    // A dialog opens where the rule puts it, at the size it opens with.
-    if (isDialog(w))
+    // A dialog opens where the rule puts it, at the size it opens with. So does a tool window
+    // opened from another one (the fieldbus page, the data logger, the message log): left to the
+    // desktop, it may open in a corner, over the window it was opened from.
+    if (isDialog(w) || (!w->testAttribute(Qt::WA_Moved) && ownerOf(w)))
         placeDialog(w);
     keepAboveStayOnTop(w);
     fitIntoScreen(w);

@@ -12,6 +12,8 @@
 //   when the desktop has not told its size yet (the frame of the program's other windows stands
 //   in), so the first opening is not a title bar higher or lower than the next ones.
 //   A dialog that moves itself and asks for no place (a pop-up under its button) is left there.
+// - A tool window (not a dialog) opened from another window opens centred on it too, unless its
+//   own code placed it; the program's first window is left to the desktop.
 //
 // One filter on the application sees every top-level window as it is shown, so no window and no
 // dialog has to remember these rules. Menus, tool tips and list pop-ups place themselves.

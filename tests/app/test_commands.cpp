@@ -301,7 +301,7 @@ TEST_F(CommandsTest, GuidedVK47PageReachesOpenSaveAsAndClose)
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].caption, VKMainCommands::SaveAsTitle(*rec));
     ASSERT_TRUE(QFile::exists(answerFile));
-    EXPECT_EQ(page.VKName->text(), QStringLiteral("Name: guided.rec"));
+    EXPECT_EQ(page.VKName->text(), LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_NameCaption")) + QStringLiteral(": guided.rec"));
 
     // Close from the page: the empty state, no summary.
     page.ClickItem(TVKGuidedSimplePage::PLClose);
@@ -317,8 +317,8 @@ TEST_F(CommandsTest, GuidedVK47PageReachesOpenSaveAsAndClose)
     EXPECT_EQ(rec->MenuType, 2);
     EXPECT_FALSE(page.MenuItem(TVKGuidedSimplePage::PLItem7)->isHidden());
     EXPECT_EQ(page.VKNote->toPlainText(), QStringLiteral("guided note"));
-    EXPECT_EQ(page.VKName->text(), QStringLiteral("Name: guided.rec"));
-    EXPECT_TRUE(page.Page.Summary().contains(QStringLiteral("Name: ")));
+    EXPECT_EQ(page.VKName->text(), LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_NameCaption")) + QStringLiteral(": guided.rec"));
+    EXPECT_TRUE(page.Page.Summary().contains(LNG_GetString(QStringLiteral("MSG"), QStringLiteral("REC_NameCaption")) + QStringLiteral(": ")));
 }
 
 // Open is one command, whether the main window or the guided page asks for it: a file it refuses

@@ -83,7 +83,8 @@ TEST_F(FileSizeLimit, AWriteOverTheLimitFailsAndIsToldTheProgramGoesOn)
 
             shown.clear();
             FormScopeExport->AdvToolBarButton1->click();
-            const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+            // The system's reason, in the program's language (the shipped settings: Italian).
+            const QString tooLarge = QStringLiteral("File troppo grande");
             if (shown.size() != 1 || !shown[0].text.contains(csv) || !shown[0].text.contains(tooLarge)
                 || shown[0].colour != VKclAlarm)
                 faults << QStringLiteral("the trend export's failure was not told: %1 messages, first: %2")

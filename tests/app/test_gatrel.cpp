@@ -14,6 +14,7 @@
 #include <QListWidgetItem>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -140,6 +141,21 @@ TEST_F(GatrelTest, DescriptionIsEscapedAndAnUnknownTypeKeepsTheEntriesShown)
     EXPECT_TRUE(p->EntryShown(p->ItemModbusTCP));
     EXPECT_FALSE(p->EntryShown(p->ItemProfinet));
     EXPECT_EQ(p->pnlDescription->text(), QStringLiteral("Description: x<BR>Ver: Unkow"));
+}
+
+// The description panel speaks the user's language around the module's own words.
+TEST_F(GatrelTest, TheDescriptionIsCaptionedInTheUsersLanguage)
+{
+    for (const auto &[lang, caption] : {std::pair{3, "Beschreibung: "}, std::pair{1, "Descrizione: "}}) {
+        table.ChangeLang(lang);
+        TFormGatrel *p = page();
+        ASSERT_TRUE(p->OpenFile(write(QStringLiteral("a.ini"), kModule)));
+        QTextDocument shown;
+        shown.setHtml(p->pnlDescription->text());
+        EXPECT_TRUE(shown.toPlainText().startsWith(QString::fromUtf8(caption))) << shown.toPlainText().toStdString();
+        EXPECT_TRUE(shown.toPlainText().contains(QStringLiteral("Gateway <PN> & co")));
+        closePage();
+    }
 }
 
 // A number that is none, or a Profibus address outside 0..1000 (refused with the range message,

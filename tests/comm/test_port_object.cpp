@@ -406,7 +406,7 @@ TEST_F(PortLoopback, PortLinesInTheLanguageOfTheTables)
     port.Connect();
     LNG_SetMainTable(nullptr);
     EXPECT_EQ(portLog.Lines().mid(2),
-              QStringList({T + I + QString::fromUtf8(" -Port COM1 Schließen OK"), I + "COM1 - 19200 - 8 Datenbits - 1 Stoppbit",
+              QStringList({T + I + QString::fromUtf8(" -Schnittstelle COM1 Schließen OK"), I + "COM1 - 19200 - 8 Datenbits - 1 Stoppbit",
                            T + "<FONT color=\"clRed\"><B>" + I + QString::fromUtf8(" -FEHLER beim Öffnen von Port COM1</B></FONT>"),
-                           T + I + QString::fromUtf8(" -Port COM1 Baud:19200 Öffnen OK"), I + "COM1 - 19200 - 8 Datenbits - 1 Stoppbit"}));
+                           T + I + QString::fromUtf8(" -Schnittstelle COM1 Baud:19200 Öffnen OK"), I + "COM1 - 19200 - 8 Datenbits - 1 Stoppbit"}));
 }

@@ -5,17 +5,31 @@
 #include "TVKSerPortMBus.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
+#include "VKFuncLang.h"
+#include "TLNGLang2System.h"
+#include "VKRichText.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextDocument>
+#include <QTimer>
 #include "QtPrinters.h"
 #include <gtest/gtest.h>
 
 namespace {
+
+// What the program's box shows for a message: its text as drawn, not the markup.
+QString shown(const QString &markup)
+{
+    QTextDocument doc;
+    doc.setHtml(VKRichText::toQtHtml(markup));
+    return doc.toPlainText();
+}
 
 class RawSender : public ::testing::Test
 {
@@ -98,7 +112,7 @@ TEST_F(RawSender, BadBytesAreRefusedWithAMessage)
             EXPECT_EQ(form.D[1]->text(), QString(c.text));
         } else {
             ASSERT_EQ(messages.size(), 1) << c.text;
-            EXPECT_EQ(messages[0].text, "Val >= 0 and <= 255");
+            EXPECT_EQ(shown(messages[0].text), "Val >= 0 and <= 255");
             EXPECT_EQ(form.D[1]->text(), "0") << c.text;
             EXPECT_EQ(form.SETxtToSend->text(), "01 03  00 00 00 00");
         }
@@ -114,6 +128,40 @@ TEST_F(RawSender, BadBytesAreRefusedWithAMessage)
     QTest::keyClick(form.D[0], Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(form.D[0]->text(), "0");
+}
+
+// A byte out of range is refused in the program's own box, in German: the box shows the whole
+// sentence, "<= 255" included, as the table words it.
+TEST_F(RawSender, TheBoxShowsTheWholeRangeSentence)
+{
+    TLNGLang2System table{QStringLiteral("MAIN")};
+    QString error;
+    ASSERT_TRUE(table.LoadFile(QStringLiteral(AMPORA_BUILD_DIR "/doc/LNG_MAIN.lng"), &error)) << error.toStdString();
+    table.ChangeLang(3);
+    LNG_SetMainTable(&table);
+    TVKMsg::setResponder({});
+    TVKMsg box;
+    VKMsg = &box;
+    QString drawn;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (!box.isVisible())
+            return;
+        answer.stop();
+        // What the label draws, read from its own text as Qt lays it out.
+        QTextDocument doc;
+        doc.setHtml(box.txt->text());
+        drawn = doc.toPlainText();
+        QTest::mouseClick(box.btnOk, Qt::LeftButton);
+    });
+    answer.start();
+    form.D[0]->setText(QStringLiteral("300"));
+    form.DataEditDone(0);
+    VKMsg = nullptr;
+    LNG_SetMainTable(nullptr);
+    EXPECT_EQ(drawn, QStringLiteral("Wert >= 0 und <= 255"));
     EXPECT_EQ(form.D[0]->text(), "0");
 }
 

@@ -6,6 +6,9 @@
 #include "VKMsgBox.h"
 #include "VKUtils.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,4 +89,28 @@ TEST_F(FileErrors, AReportNamesHeadlineFileAndReasonInRed)
         EXPECT_EQ(m.colour, VKclAlarm);
         EXPECT_EQ(m.kind, VKbtOk);
     }
+}
+
+// Every reason the system gives for a file it cannot open, read, write, rename or lock is told in
+// the shipped tables' words, in German and in Italian: none is left in English inside a box.
+TEST(FileErrorsShipped, EverySystemReasonForAFileIsTranslated)
+{
+    TLNGLang2System table{QStringLiteral("MAIN")};
+    QString error;
+    ASSERT_TRUE(table.LoadFile(QStringLiteral(AMPORA_BUILD_DIR "/doc/LNG_MAIN.lng"), &error)) << error.toStdString();
+    LNG_SetMainTable(&table);
+    const int codes[] = {EPERM,  ENOENT, EINTR,  EIO,    ENXIO,  EBADF,   EAGAIN, ENOMEM,    EACCES,    EBUSY,
+                         EEXIST, EXDEV,  ENODEV, ENOTDIR, EISDIR, EINVAL, ENFILE, EMFILE,   ETXTBSY,   EFBIG,
+                         ENOSPC, ESPIPE, EROFS,  EMLINK, ENAMETOOLONG, ENOLCK, ENOSYS, ENOTEMPTY, ELOOP, EOVERFLOW,
+                         EOPNOTSUPP, ESTALE, EDQUOT, ENOTTY, ECANCELED};
+    for (int lang : {3, 1}) {
+        table.ChangeLang(lang);
+        for (int code : codes) {
+            const QString english = QString::fromLocal8Bit(std::strerror(code));
+            const QString told = VKFileReasonText(QStringLiteral("/rec/a.rec: ") + english);
+            EXPECT_TRUE(told.startsWith(QStringLiteral("/rec/a.rec: "))) << told.toStdString();
+            EXPECT_FALSE(told.contains(english)) << lang << ": " << english.toStdString();
+        }
+    }
+    LNG_SetMainTable(nullptr);
 }

@@ -6,6 +6,8 @@
 #include "VKMessageHold.h"
 #include "VKWait.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include "QtPrinters.h"
 #include <gtest/gtest.h>
@@ -644,6 +647,41 @@ TEST(MessageBox, AShortTextOfLongLinesIsNotWrapped)
     // A one-line notice keeps the program's small box.
     box.VKShow(QStringLiteral("Saved"), VKclInfo, false, VKbtOk);
     EXPECT_EQ(box.size(), QSize(420, 117));
+}
+
+// Taller than the screen, a text with one long line (the list of the parameters not written)
+// keeps that line on one line of the box, all of it beside the scroll bar, none of it under it.
+TEST(MessageBox, ATextTallerThanTheScreenKeepsItsLongestLineBesideTheScrollBar)
+{
+    const QString longLine = QStringLiteral("Nicht geschrieben: P068 Maximale Ausgangsleistung, P069 Stromgrenze, P070 Rampe");
+    QString text;
+    for (int i = 1; i <= 300; ++i)
+        text += QStringLiteral("Zeile %1<BR>").arg(i);
+    text += longLine + QStringLiteral("<BR>Ende");
+    TVKMsg box;
+    box.VKShow(text, VKclAlarm, false, VKbtOk);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QScrollBar *bar = box.scroll->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible()) << "the text is not taller than the screen";
+
+    // The room the long line needs on one line, in the box's font.
+    QTextDocument line;
+    line.setDefaultFont(box.txt->font());
+    line.setDocumentMargin(0);
+    line.setHtml(longLine);
+    const int need = int(std::ceil(line.idealWidth()));
+    ASSERT_GT(need, 397) << "the line fits the one-line box anyway";
+    const int room = box.txt->contentsRect().width() - 2 * box.txt->margin();
+    EXPECT_GE(room, need) << "the long line breaks";
+    // All of the label beside the bar: nothing of it under the bar, no sideways scrolling.
+    const QWidget *pane = box.scroll->viewport();
+    EXPECT_LE(box.txt->mapTo(box.scroll, QPoint(box.txt->width(), 0)).x(), pane->mapTo(box.scroll, QPoint(pane->width(), 0)).x());
+    EXPECT_LE(pane->mapTo(&box, QPoint(pane->width(), 0)).x(), bar->mapTo(&box, QPoint(0, 0)).x());
+    EXPECT_EQ(box.scroll->horizontalScrollBar()->maximum(), 0);
+    // What the box shows is the text's own lines: the long one whole among them.
+    QTextDocument shown;
+    shown.setHtml(box.txt->text());
+    EXPECT_TRUE(shown.toPlainText().split(QLatin1Char('\n')).contains(longLine));
 }
 
 // Taller than the screen, it scrolls under the wheel: the lines below are read there.

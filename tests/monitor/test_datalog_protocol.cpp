@@ -402,7 +402,7 @@ TEST_F(Proto, ConfigurationReadRetriesOnlyAfterAnEmptyReplyOrSilenceAtMostSixTim
     // The log tells each retry by its number, and the timer that waits for the reply.
     EXPECT_EQ(log.filter("Load Config Retry").size(), 6);
     EXPECT_EQ(log.filter("Load Config Retry 6").size(), 1);
-    EXPECT_FALSE(log.filter("WriteFileTimer Start").isEmpty());
+    EXPECT_FALSE(log.filter("File read timer started").isEmpty());
 }
 
 TEST_F(Proto, KeepAliveGoesOutOnlyWhenTheLineIsIdle)
@@ -463,7 +463,7 @@ TEST(ProtoDefaultLog, TrafficGoesToThePollingLogWithTheDataOnlyWhenShowDataIsTic
         p.VaComm1RxChar("FLa.csv#");
         const QStringList lines = form.LogMsgList.Lines();
         // The timers' creation is logged too.
-        for (const char *t : {"WD Create", "WDtExitLog Create", "tReadFile Create"})
+        for (const char *t : {"Link watch created", "End-of-log watch created", "File read timer created"})
             EXPECT_EQ(lines.filter(t).size(), 1) << t;
         EXPECT_EQ(lines.filter("Send-> <b>g</b>").size(), 1) << showData;
         EXPECT_EQ(lines.filter("Data:").size(), showData ? 1 : 0) << lines.join('\n').toStdString();

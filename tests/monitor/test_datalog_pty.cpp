@@ -138,12 +138,13 @@ TEST_F(DataLogPty, TheTrafficLogIsInTheLanguageOfTheTables)
     dl->Disconnect();
     const QString all = log.join(QLatin1Char('\n'));
     for (const char *german : {"Umschaltbefehl senden", "Umschaltbefehl gesendet", "Kommunikations-Thread wird angehalten",
-                               "Kommunikations-Thread angehalten :0ms", "Schnittstelle wird geöffnet : ", "WD gestartet",
-                               "WDtExitLog gestartet", "Dateigröße: ", "Senden->", "Wird geschlossen"})
+                               "Kommunikations-Thread angehalten :0ms", "Schnittstelle wird geöffnet : ", "Verbindungsüberwachung gestartet",
+                               "Überwachung des Protokollendes gestartet", "Dateigröße: ", "Senden->", "Wird geschlossen"})
         EXPECT_TRUE(all.contains(QString::fromUtf8(german))) << german << "\n" << all.toStdString();
     for (const char *english : {"Send switch command", "switch command Sended", "Stop communication tread", "tread stopped",
-                                "Configurated COM port", "Opening port", "MBP", "WD Start", "WDtExitLog Start",
-                                "WDtExitLog Reset", "File size", "Send->", "Closing"})
+                                "Configurated COM port", "Opening port", "MBP", "Link watch", "End-of-log watch",
+                                // the program's inner names of its timers
+                                "WDtExitLog", "tReadFile", "WD ", "File size", "Send->", "Closing"})
         EXPECT_FALSE(all.contains(QString::fromLatin1(english))) << english << "\n" << all.toStdString();
 }
 

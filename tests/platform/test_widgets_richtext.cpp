@@ -31,7 +31,9 @@ TEST(RichText, ProgramMarkupBecomesQtRichText)
         {"<IMG src=\"idx:8\">", "<img src=\":/img/notvisited.png\">"},
         {"<IMG src=\"idx:99\">", ""},                 // no picture registered: nothing shown
         {"a &lt; b <SHAD>s</SHAD>", "a &lt; b s"},
-        {"plain 3 < 4 text", "plain 3 < 4 text"},       // not a tag
+        {"plain 3 < 4 text", "plain 3 &lt; 4 text"},    // not a tag: a character
+        {"Val >= 0 and <= 255", "Val >= 0 and &lt;= 255"},
+        {"a <b and c", "a &lt;b and c"},                 // never closed: no tag
     };
     for (const Case &c : cases)
         EXPECT_EQ(VKRichText::toQtHtml(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;

@@ -258,8 +258,11 @@ TEST(TalixSPage, GaugesAndReducedControls)
         // Only BF firing and NO control; no current-limit, fuse, fan or line-voltage controls.
         for (int i = 0; i < rig.page->OPFiring->count(); ++i)
             EXPECT_EQ(rig.page->OPFiring->isTabVisible(i), i == VKTalixC::PageBF) << i;
+        // Of the control modes only NO is offered; the mode the unit is in has its tab as well,
+        // so that the pop-up names what it shows.
+        const int unitsMode = rig.page->OPFeedback->currentIndex();
         for (int i = 0; i < rig.page->OPFeedback->count(); ++i)
-            EXPECT_EQ(rig.page->OPFeedback->isTabVisible(i), i == VKTalixC::PageNo) << i;
+            EXPECT_EQ(rig.page->OPFeedback->isTabVisible(i), i == VKTalixC::PageNo || i == unitsMode) << i;
         for (QWidget *w : std::initializer_list<QWidget *>{rig.page->SBCurrentLinit, rig.page->LedFUSE_HP,
                                                           rig.page->LedANEM_HP, rig.page->LedTH_Mem,
                                                           rig.page->lblMonVLine, rig.page->SPReference,

@@ -667,3 +667,22 @@ INSTANTIATE_TEST_SUITE_P(Pagers, TalixZelCurrentChoice,
                                            CurrentChoice{"TalixCFiringBF", "TALIXC", true, PageBF, RegFiring, 3},
                                            CurrentChoice{"TalixCControlV", "TALIXC", false, PageV, RegControlMode, 32}),
                          [](const auto &i) { return std::string(i.param.name); });
+
+// A TALIX S in voltage control, a mode its pop-up offers no choice of: the pop-up shows the tab of
+// the mode the unit is in, whole, not a page under a tab bar that names nothing (a sliver of "V").
+TEST(TalixSControlPopup, TheUnitsModeHasItsWholeTab)
+{
+    FamilyPageRig<TFormTalixSTest1, TalixCUnit> rig("TALIXS", "", PageShow{});
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.sim.model.setReg(RegControlMode, 32);
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1) << rig.messageTexts().join('|').toStdString();
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4));
+    QTest::mouseClick(rig.page->TBFeedBack, Qt::LeftButton);
+    QTabWidget *pager = rig.page->OPFeedback;
+    ASSERT_TRUE(rig.waitFor([&] { return pager->isVisible() && pager->currentIndex() == PageV; }));
+    QTabBar *bar = pager->tabBar();
+    EXPECT_TRUE(bar->isTabVisible(PageV));
+    const int need = bar->fontMetrics().horizontalAdvance(QString(bar->tabText(PageV)).remove(QLatin1Char('&')));
+    EXPECT_GE(bar->tabRect(PageV).width(), need) << bar->tabText(PageV).toStdString();
+}

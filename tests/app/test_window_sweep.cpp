@@ -1,0 +1,954 @@
+// Every window a user can reach, found from the program itself: the main menu's actions, and for
+// every model each of its tabs with the controls there, every window those open and the controls
+// of that window in turn. The program runs whole, in German and in Italian, against a simulated
+// unit of the model. Each window, as it comes up, is held to three rules:
+//  - no text a user reads there is English where the language has its own words;
+//  - it opens centred on the window it was opened from, inside the screen;
+//  - no control of it moves or is squeezed while it is used, while its values come in and while
+//    the link to the unit comes and goes.
+// A window that waits for an answer is answered No or Cancel (closed unanswered); a control that
+// would write to the unit writes to the simulated one.
+#include "window_sweep.h"
+
+#include "DataLoggerPeer.h"
+#include "ITestPage.h"
+#include "SimUnit.h"
+#include "TFormMain.h"
+#include "TLNGCsv.h"
+#include "TVKTestPageForm.h"
+#include "UnitClasses.h"
+#include "UnitTalixC.h"
+#include "VKLinkView.h"
+#include "VKMsgBox.h"
+#include "VKNavigator.h"
+#include "VKNavigatorWidget.h"
+#include "VKSlidePanels.h"
+#include "VKWait.h"
+#include "TVKConfigurator.h"
+#include "TVKRecipes.h"
+#include "VKIni.h"
+#include "test_startup_folder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QToolButton>
+#include <QListView>
+#include <QTreeView>
+#include <QPushButton>
+#include <QThread>
+#include <QFileDialog>
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+namespace {
+
+// ---- the English of the language tables ----------------------------------------------------------
+
+QString normalised(QString t)
+{
+    t.remove(QLatin1Char('&'));
+    t = t.simplified();
+    while (t.endsWith(QLatin1Char(':')) || t.endsWith(QLatin1Char('.')))
+        t.chop(1);
+    return t.trimmed();
+}
+
+// A text's words: runs of three letters or more, lower-cased; a run that is part of a file name
+// or path (beside '_', '.', '/' or '\\') is not a word.
+QStringList wordsOf(const QString &text)
+{
+    static const QRegularExpression run(QStringLiteral("\\p{L}{3,}"), QRegularExpression::UseUnicodePropertiesOption);
+    const auto partOfName = [&](qsizetype at) {
+        if (at < 0 || at >= text.size())
+            return false;
+        const QChar c = text[at];
+        return c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('/') || c == QLatin1Char('\\');
+    };
+    QStringList out;
+    for (auto it = run.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (partOfName(m.capturedStart() - 1) || partOfName(m.capturedEnd()))
+            continue;
+        // "P068Information": a letter run starting a parameter's text after its number.
+        out << m.captured();
+    }
+    return out;
+}
+
+// The texts of the help files of a language (the values of their lines).
+QStringList helpTexts(int lang)
+{
+    QStringList out;
+    const QDir dir(QStringLiteral(AMPORA_FIXTURES "/../../data/hlp/hlp%1").arg(lang));
+    for (const QString &f : dir.entryList({QStringLiteral("*.ini")}, QDir::Files)) {
+        QFile file(dir.filePath(f));
+        if (!file.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << f.toStdString();
+            continue;
+        }
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (eq > 0 && !line.startsWith(QLatin1Char(';')))
+                out << line.mid(eq + 1).trimmed();
+        }
+    }
+    return out;
+}
+
+class EnglishOfTables
+{
+public:
+    explicit EnglishOfTables(int lang)
+    {
+        const QDir dir(QStringLiteral(AMPORA_FIXTURES "/../../data/lng"));
+        QSet<QString> englishWords, ownWords;
+        for (const QString &f : dir.entryList({QStringLiteral("*.csv")}, QDir::Files)) {
+            QVector<TLNGRecord> rows;
+            QString error;
+            if (!lngcsv::ReadFile(dir.filePath(f), &rows, &error)) {
+                ADD_FAILURE() << error.toStdString();
+                continue;
+            }
+            for (const TLNGRecord &r : rows) {
+                const QString en = sweep::shownText(r.Ln[1]), own = sweep::shownText(r.Ln[lang - 1]);
+                // A parameter's text is its short name and its description, apart by blanks.
+                QStringList enParts{en}, ownParts{own};
+                enParts << en.split(QRegularExpression(QStringLiteral("\\s{2,}")), Qt::SkipEmptyParts);
+                ownParts << own.split(QRegularExpression(QStringLiteral("\\s{2,}")), Qt::SkipEmptyParts);
+                for (const QString &o : ownParts)
+                    m_own.insert(normalised(o));
+                if (normalised(en) != normalised(own))
+                    for (const QString &e : enParts)
+                        m_english.insert(normalised(e));
+                for (const QString &w : wordsOf(en))
+                    englishWords.insert(w.toLower());
+                for (const QString &w : wordsOf(own))
+                    ownWords.insert(w.toLower());
+            }
+        }
+        for (const QString &t : helpTexts(2))
+            for (const QString &w : wordsOf(sweep::shownText(t)))
+                englishWords.insert(w.toLower());
+        for (const QString &t : helpTexts(lang)) {
+            m_own.insert(normalised(sweep::shownText(t)));
+            for (const QString &w : wordsOf(sweep::shownText(t)))
+                ownWords.insert(w.toLower());
+        }
+        m_englishWords = englishWords - ownWords;
+        // Words only the language's own texts hold (a parameter's short name run into its
+        // description, "VstVerstärkung"): its words, whatever their capitals.
+        m_ownOnlyWords = ownWords - englishWords;
+    }
+
+    // The texts of `texts` that are English: whole English texts of the tables whose language
+    // says them otherwise, texts with English words no text of the language uses, and texts
+    // showing the program's inner names (words with a capital inside).
+    // wholeOnly: only whole texts (the toolkit's own windows, whose words its catalogues give).
+    QStringList englishIn(const QStringList &texts, const QSet<QString> &names, bool wholeOnly = false) const
+    {
+        static const QRegularExpression inner(QStringLiteral("^(?=\\p{L}{5,}$)\\p{L}*\\p{Ll}\\p{Lu}\\p{L}*$"),
+                                              QRegularExpression::UseUnicodePropertiesOption);
+        QStringList out;
+        for (const QString &text : texts) {
+            for (const QString &line : text.split(QLatin1Char('\n'))) {
+                const QString n = normalised(line);
+                if (n.isEmpty())
+                    continue;
+                if (m_english.contains(n) && !m_own.contains(n) && !names.contains(n)) {
+                    out << QStringLiteral("\"%1\"").arg(line);
+                    continue;
+                }
+                if (wholeOnly)
+                    continue;
+                QStringList bad;
+                for (const QString &w : wordsOf(line))
+                    if (!names.contains(w) && (m_englishWords.contains(w.toLower())
+                                                || (inner.match(w).hasMatch() && !m_ownOnlyWords.contains(w.toLower()))))
+                        bad << w;
+                if (!bad.isEmpty())
+                    out << QStringLiteral("\"%1\" (%2)").arg(line, bad.join(QStringLiteral(", ")));
+            }
+        }
+        out.removeDuplicates();
+        return out;
+    }
+
+private:
+    QSet<QString> m_english, m_own, m_englishWords, m_ownOnlyWords;
+};
+
+// ---- the sweep --------------------------------------------------------------------------------------
+
+QElapsedTimer &traceClock()
+{
+    static QElapsedTimer t;
+    if (!t.isValid())
+        t.start();
+    return t;
+}
+
+bool isToolkitDialog(const QWidget *w)
+{
+    return QByteArray(w->metaObject()->className()).startsWith('Q');
+}
+
+bool isSlideHandle(const QWidget *w)
+{
+    for (const QWidget *p = w; p; p = p->parentWidget())
+        if (auto *panels = qobject_cast<const VKSlidePanels *>(p)) {
+            for (int i = 0; i < panels->count(); ++i)
+                if (panels->handle(i) == w)
+                    return true;
+            return false;
+        }
+    return false;
+}
+
+bool isMessageBox(const QWidget *w) { return qobject_cast<const TVKMsg *>(w) != nullptr; }
+bool isWaitBox(const QWidget *w) { return qobject_cast<const TFormWait2 *>(w) != nullptr; }
+
+bool isWindowOfItsOwn(const QWidget *w)
+{
+    if (!w->isWindow() || !w->isVisible())
+        return false;
+    switch (w->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::Desktop:
+    case Qt::SubWindow:
+    case Qt::ForeignWindow: return false;
+    default: return true;
+    }
+}
+
+QString windowName(const QWidget *w)
+{
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), w->windowTitle());
+}
+
+// Every opening of a window, in order: a window shown again (the program's one message box) is
+// a new opening.
+class ShowSpy : public QObject
+{
+public:
+    ShowSpy() { qApp->installEventFilter(this); }
+    ~ShowSpy() override { qApp->removeEventFilter(this); }
+    int count() const { return int(m_shown.size()); }
+    QWidget *at(int i) const { return m_shown.at(i); }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if ((e->type() != QEvent::Show && e->type() != QEvent::Hide) || !o->isWidgetType() || e->spontaneous()
+            || !static_cast<QWidget *>(o)->isWindow())
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        // The placement of windows hands a window its show event once more: one opening.
+        if (e->type() == QEvent::Hide)
+            m_up.remove(w);
+        else if (!m_up.contains(w)) {
+            m_up.insert(w);
+            m_shown << w;
+        }
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_shown;
+    QSet<QWidget *> m_up;
+};
+
+class Sweep
+{
+public:
+    Sweep(TFormMain *main, const EnglishOfTables &english, QSet<QString> names)
+        : m_main(main), m_english(english), m_names(std::move(names))
+    {
+        // A box that comes up later by itself (the end of a send the unit answered meanwhile),
+        // while no gesture is being watched, is looked at and answered like any other.
+        m_late.setInterval(10);
+        QObject::connect(&m_late, &QTimer::timeout, [this] { answerLateBox(); });
+        m_late.start();
+    }
+
+    QStringList failures;
+    QStringList seen;   // every window looked at, by name
+    // Waits until what a gesture set going has come back (the unit's next answers): set while
+    // a page polls a unit.
+    std::function<void()> settle;
+    // Windows of a class met before are looked at, not used again (the main menu once more at
+    // the end of a model's walk).
+    bool lookOnlyAtKnownWindows = false;
+    int acts = 0;
+
+    // Looks at the texts of w now.
+    void checkTexts(QWidget *w, const QString &where)
+    {
+        const QStringList english = m_english.englishIn(sweep::visibleTexts(w), m_names, isToolkitDialog(w->window()));
+        // Each text told once for its window, wherever it was met again.
+        const QString window = QString::fromLatin1(w->window()->metaObject()->className());
+        for (const QString &e : english)
+            if (!m_told.contains(window + e)) {
+                m_told.insert(window + e);
+                failures << QStringLiteral("%1: English %2").arg(where, e);
+            }
+    }
+
+    // Controls of `window` that moved or shrank since `before`.
+    void compare(const sweep::Layout &before, QWidget *window, const QString &where)
+    {
+        for (const QString &m : sweep::movedOrSqueezed(before, sweep::layoutOf(window)))
+            failures << QStringLiteral("%1: moved %2").arg(where, m);
+        checkSqueezed(window, where);
+    }
+
+    void checkSqueezed(QWidget *window, const QString &where)
+    {
+        for (const QString &m : sweep::squeezed(window))
+            if (!m_squeezed.contains(m)) {
+                m_squeezed.insert(m);
+                failures << QStringLiteral("%1: squeezed %2").arg(where, m);
+            }
+    }
+
+    // A gesture by the user in window `owner`; every window it opens is looked at and used in turn.
+    // `control`: what the user worked (a window may open right at it, as a pop-up does).
+    void act(QWidget *owner, const QString &what, const std::function<void()> &gesture, int depth,
+             QWidget *control = nullptr, int repeat = 0)
+    {
+        QPointer<QWidget> at(control);
+        ++acts;
+        if (qEnvironmentVariableIsSet("SWEEP_TRACE"))
+            std::cerr << traceClock().elapsed() << std::string(size_t(depth) * 2, ' ') << " act " << what.toStdString() << std::endl;
+        const int from = m_spy.count();
+        int next = from;   // the next opening to look at
+        QList<QPointer<QWidget>> leftOpen;
+        QList<QPointer<QAction>> menuActions;
+        bool unfinished = false;
+        const auto lookAtNew = [&](bool closeWaiting) {
+            for (; next < m_spy.count(); ++next) {
+                QPointer<QWidget> w = m_spy.at(next);
+                if (!w || !isWindowOfItsOwn(w))
+                    continue;
+                if (qEnvironmentVariableIsSet("SWEEP_TRACE"))
+                    std::cerr << std::string(size_t(depth) * 2, ' ') << " window " << windowName(w).toStdString()
+                              << (w->isModal() ? " modal" : "") << std::endl;
+                lookAt(w, owner, at, what);
+                // A window that waits for its answer is used and closed now: the gesture returns
+                // only then.
+                if (closeWaiting && w && (w->isModal() || w == QApplication::activeModalWidget())) {
+                    if (!useAndClose(w, what, depth + 1))
+                        unfinished = true;
+                } else
+                    leftOpen << w;
+            }
+            closeStrayPopups(&menuActions);
+        };
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] { lookAtNew(true); });
+        watch.start();
+        ++m_watching;
+        gesture();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        watch.stop();
+        --m_watching;
+        lookAtNew(false);
+        // Windows the gesture left open (tool windows, notices), used and closed now.
+        for (const QPointer<QWidget> &w : leftOpen) {
+            if (!w || !w->isVisible() || isWaitBox(w))
+                continue;   // gone, or going by itself
+            if (!useAndClose(w, what, depth + 1))
+                unfinished = true;
+        }
+        // A window one of whose controls closed it is opened again the same way, for the others.
+        if (unfinished && repeat < 6) {
+            act(owner, what, gesture, depth, at, repeat + 1);
+            return;
+        }
+        // The entries of a pop-up menu it opened, each chosen in turn.
+        for (const QPointer<QAction> &a : std::as_const(menuActions))
+            if (a && a->isEnabled() && a->isVisible())
+                act(owner, QStringLiteral("%1 > %2").arg(what, a->text()), [a] {
+                    if (a)
+                        a->trigger();
+                }, depth + 1);
+    }
+
+    // Every control of `root` (a window or a page in one) used once, in turn.
+    // One use of a control: a click on a button, a tab or an entry of a list, a step of a list
+    // box by key.
+    struct Use {
+        QPointer<QWidget> widget;
+        QString key, caption;
+        std::function<void()> gesture;
+    };
+
+    // The uses the controls of root offer now, in the order of the controls.
+    QList<Use> usesOf(QWidget *root, const QSet<QWidget *> &skip)
+    {
+        QList<Use> out;
+        for (QWidget *c : root->findChildren<QWidget *>()) {
+            if (skip.contains(c) || !c->isVisible() || !c->isEnabled() || c->window() != root->window()
+                || sweep::partOfControl(c, root))
+                continue;
+            const QString path = sweep::pathOf(c, root);
+            QPointer<QWidget> w(c);
+            if (auto *b = qobject_cast<QAbstractButton *>(c)) {
+                out << Use{w, path, b->text(), [w] {
+                               if (auto *b = qobject_cast<QAbstractButton *>(w.data()))
+                                   QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+                           }};
+            } else if (auto *x = qobject_cast<QComboBox *>(c); x && x->count() > 1) {
+                // Each entry chosen in the open list (the first dozen: the long lists of values
+                // are all alike).
+                for (int i = 0; i < x->count() && i < 12; ++i)
+                    out << Use{w, QStringLiteral("%1#item%2").arg(path).arg(i), x->itemText(i), [w, i] {
+                                   auto *x = qobject_cast<QComboBox *>(w.data());
+                                   if (!x || i >= x->count())
+                                       return;
+                                   x->showPopup();
+                                   QAbstractItemView *v = x->view();
+                                   v->scrollTo(v->model()->index(i, x->modelColumn(), x->rootModelIndex()));
+                                   const QRect r = v->visualRect(v->model()->index(i, x->modelColumn(), x->rootModelIndex()));
+                                   QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+                                   if (x->view()->isVisible())
+                                       x->hidePopup();
+                               }};
+            } else if (auto *t = qobject_cast<QTabBar *>(c)) {
+                for (int i = 0; i < t->count(); ++i)
+                    if (t->isTabVisible(i) && t->isTabEnabled(i))
+                        out << Use{w, QStringLiteral("%1#tab%2").arg(path).arg(i), t->tabText(i), [w, i] {
+                                       if (auto *t = qobject_cast<QTabBar *>(w.data()); t && i < t->count())
+                                           QTest::mouseClick(t, Qt::LeftButton, {}, t->tabRect(i).center());
+                                   }};
+            } else if (auto *v = qobject_cast<QAbstractItemView *>(c);
+                       v && v->model() && (qobject_cast<QTreeView *>(v) || qobject_cast<QListView *>(v))) {
+                // A list or tree that works as a menu: each of its entries shown, clicked (up to a
+                // screenful: the long lists of parameters are all alike).
+                QAbstractItemModel *m = v->model();
+                QList<QModelIndex> entries;
+                std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+                    for (int r = 0; r < m->rowCount(parent) && entries.size() < 40; ++r) {
+                        const QModelIndex i = m->index(r, 0, parent);
+                        const auto *lv = qobject_cast<QListView *>(v);
+                        const auto *tv = qobject_cast<QTreeView *>(v);
+                        if ((lv && lv->isRowHidden(r)) || (tv && tv->isRowHidden(r, parent)))
+                            continue;
+                        entries << i;
+                        if (auto *tv = qobject_cast<QTreeView *>(v); tv && tv->isExpanded(i))
+                            walk(i);
+                    }
+                };
+                walk(QModelIndex());
+                // From the last: a menu's later entries (the recipe's topics) show what its first
+                // ones (New, Open, Close) replace.
+                for (auto e = entries.crbegin(); e != entries.crend(); ++e) {
+                    const QModelIndex &i = *e;
+                    const QPersistentModelIndex at(i);
+                    const QString text = m->data(i).toString();
+                    out << Use{w, QStringLiteral("%1#entry:%2").arg(path, text.isEmpty() ? QString::number(i.row()) : text), text,
+                               [w, at] {
+                                   auto *v = qobject_cast<QAbstractItemView *>(w.data());
+                                   if (!v || !at.isValid())
+                                       return;
+                                   v->scrollTo(at);
+                                   QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(at).center());
+                               }};
+                }
+            }
+        }
+        return out;
+    }
+
+    // Every control of `root` (a window or a page in one) used once, in turn: what a use brings
+    // up (a topic's choices, a tab's page) is used next, before the rest. `used` is what was used
+    // in root before (a window opened again after one of its buttons closed it). Returns whether
+    // every use was made.
+    bool useControls(QWidget *root, const QString &where, int depth, const QSet<QWidget *> &skip,
+                     QSet<QString> &used)
+    {
+        QPointer<QWidget> alive(root);
+        QStringList queue;
+        QSet<QString> listed;
+        for (int n = 0; n < 300; ++n) {
+            if (!alive || !root->isVisible())
+                return false;
+            QHash<QString, Use> now;
+            QStringList fresh;
+            for (const Use &u : usesOf(root, skip)) {
+                now.insert(u.key, u);
+                if (!listed.contains(u.key)) {
+                    listed.insert(u.key);
+                    fresh << u.key;
+                }
+            }
+            queue = fresh + queue;
+            if (qEnvironmentVariableIsSet("SWEEP_TRACE") && !fresh.isEmpty())
+                std::cerr << "   fresh: " << fresh.join(QStringLiteral(" | ")).toStdString().substr(0, 600) << std::endl;
+            std::optional<Use> next;
+            for (const QString &k : std::as_const(queue))
+                if (!used.contains(k) && now.contains(k)) {
+                    next = now.value(k);
+                    break;
+                }
+            if (!next)
+                return true;
+            used.insert(next->key);
+            if (settle)
+                settle();
+            const sweep::Layout layoutBefore = sweep::layoutOf(root->window());
+            const QString what = QStringLiteral("%1 > %2 \"%3\"").arg(where, sweep::shortPath(next->key), next->caption);
+            act(root->window(), what, next->gesture, depth, next->widget);
+            if (!alive || !root->isVisible())
+                return false;
+            // What the gesture sent has come back from the unit, and the page has shown it.
+            if (settle)
+                settle();
+            // A tab bar or a slide panel's handle shows another page: the controls it brings and
+            // takes away are not moved by it.
+            if (!qobject_cast<QTabBar *>(next->widget.data()) && !isSlideHandle(next->widget))
+                compare(layoutBefore, root->window(), what);
+        }
+        ADD_FAILURE() << where.toStdString() << ": more uses than the sweep makes";
+        return true;
+    }
+
+    bool useControls(QWidget *root, const QString &where, int depth, const QSet<QWidget *> &skip = {})
+    {
+        QSet<QString> used;
+        return useControls(root, where, depth, skip, used);
+    }
+
+private:
+    // A pop-up menu a gesture opened: its actions are kept for their own gestures, it is closed.
+    static void closeStrayPopups(QList<QPointer<QAction>> *menuActions)
+    {
+        while (QWidget *p = QApplication::activePopupWidget()) {
+            if (auto *m = qobject_cast<QMenu *>(p))
+                for (QAction *a : m->actions())
+                    if (!a->isSeparator() && a->isVisible() && a->isEnabled() && !a->menu())
+                        *menuActions << a;
+            p->close();
+        }
+    }
+
+    // The window as it opens: where it stands, what it says, its controls' places.
+    void lookAt(QWidget *w, QWidget *owner, QWidget *control, const QString &what)
+    {
+        const QString where = QStringLiteral("%1 (from %2)").arg(windowName(w), what);
+        seen << windowName(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect frame = w->frameGeometry();
+        const QRect avail = w->screen() ? w->screen()->availableGeometry() : QRect();
+        // A hint that takes no focus (a balloon) points at what it tells of: it is read, not placed.
+        const bool hint = w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+        if (!avail.contains(frame))
+            failures << QStringLiteral("%1: stands out of the screen at %2").arg(where, sweep::rectText(frame));
+        // Centred on its owner, moved in where the owner leaves it too little room; or centred on
+        // the screen (a box over every window); or right at the control that opened it (a pop-up).
+        QWidget *ownerWindow = owner ? owner->window() : m_main;
+        const auto centredOn = [&](const QRect &over) {
+            QRect r(QPoint(0, 0), frame.size());
+            r.moveCenter(over.center());
+            if (r.right() > avail.right())
+                r.moveRight(avail.right());
+            if (r.bottom() > avail.bottom())
+                r.moveBottom(avail.bottom());
+            if (r.left() < avail.left())
+                r.moveLeft(avail.left());
+            if (r.top() < avail.top())
+                r.moveTop(avail.top());
+            return (r.topLeft() - frame.topLeft()).manhattanLength() <= 2;
+        };
+        // A progress window over the dialog that started it: across the owner's middle, from its
+        // middle down, so that the owner's title stays readable above it.
+        const QRect over = ownerWindow->frameGeometry();
+        const bool lowerHalf = std::abs(frame.center().x() - over.center().x()) <= 2
+                               && std::abs(frame.top() - (over.top() + over.height() / 2)) <= 2;
+        bool atControl = false;
+        if (control && control->isVisible()) {
+            const QRect c(control->mapToGlobal(QPoint(0, 0)), control->size());
+            atControl = frame.intersects(c.adjusted(-8, -8, 8, 8));
+        }
+        if (!hint && !centredOn(over) && !centredOn(avail) && !lowerHalf && !atControl) {
+            QRect expect(QPoint(0, 0), frame.size());
+            expect.moveCenter(ownerWindow->frameGeometry().center());
+            failures << QStringLiteral("%1: opens at %2, neither centred on %3 (%4) nor on the screen nor at its control")
+                            .arg(where, sweep::rectText(frame), windowName(ownerWindow), sweep::rectText(expect));
+        }
+        if (qEnvironmentVariableIsSet("SWEEP_TRACE"))
+            std::cerr << "   at " << sweep::rectText(w->frameGeometry()).toStdString() << " moved " << w->testAttribute(Qt::WA_Moved) << " active " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none") << std::endl;
+        if (qEnvironmentVariableIsSet("SWEEP_TABS"))
+            for (QTabBar *t : w->findChildren<QTabBar *>()) {
+                std::cerr << "  tabbar " << sweep::pathOf(t, w).toStdString() << " " << t->width() << " vis " << t->isVisible();
+                for (int i = 0; i < t->count(); ++i)
+                    std::cerr << " [" << t->tabText(i).toStdString() << " " << t->isTabVisible(i) << " " << t->tabRect(i).width() << " icon " << !t->tabIcon(i).isNull() << "]";
+                std::cerr << std::endl;
+            }
+        checkTexts(w, where);
+        checkSqueezed(w, where);
+        m_firstLayout[w] = sweep::layoutOf(w);
+    }
+
+    // A window's name that stays the same at every opening.
+    static QString windowKey(const QWidget *w)
+    {
+        return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('/') + w->objectName()
+               + QLatin1Char('/') + w->windowTitle();
+    }
+
+    // Uses the window's controls, then closes it unanswered. Returns false when one of its
+    // controls closed it before every control was used (it is opened again for the rest).
+    bool useAndClose(QWidget *w, const QString &what, int depth)
+    {
+        QPointer<QWidget> alive(w);
+        const QString where = QStringLiteral("%1 (from %2)").arg(windowName(w), what);
+        bool whole = true;
+        const QString cls = QString::fromLatin1(w->metaObject()->className());
+        const bool known = m_classesUsed.contains(cls);
+        m_classesUsed.insert(cls);
+        if (depth <= 3 && !isMessageBox(w) && !isWaitBox(w) && !isToolkitDialog(w) && !(lookOnlyAtKnownWindows && known)) {
+            whole = useControls(w, where, depth, {}, m_usedIn[windowKey(w)]);
+            if (alive && w->isVisible()) {
+                checkTexts(w, where);
+                compare(m_firstLayout.value(w), w, where + QStringLiteral(", since it opened"));
+            }
+        }
+        if (!alive || !w->isVisible())
+            return whole;
+        // The program's question answered No where it offers No (a No goes on where a Cancel
+        // would stop: "Save the changes?" before a read), else closed unanswered.
+        if (auto *box = qobject_cast<TVKMsg *>(w); box && box->BtnNo->isVisible())
+            QTest::mouseClick(box->BtnNo, Qt::LeftButton);
+        else if (auto *d = qobject_cast<QDialog *>(w))
+            d->reject();
+        else
+            w->close();
+        QCoreApplication::processEvents();
+        return whole;
+    }
+
+    void answerLateBox()
+    {
+        QWidget *w = QApplication::activeModalWidget();
+        if (m_watching > 0 || m_answeringLate || !w || !w->isVisible())
+            return;
+        m_answeringLate = true;
+        QWidget *owner = w->parentWidget() ? w->parentWidget()->window() : m_main;
+        lookAt(w, owner, nullptr, QStringLiteral("later"));
+        if (auto *box = qobject_cast<TVKMsg *>(w); box && box->BtnNo->isVisible())
+            QTest::mouseClick(box->BtnNo, Qt::LeftButton);
+        else if (auto *box = qobject_cast<TVKMsg *>(w))
+            QTest::mouseClick(box->btnOk, Qt::LeftButton);
+        else if (auto *d = qobject_cast<QDialog *>(w))
+            d->reject();
+        else
+            w->close();
+        m_answeringLate = false;
+    }
+
+    TFormMain *m_main;
+    QTimer m_late;
+    int m_watching = 0;
+    bool m_answeringLate = false;
+    ShowSpy m_spy;
+    const EnglishOfTables &m_english;
+    QSet<QString> m_names;
+    QHash<QWidget *, sweep::Layout> m_firstLayout;
+    QSet<QString> m_squeezed;   // told once
+    QSet<QString> m_told;
+    QHash<QString, QSet<QString>> m_usedIn;   // by window, what was used in it
+    QSet<QString> m_classesUsed;
+};
+
+// ---- the program against a simulated unit -------------------------------------------------------
+
+struct SweepCase {
+    int lang;    // 1 Italian, 3 German
+    int model;   // index of the model; -1: the main window's menus
+};
+
+void PrintTo(const SweepCase &c, std::ostream *os) { *os << c.lang << "/" << c.model; }
+
+class WindowSweep : public StartupFolderTest, public ::testing::WithParamInterface<SweepCase>
+{
+protected:
+    void SetUp() override
+    {
+        StartupFolderTest::SetUp();
+        copyShippedSettings();
+        // The sweep saves what the editors offer to save: the tables it may write are copies in
+        // its own folder, never the shipped ones.
+        for (const char *sub : {"doc", "scl"}) {
+            const QString own = dir.filePath(QString::fromLatin1(sub));
+            QFile::remove(own);
+            ASSERT_TRUE(QDir().mkpath(own));
+            const QDir shipped(QStringLiteral(AMPORA_BUILD_DIR "/") + QString::fromLatin1(sub));
+            for (const QString &f : shipped.entryList(QDir::Files))
+                ASSERT_TRUE(QFile::copy(shipped.filePath(f), own + QLatin1Char('/') + f)) << f.toStdString();
+        }
+        const SweepCase &c = GetParam();
+        const std::string key = c.model < 0 ? "TALIXC" : VKModelPagesAt(c.model).Key;
+        sim = std::make_unique<SimUnit>(key);
+        unit = SimMakeUnit(sim->model, key);
+        ASSERT_TRUE(unit) << key;
+        unit->run();
+        if (unit->defaultBaud() > 0)
+            sim->model.baud = unit->defaultBaud();
+        ASSERT_TRUE(sim->startPty()) << sim->error();
+        unitHasLogger = TalixCUnit::Serves(key);
+        if (unitHasLogger) {
+            logger.loadDemo();
+            sim->pty()->setDataLogger(&logger);
+        }
+        link = dir.filePath(QStringLiteral("unit"));
+        ASSERT_TRUE(sim->pty()->makeLink(link.toStdString()));
+
+        setSetting("LNG", "Lang", QString::number(c.lang));
+        setSetting("DEV1", "NUX_BaudRate", QString::number(sim->model.baud.load()));
+        setSetting("DEV1", "TimeOut", QStringLiteral("300"));
+        for (const char *k : {"WaitAfterCall", "PollDelay", "PollDelayVK64", "PollDelaySOLVARA", "PollDelayTalixx", "PollDelayHP",
+                              "PollDelayTALIXPC", "PollDelayTALIXPCRST"})
+            setSetting("DEV1", k, QStringLiteral("5"));
+
+        // The program's own boxes, shown: the sweep reads and closes them as a user would.
+        TVKMsg::setResponder({});
+        VKStartOptions o;
+        o.applicationPath = dir.path();
+        o.lockFile = dir.filePath("ampora.lock");
+        o.device = link;
+        main = VKStartApplication(o);
+        ASSERT_NE(main, nullptr);
+        // Away from the screen's middle, so that a window centred on the screen is told from one
+        // centred on the main window.
+        main->setGeometry(20, 30, 1180, 720);
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    }
+
+    void setSetting(const char *section, const char *key, const QString &value)
+    {
+        QFile f(dir.filePath("NUXAPP.ini"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(f.readAll());
+        f.close();
+        const QString head = QStringLiteral("[%1]").arg(QString::fromLatin1(section));
+        const qsizetype s = text.indexOf(head);
+        ASSERT_GE(s, 0) << section;
+        const QRegularExpression line(QStringLiteral("\\n%1=[^\\n]*").arg(QString::fromLatin1(key)));
+        const QRegularExpressionMatch m = line.match(text, s);
+        const qsizetype nextSection = text.indexOf(QStringLiteral("\n["), s + 1);
+        if (m.hasMatch() && (nextSection < 0 || m.capturedStart() < nextSection))
+            text.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("\n%1=%2").arg(QString::fromLatin1(key), value));
+        else
+            text.insert(s + head.size(), QStringLiteral("\n%1=%2").arg(QString::fromLatin1(key), value));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
+
+    void TearDown() override
+    {
+        if (main)
+            main->hide();
+        StartupFolderTest::TearDown();
+        unit.reset();
+        sim.reset();
+    }
+
+    // Names a text may hold in any language: the models' names, the program's own name and the
+    // texts its owner gave it in its settings (the About box's lines), and the names of things
+    // that have no other (a short list).
+    QSet<QString> names() const
+    {
+        // Units, symbols and the abbreviations a unit's plate and its firmware use in every
+        // language; the name the program gives a recipe it makes; the unit's lights as marked on it.
+        QSet<QString> out{QStringLiteral("WiFi"), QStringLiteral("msec"), QStringLiteral("Ver"), QStringLiteral("Rev"),
+                          QStringLiteral("Rel"), QStringLiteral("V"), QStringLiteral("V2"), QStringLiteral("VxI"),
+                          QStringLiteral("P (VxI)"), QStringLiteral("Ext"), QStringLiteral("Auto"),
+                          QStringLiteral("DefaultRecipe"), QStringLiteral("RUN")};
+        const auto add = [&](const QString &text) {
+            out << normalised(text);
+            for (const QString &w : wordsOf(text))
+                out << w;
+        };
+        add(main->windowTitle());
+        for (int i = 0; i < VKModelPagesCount; ++i) {
+            add(QString::fromLatin1(VKModelPagesAt(i).Key));
+            if (TVKRecipes *r = VKConfigurator ? VKConfigurator->RecipeByKey(QString::fromLatin1(VKModelPagesAt(i).Key)) : nullptr)
+                add(r->ModelDisplay);
+        }
+        for (const char *k : {"ApplicationName", "AboutName", "AboutLine1", "AboutLine2", "AboutLine3", "AboutLine4",
+                              "AboutLine5", "AboutLine6"})
+            add(VKGetIniValue("CUSTOMER", k));
+        return out;
+    }
+
+    // Every action of the main window's menus, chosen in turn.
+    void walkMenus(Sweep &s, const QString &prefix)
+    {
+        for (QAction *m : main->menuBar()->actions()) {
+            if (!m->isVisible() || !m->menu())
+                continue;
+            for (QAction *a : m->menu()->actions()) {
+                if (a->isSeparator() || !a->isVisible() || !a->isEnabled() || a->menu())
+                    continue;
+                const QString what = QStringLiteral("%1menu %2 > %3").arg(prefix, m->text(), a->text());
+                QPointer<QAction> action(a);
+                s.act(main, what, [&] {
+                    if (action)
+                        action->trigger();
+                }, 0);
+            }
+        }
+    }
+
+    // The unit answered `n` more polls.
+    bool polled(int n, int ms = 10000)
+    {
+        const size_t mark = sim->requests();
+        return QTest::qWaitFor(
+            [&] {
+                const std::vector<SimRequest> t = sim->trace().entries();
+                int answered = 0;
+                for (size_t i = mark; i < t.size(); ++i)
+                    answered += t[i].answered ? 1 : 0;
+                return answered >= n;
+            },
+            ms);
+    }
+
+    // The link as a user meets it: the unit stops answering and answers again, the device goes
+    // away and comes back. Nothing of the main window moves for it.
+    void linkChanges(Sweep &s, TVKTestPageForm *test, const QString &where)
+    {
+        const sweep::Layout live = sweep::layoutOf(main);
+        sim->model.silent = true;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return test->IsStale(); }, 10000)) << where.toStdString();
+        QApplication::processEvents();
+        s.compare(live, main, where + QStringLiteral(": the unit stopped answering"));
+        s.checkTexts(main, where + QStringLiteral(" with a silent unit"));
+        sim->model.silent = false;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !test->IsStale(); }, 10000)) << where.toStdString();
+        EXPECT_TRUE(polled(3));
+        s.compare(live, main, where + QStringLiteral(": the unit answers again"));
+
+        sim->pty()->stop();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return test->Session().Link() == TVKLinkState::PortLost; }, 10000))
+            << where.toStdString();
+        QApplication::processEvents();
+        s.compare(live, main, where + QStringLiteral(": the device went away"));
+        s.checkTexts(main, where + QStringLiteral(" without its device"));
+        ASSERT_TRUE(sim->startPty()) << sim->error();
+        ASSERT_TRUE(sim->pty()->makeLink(link.toStdString()));
+        if (unitHasLogger)
+            sim->pty()->setDataLogger(&logger);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !test->IsStale(); }, 15000)) << where.toStdString();
+        EXPECT_TRUE(polled(3));
+        s.compare(live, main, where + QStringLiteral(": the device is back"));
+    }
+
+    TFormMain *main = nullptr;
+    bool unitHasLogger = false;
+    std::unique_ptr<SimUnit> sim;
+    std::unique_ptr<SimFamilyUnit> unit;
+    DataLoggerPeer logger;
+    QString link;
+};
+
+} // namespace
+
+TEST_P(WindowSweep, EveryWindow)
+{
+    const SweepCase &c = GetParam();
+    const EnglishOfTables english(c.lang);
+    Sweep s(main, english, names());
+    if (c.model < 0) {
+        s.checkTexts(main, QStringLiteral("main window"));
+        walkMenus(s, QString());
+        s.checkTexts(main, QStringLiteral("main window"));
+    } else {
+        const TVKModelPages &pages = VKModelPagesAt(c.model);
+        main->Navigator->SelectItem(main->Navigator->Navigator().ItemOfModel(c.model));
+        QApplication::processEvents();
+        QTabWidget *tabs = main->Navigator->ModelTabs(c.model);
+        ASSERT_NE(tabs, nullptr);
+        for (int t = 0; t < tabs->count(); ++t) {
+            if (!tabs->isTabVisible(t))
+                continue;
+            const QString where = QStringLiteral("%1 tab %2").arg(QString::fromLatin1(pages.Key), tabs->tabText(t));
+            s.act(main, where, [&] { QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(t).center()); }, 0);
+            QWidget *page = tabs->widget(t);
+            QApplication::processEvents();
+            s.checkTexts(main, where);
+            s.checkSqueezed(main, where);
+            auto *test = qobject_cast<TVKTestPageForm *>(page);
+            if (!test)
+                test = page->findChild<TVKTestPageForm *>();
+            QSet<QWidget *> skip;
+            if (test) {
+                // On line first, so that the page's controls are used on a live unit; its values
+                // coming in moves nothing.
+                skip << test->GBOnLine;
+                const sweep::Layout offLine = sweep::layoutOf(main);
+                s.act(main, where + QStringLiteral(" > on line"), [&] { QTest::mouseClick(test->GBOnLine, Qt::LeftButton); }, 0);
+                ASSERT_TRUE(test->IsOnLine()) << where.toStdString();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !test->IsStale(); }, 10000)) << where.toStdString();
+                ASSERT_TRUE(polled(20));
+                s.compare(offLine, main, where + QStringLiteral(": on line and its values in"));
+                s.checkTexts(main, where + QStringLiteral(" on line"));
+            }
+            if (test && test->IsOnLine())
+                s.settle = [this, test] {
+                    if (test->IsOnLine() && !sim->model.silent)
+                        polled(2, 1000);
+                };
+            s.useControls(page, where, 0, skip);
+            s.settle = nullptr;
+            if (test && test->IsOnLine()) {
+                linkChanges(s, test, where);
+                const sweep::Layout onLine = sweep::layoutOf(main);
+                s.act(main, where + QStringLiteral(" > off line"), [&] { QTest::mouseClick(test->GBOnLine, Qt::LeftButton); }, 0);
+                s.compare(onLine, main, where + QStringLiteral(": off line"));
+            }
+            s.checkTexts(main, where);
+        }
+        // The main menu with this model active: its windows show what the model's pages did (the
+        // message log holds the traffic of its tools), and windows only this model enables.
+        s.lookOnlyAtKnownWindows = true;
+        walkMenus(s, QString::fromLatin1(pages.Key) + QLatin1Char(' '));
+    }
+    if (qEnvironmentVariableIsSet("SWEEP_TRACE")) {
+        std::cerr << "windows: " << s.seen.size() << " acts: " << s.acts << "\n";
+        for (const QString &w : s.seen)
+            std::cerr << "  " << w.toStdString() << "\n";
+    }
+    EXPECT_TRUE(s.failures.isEmpty()) << s.failures.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, WindowSweep,
+    ::testing::ValuesIn([] {
+        // The main menu's windows in both languages. Of the models, the first of each TEST page
+        // the program has (models sharing a page share its windows and those of their other
+        // tabs), in the two languages by turns: the sweep stays short enough to run every time.
+        std::vector<SweepCase> out{{3, -1}, {1, -1}};
+        QSet<QByteArray> pages;
+        for (int m = 0; m < VKModelPagesCount; ++m)
+            if (!pages.contains(VKModelPagesAt(m).TestClass)) {
+                pages.insert(VKModelPagesAt(m).TestClass);
+                out.push_back({pages.size() % 2 ? 3 : 1, m});
+            }
+        return out;
+    }()),
+    [](const ::testing::TestParamInfo<SweepCase> &i) {
+        const std::string lang = i.param.lang == 3 ? "German" : "Italian";
+        return lang + (i.param.model < 0 ? std::string("Menus") : std::string(VKModelPagesAt(i.param.model).Key));
+    });
