@@ -236,3 +236,40 @@ TEST_F(Placement, ADialogThatTellsNoSizeOpensAtTheToolkitsSize)
     EXPECT_GE(frame.width(), 100);
     EXPECT_GE(frame.height(), 30);
 }
+
+// A tool window (not a dialog: the fieldbus settings, the data logger opened from the scope, the
+// message log) opens centred on the window the user opened it from, not where the desktop puts a
+// new window (its corner, over the navigator); one its own code placed is left there.
+TEST_F(Placement, AToolWindowOpensCentredOnTheWindowItIsOpenedFrom)
+{
+    QWidget owner;
+    owner.setGeometry(300, 200, 600, 400);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    const QPoint ownerCentre = owner.frameGeometry().center();
+
+    for (bool parented : {false, true}) {
+        SCOPED_TRACE(parented ? "with a parent" : "without a parent");
+        QWidget tool(parented ? &owner : nullptr, Qt::Window);
+        tool.resize(300, 200);
+        tool.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool));
+        QApplication::processEvents();
+        const QPoint centre = tool.frameGeometry().center();
+        EXPECT_LE((centre - ownerCentre).manhattanLength(), 2)
+            << centre.x() << "," << centre.y() << " not on " << ownerCentre.x() << "," << ownerCentre.y();
+        tool.hide();
+        owner.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    }
+
+    QWidget placed(nullptr, Qt::Window);
+    placed.resize(200, 100);
+    placed.move(30, 40);
+    placed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&placed));
+    QApplication::processEvents();
+    EXPECT_EQ(placed.frameGeometry().topLeft(), QPoint(30, 40));
+}
