@@ -824,14 +824,7 @@ void Sweep::choosingTheShownValue(QWidget *w)
             return;
         QTest::mouseClick(radio, Qt::LeftButton, {}, clickAt(radio));
     } else if (auto *slider = qobject_cast<QSlider *>(w)) {
-        QStyleOptionSlider opt;
-        opt.initFrom(slider);
-        opt.orientation = slider->orientation();
-        opt.minimum = slider->minimum();
-        opt.maximum = slider->maximum();
-        opt.sliderPosition = slider->sliderPosition();
-        opt.sliderValue = slider->value();
-        const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
+        const QRect handle = SliderHandleRect(slider);
         PressAt(slider, handle.center());
         ReleaseAt(slider, handle.center());
     }

@@ -3,6 +3,8 @@
 // window, which hands them to the widget with the focus or under the pointer. A key held down
 // repeats as a press marked auto-repeat after a release marked so; a button held on a spin box's
 // arrow or a slider's track repeats by the control's own timer until it is released.
+#include "SliderHandle.h"
+
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QSlider>
@@ -63,16 +65,7 @@ inline QPoint SpinArrowAt(QAbstractSpinBox *box, bool up)
 // A point of a slider's track beside its handle, towards the end (or the start) of the range.
 inline QPoint SliderTrackAt(QSlider *slider, bool towardsEnd)
 {
-    QStyleOptionSlider opt;
-    opt.initFrom(slider);
-    opt.orientation = slider->orientation();
-    opt.minimum = slider->minimum();
-    opt.maximum = slider->maximum();
-    opt.sliderPosition = slider->sliderPosition();
-    opt.sliderValue = slider->value();
-    opt.upsideDown = slider->orientation() == Qt::Horizontal ? slider->invertedAppearance()
-                                                            : !slider->invertedAppearance();
-    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
+    const QRect handle = SliderHandleRect(slider);
     const QRect r = slider->rect();
     if (slider->orientation() == Qt::Horizontal)
         return {towardsEnd ? r.right() - 2 : r.left() + 2, handle.center().y()};

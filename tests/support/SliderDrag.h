@@ -1,6 +1,8 @@
 #pragma once
 // A drag of a slider's handle with the mouse, as a user makes one: pressed on the handle, moved,
 // released. Events go straight to the slider, which holds the mouse while its handle is down.
+#include "SliderHandle.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSlider>
@@ -12,14 +14,7 @@ class SliderDrag
 public:
     explicit SliderDrag(QSlider *slider) : m_slider(slider)
     {
-        QStyleOptionSlider opt;
-        opt.initFrom(slider);
-        opt.orientation = slider->orientation();
-        opt.minimum = slider->minimum();
-        opt.maximum = slider->maximum();
-        opt.sliderPosition = slider->sliderPosition();
-        opt.sliderValue = slider->value();
-        m_at = slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider).center();
+        m_at = SliderHandleRect(slider).center();
     }
     void press() { send(QEvent::MouseButtonPress, Qt::LeftButton); }
     void moveBy(int dx)

@@ -452,15 +452,7 @@ TEST_P(TalixHPReference, WritesTheFirstStepAtOnceAndTheValueAtTheReleaseOnce)
     };
 
     if (g.kind == ReferenceGesture::HandleClick) {
-        QStyleOptionSlider opt;
-        opt.initFrom(slider);
-        opt.orientation = slider->orientation();
-        opt.minimum = slider->minimum();
-        opt.maximum = slider->maximum();
-        opt.sliderPosition = slider->sliderPosition();
-        opt.sliderValue = slider->value();
-        const QPoint handle =
-            slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider).center();
+        const QPoint handle = SliderHandleRect(slider).center();
         PressAt(slider, handle);
         ReleaseAt(slider, handle);
         ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4));
