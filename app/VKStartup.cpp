@@ -15,6 +15,10 @@
 #include "TFormSVSelectModel3.h"
 #include "frmMBTestCom.h"
 #include "TFormDataLog.h"
+#include "TFormDownUpload.h"
+#include "TFormSV3PHUpDownLoad.h"
+#include "TFormSimpleDownLoad.h"
+#include "TFormSimpleUpLoad.h"
 #include "TFormMain.h"
 #include "TLNGLang2System.h"
 #include "TFormScopeExport.h"
@@ -368,6 +372,11 @@ void VKEndApplication()
     FormVKScope = nullptr;
     delete FormTalixZelTune;   // each clears its global
     delete FormTalixSTune;
+    // The recipe transfers' windows: a program started again shows none of this one's transfers.
+    VKFreeTransferDialogs();
+    delete FormDownUpload;
+    delete FormSimpleDownLoad;
+    delete FormSimpleUpLoad;
     FormSVSelectModel3 = nullptr;
     frmMBTestComm = nullptr;
     FormCallFunction = nullptr;

@@ -130,6 +130,14 @@ TLNGLang2System::TLNGLang2System(const QString &tabName)
 {
 }
 
+TLNGLang2System::~TLNGLang2System()
+{
+    if (LNG_MainTable() == this)
+        LNG_SetMainTable(nullptr);
+    if (LNG_ModelTable() == this)
+        LNG_SetModelTable(nullptr, 0);
+}
+
 QString TLNGLang2System::filePath() const
 {
     return programFolder(ProgramFolder) + PathLang + FileName + QStringLiteral(".lng");

@@ -51,6 +51,10 @@ public:
     static void SetRecipeValueSource(RecipeValueSource source);
 
     explicit TLNGLang2System(const QString &tabName);
+    // A table that goes away is no longer answered from: the lookups forget it.
+    ~TLNGLang2System();
+    TLNGLang2System(const TLNGLang2System &) = default;
+    TLNGLang2System &operator=(const TLNGLang2System &) = default;
 
     QString FileName;       // "LNG_" + TabName
     QString FullFileName;   // path used by the last Read

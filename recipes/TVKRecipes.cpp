@@ -73,7 +73,24 @@ int TVKVisualGroups::GroupOf(uint16_t grp) const
 // ---- base recipe ----------------------------------------------------------------------------
 
 TVKRecipes::TVKRecipes() = default;
-TVKRecipes::~TVKRecipes() = default;
+TVKRecipes::~TVKRecipes()
+{
+    // Whatever still names this recipe as the active one or as its model's must not reach it once
+    // it is gone.
+    if (PActiveRec == this)
+        PActiveRec = nullptr;
+    if (VKRecipeVK47 == this)
+        VKRecipeVK47 = nullptr;
+    if (VKRecipeVK64 == this)
+        VKRecipeVK64 = nullptr;
+    for (TVKRecipesSV3PH **var : {&VKRecipeSV1PH, &VKRecipeSV2PH, &VKRecipeSV3PH, &VKRecipeVK58E2PH, &VKRecipeVK58E,
+                                  &VKRecipeTalixM, &VKRecipeTalixM3PH, &VKRecipeTalixCL, &VKRecipeTalixHP, &VKRecipeTaleX,
+                                  &VKRecipeTaleX3PH, &VKRecipeTaleX1x3, &VKRecipeTalixP, &VKRecipeTalixP2PH,
+                                  &VKRecipeTalixP3PH, &VKRecipeTalixPC, &VKRecipeTalixPCRst, &VKRecipeTalixPN,
+                                  &VKRecipeTalixPN2, &VKRecipeTalixS, &VKRecipeKWE})
+        if (*var == this)
+            *var = nullptr;
+}
 
 TVKValue *TVKRecipes::Par(int n) const
 {

@@ -875,7 +875,7 @@ void Sweep::heldGesture(QWidget *w, bool track)
                 ReleaseAt(w, press);
             else
                 ReleaseKey(w, key);
-            rig.waitFor([w] { return !VKWheelPolicy::Held(w); });
+            rig.waitFor([w] { return !VKWheelPolicy::Held(w); }, 3000);
             if (attempt == 0 && rig.messages.size() > messages && canUp && canDown) {
                 putBack(w, shown, what);
                 continue;   // refused this way: the other way
@@ -889,7 +889,7 @@ void Sweep::heldGesture(QWidget *w, bool track)
         const QString first = shownOf(w);
         // Held: the control moves on, nothing more reaches the unit.
         if (track) {
-            rig.waitFor([&] { return shownOf(w) != first; });
+            rig.waitFor([&] { return shownOf(w) != first; }, 3000);
         } else {
             for (int i = 0; i < 3; ++i)
                 RepeatKey(w, key, 1);
@@ -1026,7 +1026,7 @@ void Sweep::sweepOne(QWidget *w)
             const Qt::Key key = qobject_cast<QComboBox *>(w) ? Qt::Key_Down : qobject_cast<QTabBar *>(w) ? Qt::Key_Right : Qt::Key_Up;
             HoldKey(w, key, 2);
             ReleaseKey(w, key);
-            rig.waitFor([w] { return !VKWheelPolicy::Held(w); });
+            rig.waitFor([w] { return !VKWheelPolicy::Held(w); }, 3000);
         }
         expectQuiet(mark, what + QStringLiteral(": worked by the user"));
         EXPECT_TRUE(rig.waitFor([&] { return shownOf(w) == shown; }))

@@ -231,7 +231,7 @@ QString windowName(const QWidget *w)
 }
 
 // Every opening of a window, in order: a window shown again (the program's one message box) is
-// a new opening.
+// a new opening. `opened` hears of each opening as it happens, whatever loop runs it.
 class ShowSpy : public QObject
 {
 public:
@@ -239,6 +239,9 @@ public:
     ~ShowSpy() override { qApp->removeEventFilter(this); }
     int count() const { return int(m_shown.size()); }
     QWidget *at(int i) const { return m_shown.at(i); }
+    // The opening w is up in now, or -1 when it is not up.
+    int openingOf(QWidget *w) const { return m_up.value(w, -1); }
+    std::function<void(int)> opened;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
@@ -251,15 +254,17 @@ protected:
         if (e->type() == QEvent::Hide)
             m_up.remove(w);
         else if (!m_up.contains(w)) {
-            m_up.insert(w);
+            m_up.insert(w, int(m_shown.size()));
             m_shown << w;
+            if (opened)
+                opened(int(m_shown.size()) - 1);
         }
         return false;
     }
 
 private:
     QList<QPointer<QWidget>> m_shown;
-    QSet<QWidget *> m_up;
+    QHash<QWidget *, int> m_up;
 };
 
 class Sweep
@@ -268,11 +273,11 @@ public:
     Sweep(TFormMain *main, const EnglishOfTables &english, QSet<QString> names)
         : m_main(main), m_english(english), m_names(std::move(names))
     {
-        // A box that comes up later by itself (the end of a send the unit answered meanwhile),
-        // while no gesture is being watched, is looked at and answered like any other.
-        m_late.setInterval(10);
-        QObject::connect(&m_late, &QTimer::timeout, [this] { answerLateBox(); });
-        m_late.start();
+        // A box that comes up by itself (the end of a send the unit answered meanwhile), whenever
+        // it comes: while a layout is measured, while the unit's answers are awaited, inside
+        // another box. Each opening gets a timer of its own, which runs in whatever event loop is
+        // running then; a gesture being watched takes its own windows first.
+        m_spy.opened = [this](int opening) { QTimer::singleShot(20, &m_spy, [this, opening] { answerLateBox(opening, 0); }); };
     }
 
     QStringList failures;
@@ -332,8 +337,9 @@ public:
         const auto lookAtNew = [&](bool closeWaiting) {
             for (; next < m_spy.count(); ++next) {
                 QPointer<QWidget> w = m_spy.at(next);
-                if (!w || !isWindowOfItsOwn(w))
+                if (!w || !isWindowOfItsOwn(w) || m_claimed.contains(next))
                     continue;
+                m_claimed.insert(next);
                 if (qEnvironmentVariableIsSet("SWEEP_TRACE"))
                     std::cerr << std::string(size_t(depth) * 2, ' ') << " window " << windowName(w).toStdString()
                               << (w->isModal() ? " modal" : "") << std::endl;
@@ -634,30 +640,41 @@ private:
         return whole;
     }
 
-    void answerLateBox()
+    // Opening `opening`, if it is still up, waits for an answer and nobody has taken it: looked at
+    // and answered. While a gesture is watched its watcher may take it first; a watcher that is
+    // itself busy in a nested loop cannot, so after a while the box is answered here.
+    void answerLateBox(int opening, int tries)
     {
-        QWidget *w = QApplication::activeModalWidget();
-        if (m_watching > 0 || m_answeringLate || !w || !w->isVisible())
+        QPointer<QWidget> w = m_spy.at(opening);
+        if (!w || m_spy.openingOf(w) != opening || !w->isVisible() || m_claimed.contains(opening))
             return;
-        m_answeringLate = true;
+        if (!w->isModal() && w != QApplication::activeModalWidget())
+            return;   // a window that waits for nothing stops nothing
+        if (m_watching > 0 && tries < 15) {
+            QTimer::singleShot(20, &m_spy, [this, opening, tries] { answerLateBox(opening, tries + 1); });
+            return;
+        }
+        m_claimed.insert(opening);
+        if (qEnvironmentVariableIsSet("SWEEP_TRACE"))
+            std::cerr << " later " << windowName(w).toStdString() << std::endl;
         QWidget *owner = w->parentWidget() ? w->parentWidget()->window() : m_main;
         lookAt(w, owner, nullptr, QStringLiteral("later"));
-        if (auto *box = qobject_cast<TVKMsg *>(w); box && box->BtnNo->isVisible())
+        if (!w || !w->isVisible())
+            return;
+        if (auto *box = qobject_cast<TVKMsg *>(w.data()); box && box->BtnNo->isVisible())
             QTest::mouseClick(box->BtnNo, Qt::LeftButton);
-        else if (auto *box = qobject_cast<TVKMsg *>(w))
+        else if (auto *box = qobject_cast<TVKMsg *>(w.data()))
             QTest::mouseClick(box->btnOk, Qt::LeftButton);
-        else if (auto *d = qobject_cast<QDialog *>(w))
+        else if (auto *d = qobject_cast<QDialog *>(w.data()))
             d->reject();
         else
             w->close();
-        m_answeringLate = false;
     }
 
     TFormMain *m_main;
-    QTimer m_late;
     int m_watching = 0;
-    bool m_answeringLate = false;
     ShowSpy m_spy;
+    QSet<int> m_claimed;   // openings someone looks at and answers
     const EnglishOfTables &m_english;
     QSet<QString> m_names;
     QHash<QWidget *, sweep::Layout> m_firstLayout;

@@ -5,6 +5,7 @@
 // and the page while a unit search runs.
 #include "LiveRig.h"
 
+#include "TVKAddressSpin.h"
 #include "TVKTestPageForm.h"
 #include "VKFileDialog.h"
 #include "VKToolOpeners.h"
@@ -54,6 +55,16 @@ public:
         BodyLayout->insertWidget(4, snapshotButton);
         AddScopeButton(scopeButton);
         AddSnapshotButton(snapshotButton);
+        // The unit's address, as the family pages hold it beside the on-line button.
+        address = new TVKAddressSpin(PanBody);
+        address->setObjectName(QStringLiteral("address"));
+        address->setValueQuiet(1);
+        BodyLayout->insertWidget(5, address);
+        SetAddressBox(address);
+        connect(address, &TVKAddressSpin::addressCommitted, this, [this](int a) {
+            if (TVKStrumMBus *s = ActiveStrum())
+                s->SetAddress(uint16_t(a));
+        });
         // A panel outside the body whose fields write to the unit too (given before the page has
         // its session, as family pages do).
         auto *panel = new QWidget(this);
@@ -73,6 +84,7 @@ public:
     QSpinBox *option;
     QPushButton *scopeButton;
     QPushButton *snapshotButton;
+    TVKAddressSpin *address;
     int scopesOpened = 0;   // ScopeOpened, as the page saw it
     std::vector<bool> threadBeforeOff;   // whether the thread still ran when the page was told it goes off line
     int toolClicks = 0;
@@ -385,6 +397,54 @@ TEST_F(PageSkeleton, AnotherAddressOnLineIsCheckedBeforeAnythingIsWrittenThere)
     ASSERT_GT(t.size(), mark);
     for (size_t i = mark; i < t.size(); ++i)
         EXPECT_EQ(t[i].function, 3) << "only its identity is read, at " << i;
+}
+
+// ON LINE takes the unit at the address the box shows, typed and not yet committed: text that is
+// no address is refused with the one message and nothing goes on the line; an address is the one
+// searched and polled.
+TEST_F(PageSkeleton, OnLineReadsTheAddressBoxAsTyped)
+{
+    QLineEdit *edit = page->address->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    const auto type = [&](const char *text) {
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        ASSERT_TRUE(page->address->hasFocus());
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    };
+    for (const char *typed : {"0", "248", "", "x"}) {
+        SCOPED_TRACE(std::string("typed \"") + typed + "\"");
+        rig.messages.clear();
+        type(typed);
+        const size_t mark = rig.traceMark();
+        QTest::mouseClick(page->GBOnLine, Qt::LeftButton);
+        expectShown(false);
+        ASSERT_EQ(rig.messages.size(), 1u) << rig.messageTexts().join('|').toStdString();
+        EXPECT_EQ(rig.messages[0].text, QStringLiteral("Not an address:&nbsp;<B>%1</B><br>The address must be from 1 to 247")
+                                            .arg(QString::fromLatin1(typed)));
+        EXPECT_EQ(rig.strum()->ID, 1);
+        // Any search would have run inside the click; a read of the test's own, on the port the
+        // page left closed, lands after whatever it sent.
+        const size_t after = rig.traceMark();
+        rig.port.Connect();
+        ASSERT_TRUE(rig.port.Connected);
+        rig.strum()->Par[121].ReadVal();
+        ASSERT_TRUE(rig.sim.waitRequests(after + 1));
+        rig.port.Disconnect();
+        EXPECT_EQ(after, mark) << "the search reached the line";
+    }
+    // The unit answers at 9: typed there, it is the one found.
+    rig.messages.clear();
+    rig.sim.model.address = 9;
+    type("9");
+    QTest::mouseClick(page->GBOnLine, Qt::LeftButton);
+    expectShown(true);
+    EXPECT_EQ(rig.strum()->ID, 9);
+    EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('|').toStdString();
+    EXPECT_EQ(page->address->value(), 9);
 }
 
 // The scope and the snapshot talk to no unit: they stay usable while the page's values are stale

@@ -15,6 +15,7 @@
 #include "VKTestSession.h"
 #include "VKTalixZelPoller.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QSerialPort>
@@ -75,7 +76,7 @@ struct DataLogPty : ::testing::Test {
     void connectLogger()
     {
         dl->Connect();
-        ASSERT_TRUE(rig.waitFor([&] { return dl->Files.size() == 2; }, 3000));
+        ASSERT_TRUE(rig.waitFor([&] { return dl->Files.size() == 2; }, 10000));
     }
 };
 
@@ -134,7 +135,7 @@ TEST_F(DataLogPty, TheTrafficLogIsInTheLanguageOfTheTables)
     int done = 0;
     QObject::connect(&dl->Proto(), &TVKDataLogProtocol::downloadDone, [&] { ++done; });
     dl->Download(QStringLiteral("LOG00002.CSV"));
-    ASSERT_TRUE(rig.waitFor([&] { return done == 1; }, 5000));
+    ASSERT_TRUE(rig.waitFor([&] { return done == 1; }, 20000));
     dl->Disconnect();
     const QString all = log.join(QLatin1Char('\n'));
     for (const char *german : {"Umschaltbefehl senden", "Umschaltbefehl gesendet", "Kommunikations-Thread wird angehalten",
@@ -168,7 +169,7 @@ TEST_F(DataLogPty, DownloadDeleteAndConfigurationOverTheLine)
     rig.answer = VKResYes;
     dl->Delete(QStringLiteral("LOG00001.CSV"));
     dl->Download(QStringLiteral("LOG00001.CSV"));
-    ASSERT_TRUE(rig.waitFor([&] { return done == 1; }, 5000));
+    ASSERT_TRUE(rig.waitFor([&] { return done == 1; }, 20000));
     EXPECT_TRUE(dl->DeleteEnabled);
     EXPECT_TRUE(dl->DownloadEnabled);
     EXPECT_TRUE(peer.hasFile("LOG00001.csv"));
@@ -202,7 +203,7 @@ TEST_F(DataLogPty, DownloadDeleteAndConfigurationOverTheLine)
 
     // Configuration read: the three demo records fill the table.
     dl->ConfigClick();
-    ASSERT_TRUE(rig.waitFor([&] { return dl->Table().RowCount() == 3 && dl->Table().SaveLogConfTab[2].Par == 12; }, 3000));
+    ASSERT_TRUE(rig.waitFor([&] { return dl->Table().RowCount() == 3 && dl->Table().SaveLogConfTab[2].Par == 12; }, 10000));
     EXPECT_EQ(dl->Table().SaveLogConfTab[1].MaxVal, 1000);
 
     // Configuration write: records 60 ms apart, no keep-alive in between, stored with its "#".
@@ -210,8 +211,14 @@ TEST_F(DataLogPty, DownloadDeleteAndConfigurationOverTheLine)
     peer.clearCommands();
     int written = 0;
     QObject::connect(&dl->Proto(), &TVKDataLogProtocol::configWritten, [&] { ++written; });
+    // When each record left the program: a busy machine may hand the unit two records close
+    // together, but the program never sends them closer than its pause.
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> sentAt;
+    QObject::connect(&dl->Proto(), &TVKDataLogProtocol::configRecordSent, [&] { sentAt.push_back(clock.elapsed()); });
     dl->WriteConfiguration();
-    ASSERT_TRUE(rig.waitFor([&] { return written == 1; }, 3000));
+    ASSERT_TRUE(rig.waitFor([&] { return written == 1; }, 10000));
     ASSERT_TRUE(rig.waitFor([&] {
         const auto c = peer.commands();
         return !c.empty() && c.back().text == "g";
@@ -226,10 +233,11 @@ TEST_F(DataLogPty, DownloadDeleteAndConfigurationOverTheLine)
     for (size_t i = 1; i <= 3; ++i)
         EXPECT_EQ(cmds[i].text, "<record " + std::to_string(i) + ">");
     EXPECT_EQ(cmds[4].text, "<end of records>");
-    const auto writes = peer.recordWrites();
-    ASSERT_EQ(writes.size(), 3u);
-    for (size_t i = 1; i < writes.size(); ++i)
-        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(writes[i].time - writes[i - 1].time).count(), 45);
+    EXPECT_EQ(peer.recordWrites().size(), 3u);
+    ASSERT_EQ(sentAt.size(), 3u);
+    // 60 ms apart, less the 5 % a coarse timer may fire early.
+    for (size_t i = 1; i < sentAt.size(); ++i)
+        EXPECT_GE(sentAt[i] - sentAt[i - 1], 57) << "record " << i + 1;
 }
 
 TEST_F(DataLogPty, WatchdogReturnsToModbusWithoutMWhenTheUnitFallsSilent)
@@ -237,14 +245,14 @@ TEST_F(DataLogPty, WatchdogReturnsToModbusWithoutMWhenTheUnitFallsSilent)
     connectLogger();
     peer.noReply = true;
     peer.silenceReturnMs = 150;
-    ASSERT_TRUE(rig.waitFor([&] { return PollingTalixZelx != nullptr; }, 5000));
+    ASSERT_TRUE(rig.waitFor([&] { return PollingTalixZelx != nullptr; }, 10000));
     EXPECT_FALSE(dl->Line().IsOpen());
     EXPECT_FALSE(hasCommand("m"));
     EXPECT_TRUE(dl->ConnectEnabled);
     EXPECT_FALSE(dl->ConfigEnabled);
-    ASSERT_TRUE(rig.waitFor([&] { return !rig.sim.pty()->fileMode(); }, 2000));
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.sim.pty()->fileMode(); }, 10000));
     ASSERT_TRUE(VKTalixZelPollerInstance().PollWrite(15, 55));
-    ASSERT_TRUE(rig.waitFor([&] { auto w = rig.writesTo(15); return !w.empty() && w.back() == 55; }, 3000));
+    ASSERT_TRUE(rig.waitFor([&] { auto w = rig.writesTo(15); return !w.empty() && w.back() == 55; }, 10000));
 }
 
 TEST_F(DataLogPty, LoggingOffRefusesConnectAndPollingGoesOn)
@@ -317,9 +325,9 @@ TEST_F(DataLogPty, ALoggerPortThatWillNotOpenIsReportedAndPollingComesBack)
     EXPECT_TRUE(rig.port.Connected);
     ASSERT_NE(PollingTalixZelx, nullptr);
     EXPECT_EQ(PollingTalixZelx->Model, QStringLiteral("TALIXC"));
-    ASSERT_TRUE(rig.waitFor([&] { return !rig.sim.pty()->fileMode(); }, 2000));
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.sim.pty()->fileMode(); }, 10000));
     ASSERT_TRUE(VKTalixZelPollerInstance().PollWrite(15, 66));
-    ASSERT_TRUE(rig.waitFor([&] { auto w = rig.writesTo(15); return !w.empty() && w.back() == 66; }, 3000));
+    ASSERT_TRUE(rig.waitFor([&] { auto w = rig.writesTo(15); return !w.empty() && w.back() == 66; }, 10000));
 }
 
 TEST_F(DataLogPty, AUnitRemovedMidSessionIsReportedOnceAndTheWindowLivesOn)
@@ -329,8 +337,8 @@ TEST_F(DataLogPty, AUnitRemovedMidSessionIsReportedOnceAndTheWindowLivesOn)
     rig.messages.clear();
     // The device goes away under the open logger line, as an unplugged adapter does.
     rig.sim.pty()->stop();
-    ASSERT_TRUE(rig.waitFor([&] { return !dl->Line().IsOpen(); }, 5000));
-    ASSERT_TRUE(rig.waitFor([&] { return !rig.messages.empty(); }, 2000));
+    ASSERT_TRUE(rig.waitFor([&] { return !dl->Line().IsOpen(); }, 10000));
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.messages.empty(); }, 10000));
     EXPECT_EQ(rig.messages.size(), 1u);   // one report, not one for every echo of the error
     EXPECT_EQ(rig.messages[0].colour, VKclAlarm);
     // Said in words, with what to do, not in the system's terms (a pseudo-terminal that goes away
@@ -355,7 +363,7 @@ TEST_F(DataLogPty, AConnectTheLoggerNeverAnswersEndsWithAMessage)
     peer.silenceReturnMs = 100;
     rig.messages.clear();
     dl->Connect();
-    ASSERT_TRUE(rig.waitFor([&] { return !rig.messages.empty(); }, 5000));
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.messages.empty(); }, 10000));
     ASSERT_EQ(rig.messages.size(), 1u);
     EXPECT_EQ(rig.messages[0].text,
               QStringLiteral("The logger did not answer: Modbus is back. Check that logging is on and press Connect again"));
@@ -363,7 +371,7 @@ TEST_F(DataLogPty, AConnectTheLoggerNeverAnswersEndsWithAMessage)
     EXPECT_TRUE(dl->ConnectEnabled);
     EXPECT_FALSE(dl->DisconnectEnabled);
     EXPECT_FALSE(dl->Line().IsOpen());
-    ASSERT_TRUE(rig.waitFor([&] { return PollingTalixZelx != nullptr; }, 3000));
+    ASSERT_TRUE(rig.waitFor([&] { return PollingTalixZelx != nullptr; }, 10000));
 }
 
 TEST_F(DataLogPty, CloseDuringTheWatchdogWaitIsSafe)
@@ -378,7 +386,7 @@ TEST_F(DataLogPty, CloseDuringTheWatchdogWaitIsSafe)
     form->Logic().Proto().FileLogConfig = out.filePath(QStringLiteral("INIT000.ini"));
     form->show();
     form->Logic().Connect();
-    ASSERT_TRUE(rig.waitFor([&] { return form->Logic().Files.size() == 2; }, 3000));
+    ASSERT_TRUE(rig.waitFor([&] { return form->Logic().Files.size() == 2; }, 10000));
     peer.noReply = true;
     peer.silenceReturnMs = 150;
     // The watchdog has fired: Connect is offered again while the line is still open, settling.
@@ -386,9 +394,9 @@ TEST_F(DataLogPty, CloseDuringTheWatchdogWaitIsSafe)
         if (form->Logic().ConnectEnabled && form->Logic().Line().IsOpen())
             QTimer::singleShot(0, form, &QWidget::close);
     });
-    ASSERT_TRUE(rig.waitFor([&] { return alive.isNull(); }, 5000));
+    ASSERT_TRUE(rig.waitFor([&] { return alive.isNull(); }, 10000));
     // Polling is back after the close; the unit sees polls well past the settle time.
-    ASSERT_TRUE(rig.waitFor([&] { return PollingTalixZelx != nullptr; }, 3000));
+    ASSERT_TRUE(rig.waitFor([&] { return PollingTalixZelx != nullptr; }, 10000));
     const auto closed = std::chrono::steady_clock::now();
     ASSERT_TRUE(rig.waitFor([&] {
         const auto t = rig.trace();

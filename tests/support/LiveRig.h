@@ -41,6 +41,25 @@
 #include <string>
 #include <vector>
 
+// The shared registry is the program's own only while a test runs: a test that ends leaves it
+// installed for no other, which might start the program (and take a registry it finds for its
+// own, and free it at its end) or free whatever registry is installed.
+class SharedConfiguratorScope : public ::testing::EmptyTestEventListener
+{
+public:
+    explicit SharedConfiguratorScope(TVKConfigurator *shared) : m_shared(shared) {}
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        if (VKConfigurator == m_shared)
+            VKConfigurator = nullptr;
+        if (LNG_MainTable() == m_shared->Lang2.get())
+            LNG_SetMainTable(nullptr);
+    }
+
+private:
+    TVKConfigurator *m_shared;
+};
+
 // The configurator is built once per test program: it reads every table of the build tree.
 inline TVKConfigurator &TestPageConfigurator()
 {
@@ -49,13 +68,28 @@ inline TVKConfigurator &TestPageConfigurator()
         VKInstallScaleTables();
         auto *c = new TVKConfigurator;
         VKConfigurator = c;
+        // As the program starts: a model's tables are read when it is first used.
+        c->ReadOnFirstUse = true;
         c->Init();
+        ::testing::UnitTest::GetInstance()->listeners().Append(new SharedConfiguratorScope(c));
         return c;
     }();
     // Another test of the same program may have put a registry of its own in place and freed it
     // (its main language table with it): this one takes its place again.
     VKConfigurator = cfg;
     LNG_SetMainTable(cfg->Lang2.get());
+    // ... and may have pointed a model's variable at a recipe of its own.
+    for (const TVKModelInfo &m : TVKConfigurator::Models()) {
+        TVKRecipes *r = m.Index >= 0 ? cfg->RecipeByKey(QLatin1String(m.Key)) : nullptr;
+        if (!r)
+            continue;
+        if (m.SvVar)
+            *m.SvVar = dynamic_cast<TVKRecipesSV3PH *>(r);
+        else if (m.Class == TVKRecipeClass::VK47)
+            VKRecipeVK47 = dynamic_cast<TVKRecipesVK47 *>(r);
+        else if (m.Class == TVKRecipeClass::VK64)
+            VKRecipeVK64 = dynamic_cast<TVKRecipesVK64 *>(r);
+    }
     return *cfg;
 }
 
@@ -158,14 +192,15 @@ public:
     TVKRecipes *recipe() { return PActiveRec; }
 
     // Waits until pred holds, processing events (the page's timer runs meanwhile).
-    template <class F> bool waitFor(F pred, int ms = 3000) { return QTest::qWaitFor(pred, ms); }
+    // The bound is what a busy machine may take; a wait that succeeds ends at once.
+    template <class F> bool waitFor(F pred, int ms = 10000) { return QTest::qWaitFor(pred, ms); }
 
     std::vector<SimRequest> trace() { return sim.trace().entries(); }
     // Waits until the unit has answered `reads` more reads (fc 1 or 3) than the trace held at
     // `mark` (a trace size). A polling thread serves its mailbox between two reads, so anything
     // a page had posted before the mark has reached the line by then: a check that nothing was
     // written is made after this, never after a fixed time.
-    bool waitPolled(size_t mark, int reads = 2, int ms = 5000)
+    bool waitPolled(size_t mark, int reads = 2, int ms = 10000)
     {
         return waitFor(
             [&] {

@@ -10,6 +10,7 @@
 #include "VKToolOpeners.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -187,4 +188,49 @@ TEST(TalixZelComm, ListsOfThePopUpOpenOnTheUnitsItemAndEnterWritesNothing)
     EXPECT_EQ(rig.writesTo(30).size(), before);
     EXPECT_EQ(rig.sim.model.reg(30), 1);
     EXPECT_EQ(cb30->shownText(), QStringLiteral("19200"));
+}
+
+// The unit's own COM1 slave address (register 31) takes what every address box takes, whatever
+// its parameter allows: 0 and 248..255 are refused with the address message and nothing is
+// written; an address goes to the unit.
+TEST(TalixZelComm, TheUnitsCom1AddressTakesOnlyOneTo247)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4));
+    rig.page->TBSerialCom->click();
+    ASSERT_TRUE(rig.waitFor([&] { return rig.page->SPSerialCom->isVisible(); }));
+    auto *se31 = rig.page->SPSerialCom->findChild<QAbstractSpinBox *>(QStringLiteral("SE31"));
+    ASSERT_NE(se31, nullptr);
+    auto *edit = se31->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    QWidget *popup = se31->window();
+    popup->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return QApplication::activeWindow() == popup; }));
+    const uint16_t inUnit = rig.sim.model.reg(31);
+    const auto typeAndEnter = [&](const char *text) {
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        ASSERT_TRUE(se31->hasFocus());
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    for (const char *typed : {"248", "255", "0"}) {
+        SCOPED_TRACE(typed);
+        rig.messages.clear();
+        typeAndEnter(typed);
+        // Anything the Enter posted has reached the line once the thread polled twice more.
+        ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+        EXPECT_TRUE(rig.writesTo(31).empty());
+        EXPECT_EQ(rig.sim.model.reg(31), inUnit);
+        ASSERT_EQ(rig.messages.size(), 1u) << rig.messageTexts().join('|').toStdString();
+        EXPECT_EQ(rig.messages[0].text, QStringLiteral("Not an address:&nbsp;<B>%1</B><br>The address must be from 1 to 247")
+                                            .arg(QLatin1String(typed)));
+    }
+    rig.messages.clear();
+    typeAndEnter("247");
+    ASSERT_TRUE(rig.waitFor([&] { return rig.writesTo(31) == std::vector<uint16_t>{247}; }));
+    EXPECT_TRUE(rig.messages.empty()) << rig.messageTexts().join('|').toStdString();
 }

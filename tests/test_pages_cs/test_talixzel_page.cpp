@@ -267,7 +267,8 @@ TEST(TalixZelPage, DraggedSetPointSliderWritesOnceOnRelease)
     rig.clickOnLine();
     ASSERT_EQ(rig.page->OnLine, 1);
     QSlider *slider = rig.page->SBPw;
-    ASSERT_TRUE(slider->isVisible());
+    // Shown once the page has read that the set point comes from it.
+    ASSERT_TRUE(rig.waitFor([slider] { return slider->isVisible(); }, 10000));
     ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
     const size_t before = rig.writesTo(RegSetPoint).size();
 

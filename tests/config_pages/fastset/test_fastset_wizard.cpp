@@ -103,9 +103,16 @@ struct FastSetWizard : testing::Test {
     std::vector<VKMsgShown> messages;
     std::vector<std::pair<QString, QString>> balloons;
 
+    TLNGLang2System *mainBefore = nullptr;
+
     void SetUp() override
     {
         QLocale::setDefault(QLocale::c());
+        // No language table, whatever a test before left: the texts are the built-in ones and a
+        // unit is named as the registry names it.
+        mainBefore = LNG_MainTable();
+        LNG_SetMainTable(nullptr);
+        LNG_SetModelTable(nullptr, 0);
         OptUnitNotFound = false;
         OptTALIXUnChkModel = false;
         TVKMsg::setResponder([this](const VKMsgShown &m) {
@@ -129,7 +136,12 @@ struct FastSetWizard : testing::Test {
         QObject::connect(w.get(), &TVKWizardLogic::balloonRequested,
                          [this](const QString &a, const QString &t) { balloons.emplace_back(a, t); });
     }
-    void TearDown() override { TVKMsg::setResponder(nullptr); }
+    void TearDown() override
+    {
+        TVKMsg::setResponder(nullptr);
+        LNG_SetModelTable(nullptr, 0);
+        LNG_SetMainTable(mainBefore);
+    }
 
     void open(bool disclaimer)
     {
