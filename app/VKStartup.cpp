@@ -24,6 +24,7 @@
 #include "TFormScopeExport.h"
 #include "TFormVKScope.h"
 #include "TformTALIXZelScope.h"
+#include "TVKCommLog.h"
 #include "TVKConfigurator.h"
 #include "TVKSerPortMBus.h"
 #include "VKHelp.h"
@@ -372,6 +373,11 @@ void VKEndApplication()
     FormVKScope = nullptr;
     delete FormTalixZelTune;   // each clears its global
     delete FormTalixSTune;
+    // The communication log is this run's: a program started again in this process starts with
+    // an empty one, as a new process does.
+    VKCommLog().MemoMsgDev.Clear();
+    VKCommLog().MemoMsgLog.Clear();
+    VKCommLog().MemoMsgWriteLog.Clear();
     // The recipe transfers' windows: a program started again shows none of this one's transfers.
     VKFreeTransferDialogs();
     delete FormDownUpload;

@@ -686,12 +686,27 @@ private:
 
 // ---- the program against a simulated unit -------------------------------------------------------
 
+// A model's tabs are swept in parts that need nothing of each other, side by side.
+enum class SweepPart { Simple, ExpertAndScale, Test };
+
 struct SweepCase {
     int lang;    // 1 Italian, 3 German
     int model;   // index of the model; -1: the main window's menus
+    SweepPart part = SweepPart::Simple;
 };
 
-void PrintTo(const SweepCase &c, std::ostream *os) { *os << c.lang << "/" << c.model; }
+void PrintTo(const SweepCase &c, std::ostream *os) { *os << c.lang << "/" << c.model << "/" << int(c.part); }
+
+// The tabs of a model's page that a part sweeps.
+QList<TVKTab> tabsOf(SweepPart part)
+{
+    switch (part) {
+    case SweepPart::Simple: return {TVKTab::Simple};
+    case SweepPart::ExpertAndScale: return {TVKTab::Expert, TVKTab::Scale};
+    case SweepPart::Test: return {TVKTab::Test};
+    }
+    return {};
+}
 
 class WindowSweep : public StartupFolderTest, public ::testing::WithParamInterface<SweepCase>
 {
@@ -897,9 +912,15 @@ TEST_P(WindowSweep, EveryWindow)
         QApplication::processEvents();
         QTabWidget *tabs = main->Navigator->ModelTabs(c.model);
         ASSERT_NE(tabs, nullptr);
+        QStringList ours;   // the tab pages this part sweeps, by name
+        for (TVKTab tab : tabsOf(c.part))
+            if (!VKTabName(pages, tab).isEmpty())
+                ours << VKTabName(pages, tab).toLower();
+        int swept = 0;
         for (int t = 0; t < tabs->count(); ++t) {
-            if (!tabs->isTabVisible(t))
+            if (!tabs->isTabVisible(t) || !ours.contains(tabs->widget(t)->objectName().toLower()))
                 continue;
+            ++swept;
             const QString where = QStringLiteral("%1 tab %2").arg(QString::fromLatin1(pages.Key), tabs->tabText(t));
             s.act(main, where, [&] { QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(t).center()); }, 0);
             QWidget *page = tabs->widget(t);
@@ -937,10 +958,13 @@ TEST_P(WindowSweep, EveryWindow)
             }
             s.checkTexts(main, where);
         }
+        EXPECT_GT(swept, 0) << "no tab of this part is shown";
         // The main menu with this model active: its windows show what the model's pages did (the
         // message log holds the traffic of its tools), and windows only this model enables.
-        s.lookOnlyAtKnownWindows = true;
-        walkMenus(s, QString::fromLatin1(pages.Key) + QLatin1Char(' '));
+        if (c.part == SweepPart::Test) {
+            s.lookOnlyAtKnownWindows = true;
+            walkMenus(s, QString::fromLatin1(pages.Key) + QLatin1Char(' '));
+        }
     }
     if (qEnvironmentVariableIsSet("SWEEP_TRACE")) {
         std::cerr << "windows: " << s.seen.size() << " acts: " << s.acts << "\n";
@@ -950,22 +974,38 @@ TEST_P(WindowSweep, EveryWindow)
     EXPECT_TRUE(s.failures.isEmpty()) << s.failures.join(QLatin1Char('\n')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Program, WindowSweep,
-    ::testing::ValuesIn([] {
-        // The main menu's windows in both languages. Of the models, the first of each TEST page
-        // the program has (models sharing a page share its windows and those of their other
-        // tabs), in the two languages by turns: the sweep stays short enough to run every time.
-        std::vector<SweepCase> out{{3, -1}, {1, -1}};
-        QSet<QByteArray> pages;
-        for (int m = 0; m < VKModelPagesCount; ++m)
-            if (!pages.contains(VKModelPagesAt(m).TestClass)) {
-                pages.insert(VKModelPagesAt(m).TestClass);
-                out.push_back({pages.size() % 2 ? 3 : 1, m});
+namespace {
+
+// The main menu's windows in both languages. Of the models, the first of each TEST page the
+// program has (models sharing a page share its windows and those of their other tabs), in the two
+// languages by turns, each in its parts: the sweep stays short enough to run every time.
+std::vector<SweepCase> sweepCases()
+{
+    std::vector<SweepCase> out{{3, -1}, {1, -1}};
+    QSet<QByteArray> pages;
+    for (int m = 0; m < VKModelPagesCount; ++m)
+        if (!pages.contains(VKModelPagesAt(m).TestClass)) {
+            pages.insert(VKModelPagesAt(m).TestClass);
+            for (SweepPart part : {SweepPart::Simple, SweepPart::ExpertAndScale, SweepPart::Test}) {
+                bool has = false;
+                for (TVKTab tab : tabsOf(part))
+                    has = has || !VKTabName(VKModelPagesAt(m), tab).isEmpty();
+                if (has)
+                    out.push_back({pages.size() % 2 ? 3 : 1, m, part});
             }
-        return out;
-    }()),
-    [](const ::testing::TestParamInfo<SweepCase> &i) {
-        const std::string lang = i.param.lang == 3 ? "German" : "Italian";
-        return lang + (i.param.model < 0 ? std::string("Menus") : std::string(VKModelPagesAt(i.param.model).Key));
-    });
+        }
+    return out;
+}
+
+std::string sweepCaseName(const ::testing::TestParamInfo<SweepCase> &i)
+{
+    const std::string lang = i.param.lang == 3 ? "German" : "Italian";
+    if (i.param.model < 0)
+        return lang + "Menus";
+    static const char *const parts[] = {"Simple", "ExpertScale", "Test"};
+    return lang + VKModelPagesAt(i.param.model).Key + "_" + parts[int(i.param.part)];
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Program, WindowSweep, ::testing::ValuesIn(sweepCases()), sweepCaseName);

@@ -74,6 +74,10 @@ inline TVKConfigurator &TestPageConfigurator()
         ::testing::UnitTest::GetInstance()->listeners().Append(new SharedConfiguratorScope(c));
         return c;
     }();
+    // A model's tables are read from the build tree with the program's loaders, whatever folder
+    // or loaders a test before put in place.
+    VKApplicationPath = QStringLiteral(AMPORA_BUILD_DIR "/");
+    VKInstallScaleTables();
     // Another test of the same program may have put a registry of its own in place and freed it
     // (its main language table with it): this one takes its place again.
     VKConfigurator = cfg;
