@@ -435,6 +435,10 @@ void OPT_Free()
 {
     delete OPT_File;
     OPT_File = nullptr;
+    // What was said once of this file is said again of the next one opened.
+    g_writeErrorReported = false;
+    g_readOnlyReported = false;
+    g_damagedReported = false;
     examine();
 }
 
