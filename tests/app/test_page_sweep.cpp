@@ -89,6 +89,9 @@ struct SweepTable {
     // Registers the unit holds before the page goes on line, so that controls which only a unit
     // state frees can be reached (the master table, used with the set point from the master).
     std::vector<std::pair<int, uint16_t>> unit = {};
+    // Unit states (registers set behind the page's back) in which the page shows controls it
+    // hides otherwise (the fields of each firing mode): swept again in each.
+    std::vector<std::vector<std::pair<int, uint16_t>>> states = {};
 };
 
 // What a control writes, as the family's register map names it: "46" register 46 (any word),
@@ -121,6 +124,10 @@ const std::vector<std::pair<const char *, const char *>> kZoneModes = {
     {"TBSetupEdit", "TBSetupDone"}, {"TBMBSlaveEdit", "TBMBSlaveDone"}, {"TBMBMasterEdit", "TBMBMasterDone"},
     {"TBExpertEdit", "TBExpertDone"}, {"TBCalibEdit", "TBCalibDone"}};
 
+// Firing modes BF, BF+S, BF+DT, PA+S, half cycle, ZC (register 18) of the C family's firing pop-up.
+const std::vector<std::vector<std::pair<int, uint16_t>>> kTalixCFiring = {
+    {{18, 3}}, {{18, 19}}, {{18, 35}}, {{18, 20}}, {{18, 10}}, {{18, 1}}};
+
 // Set point from the Modbus master: the master table and its settings can be used.
 const std::vector<std::pair<int, uint16_t>> kZoneUnit = {{365, 3}};
 
@@ -129,7 +136,8 @@ const SweepTable kTables[] = {
     {"VK47", {}, {"AdvComboBox1"}, {}},
     {"VK64", {}, {"ComboBox2", "AdvComboBox2"}, {}},
     {"SOLVARA3PH", {}, {}, {}},
-    {"TALIXM", {}, {}, {}},
+    // Firing modes BF, BF+S, BF+DT, PA+S, ZC (register 18): each shows its own fields.
+    {"TALIXM", {}, {}, {}, SecurityLevel_4, {}, {}, {{{18, 3}}, {{18, 19}}, {{18, 35}}, {{18, 20}}, {{18, 1}}}},
     {"TALIXHP", {}, {}, {}},
     {"TALIXPC", kZonePopups, kZoneViews, {}, SecurityLevel_4, kZoneModes, kZoneUnit},
     {"TALIXPCRST", kZonePopups, kZoneViews, {}, SecurityLevel_4, kZoneModes, kZoneUnit},
@@ -137,9 +145,9 @@ const SweepTable kTables[] = {
     // Its thread reads none of the registers its set-up panels write (they show the recipe's
     // values until written): they are not held to the unit's value.
     {"TALIXPN2", kZonePopups, kZoneViews, {}},
-    {"TALIXC", kTalixCPopups, {}, {"OPComm"}},
-    {"TALIXS", kTalixCPopups, {}, {"OPComm"}, SecurityLevel_TalixS},
-    {"TALEX1x3", kTalixCPopups, {}, {"OPComm"}},
+    {"TALIXC", kTalixCPopups, {}, {"OPComm"}, SecurityLevel_4, {}, {}, kTalixCFiring},
+    {"TALIXS", kTalixCPopups, {}, {"OPComm"}, SecurityLevel_TalixS, {}, {}, kTalixCFiring},
+    {"TALEX1x3", kTalixCPopups, {}, {"OPComm"}, SecurityLevel_4, {}, {}, kTalixCFiring},
 };
 
 const SweepTable &tableOf(const char *model)
@@ -1561,6 +1569,21 @@ void Sweep::Run()
     sweepAll();
     openPopups();
     openSlidePanels();
+    for (const auto &state : table.states) {
+        // The unit in another mode: what the page shows for it is swept (the rest was already).
+        for (const auto &[reg, value] : state)
+            rig.sim.model.setReg(reg, value);
+        ASSERT_TRUE(rig.waitFor([&] {
+            for (const auto &[reg, value] : state)
+                if (page->Session().Word(reg) != value)
+                    return false;
+            return true;
+        })) << "the page never read the unit's mode";
+        page->Session().TickNow();
+        snapshot();
+        sweepAll();
+        openPopups();
+    }
     EXPECT_FALSE(swept.isEmpty());
 }
 
@@ -1569,7 +1592,7 @@ const std::map<std::string, std::vector<Target>> kTargets = {
     {"TALIXHP",
      {{"SE1", "1"},          {"ChkBPar2_Bit0", "2.0"}, {"SE3", "3"},       {"CBPar4", "4"},
       {"CBPar5", "5"},       {"ChkBPar6_Bit0", "6.0"}, {"SE7", "7"},       {"CBPar8", "8"},
-      {"CBPar9", "9"},       {"SE17", "17"},           {"SE21", "21"},     {"SE25", "25"},
+      {"CBPar9", "9"},       {"SE17", "17"}, {"SE25b", "25"}, {"cbFirDT_SR", "18.6"}, {"cbFirHC_SR", "18.6"},           {"SE21", "21"},     {"SE25", "25"},
       {"SE29", "29"},        {"SE35", "35"},           {"SE38", "38"},     {"CBPar42", "42"},
       {"SE45", "45"},        {"SE46", "46"},           {"SBPw", "46"},     {"SE47", "47"},
       {"CBPar52", "52"},     {"SE53", "53"},           {"SE54", "54"},     {"Se55", "55"},
@@ -1653,7 +1676,7 @@ const std::map<std::string, std::vector<Target>> kTargets = {
       {"SBPw2", "68"}, {"SBPw3", "69"}, {"CBClEnable", "101.0"}, {"CBPar105", "105"}, {"CBPar116", "116"},
       {"CBCom2Enable", "119"}, {"CBPar120", "120"}, {"SE122", "122"}, {"SE124", "124"}, {"CBPar140", "140"},
       {"SE143", "143"}, {"SE144", "144"}, {"SE145", "145"}, {"SE146", "146"}, {"TBCurrentLimit", "17"},
-      {"SE17", "17"}}},
+      {"SE17", "17"}, {"SE25b", "25"}, {"cbFirDT_SR", "18.6"}, {"cbFirHC_SR", "18.6"}}},
     {"TALIXS", {{"SBPw", "15"}, {"SE15", "15"}, {"SE16", "16"}, {"OPFiring", "18"}, {"OPFeedback", "19 ~116"},
       {"txtNumBurst_BF", "20"}, {"txtNumBurst_BFS", "20"}, {"txtNumBurst_BFDT", "20"}, {"txtBurstDT", "22"},
       {"SE23", "23"}, {"txtZC_TC", "24"}, {"SE25", "25"}, {"SE26", "26"}, {"SE27", "27"}, {"SE28", "28"},
@@ -1665,7 +1688,7 @@ const std::map<std::string, std::vector<Target>> kTargets = {
       {"SBPw2", "68"}, {"SBPw3", "69"}, {"CBClEnable", "101.0"}, {"CBPar105", "105"}, {"CBPar116", "116"},
       {"CBCom2Enable", "119"}, {"CBPar120", "120"}, {"SE122", "122"}, {"SE124", "124"}, {"CBPar140", "140"},
       {"SE143", "143"}, {"SE144", "144"}, {"SE145", "145"}, {"SE146", "146"}, {"TBCurrentLimit", "17"},
-      {"SE17", "17"}}},
+      {"SE17", "17"}, {"SE25b", "25"}, {"cbFirDT_SR", "18.6"}, {"cbFirHC_SR", "18.6"}}},
     {"TALEX1x3", {{"SBPw", "15"}, {"SE15", "15"}, {"SE16", "16"}, {"OPFiring", "18"}, {"OPFeedback", "19 ~116"},
       {"txtNumBurst_BF", "20"}, {"txtNumBurst_BFS", "20"}, {"txtNumBurst_BFDT", "20"}, {"txtBurstDT", "22"},
       {"SE23", "23"}, {"txtZC_TC", "24"}, {"SE25", "25"}, {"SE26", "26"}, {"SE27", "27"}, {"SE28", "28"},
@@ -1677,7 +1700,7 @@ const std::map<std::string, std::vector<Target>> kTargets = {
       {"SBPw2", "68"}, {"SBPw3", "69"}, {"CBClEnable", "101.0"}, {"CBPar105", "105"}, {"CBPar116", "116"},
       {"CBCom2Enable", "119"}, {"CBPar120", "120"}, {"SE122", "122"}, {"SE124", "124"}, {"CBPar140", "140"},
       {"SE143", "143"}, {"SE144", "144"}, {"SE145", "145"}, {"SE146", "146"}, {"TBCurrentLimit", "17"},
-      {"SE17", "17"}}},
+      {"SE17", "17"}, {"SE25b", "25"}, {"cbFirDT_SR", "18.6"}, {"cbFirHC_SR", "18.6"}}},
 };
 
 // Buttons that switch a state of the unit, from its register map.
