@@ -39,6 +39,16 @@ public:
 
     void press(QWidget *w, QPoint at) { mouse(w, at, true); }
     void release(QWidget *w, QPoint at) { mouse(w, at, false); }
+    // The mouse moved to `at` in w, its button still down.
+    void move(QWidget *w, QPoint at)
+    {
+        const QPointer<QWindow> win(w->window()->windowHandle());
+        const QPoint inWindow = w->mapTo(w->window(), at);
+        send([win, inWindow] {
+            if (win)
+                QTest::mouseMove(win.data(), inWindow);
+        });
+    }
     // A key's press or release; a repeat is marked as the window system marks auto-repeats.
     void key(QWidget *w, Qt::Key key, bool press, bool repeat = false)
     {

@@ -1,5 +1,6 @@
 // The TALIX HP TEST page against a simulated unit on the pty, and what it makes of the unit's words.
 #include "HeldGesture.h"
+#include "SliderDrag.h"
 #include "LiveRig.h"
 
 #include "TFormTALIXHPTest1.h"
@@ -456,7 +457,7 @@ namespace {
 
 struct ReferenceGesture {
     const char *name;
-    enum Kind { Groove, Key, HandleClick, GrooveClick, KeyClick } kind;
+    enum Kind { Groove, Key, HandleClick, GrooveClick, KeyClick, Drag } kind;
     Qt::Key key;
     int firstStep;   // what the first step adds to 500
     Delivery how = Delivery::AtOnce;
@@ -474,6 +475,8 @@ const ReferenceGesture kReferenceGestures[] = {
     {"GrooveClickedQueued", ReferenceGesture::GrooveClick, Qt::Key_unknown, 10, Delivery::Queued},
     {"GrooveClickedTowardsTheStartQueued", ReferenceGesture::GrooveClick, Qt::Key_unknown, -10, Delivery::Queued},
     {"PageUpPressedQueued", ReferenceGesture::KeyClick, Qt::Key_PageUp, 10, Delivery::Queued},
+    {"HandleDragged", ReferenceGesture::Drag, Qt::Key_unknown, 0},
+    {"HandleDraggedQueued", ReferenceGesture::Drag, Qt::Key_unknown, 0, Delivery::Queued},
 };
 
 class TalixHPReference : public ::testing::TestWithParam<ReferenceGesture>
@@ -512,6 +515,22 @@ TEST_P(TalixHPReference, WritesTheFirstStepAtOnceAndTheValueAtTheReleaseOnce)
         ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4));
         EXPECT_EQ(writes(), std::vector<uint16_t>{});
         EXPECT_EQ(slider->value(), 500);
+        return;
+    }
+
+    if (g.kind == ReferenceGesture::Drag) {
+        // Dragged to the right and let go: the value at the release, once.
+        slider->setFocus(Qt::MouseFocusReason);   // a press sent straight to it gives none
+        SliderDrag drag(slider, g.how);
+        drag.press();
+        for (int i = 0; i < 4; ++i)
+            drag.moveBy(slider->width() / 10);
+        drag.release();
+        ASSERT_TRUE(drag.deliver()) << g.name << ": the drag was not delivered";
+        ASSERT_TRUE(rig.waitFor([&] { return !writes().empty() && !slider->isSliderDown(); })) << g.name;
+        ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+        EXPECT_GT(slider->value(), 500);
+        EXPECT_EQ(writes(), std::vector<uint16_t>{uint16_t(slider->value())}) << g.name;
         return;
     }
 
