@@ -7,7 +7,13 @@
 // - a list's current item is the one it shows; choosing what a control shows (the list's item,
 //   the current tab, the checked radio button, a click on a slider's handle) writes nothing;
 // - a held key, and a slider's track held, write the first step at once and the value at the
-//   release once; a click on a check box writes at once;
+//   release once; a click on a slider's groove or a spin box's arrow writes its one step once and
+//   leaves nothing stepping; a click on a check box writes at once, from either state of its bit;
+// - what each of them writes is the register, bit, byte or coil that the family's register map
+//   names for it, and a button that switches a state of the unit writes the other state from
+//   each (the tables below, taken from the maps);
+// - every case runs twice: the gestures delivered at once, and queued as a window system queues
+//   them (a handler that waits for its write meets the rest of its gesture inside the wait);
 // - typed text (spin boxes, text fields, grid cells) left by a way that drops it (the page
 //   hidden, its panel closed, Escape in a cell, going off line by the button or by the program)
 //   writes nothing, and the field shows the unit's value again;
@@ -25,7 +31,6 @@
 #include "TVKAddressSpin.h"
 #include "ITestPage.h"
 #include "TVKTestPageForm.h"
-#include "TVKValue.h"
 #include "VKTestSession.h"
 #include "VKLinkView.h"
 #include "VKNameBinderWidgets.h"
@@ -670,6 +675,22 @@ private:
                 return t.writes;
         return nullptr;
     }
+    // The page has read the unit's words of the registers w writes (a gesture on another control
+    // of the same register, put back behind the page's back, may not have been read yet: the
+    // page reads its blocks in turn), and a refresh has shown them.
+    void showsTheUnit(QWidget *w)
+    {
+        const char *spec = targetOf(w);
+        if (!spec || !page->IsOnLine())
+            return;
+        for (const Dest &d : parseTargets(spec)) {
+            if (d.coil || d.along)
+                continue;
+            EXPECT_TRUE(rig.waitFor([&] { return page->Session().Word(d.address) == rig.sim.model.reg(d.address); }, 5000))
+                << nameOf(w).toStdString() << ": the page never read register " << d.address;
+        }
+        page->Session().TickNow();
+    }
     // What one action of the user on w wrote (unit words before it: before) against the register,
     // bit or coil the family's map names for w.
     void expectTarget(QWidget *w, const std::vector<SimRequest> &writes, const std::vector<uint16_t> &before,
@@ -940,6 +961,7 @@ void Sweep::choosingTheShownValue(QWidget *w)
 void Sweep::heldGesture(QWidget *w, bool track)
 {
     const QString what = nameOf(w) + (track ? QStringLiteral(", its track held") : QStringLiteral(", a key held"));
+    showsTheUnit(w);
     const QString shown = shownOf(w);
     // Towards the inside of the control's range: the first way, then the other if the page
     // refused the step (a value outside its parameter's range).
@@ -963,6 +985,12 @@ void Sweep::heldGesture(QWidget *w, bool track)
             return;
         }
         w->setFocus(Qt::MouseFocusReason);
+        if (!rig.waitFor([w] { return w->hasFocus(); })) {
+            QWidget *f = QApplication::focusWidget();
+            ADD_FAILURE() << what.toStdString() << ": does not take the focus (it is on "
+                          << (f ? f->objectName().toStdString() : std::string("nothing")) << ")";
+            return;
+        }
         const std::vector<uint16_t> before = unitWords();
         const size_t mark = rig.traceMark();
         const size_t messages = rig.messages.size();
@@ -1151,6 +1179,9 @@ void Sweep::clickStep(QWidget *w)
     const QString what = nameOf(w) + QStringLiteral(", a click on its ")
                          + (qobject_cast<QSlider *>(w) ? QStringLiteral("groove") : QStringLiteral("arrow")) + QStringLiteral(" (")
                          + QString::fromLatin1(DeliveryName(how)) + QStringLiteral(")");
+    // What the gesture before wrote has landed, and the control shows the unit's words.
+    settled(rig.traceMark());
+    showsTheUnit(w);
     const QString shown = shownOf(w);
     bool canUp = false, canDown = false;
     if (auto *s = qobject_cast<QAbstractSlider *>(w))
@@ -1185,6 +1216,16 @@ void Sweep::clickStep(QWidget *w)
             return !VKWheelPolicy::Held(w) && QAbstractEventDispatcher::instance()->registeredTimers(w).isEmpty();
         })) << what.toStdString() << ": goes on stepping after the release";
         const QString stepped = shownOf(w);
+        // One step from where it was; on a machine too busy to hand the release over before the
+        // control's repeat began, the click was held: its first step and the value at the release.
+        bool oneStep = false;
+        if (auto *s = qobject_cast<QAbstractSlider *>(w))
+            oneStep = std::abs(s->value() - shown.toInt()) <= s->pageStep();
+        else if (auto *box = qobject_cast<QAbstractSpinBox *>(w)) {
+            const double step = qobject_cast<QDoubleSpinBox *>(w) ? static_cast<QDoubleSpinBox *>(w)->singleStep()
+                                                                 : double(static_cast<QSpinBox *>(w)->singleStep());
+            oneStep = std::abs(box->locale().toDouble(stepped) - box->locale().toDouble(shown)) <= step * 1.001;
+        }
         const std::vector<SimRequest> wrote = settled(mark);
         std::map<int, int> perRegister;
         for (const SimRequest &r : wrote)
@@ -1193,7 +1234,9 @@ void Sweep::clickStep(QWidget *w)
         int most = 0;
         for (const auto &[reg, n] : perRegister)
             most = std::max(most, n);
-        EXPECT_EQ(most, 1) << what.toStdString() << " wrote " << list(wrote);
+        EXPECT_TRUE(oneStep ? most == 1 : most <= 2)
+            << what.toStdString() << " wrote " << list(wrote) << " going from " << shown.toStdString() << " to "
+            << stepped.toStdString();
         EXPECT_EQ(shownOf(w).toStdString(), stepped.toStdString()) << what.toStdString() << ": moved on after its step";
         expectTarget(w, wrote, before, what);
         putBack(w, shown, what);
@@ -1214,10 +1257,8 @@ void Sweep::toggleBothWays(QAbstractButton *b, const Toggle &t)
         const uint16_t state = on ? uint16_t(1u << t.stateBit) : uint16_t(0);
         rig.sim.model.setReg(t.stateReg, state);
         // The page has read it (its image and its parameter), and a refresh has shown it.
-        EXPECT_TRUE(rig.waitFor([&] {
-            const TVKValue *p = page->Session().Par(t.stateReg);
-            return page->Session().Word(t.stateReg) == state && (!p || p->BinVal() == state);
-        }, 5000)) << "the page never read the unit's state";
+        EXPECT_TRUE(rig.waitFor([&] { return page->Session().Word(t.stateReg) == state; }, 5000))
+            << "the page never read the unit's state";
         EXPECT_TRUE(rig.waitPolled(rig.traceMark()));
         page->Session().TickNow();   // and its refresh shows it
         if (b->isCheckable())

@@ -42,11 +42,10 @@ public:
     // The mouse moved to `at` in w, its button still down.
     void move(QWidget *w, QPoint at)
     {
-        const QPointer<QWindow> win(w->window()->windowHandle());
-        const QPoint inWindow = w->mapTo(w->window(), at);
-        send([win, inWindow] {
-            if (win)
-                QTest::mouseMove(win.data(), inWindow);
+        const QPointer<QWidget> target(w);
+        send([target, at] {
+            if (target && target->window()->windowHandle())
+                QTest::mouseMove(target->window()->windowHandle(), target->mapTo(target->window(), at));
         });
     }
     // A key's press or release; a repeat is marked as the window system marks auto-repeats.
@@ -67,17 +66,20 @@ public:
     }
 
 private:
+    // The point is taken where w is when the event is delivered: a layout still settling when the
+    // events were posted must not move the click onto another control.
     void mouse(QWidget *w, QPoint at, bool press)
     {
-        const QPointer<QWindow> win(w->window()->windowHandle());
-        const QPoint inWindow = w->mapTo(w->window(), at);
-        send([win, inWindow, press] {
-            if (!win)
+        const QPointer<QWidget> target(w);
+        send([target, at, press] {
+            if (!target || !target->window()->windowHandle())
                 return;
+            QWindow *win = target->window()->windowHandle();
+            const QPoint inWindow = target->mapTo(target->window(), at);
             if (press)
-                QTest::mousePress(win.data(), Qt::LeftButton, {}, inWindow);
+                QTest::mousePress(win, Qt::LeftButton, {}, inWindow);
             else
-                QTest::mouseRelease(win.data(), Qt::LeftButton, {}, inWindow);
+                QTest::mouseRelease(win, Qt::LeftButton, {}, inWindow);
         });
     }
     void send(std::function<void()> event)
