@@ -1268,7 +1268,9 @@ void Sweep::toggleBothWays(QAbstractButton *b, const Toggle &t)
         activate(b);
         const std::vector<uint16_t> before = unitWords();
         const size_t mark = rig.traceMark();
-        EXPECT_TRUE(ClickAt(b, b->rect().center(), how)) << what.toStdString() << ": the click was not delivered";
+        // Sent to the button itself: the refresh that showed the state may move the page's
+        // buttons (the reference panel comes and goes with it).
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
         EXPECT_TRUE(waitWrite(mark)) << "a click writes nothing (" << rig.messageTexts().join('|').toStdString() << ")";
         const std::vector<SimRequest> wrote = settled(mark);
         bool written = false;
