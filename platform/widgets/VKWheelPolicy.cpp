@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -58,6 +59,22 @@ bool stepKey(int key)
 }
 
 bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// The user's input to a control: what must reach it in the order it came.
+bool isInput(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // The controls that repeat a step on their own while the mouse is held on them.
 bool repeatsUnderMouse(const QWidget *w)
@@ -526,6 +543,42 @@ void VKWheelPolicy::commitParked(QWidget *to, int reason)
     QCoreApplication::sendEvent(p, &out);
 }
 
+bool VKWheelPolicy::input(QWidget *w, QEvent *event)
+{
+    const QEvent::Type t = event->type();
+    if (t == QEvent::KeyPress || t == QEvent::KeyRelease)
+        return keyEvent(w, event);
+    if (t == QEvent::MouseMove)
+        return false;
+    return mouseEvent(w, event);
+}
+
+bool VKWheelPolicy::inTurn(QWidget *w, QEvent *event)
+{
+    // A waiting event handed over in its turn: the control is taking its input already.
+    if (m_waiting.contains(w))
+        return input(w, event);
+    m_waiting.insert(w, {});
+    const QPointer<QWidget> guard(w);
+    if (!input(w, event)) {
+        deliver(w, event, false);
+        event->accept();   // passed on to its parents already, if it wanted
+    }
+    // What came meanwhile, in order (and what comes while that is handled, after it).
+    while (guard) {
+        auto it = m_waiting.find(w);
+        if (it == m_waiting.end() || it->isEmpty())
+            break;
+        std::unique_ptr<QEvent> next(it->takeFirst());
+        QEvent *const before = m_turn;
+        m_turn = next.get();
+        QCoreApplication::sendEvent(w, next.get());
+        m_turn = before;
+    }
+    qDeleteAll(m_waiting.take(w));
+    return true;
+}
+
 bool VKWheelPolicy::keyEvent(QWidget *w, QEvent *event)
 {
     auto *ke = static_cast<QKeyEvent *>(event);
@@ -666,6 +719,14 @@ bool VKWheelPolicy::eventFilter(QObject *watched, QEvent *event)
     if (event == m_passing || !watched->isWidgetType())
         return false;
     auto *w = static_cast<QWidget *>(watched);
+    if (event != m_turn && isInput(event->type())) {
+        if (auto it = m_waiting.find(w); it != m_waiting.end()) {
+            // The control is still handling earlier input: this waits its turn.
+            it->append(event->clone());
+            event->accept();
+            return true;
+        }
+    }
     switch (event->type()) {
     case QEvent::Polish:
         fit(w);
@@ -728,11 +789,10 @@ bool VKWheelPolicy::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        return keyEvent(w, event);
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
-        return mouseEvent(w, event);
+        return inTurn(w, event);
     case QEvent::Timer:
         // The control's own repeat while a key or the mouse is held on it.
         if (Hold *h = holdOf(w); h && (h->key || h->mouse)) {

@@ -35,6 +35,12 @@
 //   held or not: the unit's modes shown as tabs follow the keys as they follow the mouse.
 // - Focus that the user did not give (a window activated, a tab switched, code) is no edit: the
 //   refresh shows the unit's value in such a control until the user acts on it.
+// - A control takes its user's input one event at a time, in the order it came. A handler may run
+//   the event loop (a write that waits for the unit): a window system that queued a click's press
+//   and release together hands the release over inside the press's handler, before the control
+//   has finished with the press (a slider would start its repeat after the release had stopped
+//   it, and step on by itself). Input for the control that arrives while it is still handling an
+//   earlier event waits, and is handed to it once that handling is over.
 //
 // One filter on the application governs every window, page, dialog and cell editor.
 #include <QHash>
@@ -123,6 +129,9 @@ private:
     };
     Hold *holdOf(QWidget *w);
     Hold &holdFor(QWidget *w);
+    // Hands the user's input event to w in its turn: later input for w waits until it is handled.
+    bool inTurn(QWidget *w, QEvent *event);
+    bool input(QWidget *w, QEvent *event);
     bool keyEvent(QWidget *w, QEvent *event);
     bool mouseEvent(QWidget *w, QEvent *event);
     bool focusOut(QWidget *w, QEvent *event);
@@ -144,4 +153,7 @@ private:
     QHash<QWidget *, Hold> m_holds;
     QPointer<QWidget> m_parked;   // a spin box whose typed text waits while its window is inactive
     QEvent *m_passing = nullptr;  // an event this filter is delivering itself
+    // Controls handling an input event, with the input that came for them meanwhile (owned).
+    QHash<QWidget *, QList<QEvent *>> m_waiting;
+    QEvent *m_turn = nullptr;     // a waiting event handed over in its turn
 };

@@ -7,7 +7,13 @@
 // - a list's current item is the one it shows; choosing what a control shows (the list's item,
 //   the current tab, the checked radio button, a click on a slider's handle) writes nothing;
 // - a held key, and a slider's track held, write the first step at once and the value at the
-//   release once; a click on a check box writes at once;
+//   release once; a click on a slider's groove or a spin box's arrow writes its one step once and
+//   leaves nothing stepping; a click on a check box writes at once, from either state of its bit;
+// - what each of them writes is the register, bit, byte or coil that the family's register map
+//   names for it, and a button that switches a state of the unit writes the other state from
+//   each (the tables below, taken from the maps);
+// - every case runs twice: the gestures delivered at once, and queued as a window system queues
+//   them (a handler that waits for its write meets the rest of its gesture inside the wait);
 // - typed text (spin boxes, text fields, grid cells) left by a way that drops it (the page
 //   hidden, its panel closed, Escape in a cell, going off line by the button or by the program)
 //   writes nothing, and the field shows the unit's value again;
@@ -25,12 +31,14 @@
 #include "TVKAddressSpin.h"
 #include "ITestPage.h"
 #include "TVKTestPageForm.h"
+#include "VKTestSession.h"
 #include "VKLinkView.h"
 #include "VKNameBinderWidgets.h"
 #include "VKSlidePanels.h"
 #include "VKWheelPolicy.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -63,6 +71,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -85,6 +94,28 @@ struct SweepTable {
     // Registers the unit holds before the page goes on line, so that controls which only a unit
     // state frees can be reached (the master table, used with the set point from the master).
     std::vector<std::pair<int, uint16_t>> unit = {};
+    // Unit states (registers set behind the page's back) in which the page shows controls it
+    // hides otherwise (the fields of each firing mode): swept again in each.
+    std::vector<std::vector<std::pair<int, uint16_t>>> states = {};
+};
+
+// What a control writes, as the family's register map names it: "46" register 46 (any word),
+// "2.0" bit 0 of register 2 (the other bits as the unit holds them), "125h" / "125l" the high or
+// low byte of register 125 (the other byte as the unit holds it), "c57" coil 57; several targets
+// separated by spaces when one value takes more than one register; "~123" a register that may be
+// written along (a write-enable word), which alone does not count.
+struct Target {
+    const char *control;
+    const char *writes;
+};
+
+// A button that switches a state of the unit: from each state of the bit it reads, its click writes
+// the other ("c53" the coil takes the new state, "14.2" the bit of the register does).
+struct Toggle {
+    const char *button;
+    int stateReg;
+    int stateBit;
+    const char *writes;
 };
 
 const std::vector<std::pair<const char *, const char *>> kTalixCPopups = {
@@ -98,6 +129,10 @@ const std::vector<std::pair<const char *, const char *>> kZoneModes = {
     {"TBSetupEdit", "TBSetupDone"}, {"TBMBSlaveEdit", "TBMBSlaveDone"}, {"TBMBMasterEdit", "TBMBMasterDone"},
     {"TBExpertEdit", "TBExpertDone"}, {"TBCalibEdit", "TBCalibDone"}};
 
+// Firing modes BF, BF+S, BF+DT, PA+S, half cycle, ZC (register 18) of the C family's firing pop-up.
+const std::vector<std::vector<std::pair<int, uint16_t>>> kTalixCFiring = {
+    {{18, 3}}, {{18, 19}}, {{18, 35}}, {{18, 20}}, {{18, 10}}, {{18, 1}}};
+
 // Set point from the Modbus master: the master table and its settings can be used.
 const std::vector<std::pair<int, uint16_t>> kZoneUnit = {{365, 3}};
 
@@ -106,7 +141,8 @@ const SweepTable kTables[] = {
     {"VK47", {}, {"AdvComboBox1"}, {}},
     {"VK64", {}, {"ComboBox2", "AdvComboBox2"}, {}},
     {"SOLVARA3PH", {}, {}, {}},
-    {"TALIXM", {}, {}, {}},
+    // Firing modes BF, BF+S, BF+DT, PA+S, ZC (register 18): each shows its own fields.
+    {"TALIXM", {}, {}, {}, SecurityLevel_4, {}, {}, {{{18, 3}}, {{18, 19}}, {{18, 35}}, {{18, 20}}, {{18, 1}}}},
     {"TALIXHP", {}, {}, {}},
     {"TALIXPC", kZonePopups, kZoneViews, {}, SecurityLevel_4, kZoneModes, kZoneUnit},
     {"TALIXPCRST", kZonePopups, kZoneViews, {}, SecurityLevel_4, kZoneModes, kZoneUnit},
@@ -114,9 +150,9 @@ const SweepTable kTables[] = {
     // Its thread reads none of the registers its set-up panels write (they show the recipe's
     // values until written): they are not held to the unit's value.
     {"TALIXPN2", kZonePopups, kZoneViews, {}},
-    {"TALIXC", kTalixCPopups, {}, {"OPComm"}},
-    {"TALIXS", kTalixCPopups, {}, {"OPComm"}, SecurityLevel_TalixS},
-    {"TALEX1x3", kTalixCPopups, {}, {"OPComm"}},
+    {"TALIXC", kTalixCPopups, {}, {"OPComm"}, SecurityLevel_4, {}, {}, kTalixCFiring},
+    {"TALIXS", kTalixCPopups, {}, {"OPComm"}, SecurityLevel_TalixS, {}, {}, kTalixCFiring},
+    {"TALEX1x3", kTalixCPopups, {}, {"OPComm"}, SecurityLevel_4, {}, {}, kTalixCFiring},
 };
 
 const SweepTable &tableOf(const char *model)
@@ -126,6 +162,50 @@ const SweepTable &tableOf(const char *model)
             return t;
     static const SweepTable none{"", {}, {}, {}, SecurityLevel_4};
     return none;
+}
+
+// Filled in per family below the sweep's tables.
+const std::vector<Target> &targetsOf(const char *model);
+const std::vector<Toggle> &togglesOf(const char *model);
+
+struct Dest {
+    bool coil = false;
+    bool along = false;   // may be written along with the others
+    int address = 0;
+    int bit = -1;         // -1: the whole word
+    uint16_t kept = 0;    // the bits of the word a write leaves as the unit holds them
+};
+
+std::vector<Dest> parseTargets(const char *spec)
+{
+    std::vector<Dest> out;
+    for (const QString &t : QString::fromLatin1(spec).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        Dest d;
+        QString a = t;
+        if (a.startsWith(QLatin1Char('~'))) {
+            d.along = true;
+            a = a.mid(1);
+        }
+        if (a.startsWith(QLatin1Char('c'))) {
+            d.coil = true;
+            a = a.mid(1);
+        }
+        if (a.endsWith(QLatin1Char('h'))) {
+            d.kept = 0x00FF;
+            a.chop(1);
+        } else if (a.endsWith(QLatin1Char('l'))) {
+            d.kept = 0xFF00;
+            a.chop(1);
+        }
+        const QStringList parts = a.split(QLatin1Char('.'));
+        d.address = parts[0].toInt();
+        if (parts.size() > 1) {
+            d.bit = parts[1].toInt();
+            d.kept = uint16_t(~(1u << d.bit));
+        }
+        out.push_back(d);
+    }
+    return out;
 }
 
 bool named(const QWidget *w, const std::vector<const char *> &names)
@@ -403,8 +483,8 @@ const char *wayName(Way w)
 class Sweep
 {
 public:
-    Sweep(LiveRig &rig, FamilyPageOnLine &on, const SweepTable &table)
-        : rig(rig), on(on), table(table), page(dynamic_cast<TVKTestPageForm *>(on.form.get()))
+    Sweep(LiveRig &rig, FamilyPageOnLine &on, const SweepTable &table, Delivery how)
+        : rig(rig), on(on), table(table), page(dynamic_cast<TVKTestPageForm *>(on.form.get())), how(how)
     {
     }
 
@@ -574,6 +654,51 @@ private:
     }
 
     // ---- the checks ----
+    std::vector<uint16_t> unitWords() const
+    {
+        std::vector<uint16_t> out(UnitModel::RegisterSpace);
+        for (int i = 0; i < UnitModel::RegisterSpace; ++i)
+            out[size_t(i)] = rig.sim.model.reg(i);
+        return out;
+    }
+    QString controlName(QWidget *w) const
+    {
+        if (auto *tab = qobject_cast<QTabBar *>(w); tab && qobject_cast<QTabWidget *>(tab->parentWidget()))
+            return tab->parentWidget()->objectName();
+        return w->objectName();
+    }
+    const char *targetOf(QWidget *w) const
+    {
+        const QString n = controlName(w);
+        for (const Target &t : targetsOf(table.model))
+            if (n == QLatin1String(t.control))
+                return t.writes;
+        return nullptr;
+    }
+    // The page has read the unit's words of the registers w writes (a gesture on another control
+    // of the same register, put back behind the page's back, may not have been read yet: the
+    // page reads its blocks in turn), and a refresh has shown them.
+    void showsTheUnit(QWidget *w)
+    {
+        const char *spec = targetOf(w);
+        if (!spec || !page->IsOnLine())
+            return;
+        for (const Dest &d : parseTargets(spec)) {
+            if (d.coil || d.along)
+                continue;
+            EXPECT_TRUE(rig.waitFor([&] { return page->Session().Word(d.address) == rig.sim.model.reg(d.address); }, 5000))
+                << nameOf(w).toStdString() << ": the page never read register " << d.address;
+        }
+        page->Session().TickNow();
+    }
+    // What one action of the user on w wrote (unit words before it: before) against the register,
+    // bit or coil the family's map names for w.
+    void expectTarget(QWidget *w, const std::vector<SimRequest> &writes, const std::vector<uint16_t> &before,
+                      const QString &what);
+    // A click on a slider's groove or a spin box's arrow: one step, written once, at once, and
+    // nothing left stepping the control.
+    void clickStep(QWidget *w);
+    void toggleBothWays(QAbstractButton *b, const Toggle &t);
     void choosingTheShownValue(QWidget *w);
     void heldGesture(QWidget *w, bool track);
     void clickWritesAtOnce(QAbstractButton *b);
@@ -604,6 +729,7 @@ private:
     FamilyPageOnLine &on;
     const SweepTable &table;
     TVKTestPageForm *page;
+    Delivery how;
     Kind kind = Kind::Part;
     std::set<QWidget *> done;
     std::map<QWidget *, int> revisits;
@@ -835,6 +961,7 @@ void Sweep::choosingTheShownValue(QWidget *w)
 void Sweep::heldGesture(QWidget *w, bool track)
 {
     const QString what = nameOf(w) + (track ? QStringLiteral(", its track held") : QStringLiteral(", a key held"));
+    showsTheUnit(w);
     const QString shown = shownOf(w);
     // Towards the inside of the control's range: the first way, then the other if the page
     // refused the step (a value outside its parameter's range).
@@ -858,11 +985,50 @@ void Sweep::heldGesture(QWidget *w, bool track)
             return;
         }
         w->setFocus(Qt::MouseFocusReason);
+        if (!rig.waitFor([w] { return w->hasFocus(); })) {
+            QWidget *f = QApplication::focusWidget();
+            ADD_FAILURE() << what.toStdString() << ": does not take the focus (it is on "
+                          << (f ? f->objectName().toStdString() : std::string("nothing")) << ")";
+            return;
+        }
+        const std::vector<uint16_t> before = unitWords();
         const size_t mark = rig.traceMark();
         const size_t messages = rig.messages.size();
         Qt::Key key = qobject_cast<QTabBar *>(w) ? (up ? Qt::Key_Right : Qt::Key_Left)
                       : qobject_cast<QComboBox *>(w) ? (up ? Qt::Key_Down : Qt::Key_Up)
                                                      : (up ? Qt::Key_Up : Qt::Key_Down);
+        if (how == Delivery::Queued && !track) {
+            // Pressed, repeated three times and let go, all queued together: the first step's
+            // write meets the rest of the gesture inside its wait.
+            GestureEvents held(how);
+            held.key(w, key, true);
+            for (int i = 0; i < 3; ++i) {
+                held.key(w, key, false, true);
+                held.key(w, key, true, true);
+            }
+            held.key(w, key, false);
+            EXPECT_TRUE(held.deliver()) << what.toStdString() << ": the gesture was not delivered";
+            EXPECT_TRUE(rig.waitFor([w] { return !VKWheelPolicy::Held(w); })) << what.toStdString();
+            const std::vector<SimRequest> all = settled(mark);
+            if (all.empty() && attempt == 0 && rig.messages.size() > messages && canUp && canDown) {
+                putBack(w, shown, what);
+                continue;   // refused this way: the other way
+            }
+            std::map<int, int> perRegister;
+            for (const SimRequest &r : all)
+                for (int a = r.address; a < r.address + std::max<int>(1, int(r.values.size())); ++a)
+                    ++perRegister[a];
+            int most = 0;
+            for (const auto &[reg, n] : perRegister)
+                most = std::max(most, n);
+            // The first step, and the value at the release once (none when the repeats could not
+            // move it on).
+            EXPECT_TRUE(!all.empty() && most <= 2) << what.toStdString() << " (queued) wrote " << list(all)
+                                                   << rig.messageTexts().mid(int(messages)).join(QLatin1Char('|')).toStdString();
+            expectTarget(w, all, before, what);
+            putBack(w, shown, what);
+            return;
+        }
         QPoint press;
         if (track) {
             press = SliderTrackAt(static_cast<QSlider *>(w), up);
@@ -919,6 +1085,7 @@ void Sweep::heldGesture(QWidget *w, bool track)
             << what.toStdString() << ": the first step wrote " << list(step) << "; at the release "
             << (moved ? "the control had moved on" : "the control stood where the first step left it")
             << " and wrote " << list(released);
+        expectTarget(w, all, before, what);
         putBack(w, shown, what);
         return;
     }
@@ -928,13 +1095,205 @@ void Sweep::clickWritesAtOnce(QAbstractButton *b)
 {
     const QString what = nameOf(b);
     const QString shown = shownOf(b);
-    activate(b);
-    const size_t mark = rig.traceMark();
-    const int messages = int(rig.messages.size());
-    QTest::mouseClick(b, Qt::LeftButton, {}, clickAt(b));
-    EXPECT_TRUE(waitWrite(mark)) << what.toStdString() << ": a click writes nothing ("
-                                 << rig.messageTexts().mid(messages).join(QLatin1Char('|')).toStdString() << ")";
-    putBack(b, shown, what);
+    // From each of its two states: the unit's word or coil as it is, then with the bit the box
+    // shows turned the other way behind the page's back.
+    const char *spec = targetOf(b);
+    const std::vector<Dest> dests = spec ? parseTargets(spec) : std::vector<Dest>{};
+    for (int turn = 0; turn < 2; ++turn) {
+        QString from = shown;
+        if (turn == 1) {
+            if (dests.size() != 1 || (!dests[0].coil && dests[0].bit < 0))
+                break;   // no single bit or coil to turn
+            const Dest &d = dests[0];
+            if (d.coil)
+                rig.sim.model.setCoil(d.address, !rig.sim.model.coil(d.address));
+            else
+                rig.sim.model.setReg(d.address, uint16_t(rig.sim.model.reg(d.address) ^ (1u << d.bit)));
+            if (!rig.waitFor([&] { return shownOf(b) != shown; })) {
+                ADD_FAILURE() << what.toStdString() << ": does not show the unit's bit " << spec << " turned";
+                putBack(b, shown, what);
+                return;
+            }
+            from = shownOf(b);
+        }
+        if (!reopen(b))
+            return;
+        activate(b);
+        const std::vector<uint16_t> before = unitWords();
+        const size_t mark = rig.traceMark();
+        const int messages = int(rig.messages.size());
+        EXPECT_TRUE(ClickAt(b, clickAt(b), how)) << what.toStdString() << ": the click was not delivered";
+        EXPECT_TRUE(waitWrite(mark)) << what.toStdString() << " (" << from.toStdString() << "): a click writes nothing ("
+                                     << rig.messageTexts().mid(messages).join(QLatin1Char('|')).toStdString() << ")";
+        const std::vector<SimRequest> wrote = settled(mark);
+        expectTarget(b, wrote, before, what + QStringLiteral(" from ") + from);
+        for (const SimRequest &r : wrote)
+            if ((r.function == 5 || r.function == 15) && !dests.empty() && dests[0].coil && r.address == dests[0].address)
+                EXPECT_EQ(!r.values.empty() && r.values[0] != 0, from != QLatin1String("checked"))
+                    << what.toStdString() << " from " << from.toStdString() << " wrote " << describe(r);
+        putBack(b, shown, what);
+    }
+}
+
+void Sweep::expectTarget(QWidget *w, const std::vector<SimRequest> &writes, const std::vector<uint16_t> &before,
+                         const QString &what)
+{
+    if (writes.empty())
+        return;
+    const char *spec = targetOf(w);
+    if (!spec) {
+        ADD_FAILURE() << what.toStdString() << " [" << controlName(w).toStdString() << "] wrote " << list(writes)
+                      << ": the family's register map names nothing it writes";
+        return;
+    }
+    const std::vector<Dest> dests = parseTargets(spec);
+    bool hit = false;
+    for (const SimRequest &r : writes) {
+        const bool coil = r.function == 5 || r.function == 15;
+        const int n = std::max<int>(1, int(r.values.size()));
+        for (int i = 0; i < n; ++i) {
+            const int a = r.address + i;
+            const uint16_t v = r.values.empty() ? 0 : r.values[size_t(i)];
+            const Dest *d = nullptr;
+            for (const Dest &x : dests)
+                if (x.coil == coil && x.address == a)
+                    d = &x;
+            if (!d) {
+                ADD_FAILURE() << what.toStdString() << " wrote " << describe(r) << ": its register map names " << spec;
+                continue;
+            }
+            hit = hit || !d->along;
+            if (!coil && d->kept && a < int(before.size())) {
+                const uint16_t changed = uint16_t(v ^ before[size_t(a)]);
+                EXPECT_EQ(changed & d->kept, 0)
+                    << what.toStdString() << " wrote " << v << " over the unit's " << before[size_t(a)] << ": its map names "
+                    << spec;
+            }
+        }
+    }
+    EXPECT_TRUE(hit) << what.toStdString() << " wrote " << list(writes) << ": its register map names " << spec;
+}
+
+void Sweep::clickStep(QWidget *w)
+{
+    const QString what = nameOf(w) + QStringLiteral(", a click on its ")
+                         + (qobject_cast<QSlider *>(w) ? QStringLiteral("groove") : QStringLiteral("arrow")) + QStringLiteral(" (")
+                         + QString::fromLatin1(DeliveryName(how)) + QStringLiteral(")");
+    // What the gesture before wrote has landed, and the control shows the unit's words.
+    settled(rig.traceMark());
+    showsTheUnit(w);
+    const QString shown = shownOf(w);
+    bool canUp = false, canDown = false;
+    if (auto *s = qobject_cast<QAbstractSlider *>(w))
+        canUp = s->value() < s->maximum(), canDown = s->value() > s->minimum();
+    else if (auto *i = qobject_cast<QSpinBox *>(w))
+        canUp = i->value() < i->maximum(), canDown = i->value() > i->minimum();
+    else if (auto *d = qobject_cast<QDoubleSpinBox *>(w))
+        canUp = d->value() < d->maximum(), canDown = d->value() > d->minimum();
+    if (!canUp && !canDown)
+        return;
+    bool up = canUp;
+    for (int attempt = 0; attempt < 2; ++attempt, up = !up) {
+        if (!reopen(w))
+            return;
+        const QPoint at = qobject_cast<QSlider *>(w) ? SliderTrackAt(static_cast<QSlider *>(w), up)
+                                                     : SpinArrowAt(static_cast<QAbstractSpinBox *>(w), up);
+        const std::vector<uint16_t> before = unitWords();
+        const size_t mark = rig.traceMark();
+        const size_t messages = rig.messages.size();
+        EXPECT_TRUE(ClickAt(w, at, how)) << what.toStdString() << ": the click was not delivered";
+        if (!waitWrite(mark)) {
+            rig.waitFor([w] { return !VKWheelPolicy::Held(w); });
+            putBack(w, shown, what);
+            if (attempt == 0 && rig.messages.size() > messages && canUp && canDown)
+                continue;   // refused this way: the other way
+            ADD_FAILURE() << what.toStdString() << ": writes nothing ("
+                          << rig.messageTexts().mid(int(messages)).join(QLatin1Char('|')).toStdString() << ")";
+            return;
+        }
+        // Released: nothing left that would step it on (no timer of its own: its repeat runs on one).
+        EXPECT_TRUE(rig.waitFor([&] {
+            return !VKWheelPolicy::Held(w) && QAbstractEventDispatcher::instance()->registeredTimers(w).isEmpty();
+        })) << what.toStdString() << ": goes on stepping after the release";
+        const QString stepped = shownOf(w);
+        // One step from where it was; on a machine too busy to hand the release over before the
+        // control's repeat began, the click was held: its first step and the value at the release.
+        bool oneStep = false;
+        if (auto *s = qobject_cast<QAbstractSlider *>(w))
+            oneStep = std::abs(s->value() - shown.toInt()) <= s->pageStep();
+        else if (auto *box = qobject_cast<QAbstractSpinBox *>(w)) {
+            const double step = qobject_cast<QDoubleSpinBox *>(w) ? static_cast<QDoubleSpinBox *>(w)->singleStep()
+                                                                 : double(static_cast<QSpinBox *>(w)->singleStep());
+            oneStep = std::abs(box->locale().toDouble(stepped) - box->locale().toDouble(shown)) <= step * 1.001;
+        }
+        const std::vector<SimRequest> wrote = settled(mark);
+        std::map<int, int> perRegister;
+        for (const SimRequest &r : wrote)
+            for (int a = r.address; a < r.address + std::max<int>(1, int(r.values.size())); ++a)
+                ++perRegister[a];
+        int most = 0;
+        for (const auto &[reg, n] : perRegister)
+            most = std::max(most, n);
+        EXPECT_TRUE(oneStep ? most == 1 : most <= 2)
+            << what.toStdString() << " wrote " << list(wrote) << " going from " << shown.toStdString() << " to "
+            << stepped.toStdString();
+        EXPECT_EQ(shownOf(w).toStdString(), stepped.toStdString()) << what.toStdString() << ": moved on after its step";
+        expectTarget(w, wrote, before, what);
+        putBack(w, shown, what);
+        return;
+    }
+}
+
+void Sweep::toggleBothWays(QAbstractButton *b, const Toggle &t)
+{
+    const QString what = nameOf(b);
+    const std::vector<Dest> dests = parseTargets(t.writes);
+    ASSERT_EQ(dests.size(), 1u) << t.writes;
+    const Dest &d = dests[0];
+    const uint16_t original = rig.sim.model.reg(t.stateReg);
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(what.toStdString() + (on ? " from the state on" : " from the state off"));
+        // Only the bit that counts set or clear: a click that reads another bit reads it clear.
+        const uint16_t state = on ? uint16_t(1u << t.stateBit) : uint16_t(0);
+        rig.sim.model.setReg(t.stateReg, state);
+        // The page has read it (its image and its parameter), and a refresh has shown it.
+        EXPECT_TRUE(rig.waitFor([&] { return page->Session().Word(t.stateReg) == state; }, 5000))
+            << "the page never read the unit's state";
+        EXPECT_TRUE(rig.waitPolled(rig.traceMark()));
+        page->Session().TickNow();   // and its refresh shows it
+        if (b->isCheckable())
+            EXPECT_TRUE(rig.waitFor([&] { return b->isChecked() == on; })) << "does not show the unit's state";
+        if (!reopen(b))
+            return;
+        activate(b);
+        const std::vector<uint16_t> before = unitWords();
+        const size_t mark = rig.traceMark();
+        // Sent to the button itself: the refresh that showed the state may move the page's
+        // buttons (the reference panel comes and goes with it).
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        EXPECT_TRUE(waitWrite(mark)) << "a click writes nothing (" << rig.messageTexts().join('|').toStdString() << ")";
+        const std::vector<SimRequest> wrote = settled(mark);
+        bool written = false;
+        for (const SimRequest &r : wrote) {
+            const bool coil = r.function == 5 || r.function == 15;
+            if (coil != d.coil || r.address != d.address || r.values.empty())
+                continue;
+            written = true;
+            const bool now = coil ? r.values[0] != 0 : (r.values[0] >> d.bit) & 1u;
+            EXPECT_EQ(now, !on) << describe(r) << " (the page's word " << t.stateReg << ": " << before[size_t(t.stateReg)]
+                                << ", the button shows " << b->property("imageIndex").toString().toStdString() << ")";
+            if (!coil)
+                EXPECT_EQ(uint16_t(r.values[0] & ~(1u << d.bit)), uint16_t(before[size_t(d.address)] & ~(1u << d.bit)))
+                    << describe(r) << ": bits other than " << t.writes << " changed";
+        }
+        EXPECT_TRUE(written) << "wrote " << list(wrote) << ", its map names " << t.writes;
+        rig.sim.model.setRegs(0, regs);
+        for (int i = 0; i < 2000; ++i)
+            if (rig.sim.model.coil(i) != bool(coils[size_t(i)]))
+                rig.sim.model.setCoil(i, coils[size_t(i)]);
+    }
+    rig.sim.model.setReg(t.stateReg, original);
+    EXPECT_TRUE(rig.waitPolled(rig.traceMark()));
 }
 
 void Sweep::sweepOne(QWidget *w)
@@ -962,6 +1321,11 @@ void Sweep::sweepOne(QWidget *w)
                       << w->parentWidget()->objectName().toStdString() << ": a control the sweep cannot drive";
         return;
     case Kind::Command:
+        for (const Toggle &t : togglesOf(table.model))
+            if (w->objectName() == QLatin1String(t.button))
+                if (auto *b = qobject_cast<QAbstractButton *>(w))
+                    toggleBothWays(b, t);
+        return;
     case Kind::Opener:
         return;   // opened and refreshed with the page
     case Kind::Address:
@@ -1046,6 +1410,10 @@ void Sweep::sweepOne(QWidget *w)
         return;
     }
     case Kind::List:
+        if (how == Delivery::Queued) {
+            heldGesture(w, false);
+            return;
+        }
         if (auto *b = qobject_cast<VKBoundCombo *>(w)) {
             if (b->currentIndex() >= 0)
                 EXPECT_EQ(b->shownText().toStdString(), b->currentText().toStdString())
@@ -1057,20 +1425,28 @@ void Sweep::sweepOne(QWidget *w)
         heldGesture(w, false);
         return;
     case Kind::Tab:
-        choosingTheShownValue(w);
+        if (how == Delivery::AtOnce)
+            choosingTheShownValue(w);
         heldGesture(w, false);
         return;
     case Kind::Radio:
-        choosingTheShownValue(w);
+        if (how == Delivery::AtOnce)
+            choosingTheShownValue(w);
         return;
     case Kind::Slider:
-        choosingTheShownValue(w);
-        heldGesture(w, false);
+        if (how == Delivery::AtOnce)
+            choosingTheShownValue(w);
         if (qobject_cast<QSlider *>(w))
+            clickStep(w);
+        heldGesture(w, false);
+        if (qobject_cast<QSlider *>(w) && how == Delivery::AtOnce)
             heldGesture(w, true);
         return;
     case Kind::Spin:
+        clickStep(w);
         heldGesture(w, false);
+        if (how == Delivery::Queued)
+            return;   // typed text is what the user types, key by key, whatever the delivery
         typedText(w);
         if (setsUnitAddress(w))
             unitAddressRule(static_cast<QAbstractSpinBox *>(w));
@@ -1079,9 +1455,12 @@ void Sweep::sweepOne(QWidget *w)
         clickWritesAtOnce(static_cast<QAbstractButton *>(w));
         return;
     case Kind::Line:
-        typedText(w);
+        if (how == Delivery::AtOnce)
+            typedText(w);
         return;
     case Kind::Grid: {
+        if (how == Delivery::Queued)
+            return;
         auto *view = static_cast<QAbstractItemView *>(w);
         for (const QModelIndex &cell : editableCells(view))
             typedCell(view, cell);
@@ -1233,10 +1612,172 @@ void Sweep::Run()
     sweepAll();
     openPopups();
     openSlidePanels();
+    for (const auto &state : table.states) {
+        // The unit in another mode: what the page shows for it is swept (the rest was already).
+        for (const auto &[reg, value] : state)
+            rig.sim.model.setReg(reg, value);
+        ASSERT_TRUE(rig.waitFor([&] {
+            for (const auto &[reg, value] : state)
+                if (page->Session().Word(reg) != value)
+                    return false;
+            return true;
+        })) << "the page never read the unit's mode";
+        page->Session().TickNow();
+        snapshot();
+        sweepAll();
+        openPopups();
+    }
     EXPECT_FALSE(swept.isEmpty());
 }
 
-class PageSweep : public ::testing::TestWithParam<FamilyPage>
+// Each family's controls and what its register map says they write.
+const std::map<std::string, std::vector<Target>> kTargets = {
+    {"TALIXHP",
+     {{"SE1", "1"},          {"ChkBPar2_Bit0", "2.0"}, {"SE3", "3"},       {"CBPar4", "4"},
+      {"CBPar5", "5"},       {"ChkBPar6_Bit0", "6.0"}, {"SE7", "7"},       {"CBPar8", "8"},
+      {"CBPar9", "9"},       {"SE17", "17"}, {"SE25b", "25"}, {"cbFirDT_SR", "18.6"}, {"cbFirHC_SR", "18.6"},           {"SE21", "21"},     {"SE25", "25"},
+      {"SE29", "29"},        {"SE35", "35"},           {"SE38", "38"},     {"CBPar42", "42"},
+      {"SE45", "45"},        {"SE46", "46"},           {"SBPw", "46"},     {"SE47", "47"},
+      {"CBPar52", "52"},     {"SE53", "53"},           {"SE54", "54"},     {"Se55", "55"},
+      {"Se56", "56"},        {"CBPar57", "57"},        {"SE65", "65"},     {"SE66", "66"},
+      {"CBPar69", "69"},     {"SE70", "70"},           {"CBPar71", "71"},  {"CBPar72", "72"},
+      {"SE73", "73"},        {"SE76", "76"},           {"SE77", "77"},     {"CBPar74", "74"},
+      {"SE75", "75"},        {"CBPar78", "78"},        {"CBPar78b", "78"}, {"CBPar79", "79"},
+      {"CBPar80", "80"},     {"CBPar81", "81"},        {"Se82", "82"},     {"CBPar83", "83"},
+      {"CBPar95", "95"},     {"CBPar96", "96"},        {"ChkBPar131_Bit0", "131.0"}, {"ChkBPar132_Bit0", "132.0"},
+      {"ChkBPar133_Bit0", "133.0"}, {"ChkBPar134_Bit0", "134.0"}, {"ChkBPar135_Bit0", "135.0"},
+      {"ChkBPar136_Bit0", "136.0"}, {"ChkBPar138_Bit0", "138.0"}, {"ChkBPar139_Bit0", "139.0"},
+      {"ChkBPar140_Bit0", "140.0"}, {"CBPar141", "141"},  {"CBPar149", "149"}, {"CBBumpless", "c57"}}},
+    // Reference 15, rescaling 16, firing mode 18, feedback mode 19, bursts 20, load voltage 37 and
+    // current 38, current limit 17.
+    {"TALIXM",
+     {{"SBPw", "15"}, {"SERescaling", "16"}, {"TBCurrentLimit", "17"}, {"txtPACurrentLimit", "17"},
+      {"OPFiring", "18"}, {"OPFeedback", "19"}, {"txtNumBurst_BF", "20"}, {"txtNumBurst_BFS", "20"},
+      {"txtNumBurst_BFDT", "20"}, {"txtBurstDT", "22"}, {"txtNumBurst_BFr", "23"}, {"txtPASoftStart", "23"},
+      {"txtZC_TC", "24"}, {"txtProp", "26"}, {"txtInt", "27"}, {"txtLoadVoltage", "37"}, {"txtLoadCurrent", "38"}}},
+    // The byte registers: the internal reference 5, rescaling 6, current limit 7; the words that
+    // share bytes (feedback or firing, soft start, gains, bursts, delay) go behind the write-enable
+    // word 123.
+    {"VK64",
+     {{"SBPw", "5l"}, {"SERescaling", "6"}, {"SBCurrentLimit", "7l"}, {"OPFeedback", "125l ~123"},
+      {"SE_SoftS", "125h ~123"}, {"txtProp", "128h ~123"}, {"txtInt", "128l ~123"}}},
+    {"VK47",
+     {{"SBPw", "5"}, {"SERescaling", "6"}, {"OPFiring", "125l 127h ~123"}, {"CBSoftStart", "125.4 ~123"},
+      {"SE_SoftS", "125h ~123"}, {"txtDelayTrig", "124l ~123"}, {"txtNumBurst", "126l ~123"}}},
+    {"SOLVARA3PH", {{"SBPw", "4"}, {"SBCurrentLimit", "91"}, {"SECurrentLimit", "91"}}},
+    // The zone units: every control of the page's panels names its register in the zone map.
+    {"TALIXPC", {{"SEPowerLimit", "247"}, {"SELoadVoltage", "457"}, {"SENumOfZone", "525"}, {"CBSpSouce", "365"},
+      {"CBDO1", "155"}, {"CBDI1", "574"}, {"CBDI2", "575"}, {"CBDI3", "576"}, {"CBDI4", "577"},
+      {"SEFixPower1", "158"}, {"SEFixPower2", "159"}, {"SEFixPower3", "160"}, {"SECtrlCty1", "148"},
+      {"SEDemoCty1", "148"}, {"SECtrlKLim", "172"}, {"SEDemoKLim", "172"}, {"CBCtrlSyncMode", "301"},
+      {"SEMbSlaveEnab", "350"}, {"SEMbSlaveAdd", "351"}, {"SEMbSlaveBaud", "352"}, {"SEMbSlaveParity", "353"},
+      {"SEMbMasterEnab", "354"}, {"SEMbMasterBaud", "355"}, {"SEMbMasterParity", "356"},
+      {"SECtrlFilterI", "450"}, {"SEDemoFilterI", "450"}, {"SEMbMasteSpConst", "451"}, {"SEMbSlaveTable", "453"},
+      {"CBCtrlType", "523"}, {"CBDemoType", "523"}, {"CBCompType", "524"}, {"CBDemoCompType", "524"},
+      {"CBCOmpDistr", "654"}, {"SECalActA_1_8", "903"}, {"SECalActA_9_16", "907"}, {"SECalActA_17_24", "911"},
+      {"SECalRealValue", "914"}, {"SECtrlKComp", "2010"}, {"SEDemoKComp", "2010"}, {"CBChSelection", "2013"}}},
+    {"TALIXPCRST", {{"SEPowerLimit", "247"}, {"SELoadVoltage", "457"}, {"SENumOfZone", "525"}, {"CBSpSouce", "365"},
+      {"CBDO1", "155"}, {"CBDI1", "574"}, {"CBDI2", "575"}, {"CBDI3", "576"}, {"CBDI4", "577"},
+      {"SEFixPower1", "158"}, {"SEFixPower2", "159"}, {"SEFixPower3", "160"}, {"SECtrlCty1", "148"},
+      {"SEDemoCty1", "148"}, {"SECtrlKLim", "172"}, {"SEDemoKLim", "172"}, {"CBCtrlSyncMode", "301"},
+      {"SEMbSlaveEnab", "350"}, {"SEMbSlaveAdd", "351"}, {"SEMbSlaveBaud", "352"}, {"SEMbSlaveParity", "353"},
+      {"SEMbMasterEnab", "354"}, {"SEMbMasterBaud", "355"}, {"SEMbMasterParity", "356"},
+      {"SECtrlFilterI", "450"}, {"SEDemoFilterI", "450"}, {"SEMbMasteSpConst", "451"}, {"SEMbSlaveTable", "453"},
+      {"CBCtrlType", "523"}, {"CBDemoType", "523"}, {"CBCompType", "524"}, {"CBDemoCompType", "524"},
+      {"CBCOmpDistr", "654"}, {"SECalActA_1_8", "903"}, {"SECalActA_9_16", "907"}, {"SECalActA_17_24", "911"},
+      {"SECalRealValue", "914"}, {"SECtrlKComp", "2010"}, {"SEDemoKComp", "2010"}, {"CBChSelection", "2013"}}},
+    {"TALIXPN", {{"SEPowerLimit", "247"}, {"SELoadVoltage", "457"}, {"SENumOfZone", "525"}, {"CBSpSouce", "365"},
+      {"CBDO1", "155"}, {"CBDI1", "574"}, {"CBDI2", "575"}, {"CBDI3", "576"}, {"CBDI4", "577"},
+      {"SEFixPower1", "158"}, {"SEFixPower2", "159"}, {"SEFixPower3", "160"}, {"SECtrlCty1", "148"},
+      {"SEDemoCty1", "148"}, {"SECtrlKLim", "172"}, {"SEDemoKLim", "172"}, {"CBCtrlSyncMode", "301"},
+      {"SEMbSlaveEnab", "350"}, {"SEMbSlaveAdd", "351"}, {"SEMbSlaveBaud", "352"}, {"SEMbSlaveParity", "353"},
+      {"SEMbMasterEnab", "354"}, {"SEMbMasterBaud", "355"}, {"SEMbMasterParity", "356"},
+      {"SECtrlFilterI", "450"}, {"SEDemoFilterI", "450"}, {"SEMbMasteSpConst", "451"}, {"SEMbSlaveTable", "453"},
+      {"CBCtrlType", "523"}, {"CBDemoType", "523"}, {"CBCompType", "524"}, {"CBDemoCompType", "524"},
+      {"CBCOmpDistr", "654"}, {"SECalActA_1_8", "903"}, {"SECalActA_9_16", "907"}, {"SECalActA_17_24", "911"},
+      {"SECalRealValue", "914"}, {"SECtrlKComp", "2010"}, {"SEDemoKComp", "2010"}, {"CBChSelection", "2013"}}},
+    {"TALIXPN2", {{"SEPowerLimit", "247"}, {"SELoadVoltage", "457"}, {"SENumOfZone", "525"}, {"CBSpSouce", "365"},
+      {"CBDO1", "155"}, {"CBDI1", "574"}, {"CBDI2", "575"}, {"CBDI3", "576"}, {"CBDI4", "577"},
+      {"SEFixPower1", "158"}, {"SEFixPower2", "159"}, {"SEFixPower3", "160"}, {"SECtrlCty1", "148"},
+      {"SEDemoCty1", "148"}, {"SECtrlKLim", "172"}, {"SEDemoKLim", "172"}, {"CBCtrlSyncMode", "301"},
+      {"SEMbSlaveEnab", "350"}, {"SEMbSlaveAdd", "351"}, {"SEMbSlaveBaud", "352"}, {"SEMbSlaveParity", "353"},
+      {"SEMbMasterEnab", "354"}, {"SEMbMasterBaud", "355"}, {"SEMbMasterParity", "356"},
+      {"SECtrlFilterI", "450"}, {"SEDemoFilterI", "450"}, {"SEMbMasteSpConst", "451"}, {"SEMbSlaveTable", "453"},
+      {"CBCtrlType", "523"}, {"CBDemoType", "523"}, {"CBCompType", "524"}, {"CBDemoCompType", "524"},
+      {"CBCOmpDistr", "654"}, {"SECalActA_1_8", "903"}, {"SECalActA_9_16", "907"}, {"SECalActA_17_24", "911"},
+      {"SECalRealValue", "914"}, {"SECtrlKComp", "2010"}, {"SEDemoKComp", "2010"}, {"CBChSelection", "2013"}}},
+    // The C family: a name-bound control names its parameter (SE23, CBPar30, ChkBPar52: bit 0 of
+    // 52); the page's own controls as the map gives them.
+    {"TALIXC", {{"SBPw", "15"}, {"SE15", "15"}, {"SE16", "16"}, {"OPFiring", "18"}, {"OPFeedback", "19 ~116"},
+      {"txtNumBurst_BF", "20"}, {"txtNumBurst_BFS", "20"}, {"txtNumBurst_BFDT", "20"}, {"txtBurstDT", "22"},
+      {"SE23", "23"}, {"txtZC_TC", "24"}, {"SE25", "25"}, {"SE26", "26"}, {"SE27", "27"}, {"SE28", "28"},
+      {"SE29", "29"}, {"CBPar30", "30"}, {"SE31", "31"}, {"CBPar32", "32"}, {"CBPar33", "33"},
+      {"ChkBPar34", "34.0"}, {"ChkBPar34a", "34.1"}, {"ChkBPar34b", "34.2"}, {"ChkBPar34c", "34.4"},
+      {"ChkBPar34d", "34.7"}, {"ChkBPar34f", "34.9"}, {"ChkBPar34g", "34.6"}, {"txtLoadVoltage", "37"},
+      {"txtLoadCurrent", "38"}, {"CBPar44", "44"}, {"CBPar45", "45"}, {"ChkBPar52", "52.0"}, {"SE63", "63"},
+      {"SE64", "64"}, {"CBPar68", "68"}, {"SE68", "68"}, {"CBPar69", "69"}, {"SE69", "69"}, {"SBPw1", "15"},
+      {"SBPw2", "68"}, {"SBPw3", "69"}, {"CBClEnable", "101.0"}, {"CBPar105", "105"}, {"CBPar116", "116"},
+      {"CBCom2Enable", "119"}, {"CBPar120", "120"}, {"SE122", "122"}, {"SE124", "124"}, {"CBPar140", "140"},
+      {"SE143", "143"}, {"SE144", "144"}, {"SE145", "145"}, {"SE146", "146"}, {"TBCurrentLimit", "17"},
+      {"SE17", "17"}, {"SE25b", "25"}, {"cbFirDT_SR", "18.6"}, {"cbFirHC_SR", "18.6"}}},
+    {"TALIXS", {{"SBPw", "15"}, {"SE15", "15"}, {"SE16", "16"}, {"OPFiring", "18"}, {"OPFeedback", "19 ~116"},
+      {"txtNumBurst_BF", "20"}, {"txtNumBurst_BFS", "20"}, {"txtNumBurst_BFDT", "20"}, {"txtBurstDT", "22"},
+      {"SE23", "23"}, {"txtZC_TC", "24"}, {"SE25", "25"}, {"SE26", "26"}, {"SE27", "27"}, {"SE28", "28"},
+      {"SE29", "29"}, {"CBPar30", "30"}, {"SE31", "31"}, {"CBPar32", "32"}, {"CBPar33", "33"},
+      {"ChkBPar34", "34.0"}, {"ChkBPar34a", "34.1"}, {"ChkBPar34b", "34.2"}, {"ChkBPar34c", "34.4"},
+      {"ChkBPar34d", "34.7"}, {"ChkBPar34f", "34.9"}, {"ChkBPar34g", "34.6"}, {"txtLoadVoltage", "37"},
+      {"txtLoadCurrent", "38"}, {"CBPar44", "44"}, {"CBPar45", "45"}, {"ChkBPar52", "52.0"}, {"SE63", "63"},
+      {"SE64", "64"}, {"CBPar68", "68"}, {"SE68", "68"}, {"CBPar69", "69"}, {"SE69", "69"}, {"SBPw1", "15"},
+      {"SBPw2", "68"}, {"SBPw3", "69"}, {"CBClEnable", "101.0"}, {"CBPar105", "105"}, {"CBPar116", "116"},
+      {"CBCom2Enable", "119"}, {"CBPar120", "120"}, {"SE122", "122"}, {"SE124", "124"}, {"CBPar140", "140"},
+      {"SE143", "143"}, {"SE144", "144"}, {"SE145", "145"}, {"SE146", "146"}, {"TBCurrentLimit", "17"},
+      {"SE17", "17"}, {"SE25b", "25"}, {"cbFirDT_SR", "18.6"}, {"cbFirHC_SR", "18.6"}}},
+    {"TALEX1x3", {{"SBPw", "15"}, {"SE15", "15"}, {"SE16", "16"}, {"OPFiring", "18"}, {"OPFeedback", "19 ~116"},
+      {"txtNumBurst_BF", "20"}, {"txtNumBurst_BFS", "20"}, {"txtNumBurst_BFDT", "20"}, {"txtBurstDT", "22"},
+      {"SE23", "23"}, {"txtZC_TC", "24"}, {"SE25", "25"}, {"SE26", "26"}, {"SE27", "27"}, {"SE28", "28"},
+      {"SE29", "29"}, {"CBPar30", "30"}, {"SE31", "31"}, {"CBPar32", "32"}, {"CBPar33", "33"},
+      {"ChkBPar34", "34.0"}, {"ChkBPar34a", "34.1"}, {"ChkBPar34b", "34.2"}, {"ChkBPar34c", "34.4"},
+      {"ChkBPar34d", "34.7"}, {"ChkBPar34f", "34.9"}, {"ChkBPar34g", "34.6"}, {"txtLoadVoltage", "37"},
+      {"txtLoadCurrent", "38"}, {"CBPar44", "44"}, {"CBPar45", "45"}, {"ChkBPar52", "52.0"}, {"SE63", "63"},
+      {"SE64", "64"}, {"CBPar68", "68"}, {"SE68", "68"}, {"CBPar69", "69"}, {"SE69", "69"}, {"SBPw1", "15"},
+      {"SBPw2", "68"}, {"SBPw3", "69"}, {"CBClEnable", "101.0"}, {"CBPar105", "105"}, {"CBPar116", "116"},
+      {"CBCom2Enable", "119"}, {"CBPar120", "120"}, {"SE122", "122"}, {"SE124", "124"}, {"CBPar140", "140"},
+      {"SE143", "143"}, {"SE144", "144"}, {"SE145", "145"}, {"SE146", "146"}, {"TBCurrentLimit", "17"},
+      {"SE17", "17"}, {"SE25b", "25"}, {"cbFirDT_SR", "18.6"}, {"cbFirHC_SR", "18.6"}}},
+};
+
+// Buttons that switch a state of the unit, from its register map.
+const std::map<std::string, std::vector<Toggle>> kToggles = {
+    // Coil 53 enable and 54 calibration mode take the inverse of bits 0 and 1 of the status word
+    // 115; the reference source 84 goes from 0 (analogue) to 1 (serial line) and back.
+    {"TALIXHP", {{"GBEnable", 115, 0, "c53"}, {"GBCal", 115, 1, "c54"}, {"GBInpSel", 84, 0, "84.0"}}},
+    // The command word 14: bit 1 reference from the serial line, bit 2 enable, bit 4 current limit
+    // from the serial line; each button writes the word with its own bit turned.
+    {"TALIXM", {{"GBInpSel", 14, 1, "14.1"}, {"GBEnable", 14, 2, "14.2"}, {"GBCurLimSel", 14, 4, "14.4"}}},
+    {"TALIXC", {{"GBInpSelVK64N", 14, 1, "14.1"}, {"TBEnable", 14, 2, "14.2"}, {"GBCurLimSel", 14, 4, "14.4"}}},
+    {"TALIXS", {{"GBInpSelVK64N", 14, 1, "14.1"}, {"TBEnable", 14, 2, "14.2"}, {"GBCurLimSel", 14, 4, "14.4"}}},
+    // Register 4: bit 1 reference source, bit 2 enable, bit 4 current-limit source.
+    {"VK64", {{"GBInpSel", 4, 1, "4.1"}, {"GBEnable", 4, 2, "4.2"}, {"GBCurLimSel", 4, 4, "4.4"}}},
+    {"VK47", {{"GBInpSel", 4, 1, "4.1"}, {"GBEnable", 4, 2, "4.2"}}},
+    // Reference source 3 and current-limit source 90: 0 external or analogue, 1 RS485.
+    {"SOLVARA3PH", {{"GBInpSel", 3, 0, "3.0"}, {"GBCurLimSel", 90, 0, "90.0"}}},
+};
+
+const std::vector<Target> &targetsOf(const char *model)
+{
+    static const std::vector<Target> none;
+    const auto it = kTargets.find(model);
+    return it == kTargets.end() ? none : it->second;
+}
+
+const std::vector<Toggle> &togglesOf(const char *model)
+{
+    static const std::vector<Toggle> none;
+    const auto it = kToggles.find(model);
+    return it == kToggles.end() ? none : it->second;
+}
+
+class PageSweep : public ::testing::TestWithParam<std::tuple<FamilyPage, Delivery>>
 {
 };
 
@@ -1244,7 +1785,8 @@ class PageSweep : public ::testing::TestWithParam<FamilyPage>
 
 TEST_P(PageSweep, EveryControlWritesOnlyWhatTheUserSettledOnAndShowsTheUnitsValue)
 {
-    const FamilyPage &c = GetParam();
+    const FamilyPage &c = std::get<0>(GetParam());
+    const Delivery how = std::get<1>(GetParam());
     LiveRig rig(c.model);
     // Logged in at the highest level: every control the page has is there to be used.
     VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(tableOf(c.model).level);
@@ -1252,11 +1794,17 @@ TEST_P(PageSweep, EveryControlWritesOnlyWhatTheUserSettledOnAndShowsTheUnitsValu
         rig.sim.model.setReg(reg, value);
     FamilyPageOnLine on;
     ASSERT_TRUE(TakeFamilyPageOnLine(rig, c, on, true));
-    Sweep(rig, on, tableOf(c.model)).Run();
+    Sweep(rig, on, tableOf(c.model), how).Run();
     on.page->GoOffLine();
     on.form.reset();
     LiveRigFreeThreads();
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, PageSweep, ::testing::ValuesIn(kFamilyPages),
-                         [](const ::testing::TestParamInfo<FamilyPage> &i) { return std::string(i.param.model); });
+// Each family twice, its gestures delivered at once and queued: two cases that run side by side.
+INSTANTIATE_TEST_SUITE_P(Families, PageSweep,
+                         ::testing::Combine(::testing::ValuesIn(kFamilyPages),
+                                            ::testing::Values(Delivery::AtOnce, Delivery::Queued)),
+                         [](const ::testing::TestParamInfo<std::tuple<FamilyPage, Delivery>> &i) {
+                             return std::string(std::get<0>(i.param).model)
+                                    + (std::get<1>(i.param) == Delivery::Queued ? "_Queued" : "_AtOnce");
+                         });

@@ -7,7 +7,10 @@
 #include "VKMarkedPager.h"
 #include "VKWheelPolicy.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
@@ -258,6 +261,70 @@ TEST(HeldMouse, ASliderTrackHeldWritesItsFirstPageAndTheValueAtTheRelease)
     ASSERT_EQ(spy.count(), 2);
     EXPECT_EQ(spy.last().at(0).toInt(), held);
 }
+
+// A click on a slider's groove or a spin box's arrow whose change handler waits with the event
+// loop running (as a write waits for the unit): delivered at once or queued with its release (met
+// inside the wait), the control steps once, reports once and has nothing left stepping it.
+struct WaitingClick {
+    const char *name;
+    bool slider;
+    Delivery how;
+};
+
+void PrintTo(const WaitingClick &c, std::ostream *os) { *os << c.name; }
+
+class ClickOnAWaitingControl : public ::testing::TestWithParam<WaitingClick>
+{
+};
+
+TEST_P(ClickOnAWaitingControl, StepsOnceReportsOnceAndLeavesNothingStepping)
+{
+    const WaitingClick &c = GetParam();
+    LiveWindow win;
+    QAbstractSlider *slider = nullptr;
+    QSpinBox *box = nullptr;
+    QWidget *control = nullptr;
+    if (c.slider) {
+        auto *s = new QSlider(Qt::Horizontal);
+        s->setRange(0, 1000);
+        s->setPageStep(10);
+        s->setValue(100);
+        s->setMinimumWidth(300);
+        control = slider = s;
+    } else {
+        box = new QSpinBox;
+        box->setRange(0, 1000);
+        box->setValue(100);
+        control = box;
+    }
+    win.add(control);
+    ASSERT_TRUE(win.show());
+    int reports = 0;
+    auto wait = [&reports] {
+        ++reports;
+        // Longer than the time the release takes to come, shorter than the repeat's first delay.
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    if (slider)
+        QObject::connect(slider, &QAbstractSlider::valueChanged, control, wait);
+    else
+        QObject::connect(box, &QSpinBox::valueChanged, control, wait);
+    const QPoint at = slider ? SliderTrackAt(static_cast<QSlider *>(slider), true) : SpinArrowAt(box, true);
+    ASSERT_TRUE(ClickAt(control, at, c.how));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(control); }));
+    EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(control).isEmpty()) << "still stepping";
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(slider ? slider->value() : box->value(), slider ? 110 : 101);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delivered, ClickOnAWaitingControl,
+                         ::testing::Values(WaitingClick{"SliderGrooveAtOnce", true, Delivery::AtOnce},
+                                           WaitingClick{"SliderGrooveQueued", true, Delivery::Queued},
+                                           WaitingClick{"SpinArrowAtOnce", false, Delivery::AtOnce},
+                                           WaitingClick{"SpinArrowQueued", false, Delivery::Queued}),
+                         [](const ::testing::TestParamInfo<WaitingClick> &i) { return std::string(i.param.name); });
 
 TEST(HeldMouse, OutsideALiveAreaEveryRepeatStillReports)
 {

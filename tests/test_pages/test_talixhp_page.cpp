@@ -1,5 +1,6 @@
 // The TALIX HP TEST page against a simulated unit on the pty, and what it makes of the unit's words.
 #include "HeldGesture.h"
+#include "SliderDrag.h"
 #include "LiveRig.h"
 
 #include "TFormTALIXHPTest1.h"
@@ -7,10 +8,12 @@
 #include "VKGauge.h"
 #include "VKSignalLed.h"
 #include "VKTalixHPRegs.h"
+#include "VKWheelPolicy.h"
 
 #include "VKNameBinderWidgets.h"
 #include "VKToolOpeners.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,6 +169,50 @@ TEST(TalixHPPage, OnLineScalesLightsCommandsAndOffLineClosesThePort)
     page.GBEnableClick();
     page.GBPWClick(500);
     EXPECT_EQ(rig.sim.requests(), before);
+}
+
+// Enable and calibration mode write coil 53 and 54 with the inverse of their own bit of the
+// status word 115 (bit 0 enabled, bit 1 calibration mode), clicked from every state of the two
+// bits; the reference source writes register 84 the other way from each of its values.
+TEST(TalixHPPage, StateButtonsWriteTheInverseOfTheirOwnBitFromEveryState)
+{
+    LiveRig rig("TALIXHP");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    TFormTALIXHPTest1 page;
+    page.show();
+    page.GoOnLine();
+    ASSERT_TRUE(page.IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    struct Case {
+        QPushButton *button;
+        int coil;
+        uint16_t status;
+        uint16_t written;
+    };
+    const Case cases[] = {
+        {page.GBEnable, 53, 0x0000, 1}, {page.GBEnable, 53, 0x0001, 0}, {page.GBEnable, 53, 0x0002, 1},
+        {page.GBEnable, 53, 0x0003, 0}, {page.GBCal, 54, 0x0000, 1},    {page.GBCal, 54, 0x0001, 1},
+        {page.GBCal, 54, 0x0002, 0},    {page.GBCal, 54, 0x0003, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button->objectName().toStdString() + " from status " + std::to_string(c.status));
+        rig.sim.model.setReg(115, c.status);
+        ASSERT_TRUE(rig.waitFor([&] { return page.GBEnable->isChecked() == bool(c.status & 1) && page.GBCal->isChecked() == bool(c.status & 2); }));
+        const size_t before = coilWrites(rig, c.coil).size();
+        c.button->click();
+        ASSERT_TRUE(rig.waitFor([&] { return coilWrites(rig, c.coil).size() > before; }));
+        EXPECT_EQ(coilWrites(rig, c.coil).back().second, c.written);
+        EXPECT_EQ(coilWrites(rig, c.coil).size(), before + 1);
+    }
+    for (const uint16_t from : {uint16_t(0), uint16_t(1)}) {
+        SCOPED_TRACE("reference source from " + std::to_string(from));
+        rig.sim.model.setReg(84, from);
+        ASSERT_TRUE(rig.waitFor([&] { return page.GBInpSel->isChecked() == (from == 1); }));
+        const size_t before = rig.writesTo(84).size();
+        page.GBInpSel->click();
+        ASSERT_EQ(rig.writesTo(84).size(), before + 1);
+        EXPECT_EQ(rig.writesTo(84).back(), uint16_t(1 - from));
+    }
+    page.GoOffLine();
 }
 
 TEST(TalixHPPage, ReadsMadeOnGoingOnLineReachTheUnitWhileTheTickReadsItsOwn)
@@ -401,15 +448,19 @@ TEST(TalixHPPage, TextDroppedByGoingOffLineIsNotWrittenWhenTheUserLaterPassesThr
 
 // The reference slider (register 46) on line, the slider rule: a key or a press on the groove
 // writes its first step at once; held, the steps that follow write nothing, and the value at the
-// release is written once; a click on the handle that moves nothing writes nothing. Counted
-// exactly on the unit's trace, after the release and two more polls.
+// release is written once; a click on the handle that moves nothing writes nothing; a click on
+// the groove or a key pressed and let go writes its one step once and leaves nothing stepping,
+// whether the window system hands the release over after the press's write or queued with the
+// press (met inside the write's wait). Counted exactly on the unit's trace, after the release and
+// two more polls.
 namespace {
 
 struct ReferenceGesture {
     const char *name;
-    enum Kind { Groove, Key, HandleClick } kind;
+    enum Kind { Groove, Key, HandleClick, GrooveClick, KeyClick, Drag } kind;
     Qt::Key key;
     int firstStep;   // what the first step adds to 500
+    Delivery how = Delivery::AtOnce;
 };
 
 void PrintTo(const ReferenceGesture &g, std::ostream *os) { *os << g.name; }
@@ -420,6 +471,12 @@ const ReferenceGesture kReferenceGestures[] = {
     {"PageDownHeld", ReferenceGesture::Key, Qt::Key_PageDown, -10},
     {"UpHeld", ReferenceGesture::Key, Qt::Key_Up, 1},
     {"HandleClickedWithoutAMove", ReferenceGesture::HandleClick, Qt::Key_unknown, 0},
+    {"GrooveClicked", ReferenceGesture::GrooveClick, Qt::Key_unknown, 10},
+    {"GrooveClickedQueued", ReferenceGesture::GrooveClick, Qt::Key_unknown, 10, Delivery::Queued},
+    {"GrooveClickedTowardsTheStartQueued", ReferenceGesture::GrooveClick, Qt::Key_unknown, -10, Delivery::Queued},
+    {"PageUpPressedQueued", ReferenceGesture::KeyClick, Qt::Key_PageUp, 10, Delivery::Queued},
+    {"HandleDragged", ReferenceGesture::Drag, Qt::Key_unknown, 0},
+    {"HandleDraggedQueued", ReferenceGesture::Drag, Qt::Key_unknown, 0, Delivery::Queued},
 };
 
 class TalixHPReference : public ::testing::TestWithParam<ReferenceGesture>
@@ -458,6 +515,44 @@ TEST_P(TalixHPReference, WritesTheFirstStepAtOnceAndTheValueAtTheReleaseOnce)
         ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4));
         EXPECT_EQ(writes(), std::vector<uint16_t>{});
         EXPECT_EQ(slider->value(), 500);
+        return;
+    }
+
+    if (g.kind == ReferenceGesture::Drag) {
+        // Dragged to the right and let go: the value at the release, once.
+        slider->setFocus(Qt::MouseFocusReason);   // a press sent straight to it gives none
+        SliderDrag drag(slider, g.how);
+        drag.press();
+        for (int i = 0; i < 4; ++i)
+            drag.moveBy(slider->width() / 10);
+        drag.release();
+        ASSERT_TRUE(drag.deliver()) << g.name << ": the drag was not delivered";
+        ASSERT_TRUE(rig.waitFor([&] { return !writes().empty() && !slider->isSliderDown(); })) << g.name;
+        ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+        EXPECT_GT(slider->value(), 500);
+        EXPECT_EQ(writes(), std::vector<uint16_t>{uint16_t(slider->value())}) << g.name;
+        return;
+    }
+
+    if (g.kind == ReferenceGesture::GrooveClick || g.kind == ReferenceGesture::KeyClick) {
+        GestureEvents click(g.how);
+        if (g.kind == ReferenceGesture::GrooveClick) {
+            const QPoint at = SliderTrackAt(slider, g.firstStep > 0);
+            click.press(slider, at);
+            click.release(slider, at);
+        } else {
+            slider->setFocus(Qt::MouseFocusReason);
+            click.key(slider, g.key, true);
+            click.key(slider, g.key, false);
+        }
+        ASSERT_TRUE(click.deliver()) << g.name << ": the click was not delivered";
+        ASSERT_TRUE(rig.waitFor([&] { return !writes().empty() && !VKWheelPolicy::Held(slider); })) << g.name;
+        // Nothing left to step it: no timer of its own (its repeat runs on one).
+        EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(slider).isEmpty()) << g.name;
+        ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+        EXPECT_EQ(writes(), std::vector<uint16_t>{uint16_t(500 + g.firstStep)}) << g.name;
+        EXPECT_EQ(slider->value(), 500 + g.firstStep);
+        EXPECT_EQ(rig.sim.model.reg(RegReference), 500 + g.firstStep);
         return;
     }
 

@@ -452,6 +452,56 @@ TEST(TalixMPage, AFieldWritesOnEnterNotPerKeystroke)
     EXPECT_TRUE(rig.messages.empty());
 }
 
+// Each field of the firing pages writes the register the unit's map names for it, and no other:
+// bursts 20, the BF+DT delay 22, the BF+S ramp and the PA+S soft start both 23, the ZC cycle
+// time 24. Typed and entered on the page of the unit's firing mode, as the user does.
+TEST(TalixMPage, EachFiringFieldWritesItsOwnRegisterAndNoOther)
+{
+    TalixMRig rig("TALIXCL");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    rig.clickOnLine();
+    ASSERT_TRUE(rig.page->IsOnLine());
+    const struct {
+        const char *field;
+        uint16_t firing;   // register 18: the mode whose page holds the field
+        const char *typed;
+        int reg;
+        uint16_t word;
+    } cases[] = {
+        {"txtNumBurst_BF", 3, "17", 20, 17},   {"txtNumBurst_BFS", 19, "18", 20, 18},
+        {"txtNumBurst_BFr", 19, "41", 23, 41}, {"txtNumBurst_BFDT", 35, "19", 20, 19},
+        {"txtBurstDT", 35, "33", 22, 33},      {"txtPASoftStart", 20, "42", 23, 42},
+        {"txtZC_TC", 1, "9", 24, 9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        rig.sim.model.setReg(18, c.firing);
+        auto *e = rig.page->findChild<VKBoundSpinEdit *>(QString::fromLatin1(c.field));
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(rig.waitFor([&] { return e->isVisible() && e->isEnabled(); }));
+        ASSERT_NE(rig.sim.model.reg(c.reg), c.word);
+        e->setFocus();
+        ASSERT_TRUE(rig.waitFor([&] { return e->hasFocus(); }));
+        const size_t mark = rig.traceMark();
+        e->editor()->selectAll();
+        QTest::keyClicks(e->editor(), QString::fromLatin1(c.typed));
+        QTest::keyClick(e, Qt::Key_Return);
+        auto writes = [&] {
+            std::vector<std::pair<int, uint16_t>> out;
+            const std::vector<SimRequest> t = rig.trace();
+            for (size_t i = mark; i < t.size(); ++i)
+                if (t[i].function == 6 || t[i].function == 16)
+                    for (size_t k = 0; k < t[i].values.size(); ++k)
+                        out.push_back({t[i].address + int(k), t[i].values[k]});
+            return out;
+        };
+        ASSERT_TRUE(rig.waitFor([&] { return !writes().empty(); }));
+        ASSERT_TRUE(rig.waitPass());
+        EXPECT_EQ(writes(), (std::vector<std::pair<int, uint16_t>>{{c.reg, c.word}}));
+        rig.page->GBOnLine->setFocus();
+    }
+}
+
 TEST(TalixMPage, TheAddressTakesOneTo247)
 {
     TalixMRig rig;

@@ -465,6 +465,60 @@ TEST(TalixZelCommands, EveryClickableControlWritesItsRegisterAndBit)
     expectAllClicked(rows, done);
 }
 
+// The same toggles clicked from the other state: the unit enabled, its set point and current
+// limit from the page, every function bit of digital output 1 set, the peak limit on. Each click
+// clears its own bit and keeps the others.
+TEST(TalixZelCommands, EveryToggleClickedFromItsSetStateClearsItsOwnBit)
+{
+    const std::vector<UnitState> states = {
+        {"set", {{14, 0x0016}, {61, 0}, {101, 0x0007}, {116, 0}, {2, 1}, {34, 0x02D7}, {52, 1}, {15, 300}}},
+    };
+    const std::vector<ClickRow> rows = {
+        {"set", "GBPW0", {{15, 0}}},
+        {"set", "GBPW50", {{15, 512}}},
+        {"set", "GBPW100", {{15, 1023}}},
+        {"set", "ChkBPar34", {{34, 0x02D6}}},
+        {"set", "ChkBPar34a", {{34, 0x02D5}}},
+        {"set", "ChkBPar34b", {{34, 0x02D3}}},
+        {"set", "ChkBPar34c", {{34, 0x02C7}}},
+        // Where the page shows them (the extended unit's further functions, level 2).
+        {"*", "ChkBPar34d", {{34, 0x0257}}},
+        {"*", "ChkBPar34f", {{34, 0x00D7}}},
+        {"*", "ChkBPar34g", {{34, 0x0297}}},
+        {"*", "ChkBPar52", {{52, 0x0000}}},
+        {"*", "AdvToolButton6", {{123, 0}}, "Reset the energy total?"},
+        {"set", "GBInpSelVK64N", {{14, 0x0014}}},
+        {"set", "GBCurLimSel", {{14, 0x0006}}},
+        {"set", "TBEnable", {{14, 0x0012}}},
+        {"set", "CBClEnable", {{101, 0x0006}}},
+        {"set", "SS_WriteEnabled", {{2, 0}}},
+    };
+    const std::vector<NoWrite> none = {
+        {"TBFiring", true},      {"TBFeedBack", true},    {"TBSerialCom", true},   {"TBBakeout", true},
+        {"btnRefComp", true},    {"PanDI1", false},        {"PanDI2", false},        {"PanDo1", false},
+        {"PanInput1", false},     {"PanInput2", false},     {"PanRetransmission", false},
+        {"TBLoadAnalyze", false}, {"TBSaveImg", false},   {"TBFastTune", false},   {"TBFastTune2", false},
+    };
+    std::set<size_t> done;
+    for (const bool extended : {false, true}) {
+        SCOPED_TRACE(extended ? "extended unit, level 2" : "standard unit, level 0");
+        TalixCUnit::Options o;
+        o.fieldbus = 0x0002;
+        if (extended)
+            o.unitSize = 11000;
+        TestPageRig rig("TALIXC", "", o);
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        rig.sim.model.setReg(119, 1);
+        onLine(rig);
+        if (extended) {
+            VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(2);
+            rig.page->RefreshComponentAccessLevel();
+        }
+        clickTable(*rig.page, rig, states, rows, none, done);
+    }
+    expectAllClicked(rows, done);
+}
+
 // The TaleX 1x3's three channels: each enable button writes its bit of register 14 (2, 1 and 0),
 // the others kept; each channel's 0 / 50 / 100 % its own set-point register (15, 68, 69).
 TEST(TalixZelCommands, EveryClickableControlOfThe1x3PageWritesItsRegisterAndBit)
