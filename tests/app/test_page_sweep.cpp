@@ -1203,7 +1203,7 @@ void Sweep::clickStep(QWidget *w)
         const size_t messages = rig.messages.size();
         EXPECT_TRUE(ClickAt(w, at, how)) << what.toStdString() << ": the click was not delivered";
         if (!waitWrite(mark)) {
-            rig.waitFor([w] { return !VKWheelPolicy::Held(w); });
+            rig.waitFor([w] { return !VKWheelPolicy::Held(w); }, 3000);
             putBack(w, shown, what);
             if (attempt == 0 && rig.messages.size() > messages && canUp && canDown)
                 continue;   // refused this way: the other way
