@@ -1260,9 +1260,15 @@ void Sweep::toggleBothWays(QAbstractButton *b, const Toggle &t)
         EXPECT_TRUE(rig.waitFor([&] { return page->Session().Word(t.stateReg) == state; }, 5000))
             << "the page never read the unit's state";
         EXPECT_TRUE(rig.waitPolled(rig.traceMark()));
-        page->Session().TickNow();   // and its refresh shows it
-        if (b->isCheckable())
-            EXPECT_TRUE(rig.waitFor([&] { return b->isChecked() == on; })) << "does not show the unit's state";
+        // And a refresh has shown it (the click acts on what the button shows). A poll that a
+        // busy machine answered late may keep a refresh from showing anything for a moment.
+        const auto shows = [&] {
+            page->Session().TickNow();
+            if (b->property("imageIndex").isValid())   // the picture of the state: 1 on, 0 off
+                return b->property("imageIndex").toInt() == int(on);
+            return !b->isCheckable() || b->isChecked() == on;
+        };
+        EXPECT_TRUE(rig.waitFor(shows)) << "does not show the unit's state";
         if (!reopen(b))
             return;
         activate(b);

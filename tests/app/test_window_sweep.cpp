@@ -747,7 +747,7 @@ protected:
         setSetting("DEV1", "TimeOut", QStringLiteral("300"));
         for (const char *k : {"WaitAfterCall", "PollDelay", "PollDelayVK64", "PollDelaySOLVARA", "PollDelayTalixx", "PollDelayHP",
                               "PollDelayTALIXPC", "PollDelayTALIXPCRST"})
-            setSetting("DEV1", k, QStringLiteral("5"));
+            setSetting("DEV1", k, QStringLiteral("1"));
 
         // The program's own boxes, shown: the sweep reads and closes them as a user would.
         TVKMsg::setResponder({});

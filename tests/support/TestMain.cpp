@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTemporaryFile>
+#include <QThreadPool>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -139,6 +140,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", platform);
     }
     QApplication app(argc, argv);
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     VKWheelPolicy::Install();
     VKWindowPlacement::Install();
     ::testing::InitGoogleTest(&argc, argv);
