@@ -682,9 +682,16 @@ QWidget *TFormTALIXZelTest1::buildTotaliser()
     lblEnergy2_1 = makeLabel(QStringLiteral("lblEnergy2_1"), QString());
     lblEnergy3_1 = makeLabel(QStringLiteral("lblEnergy3_1"), QString());
     AdvToolButton6 = named(new QPushButton(LNG_Text(QStringLiteral("TEST_ZEL"), QStringLiteral("ResetTot"), QStringLiteral("Reset Tot"))), QStringLiteral("AdvToolButton6"));
-    // Readings that grow with the unit's totals break into lines rather than widen the column.
-    for (QLabel *e : {lblEnergy1_1, lblEnergy1_2, lblEnergy2_1, lblEnergy3_1})
+    // Readings that grow with the unit's totals break into lines rather than widen the column;
+    // nor does the first reading's longest word: the panel has the room of its two columns from
+    // the start (empty off line, a total on line), so the middle column of the page keeps its
+    // width and nothing beside it moves when the unit's totals come in.
+    for (QLabel *e : {lblEnergy1_1, lblEnergy1_2, lblEnergy2_1, lblEnergy3_1}) {
         e->setWordWrap(true);
+        QSizePolicy p = e->sizePolicy();
+        p.setHorizontalPolicy(QSizePolicy::Ignored);
+        e->setSizePolicy(p);
+    }
     l->addWidget(lblEnergy1_1, 0, 0);
     l->addWidget(lblEnergy1_2, 0, 1);
     l->addWidget(lblEnergy2_1, 1, 0);
@@ -693,6 +700,8 @@ QWidget *TFormTALIXZelTest1::buildTotaliser()
     // Two equal columns, whatever the readings say: the reset button stays under the pointer.
     l->setColumnStretch(0, 1);
     l->setColumnStretch(1, 1);
+    l->setColumnMinimumWidth(0, AdvToolButton6->sizeHint().width());
+    l->setColumnMinimumWidth(1, AdvToolButton6->sizeHint().width());
 
     // The chart is the heaviest part of the panel, and the panel shows only on the units with the
     // energy option: it is built when the panel first appears (or takes its first point).
