@@ -2,7 +2,10 @@
 // own command in the started program onto a file of 3 GiB (sparse: it takes no room), refuses it
 // at once, naming the file and its limit, without reading it (the process reads no more than a
 // few megabytes meanwhile, as the system counts). A file of gigabytes read whole would end the
-// program, and every unsaved edit in its other windows with it.
+// program, and every unsaved edit in its other windows with it. The limit each names fits its
+// kind of file. The same readers with a folder, a pipe or two links leading to each other in
+// place of their file say what stands there. The program runs in German and in Italian: what
+// the user is told is in his words.
 // The table is checked against the sources: every file of the program that reads through the
 // whole-file reader has its row, so a reader added later is in the table or fails.
 #include "FormOption.h"
