@@ -45,6 +45,7 @@
 #include <QIcon>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
 #include <gtest/gtest.h>
@@ -653,7 +654,8 @@ TEST(FileReasons, EveryReasonTheFileLayerGivesIsToldInTheUsersLanguage)
     TLNGLang2System table{QStringLiteral("MAIN")};
     QString error;
     ASSERT_TRUE(table.LoadFile(QStringLiteral(AMPORA_BUILD_DIR "/doc/LNG_MAIN.lng"), &error)) << error.toStdString();
-    TLNGLang2System *before = LNG_MainTable();
+    // The table goes with this test, on every way out.
+    const auto restore = qScopeGuard([before = LNG_MainTable()] { LNG_SetMainTable(before); });
     LNG_SetMainTable(&table);
     // The calls that take a text from the tables: their English argument is the table's fallback.
     static const QSet<QString> lookups = {"LNG_Text", "LNG_GetString", "tr", "T", "text", "tx", "Text", "LogText",
@@ -700,7 +702,6 @@ TEST(FileReasons, EveryReasonTheFileLayerGivesIsToldInTheUsersLanguage)
                 left << QStringLiteral("%1 %2:%3: \"%4\" -> %5").arg(lang).arg(file).arg(l.line).arg(l.text, found.join(", "));
         }
     }
-    LNG_SetMainTable(before);
     left.removeDuplicates();
     EXPECT_TRUE(left.isEmpty()) << left.size() << " in English:\n" << left.join('\n').toStdString();
 }
