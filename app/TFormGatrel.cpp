@@ -79,8 +79,12 @@ TFormGatrel::TFormGatrel(QWidget *parent) : QWidget(parent, Qt::Window)
     pnlDescription->setObjectName(QStringLiteral("pnlDescription"));
     pnlDescription->setFrameShape(QFrame::StyledPanel);
     pnlDescription->setMinimumHeight(60);
+    // The steps name the buttons by the captions this window gives them.
+    const auto caption = [](const QAction *a) { return QString(a->text()).remove(QLatin1Char('&')).toHtmlEscaped(); };
     pnlInstruction = richLabel(T("Instruction") + QStringLiteral("<BR/>") + T("InstructionText1") + QLatin1Char(' ')
-                                     + T("InstructionText2") + QLatin1Char(' ') + T("InstructionText3"), PPDescription);
+                                     + T("InstructionText2").arg(caption(actOpenConf)) + QLatin1Char(' ')
+                                     + T("InstructionText3").arg(caption(actSave)),
+                               PPDescription);
     pnlInstruction->setObjectName(QStringLiteral("pnlInstruction"));
     pnlInstruction->setFrameShape(QFrame::StyledPanel);
     auto *desc = new QVBoxLayout(PPDescription);

@@ -101,8 +101,9 @@ bool VKGatrelConf::CheckFile(const QString &fileName, QString *error)
     QByteArray bytes;
     const WholeFileReader::Result read = WholeFileReader::read(fileName, MaxFileSize, &bytes);
     if (!read.ok() && read.fault != WholeFileReader::Fault::TooLarge) {
+        // Why, as the system or the file layer says it (a folder, a pipe, links in a circle).
         if (error)
-            *error = T("ErrOpen").arg(fileName);
+            *error = T("ErrOpen").arg(fileName) + QStringLiteral(": ") + VKFileReasonText(read.reason);
         return false;
     }
     const QString why = read.ok() ? ContentFault(bytes) : T("ErrTooLarge").arg(read.size).arg(MaxFileSize);
@@ -116,7 +117,7 @@ bool VKGatrelConf::CheckFile(const QString &fileName, QString *error)
     // ".10", station 1 of 13) or a default as if the file held it, and a save would write it back.
     // Every file holds the station address (our save always writes it) and the bus type (the
     // module always writes it, last); the other keys may be missing and show "Unkow".
-    const QString whole = IniFile(fileName).wholeFault({{QStringLiteral("PROFIBUS"), QStringLiteral("FBADDR")},
+    const QString whole = IniFile(fileName, MaxFileSize).wholeFault({{QStringLiteral("PROFIBUS"), QStringLiteral("FBADDR")},
                                                         {QStringLiteral("FIELDB"), QStringLiteral("TYPE")}});
     if (!whole.isEmpty()) {
         if (error)
@@ -134,7 +135,7 @@ bool VKGatrelConf::Open(const QString &fileName, QString *error)
     // refused and the file open before stays the open one.
     if (!CheckFile(fileName, error))
         return false;
-    auto ini = std::make_unique<IniFile>(fileName);
+    auto ini = std::make_unique<IniFile>(fileName, MaxFileSize);
     VKGatrelValues v;
     v.Desc = ini->readString(QStringLiteral("INFO"), QStringLiteral("Desc"), VKGatrelUnknown);
     v.Ver = ini->readString(QStringLiteral("INFO"), QStringLiteral("Ver"), VKGatrelUnknown);

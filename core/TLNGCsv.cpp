@@ -217,7 +217,7 @@ bool Parse(const QByteArray &data, const QString &fileName, QVector<TLNGRecord> 
         header << h.trimmed();
     if (header.join(u',').compare(LNG_CsvHeader.join(u','), Qt::CaseInsensitive) != 0) {
         *error = located(fileName, records.front().line,
-                         QStringLiteral("the header must be ") + LNG_CsvHeader.join(u','));
+                         QStringLiteral("the header must be %1").arg(LNG_CsvHeader.join(u',')));
         return false;
     }
     if (records.size() - 1 > LNG_MAX_ROWS) {
@@ -280,14 +280,10 @@ QByteArray Format(const QVector<TLNGRecord> &rows)
 
 qint64 MaxFileSize()
 {
-    // A field of n units is at most 3n bytes of UTF-8 (a doubled quote is 2, a pair of surrogates
-    // 4 for 2 units), plus its two quotes.
-    const auto field = [](int units) { return qint64(units) * 3 + 2; };
-    const qint64 row = field(LNG_MAXCHAR_Section) + field(LNG_MAXCHAR_Key) + field(LNG_MAXCHAR_Tpy)
-                       + 5 /* 65535 */ + LNG_LANGUAGES * field(LNG_MAXCHAR_Ln1) + (3 + LNG_LANGUAGES) /* commas */
-                       + 2 /* CR LF */;
-    constexpr qint64 header = 1024;   // with a byte-order mark
-    return header + qint64(LNG_MAX_ROWS) * row;
+    // A table's CSV holds a row of some 150 bytes per text: the main table, the largest, is about
+    // 0.2 MB, a model's some ten kilobytes. Twenty times the main table is room enough for any
+    // table a user grows; a larger file is no table, and its bytes are not read at all.
+    return 4 << 20;
 }
 
 bool ReadFile(const QString &path, QVector<TLNGRecord> *rows, QString *error)
@@ -300,8 +296,17 @@ bool ReadFile(const QString &path, QVector<TLNGRecord> *rows, QString *error)
 
 bool WriteFile(const QString &path, const QVector<TLNGRecord> &rows, QString *error)
 {
+    const QByteArray bytes = Format(rows);
+    // What the import would refuse is not exported: the file is never written.
+    if (bytes.size() > MaxFileSize()) {
+        *error = QStringLiteral("%1: not written, it would be %2 bytes, larger than the %3 bytes a file of this kind may have")
+                     .arg(path)
+                     .arg(bytes.size())
+                     .arg(MaxFileSize());
+        return false;
+    }
     SafeSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(Format(rows)) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0 || !f.commit()) {
         *error = path + QStringLiteral(": ") + f.errorString();
         return false;
     }

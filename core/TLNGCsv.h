@@ -22,8 +22,8 @@ QString CheckRow(const TLNGRecord &r);
 // The canonical text: the value column is filled for "item" and "txt_" rows and for any
 // non-zero value, empty otherwise; fields are quoted only when they need it; LF line ends.
 QByteArray Format(const QVector<TLNGRecord> &rows);
-// The longest file a table of LNG_MAX_ROWS rows can be: every field full, of characters of three
-// bytes, quoted. A longer file holds no table and is refused before it is read.
+// The largest language CSV: far more than any table holds. A larger file is refused before it is
+// read; no table is exported larger (the export could not be imported again).
 qint64 MaxFileSize();
 bool ReadFile(const QString &path, QVector<TLNGRecord> *rows, QString *error);
 bool WriteFile(const QString &path, const QVector<TLNGRecord> &rows, QString *error);

@@ -188,13 +188,17 @@ QString TLNGLang2System::SizeFault(qint64 size)
 
 bool TLNGLang2System::CheckFile(const QString &path, QString *error)
 {
-    const QFileInfo info(path);
+    // Looked at as the reader opens it: only a file that is not there is "not found"; a folder, a
+    // pipe or links that lead round in a circle are told as what they are.
+    const WholeFileReader::Result opened = WholeFileReader::check(path, qint64(LNG_MAX_ROWS) * LNG_RECORD_SIZE);
     QString fault;
-    if (!info.exists())
-        fault = QStringLiteral("FIle ") + path + QStringLiteral(" Not Found");
-    else if (!info.isFile() || !info.isReadable())
-        fault = path + QStringLiteral(": not a readable file");
-    else if (const QString why = SizeFault(info.size()); !why.isEmpty())
+    if (opened.fault == WholeFileReader::Fault::Missing)
+        fault = QStringLiteral("FIle %1 Not Found").arg(path);
+    else if (opened.fault == WholeFileReader::Fault::NotAFile)
+        fault = path + QStringLiteral(": ") + opened.reason;
+    else if (!opened.ok() && opened.fault != WholeFileReader::Fault::TooLarge)
+        fault = QStringLiteral("File %1 cannot be read: %2").arg(path, opened.reason);
+    else if (const QString why = SizeFault(opened.size); !why.isEmpty())
         fault = path + QStringLiteral(": ") + why;
     if (error)
         *error = fault;

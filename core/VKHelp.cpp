@@ -158,7 +158,7 @@ void TVKHLPUtil::InitAt(const QString &folder, const QString &fileName)
     FileName = fileName;
     m_folder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     m_fixedFolder = true;
-    HelpTab = std::make_unique<IniFile>(m_folder + fileName);
+    HelpTab = std::make_unique<IniFile>(m_folder + fileName, VKHelpMaxFileSize);
 }
 
 QString TVKHLPUtil::VKHLPReadTitle(const QString &section) const

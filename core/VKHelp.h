@@ -10,6 +10,10 @@
 
 class IniFile;
 class TVKHelpPanelGroup;
+
+// A help file holds the texts of its topics: some ten kilobytes. A larger file is no help file
+// and is not read; the help editor saves none larger.
+constexpr long long VKHelpMaxFileSize = 1 << 20;
 struct TVKHelpPanelStyler;
 
 class TVKHLPUtil

@@ -266,7 +266,7 @@ void examine()
     const QString shippedPath = shippedDefaultsPath(path);
     struct stat sst {};
     if (::stat(QFile::encodeName(shippedPath).constData(), &sst) == 0 && S_ISREG(sst.st_mode))
-        g_state.shipped = std::make_unique<IniFile>(shippedPath);
+        g_state.shipped = std::make_unique<IniFile>(shippedPath, OPT_MaxFileSize);
     using F = SettingsState::Fault;
     const QByteArray native = QFile::encodeName(path);
     struct stat st {};
@@ -294,7 +294,7 @@ void examine()
         return;
     }
     QByteArray bytes;
-    const WholeFileReader::Result read = WholeFileReader::read(path, IniFile::MaxFileSize, &bytes);
+    const WholeFileReader::Result read = WholeFileReader::read(path, OPT_MaxFileSize, &bytes);
     if (read.fault == WholeFileReader::Fault::TooLarge) {
         g_state.linesUsed = false;   // the settings file does not read it either
         g_state.fault = F::TooLarge;
@@ -339,14 +339,14 @@ void OPT_Init()
         return;
     if (VKApplicationPath.isEmpty())
         VKApplicationPath = withSlash(QCoreApplication::applicationDirPath());
-    OPT_File = new IniFile(VKApplicationPath + QStringLiteral("NUXAPP.ini"));
+    OPT_File = new IniFile(VKApplicationPath + QStringLiteral("NUXAPP.ini"), OPT_MaxFileSize);
     examine();
 }
 
 void OPT_InitFile(const QString &path)
 {
     OPT_Free();
-    OPT_File = new IniFile(path);
+    OPT_File = new IniFile(path, OPT_MaxFileSize);
     examine();
 }
 
@@ -405,7 +405,7 @@ QString OPT_FileFaultMessage()
         what = LNG_GetString(QStringLiteral("MSG"), QStringLiteral("SYS_Settings_TooLarge"))
                    .arg(file)
                    .arg(g_state.size)
-                   .arg(IniFile::MaxFileSize);
+                   .arg(OPT_MaxFileSize);
         break;
     case F::Cut:
         what = text("SYS_Settings_Cut", "The settings file <b>%1</b> is cut: its last line has no line end.").arg(file);

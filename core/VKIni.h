@@ -26,7 +26,9 @@ void OPT_Init();
 void OPT_InitFile(const QString &path);
 // Releases the settings object (main window's final close).
 void OPT_Free();
-// The settings file's size when it is larger than a settings file may be (IniFile::MaxFileSize):
+// A settings file holds a few kilobytes of options: one larger than this is none.
+constexpr long long OPT_MaxFileSize = 1 << 20;
+// The settings file's size when it is larger than a settings file may be (OPT_MaxFileSize):
 // such a file is not read (every setting takes its default) and nothing is written into it.
 // 0 for a file of a fitting size, a missing file or no settings object.
 qint64 OPT_FileTooLarge();

@@ -1,11 +1,14 @@
 #include "TFormDataLog.h"
 
+#include "VKWindowPlacement.h"
+
 #include "TFrameLogViewer.h"
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
 
 #include "VKWheelPolicy.h"
 #include <QCloseEvent>
+#include <algorithm>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFrame>
@@ -511,8 +514,12 @@ void TFormDataLog::TBConfigClick()
 void TFormDataLog::TBDataExplorerClick(bool down)
 {
     AdvPanel1->setVisible(down);
-    const int w = down ? LeftWidth + LogViewer->AdvPanel2->width() + 50 + 600 : LeftWidth + 15;
+    int w = down ? LeftWidth + LogViewer->AdvPanel2->width() + 50 + 600 : LeftWidth + 15;
+    // The explorer takes the room the screen has, no more: a window past the screen's edge hides
+    // what it was widened to show.
+    w = std::min(w, VKWindowPlacement::RoomOnScreen(this).width());
     setFixedWidth(w);
+    VKWindowPlacement::KeepInScreen(this);
 }
 
 bool TFormDataLog::eventFilter(QObject *o, QEvent *e)

@@ -150,7 +150,7 @@ private:
     void OnExitWatchdog();
     void ExitWatchdogSettled();
     void Status(const QString &text) { m_proto->LogStatus(text); }
-    void Blue(const QString &text) { m_proto->LogStatus(QStringLiteral("<font color=\"clblue\">") + text + QStringLiteral("<\\Font>")); }
+    void Blue(const QString &text) { m_proto->LogStatus(QStringLiteral("<font color=\"clblue\">") + text + QStringLiteral("</font>")); }
 
     std::unique_ptr<IVKDataLogLine> m_ownLine;
     IVKDataLogLine *m_line = nullptr;

@@ -507,7 +507,7 @@ void TVKDataLogProtocol::OnSilence()
 void TVKDataLogProtocol::RetryConfig()
 {
     if (LoadConfigRetry < MaxConfigRetries) {
-        Log(QStringLiteral("<font color=\"clRed\">Load Config Retry %1</font>").arg(LoadConfigRetry + 1));
+        Log(QStringLiteral("<font color=\"clRed\">%1</font>").arg(LogText("LogConfigRetry", "Load Config Retry %1").arg(LoadConfigRetry + 1)));
         ++LoadConfigRetry;
         LogConfigLoad();
         return;
@@ -523,7 +523,7 @@ void TVKDataLogProtocol::UpdateProgress()
 {
     QString text;
     if (FileSize != 0) {
-        text = QStringLiteral("%1Kb of %2Kb").arg(ByteCounter / 1000).arg(static_cast<qint64>(FileSize) / 1000);
+        text = LogText("LogProgressKb", "%1Kb of %2Kb").arg(ByteCounter / 1000).arg(static_cast<qint64>(FileSize) / 1000);
         if (FileSize > 0)
             text += QStringLiteral(" - %1%").arg(static_cast<int>(ByteCounter / FileSize * 100));
     } else {

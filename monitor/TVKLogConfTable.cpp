@@ -153,6 +153,14 @@ bool TVKLogConfTable::TypePar(int row, const QString &text)
     return ok && Fill(row, par, true);
 }
 
+namespace {
+// What is wrong with a configuration, in the language of the tables.
+QString fault(const char *key, const char *english)
+{
+    return LNG_Text(QStringLiteral("DATALOG"), QString::fromLatin1(key), QString::fromUtf8(english));
+}
+} // namespace
+
 QString TVKLogConfTable::RecordFault(const TSaveLogConfRecord &r) const
 {
     // The checks a typed entry gets: a parameter 1..255 of the active model, and what the table
@@ -161,11 +169,11 @@ QString TVKLogConfTable::RecordFault(const TSaveLogConfRecord &r) const
     const TVKRecipes *rec = m_recipe ? m_recipe() : nullptr;
     const TVKValue *v = rec && r.Par >= 1 ? rec->Par(r.Par) : nullptr;
     if (!v)
-        return QStringLiteral("parameter %1 is not a parameter of the model").arg(r.Par);
+        return fault("ConfNoParameter", "parameter %1 is not a parameter of the model").arg(r.Par);
     if (r.DP > 3)
-        return QStringLiteral("parameter %1: %2 decimals (0 to 3)").arg(r.Par).arg(r.DP);
+        return fault("ConfDecimals", "parameter %1: %2 decimals (0 to 3)").arg(r.Par).arg(r.DP);
     if (r.Dim != VKLogDimFromDP(r.DP))
-        return QStringLiteral("parameter %1: Dim %2 does not belong to %3 decimals (%4)")
+        return fault("ConfDim", "parameter %1: Dim %2 does not belong to %3 decimals (%4)")
             .arg(r.Par)
             .arg(r.Dim)
             .arg(r.DP)
@@ -173,14 +181,14 @@ QString TVKLogConfTable::RecordFault(const TSaveLogConfRecord &r) const
     const long double reach = std::trunc(std::max(v->UMMax, v->UMMax * std::pow(10.0L, int(v->UMDecRead()))));
     const long double bound = std::min<long double>(65535, std::max<long double>(0, reach));
     if (r.MaxVal > bound)
-        return QStringLiteral("parameter %1: maximum %2 above the parameter's %3")
+        return fault("ConfMaximum", "parameter %1: maximum %2 above the parameter's %3")
             .arg(r.Par)
             .arg(r.MaxVal)
             .arg(static_cast<qint64>(bound));
     for (char c : r.Name) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F)
-            return QStringLiteral("parameter %1: the name holds the control byte 0x%2")
+            return fault("ConfControlByte", "parameter %1: the name holds the control byte 0x%2")
                 .arg(r.Par)
                 .arg(u, 2, 16, QLatin1Char('0'));
     }
@@ -203,7 +211,7 @@ QString TVKLogConfTable::CheckConfig(const QByteArray &data, QVector<TSaveLogCon
     if (count == 0)
         return QStringLiteral("the file holds no record");
     if (count > MaxRecords)
-        return QStringLiteral("%1 records, the logger takes at most %2").arg(count).arg(MaxRecords);
+        return fault("ConfTooMany", "%1 records, the logger takes at most %2").arg(count).arg(MaxRecords);
     QVector<TSaveLogConfRecord> out;
     for (qsizetype i = 0; i < count; ++i) {
         const TSaveLogConfRecord r = TSaveLogConfRecord::Decode(data.constData() + i * TSaveLogConfRecord::Size);
@@ -226,7 +234,7 @@ TVKLogConfTable::ReadResult TVKLogConfTable::ReadFileConfigLog(const QString &pa
         return ReadResult::Missing;
     if (read.fault == WholeFileReader::Fault::TooLarge) {
         if (error)
-            *error = QStringLiteral("%1 bytes, a configuration of %2 records has at most %3")
+            *error = fault("ConfTooLarge", "%1 bytes, a configuration of %2 records has at most %3")
                          .arg(read.size)
                          .arg(MaxRecords)
                          .arg(Largest);

@@ -4,6 +4,7 @@
 #include "VKFuncLang.h"
 #include "VKIni.h"
 #include "VKMsgBox.h"
+#include "VKUtils.h"
 #include "VKWait.h"
 #include "WholeFileReader.h"
 
@@ -190,7 +191,7 @@ bool TVKLogViewer::ReadFile(const QString &path)
     }
     if (!check.ok()) {
         Refuse(name, LNG_GetString(QStringLiteral("MSG"), QStringLiteral("LOG_ViewOpenFailed")) + QStringLiteral(" (")
-                         + check.reason.toHtmlEscaped() + QStringLiteral(")"));
+                         + VKFileReasonText(check.reason).toHtmlEscaped() + QStringLiteral(")"));
         return false;
     }
 
@@ -277,7 +278,7 @@ void TVKLogViewer::Finish(int id, const Result &result)
                          + QStringLiteral(")"));
     else if (!result.failure.isEmpty())
         Refuse(name, LNG_GetString(msg, QStringLiteral("LOG_ViewOpenFailed")) + QStringLiteral(" (")
-                         + result.failure.toHtmlEscaped() + QStringLiteral(")"));
+                         + VKFileReasonText(result.failure).toHtmlEscaped() + QStringLiteral(")"));
     else if (result.error == VKLogError::TooFewLines)
         Refuse(name, LNG_GetString(msg, QStringLiteral("LOG_ViewTooShort")));
     else if (result.error == VKLogError::NoPeriod)

@@ -216,7 +216,7 @@ QString scaleRecordFault(const ScaleRecord &r, int maxNumPar)
 
 QString ScaleFile::notFoundText(const QString &path)
 {
-    return QStringLiteral("FIle ") + path + QStringLiteral(" Not Found");
+    return QStringLiteral("FIle %1 Not Found").arg(path);
 }
 
 QString ScaleFile::sizeFault(qint64 size, int needed)
@@ -244,13 +244,17 @@ QString ScaleFile::sizeFault(qint64 size, int needed)
 
 bool ScaleFile::check(const QString &path, int needed, QString *error)
 {
-    const QFileInfo info(path);
+    // Looked at as the reader opens it: only a file that is not there is "not found"; a folder, a
+    // pipe or links that lead round in a circle are told as what they are.
+    const WholeFileReader::Result opened = WholeFileReader::check(path, MaxRecords * scl::RecordSize);
     QString fault;
-    if (!info.isFile())
+    if (opened.fault == WholeFileReader::Fault::Missing)
         fault = notFoundText(path);
-    else if (!info.isReadable())
-        fault = QStringLiteral("File %1 cannot be read").arg(path);
-    else if (const QString why = sizeFault(info.size(), needed); !why.isEmpty())
+    else if (opened.fault == WholeFileReader::Fault::NotAFile)
+        fault = path + QStringLiteral(": ") + opened.reason;
+    else if (!opened.ok() && opened.fault != WholeFileReader::Fault::TooLarge)
+        fault = QStringLiteral("File %1 cannot be read: %2").arg(path, opened.reason);
+    else if (const QString why = sizeFault(opened.size, needed); !why.isEmpty())
         fault = path + QStringLiteral(": ") + why;
     if (error)
         *error = fault;

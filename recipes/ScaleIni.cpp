@@ -169,11 +169,12 @@ QString ScaleIni::exportFault(int k, const ScaleIniEntry &e)
         const QString &text;
         int width;
     } fields[] = {{"Num", e.Num, scl::NumParWidth}, {"Name", e.Name, scl::NameWidth}, {"UM", e.UM, scl::UMWidth}};
+    const auto ofParameter = [k](const QString &why) { return tr("IniParameter", "parameter %1: %2").arg(k).arg(why); };
     for (const Field &f : fields) {
         if (!fitsCp1252(f.text))
-            return QStringLiteral("parameter %1: %2 holds a character outside the table's code page").arg(k).arg(QLatin1String(f.name));
+            return ofParameter(tr("IniOutsideCodePage", "%1 holds a character outside the table's code page").arg(QLatin1String(f.name)));
         if (toCp1252(f.text).size() > f.width)
-            return QStringLiteral("parameter %1: %2 longer than %3 characters").arg(k).arg(QLatin1String(f.name)).arg(f.width);
+            return ofParameter(tr("IniTooLong", "%1 longer than %2 characters").arg(QLatin1String(f.name)).arg(f.width));
     }
     return QString();
 }
@@ -325,24 +326,17 @@ bool ScaleIni::parse(const QByteArray &text, ScaleIniContent *out, QString *erro
 
 bool ScaleIni::readFile(const QString &path, ScaleIniContent *out, QString *error)
 {
-    if (!QFileInfo(path).isFile()) {
-        if (error)
-            *error = ScaleFile::notFoundText(path);
-        return false;
-    }
-    // Read whole, so bounded: refused from its size before it is read.
+    // Read whole, so bounded: refused from its size before it is read. Only a file that is not
+    // there is "not found"; a folder, a pipe or links that lead round in a circle are told as
+    // what they are.
     QByteArray bytes;
     const WholeFileReader::Result read = WholeFileReader::read(path, MaxFileSize, &bytes);
-    if (read.fault == WholeFileReader::Fault::TooLarge) {
-        if (error)
-            *error = path + QStringLiteral(": %1 bytes, larger than any scale INI file (at most %2)")
-                                .arg(read.size)
-                                .arg(MaxFileSize);
-        return false;
-    }
     if (!read.ok()) {
         if (error)
-            *error = QStringLiteral("File %1 cannot be read: %2").arg(path, read.reason);
+            *error = read.fault == WholeFileReader::Fault::Missing ? ScaleFile::notFoundText(path)
+                     : read.fault == WholeFileReader::Fault::TooLarge || read.fault == WholeFileReader::Fault::NotAFile
+                         ? path + QStringLiteral(": ") + read.reason
+                         : QStringLiteral("File %1 cannot be read: %2").arg(path, read.reason);
         return false;
     }
     QString why;
@@ -436,13 +430,22 @@ QByteArray ScaleIni::format(const QMap<int, ScaleIniEntry> &entries, Sections se
 bool ScaleIni::writeFile(const QString &path, const QMap<int, ScaleIniEntry> &entries, QString *error,
                          Sections sections)
 {
+    const QByteArray bytes = format(entries, sections);
+    // What the import would refuse is not exported: the file is never written.
+    if (bytes.size() > MaxFileSize) {
+        if (error)
+            *error = QStringLiteral("%1: not written, it would be %2 bytes, larger than the %3 bytes a file of this kind may have")
+                         .arg(path)
+                         .arg(bytes.size())
+                         .arg(MaxFileSize);
+        return false;
+    }
     SafeSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error)
             *error = QStringLiteral("File %1 cannot be written: %2").arg(path, f.errorString());
         return false;
     }
-    const QByteArray bytes = format(entries, sections);
     if (f.write(bytes) != bytes.size() || !f.commit()) {
         if (error)
             *error = QStringLiteral("File %1 cannot be written: %2").arg(path, f.errorString());

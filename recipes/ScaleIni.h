@@ -41,8 +41,9 @@ struct ScaleIniContent
 };
 
 namespace ScaleIni {
-// Files are read whole: a scale INI of every parameter a table can describe stays below this.
-constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
+// Files are read whole: a scale INI describes some hundred parameters in about 150 bytes each
+// (the largest model's table: some 150 kB). A larger file is none, and no table is exported larger.
+constexpr qint64 MaxFileSize = 2 * 1024 * 1024;
 // Strict reader: a line that is not blank, a ';' comment, a [P<k>] header or a known key with a
 // valid value is refused with "line <n>: <reason>". Numbers take '.' or ',' as decimal mark.
 bool parse(const QByteArray &text, ScaleIniContent *out, QString *error);

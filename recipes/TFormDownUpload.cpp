@@ -33,8 +33,6 @@ TFormDownUpload::TFormDownUpload(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setModal(true);
     setSizeGripEnabled(true);
-    // Over the lower half of the dialog that started it, whose title stays readable.
-    VKWindowPlacement::SetPlace(this, VKWindowPlacement::Place::OwnerLowerHalf);
 
     PBRead = new QProgressBar(this);
     PBRead->setObjectName(QStringLiteral("PBRead"));
@@ -130,6 +128,11 @@ bool TFormDownUpload::run(bool upload)
     // Titled as the transfer it shows. The wait box, which stays up under it for the whole
     // transfer, goes under its middle, so that no part of the box peeks out beside the progress.
     setWindowTitle(LNG_GetString(QStringLiteral("RECTOOLS"), upload ? QStringLiteral("Pag2Title") : QStringLiteral("Pag1Title")));
+    // The window outlives the transfer it was made for: its words are the tables' words now.
+    GBInfo->setTitle(LNG_Text(QStringLiteral("TRANSFER"), QStringLiteral("Info"), QStringLiteral("Info")));
+    lblModel->setText(LNG_Text(QStringLiteral("TRANSFER"), QStringLiteral("Model"), QStringLiteral("Model")));
+    lblOption->setText(LNG_Text(QStringLiteral("TRANSFER"), QStringLiteral("Option"), QStringLiteral("Option")));
+    btnCancel->setText(LNG_Text(QStringLiteral("MSGBOX"), QStringLiteral("Cancel"), QStringLiteral("Cancel")));
     adjustSize();
     const bool waitShown = FormWait2 && FormWait2->isVisible();
     if (waitShown)

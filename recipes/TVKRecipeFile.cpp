@@ -146,7 +146,7 @@ QByteArray fileStamp(const QString &path)
         return QByteArray();
     // A file larger than any recipe is known by its size and time alone.
     QByteArray bytes;
-    const WholeFileReader::Result read = WholeFileReader::read(path, IniFile::MaxFileSize, &bytes);
+    const WholeFileReader::Result read = WholeFileReader::read(path, VKRecipeMaxFileSize, &bytes);
     if (!read.ok() && read.fault != WholeFileReader::Fault::TooLarge)
         return QByteArray();
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -161,7 +161,7 @@ QString modelDisplayOf(const QString &key);
 // The model key a recipe file names; empty when it names none.
 QString fileModel(const QString &fileName)
 {
-    const QString model = IniFile(fileName).readString(Sec, QStringLiteral("Model"), QString()).trimmed();
+    const QString model = IniFile(fileName, VKRecipeMaxFileSize).readString(Sec, QStringLiteral("Model"), QString()).trimmed();
     return model.isEmpty() || model == u"-" ? QString() : model;
 }
 
@@ -176,7 +176,7 @@ bool writeWholeFile(const QString &path, const Entries &e, QString *error)
         v.replace(QLatin1Char('\n'), QLatin1Char(' '));
         text += kv.first + QLatin1Char('=') + v + QStringLiteral("\r\n");
     }
-    return IniFile::writeWholeFile(path, text, error);
+    return IniFile::writeWholeFile(path, text, error, VKRecipeMaxFileSize);
 }
 
 // A save onto the recipe's own file that another page or program replaced or edited since this
@@ -237,24 +237,18 @@ class RecReader
 public:
     // The stamp is taken before the file is read: a change made while it is read makes the next
     // save ask, never the other way round.
-    RecReader(const QString &path) : m_path(path), m_stamp(fileStamp(path)), m_ini(path) {}
+    RecReader(const QString &path) : m_path(path), m_stamp(fileStamp(path)), m_ini(path, VKRecipeMaxFileSize) {}
     QByteArray stamp() const { return m_stamp; }
 
     // A file that is not there or cannot be read is a file error, not an empty recipe; nor is a
     // file whose last line has no line end (cut while written).
     bool open()
     {
-        const QFileInfo info(m_path);
-        if (!info.exists())
+        // Looked at as the reader opens it: no file, something else than a file (a folder, a
+        // pipe, links that lead round in a circle), a file far larger than any recipe.
+        const WholeFileReader::Result read = WholeFileReader::check(m_path, VKRecipeMaxFileSize);
+        if (read.fault == WholeFileReader::Fault::Missing)
             return notLoaded(QStringLiteral("the file does not exist"));
-        if (!info.isFile())
-            return notLoaded(QStringLiteral("not a file"));
-        // Read whole: a file far larger than any recipe is not one, and is not loaded.
-        const WholeFileReader::Result read = WholeFileReader::read(m_path, IniFile::MaxFileSize, nullptr);
-        if (read.fault == WholeFileReader::Fault::TooLarge)
-            return notLoaded(QStringLiteral("%1 bytes, larger than any recipe file (at most %2)")
-                                 .arg(read.size)
-                                 .arg(IniFile::MaxFileSize));
         if (!read.ok())
             return notLoaded(read.reason);
         if (const QString cut = m_ini.wholeFault({}); !cut.isEmpty())
@@ -582,7 +576,7 @@ bool VKRecipeWordInRange(const TVKValue *p, long long v, QString *range)
 
 QString VKRecipeFileRevision(const QString &fileName)
 {
-    IniFile ini(fileName);
+    IniFile ini(fileName, VKRecipeMaxFileSize);
     const QString type = ini.readString(Sec, QStringLiteral("Type"), QStringLiteral("-"));
     if (type != u"-")
         return type;

@@ -17,6 +17,10 @@ class QWidget;
 
 class TVKRecipes;
 class TVKValue;
+
+// A recipe file holds a value per parameter and the notes: a few kilobytes. A larger file is no
+// recipe and is not read; no recipe is saved larger, so every saved one opens again.
+constexpr long long VKRecipeMaxFileSize = 1 << 20;
 class TVKRecipesVK47;
 class TVKRecipesVK64;
 class TVKRecipesSV3PH;

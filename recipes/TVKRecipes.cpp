@@ -1,4 +1,6 @@
 #include "TVKRecipes.h"
+
+#include "VKHelp.h"
 #include "IniFile.h"
 #include "TLNGLang2System.h"
 #include "TVKConfigurator.h"
@@ -128,7 +130,7 @@ QString TVKRecipes::VKGetName() const
 
 IniFile *TVKRecipes::VKOpenHelpFile()
 {
-    HelpFile = std::make_unique<IniFile>(VKGetIniPath() + HelpFileName);
+    HelpFile = std::make_unique<IniFile>(VKGetIniPath() + HelpFileName, VKHelpMaxFileSize);
     return HelpFile.get();
 }
 

@@ -1,5 +1,7 @@
 #include "VKEditHelp.h"
 
+#include "VKHelp.h"
+
 #include "TLNGLang2System.h"
 #include "TVKConfigurator.h"
 #include "TVKRecipes.h"
@@ -53,7 +55,9 @@ QString TVKEditHelp::OpenHelp()
     if (!m_rec)
         return QString();
     if (m_rec->HelpFileName.trimmed().isEmpty()) {
-        VKShowMsg(QStringLiteral("%1: no help file").arg(m_rec->Model.toHtmlEscaped()), VKclAlarm, VKbtOk);
+        VKShowMsg(LNG_Text(QStringLiteral("EDITSCALE"), QStringLiteral("NoHelpFile"), QStringLiteral("%1: no help file"))
+                      .arg(m_rec->Model.toHtmlEscaped()),
+                  VKclAlarm, VKbtOk);
         return QString();
     }
     if (!m_rec->HelpFile)
@@ -61,7 +65,7 @@ QString TVKEditHelp::OpenHelp()
     // Read as the help panels read it (an INI file, bounded alike). A file that cannot be read
     // leaves the memo and Save as they were: a save would replace what was never shown.
     QByteArray bytes;
-    const WholeFileReader::Result read = WholeFileReader::read(HelpPath(), IniFile::MaxFileSize, &bytes);
+    const WholeFileReader::Result read = WholeFileReader::read(HelpPath(), VKHelpMaxFileSize, &bytes);
     m_opened = read.ok() || read.fault == WholeFileReader::Fault::Missing;
     if (!m_opened) {
         VKReportFileError(HelpPath(), read.reason);
@@ -146,8 +150,13 @@ bool TVKEditHelp::Save(const QString &text, int selectedPar)
         bytes = out.toUtf8();
     }
     const auto fail = [&](const QString &why) { return VKReportFileError(path, why); };
+    // A help file the panels would not read is not saved: the old one stays.
+    if (bytes.size() > VKHelpMaxFileSize)
+        return fail(QStringLiteral("not written, it would be %1 bytes, larger than the %2 bytes a file of this kind may have")
+                        .arg(bytes.size())
+                        .arg(VKHelpMaxFileSize));
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return fail(QStringLiteral("the folder cannot be created"));
+        return fail(QStringLiteral("cannot create the folder"));
     SafeSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return fail(f.errorString());

@@ -6,6 +6,7 @@
 #include "VKFuncLang.h"
 #include "VKMsgBox.h"
 #include "VKUtils.h"
+#include "TLNGCsv.h"
 #include "TLNGText.h"
 #include "XlsxBook.h"
 
@@ -489,20 +490,22 @@ QString cellText(const QVariant &v)
 bool TVKEditLang::ReadSheetRows(const QString &path, const QString &sheet, QVector<TLNGRecord> *rows, QString *error)
 {
     Xlsx::Limits limits;
+    // A table's spreadsheet packs what its CSV holds: no larger than the largest CSV import.
+    limits.maxFileBytes = lngcsv::MaxFileSize();
+    limits.maxEntryBytes = 4 * lngcsv::MaxFileSize();   // its sheet unpacked, every cell marked up
     limits.maxRows = LNG_MAX_ROWS + 1;   // the header and a full table
     limits.maxColumns = TVKLangTabModel::ColCount;
     Xlsx::Sheet s;
     if (!Xlsx::readSheet(path, sheet, &s, error, limits))
         return false;
     const auto where = [&](int r) {
-        return path + QStringLiteral(": sheet \"") + s.name + QStringLiteral("\", row ") + QString::number(r + 1) +
-               QStringLiteral(": ");
+        return lngText("XlsWhere", "%1: sheet \"%2\", row %3").arg(path, s.name).arg(r + 1) + QStringLiteral(": ");
     };
     QStringList header;
     for (int c = 0; c < TVKLangTabModel::ColCount; ++c)
         header << cellText(s.cell(0, c)).trimmed();
     if (header.join(u',').compare(LNG_CsvHeader.join(u','), Qt::CaseInsensitive) != 0) {
-        *error = where(0) + QStringLiteral("the header must be ") + LNG_CsvHeader.join(QStringLiteral(", "));
+        *error = where(0) + QStringLiteral("the header must be %1").arg(LNG_CsvHeader.join(QStringLiteral(", ")));
         return false;
     }
     QVector<TLNGRecord> out;

@@ -813,13 +813,20 @@ bool TVKEditScale::ImportExcel(const QString &path)
         return false;
     const int maxNumPar = m_rec->MaxNumPar;
     Xlsx::Limits limits;
+    // The grid of a model's table: no larger than its scale INI may be.
+    limits.maxFileBytes = ScaleIni::MaxFileSize;
+    limits.maxEntryBytes = 4 * ScaleIni::MaxFileSize;
     limits.maxRows = maxNumPar + 11;   // the grid: headers, the parameters, nine empty rows
     limits.maxColumns = TVKScaleTabModel::ColCount;
     Xlsx::Sheet s;
     QString error;
+    // Told in the user's words: the spreadsheet reader words its reasons in English.
     const auto refuse = [&](const QString &why) {
-        VKShowMsg(why.toHtmlEscaped(), VKclAlarm, VKbtOk);
+        VKShowMsg(VKFileReasonText(why).toHtmlEscaped(), VKclAlarm, VKbtOk);
         return false;
+    };
+    const auto text = [](const char *key, const char *english) {
+        return LNG_Text(QStringLiteral("EDITSCALE"), QString::fromLatin1(key), QString::fromUtf8(english));
     };
     if (!Xlsx::readSheet(path, SheetName(), &s, &error, limits))
         return refuse(error);
@@ -832,10 +839,10 @@ bool TVKEditScale::ImportExcel(const QString &path)
             any = any || s.cell(r, c).isValid();
         if (!any)
             continue;   // no row for this parameter: it keeps its values
-        const QString where = path + QStringLiteral(": sheet \"") + s.name + QStringLiteral("\", row ") + QString::number(r + 1);
+        const QString where = text("XlsWhere", "%1: sheet \"%2\", row %3").arg(path, s.name).arg(r + 1);
         const int param = r - 1;
         if (param > maxNumPar || !m_rec->Par(param))
-            return refuse(where + QStringLiteral(": no parameter ") + QString::number(param) + QStringLiteral(" in the table"));
+            return refuse(where + QStringLiteral(": ") + text("XlsNoParameter", "no parameter %1 in the table").arg(param));
         SheetRow row;
         row.param = param;
         for (int c = TVKScaleTabModel::ColDef; c <= TVKScaleTabModel::ColGrp; ++c) {
@@ -863,16 +870,16 @@ bool TVKEditScale::ImportExcel(const QString &path)
             case TVKScaleTabModel::ColUM:
                 row.um = v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString();
                 if (row.um.size() > 20)
-                    return refuse(where + QStringLiteral(": UM \"") + row.um + QStringLiteral("\" longer than 20 characters"));
+                    return refuse(where + QStringLiteral(": ") + text("XlsUMTooLong", "UM \"%1\" longer than 20 characters").arg(row.um));
                 break;
             default:
                 break;
             }
             if (!ok)
-                return refuse(where + QStringLiteral(": ") + col + QStringLiteral(" \"") + v.toString() + QStringLiteral("\" not accepted"));
+                return refuse(where + QStringLiteral(": ") + text("XlsNotAccepted", "%1 \"%2\" not accepted").arg(col, v.toString()));
         }
         if (row.num[TVKScaleTabModel::ColMin] > row.num[TVKScaleTabModel::ColMax])
-            return refuse(where + QStringLiteral(": Min above Max"));
+            return refuse(where + QStringLiteral(": ") + text("XlsMinAboveMax", "Min above Max"));
         rows.append(row);
     }
 

@@ -2,6 +2,7 @@
 #include "IniFile.h"
 #include "TVKRecipes.h"
 #include "TVKValue.h"
+#include "VKFuncLang.h"
 #include "VKHelp.h"
 #include "VKUtils.h"
 
@@ -17,7 +18,9 @@ QString VKParamHelpHtml(const VKParamHelpInput &in)
          in.Unit + QStringLiteral(")") + QStringLiteral("</B></font><BR>");
     h += QStringLiteral("<font color=\"clblack\" face=\"Verdana\" size=\"2\">") + QStringLiteral("<IND x=\"10\">P") +
          in.Number + QStringLiteral("  (H") + QString::asprintf("%02X", unsigned(in.HexNumber)) + QStringLiteral(") - ") +
-         (p->ReadOnly ? QStringLiteral("Read Only") : QStringLiteral("Read/Write")) + QStringLiteral("</font>") +
+         (p->ReadOnly ? LNG_Text(QStringLiteral("EDITSCALE"), QStringLiteral("HelpReadOnly"), QStringLiteral("Read Only"))
+                      : LNG_Text(QStringLiteral("EDITSCALE"), QStringLiteral("HelpReadWrite"), QStringLiteral("Read/Write"))) +
+         QStringLiteral("</font>") +
          QStringLiteral("<BR>") + QStringLiteral("<HR>");
 
     IniFile *help = in.Recipe ? in.Recipe->VKOpenHelpFile() : nullptr;

@@ -14,6 +14,7 @@
 #include "VKNameBinderWidgets.h"
 #include "VKScanner.h"
 #include "VKSignalLed.h"
+#include "VKSteadyWidth.h"
 #include "VKTestPollers.h"
 #include "VKUtils.h"
 
@@ -282,6 +283,9 @@ void TFormTALIXTest1::buildPage()
     auto *refBox = new QWidget;
     auto *rl = new QVBoxLayout(refBox);
     _LEDPower = readout("_LEDPower");
+    // The reference read from the unit (up to "100.0 %") takes no more room than the display
+    // has before it comes: the display and what stands beside it stay where they are.
+    VKReserveWidthFor(_LEDPower, {QStringLiteral("100.0 %"), QStringLiteral("-")});
     lblInputRequest = label("lblInputRequest");
     rl->addWidget(row({lblInputRequest, _LEDPower}));
     SPReference = named(new QGroupBox, "SPReference");
@@ -772,6 +776,13 @@ void TFormTALIXTest1::VKLanguage()
     lblMonPower->setText(t("MonPower"));
     lblMonCurrentR->setText(t("MonCurrentR"));
     lblInputRequest->setText(t("InputRequest"));
+    // On line the caption names the feedback the reference is taken in: it has the room of the
+    // widest of them from the start, so the display beside it does not move.
+    QStringList requests{lblInputRequest->text()};
+    for (int p = 0; p < FeedbackPageCount; ++p)
+        if (const auto mode = DecodeFeedback(FeedbackPageCode(p)))
+            requests << t(mode->requestKey);
+    VKReserveWidthFor(lblInputRequest, requests);
     lblMonFiring->setText(t("MonFiring"));
     lblMonFeedback->setText(t("MonFeedback"));
     lblRescaling->setText(t("Rescaling"));

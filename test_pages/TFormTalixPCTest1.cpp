@@ -514,7 +514,12 @@ void TFormTalixPCTest1::buildForm()
         di->addWidget(const_cast<VKSignalLed *>(dil[n]), n + 1, 0);
         dit[n]->setMinimumWidth(110);
         di->addWidget(dit[n], n + 1, 1);
+        // An input the unit's set-up leaves without a function goes on line; the inputs below it
+        // keep their places, and the list stays at the top of its column.
+        VKKeepRoomWhenHidden(const_cast<VKSignalLed *>(dil[n]));
+        VKKeepRoomWhenHidden(dit[n]);
     }
+    di->setRowStretch(5, 1);
     info->addLayout(di, 0, 3, 2, 1);
 
     auto *sp = new QVBoxLayout;

@@ -15,6 +15,8 @@
 #include "BusyIndicator.h"
 
 #include <QCheckBox>
+#include <algorithm>
+#include <utility>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -682,9 +684,16 @@ QWidget *TFormTALIXZelTest1::buildTotaliser()
     lblEnergy2_1 = makeLabel(QStringLiteral("lblEnergy2_1"), QString());
     lblEnergy3_1 = makeLabel(QStringLiteral("lblEnergy3_1"), QString());
     AdvToolButton6 = named(new QPushButton(LNG_Text(QStringLiteral("TEST_ZEL"), QStringLiteral("ResetTot"), QStringLiteral("Reset Tot"))), QStringLiteral("AdvToolButton6"));
-    // Readings that grow with the unit's totals break into lines rather than widen the column.
-    for (QLabel *e : {lblEnergy1_1, lblEnergy1_2, lblEnergy2_1, lblEnergy3_1})
+    // Readings that grow with the unit's totals break into lines rather than widen the column;
+    // nor does a reading's longest word ask for room: the panel is as wide off line, with no
+    // totals, as on line, so the middle column of the page keeps its width and nothing beside it
+    // moves when the unit's totals come in.
+    for (QLabel *e : {lblEnergy1_1, lblEnergy1_2, lblEnergy2_1, lblEnergy3_1}) {
         e->setWordWrap(true);
+        QSizePolicy p = e->sizePolicy();
+        p.setHorizontalPolicy(QSizePolicy::Ignored);
+        e->setSizePolicy(p);
+    }
     l->addWidget(lblEnergy1_1, 0, 0);
     l->addWidget(lblEnergy1_2, 0, 1);
     l->addWidget(lblEnergy2_1, 1, 0);
@@ -693,6 +702,13 @@ QWidget *TFormTALIXZelTest1::buildTotaliser()
     // Two equal columns, whatever the readings say: the reset button stays under the pointer.
     l->setColumnStretch(0, 1);
     l->setColumnStretch(1, 1);
+    // The first column has the room of the longest word its readings can hold (a caption, or a
+    // power of five digits) from the start; the second has the button's.
+    int word = lblEnergy1_1->fontMetrics().horizontalAdvance(QStringLiteral("-00000.0"));
+    for (const auto &[key, builtIn] : {std::pair{"Power", "Power:"}, std::pair{"CosPhi", "CosPhi:"}})
+        for (const QString &w : LNG_Text(QStringLiteral("TEST_ZEL"), QLatin1String(key), QLatin1String(builtIn)).split(QLatin1Char(' ')))
+            word = std::max(word, lblEnergy1_1->fontMetrics().horizontalAdvance(w));
+    l->setColumnMinimumWidth(0, word);
 
     // The chart is the heaviest part of the panel, and the panel shows only on the units with the
     // energy option: it is built when the panel first appears (or takes its first point).

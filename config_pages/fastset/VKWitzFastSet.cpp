@@ -357,7 +357,7 @@ QStringList TVKWitzFastSet::SendSummary() const
                 text = QStringLiteral("<Font color=\"clRed\">") + text + QStringLiteral("</Font>");
             QString name = LNG_GetStringName(m_work->TabName, static_cast<uint16_t>(companion));
             if (name.isEmpty() || name == QLatin1String("-"))
-                name = Text(QStringLiteral("Col_NoName"));   // as the grid names a register the recipe lacks
+                name = Text(QStringLiteral("Col_NoName"));   // as the grid names a register its table gives no name
             lines << QStringLiteral("P%1 ").arg(companion, 3, 10, QLatin1Char('0')) + name.toHtmlEscaped() +
                          QStringLiteral(": ") + m_grid.ValueText(*c, m_link->Word(companion)).toHtmlEscaped() +
                          QStringLiteral(" &rarr; <b>") + text + QStringLiteral("</b>");

@@ -54,7 +54,7 @@ QString cleanValue(const QString &v)
 
 } // namespace
 
-IniFile::IniFile(const QString &fileName) : m_fileName(fileName) {}
+IniFile::IniFile(const QString &fileName, qint64 maxFileSize) : m_fileName(fileName), m_maxFileSize(maxFileSize) {}
 
 QString IniFile::fold(const QString &s)
 {
@@ -142,12 +142,18 @@ void IniFile::loadLocked() const
     m_dirty = false;
     m_loaded = true;
     m_tooLarge = false;
+    m_unreadable.clear();
     m_stamp = fileStamp(m_fileName);
     QByteArray bytes;
-    const WholeFileReader::Result read = WholeFileReader::read(m_fileName, MaxFileSize, &bytes);
+    const WholeFileReader::Result read = WholeFileReader::read(m_fileName, m_maxFileSize, &bytes);
     if (read.fault == WholeFileReader::Fault::TooLarge) {
         m_tooLarge = true;
         m_tooLargeSize = read.size;
+        m_error = m_fileName + QStringLiteral(": ") + read.reason;
+    } else if (!read.ok() && read.fault != WholeFileReader::Fault::Missing) {
+        // Something stands where the file should be (a folder, a pipe, links in a circle): it
+        // reads as empty, and the reason is kept for whoever tells the user.
+        m_unreadable = read.reason;
         m_error = m_fileName + QStringLiteral(": ") + read.reason;
     } else if (read.ok()) {
         m_bom = bytes.startsWith("\xEF\xBB\xBF");
@@ -389,7 +395,7 @@ bool IniFile::saveLocked()
     if (m_tooLarge) {
         m_error = QStringLiteral("%1: not written, it is larger than %2 bytes and was never read")
                       .arg(m_fileName)
-                      .arg(MaxFileSize);
+                      .arg(m_maxFileSize);
         return false;
     }
     QString out;
@@ -411,11 +417,11 @@ bool IniFile::saveLocked()
     if (m_bom)
         bytes.prepend("\xEF\xBB\xBF");
     // A file over the limit would never be read again: the old one stays.
-    if (bytes.size() > MaxFileSize) {
+    if (bytes.size() > m_maxFileSize) {
         m_error = QStringLiteral("%1: not written, it would be %2 bytes, larger than the %3 bytes a file of this kind may have")
                       .arg(m_fileName)
                       .arg(bytes.size())
-                      .arg(MaxFileSize);
+                      .arg(m_maxFileSize);
         return false;
     }
     SafeSaveFile f(m_fileName);
@@ -444,16 +450,16 @@ bool IniFile::saveLocked()
     return true;
 }
 
-bool IniFile::writeWholeFile(const QString &fileName, const QString &text, QString *error)
+bool IniFile::writeWholeFile(const QString &fileName, const QString &text, QString *error, qint64 maxFileSize)
 {
     const QByteArray bytes = text.toUtf8();
     // A file over the limit would never be read again: the old one stays.
-    if (bytes.size() > MaxFileSize) {
+    if (bytes.size() > maxFileSize) {
         if (error)
             *error = QStringLiteral("%1: not written, it would be %2 bytes, larger than the %3 bytes a file of this kind may have")
                          .arg(fileName)
                          .arg(bytes.size())
-                         .arg(MaxFileSize);
+                         .arg(maxFileSize);
         return false;
     }
     if (!SafeSaveFile::writeWhole(fileName, bytes, error))
@@ -500,7 +506,9 @@ QString IniFile::wholeFault(const QVector<Key> &required) const
     QMutexLocker lock(&m_mutex);
     checkFreshLocked();
     if (m_tooLarge)
-        return QStringLiteral("larger than the %1 bytes a file of this kind may have; it was not read").arg(MaxFileSize);
+        return QStringLiteral("larger than the %1 bytes a file of this kind may have; it was not read").arg(m_maxFileSize);
+    if (!m_unreadable.isEmpty())
+        return m_unreadable;
     if (m_stamp == QByteArrayLiteral("-"))
         return QStringLiteral("the file does not exist");
     if (!m_finalEol)
@@ -518,8 +526,9 @@ QString IniFile::readFault() const
 {
     QMutexLocker lock(&m_mutex);
     checkFreshLocked();
-    return m_tooLarge ? m_fileName + QStringLiteral(": ") + WholeFileReader::TooLargeText(m_tooLargeSize, MaxFileSize)
-                      : QString();
+    if (m_tooLarge)
+        return m_fileName + QStringLiteral(": ") + WholeFileReader::TooLargeText(m_tooLargeSize, m_maxFileSize);
+    return m_unreadable.isEmpty() ? QString() : m_fileName + QStringLiteral(": ") + m_unreadable;
 }
 
 QString IniFile::lastError() const

@@ -12,8 +12,9 @@
 //    of the file in this process and kept by every later read and write of any object on it
 //    (whatever path leads there): a value a Latin-1 file cannot hold is refused, never a reason
 //    to re-encode the file;
-//  - a file larger than MaxFileSize is not read: it reads as empty, lastError says why, and
-//    nothing is written into it (a save would lose what was never read);
+//  - a file larger than its kind's limit (given with its name; MaxFileSize when none is) is not
+//    read: it reads as empty, lastError says why, and nothing is written into it (a save would
+//    lose what was never read), nor is it saved larger than that;
 //  - every save replaces the file atomically (temporary file + rename), so a crash or a full disk
 //    never leaves a half-written file;
 //  - reads notice when another program or copy replaced the file and reload it;
@@ -28,14 +29,15 @@
 class IniFile
 {
 public:
-    explicit IniFile(const QString &fileName);
+    explicit IniFile(const QString &fileName, qint64 maxFileSize = MaxFileSize);
     IniFile(const IniFile &) = delete;
     IniFile &operator=(const IniFile &) = delete;
 
     QString fileName() const { return m_fileName; }
 
-    // No settings, recipe or help file comes near this; anything larger is not such a file.
+    // The largest INI file of any kind; each kind gives its own, smaller limit where it knows one.
     static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
+    qint64 maxFileSize() const { return m_maxFileSize; }
 
     // Reading never fails: a missing file, section or key (or, for numbers, a non-number) gives def.
     QString readString(const QString &section, const QString &key, const QString &def = QString()) const;
@@ -61,9 +63,10 @@ public:
 
     // A file written whole, nothing of the one it replaces kept: text (every line ended) goes to
     // the disk as UTF-8 in one atomic save, and every later read in this process, of any object
-    // on the file, takes it as UTF-8. Refused over MaxFileSize. False with *error (file and
-    // reason) when not written.
-    static bool writeWholeFile(const QString &fileName, const QString &text, QString *error);
+    // on the file, takes it as UTF-8. Refused over maxFileSize, the limit its readers read it
+    // with. False with *error (file and reason) when not written.
+    static bool writeWholeFile(const QString &fileName, const QString &text, QString *error,
+                               qint64 maxFileSize = MaxFileSize);
 
     // Batch writing (recipe files with thousands of keys): turn auto-save off, write, then save().
     void setAutoSave(bool on);
@@ -72,8 +75,8 @@ public:
     void reload();
 
     QString lastError() const;
-    // Why the file as it is now on the disk was not read (larger than MaxFileSize), with its
-    // name; empty when it was read or is missing.
+    // Why the file as it is now on the disk was not read (larger than its limit, or something
+    // else than a file stands there), with its name; empty when it was read or is missing.
     QString readFault() const;
 
     // Files this program writes itself end their last line with a line end and hold every key
@@ -113,6 +116,7 @@ private:
     static QString fold(const QString &s);
 
     QString m_fileName;
+    qint64 m_maxFileSize = MaxFileSize;
     mutable QMutex m_mutex;
     mutable QVector<Line> m_lines;
     mutable QHash<QString, SectionIndex> m_index;   // lower-cased section -> first block
@@ -123,8 +127,9 @@ private:
     mutable bool m_bom = false;
     mutable bool m_loaded = false;
     mutable bool m_dirty = false;
-    mutable bool m_tooLarge = false;   // the file on disk was over MaxFileSize and not read
+    mutable bool m_tooLarge = false;   // the file on disk was over its limit and not read
     mutable qint64 m_tooLargeSize = 0;
+    mutable QString m_unreadable;   // why the file on disk could not be read at all (not missing)
     mutable QByteArray m_stamp;   // identity of the file as last read or written
     bool m_autoSave = true;
     mutable QString m_error;

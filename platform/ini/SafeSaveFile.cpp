@@ -202,6 +202,11 @@ bool SafeSaveFile::commit()
     QFile::close();
     m_committed = true;
     setFileName(m_target);
+    // A save of this kind killed here before left its copy behind; the program's own folders are
+    // cleared of them at start, a folder the user chose only here, at the next save into it.
+    RemoveLeftoversOf(m_target);
+    if (const QString kind = QFileInfo(m_target).suffix(); !kind.isEmpty())
+        RemoveLeftovers(QFileInfo(m_target).absolutePath(), {kind});
     return true;
 }
 

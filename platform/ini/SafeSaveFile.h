@@ -6,7 +6,9 @@
 // limit is shortened before its extension ("<start of the name>.<ext>.saving-XXXXXX"), so any
 // file that can be named can be saved. The copy is held locked while it is written; a save
 // killed before its rename leaves it behind, unlocked. RemoveLeftovers() takes such copies of
-// files of the kinds a folder holds; RemoveLeftoversOf() those of one file. Used as QSaveFile is:
+// files of the kinds a folder holds; RemoveLeftoversOf() those of one file. A save that commits
+// takes those of its own file and of every file of its kind in its folder (one the user chose is
+// cleared by no one else). Used as QSaveFile is:
 // open(WriteOnly), write, commit() (or cancelWriting(): later writes fail, commit() fails and the
 // copy is removed; a copy never committed is removed when the object goes). A write that failed
 // fails the save: commit() refuses it, whatever was written after it. A symbolic link is

@@ -11,6 +11,8 @@ void VKReserveWidthFor(QWidget *w, const QStringList &texts)
     if (!label && !button)
         return;
     const QSignalBlocker quiet(w);
+    // Measured as drawn: with the padding its style sheet gives it.
+    w->ensurePolished();
     const QString shown = label ? label->text() : button->text();
     auto show = [&](const QString &t) {
         if (label)

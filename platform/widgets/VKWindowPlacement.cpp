@@ -101,13 +101,9 @@ void VKWindowPlacement::SetPlace(QWidget *dialog, Place place)
 
 QPoint VKWindowPlacement::PlaceFrame(const QSize &frame, Place place, const QRect &owner)
 {
-    const int left = owner.x() + (owner.width() - frame.width()) / 2;
-    switch (place) {
-    case Place::OwnerLowerHalf: return {left, owner.y() + owner.height() / 2};
-    case Place::OnOwner:
-    case Place::OnScreen: break;
-    }
-    return {left, owner.y() + (owner.height() - frame.height()) / 2};
+    // Both places centre the frame: on the owner, or on the screen's area handed in as the owner.
+    Q_UNUSED(place);
+    return {owner.x() + (owner.width() - frame.width()) / 2, owner.y() + (owner.height() - frame.height()) / 2};
 }
 
 const QWidget *VKWindowPlacement::ownerOf(const QWidget *w)
@@ -154,6 +150,28 @@ void VKWindowPlacement::PlaceNow(QWidget *window)
 {
     placeDialog(window);
     fitIntoScreen(window);
+}
+
+QSize VKWindowPlacement::RoomOnScreen(const QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QMargins margins = frameOf(window);
+    return screen->availableGeometry().size().shrunkBy(margins);
+}
+
+void VKWindowPlacement::KeepInScreen(QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    const QMargins margins = frameOf(window);
+    const QRect frame = window->geometry().marginsAdded(margins);
+    // Where it stands now is its place: it moves only as far as the screen's edge asks.
+    const QRect fit = FitFrame(frame, screen->availableGeometry(), true, {});
+    if (fit != frame)
+        window->setGeometry(fit.marginsRemoved(margins));
 }
 
 bool VKWindowPlacement::placesItself(const QWidget *w)

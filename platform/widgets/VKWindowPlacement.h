@@ -35,15 +35,17 @@ public:
     // The places a dialog can ask for.
     enum class Place {
         OnOwner,            // centred on its owner (what a dialog gets without asking)
-        OwnerLowerHalf,     // across the owner's middle, from its middle down: the owner's title
-                            // stays readable above it (a progress window over the dialog that
-                            // started it)
         OnScreen,           // centred on the screen's available area
     };
     static void SetPlace(QWidget *dialog, Place place);
     // Places the window now as its next opening will (for a window placing another one beside it
     // before it opens).
     static void PlaceNow(QWidget *window);
+    // For a window that grows while it is open: the room its screen's available area leaves its
+    // inside (the frame taken off), and, once grown, moved back inside that area by as little as
+    // it takes.
+    static QSize RoomOnScreen(const QWidget *window);
+    static void KeepInScreen(QWidget *window);
     // The frame's top-left for a frame of size `frame` at `place`, over the owner's frame
     // `owner` (the available area when there is no owner).
     static QPoint PlaceFrame(const QSize &frame, Place place, const QRect &owner);

@@ -223,9 +223,7 @@ public:
         QByteArray bytes;
         const WholeFileReader::Result read = WholeFileReader::read(m_path, m_limits.maxFileBytes, &bytes);
         if (read.fault == WholeFileReader::Fault::Missing)
-            return fail(error, m_path, QStringLiteral("file not found"));
-        if (read.fault == WholeFileReader::Fault::TooLarge)
-            return fail(error, m_path, QStringLiteral("file larger than %1 bytes").arg(m_limits.maxFileBytes));
+            return fail(error, m_path, QStringLiteral("the file does not exist"));
         if (!read.ok())
             return fail(error, m_path, read.reason);
         if (!m_zip.open(bytes))

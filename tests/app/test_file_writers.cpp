@@ -94,6 +94,17 @@ struct Writer {
     QString file;
     std::function<void()> command;
     bool tool = false;   // the data tool: told on its error output, with its exit code
+    // A whole save the command ends by itself (not an append to a log, nor a download that waits
+    // for the unit's reply).
+    bool wholeSave = true;
+};
+
+// The active model and the editors of its tables, as the scale editor opens them.
+struct ModelEditors {
+    TVKRecipesSV3PH *talixc = nullptr;
+    std::unique_ptr<TVKEditScale> scale;
+    std::unique_ptr<TVKEditLang> lang;
+    std::unique_ptr<TVKEditHelp> help;
 };
 
 class FileWriters : public ::testing::Test
@@ -160,6 +171,8 @@ protected:
     }
     static QString tool() { return QStringLiteral(AMPORA_BUILD_DIR "/ampora-datatool"); }
     static QString source(const QString &rel) { return SourceRoot() + QLatin1Char('/') + rel; }
+    void openModel(ModelEditors *e);
+    QList<Writer> writers(ModelEditors &e, const QString &out);
 };
 
 // The program's files that write: through the safe save, or into an INI file.
@@ -178,28 +191,32 @@ QSet<QString> writingSources()
 
 } // namespace
 
-TEST_F(FileWriters, NoWriterReplacesAReadOnlyFile)
+// The model the writers save from, with the editors of its tables.
+void FileWriters::openModel(ModelEditors *e)
 {
-    auto *talixc = dynamic_cast<TVKRecipesSV3PH *>(VKConfigurator->RecipeByKey("TALIXC"));
-    ASSERT_NE(talixc, nullptr);
-    talixc->VKEnsureTables();
-    talixc->VKLoadDefault();
-    VKSetActiveRecipe(talixc);
+    e->talixc = dynamic_cast<TVKRecipesSV3PH *>(VKConfigurator->RecipeByKey("TALIXC"));
+    ASSERT_NE(e->talixc, nullptr);
+    e->talixc->VKEnsureTables();
+    e->talixc->VKLoadDefault();
+    VKSetActiveRecipe(e->talixc);
     VKActiveRecipe = QStringLiteral("TALIXC");
+    e->scale = std::make_unique<TVKEditScale>(e->talixc);
+    ASSERT_TRUE(e->scale->VKRefreshScale());
+    e->lang = std::make_unique<TVKEditLang>(e->talixc);
+    ASSERT_GT(e->lang->LoadLanguage(), 0);
+    e->help = std::make_unique<TVKEditHelp>(e->talixc);
+    ASSERT_NE(e->lang->InstrumentTable(), nullptr);
+}
 
-    // The editors of the model's tables, as the scale editor opens them.
-    TVKEditScale scale(talixc);
-    ASSERT_TRUE(scale.VKRefreshScale());
-    TVKEditLang lang(talixc);
-    ASSERT_GT(lang.LoadLanguage(), 0);
-    TVKEditHelp help(talixc);
-    ASSERT_NE(lang.InstrumentTable(), nullptr);
-    const QString langFile = lang.InstrumentTable()->filePath();
-
-    const QString out = dir.filePath("out");
+// Every writer of the program, each driven through its own command; the files the user names in
+// a dialog lie in the folder `out`.
+QList<Writer> FileWriters::writers(ModelEditors &e, const QString &out)
+{
+    TVKRecipesSV3PH *talixc = e.talixc;
+    const QString langFile = e.lang->InstrumentTable()->filePath();
     QDir().mkpath(out);
-    const auto at = [&](const char *name) { return QDir(out).filePath(QString::fromLatin1(name)); };
-    const auto datatool = [&](const QStringList &args) {
+    const auto at = [out](const char *name) { return QDir(out).filePath(QString::fromLatin1(name)); };
+    const auto datatool = [this](const QStringList &args) {
         return [this, args] {
             QProcess p;
             p.start(tool(), args);
@@ -209,62 +226,62 @@ TEST_F(FileWriters, NoWriterReplacesAReadOnlyFile)
         };
     };
 
-    QList<Writer> writers = {
-        {"recipe, Save As", {"recipes/TVKRecipeFile.cpp"}, at("recipe.rec"), [&] {
+    return {
+        {"recipe, Save As", {"recipes/TVKRecipeFile.cpp"}, at("recipe.rec"), [=, this, &e] {
              answerFiles(at("recipe.rec"));
              VKMainCmds->actSaveAsExecute();
          }},
-        {"scale table, Save", {"recipes/ScaleFile.cpp"}, talixc->ScaleFileName + ".scl", [&] { scale.SaveBin(); }},
-        {"scale table as text", {"recipes/VKEditScale.cpp"}, at("scale.txt"), [&] {
+        {"scale table, Save", {"recipes/ScaleFile.cpp"}, talixc->ScaleFileName + ".scl", [=, this, &e] { e.scale->SaveBin(); }},
+        {"scale table as text", {"recipes/VKEditScale.cpp"}, at("scale.txt"), [=, this, &e] {
              answerFiles(at("scale.txt"));
-             scale.actExpTxt();
+             e.scale->actExpTxt();
          }},
-        {"scale table as CSV", {"recipes/VKEditScale.cpp"}, at("scale.csv"), [&] {
+        {"scale table as CSV", {"recipes/VKEditScale.cpp"}, at("scale.csv"), [=, this, &e] {
              answerFiles(at("scale.csv"));
-             scale.actExpCsv();
+             e.scale->actExpCsv();
          }},
-        {"scale table as INI", {"recipes/ScaleIni.cpp"}, at("scale.ini"), [&] {
+        {"scale table as INI", {"recipes/ScaleIni.cpp"}, at("scale.ini"), [=, this, &e] {
              answerFiles(at("scale.ini"));
-             scale.actExpIni();
+             e.scale->actExpIni();
          }},
-        {"scale table as spreadsheet", {"platform/xlsx/XlsxBook.cpp"}, at("scale.xlsx"), [&] {
+        {"scale table as spreadsheet", {"platform/xlsx/XlsxBook.cpp"}, at("scale.xlsx"), [=, this, &e] {
              answerFiles(at("scale.xlsx"));
-             scale.actExpExcel();
+             e.scale->actExpExcel();
          }},
-        {"language table, Save Language", {"core/TLNGLang2System.cpp"}, langFile, [&] {
-             ASSERT_TRUE(lang.Model()->SetCell(0, TVKLangTabModel::ColLn1 + 1, "Bearbeitet"));
-             lang.SaveLanguage();
+        {"language table, Save Language", {"core/TLNGLang2System.cpp"}, langFile, [=, this, &e] {
+             ASSERT_TRUE(e.lang->Model()->SetCell(0, TVKLangTabModel::ColLn1 + 1, "Bearbeitet"));
+             e.lang->SaveLanguage();
          }},
-        {"language table as CSV", {"core/TLNGCsv.cpp"}, at("lang.csv"), [&] {
+        {"language table as CSV", {"core/TLNGCsv.cpp"}, at("lang.csv"), [=, this, &e] {
              answerFiles(at("lang.csv"));
-             lang.actCsvExport();
+             e.lang->actCsvExport();
          }},
-        {"language table as spreadsheet", {"platform/xlsx/XlsxBook.cpp"}, at("lang.xlsx"), [&] {
+        {"language table as spreadsheet", {"platform/xlsx/XlsxBook.cpp"}, at("lang.xlsx"), [=, this, &e] {
              answerFiles(at("lang.xlsx"));
-             lang.actXlsExport();
+             e.lang->actXlsExport();
          }},
-        {"help text, Save", {"recipes/VKEditHelp.cpp"}, help.HelpPath(), [&] {
-             help.OpenHelp();
-             help.Save(QStringLiteral("[Help_001]\nT1=Bearbeitet\n"));
+        {"help text, Save", {"recipes/VKEditHelp.cpp"}, e.help->HelpPath(), [=, this, &e] {
+             e.help->OpenHelp();
+             e.help->Save(QStringLiteral("[Help_001]\nT1=Bearbeitet\n"));
          }},
-        {"fieldbus settings, Save", {"app/VKGatrel.cpp", "platform/ini/IniFile.cpp"}, dir.filePath("CONFIG.INI"), [&] {
+        {"fieldbus settings, Save", {"app/VKGatrel.cpp", "platform/ini/IniFile.cpp"}, dir.filePath("CONFIG.INI"), [=, this, &e] {
              TFormGatrel form(main);
              ASSERT_TRUE(form.OpenFile(dir.filePath("CONFIG.INI")));
              form.EditAddress->setText("192.168.1.20");
              form.SaveConf();
          }},
-        {"settings, a language chosen", {"core/VKIni.cpp", "platform/ini/IniFile.cpp"}, dir.filePath("NUXAPP.ini"), [&] {
+        {"settings, a language chosen", {"core/VKIni.cpp", "platform/ini/IniFile.cpp"}, dir.filePath("NUXAPP.ini"), [=, this, &e] {
              TFormOption form;
              form.show();
              form.Pager->setCurrentWidget(form.OPLanguage);
              QTest::mouseClick(form.RBLang[0], Qt::LeftButton, {}, QPoint(6, form.RBLang[0]->height() / 2));
          }},
-        {"report as PDF", {"platform/print/PrintOutput.cpp"}, at("report.pdf"), [&] {
+        {"report as PDF", {"platform/print/PrintOutput.cpp"}, at("report.pdf"), [=, this, &e] {
              answerFiles(at("report.pdf"));
              TFormTalReport report;
              report.ExecuteToPdfAsk();
          }},
-        {"report printed to a file", {"platform/print/PrintOutput.cpp"}, at("printed.pdf"), [&] {
+        {"report printed to a file", {"platform/print/PrintOutput.cpp"}, at("printed.pdf"), [=, this, &e] {
              VKPrint::setPrintDialogResponder([&](QPrinter &printer) {
                  printer.setOutputFormat(QPrinter::PdfFormat);
                  printer.setOutputFileName(at("printed.pdf"));
@@ -273,29 +290,29 @@ TEST_F(FileWriters, NoWriterReplacesAReadOnlyFile)
              TFormTalReport report;
              report.ExecuteToPrinter();
          }},
-        {"trend export, Save Csv", {"monitor/VKScopeCsv.cpp"}, at("trend.csv"), [&] {
+        {"trend export, Save Csv", {"monitor/VKScopeCsv.cpp"}, at("trend.csv"), [=, this, &e] {
              answerFiles(at("trend.csv"));
              TFormScopeExport scope;
              scope.AdvToolBarButton1->click();
          }},
-        {"communication log, Save Log", {"core/VKUtils.cpp"}, at("log.txt"), [&] {
+        {"communication log, Save Log", {"core/VKUtils.cpp"}, at("log.txt"), [=, this, &e] {
              answerFiles(at("log.txt"));
              TFormMSG log;
              log.BtnSaveLogRead->click();
          }},
-        {"picture of a window", {"core/VKUtils.cpp"}, at("picture.jpg"), [&] {
+        {"picture of a window", {"core/VKUtils.cpp"}, at("picture.jpg"), [=, this, &e] {
              answerFiles(at("picture.jpg"));
              VKSaveFormImg(main);
          }},
-        {"data logger, Download", {"monitor/TVKDataLogProtocol.cpp"}, at("LOG1.CSV"), [&] {
+        {"data logger, Download", {"monitor/TVKDataLogProtocol.cpp"}, at("LOG1.CSV"), [=, this, &e] {
              answerFiles(at("LOG1.CSV"));
              QuietLine line;
              NoPoller thread;
              TVKDataLog logger(&line, &thread);
              logger.Download(QStringLiteral("LOG1.CSV"));
              EXPECT_TRUE(line.writes.isEmpty()) << "nothing is asked of the logger for a file that is kept";
-         }},
-        {"data logger, configuration read", {"monitor/TVKDataLogProtocol.cpp"}, dir.filePath("rec/INIT000.ini"), [&] {
+         }, false, false},
+        {"data logger, configuration read", {"monitor/TVKDataLogProtocol.cpp"}, dir.filePath("rec/INIT000.ini"), [=, this, &e] {
              QuietLine line;
              NoPoller thread;
              TVKDataLog logger(&line, &thread);
@@ -303,7 +320,7 @@ TEST_F(FileWriters, NoWriterReplacesAReadOnlyFile)
              const QByteArray conf = "0001;0002;0003;0004;0005;0006;0007;0008;0009;0010;0011;0012;\r\n";
              logger.Proto().VaComm1RxChar("RF0" + QByteArray::number(conf.size()).rightJustified(9, '0') + "&" + conf + "#");
          }},
-        {"waveform viewer, raw log", {"core/VKUtils.cpp", "monitor/VKWaveRawLog.cpp"}, dir.filePath("logs/LogsDataScopeTC.txt"), [&] {
+        {"waveform viewer, raw log", {"core/VKUtils.cpp", "monitor/VKWaveRawLog.cpp"}, dir.filePath("logs/LogsDataScopeTC.txt"), [=, this, &e] {
              VKOpenTool(TVKTool::WaveViewer);
              TformTALIXZelScope *w = formTALIXZelScope;
              ASSERT_NE(w, nullptr);
@@ -315,7 +332,7 @@ TEST_F(FileWriters, NoWriterReplacesAReadOnlyFile)
              w->VKRefreshSelection();
              delete w;
          }},
-        {"zone page, master error log", {"core/VKUtils.cpp"}, at("master.log"), [&] {
+        {"zone page, master error log", {"core/VKUtils.cpp"}, at("master.log"), [=, this, &e] {
              TVKRecipes *pc = VKConfigurator->RecipeByKey("TALIXPC");
              ASSERT_NE(pc, nullptr);
              pc->VKEnsureTables();
@@ -339,7 +356,7 @@ TEST_F(FileWriters, NoWriterReplacesAReadOnlyFile)
              page.Tick(true, true, 0);
              EXPECT_EQ(logLines.size(), 1);
              VKSetActiveRecipe(talixc);
-         }},
+         }, false, false},
         {"data tool, csv2lng", {"core/TLNGLang2System.cpp"}, at("tool.lng"),
          datatool({"csv2lng", source("data/lng/MAIN.csv"), "-o", at("tool.lng")}), true},
         {"data tool, lng2csv", {"core/TLNGCsv.cpp"}, at("tool.csv"),
@@ -349,6 +366,15 @@ TEST_F(FileWriters, NoWriterReplacesAReadOnlyFile)
         {"data tool, scl2ini", {"recipes/ScaleIni.cpp"}, at("tool.ini"),
          datatool({"scl2ini", QStringLiteral(AMPORA_BUILD_DIR "/scl/TALIXCScale_0107.scl"), "-o", at("tool.ini")}), true},
     };
+}
+
+TEST_F(FileWriters, NoWriterReplacesAReadOnlyFile)
+{
+    ModelEditors e;
+    openModel(&e);
+    if (HasFatalFailure())
+        return;
+    const QList<Writer> writers = this->writers(e, dir.filePath("out"));
     // The files the commands read before they write: a module's settings, the waveform log's folder.
     write(dir.filePath("CONFIG.INI"), "[INFO]\r\nDESC=Module\r\nVER=1.0\r\n[ETH]\r\nIP_ADDR=192.168.1.10\r\n"
                                       "NETMASK=255.255.255.0\r\nGATEWAY=192.168.1.1\r\n[PROFIBUS]\r\nFBADDR=3\r\n"
@@ -398,4 +424,47 @@ TEST_F(FileWriters, NoWriterReplacesAReadOnlyFile)
     // And no row names a file that writes nothing (a row left behind by a writer that moved).
     for (const QString &file : covered)
         EXPECT_TRUE(writingSources().contains(file)) << file.toStdString() << " writes no file";
+}
+
+// A save killed before its rename leaves its copy beside the file. In a folder the user chose (for
+// a recipe, an export, a picture) nobody else clears it: the next save of that kind there takes
+// the copies killed saves of its own file and of other files of its kind left, and nothing else.
+TEST_F(FileWriters, ASaveInAFolderTheUserChoseTakesTheCopiesKilledSavesLeftThere)
+{
+    ModelEditors e;
+    openModel(&e);
+    if (HasFatalFailure())
+        return;
+    const QString out = dir.filePath("chosen");
+    const QList<Writer> writers = this->writers(e, out);
+    QStringList saves;
+    for (const Writer &w : writers) {
+        if (w.tool || !w.wholeSave || QFileInfo(w.file).absolutePath() != out)
+            continue;
+        SCOPED_TRACE(w.what.toStdString());
+        saves << w.what;
+        const QFileInfo file(w.file);
+        const QString kind = file.suffix();
+        // What killed saves left: of this file, of another file of its kind (in capitals too),
+        // and what is not such a copy or not of this kind.
+        const QStringList left = {file.fileName() + ".saving-Ab12Cd", "other." + kind + ".saving-000000",
+                                  "OLD." + kind.toUpper() + ".saving-zZ9yY8"};
+        const QStringList kept = {"notes.txt2.saving-Ab12Cd", "plan." + kind + ".saving-abc",
+                                  "budget.saving-2026Q1", file.fileName() + ".bak"};
+        for (const QString &n : left + kept)
+            write(QDir(out).filePath(n), "a killed save's bytes");
+        QFile::remove(w.file);
+        shown.clear();
+        w.command();
+        EXPECT_TRUE(QFileInfo::exists(w.file)) << "not saved; told: " << (shown.isEmpty() ? QString() : shown[0].text).toStdString();
+        for (const QString &n : left)
+            EXPECT_FALSE(QFileInfo::exists(QDir(out).filePath(n))) << n.toStdString() << " left";
+        for (const QString &n : kept) {
+            EXPECT_TRUE(QFileInfo::exists(QDir(out).filePath(n))) << n.toStdString() << " taken";
+            QFile::remove(QDir(out).filePath(n));
+        }
+    }
+    // The user's own files are among them.
+    for (const char *one : {"recipe, Save As", "scale table as INI", "language table as CSV", "picture of a window"})
+        EXPECT_TRUE(saves.contains(QString::fromLatin1(one))) << one;
 }

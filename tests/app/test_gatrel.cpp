@@ -15,6 +15,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QAbstractButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -154,6 +156,33 @@ TEST_F(GatrelTest, TheDescriptionIsCaptionedInTheUsersLanguage)
         shown.setHtml(p->pnlDescription->text());
         EXPECT_TRUE(shown.toPlainText().startsWith(QString::fromUtf8(caption))) << shown.toPlainText().toStdString();
         EXPECT_TRUE(shown.toPlainText().contains(QStringLiteral("Gateway <PN> & co")));
+        closePage();
+    }
+}
+
+// The instructions name the window's buttons as the window captions them, in every language: a
+// user looks for the button the text tells him to click.
+TEST_F(GatrelTest, TheInstructionsNameTheButtonsTheWindowHas)
+{
+    for (int lang : {3, 1, 2}) {
+        SCOPED_TRACE(lang);
+        table.ChangeLang(lang);
+        TFormGatrel *p = page();
+        QStringList buttons;
+        for (QAbstractButton *b : p->findChildren<QAbstractButton *>())
+            if (b->isVisibleTo(p) && !b->text().isEmpty())
+                buttons << b->text().remove(QLatin1Char('&'));
+        // The names the instructions set in bold, but the module's file.
+        static const QRegularExpression bold(QStringLiteral("<B>(.*?)</B>"), QRegularExpression::CaseInsensitiveOption);
+        QStringList named;
+        for (auto it = bold.globalMatch(p->pnlInstruction->text()); it.hasNext();)
+            if (const QString n = it.next().captured(1).trimmed(); n != u"CONFIG.INI")
+                named << n;
+        // The heading is bold too; the buttons follow it.
+        ASSERT_GE(named.size(), 3) << p->pnlInstruction->text().toStdString();
+        named.removeFirst();
+        for (const QString &n : named)
+            EXPECT_TRUE(buttons.contains(n)) << n.toStdString() << " is no button of " << buttons.join(" | ").toStdString();
         closePage();
     }
 }

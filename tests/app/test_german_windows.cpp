@@ -55,6 +55,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -155,10 +156,11 @@ QStringList englishIn(const QStringList &texts)
     return found;
 }
 
-class GermanProgram : public StartupFolderTest
+// The program started in a language: "3" German, "1" Italian.
+class ProgramIn : public StartupFolderTest
 {
 protected:
-    void SetUp() override
+    void startIn(const char *lang)
     {
         StartupFolderTest::SetUp();
         copyShippedSettings();
@@ -168,7 +170,7 @@ protected:
         f.close();
         const qsizetype at = text.indexOf("\nLang=");
         ASSERT_GE(at, 0);
-        text.replace(at + 6, text.indexOf('\n', at + 1) - at - 6, "3");
+        text.replace(at + 6, text.indexOf('\n', at + 1) - at - 6, lang);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
         f.close();
@@ -182,6 +184,12 @@ protected:
         QApplication::processEvents();
     }
     TFormMain *main = nullptr;
+};
+
+class GermanProgram : public ProgramIn
+{
+protected:
+    void SetUp() override { startIn("3"); }
 };
 
 // A modal dialog the action opens: its texts, read once it is up, then it is closed unanswered.
@@ -450,3 +458,67 @@ INSTANTIATE_TEST_SUITE_P(
         MODEL("TALIXC2PH"), MODEL("TALIXC3PH"), MODEL("TALIXPC", "...Gefunden..."), MODEL("TALIXPCRST"), MODEL("TALIXPN"),
         MODEL("TALIXPN2"), MODEL("TALIXS")),
     [](const ::testing::TestParamInfo<WindowCase> &i) { return std::string(i.param.name); });
+
+namespace {
+
+class ItalianProgram : public ProgramIn
+{
+protected:
+    void SetUp() override { startIn("1"); }
+};
+
+struct ItalianCase {
+    const char *name;
+    std::function<QStringList(TFormMain *)> open;
+    QStringList italian;   // Italian texts that are there
+    QStringList english;   // the English words they replace
+};
+
+void PrintTo(const ItalianCase &c, std::ostream *os) { *os << c.name; }
+
+class ItalianWindows : public ItalianProgram, public ::testing::WithParamInterface<ItalianCase>
+{
+};
+
+} // namespace
+
+// The Italian program speaks Italian where the English words were met: the message log's list
+// and the trend scope's buttons of the TALIX C 1PH.
+TEST_P(ItalianWindows, ShowItalianWhereEnglishWasMet)
+{
+    const QStringList texts = GetParam().open(main);
+    ASSERT_FALSE(texts.isEmpty());
+    QStringList plainTexts;
+    for (const QString &t : texts)
+        plainTexts << QString(t).remove(QLatin1Char('&')).trimmed();
+    for (const QString &i : GetParam().italian)
+        EXPECT_TRUE(plainTexts.contains(i)) << i.toStdString() << " in " << plainTexts.join(" | ").toStdString();
+    for (const QString &e : GetParam().english)
+        EXPECT_FALSE(plainTexts.contains(e)) << e.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ItalianWindows,
+    ::testing::Values(
+        ItalianCase{"MessageLog",
+                    [](TFormMain *m) {
+                        m->Navigator->SelectItem("ITSystemMessage");
+                        return toolWindow(FormMSG);
+                    },
+                    {"PORTA", "SISTEMA", "Memoria"},
+                    {"PORT", "SYSTEM", "Memory"}},
+        ItalianCase{"TrendScopeOfTheTalixC",
+                    [](TFormMain *m) {
+                        const TVKModelPages *pages = VKModelPagesByKey(QStringLiteral("TALIXC"));
+                        m->Navigator->SelectItem(QString::fromLatin1(pages->Item));
+                        m->Navigator->SelectTab(pages->Index, TVKTab::Test);
+                        QApplication::processEvents();
+                        VKOpenTool(TVKTool::Scope);
+                        QStringList t;
+                        if (FormVKScope)
+                            collect(FormVKScope, true, t);
+                        return t;
+                    },
+                    {"Tempo reale", "Registro dati"},
+                    {"Live!", "Data Log"}}),
+    [](const ::testing::TestParamInfo<ItalianCase> &i) { return std::string(i.param.name); });

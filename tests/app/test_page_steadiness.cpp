@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <gtest/gtest.h>
@@ -48,21 +49,29 @@ template <class P> std::function<QWidget *()> maker()
 
 using Places = QMap<QString, QRect>;
 
-// Where each control the user can click or type into stands, in the page's coordinates. Controls
-// without a name are parts of others (a spin box's text field) and move with them.
+// The room the main window leaves a page beside the navigator on a 1280 x 800 screen, and the
+// room of a main window made a little narrower by its user.
+constexpr int PageWidths[] = {1055, 1000};
+
+// Where each named part of the page stands, in the page's coordinates: the controls the user
+// clicks or types into, the displays and gauges the user reads, the panels and columns that hold
+// them. A display that shifts or widens when a value comes in is a jump the eye follows. A plain
+// caption (no box drawn round it) may take more room to its right; where it starts is kept. Parts
+// without a name belong to a named one (a spin box's text field) and move with it.
 Places controlPlaces(QWidget *page)
 {
     Places out;
     for (QWidget *w : page->findChildren<QWidget *>()) {
-        if (w->objectName().isEmpty() || !w->isVisibleTo(page))
+        if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")) || !w->isVisibleTo(page))
             continue;
         // The text field of a spin box or list is a part of it.
         if (qobject_cast<QAbstractSpinBox *>(w->parentWidget()) || qobject_cast<QComboBox *>(w->parentWidget()))
             continue;
-        if (!qobject_cast<QAbstractButton *>(w) && !qobject_cast<QAbstractSpinBox *>(w)
-            && !qobject_cast<QComboBox *>(w) && !qobject_cast<QLineEdit *>(w))
-            continue;
-        out.insert(w->objectName(), QRect(w->mapTo(page, QPoint(0, 0)), w->size()));
+        QRect at(w->mapTo(page, QPoint(0, 0)), w->size());
+        if (const auto *l = qobject_cast<QLabel *>(w);
+            l && l->frameShape() == QFrame::NoFrame && !l->styleSheet().contains(QLatin1String("background")))
+            at.setSize(QSize());
+        out.insert(w->objectName(), at);
     }
     return out;
 }
@@ -108,14 +117,22 @@ TEST_P(PageSteadiness, ControlsKeepTheirPlacesOffLineOnLineAndWithADeadUnit)
         }
     } language(c.lang);
     std::unique_ptr<QWidget> form(c.make());
-    // The room the main window leaves a page beside the navigator on a 1280 x 800 screen.
-    form->resize(1055, 700);
+    form->resize(PageWidths[0], 700);
     form->show();
     QApplication::processEvents();
     ITestPage *page = dynamic_cast<ITestPage *>(form.get());
     ASSERT_NE(page, nullptr);
-    const Places offLine = controlPlaces(form.get());
-    ASSERT_FALSE(offLine.isEmpty());
+    // The places at each width the page may have, laid out at that width.
+    const auto placesAt = [&](int width) {
+        form->resize(width, 700);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::processEvents();
+        return controlPlaces(form.get());
+    };
+    QMap<int, Places> offLine;
+    for (int w : PageWidths)
+        offLine[w] = placesAt(w);
+    ASSERT_FALSE(offLine[PageWidths[0]].isEmpty());
 
     page->GoOnLine();
     ASSERT_TRUE(page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
@@ -126,8 +143,13 @@ TEST_P(PageSteadiness, ControlsKeepTheirPlacesOffLineOnLineAndWithADeadUnit)
     ASSERT_TRUE(rig.sim.waitRequests(online + 30));
     ASSERT_TRUE(rig.waitFor([&] { return !link->Stale(); }));
     QApplication::processEvents();
-    const Places onLine = controlPlaces(form.get());
-    EXPECT_EQ(moved(offLine, onLine).join('\n').toStdString(), "") << "going on line";
+    QMap<int, Places> onLine;
+    for (int w : PageWidths) {
+        onLine[w] = placesAt(w);
+        EXPECT_EQ(moved(offLine[w], onLine[w]).join('\n').toStdString(), "") << "going on line, " << w << " wide";
+    }
+    const Places &atFirst = onLine[PageWidths[0]];
+    placesAt(PageWidths[0]);
 
     // The VK pages' reference button changes its caption with the source it selects; the
     // buttons to its right stay under the pointer.
@@ -138,7 +160,7 @@ TEST_P(PageSteadiness, ControlsKeepTheirPlacesOffLineOnLineAndWithADeadUnit)
         ref->click();
         ASSERT_TRUE(rig.waitFor([&] { return ref->text() != before; })) << before.toStdString();
         QApplication::processEvents();
-        EXPECT_EQ(moved(onLine, controlPlaces(form.get())).join('\n').toStdString(), "") << "reference toggled";
+        EXPECT_EQ(moved(atFirst, controlPlaces(form.get())).join('\n').toStdString(), "") << "reference toggled";
         ref->click();
         ASSERT_TRUE(rig.waitFor([&] { return ref->text() == before; }));
         QApplication::processEvents();
@@ -148,8 +170,8 @@ TEST_P(PageSteadiness, ControlsKeepTheirPlacesOffLineOnLineAndWithADeadUnit)
     rig.sim.model.silent = true;
     ASSERT_TRUE(rig.waitFor([&] { return link->Stale(); }));
     QApplication::processEvents();
-    const Places dead = controlPlaces(form.get());
-    EXPECT_EQ(moved(onLine, dead).join('\n').toStdString(), "") << "the unit stopped answering";
+    for (int w : PageWidths)
+        EXPECT_EQ(moved(onLine[w], placesAt(w)).join('\n').toStdString(), "") << "the unit stopped answering, " << w << " wide";
     rig.sim.model.silent = false;
     page->GoOffLine();
 }
@@ -162,6 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SteadyCase{"VK64", maker<TFormVK64Test1>(), true, 3},
                       SteadyCase{"SOLVARA3PH", maker<TFormSV3PHTest1>(), false, 2},
                       SteadyCase{"TALIXM", maker<TFormTALIXTest1>(), false, 2},
+                      SteadyCase{"TALIXM", maker<TFormTALIXTest1>(), false, 3},
                       // The current limit from the external input (register 14 bit 4 clear): the
                       // serial limit's slider and field go.
                       SteadyCase{"TALIXCL", maker<TFormTALIXTest1>(), false, 2, {{14, 0x0002}}},
@@ -174,6 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SteadyCase{"TALIXPN", maker<TFormTalixPNTest1>(), false, 3},
                       SteadyCase{"TALIXC", [] { return TVKTalixZelTestPage(QStringLiteral("TALIXC")); }, false, 2},
                       SteadyCase{"TALIXC", [] { return TVKTalixZelTestPage(QStringLiteral("TALIXC")); }, false, 3},
+                      SteadyCase{"TALIXC3PH", [] { return TVKTalixZelTestPage(QStringLiteral("TALIXC3PH")); }, false, 2},
+                      SteadyCase{"TALIXC3PH", [] { return TVKTalixZelTestPage(QStringLiteral("TALIXC3PH")); }, false, 3},
                       SteadyCase{"TALIXS", maker<TFormTalixSTest1>(), false, 2},
                       SteadyCase{"TALEX1x3", maker<TFormTALEX1x3Test1>(), false, 2}),
     [](const ::testing::TestParamInfo<SteadyCase> &i) {

@@ -439,7 +439,8 @@ TEST_F(StartupTest, ASettingsFileOverTheSizeLimitIsToldOnceWithItsSizeAndTheLimi
 {
     QFile def(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini.default"));
     ASSERT_TRUE(def.open(QIODevice::ReadOnly));
-    const qint64 limit = 16 * 1024 * 1024;
+    // A settings file holds a few kilobytes: 1 MiB is the limit.
+    const qint64 limit = 1024 * 1024;
     QByteArray text = def.readAll() + "\n;";
     text += QByteArray(limit + 1 - text.size() - 1, 'x') + "\n";
     ASSERT_EQ(text.size(), limit + 1);
@@ -451,7 +452,7 @@ TEST_F(StartupTest, ASettingsFileOverTheSizeLimitIsToldOnceWithItsSizeAndTheLimi
     EXPECT_EQ(held[0].colour, VKclAlarm);
     // Unread settings name no language: the text is in the program's first language, Italian.
     EXPECT_EQ(held[0].text, QString::fromUtf8("Il file delle impostazioni <b>") + ini() +
-                                QString::fromUtf8("</b> è di 16777217 byte: più dei 16777216 byte ammessi. "
+                                QString::fromUtf8("</b> è di 1048577 byte: più dei 1048576 byte ammessi. "
                                                   "Non è stato letto.<BR>Mancano anche le impostazioni fornite <b>") +
                                 ini() + QString::fromUtf8(".default</b>: valgono i valori predefiniti del programma.<BR>"
                                                           "Le modifiche valgono fino alla chiusura. Per salvarle, "
@@ -937,8 +938,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedSettings{"OverTheSizeLimit",
                         [](const QString &ini, const QByteArray &shipped) {
                             QByteArray text = shipped + "\n;";
-                            text += QByteArray(16 * 1024 * 1024 + 1 - text.size() - 1, 'x') + "\n";
+                            text += QByteArray(1024 * 1024 + 1 - text.size() - 1, 'x') + "\n";
                             writeBytes(ini, text);
                         },
-                        "is 16777217 bytes: larger than the 16777216 bytes it may have. It was not read."}),
+                        "is 1048577 bytes: larger than the 1048576 bytes it may have. It was not read."}),
     [](const ::testing::TestParamInfo<DamagedSettings> &i) { return std::string(i.param.name); });

@@ -54,4 +54,31 @@ TEST(FastSetData, HelpSectionsInBothFoldersAndTheDisclaimerBesideTheProgram)
     EXPECT_TRUE(QFileInfo(QStringLiteral(AMPORA_BUILD_DIR "/Disclaimer.txt")).isFile());
 }
 
+// Of the registers the wizard writes, 65 and its current limit's companion 136 have no name in the
+// TALIX C model's table; every saved recipe of the model holds them (it holds every register up to
+// the model's last). The summary's word for such a register says that it has no name, in every
+// language, and never that the recipe lacks it.
+TEST(FastSetData, ARegisterWithoutANameIsNotCalledMissingFromTheRecipe)
+{
+    TLNGLang2System main(QStringLiteral("MAIN")), model(QStringLiteral("TALIXC_0107"));
+    QString error;
+    ASSERT_TRUE(main.LoadFile(QStringLiteral(AMPORA_BUILD_DIR) + "/doc/LNG_MAIN.lng", &error)) << error.toStdString();
+    ASSERT_TRUE(model.LoadFile(QStringLiteral(AMPORA_BUILD_DIR) + "/doc/LNG_TALIXC_0107.lng", &error)) << error.toStdString();
+    const struct {
+        int lang;
+        const char *recipe;   // the language's word for a recipe
+    } languages[] = {{1, "ricetta"}, {2, "recipe"}, {3, "Rezept"}};
+    for (const auto &l : languages) {
+        main.ChangeLang(l.lang);
+        model.ChangeLang(l.lang);
+        for (const char *par : {"065", "136"}) {
+            const QString name = model.GetString(QStringLiteral("TAB"), QString::fromLatin1(par));
+            EXPECT_TRUE(name.isEmpty() || name == u"-") << par << ": " << name.toStdString();
+        }
+        const QString noName = main.GetString(QStringLiteral("WitzNew"), QStringLiteral("Col_NoName"));
+        EXPECT_FALSE(noName.isEmpty() || noName == u"-") << l.lang;
+        EXPECT_FALSE(noName.contains(QString::fromUtf8(l.recipe), Qt::CaseInsensitive)) << l.lang << ": " << noName.toStdString();
+    }
+}
+
 } // namespace

@@ -77,7 +77,7 @@ bool germanMayEqualEnglish(const QString &english)
     static const QSet<QString> sameInGerman = {"Alarm", "Analog", "Filter", "Gateway", "Hex", "Information", "Integral",
                                                "Master", "Max", "Min", "Minute", "Name", "Option", "Par", "Phase",
                                                "Potentiometer", "Proportional", "Reset", "Slave", "Standard", "Start",
-                                               "STOP", "System", "Test", "TEST"};
+                                               "STOP", "System", "SYSTEM", "Test", "TEST"};
     QString text = english;
     text.remove(parCode);
     for (const QString &word : text.split(separators, Qt::SkipEmptyParts)) {

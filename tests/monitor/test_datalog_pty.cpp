@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTemporaryDir>
+#include "VKRichText.h"
+#include <QTextDocumentFragment>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,8 +126,12 @@ TEST_F(DataLogPty, TheTrafficLogIsInTheLanguageOfTheTables)
     ASSERT_NE(main, nullptr);
     const int before = main->ActiveLang;
     main->ChangeLang(3);
-    QStringList log;
-    dl->Proto().LogSink = [&](const QString &html) { log << VKStripLogMarkup(html); };
+    QStringList log, shownLines;
+    dl->Proto().LogSink = [&](const QString &html) {
+        log << VKStripLogMarkup(html);
+        // As the message log's list draws the line.
+        shownLines << QTextDocumentFragment::fromHtml(VKRichText::toQtHtml(html)).toPlainText();
+    };
     const auto restore = qScopeGuard([&] {
         main->ChangeLang(before);
         dl->Proto().LogSink = nullptr;   // the list goes with this test; the logger lives on
@@ -147,6 +153,10 @@ TEST_F(DataLogPty, TheTrafficLogIsInTheLanguageOfTheTables)
                                 // the program's inner names of its timers
                                 "WDtExitLog", "tReadFile", "WD ", "File size", "Send->", "Closing"})
         EXPECT_FALSE(all.contains(QString::fromLatin1(english))) << english << "\n" << all.toStdString();
+    // No markup of the log's own shows as text: every tag it opens it closes as a tag.
+    for (const QString &line : shownLines)
+        EXPECT_FALSE(line.contains(QLatin1String("Font>"), Qt::CaseInsensitive) || line.contains(QLatin1String("<\\")))
+            << line.toStdString();
 }
 
 TEST_F(DataLogPty, DownloadDeleteAndConfigurationOverTheLine)

@@ -5,8 +5,10 @@
 #include "VKMsgBox.h"
 #include "VKTestSession.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -84,4 +86,37 @@ TEST(DataLogWindow, ConnectFollowsThePageWhileTheWindowLivesAndTheServiceGesture
     // The window is gone: the pages' calls reach nothing.
     VKTestDataLogConnect(true);
     TVKMsg::setResponder(nullptr);
+}
+
+// The Data Explorer toggle widens the window to show the file viewer: on the screen the program is
+// made for (1280 x 800) the widened window stays inside the screen's area, wherever it stood, and
+// the toggle back leaves it as narrow as before.
+TEST(DataLogWindow, TheDataExplorerKeepsTheWindowInsideTheScreen)
+{
+    NoLine line;
+    FakePoller poller;
+    TFormDataLog form(&line, &poller);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QRect avail = form.screen()->availableGeometry();
+    ASSERT_EQ(avail.width(), 1280);
+    // Moved by the user towards the right edge of the screen.
+    form.move(avail.right() - form.frameGeometry().width() - 40, form.y());
+    QApplication::processEvents();
+    const QRect narrow = form.frameGeometry();
+    ASSERT_TRUE(avail.contains(narrow));
+    QTest::mouseClick(form.lbl1, Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(form.TBDataExplorer->isVisible());
+    QTest::mouseClick(form.TBDataExplorer, Qt::LeftButton);
+    ASSERT_TRUE(form.TBDataExplorer->isChecked());
+    QApplication::processEvents();
+    const QRect wide = form.frameGeometry();
+    EXPECT_GT(wide.width(), 2 * narrow.width()) << "the explorer is not in view";
+    EXPECT_TRUE(avail.contains(wide)) << wide.x() << "," << wide.y() << " " << wide.width() << "x" << wide.height()
+                                      << " on a screen of " << avail.width() << "x" << avail.height();
+    EXPECT_TRUE(form.AdvPanel1->isVisible());
+    QTest::mouseClick(form.TBDataExplorer, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_LE(form.frameGeometry().width(), narrow.width() + 10);
+    EXPECT_TRUE(avail.contains(form.frameGeometry()));
 }

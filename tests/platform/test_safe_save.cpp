@@ -161,6 +161,42 @@ TEST(SafeSaveFile, RemoveLeftoversTakesOnlyOurCopies)
     EXPECT_EQ(readAll(dir.filePath("Live.rec")), "[RECIPE]\r\n");
 }
 
+// A save that commits clears its folder of the copies killed saves of its kind left (any folder:
+// one the user chose has no other clean-up); the copy of a save still running there stays, and so
+// do copies of other kinds, a failed save clears nothing.
+TEST(SafeSaveFile, ACommitTakesTheLeftoversOfItsKindBesideIt)
+{
+    QTemporaryDir dir;
+    const QStringList left = {"A.rec.saving-a1B2c3", "B.REC.saving-000000"};
+    const QStringList kept = {"C.txt.saving-a1B2c3", "A.rec.saving-abc", "A.rec"};
+    for (const QString &n : left + kept) {
+        QFile f(dir.filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << n.toStdString();
+        f.write("killed\r\n");
+    }
+    SafeSaveFile running(dir.filePath("Other.rec"));
+    ASSERT_TRUE(running.open(QIODevice::WriteOnly));
+    running.write("[RECIPE]\r\n");
+    const QString runningCopy = QFileInfo(running.fileName()).fileName();
+
+    SafeSaveFile failed(dir.filePath("missing/D.rec"));
+    EXPECT_FALSE(failed.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(failed.commit());
+    for (const QString &n : left)
+        EXPECT_TRUE(QFile::exists(dir.filePath(n))) << n.toStdString() << ": taken by a save that failed";
+
+    SafeSaveFile save(dir.filePath("A.rec"));
+    ASSERT_TRUE(save.open(QIODevice::WriteOnly));
+    save.write("new\r\n");
+    ASSERT_TRUE(save.commit());
+    QStringList expected = kept + QStringList{runningCopy};
+    expected.sort();
+    EXPECT_EQ(filesIn(dir), expected);
+    EXPECT_EQ(readAll(dir.filePath("A.rec")), "new\r\n");
+    ASSERT_TRUE(running.commit());
+    EXPECT_EQ(readAll(dir.filePath("Other.rec")), "[RECIPE]\r\n");
+}
+
 // Beside one file (the module's CONFIG.INI on its disk) only the copies of that file's saves go.
 TEST(SafeSaveFile, RemoveLeftoversOfOneFileTakesOnlyItsCopies)
 {

@@ -151,8 +151,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A 400 x 300 frame on a 1000 x 600 owner at (100, 50): its centre on the owner's (600, 350).
         PlaceCase{"OnOwner", P::OnOwner, QSize(400, 300), QRect(100, 50, 1000, 600), QPoint(400, 200)},
-        // Across the owner's middle, its top at the owner's middle.
-        PlaceCase{"OwnerLowerHalf", P::OwnerLowerHalf, QSize(400, 300), QRect(100, 50, 1000, 600), QPoint(400, 350)},
         // On the screen's 1280 x 800 area.
         PlaceCase{"OnScreen", P::OnScreen, QSize(400, 300), QRect(0, 0, 1280, 800), QPoint(440, 250)}),
     [](const ::testing::TestParamInfo<PlaceCase> &i) { return std::string(i.param.name); });

@@ -623,9 +623,10 @@ TEST_F(RecFile, TableDrivenFilesRefusedWhole)
     EXPECT_TRUE(log.last().contains(path("b&lt;a&gt;d.rec"))) << log.last().toStdString();
     EXPECT_TRUE(log.last().contains("&lt;b&gt;9"));
 
-    // Recipe files are read whole: one larger than any recipe is refused before it is read,
-    // however valid its start; one of the largest size a recipe may have is read.
-    constexpr qint64 limit = 16 * 1024 * 1024;
+    // Recipe files are read whole: one larger than any recipe (a few kilobytes; 1 MiB is the
+    // limit) is refused before it is read, however valid its start, with its size and the limit;
+    // one of the largest size a recipe may have is read.
+    constexpr qint64 limit = 1024 * 1024;
     for (const qint64 size : {limit + 4, limit + 1, limit}) {
         SCOPED_TRACE(size);
         const QString big = path("big.rec");
@@ -637,7 +638,7 @@ TEST_F(RecFile, TableDrivenFilesRefusedWhole)
         if (size > limit) {
             EXPECT_EQ(VKRead(*rec, big), 0);
             ASSERT_EQ(log.shown.size(), 1);
-            EXPECT_TRUE(log.last().contains(QStringLiteral("%1 bytes, larger than any recipe file").arg(size)))
+            EXPECT_TRUE(log.last().contains(QStringLiteral("%1 bytes, larger than the 1048576 bytes a file of this kind may have").arg(size)))
                 << log.last().toStdString();
             EXPECT_TRUE(log.last().contains("big.rec")) << log.last().toStdString();
             EXPECT_TRUE(RecipeSnapshot(*rec) == before);

@@ -189,10 +189,11 @@ TEST(ScaleIni, FilesAreWrittenWholeAndMissingOnesReported)
     ASSERT_TRUE(ScaleIni::readFile(path, &back, &error));
     EXPECT_EQ(back.entries, c.entries);
 
-    // Read whole, so bounded: a file of comments past the limit is refused before it is parsed.
+    // Read whole, so bounded: a file of comments past the limit (2 MiB, some ten times the
+    // largest model's table) is refused before it is parsed.
     const QByteArray written = readBytes(path);
     ASSERT_TRUE(written.endsWith('\n'));
-    constexpr qint64 limit = 16 * 1024 * 1024;
+    constexpr qint64 limit = 2 * 1024 * 1024;
     for (const qint64 size : {written.size() + 2 + limit + 1, limit + 1, limit}) {
         SCOPED_TRACE(size);
         {
@@ -204,7 +205,7 @@ TEST(ScaleIni, FilesAreWrittenWholeAndMissingOnesReported)
         back = ScaleIniContent();
         if (size > limit) {
             EXPECT_FALSE(ScaleIni::readFile(path, &back, &error));
-            EXPECT_EQ(error, path + QStringLiteral(": %1 bytes, larger than any scale INI file (at most 16777216)").arg(size));
+            EXPECT_EQ(error, path + QStringLiteral(": %1 bytes, larger than the 2097152 bytes a file of this kind may have; it was not read").arg(size));
         } else {
             EXPECT_TRUE(ScaleIni::readFile(path, &back, &error)) << error.toStdString();
             EXPECT_EQ(back.entries, c.entries);

@@ -812,20 +812,32 @@ TEST_F(Transfer, WindowRunsTheTransferOnItsTimersAndClosesItself)
     up->show();
     EXPECT_EQ(up->btnSendRec->text(), "READ");
     // The wait box stays up under the transfer window for the whole transfer: wholly under it,
-    // with nothing of it showing beside the progress.
+    // with nothing of it showing beside the progress. Both stand centred on the dialog the read
+    // was started from.
+    up->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(up));
     TFormWait2 wait;
     FormWait2 = &wait;
     int covered = 0, seen = 0;
+    QStringList offCentre;
     const auto watch = QObject::connect(&VKFormDownUpload()->Engine, &TVKTransferEngine::progressChanged, [&] {
         ++seen;
-        if (wait.isVisible() && VKFormDownUpload()->frameGeometry().contains(wait.frameGeometry()))
+        const QRect transfer = VKFormDownUpload()->frameGeometry();
+        if (wait.isVisible() && transfer.contains(wait.frameGeometry()))
             ++covered;
+        const QPoint owner = up->frameGeometry().center();
+        for (const QRect &r : {transfer, wait.frameGeometry()})
+            if ((r.center() - owner).manhattanLength() > 2)
+                offCentre << QStringLiteral("%1,%2 %3x%4 on %5,%6").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                                 .arg(owner.x()).arg(owner.y());
     });
     up->btnSendRecClick();
     QObject::disconnect(watch);
     FormWait2 = nullptr;
     EXPECT_GT(seen, 0);
     EXPECT_EQ(covered, seen);
+    offCentre.removeDuplicates();
+    EXPECT_TRUE(offCentre.isEmpty()) << offCentre.join(" | ").toStdString();
     EXPECT_EQ(up->result(), QDialog::Accepted);
     EXPECT_EQ(VKFormDownUpload()->lblModel->text(), "Model: SOLVARA 3PH");
     for (int i = 1; i <= 5; ++i)

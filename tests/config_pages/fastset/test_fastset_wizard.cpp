@@ -437,7 +437,7 @@ TEST_F(FastSetWizard, GridCaptionsBeforeALoadTypeAndTheSummaryOfWhatIsSent)
                    row("WitzNew", "Col_Suggest", "Suggest Parameters"), row("WitzNew", "Col_UM", "Unit"),
                    row("WitzNew", "Step3_SumLoad", "Load type:"), row("WitzNew", "Step3_SumValues", "Values:"),
                    row("WitzNew", "Step3_SumNotConnected", "No unit connected"),
-                   row("WitzNew", "Col_NoName", "(register not in the recipe)")});
+                   row("WitzNew", "Col_NoName", "(no name in the parameter list)")});
     texts.ChangeLang(2);
     TLNGLang2System *main = LNG_MainTable(), *model = LNG_ModelTable();
     const int dimension = LNG_ParNameDimension();
@@ -469,7 +469,7 @@ TEST_F(FastSetWizard, GridCaptionsBeforeALoadTypeAndTheSummaryOfWhatIsSent)
         << sum.join('\n').toStdString();
     // Register 65 has no name in the model's table: the line says so instead of standing bare.
     EXPECT_TRUE(std::any_of(sum.begin(), sum.end(), [](const QString &l) {
-        return l.startsWith("P065 (register not in the recipe): ");
+        return l.startsWith("P065 (no name in the parameter list): ");
     })) << sum.join('\n').toStdString();
     // The load voltage and current the wizard holds are sent last.
     ASSERT_GE(sum.size(), 2);
