@@ -146,7 +146,7 @@ public:
         OPT_InitFile(ini);
         for (const char *k : {"PollDelayTalixx", "PollDelayVK64", "PollDelaySOLVARA", "PollDelayHP",
                               "PollDelayTALIXPC", "PollDelayTALIXPCRST"})
-            OPT_WriteInteger(QStringLiteral("DEV1"), QString::fromLatin1(k), 1);
+            OPT_WriteInteger(QStringLiteral("DEV1"), QString::fromLatin1(k), 5);
         OptUnitNotFound = false;
         OptTALIXUnChkModel = false;
 
