@@ -448,7 +448,9 @@ void VKNameBinder::Refresh()
         case Kind::SEb: {
             auto *sp = static_cast<VKBoundSpinEdit *>(w);
             const int d = p->UMDecRead();
-            if (d != sp->precision())
+            // New decimals set the spin box's range again, which ends a held arrow's repeat: they
+            // wait until the user's edit has ended.
+            if (d != sp->precision() && !VKWheelPolicy::Editing(sp))
                 sp->setPrecision(d);
             // The page's override comes last so that its decimals stand.
             if (e.kind == Kind::SE)

@@ -6,6 +6,8 @@
 #include "VKMsgBox.h"
 #include "VKNameBinder.h"
 #include "VKNameBinderWidgets.h"
+#include "VKWheelPolicy.h"
+#include "HeldGesture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -280,6 +283,46 @@ TEST_F(Binder, AControlThatWritesNothingGoesBackToTheUnitsValue)
     chk34->click();
     EXPECT_TRUE(chk34->isChecked());
     EXPECT_TRUE(host.writes.empty()) << "wrote " << host.writes.front();
+}
+
+// A refresh that brings a parameter's decimals while the user holds an arrow of its editor lets
+// the arrow go on stepping: the new decimals wait until the hold ends, then take their place.
+TEST(BinderHeld, NewDecimalsWaitUntilAHeldArrowIsLetGo)
+{
+    FakeHost host;   // parameter 23 has one decimal
+    QWidget root;
+    auto *l = new QVBoxLayout(&root);
+    auto *se = new VKBoundSpinEdit(&root, true);
+    se->setObjectName(QStringLiteral("SE23"));
+    se->setRange(0, 25.5);
+    se->setPrecision(2);   // what the editor had before the unit's parameter was known
+    l->addWidget(se);
+    auto *other = new QLineEdit(&root);
+    l->addWidget(other);
+    VKWheelPolicy::MarkLive(&root);
+    VKNameBinder binder(host);
+    binder.Bind(&root);
+    root.show();
+    root.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    se->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(se->decimals(), 2);
+
+    const QPoint arrow = SpinArrowAt(se, true);
+    PressAt(se, arrow);
+    ASSERT_TRUE(VKWheelPolicy::Held(se));
+    binder.Refresh();   // the parameter's one decimal arrives now
+    EXPECT_EQ(se->decimals(), 2) << "changed under the held arrow";
+    // Held on, the arrow repeats by the control's own timer.
+    const double first = se->value();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return se->value() >= first + 0.25; }, 10000))
+        << "the arrow stopped repeating at " << se->value();
+    ReleaseAt(se, arrow);
+    ASSERT_FALSE(VKWheelPolicy::Held(se));
+    // The user moves on: the edit has ended.
+    other->setFocus(Qt::TabFocusReason);
+    binder.Refresh();
+    EXPECT_EQ(se->decimals(), 1);
 }
 
 TEST(BinderNames, OnlyExactNamesBind)
