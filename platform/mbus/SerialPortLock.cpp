@@ -4,17 +4,35 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <mutex>
+#include <vector>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
+
+// The guards of this process's locks: handles of ours on the device, no other program's.
+std::mutex g_guardsLock;
+std::vector<qint64> g_guards;
+
+bool isOurGuard(qint64 pid)
+{
+    std::lock_guard g(g_guardsLock);
+    return std::find(g_guards.begin(), g_guards.end(), pid) != g_guards.end();
+}
 
 // What names the device: its device number (a terminal has several names: /dev/pts/3, a link
 // under /dev/serial, a node in another mount) or, for anything else, the file itself.
@@ -89,26 +107,31 @@ bool numeric(const char *name, qint64 *value)
 
 } // namespace
 
-QList<SerialPortHolderInfo> SerialPortOpeners(const QString &device)
+namespace {
+
+// Walks the processes as fuser does.
+void scanProcesses(const QString &device, SerialPortFacts *facts)
 {
-    QList<SerialPortHolderInfo> found;
     DeviceId id;
     if (!identify(device, &id))
-        return found;
+        return;
     const qint64 self = ::getpid();
     DIR *proc = ::opendir("/proc");
     if (!proc)
-        return found;
+        return;
     while (const dirent *p = ::readdir(proc)) {
         qint64 pid = 0;
-        if (!numeric(p->d_name, &pid) || pid == self)
+        if (!numeric(p->d_name, &pid) || pid == self || isOurGuard(pid))
             continue;
         const QByteArray fdDir = "/proc/" + QByteArray(p->d_name) + "/fd";
         // A process that cannot be looked at (another user's, for a program not run as root) is
-        // not seen, as fuser does not see it either.
+        // not seen, as fuser does not see it either: it is counted, so that the user can be told.
         DIR *fds = ::opendir(fdDir.constData());
-        if (!fds)
+        if (!fds) {
+            if (errno == EACCES || errno == EPERM)
+                ++facts->unseen;
             continue;
+        }
         bool holds = false, server = false;
         while (const dirent *f = ::readdir(fds)) {
             if (f->d_name[0] == '.')
@@ -132,11 +155,21 @@ QList<SerialPortHolderInfo> SerialPortOpeners(const QString &device)
         // The process on the master side of a pseudo-terminal is the far end of its line (a unit
         // simulator, a relay): a handle it keeps on the slave side is its own, not a program using
         // the port.
+        if (server && facts->farEnd.pid == 0)
+            facts->farEnd = {pid, programOf(pid)};
         if (holds && !server)
-            found.append({pid, programOf(pid)});
+            facts->openers.append({pid, programOf(pid)});
     }
     ::closedir(proc);
-    return found;
+}
+
+} // namespace
+
+QList<SerialPortHolderInfo> SerialPortOpeners(const QString &device)
+{
+    SerialPortFacts facts;
+    scanProcesses(device, &facts);
+    return facts.openers;
 }
 
 SerialPortLock::Result SerialPortLock::take(const QString &device, int *error)
@@ -179,15 +212,84 @@ SerialPortLock::Result SerialPortLock::take(const QString &device, int *error)
     if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive)
         ::ioctl(fd, TIOCNXCL);
     m_fd = fd;
+    m_owner = int(::getpid());
+    startGuard();
     return Result::Taken;
 }
 
 void SerialPortLock::release()
 {
+    stopGuard();
     if (m_fd >= 0) {
         ::close(m_fd);   // gives the lock back
         m_fd = -1;
     }
+}
+
+// The exclusive mode the opener sets lives with the terminal, not with the program: killed, the
+// program cannot give it back, and a pseudo-terminal whose far end stays open keeps it, refusing
+// every later open but the administrator's. The guard is a child that holds a handle on the
+// device and waits on a line of ours: a byte from us lets it go; the line closed by the system
+// (we are gone) makes it clear the mode first. It shares our descriptor, and with it the lock, which
+// stays ours until it has cleared the mode. Made by fork and nothing else run in it but plain
+// system calls, as a child of a program with threads may.
+void SerialPortLock::startGuard()
+{
+    // A socket pair, not a pipe: a byte sent to a guard that is gone raises no signal.
+    int line[2];
+    if (m_fd < 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, line) != 0)
+        return;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Only the device, as 3, and our line's far end, as 4, stay.
+        const int device = ::fcntl(m_fd, F_DUPFD, 10);
+        const int wake = ::fcntl(line[0], F_DUPFD, 10);
+        if (device < 0 || wake < 0 || ::dup2(device, 3) != 3 || ::dup2(wake, 4) != 4)
+            ::_exit(1);
+        if (::syscall(SYS_close_range, 5u, ~0u, 0u) != 0)
+            for (int fd = 5; fd < 4096; ++fd)
+                ::close(fd);
+        // A signal meant for the program's group (the terminal it was started from closing, a
+        // Ctrl+C) does not end the guard before the program is gone.
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE})
+            ::sigaction(sig, &ignore, nullptr);
+        char c = 0;
+        ssize_t n;
+        while ((n = ::read(4, &c, 1)) < 0 && errno == EINTR) {
+        }
+        if (n == 0)
+            ::ioctl(3, TIOCNXCL);
+        ::_exit(0);
+    }
+    ::close(line[0]);
+    if (pid < 0) {
+        ::close(line[1]);
+        return;   // no guard: the port is still ours, as it always was
+    }
+    m_guard = pid;
+    m_guardPipe = line[1];
+    std::lock_guard g(g_guardsLock);
+    g_guards.push_back(pid);
+}
+
+void SerialPortLock::stopGuard()
+{
+    if (m_guard <= 0)
+        return;
+    // A copy of this object in a child made by fork: the guard is not its own.
+    if (int(::getpid()) == m_owner) {
+        const char go = 1;
+        [[maybe_unused]] const auto w = ::send(m_guardPipe, &go, 1, MSG_NOSIGNAL);
+        while (::waitpid(m_guard, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        std::lock_guard g(g_guardsLock);
+        g_guards.erase(std::remove(g_guards.begin(), g_guards.end(), qint64(m_guard)), g_guards.end());
+    }
+    ::close(m_guardPipe);
+    m_guardPipe = -1;
+    m_guard = -1;
 }
 
 void SerialPortLock::setExclusive(int fd, bool on)
@@ -243,4 +345,19 @@ SerialPortHolderInfo SerialPortOtherHolder(const QString &device)
         return holder;
     const QList<SerialPortHolderInfo> openers = SerialPortOpeners(device);
     return openers.isEmpty() ? SerialPortHolderInfo() : openers.first();
+}
+
+SerialPortFacts SerialPortExamine(const QString &device, bool tryOpen)
+{
+    SerialPortFacts facts;
+    facts.lockHolder = lockHolder(device, false);
+    scanProcesses(device, &facts);
+    if (tryOpen && !facts.holderKnown()) {
+        const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+        else
+            facts.exclusiveRefuses = errno == EBUSY;
+    }
+    return facts;
 }
