@@ -4,16 +4,16 @@
 
 #include <QFile>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <mutex>
-#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -24,14 +24,184 @@
 
 namespace {
 
-// The guards of this process's locks: handles of ours on the device, no other program's.
-std::mutex g_guardsLock;
-std::vector<qint64> g_guards;
+// The exclusive mode an opener sets lives with the terminal, not with the program: killed, the
+// program cannot give it back, and a pseudo-terminal whose far end stays open keeps it, refusing
+// every later open but the administrator's (which could clear it). So the program has a guard: a
+// child that holds a handle on every device whose lock is held, handed to it over a socket pair.
+// When the socket closes without a word (the program is gone), it clears the exclusive mode of
+// each and ends. It shares each lock's descriptor, and with it the lock, which stays the program's
+// until the guard has cleared the mode. Made by fork once, at the first port taken (a copy of a
+// large program costs time, a port is taken at every step of a unit search); only plain system
+// calls run in it, as in a child of a program with threads they may.
+struct GuardMessage {
+    char op;          // 'A' a device to hold (its descriptor comes with it), 'R' one to let go
+    quint32 number;   // the device's number with the guard
+};
+constexpr int GuardMaxDevices = 64;
+
+[[noreturn]] void guardMain(int line)
+{
+    // A signal meant for the program's group (the terminal it was started from closing, a Ctrl+C)
+    // does not end the guard before the program is gone.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE})
+        ::sigaction(sig, &ignore, nullptr);
+    int held[GuardMaxDevices];
+    quint32 numbers[GuardMaxDevices];
+    int count = 0;
+    for (;;) {
+        GuardMessage m {};
+        iovec io {&m, sizeof m};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+        msghdr msg {};
+        msg.msg_iov = &io;
+        msg.msg_iovlen = 1;
+        msg.msg_control = control;
+        msg.msg_controllen = sizeof control;
+        const ssize_t n = ::recvmsg(line, &msg, MSG_CMSG_CLOEXEC);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // The program is gone: what it held in exclusive mode is given back.
+            for (int i = 0; i < count; ++i)
+                ::ioctl(held[i], TIOCNXCL);
+            ::_exit(0);
+        }
+        int fd = -1;
+        for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c))
+            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS)
+                std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
+        if (m.op == 'A' && fd >= 0) {
+            if (count < GuardMaxDevices) {
+                held[count] = fd;
+                numbers[count++] = m.number;
+            } else {
+                ::close(fd);
+            }
+        } else if (m.op == 'R') {
+            for (int i = 0; i < count; ++i)
+                if (numbers[i] == m.number) {
+                    ::close(held[i]);
+                    held[i] = held[--count];
+                    numbers[i] = numbers[count];
+                    break;
+                }
+            // Told when the handle is closed: the lock is given back only then.
+            const char done = 'K';
+            [[maybe_unused]] const ssize_t w = ::send(line, &done, 1, MSG_NOSIGNAL);
+        } else if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+}
+
+struct Guard {
+    std::mutex lock;
+    pid_t pid = -1;
+    pid_t owner = -1;   // the process it guards (a child made by fork has none of its own yet)
+    int line = -1;
+    quint32 next = 1;
+
+    bool ours() const { return pid > 0 && owner == ::getpid(); }
+    void forget()
+    {
+        if (ours()) {
+            ::close(line);
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        pid = -1;
+        line = -1;
+    }
+    bool start()
+    {
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
+            return false;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // Only its end of the line stays, as 3.
+            const int mine = ::fcntl(ends[1], F_DUPFD, 10);
+            if (mine < 0 || ::dup2(mine, 3) != 3)
+                ::_exit(1);
+            if (::syscall(SYS_close_range, 4u, ~0u, 0u) != 0)
+                for (int fd = 4; fd < 4096; ++fd)
+                    ::close(fd);
+            guardMain(3);
+        }
+        ::close(ends[1]);
+        if (child < 0) {
+            ::close(ends[0]);
+            return false;
+        }
+        pid = child;
+        owner = ::getpid();
+        line = ends[0];
+        return true;
+    }
+    bool send(const GuardMessage &m, int fd)
+    {
+        iovec io {const_cast<GuardMessage *>(&m), sizeof m};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+        msghdr msg {};
+        msg.msg_iov = &io;
+        msg.msg_iovlen = 1;
+        if (fd >= 0) {
+            msg.msg_control = control;
+            msg.msg_controllen = sizeof control;
+            cmsghdr *c = CMSG_FIRSTHDR(&msg);
+            c->cmsg_level = SOL_SOCKET;
+            c->cmsg_type = SCM_RIGHTS;
+            c->cmsg_len = CMSG_LEN(sizeof(int));
+            std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+        }
+        ssize_t n;
+        while ((n = ::sendmsg(line, &msg, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
+        }
+        return n == ssize_t(sizeof m);
+    }
+};
+Guard g_guard;
+
+// Hands a device to the guard; its number with the guard, 0 when there is no guard.
+quint32 guardHold(int fd)
+{
+    std::lock_guard g(g_guard.lock);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!g_guard.ours()) {
+            g_guard.forget();
+            if (!g_guard.start())
+                return 0;
+        }
+        const quint32 number = g_guard.next++;
+        if (g_guard.send({'A', number}, fd))
+            return number;
+        g_guard.forget();   // gone (killed): a new one
+    }
+    return 0;
+}
+
+// Takes a device back from the guard; returns once the guard no longer holds it.
+void guardLetGo(quint32 number)
+{
+    std::lock_guard g(g_guard.lock);
+    if (!number || !g_guard.ours())
+        return;
+    if (g_guard.send({'R', number}, -1)) {
+        pollfd p {g_guard.line, POLLIN, 0};
+        char done = 0;
+        // Bounded: a guard that does not answer is taken for gone.
+        if (::poll(&p, 1, 5000) == 1 && ::recv(g_guard.line, &done, 1, 0) == 1 && done == 'K')
+            return;
+    }
+    g_guard.forget();
+}
 
 bool isOurGuard(qint64 pid)
 {
-    std::lock_guard g(g_guardsLock);
-    return std::find(g_guards.begin(), g_guards.end(), pid) != g_guards.end();
+    std::lock_guard g(g_guard.lock);
+    return g_guard.ours() && g_guard.pid == pid;
 }
 
 // What names the device: its device number (a terminal has several names: /dev/pts/3, a link
@@ -213,83 +383,20 @@ SerialPortLock::Result SerialPortLock::take(const QString &device, int *error)
         ::ioctl(fd, TIOCNXCL);
     m_fd = fd;
     m_owner = int(::getpid());
-    startGuard();
+    m_guarded = guardHold(fd);
     return Result::Taken;
 }
 
 void SerialPortLock::release()
 {
-    stopGuard();
+    // A copy of this object in a child made by fork: the guard is not its own.
+    if (m_guarded && int(::getpid()) == m_owner)
+        guardLetGo(m_guarded);
+    m_guarded = 0;
     if (m_fd >= 0) {
         ::close(m_fd);   // gives the lock back
         m_fd = -1;
     }
-}
-
-// The exclusive mode the opener sets lives with the terminal, not with the program: killed, the
-// program cannot give it back, and a pseudo-terminal whose far end stays open keeps it, refusing
-// every later open but the administrator's. The guard is a child that holds a handle on the
-// device and waits on a line of ours: a byte from us lets it go; the line closed by the system
-// (we are gone) makes it clear the mode first. It shares our descriptor, and with it the lock, which
-// stays ours until it has cleared the mode. Made by fork and nothing else run in it but plain
-// system calls, as a child of a program with threads may.
-void SerialPortLock::startGuard()
-{
-    // A socket pair, not a pipe: a byte sent to a guard that is gone raises no signal.
-    int line[2];
-    if (m_fd < 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, line) != 0)
-        return;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // Only the device, as 3, and our line's far end, as 4, stay.
-        const int device = ::fcntl(m_fd, F_DUPFD, 10);
-        const int wake = ::fcntl(line[0], F_DUPFD, 10);
-        if (device < 0 || wake < 0 || ::dup2(device, 3) != 3 || ::dup2(wake, 4) != 4)
-            ::_exit(1);
-        if (::syscall(SYS_close_range, 5u, ~0u, 0u) != 0)
-            for (int fd = 5; fd < 4096; ++fd)
-                ::close(fd);
-        // A signal meant for the program's group (the terminal it was started from closing, a
-        // Ctrl+C) does not end the guard before the program is gone.
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE})
-            ::sigaction(sig, &ignore, nullptr);
-        char c = 0;
-        ssize_t n;
-        while ((n = ::read(4, &c, 1)) < 0 && errno == EINTR) {
-        }
-        if (n == 0)
-            ::ioctl(3, TIOCNXCL);
-        ::_exit(0);
-    }
-    ::close(line[0]);
-    if (pid < 0) {
-        ::close(line[1]);
-        return;   // no guard: the port is still ours, as it always was
-    }
-    m_guard = pid;
-    m_guardPipe = line[1];
-    std::lock_guard g(g_guardsLock);
-    g_guards.push_back(pid);
-}
-
-void SerialPortLock::stopGuard()
-{
-    if (m_guard <= 0)
-        return;
-    // A copy of this object in a child made by fork: the guard is not its own.
-    if (int(::getpid()) == m_owner) {
-        const char go = 1;
-        [[maybe_unused]] const auto w = ::send(m_guardPipe, &go, 1, MSG_NOSIGNAL);
-        while (::waitpid(m_guard, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        std::lock_guard g(g_guardsLock);
-        g_guards.erase(std::remove(g_guards.begin(), g_guards.end(), qint64(m_guard)), g_guards.end());
-    }
-    ::close(m_guardPipe);
-    m_guardPipe = -1;
-    m_guard = -1;
 }
 
 void SerialPortLock::setExclusive(int fd, bool on)
@@ -360,4 +467,10 @@ SerialPortFacts SerialPortExamine(const QString &device, bool tryOpen)
             facts.exclusiveRefuses = errno == EBUSY;
     }
     return facts;
+}
+
+qint64 SerialPortLock::Guard()
+{
+    std::lock_guard g(g_guard.lock);
+    return g_guard.ours() ? g_guard.pid : 0;
 }

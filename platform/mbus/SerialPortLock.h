@@ -12,8 +12,9 @@
 // by a holder that is gone is cleared once the lock is ours and no other process holds the device.
 // That clearing needs an open, which the exclusive mode refuses to a program without the
 // administrator's capability: so this program never leaves the mode behind, even when it is
-// killed. While the lock is held a small guard process of ours keeps a handle on the device; when
-// this program ends without giving the port back, the guard clears the mode and ends too.
+// killed. A small guard process of ours (one for the program, made at the first port it takes)
+// keeps a handle on each device whose lock is held; when the program ends without giving a port
+// back, the guard clears the mode of each and ends too.
 #include <QList>
 #include <QString>
 
@@ -32,20 +33,17 @@ public:
     Result take(const QString &device, int *error = nullptr);
     void release();
     bool held() const { return m_fd >= 0; }
-    // The guard process while the lock is held (0 when there is none).
-    qint64 guard() const { return m_guard > 0 ? m_guard : 0; }
 
     // The terminal's exclusive mode on an opener's own descriptor, and given back.
     static void setExclusive(int fd, bool on);
 
-private:
-    void startGuard();
-    void stopGuard();
+    // The guard of this program's ports (0 when there is none yet).
+    static qint64 Guard();
 
+private:
     int m_fd = -1;
-    int m_guard = -1;       // its process
-    int m_guardPipe = -1;   // our end of the line to it: a byte lets it go; closed with us, it wakes it
-    int m_owner = -1;       // the process that took the lock (a child made by fork owns nothing of it)
+    quint32 m_guarded = 0;   // the device's number with the guard (0: not guarded)
+    int m_owner = -1;        // the process that took the lock (a child made by fork owns nothing of it)
 };
 
 // A process that holds a device: its process number and program name (pid 0 when none is known;
