@@ -126,25 +126,109 @@ void TVKSerPortMBus::reportPortInUse()
     VKShowMsg(PortInUseText(m ? m->deviceName() : QString()), VKclAlarm, VKbtOk);
 }
 
-QString TVKSerPortMBus::PortInUseText(const QString &device) const
+namespace {
+// The port as the user set it, and the device it is when that is named otherwise.
+QString portAndDevice(const QString &setting, const QString &device)
 {
-    QString port = VKComSetting.Ser_PortNumber;
+    QString port = setting;
     if (!device.isEmpty() && device != port)
         port += QStringLiteral(" (") + device + QLatin1Char(')');
-    QString text = logText("PortInUse", "The port %1 is in use by another program").arg(port.toHtmlEscaped());
-    if (const QString holder = PortHolderText(device); !holder.isEmpty())
+    return port;
+}
+
+QString heldByText(const SerialPortHolderInfo &holder)
+{
+    if (holder.program.isEmpty())
+        return logText("PortHeldByProcess", "It is held by process %1.").arg(holder.pid);
+    return logText("PortHeldBy", "It is held by %1 (process %2).").arg(holder.program, QString::number(holder.pid));
+}
+
+// Nobody holds the port, every program was looked at, and still the terminal refuses the open:
+// its exclusive mode was left by a program that has ended.
+bool leftExclusive(const SerialPortFacts &facts)
+{
+    return !facts.holderKnown() && facts.unseen == 0 && facts.exclusiveRefuses;
+}
+} // namespace
+
+QString TVKSerPortMBus::PortInUseText(const QString &device) const
+{
+    const QString port = portAndDevice(VKComSetting.Ser_PortNumber, device);
+    const SerialPortFacts facts = device.isEmpty() ? SerialPortFacts() : SerialPortExamine(device, true);
+    QString text = leftExclusive(facts) ? logText("PortRefused", "The port %1 cannot be opened").arg(port.toHtmlEscaped())
+                                        : logText("PortInUse", "The port %1 is in use by another program").arg(port.toHtmlEscaped());
+    if (const QString holder = PortHolderText(facts); !holder.isEmpty())
         text += QStringLiteral("<BR>") + holder.toHtmlEscaped();
     return text;
 }
 
 QString TVKSerPortMBus::PortHolderText(const QString &device)
 {
-    const SerialPortHolderInfo holder = device.isEmpty() ? SerialPortHolderInfo() : SerialPortHolder(device);
-    if (holder.pid <= 0)
+    return device.isEmpty() ? QString() : PortHolderText(SerialPortExamine(device, true));
+}
+
+QString TVKSerPortMBus::PortHolderText(const SerialPortFacts &facts)
+{
+    if (facts.holderKnown())
+        return heldByText(facts.holder());
+    if (leftExclusive(facts)) {
+        QString text = logText("PortLeftExclusive", "No program holds it, but one that has ended left it in exclusive "
+                                                    "mode: only the administrator can open it.")
+                     + QLatin1Char(' ') + logText("PortUntilFarEnd", "This lasts until the far end of the line closes it.");
+        if (facts.farEnd.pid > 0 && !facts.farEnd.program.isEmpty())
+            text += QLatin1Char(' ')
+                  + logText("PortFarEnd", "The far end of the line is %1 (process %2).")
+                        .arg(facts.farEnd.program, QString::number(facts.farEnd.pid));
+        return text;
+    }
+    if (facts.unseen == 0)
         return QString();
-    if (holder.program.isEmpty())
-        return logText("PortHeldByProcess", "It is held by process %1.").arg(holder.pid);
-    return logText("PortHeldBy", "It is held by %1 (process %2).").arg(holder.program, QString::number(holder.pid));
+    QString text = logText("PortUnseen", "The check could not look at every program (those of other users): one of "
+                                         "them may hold it.");
+    if (facts.exclusiveRefuses)
+        text += QLatin1Char(' ')
+              + logText("PortExclusive", "The port is in exclusive mode, which only the administrator can override.");
+    return text;
+}
+
+void TVKSerPortMBus::LookAtHoldersAgain()
+{
+    const MbusMaster *m = MBMaster();
+    const QString device = m && Connected ? m->deviceName() : QString();
+    if (!device.isEmpty())
+        LookAtHoldersAgain(device, SerialPortExamine(device, false));
+}
+
+void TVKSerPortMBus::LookAtHoldersAgain(const QString &device, const SerialPortFacts &facts)
+{
+    const QString port = portAndDevice(VKComSetting.Ser_PortNumber, device).toHtmlEscaped();
+    // The lock is this port's own: a program that came after it holds the device open.
+    if (!facts.openers.isEmpty()) {
+        const SerialPortHolderInfo holder = facts.openers.first();
+        if (m_sharedReported == holder.pid)
+            return;
+        m_sharedReported = holder.pid;
+        const QString shared = logText("PortSharedNow", "The port %1 is used by another program as well: replies may "
+                                                        "go astray.")
+                                   .arg(port);
+        const QString who = heldByText(holder).toHtmlEscaped();
+        if (VKMemoPort)
+            VKMemoPort->Append(VKLogTimeText() + "<FONT color=\"clRed\"><B>" + VKLogInd + " " + shared + " " + who
+                               + "</B></FONT>");
+        VKShowMsg(shared + QStringLiteral("<BR>") + who, VKclAlarm, VKbtOk);
+        return;
+    }
+    if (facts.unseen > 0 && !m_unseenReported) {
+        m_unseenReported = true;
+        VKShowMsg(logText("PortUnseenOnLine", "The unit on port %1 does not answer. No program that could be looked at "
+                                              "uses the port.")
+                          .arg(port)
+                      + QStringLiteral("<BR>")
+                      + logText("PortUnseen", "The check could not look at every program (those of other users): one "
+                                              "of them may hold it.")
+                            .toHtmlEscaped(),
+                  VKclInfo, VKbtOk);
+    }
 }
 
 void TVKSerPortMBus::Connect()
@@ -167,6 +251,7 @@ void TVKSerPortMBus::Connect()
         m_lastPortError.clear();
         m_lastPortErrorCode = 0;
         m_inUseReported = false;
+        m_sharedReported = 0;
         if (VKMemoPort) {
             VKMemoPort->Append(VKLogTimeText() + VKLogInd + " -" + logText("LogPort", "Port") + " " + port + " Baud:"
                                + QString::number(VKComSetting.Ser_Baudrate) + " " + logText("LogOpenOk", "Open OK"));

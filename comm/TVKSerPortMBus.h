@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "MbusMaster.h"
+#include "SerialPortLock.h"
 
 // Names the port list offers for the system's serial devices (their paths): the stable link in
 // stableLinkFolder where a device has one, "COMn" for the on-board ttyS(n-1), else the device name.
@@ -75,11 +76,23 @@ public:
     // tells, what holds it; it says so again only after the port was open or failed otherwise.
     bool PortInUse() const { return !Connected && m_lastPortErrorCode == MbusErrPortInUse; }
     // What that box says: the port (and the device it is, when named otherwise) is in use by
-    // another program, and who holds it where the system tells.
+    // another program, and who holds it where the system tells; what is known when nobody is
+    // found: that the check could not look at every program, or that no program holds the port
+    // but one that ended left it in exclusive mode (then the port "cannot be opened").
     QString PortInUseText(const QString &device) const;
-    // "It is held by <program> (process <n>)." (plain text) for the device's holder; empty when none
-    // is known.
+    // What is known of who keeps the device (plain text): "It is held by <program> (process <n>)."
+    // for its holder; else whether some programs could not be looked at, or the exclusive mode a
+    // program that ended left. Empty when nothing is known. The device is looked at now.
     static QString PortHolderText(const QString &device);
+    static QString PortHolderText(const SerialPortFacts &facts);
+    // Replies stopped coming while a page is on line: another program may have opened the port
+    // since it was checked at its opening (one run as root is not stopped by the exclusive mode;
+    // one of another user is not seen). The holders are looked at again: one found is named in a
+    // red box (once while the port stays open); where some programs could not be looked at, one
+    // box says so (once a run).
+    void LookAtHoldersAgain();
+    // The same on what was found on device.
+    void LookAtHoldersAgain(const QString &device, const SerialPortFacts &facts);
     // Port name with which the master was last opened ("" before the first open).
     QString LastOpenedPort() const;
     // Serial ports of this machine: ttyS<n> shown as "COM<n+1>", others by their device name.
@@ -129,6 +142,8 @@ private:
     QString m_lastPortError;
     int m_lastPortErrorCode = 0;
     bool m_inUseReported = false;
+    qint64 m_sharedReported = 0;     // the holder named since the port was opened
+    bool m_unseenReported = false;   // the programs the check could not look at, said this run
 };
 
 extern TVKSerPortMBus *PortaSeriale;

@@ -50,9 +50,12 @@ VKIniWriteErrorHandler g_writeErrorHandler;
 // there (a folder, a link) with a file that holds only the changes. A file that only ends early,
 // at a line end (or is older than the shipped defaults), takes a change as a whole file does.
 struct SettingsState {
-    enum class Fault { None, Folder, Loop, NoTarget, NotAFile, Unreadable, TooLarge, Cut, Incomplete };
+    enum class Fault { None, Folder, Loop, NoTarget, NotAFile, Unreadable, TooLarge, Cut, Incomplete, Empty };
     Fault fault = Fault::None;
-    QString detail;    // the system's reason, the link's target, or what the file lacks
+    QString detail;    // the system's reason or the link's target
+    QStringList lacks;   // what an incomplete file lacks, told in the language of the message
+    // No settings file yet: a first start, which the shipped defaults set up.
+    bool firstStart = false;
     qint64 size = 0;   // of a file too large to read
     bool linesUsed = true;   // its own lines are read (a regular file of a size that can be read)
     std::unique_ptr<IniFile> shipped;   // the shipped defaults, when there are
@@ -63,8 +66,13 @@ struct SettingsState {
     QHash<QString, QString> run;   // folded "section]key" -> value
 
     bool damaged() const { return fault != Fault::None; }
+    // What the file does not hold is read from the shipped defaults.
+    bool filledFromShipped() const { return shipped && (damaged() || firstStart); }
     // A change goes into the file: it is whole up to where it ends.
-    bool takesChanges() const { return fault == Fault::None || fault == Fault::Incomplete; }
+    bool takesChanges() const { return fault == Fault::None || fault == Fault::Incomplete || fault == Fault::Empty; }
+    // The first change to a file that holds nothing starts it from the shipped defaults, so that
+    // the next start finds them in it and no settings file to complain of.
+    bool seedsFromShipped() const { return shipped && (firstStart || fault == Fault::Empty); }
 };
 SettingsState g_state;
 
@@ -163,6 +171,43 @@ bool damagedLookup(const QString &section, const QString &key, QString *value)
     return false;
 }
 
+// Writes the shipped defaults as the settings file, which holds nothing (it is missing or empty).
+// Their text is written as it is: what was chosen before this change is what they hold.
+bool seedFromShipped(QString *why)
+{
+    const QString path = OPT_File->fileName();
+    struct stat st {};
+    const bool holdsNothing = ::stat(QFile::encodeName(path).constData(), &st) != 0
+                              ? errno == ENOENT
+                              : S_ISREG(st.st_mode) && st.st_size == 0;
+    const auto seeded = [] {
+        g_state.firstStart = false;
+        if (g_state.fault == SettingsState::Fault::Empty)
+            g_state.fault = SettingsState::Fault::None;
+        return true;
+    };
+    if (!holdsNothing)
+        return seeded();   // made meanwhile by someone else: what it holds stands
+    QByteArray bytes;
+    const WholeFileReader::Result read = WholeFileReader::read(g_state.shipped->fileName(), IniFile::MaxFileSize, &bytes);
+    if (!read.ok()) {
+        *why = g_state.shipped->fileName() + QStringLiteral(": ") + read.reason;
+        return false;
+    }
+    QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() != bytes)
+        text = QString::fromLatin1(bytes);
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+        text += text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QString error;
+    if (!IniFile::writeWholeFile(path, text, &error)) {
+        *why = error.startsWith(path + QStringLiteral(": ")) ? error.mid(path.size() + 2) : error;
+        return false;
+    }
+    OPT_File->reload();
+    return seeded();
+}
+
 bool put(const QString &section, const QString &key, const QString &value)
 {
     if (!OPT_File)
@@ -181,6 +226,16 @@ bool put(const QString &section, const QString &key, const QString &value)
     }
     // Read-only: the change stays in memory for this run (reads see it), the file is not touched.
     const bool readOnly = readOnlyFile(OPT_File->fileName());
+    if (!readOnly && g_state.seedsFromShipped()) {
+        QString now;
+        if (damagedLookup(section, key, &now) && now == value.trimmed())
+            return true;   // nothing changes: the file is not made for it
+        QString why;
+        if (!seedFromShipped(&why)) {
+            reportWriteError(OPT_File->fileName(), why);
+            return false;
+        }
+    }
     const bool same = OPT_File->valueExists(section, key) && OPT_File->readString(section, key) == value.trimmed();
     OPT_File->setAutoSave(!readOnly);
     if (!OPT_File->writeString(section, key, value)) {
@@ -222,7 +277,7 @@ bool lastEntry(const QByteArray &bytes, QString *section, QString *key)
 // A file cut at a line end reads as whole. Against the shipped defaults it is short: it lacks
 // sections they hold, or the section it ends in lacks some of their keys. (A key left out of a
 // section further up is a choice of its editor: it takes the key's built-in default, as always.)
-QString lacking(const IniFile &file, const IniFile &shipped)
+QStringList lacking(const IniFile &file, const IniFile &shipped)
 {
     const QStringList have = file.sections();
     QStringList missing;
@@ -237,6 +292,12 @@ QString lacking(const IniFile &file, const IniFile &shipped)
             if (!file.valueExists(have.last(), k))
                 missing << QStringLiteral("[%1] %2").arg(have.last(), k);
     }
+    return missing;
+}
+
+// What an incomplete file lacks, as the message tells it: the first three and how many more.
+QString lackingText(const QStringList &missing)
+{
     if (missing.size() > 3)
         return LNG_Text(QStringLiteral("MSG"), QStringLiteral("SYS_Settings_AndMore"), QStringLiteral("%1 and %2 more"))
             .arg(missing.mid(0, 3).join(QStringLiteral(", ")))
@@ -254,6 +315,8 @@ void examine()
     }
     g_state.fault = SettingsState::Fault::None;
     g_state.detail.clear();
+    g_state.lacks.clear();
+    g_state.firstStart = false;
     g_state.size = 0;
     g_state.linesUsed = true;
     g_state.cutSection.clear();
@@ -274,8 +337,12 @@ void examine()
         const int err = errno;
         struct stat lst {};
         const bool link = ::lstat(native.constData(), &lst) == 0 && S_ISLNK(lst.st_mode);
-        if (err == ENOENT && !link)
-            return;   // no settings file: every setting takes its default, the first change makes it
+        if (err == ENOENT && !link) {
+            // No settings file: a first start. The shipped defaults give every setting they hold
+            // (the program's own default the others), and the first change makes the file.
+            g_state.firstStart = true;
+            return;
+        }
         g_state.linesUsed = false;
         if (err == ELOOP) {
             g_state.fault = F::Loop;
@@ -304,7 +371,8 @@ void examine()
         g_state.fault = F::Unreadable;
         g_state.detail = read.reason;
     } else if (bytes.isEmpty()) {
-        return;   // an empty file is a file of no settings, as a missing one
+        // Emptied (a full disk, a copy that failed): not a first start, though it holds nothing.
+        g_state.fault = F::Empty;
     } else if (!IniFile::lastLineFault(bytes).isEmpty()) {
         g_state.fault = F::Cut;
         // The line the cut went through lacks its end: where the shipped defaults hold its key,
@@ -315,10 +383,10 @@ void examine()
             g_state.cutKey = key;
         }
     } else if (g_state.shipped) {
-        const QString missing = lacking(*OPT_File, *g_state.shipped);
+        const QStringList missing = lacking(*OPT_File, *g_state.shipped);
         if (!missing.isEmpty()) {
             g_state.fault = F::Incomplete;
-            g_state.detail = missing;
+            g_state.lacks = missing;
         }
     }
 }
@@ -367,7 +435,7 @@ bool OPT_LastLineCut()
 
 bool OPT_FileDamaged() { return OPT_File && g_state.damaged(); }
 
-bool OPT_ShippedDefaultsUsed() { return OPT_FileDamaged() && g_state.shipped; }
+bool OPT_ShippedDefaultsUsed() { return OPT_File && g_state.filledFromShipped(); }
 
 QString OPT_FileFaultMessage()
 {
@@ -412,7 +480,10 @@ QString OPT_FileFaultMessage()
         break;
     case F::Incomplete:
         what = text("SYS_Settings_Incomplete", "The settings file <b>%1</b> is cut or incomplete: it lacks %2.")
-                   .arg(file, g_state.detail.toHtmlEscaped());
+                   .arg(file, lackingText(g_state.lacks).toHtmlEscaped());
+        break;
+    case F::Empty:
+        what = text("SYS_Settings_Empty", "The settings file <b>%1</b> is empty.").arg(file);
         break;
     case F::None:
         return QString();
@@ -466,7 +537,7 @@ QString OPT_ReadString(const QString &section, const QString &key, const QString
 {
     if (!OPT_File)
         return def;
-    if (g_state.damaged()) {
+    if (g_state.damaged() || g_state.filledFromShipped()) {
         QString v;
         return damagedLookup(section, key, &v) ? v : def;
     }
@@ -477,7 +548,7 @@ int OPT_ReadInteger(const QString &section, const QString &key, int def)
 {
     if (!OPT_File)
         return def;
-    if (g_state.damaged()) {
+    if (g_state.damaged() || g_state.filledFromShipped()) {
         QString v;
         int n = def;
         return damagedLookup(section, key, &v) && IniFile::parseInteger(v, &n) ? n : def;
@@ -489,7 +560,7 @@ bool OPT_ReadBool(const QString &section, const QString &key, bool def)
 {
     if (!OPT_File)
         return def;
-    if (g_state.damaged()) {
+    if (g_state.damaged() || g_state.filledFromShipped()) {
         QString v;
         int n = 0;
         return damagedLookup(section, key, &v) && IniFile::parseInteger(v, &n) ? n != 0 : def;

@@ -36,14 +36,16 @@ qint64 OPT_FileTooLarge();
 // except that where the shipped defaults hold the key of that line their value is taken.
 bool OPT_LastLineCut();
 // The settings file is damaged: a folder, a link that reaches no file, not a plain file, unreadable,
-// too large, cut (its last line has no line end), or, against the shipped defaults beside it
-// (NUXAPP.ini.default), short of the sections they hold or of keys of the section it ends in. A
-// missing or empty file is no settings, not damage. What a damaged file lacks is read from the
-// shipped defaults, so every model still finds its tables. Nothing is written into one that a
-// save would harm (all but one that only ends early at a line end): a change holds for the run,
-// and one message says it cannot be kept. Decided when the file is opened.
+// too large, empty, cut (its last line has no line end), or, against the shipped defaults beside
+// it (NUXAPP.ini.default), short of the sections they hold or of keys of the section it ends in.
+// What a damaged file lacks is read from the shipped defaults, so every model still finds its
+// tables. Nothing is written into one that a save would harm (all but one that only ends early at
+// a line end, or is empty): a change holds for the run, and one message says it cannot be kept.
+// A missing file is no damage but a first start: the shipped defaults give what they hold, and
+// no message. The first change to a missing or empty file writes the shipped defaults with it,
+// so that the next start finds a whole file. Decided when the file is opened.
 bool OPT_FileDamaged();
-// The shipped defaults stand in for what the damaged settings file lacks.
+// The shipped defaults stand in for what the settings file lacks (damaged, or a first start).
 bool OPT_ShippedDefaultsUsed();
 // The one message start-up shows for a damaged settings file, in the language of the tables:
 // the file, what is wrong with it, where what it lacks comes from. Empty when it is not damaged.

@@ -266,6 +266,7 @@ void TVKTestSession::setLink(TVKLinkState state)
 {
     if (state == m_link)
         return;
+    const TVKLinkState was = m_link;
     m_link = state;
     // Whatever answers once the link is back may be another unit: it is checked again first, and
     // nothing the thread reads of it meanwhile is shown.
@@ -278,6 +279,11 @@ void TVKTestSession::setLink(TVKLinkState state)
     if (TVKSerPortMBus *port = Port())
         emit port->statusText(port->StringStatuBar_Com());
     emit linkChanged(state);
+    // Replies stopped coming: a program that opened the port since its opening may be taking them
+    // (one run as root gets past the exclusive mode; one of another user was not seen then).
+    if (m_online && was == TVKLinkState::Live && state == TVKLinkState::NoAnswer)
+        if (TVKSerPortMBus *port = Port())
+            port->LookAtHoldersAgain();
 }
 
 void TVKTestSession::CheckLink()

@@ -24,7 +24,8 @@
 // (device removed) the link is PortLost: the thread is freed, the port closed and opened again
 // every few seconds while the page stays on line. A unit that answers again is taken back after
 // the same checks as going on line (a unit of another model takes the page off line with the
-// check's message); then the link is Live again.
+// check's message); then the link is Live again. When a live link stops answering, the port
+// looks again at who else holds it (TVKSerPortMBus::LookAtHoldersAgain).
 #include "TPollingBase.h"
 #include "TVKSerPortMBus.h"
 

@@ -260,6 +260,37 @@ bool SafeSaveFile::writeWhole(const QString &path, const QByteArray &bytes, QStr
     return true;
 }
 
+namespace {
+
+QString systemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// Appenders of this program take turns on one log: the size one finds is the size it takes the
+// log back to. Waited for within bounds (an append is a few writes); a log whose lock cannot be
+// had in that time (another program's lock) is written all the same.
+void lockForAppend(int fd)
+{
+    for (int tries = 0; tries < 2000; ++tries) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
+            return;
+        ::usleep(1000);
+    }
+}
+
+// What goes before a record so that it starts on a line of its own: nothing after a whole last
+// line, else the line end the record itself uses (only LF after a CR a cut left).
+QByteArray lineStart(int fd, off_t size, const QByteArray &record)
+{
+    if (size <= 0 || !record.endsWith('\n'))
+        return QByteArray();
+    char last = '\n';
+    if (::pread(fd, &last, 1, size - 1) != 1 || last == '\n')
+        return QByteArray();
+    const bool crlf = record.endsWith("\r\n");
+    return crlf && last != '\r' ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+}
+
+} // namespace
+
 bool SafeSaveFile::append(const QString &path, const QByteArray &bytes, QString *error)
 {
     const auto fail = [&](const QString &why) {
@@ -272,13 +303,74 @@ bool SafeSaveFile::append(const QString &path, const QByteArray &bytes, QString 
     const QFileInfo existing(path);
     if (existing.exists() && !existing.isFile())
         return fail(QStringLiteral("not a file"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return fail(f.errorString());
-    errno = 0;
-    if (f.write(bytes) != bytes.size() || !f.flush())
-        return fail(errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : f.errorString());
-    return true;
+    const QByteArray native = QFile::encodeName(path);
+    // Never blocks on what is no file (a pipe put there since): it is refused below.
+    constexpr int Flags = O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        bool created = false;
+        // Read as well, where the mode allows, to see whether the last line is whole.
+        int fd = ::open(native.constData(), O_RDWR | Flags);
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(native.constData(), O_WRONLY | Flags);
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | Flags, 0666);
+            created = fd >= 0;
+            if (fd < 0 && errno == EEXIST)
+                continue;   // another appender made it first
+        }
+        if (fd < 0)
+            return fail(systemReason(errno));
+        lockForAppend(fd);
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return fail(QStringLiteral("not a file"));
+        }
+        // Removed by an appender whose first record failed while this one waited: a new log.
+        if (st.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        const off_t found = st.st_size;
+        const QByteArray out = lineStart(fd, found, bytes) + bytes;
+        int err = 0;
+        for (qsizetype done = 0; done < out.size();) {
+            const ssize_t n = ::write(fd, out.constData() + done, size_t(out.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                err = n < 0 ? errno : EIO;
+                break;
+            }
+            done += n;
+        }
+        // A file system may report a failed write only when the file is closed (a network disk):
+        // then the log is taken back through a second descriptor.
+        int held = fd;
+        if (err == 0) {
+            held = ::dup(fd);
+            if (::close(fd) == 0) {
+                if (held >= 0)
+                    ::close(held);
+                return true;
+            }
+            err = errno;
+        }
+        // A failed append leaves the log as it was found: no part of the record stays to have
+        // the next one glued onto it. A log this append created goes again.
+        if (held >= 0) {
+            if (created) {
+                struct stat now {};
+                if (::stat(native.constData(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev)
+                    ::unlink(native.constData());
+            }
+            while (::ftruncate(held, created ? 0 : found) != 0 && errno == EINTR) {
+            }
+            ::close(held);
+        }
+        return fail(systemReason(err));
+    }
+    return fail(QStringLiteral("the file was replaced while it was written"));
 }
 
 QString SafeSaveFile::WriteFault(const QString &path)

@@ -34,7 +34,11 @@ public:
     // Writes bytes as one save; *error names the file and the reason.
     static bool writeWhole(const QString &path, const QByteArray &bytes, QString *error);
     // Adds bytes at the end of path, creating it when missing (a log). *error names the file and
-    // the reason when they could not all be written.
+    // the reason when they could not all be written. A failed append (a full disk, a file-size
+    // limit) leaves the file as it was found, byte for byte, and a file it would have created
+    // is not left behind: a log never holds part of a record. A record that ends its line starts
+    // on a line of its own, also after a last line that something else cut. Appenders of this
+    // program take turns on one file.
     static bool append(const QString &path, const QByteArray &bytes, QString *error);
 
     // Why path may not be written by this program: "the file is read-only" when it is a file

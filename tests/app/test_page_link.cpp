@@ -35,6 +35,13 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 struct FamilyCase {
@@ -372,3 +379,106 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<LineCase, int>> &i) {
         return std::string(std::get<0>(i.param).model) + (std::get<1>(i.param) == 3 ? "_German" : "_English");
     });
+
+namespace {
+
+// Another program that came to the port after the page went on line, as one run as root does
+// (the terminal's exclusive mode does not stop it): a child that holds a handle on the device,
+// taken from this process (so that whoever runs the test, no open is refused), and nothing else.
+class Latecomer
+{
+public:
+    explicit Latecomer(const QString &device)
+    {
+        struct stat dev {};
+        if (::stat(QFile::encodeName(device).constData(), &dev) != 0)
+            return;
+        int held = -1;
+        for (int fd = 3; fd < 1024 && held < 0; ++fd) {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == dev.st_rdev)
+                held = fd;
+        }
+        int hold[2];
+        if (held < 0 || ::pipe2(hold, O_CLOEXEC) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            const int device = ::fcntl(held, F_DUPFD, 10), wait = ::fcntl(hold[0], F_DUPFD, 10);
+            ::dup2(device, 3);
+            ::dup2(wait, 4);
+            ::syscall(SYS_close_range, 5u, ~0u, 0u);
+            ::prctl(PR_SET_NAME, "latecomer", 0, 0, 0);
+            char c;
+            while (::read(4, &c, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(hold[0]);
+        m_hold = hold[1];
+    }
+    ~Latecomer() { letGo(); }
+    bool holds() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
+    void letGo()
+    {
+        if (m_hold >= 0)
+            ::close(m_hold);
+        m_hold = -1;
+        if (m_pid > 0)
+            while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_hold = -1;
+};
+
+} // namespace
+
+// The port is looked at again when replies stop coming while the page is on line: a program that
+// took the port after it was opened is named in one red box. Silent again later with the same
+// program there, the page does not say it again.
+TEST(PageLinkHolders, AProgramThatCameToThePortIsNamedWhenRepliesStopComing)
+{
+    LiveRig rig("TALIXC");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    std::unique_ptr<QWidget> form(TVKTalixZelTestPage(QStringLiteral("TALIXC")));
+    form->resize(1280, 800);
+    form->show();
+    ITestPage *itest = dynamic_cast<ITestPage *>(form.get());
+    ASSERT_NE(itest, nullptr);
+    itest->GoOnLine();
+    auto *link = form->findChild<VKLinkView *>();
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(itest->IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    ASSERT_TRUE(rig.waitFor([&] { return !link->Stale(); }));
+    ASSERT_TRUE(rig.messages.empty()) << rig.messageTexts().join('|').toStdString();
+
+    Latecomer other(rig.sim.device());
+    ASSERT_TRUE(other.holds());
+    rig.sim.model.silent = true;
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.messages.empty(); }, 5000)) << "no word of the program on the port";
+    EXPECT_TRUE(link->Stale());
+    ASSERT_EQ(rig.messages.size(), 1u) << rig.messageTexts().join('|').toStdString();
+    EXPECT_EQ(rig.messages[0].colour, VKclAlarm);
+    EXPECT_EQ(rig.messages[0].text, QStringLiteral("The port %1 is used by another program as well: replies may go "
+                                                   "astray.<BR>It is held by latecomer (process %2).")
+                                        .arg(rig.sim.device())
+                                        .arg(other.pid()));
+
+    // It answers again, then stops again: the same program is not named twice.
+    rig.sim.model.silent = false;
+    ASSERT_TRUE(rig.waitFor([&] { return !link->Stale(); }, 5000)) << rig.messageTexts().join('|').toStdString();
+    rig.sim.model.silent = true;
+    ASSERT_TRUE(rig.waitFor([&] { return link->Stale(); }, 5000));
+    EXPECT_EQ(rig.messages.size(), 1u) << rig.messageTexts().join('|').toStdString();
+
+    rig.sim.model.silent = false;
+    other.letGo();
+    itest->GoOffLine();
+    form.reset();
+    LiveRigFreeThreads();
+}

@@ -49,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include "QtPrinters.h"
 #include <gtest/gtest.h>
@@ -917,6 +918,10 @@ INSTANTIATE_TEST_SUITE_P(
                             writeBytes(ini, cut);
                         },
                         "is cut or incomplete: it lacks [REVISIONS_TALIXS] Active, [REVISIONS_TALIXS] 1.", true},
+        // Emptied (a full disk, a copy that failed): damaged, not a first start. A change takes
+        // the shipped defaults into it with itself.
+        DamagedSettings{"Empty", [](const QString &ini, const QByteArray &) { writeBytes(ini, QByteArray()); },
+                        "is empty.", true},
         DamagedSettings{"AFolder", [](const QString &ini, const QByteArray &) { ASSERT_TRUE(QDir().mkdir(ini)); },
                         "is a folder, not a file."},
         DamagedSettings{"ALinkToItself",
@@ -943,3 +948,91 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         "is 1048577 bytes: larger than the 1048576 bytes it may have. It was not read."}),
     [](const ::testing::TestParamInfo<DamagedSettings> &i) { return std::string(i.param.name); });
+
+// No settings file beside the shipped defaults is a first start: no box, and the program starts
+// from the shipped defaults: their language, every model with its revision and tables, every
+// series in the navigator, every shipped language offered. The first language the user chooses
+// makes the settings file, the shipped defaults with the choice, and the next start is his.
+TEST_F(StartupTest, AMissingSettingsFileIsAFirstStartFromTheShippedDefaults)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini.default"), dir.filePath("NUXAPP.ini.default")));
+    ASSERT_FALSE(QFileInfo::exists(ini()));
+    TFormMain *m = VKStartApplication(options());
+    ASSERT_NE(m, nullptr);
+    m->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(VKHeldMessages().isEmpty());
+    EXPECT_TRUE(messages.isEmpty()) << messages.size() << " messages, first: " << messages.value(0).text.toStdString();
+    EXPECT_EQ(LNG_MainTable()->ActiveLang, 2) << "the shipped language";
+    EXPECT_EQ(m->windowTitle(), "Ampora");
+    IniFile defaults(dir.filePath("NUXAPP.ini.default"));
+    for (const QString &key : VKModelKeys()) {
+        EXPECT_EQ(TVKConfigurator::ReadActiveRev(key), defaults.readString("REVISIONS_" + key, "Active"))
+            << key.toStdString();
+        TVKRecipes *r = VKConfigurator->RecipeByKey(key);
+        ASSERT_NE(r, nullptr) << key.toStdString();
+        r->VKEnsureTables();
+        ASSERT_NE(r->Lang2, nullptr) << key.toStdString();
+        EXPECT_GT(r->Lang2->rowCount(), 0) << key.toStdString();
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.value(0).text.toStdString();
+    TVKNavigator &nav = m->Navigator->Navigator();
+    EXPECT_EQ(nav.ShownItems(), (QStringList{"ITHome", "ESVK58Serie", "ESSOLVARASerie", "ESTalixESerie", "ESTalixSerie",
+                                             "ESTalixCSerie", "ESTalixPCSerie", "ESTaleXSerie", "ESSystem",
+                                             "ITSystemMessage"}));
+    EXPECT_FALSE(QFileInfo::exists(ini())) << "nothing chosen yet, nothing written";
+
+    // The language page offers Italian, English and German; a click on German is the first change.
+    VKMainCmds->actLangExecute();
+    ASSERT_NE(FormOption, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FormOption));
+    const QStringList offered = [] {
+        QStringList o;
+        for (QRadioButton *rb : FormOption->RBLang)
+            if (rb && rb->isVisibleTo(FormOption))
+                o << rb->text();
+        return o;
+    }();
+    EXPECT_EQ(offered, (QStringList{"Italiano", "English", "Deutsch"}));
+    QRadioButton *german = FormOption->RBLang[2];
+    QTest::mouseClick(german, Qt::LeftButton, {}, QPoint(6, german->height() / 2));
+    EXPECT_TRUE(german->isChecked());
+    // The one word a language choice always has; nothing about the settings file.
+    ASSERT_EQ(messages.size(), 1) << messages.value(1).text.toStdString();
+    EXPECT_EQ(messages[0].text, "The new language applies from the next start of the program.");
+    ASSERT_TRUE(QFileInfo::exists(ini()));
+    IniFile written(ini());
+    EXPECT_EQ(written.readString("LNG", "Lang"), "3");
+    EXPECT_EQ(written.readString("REVISIONS_TALIXC", "Active"), defaults.readString("REVISIONS_TALIXC", "Active"));
+    EXPECT_EQ(written.readString("PAGES", "PagTALIXS"), "1");
+
+    // The next start: the user's file, whole, in German.
+    messages.clear();
+    VKEndApplication();
+    m = VKStartApplication(options());
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(VKHeldMessages().isEmpty()) << VKHeldMessages().value(0).text.toStdString();
+    EXPECT_FALSE(OPT_FileDamaged()) << OPT_FileFaultMessage().toStdString();
+    EXPECT_EQ(LNG_MainTable()->ActiveLang, 3);
+    EXPECT_TRUE(messages.isEmpty()) << messages.value(0).text.toStdString();
+}
+
+// The one box of an incomplete settings file is in the language of the program, to its end: what
+// the file lacks, the first three named and the count of the rest, in German in a German program.
+TEST_F(StartupTest, TheIncompleteSettingsBoxIsInTheUsersLanguageToItsEnd)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(AMPORA_BUILD_DIR "/NUXAPP.ini.default"), dir.filePath("NUXAPP.ini.default")));
+    writeIni("[LNG]\r\nLang=3\r\n");
+    TFormMain *m = VKStartApplication(options());
+    ASSERT_NE(m, nullptr);
+    const QList<VKMsgShown> held = VKHeldMessages();
+    ASSERT_EQ(held.size(), 1) << held.value(1).text.toStdString();
+    const QString text = held[0].text;
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("Die Einstellungsdatei <b>%1</b> ist abgeschnitten oder unvollständig: ihr fehlen [CUSTOMER], [OPT], [DEV1] und ")
+                                    .arg(ini())))
+        << text.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(\[DEV1\] und \d+ weitere\.)")).match(text).hasMatch()) << text.toStdString();
+    EXPECT_FALSE(text.contains("more")) << text.toStdString();
+    EXPECT_EQ(LNG_MainTable()->ActiveLang, 3);
+}

@@ -263,6 +263,7 @@ struct SettingsFileCase {
     const char *name;
     const char *text;   // the settings file (nullptr: none)
     bool damaged;
+    bool shipped;   // the shipped defaults stand in for what it lacks
     bool keeps;   // a change reaches the file
     int timeOut, pollDelay, guardTime, lang, pagTalixC;   // as the program reads them
 };
@@ -275,12 +276,14 @@ class SettingsFiles : public SettingsTest, public ::testing::WithParamInterface<
 
 } // namespace
 
-// Beside the shipped defaults, a damaged settings file (cut, or short of what the shipped file
-// holds) reads what it lacks from them; its own lines stand, except a cut last line whose key the
-// shipped file holds. A whole file (one that leaves out a key of a section above its last, as its
-// editor may), an empty or a missing one reads as always: a missing key takes the built-in
-// default. A change reaches the file, except where a save would make a cut last line look whole:
-// there it holds for the run, and one message says it cannot be kept.
+// Beside the shipped defaults, a damaged settings file (cut, emptied, or short of what the shipped
+// file holds) reads what it lacks from them; its own lines stand, except a cut last line whose key
+// the shipped file holds. A missing file is a first start: no damage, the shipped defaults give
+// what they hold. A whole file (one that leaves out a key of a section above its last, as its
+// editor may) reads as always: a missing key takes the built-in default. A change reaches the
+// file, except where a save would make a cut last line look whole: there it holds for the run,
+// and one message says it cannot be kept. A file that held nothing takes the shipped defaults with
+// its first change: the next start reads what this one read, and finds nothing wrong.
 TEST_P(SettingsFiles, ReadWhatTheyHoldAndADamagedOneWhatItLacksFromTheShippedDefaults)
 {
     const SettingsFileCase &c = GetParam();
@@ -294,7 +297,7 @@ TEST_P(SettingsFiles, ReadWhatTheyHoldAndADamagedOneWhatItLacksFromTheShippedDef
     VKSetIniWriteErrorHandler([&](const QString &file, const QString &reason) { reports << file + ": " + reason; });
     OPT_Init();
     EXPECT_EQ(OPT_FileDamaged(), c.damaged);
-    EXPECT_EQ(OPT_ShippedDefaultsUsed(), c.damaged);
+    EXPECT_EQ(OPT_ShippedDefaultsUsed(), c.shipped);
     EXPECT_EQ(OPT_FileFaultMessage().isEmpty(), !c.damaged);
     EXPECT_EQ(VKIniInteger("DEV1", "TimeOut"), c.timeOut);
     EXPECT_EQ(OPT_ReadInteger("DEV1", "PollDelay", 50), c.pollDelay);
@@ -304,7 +307,7 @@ TEST_P(SettingsFiles, ReadWhatTheyHoldAndADamagedOneWhatItLacksFromTheShippedDef
     // Neither the file nor the shipped defaults hold it: the reader's own default.
     EXPECT_EQ(OPT_ReadString("CUSTOMER", "Splash", "none"), "none");
     EXPECT_EQ(VKIniString("OPT", "recDir"), dir.path() + "/rec/");
-    EXPECT_EQ(VKGetIniValue("LNG", "Lang"), c.lang == 1 && !c.damaged ? QString() : QString::number(c.lang));
+    EXPECT_EQ(VKGetIniValue("LNG", "Lang"), QString::number(c.lang));
 
     VKPutIniValue("LNG", "Lang", "3");
     VKPutIniBool("OPT", "Special", true);
@@ -320,6 +323,19 @@ TEST_P(SettingsFiles, ReadWhatTheyHoldAndADamagedOneWhatItLacksFromTheShippedDef
     } else {
         EXPECT_TRUE(reports.isEmpty()) << reports.join(" | ").toStdString();
         EXPECT_EQ(IniFile(ini()).readString("LNG", "Lang"), "3");
+        // A file that held nothing: the next start reads what this one read, the change with it,
+        // from a whole file.
+        if (!c.text || !*c.text) {
+            OPT_Init();
+            EXPECT_FALSE(OPT_FileDamaged()) << OPT_FileFaultMessage().toStdString();
+            EXPECT_EQ(VKIniInteger("DEV1", "TimeOut"), c.timeOut);
+            EXPECT_EQ(OPT_ReadInteger("DEV1", "PollDelay", 50), c.pollDelay);
+            EXPECT_EQ(VKIniInteger("DEV1", "GuardTime"), c.guardTime);
+            EXPECT_EQ(VKIniInteger("PAGES", "PagTALIXC"), c.pagTalixC);
+            EXPECT_EQ(VKGetIniValue("LNG", "Lang"), "3");
+            EXPECT_TRUE(VKGetIniBool("OPT", "Special"));
+            OPT_Free();
+        }
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"NUXAPP.ini", "NUXAPP.ini.default"}));
 }
@@ -328,18 +344,19 @@ INSTANTIATE_TEST_SUITE_P(
     Files, SettingsFiles,
     ::testing::Values(
         SettingsFileCase{"Whole", "[DEV1]\nTimeOut=250\nPollDelay=20\nGuardTime=5\n[LNG]\nLang=3\n[PAGES]\nPagTALIXC=0\n",
-                         false, true, 250, 20, 5, 3, 0},
+                         false, false, true, 250, 20, 5, 3, 0},
         SettingsFileCase{"AKeyLeftOutAboveTheLastSection", "[DEV1]\nTimeOut=250\n[LNG]\nLang=3\n[PAGES]\nPagTALIXC=0\n",
-                         false, true, 250, 50, 0, 3, 0},
-        SettingsFileCase{"Empty", "", false, true, 1000, 50, 0, 1, 0},
-        SettingsFileCase{"Missing", nullptr, false, true, 1000, 50, 0, 1, 0},
-        SettingsFileCase{"CutAtALineEnd", "[DEV1]\nTimeOut=250\n", true, true, 250, 70, 0, 2, 1},
+                         false, false, true, 250, 50, 0, 3, 0},
+        SettingsFileCase{"Empty", "", true, true, true, 1000, 70, 0, 2, 1},
+        SettingsFileCase{"Missing", nullptr, false, true, true, 1000, 70, 0, 2, 1},
+        SettingsFileCase{"CutAtALineEnd", "[DEV1]\nTimeOut=250\n", true, true, true, 250, 70, 0, 2, 1},
         SettingsFileCase{"CutAtTheLineEndOfItsLastSectionsName", "[DEV1]\nTimeOut=250\nPollDelay=20\nGuardTime=5\n"
                                                                  "[LNG]\nLang=3\n[PAGES]\n",
-                         true, true, 250, 20, 5, 3, 1},
-        SettingsFileCase{"CutInALineTheShippedFileHolds", "[DEV1]\nTimeOut=250\nPollDelay=2", true, false, 250, 70, 0, 2, 1},
-        SettingsFileCase{"CutInALineTheShippedFileLacks", "[LNG]\nLang=3\n[DEV1]\nTimeOut=250\nGuardTime=3", true, false, 250,
-                         70, 3, 3, 1}),
+                         true, true, true, 250, 20, 5, 3, 1},
+        SettingsFileCase{"CutInALineTheShippedFileHolds", "[DEV1]\nTimeOut=250\nPollDelay=2", true, true, false, 250, 70, 0,
+                         2, 1},
+        SettingsFileCase{"CutInALineTheShippedFileLacks", "[LNG]\nLang=3\n[DEV1]\nTimeOut=250\nGuardTime=3", true, true,
+                         false, 250, 70, 3, 3, 1}),
     [](const ::testing::TestParamInfo<SettingsFileCase> &i) { return std::string(i.param.name); });
 
 // A settings file its reader may not read (a program not run as root, a file of another user's)

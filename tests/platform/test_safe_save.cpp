@@ -412,3 +412,126 @@ TEST(SafeSaveFile, AReadOnlyFileIsNeitherReplacedNorWrittenTo)
     EXPECT_EQ(readAll(dir.filePath("new.log")), "one\r\ntwo\r\n");
     EXPECT_TRUE(SafeSaveFile::WriteFault(dir.filePath("none.rec")).isEmpty());
 }
+
+namespace {
+
+// A file-size limit for the lines of one scope (the program ignores the limit's signal, as its
+// start-up does); the limit and the signal are put back as they were when it ends.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes) : m_signal(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit l = m_old;
+        l.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &l) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    bool set() const { return m_set; }
+
+private:
+    void (*m_signal)(int);
+    rlimit m_old{};
+    bool m_set = false;
+};
+
+// A log of 1,000 bytes of whole lines, as a writer of ours leaves it.
+QByteArray thousandBytesOfLines()
+{
+    QByteArray log;
+    for (int i = 0; log.size() < 1000; ++i)
+        log += QByteArray::number(1000000 + i) + "\r\n";   // 9 bytes a line
+    return log.left(999) + "\n";   // the last line ends where the thousandth byte does
+}
+
+} // namespace
+
+// An append the system cuts short (a file-size limit, as a full disk would) fails with the
+// system's reason and leaves the log byte for byte as it was: no part of the record stays, so
+// the next append starts on a line of its own. One that would create the file leaves none.
+TEST(SafeSaveFile, AFailedAppendLeavesTheFileAsItWas)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath("master.log");
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const struct {
+        const char *what;
+        rlim_t limit;
+        QByteArray record;
+    } cases[] = {
+        {"the first 24 bytes of the record fit", 1024, "17/03/2025 10:11:12 - zone 3 in error\r\n"},
+        {"no byte fits", 1000, "12345\r\n"},
+        {"a record of many writes", 1024, QByteArray(300000, '7') + "\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = thousandBytesOfLines();
+        ASSERT_EQ(before.size(), 1000);
+        {
+            QFile f(log);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(before), 1000);
+        }
+        QString error;
+        bool appended = true;
+        {
+            FileSizeLimit limit(c.limit);
+            ASSERT_TRUE(limit.set());
+            appended = SafeSaveFile::append(log, c.record, &error);
+        }
+        EXPECT_FALSE(appended);
+        EXPECT_EQ(error, log + ": " + tooLarge);
+        EXPECT_EQ(readAll(log), before);
+        // The next good append: a line of its own after the last whole one.
+        ASSERT_TRUE(SafeSaveFile::append(log, "12345\r\n", &error)) << error.toStdString();
+        EXPECT_EQ(readAll(log), before + "12345\r\n");
+        EXPECT_EQ(filesIn(dir), QStringList{"master.log"});
+    }
+
+    // A log that is not there yet and cannot take its first record is not left empty: the next
+    // append finds no log and starts it as a new one.
+    const QString fresh = dir.filePath("LogsDataScopeTC.txt");
+    QString error;
+    {
+        FileSizeLimit limit(0);
+        ASSERT_TRUE(limit.set());
+        EXPECT_FALSE(SafeSaveFile::append(fresh, "Log Dati scope\r\n", &error));
+    }
+    EXPECT_EQ(error, fresh + ": " + tooLarge);
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+}
+
+// A log whose last record was cut before this program could take it back (a writer killed in the
+// middle of it, a copy of an older version) does not glue the next record onto that part: it
+// starts on a line of its own, with the line end the records use.
+TEST(SafeSaveFile, AnAppendAfterACutRecordStartsOnALineOfItsOwn)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath("LogsDataScopeTC.txt");
+    const struct {
+        const char *what;
+        QByteArray found, record, after;
+    } cases[] = {
+        {"CR LF records", "Log Dati scope\r\n123\r\n12", "345\r\n", "Log Dati scope\r\n123\r\n12\r\n345\r\n"},
+        {"cut between CR and LF", "a\r\nb\r", "c\r\n", "a\r\nb\r\nc\r\n"},
+        {"LF records", "a\nb", "c\n", "a\nb\nc\n"},
+        {"whole", "a\r\n", "b\r\n", "a\r\nb\r\n"},
+        {"empty", "", "b\r\n", "b\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile f(log);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.found);
+        }
+        QString error;
+        ASSERT_TRUE(SafeSaveFile::append(log, c.record, &error)) << error.toStdString();
+        EXPECT_EQ(readAll(log), c.after);
+    }
+}

@@ -13,8 +13,13 @@
 #include <functional>
 #include <memory>
 
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -228,4 +233,96 @@ TEST(SerialPortHolders, AnExclusiveModeLeftByAKilledHolderIsClearedOnceTheLockIs
     EXPECT_EQ(exclusiveMode(unit.device()), 0);
     lock.release();
     EXPECT_EQ(PlainOpener::UnprivilegedOpenError(unit.device()), 0) << "a later open is refused still";
+}
+
+namespace {
+
+// Waits, within a bound, until pred holds.
+template <class F> bool waitUntil(F pred, int ms = 5000)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+} // namespace
+
+// A copy of this program killed while it holds the port (its terminal lives on while the far end
+// of a pseudo-terminal stays open) leaves no exclusive mode behind: a later open by a program
+// without the administrator's capability, which could not clear it, gets the port. Whoever runs
+// the test: the copy is a child of it, and the later open is made without that capability.
+TEST(SerialPortHolders, ACopyKilledWhileItHeldThePortLeavesNoExclusiveMode)
+{
+    SimUnit unit{"TALIXC"};
+    if (!unit.startPty())
+        GTEST_SKIP() << "no pseudo-terminal: " << unit.error();
+    const QString device = unit.device();
+    int ready[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    const pid_t copy = ::fork();
+    ASSERT_GE(copy, 0);
+    if (copy == 0) {
+        // A copy of its own: nothing of the test program's (the simulator's ends of the line) is
+        // kept but the pipe it reports on, as 100.
+        ::dup2(ready[1], 100);
+        ::syscall(SYS_close_range, 3u, 99u, 0u);
+        ::syscall(SYS_close_range, 101u, ~0u, 0u);
+        char opened = 0;
+        try {
+            LibModbusMaster master;
+            master.openProtocol(device, 19200, 8, 1, 0);
+            opened = 1;
+            [[maybe_unused]] auto n = ::write(100, &opened, 1);
+            for (;;)
+                ::pause();
+        } catch (...) {
+        }
+        [[maybe_unused]] auto n = ::write(100, &opened, 1);
+        ::_exit(1);
+    }
+    ::close(ready[1]);
+    char opened = 0;
+    while (::read(ready[0], &opened, 1) < 0 && errno == EINTR) {
+    }
+    ::close(ready[0]);
+    ASSERT_EQ(opened, 1) << "the copy did not open the port";
+    // The copy holds the port in exclusive mode: refused to a program without the capability.
+    EXPECT_EQ(PlainOpener::UnprivilegedOpenError(device), EBUSY);
+    EXPECT_FALSE(SerialPortOpeners(device).isEmpty());
+
+    ::kill(copy, SIGKILL);
+    ASSERT_EQ(::waitpid(copy, nullptr, 0), copy);
+    // What was the copy's lets go of the device.
+    ASSERT_TRUE(waitUntil([&] { return SerialPortOpeners(device).isEmpty(); }))
+        << "still held by process " << SerialPortOpeners(device).value(0).pid;
+    EXPECT_EQ(PlainOpener::UnprivilegedOpenError(device), 0) << "the killed copy's exclusive mode lives on";
+    EXPECT_EQ(exclusiveMode(device), 0);
+    SerialPortLock lock;
+    EXPECT_EQ(lock.take(device), SerialPortLock::Result::Taken);
+}
+
+// While the port is ours, nothing of ours counts as another program on it; once it is given back
+// nothing of ours holds it any more.
+TEST(SerialPortHolders, NothingOfOursHoldsThePortButUs)
+{
+    SimUnit unit{"TALIXC"};
+    if (!unit.startPty())
+        GTEST_SKIP() << "no pseudo-terminal: " << unit.error();
+    LibModbusMaster master;
+    master.openProtocol(unit.device(), 19200, 8, 1, 0);
+    EXPECT_TRUE(SerialPortOpeners(unit.device()).isEmpty());
+    const SerialPortFacts facts = SerialPortExamine(unit.device(), false);
+    EXPECT_TRUE(facts.openers.isEmpty());
+    EXPECT_EQ(facts.lockHolder.pid, ::getpid());
+    EXPECT_EQ(facts.farEnd.pid, 0) << "the simulator serves the line from this process";
+    master.closeProtocol();
+    PlainOpener other(unit.device());
+    ASSERT_TRUE(other.holds());
+    const QList<SerialPortHolderInfo> openers = SerialPortOpeners(unit.device());
+    ASSERT_EQ(openers.size(), 1);
+    EXPECT_EQ(openers[0].pid, other.pid());
 }

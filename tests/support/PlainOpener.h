@@ -71,6 +71,16 @@ public:
         return probe.error();
     }
 
+    // Gives up the administrator's capability of the calling process (a child of the test's).
+    static void DropAdministrator()
+    {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] = {};
+        ::syscall(SYS_capget, &header, data);
+        data[0].effective &= ~(1u << CAP_SYS_ADMIN);
+        ::syscall(SYS_capset, &header, data);
+    }
+
 private:
     void start(const QByteArray &device, const Options &o)
     {
@@ -88,7 +98,7 @@ private:
             ::syscall(SYS_close_range, 5u, ~0u, 0u);
             ::prctl(PR_SET_NAME, o.name, 0, 0, 0);
             if (o.unprivileged)
-                dropAdministrator();
+                DropAdministrator();
             const int fd = ::open(device.constData(), (o.readOnly ? O_RDONLY : O_RDWR) | O_NOCTTY | O_NONBLOCK);
             int result = fd >= 0 ? 0 : errno;
             if (fd >= 0 && o.exclusive)
@@ -115,15 +125,6 @@ private:
         }
         ::close(ready[0]);
         m_error = result;
-    }
-
-    static void dropAdministrator()
-    {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct data[2] = {};
-        ::syscall(SYS_capget, &header, data);
-        data[0].effective &= ~(1u << CAP_SYS_ADMIN);
-        ::syscall(SYS_capset, &header, data);
     }
 
     void reap()
