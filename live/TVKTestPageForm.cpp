@@ -227,6 +227,9 @@ void TVKTestPageForm::SetOnlineState(bool on)
             UnitRejected();
     }
     OnLine = on;
+    // This page's unit is the one shown now: a tool window showing another model's goes.
+    if (on)
+        VKToolsModelTakesOver(ModelKey);
     {
         QSignalBlocker b(GBOnLine);
         GBOnLine->setChecked(on);
