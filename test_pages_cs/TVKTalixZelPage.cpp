@@ -419,8 +419,9 @@ void TVKTalixZelPage::GBPWClick(int percent) { ChannelPercentClick(RegSetPoint, 
 void TVKTalixZelPage::ChannelPercentClick(int reg, int percent)
 {
     const uint16_t value = VKTalixZelVariant::PercentWord(percent);
-    // "0%" asks as every command does; the other two write silently only on line.
-    if (m_session.CheckOnline(value == 0 ? 1 : 0))
+    // "0%" asks as every command does; the other two write silently only on line. A set point
+    // the fieldbus owns is refused here as on the slider, with the same message.
+    if (m_session.CheckOnline(value == 0 ? 1 : 0) && !ChekWriteFromFieldBus())
         m_session.PollWrite(reg, value);
 }
 
