@@ -1,4 +1,5 @@
 #include "TVKTalixZelPage.h"
+#include "VKUnitText.h"
 
 #include "VKUnitIdentity.h"
 
@@ -714,15 +715,19 @@ bool TVKTalixZelPage::CBCom2EnableClick(bool checked)
     return true;
 }
 
-void TVKTalixZelPage::SendHostName(const QString &text)
+bool TVKTalixZelPage::SendHostName(const QString &text)
 {
     if (!m_session.CheckOnline(1))
-        return;
+        return false;
+    // A character the unit cannot hold would reach it as another ("?", a byte of another
+    // meaning): the name is refused whole, and the user told which ones.
+    if (VKRefuseUnitText(text.left(16)))
+        return false;
     const std::vector<uint16_t> words = HostNameToWords(text);
     std::vector<VKTestTabEntry> tab;
     for (int k = 0; k < 8; ++k)
         tab.push_back({true, RegHostName + k, words[k]});
-    m_session.PollWriteTab(tab, 30, true);
+    return m_session.PollWriteTab(tab, 30, true);
 }
 
 bool TVKTalixZelPage::SerialComClick(std::optional<QString> *profinetName)

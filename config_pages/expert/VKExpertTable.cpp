@@ -1,4 +1,5 @@
 #include "VKExpertTable.h"
+#include "VKUnitText.h"
 #include "VKTestSession.h"
 
 #include "FormVK47SimpleSetValue.h"
@@ -524,6 +525,9 @@ bool TVKExpertTable::CellValidate(int row, const QString &typed)
     const int n = ParNumOfRow(row);
     const QString unit = p->UM.trimmed();
     if (unit == u"txt") {
+        // Two characters a register, one byte each: what the unit cannot hold is refused, named.
+        if (VKRefuseUnitText(t))
+            return false;
         const std::optional<uint16_t> raw = charsToWord(t);
         if (!raw)
             return false;

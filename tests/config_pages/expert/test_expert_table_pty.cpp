@@ -9,6 +9,7 @@
 #include "VKUnitWordsTalixC.h"
 #include "VKExpertDelegate.h"
 #include "VKExpertTable.h"
+#include "VKTalixZelPoller.h"
 #include "VKTestPollers.h"
 #include "VKTestSession.h"
 #include "WheelTurn.h"
@@ -140,6 +141,52 @@ TEST(ExpertTablePtyText, TwoTypedCharactersReachTheUnitAsOneWord)
         return std::find(w.begin(), w.end(), uint16_t(0x5859)) != w.end();
     }));
     p->UM = um;
+}
+
+// The host name's registers are text cells of the C family's table, two characters a register: a
+// character the unit cannot hold (one byte, printable ASCII) refuses the cell with one message
+// naming it, and nothing is written; the cell keeps showing what the unit holds.
+TEST(ExpertTablePtyText, CharactersTheUnitCannotHoldAreRefusedAndNamed)
+{
+    LiveRig rig("TALIXC");
+    ASSERT_TRUE(rig.unitOk && rig.ptyOk) << rig.sim.error();
+    rig.sim.model.setReg(83, 0x4142);   // "AB"
+    TVKTestSession::Profile profile;
+    profile.disconnectOnOffline = false;
+    TVKTestSession session(VKTalixZelPollerInstance(), profile);
+    ASSERT_TRUE(session.GoOnLine());
+    ASSERT_TRUE(VKTalixZelPollerInstance().ForceWrite(1, VKTalixC_WriteUnlockWord));
+    TVKExpertTable t(TVKExpertTable::Page::SV3PH);
+    t.SetRecipe(rig.recipe());
+    t.VKReadLabel();
+    const int row = t.RowOfPar(83);
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(t.EditorFor(row).kind, TVKExpertTable::EditorKind::Text);
+    ASSERT_TRUE(rig.waitFor([&] {
+        t.RefreshTick();
+        return t.Cell(row, TVKExpertTable::ColValue) == "AB";
+    }));
+    for (const QString &typed : {QStringLiteral("\u00FC"), QStringLiteral("a\u20AC")}) {
+        SCOPED_TRACE(typed.toStdString());
+        rig.messages.clear();
+        EXPECT_FALSE(t.CellValidate(row, typed));
+        ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+        EXPECT_EQ(rig.writesTo(83), std::vector<uint16_t>{});
+        ASSERT_EQ(rig.messages.size(), 1u);
+        // The one that cannot go is named ("a" can).
+        const QString bad = typed.right(1).toUpper();
+        EXPECT_TRUE(rig.messages[0].text.contains(bad) || rig.messages[0].text.contains(typed.right(1)))
+            << rig.messages[0].text.toStdString();
+        t.RefreshTick();
+        EXPECT_EQ(t.Cell(row, TVKExpertTable::ColValue), "AB");
+    }
+    EXPECT_EQ(rig.sim.model.reg(83), 0x4142);
+    // Two it can hold go as one word.
+    rig.messages.clear();
+    EXPECT_TRUE(t.CellValidate(row, "c-"));
+    EXPECT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(83) == 0x432D; }));
+    EXPECT_TRUE(rig.messages.empty());
+    session.GoOffLine();
 }
 
 // The Expert table on line, as the user works it: a cell editor opened by a click takes the
