@@ -369,16 +369,21 @@ void TVKExpertTable::refreshTableRow(int row, int n)
         return;
     }
 
+    // Every column of the row tells the one word the unit's register was last read as: the value
+    // too. The parameter's live value is filled by the polls alone (a read of the recipe fills
+    // the registers and the recipe, not it), so beside the register's hexadecimal and decimal
+    // it would show another reading, or none.
+    TVKValue word(m_rec);
+    word.CopyVal(*p);
+    word.SetBinVal(wn);
     if (pm->IsSwitch())
-        value = LNG_GetStringItem(tabName(), pm->NumPar.trimmed(), p->UMReadValueInt());
-    else if (unit == u"txt")
-        value = FormatWord(unit, bin);
-    else if (unit == u"D_M" || unit == u"Y_H" || unit == u"M_S")
+        value = LNG_GetStringItem(tabName(), pm->NumPar.trimmed(), word.UMReadValueInt());
+    else if (unit == u"txt" || unit == u"D_M" || unit == u"Y_H" || unit == u"M_S")
         value = FormatWord(unit, wn);
     else
-        value = FormatNumber(p->UMReadValue(), d);
+        value = FormatNumber(word.UMReadValue(), d);
     if (!editing) {
-        showWord(row, bin, p->IsChanged(), d);
+        showWord(row, wn, p->IsChanged(), d);
         setCell(row, ColValue, value);
     }
     const QString hex = hex3(wm);

@@ -3,6 +3,7 @@
 // confirmed, and off line nothing reaches the line.
 #include "LiveRig.h"
 
+#include "TFormDownUpload.h"
 #include "TFormExpertSV3PH.h"
 #include "TVKValue.h"
 #include "UnitTalixC.h"
@@ -187,6 +188,38 @@ TEST(ExpertTablePtyText, CharactersTheUnitCannotHoldAreRefusedAndNamed)
     EXPECT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(83) == 0x432D; }));
     EXPECT_TRUE(rig.messages.empty());
     session.GoOffLine();
+}
+
+// Off line after the recipe was read from the unit: the read fills the register words (and the
+// recipe), not what the last poll left in the parameters. Every column of a row says the same
+// word: the value beside "1F4 / 500" is 50.0 Hz, never a value of another reading.
+TEST(ExpertTableOffLine, AfterAReadTheValueAndTheWordColumnsShowOneWord)
+{
+    LiveRig rig("TALIXC");
+    ASSERT_TRUE(rig.unitOk && rig.ptyOk) << rig.sim.error();
+    rig.sim.model.setReg(9, 500);   // line frequency, tenths of Hz
+    rig.sim.model.setReg(2, 1);     // serial write enabled
+    ASSERT_TRUE(VKFormDownUpload()->VKUpload()) << rig.messageTexts().join('|').toStdString();
+    ASSERT_TRUE(VKFormDownUpload()->UploadTaken()) << rig.messageTexts().join('|').toStdString();
+    delete FormDownUpload;
+
+    TVKExpertTable t(TVKExpertTable::Page::SV3PH);
+    t.SetRecipe(rig.recipe());
+    t.VKReadLabel();
+    t.RefreshTick();
+    const int r9 = t.RowOfPar(9), r2 = t.RowOfPar(2);
+    ASSERT_GE(r9, 0);
+    ASSERT_GE(r2, 0);
+    EXPECT_EQ(t.Cell(r9, TVKExpertTable::ColHex), "1F4");
+    EXPECT_EQ(t.Cell(r9, TVKExpertTable::ColDec), "500");
+    EXPECT_EQ(t.Cell(r9, TVKExpertTable::ColValue), "50.0");
+    EXPECT_EQ(t.Cell(r2, TVKExpertTable::ColDec), "1");
+    EXPECT_EQ(t.Cell(r2, TVKExpertTable::ColValue), "On");
+    // The unit changes behind the page off line: nothing is read, the row stays one word.
+    rig.sim.model.setReg(9, 499);
+    t.RefreshTick();
+    EXPECT_EQ(t.Cell(r9, TVKExpertTable::ColValue), "50.0");
+    EXPECT_EQ(t.Cell(r9, TVKExpertTable::ColDec), "500");
 }
 
 // The Expert table on line, as the user works it: a cell editor opened by a click takes the
