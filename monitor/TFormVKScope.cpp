@@ -405,6 +405,9 @@ void TFormVKScope::FormShow()
     if (VKActiveRecipe != m_model) {
         Scope.Clear();
         m_model = VKActiveRecipe;
+        // Nor do the displays keep another unit's last values: they start as the window did.
+        for (QLineEdit *led : LEDCh)
+            led->setText(QLocale().toString(0.0, 'f', 1));
     }
     const TScopeFamily f = VKScopeFamily();
     const QVector<TScopeEntry> entries = VKScopeEntries(f, *m_src);

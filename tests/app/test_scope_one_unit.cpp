@@ -24,6 +24,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateTime>
+#include <QLocale>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QPushButton>
@@ -149,6 +150,9 @@ protected:
 TEST_F(ScopeOneUnit, AnotherModelChosenClosesTheScopeAndItsPointsStayTheirModels)
 {
     unitIs("VK64");
+    // Power read back 100 of 200: 50 %.
+    sim.model.setReg(124, 100);
+    sim.model.setReg(127, 200);
     TVKTestPageForm *vk64 = testPage("VK64");
     ASSERT_NE(vk64, nullptr);
     ASSERT_TRUE(onLine(vk64));
@@ -157,6 +161,8 @@ TEST_F(ScopeOneUnit, AnotherModelChosenClosesTheScopeAndItsPointsStayTheirModels
     QTest::mouseClick(FormVKScope->sooCh[1], Qt::LeftButton);
     ASSERT_TRUE(FormVKScope->Scope.Ch[1].On);
     ASSERT_TRUE(morePoints(1, 3)) << "the VK64 gave no points";
+    ASSERT_TRUE(QTest::qWaitFor([] { return FormVKScope->LEDCh[1]->text() == QLocale().toString(50.0, 'f', 1); }, 5000))
+        << FormVKScope->LEDCh[1]->text().toStdString();
 
     unitIs("TALIXC");
     TVKTestPageForm *talixC = testPage("TALIXC");
@@ -183,6 +189,8 @@ TEST_F(ScopeOneUnit, AnotherModelChosenClosesTheScopeAndItsPointsStayTheirModels
     for (int ch = 0; ch < 4; ++ch) {
         EXPECT_EQ(FormVKScope->Scope.Store.Count(ch), 0) << ch;
         EXPECT_EQ(FormVKScope->Series[ch]->count(), 0) << ch;
+        // Nor a value of the VK64 in a display: they start as the window did.
+        EXPECT_EQ(FormVKScope->LEDCh[ch]->text(), QLocale().toString(0.0, 'f', 1)) << ch;
     }
     FormVKScope->close();
 }
