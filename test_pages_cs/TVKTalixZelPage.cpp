@@ -1,4 +1,5 @@
 #include "TVKTalixZelPage.h"
+#include "VKTalixCSetPointGuard.h"
 #include "VKUnitText.h"
 
 #include "VKUnitIdentity.h"
@@ -319,10 +320,7 @@ bool TVKTalixZelPage::UnlockUnit()
 
 bool TVKTalixZelPage::ChekWriteFromFieldBus()
 {
-    const bool blocked = Bit(raw(m_session.Par(RegFieldbus)), 1) && !Bit(raw(m_session.Par(RegSerialWriteEnable)), 0);
-    if (blocked)
-        VKShowMsg(LNG_GetString(TabName(), QStringLiteral("WriteFromBus")), VKclInfo, VKbtOk);
-    return blocked;
+    return VKTalixCRefuseSetPointWrite(raw(m_session.Par(RegFieldbus)), raw(m_session.Par(RegSerialWriteEnable)), TabName());
 }
 
 bool TVKTalixZelPage::PhaseAngleForced() const

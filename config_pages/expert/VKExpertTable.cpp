@@ -1,4 +1,6 @@
 #include "VKExpertTable.h"
+#include "VKTalixCRegs.h"
+#include "VKTalixCSetPointGuard.h"
 #include "VKUnitText.h"
 #include "VKTestSession.h"
 
@@ -493,10 +495,19 @@ bool TVKExpertTable::CheckOnline() const
     return false;
 }
 
+bool TVKExpertTable::setPointRefused(int n) const
+{
+    // A set point is written here under the same guard as on the model's TEST page.
+    return m_rec && VKTalixCIsSetPointRegister(m_rec->Model, n)
+        && VKTalixCRefuseSetPointWrite(Word(VKTalixC::RegFieldbus), Word(VKTalixC::RegSerialWriteEnable), tabName());
+}
+
 bool TVKExpertTable::post(int n, uint16_t raw) const
 {
     IVKTestPoller *poller = Poller();
     if (!poller || !m_rec)
+        return false;
+    if (setPointRefused(n))
         return false;
     switch (familyOf(m_rec->Model)) {
     case Family::SV: return poller->PollWriteAndDelay(n, raw, kWriteDelayMs);
@@ -568,7 +579,7 @@ bool TVKExpertTable::SetValueClick(int row)
         VKShowMsg(text(QStringLiteral("ReadOnly")), VKclInfo, VKbtOk);
         return false;
     }
-    if (!CheckOnline())
+    if (!CheckOnline() || setPointRefused(n))
         return false;
     const uint16_t before = Word(n);
     TVKValue copy(m_rec);

@@ -2,6 +2,7 @@
 // edit reaches the unit with the family's request, a set-value answer is written once and
 // confirmed, and off line nothing reaches the line.
 #include "LiveRig.h"
+#include "QtPrinters.h"
 
 #include "TFormDownUpload.h"
 #include "TFormExpertSV3PH.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -220,6 +222,67 @@ TEST(ExpertTableOffLine, AfterAReadTheValueAndTheWordColumnsShowOneWord)
     t.RefreshTick();
     EXPECT_EQ(t.Cell(r9, TVKExpertTable::ColValue), "50.0");
     EXPECT_EQ(t.Cell(r9, TVKExpertTable::ColDec), "500");
+}
+
+// The set point's one guard reaches the Expert table of the C family: while the unit takes its set
+// points from the fieldbus and writing from the serial line is not enabled, a set point typed in
+// its cell or given in the set-value dialog is refused with the TEST page's message and nothing is
+// written; other registers are written as ever. Once serial writing is enabled the set point goes.
+TEST(ExpertTableSetPoint, TheFieldbusGuardRefusesEverySetPointAsTheTestPageDoes)
+{
+    const char *const fieldbusOwns = "Set points come from the fieldbus: writing from the serial line is not enabled";
+    struct Case {
+        const char *model;
+        std::vector<int> setPoints;
+    } cases[] = {{"TALIXC", {15}}, {"TALEX1x3", {15, 68, 69}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        LiveRig rig(c.model);
+        ASSERT_TRUE(rig.unitOk && rig.ptyOk) << rig.sim.error();
+        rig.sim.model.setReg(5, 0x0002);   // a Profibus module ...
+        rig.sim.model.setReg(2, 0);        // ... and serial writing not enabled
+        TVKTestSession::Profile profile;
+        profile.disconnectOnOffline = false;
+        TVKTestSession session(VKTalixZelPollerInstance(), profile);
+        ASSERT_TRUE(session.GoOnLine());
+        if (TalixCUnit::LocksConfiguration(c.model))
+            ASSERT_TRUE(VKTalixZelPollerInstance().ForceWrite(1, VKTalixC_WriteUnlockWord));
+        TVKExpertTable t(TVKExpertTable::Page::SV3PH);
+        t.SetRecipe(rig.recipe());
+        t.VKReadLabel();
+        ASSERT_TRUE(rig.waitFor([&] { return rig.strum()->Par[5].AsWord() == 2 && rig.strum()->Par[2].AsWord() == 0; }));
+        int asked = 0;
+        t.SetValueAsker([&](const QString &, const TVKValue &, TVKRecipes *) {
+            ++asked;
+            return std::optional<uint16_t>(uint16_t(700));
+        });
+        for (int reg : c.setPoints) {
+            SCOPED_TRACE(reg);
+            const int row = t.RowOfPar(reg);
+            ASSERT_GE(row, 0);
+            rig.messages.clear();
+            EXPECT_FALSE(t.CellValidate(row, "50"));
+            EXPECT_FALSE(t.SetValueClick(row));
+            ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+            EXPECT_EQ(rig.writesTo(reg), std::vector<uint16_t>{});
+            EXPECT_EQ(rig.messageTexts(), QStringList(2, QString::fromLatin1(fieldbusOwns)));
+        }
+        EXPECT_EQ(asked, 0) << "the dialog opened for a set point it could not write";
+        // Not a set point: written as ever.
+        const int burst = t.RowOfPar(20);
+        ASSERT_GE(burst, 0);
+        rig.messages.clear();
+        EXPECT_TRUE(t.CellValidate(burst, "9"));
+        EXPECT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(20) == 9; }));
+        EXPECT_TRUE(rig.messages.empty());
+        // Serial writing enabled: the set point goes.
+        rig.sim.model.setReg(2, 1);
+        ASSERT_TRUE(rig.waitFor([&] { return rig.strum()->Par[2].AsWord() == 1; }));
+        const int sp = t.RowOfPar(c.setPoints.back());
+        EXPECT_TRUE(t.CellValidate(sp, "50"));
+        EXPECT_TRUE(rig.waitFor([&] { return !rig.writesTo(c.setPoints.back()).empty(); }));
+        session.GoOffLine();
+    }
 }
 
 // The Expert table on line, as the user works it: a cell editor opened by a click takes the
