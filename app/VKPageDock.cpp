@@ -1,4 +1,5 @@
 #include "VKPageDock.h"
+#include "VKToolOpeners.h"
 
 #include "TFormSecurity.h"
 #include "TVKConfigurator.h"
@@ -204,6 +205,8 @@ void TVKPageDock::SelectModel(int model)
     }
     VKActiveRecipe = key;
     VKFormSecurity().BuiltInLevels().SetActive(key, rec ? rec->TabTestName : QString());
+    // A tool window showing another model's unit goes with that model's page.
+    VKToolsModelTakesOver(key);
 
     // 4. Recipe commands.
     const bool vk = key == u"VK47" || key == u"VK64";

@@ -86,12 +86,13 @@ bool TVKSerPortMBus::VKSetSerialPortSV()
             }
         }
         if (!result) {
-            // Called off too: the panel no longer says that a rate is being tried.
+            // Restored on a cancel too: the rate of a failed try is no setting of the user's.
+            VKComSetting.Ser_Baudrate = remembered;
+            // Called off too: the panel no longer says that a rate is being tried, and shows the
+            // port's rate, not the last one tried.
             emit statusText(StringStatuBar_Com());
             if (!cancelled && !taken)
                 showNotFound();
-            // Restored on a cancel too: the rate of a failed try is no setting of the user's.
-            VKComSetting.Ser_Baudrate = remembered;
         }
     } else if (strum) {
         emit statusText(StringStatuBar_Com());

@@ -1,6 +1,7 @@
 #include "VKToolOpeners.h"
 
 #include <array>
+#include <map>
 
 namespace {
 constexpr int ToolCount = static_cast<int>(TVKTool::WaveViewer) + 1;
@@ -25,3 +26,29 @@ bool VKOpenTool(TVKTool tool)
     open();
     return true;
 }
+
+namespace {
+std::map<int, std::function<void(const QString &)>> &watchers()
+{
+    static std::map<int, std::function<void(const QString &)>> w;
+    return w;
+}
+} // namespace
+
+void VKToolsModelTakesOver(const QString &model)
+{
+    // A copy: a watcher may close a window that removes itself, or another, meanwhile.
+    const auto all = watchers();
+    for (const auto &[id, watch] : all)
+        if (watchers().count(id))
+            watch(model);
+}
+
+int VKWatchModelTakeover(std::function<void(const QString &model)> watch)
+{
+    static int next = 0;
+    watchers()[++next] = std::move(watch);
+    return next;
+}
+
+void VKUnwatchModelTakeover(int id) { watchers().erase(id); }

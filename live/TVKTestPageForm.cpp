@@ -227,6 +227,9 @@ void TVKTestPageForm::SetOnlineState(bool on)
             UnitRejected();
     }
     OnLine = on;
+    // This page's unit is the one shown now: a tool window showing another model's goes.
+    if (on)
+        VKToolsModelTakesOver(ModelKey);
     {
         QSignalBlocker b(GBOnLine);
         GBOnLine->setChecked(on);
@@ -401,6 +404,11 @@ TVKTestSession &TVKTestPageForm::Session()
             // The page's refresh gives the trailing segment its own colour back once the link is.
             if (!up && scanner->transitionColour().isValid())
                 scanner->setTransitionColour(red);
+            // The unit answers again and passed its check: the head says it was found, whatever
+            // the search before said (one that could not run while another program held the
+            // port, one that met a silent unit).
+            if (up && OnLine && m_session->OnLine())
+                SearchFinished(true);
             LinkStateChanged(up);
         });
     }

@@ -36,6 +36,8 @@ VKNameBinder::Writer writerOf(const QWidget *w, VKNameBinder::Kind kind, bool hp
             return W::Zero0x;
         if (s == u"rescale")
             return W::Rescale;
+        if (s == u"setpoint")
+            return W::SetPoint;
         return W::Xxx;
     case VKNameBinder::Kind::CBPar:
         if (s == u"none")
@@ -585,8 +587,9 @@ void VKNameBinder::SpinEnter(const Entry &e)
     bool wrote = false;
     switch (e.writer) {
     case Writer::Xxx:
+    case Writer::SetPoint:
         // HP: the key press has told the user already when off line.
-        if ((wrote = m_host.CheckOnline(m_config.hpForms ? 0 : 1) && SpinWord(sp, *p, e.n, &raw)))
+        if ((wrote = m_host.CheckOnline(m_config.hpForms ? 0 : 1) && !fieldbusRefuses(e) && SpinWord(sp, *p, e.n, &raw)))
             m_host.PollWrite(e.n, raw);
         break;
     case Writer::Zero0x:
@@ -617,7 +620,8 @@ void VKNameBinder::SpinArrow(const Entry &e)
     switch (e.writer) {
     case Writer::Xxx:
     case Writer::Zero0x:
-        if ((wrote = m_host.CheckOnline(1) && m_host.IsEditing(sp) && SpinWord(sp, *p, e.n, &raw)))
+    case Writer::SetPoint:
+        if ((wrote = m_host.CheckOnline(1) && m_host.IsEditing(sp) && !fieldbusRefuses(e) && SpinWord(sp, *p, e.n, &raw)))
             m_host.PollWrite(e.n, raw);
         break;
     case Writer::Rescale: {
@@ -650,9 +654,10 @@ void VKNameBinder::SpinExit(const Entry &e)
     bool wrote = false;
     switch (e.writer) {
     case Writer::Xxx:
+    case Writer::SetPoint:
         if (m_config.hpForms) {
             // HP: silent off line; the edited value is written whether or not it differs from the unit's.
-            if ((wrote = m_host.CheckOnline(0) && SpinWord(sp, *p, e.n, &raw)))
+            if ((wrote = m_host.CheckOnline(0) && !fieldbusRefuses(e) && SpinWord(sp, *p, e.n, &raw)))
                 m_host.PollWrite(e.n, raw);
             break;
         }
@@ -660,7 +665,7 @@ void VKNameBinder::SpinExit(const Entry &e)
             // The unit's own value again: nothing to write, and nothing refused either.
             if (m_host.BinderImageWord(e.n) == raw)
                 return;
-            if ((wrote = m_host.CheckOnline(1)))
+            if ((wrote = m_host.CheckOnline(1) && !fieldbusRefuses(e)))
                 m_host.PollWriteAndDelay(e.n, raw, 100);
         }
         break;
@@ -680,6 +685,12 @@ void VKNameBinder::SpinExit(const Entry &e)
         return;
     }
     endIfNotWritten(sp, wrote);
+}
+
+bool VKNameBinder::fieldbusRefuses(const Entry &e)
+{
+    // The set point's one guard, as every other writer of the set point asks it (it says why).
+    return e.writer == Writer::SetPoint && m_host.ChekWriteFromFieldBus();
 }
 
 void VKNameBinder::endIfNotWritten(VKBoundSpinEdit *sp, bool wrote)

@@ -24,7 +24,8 @@
 //
 // Dynamic properties of a control set its behaviour (nothing is keyed on a name in code):
 //   vkTag     int     parameter of a combo, bit of a check box (required on check boxes)
-//   vkWriter  string  spin edits: "xxx" (default), "00x", "rescale", "none";
+//   vkWriter  string  spin edits: "xxx" (default), "00x", "rescale", "setpoint" (as "xxx", refused
+//                     while the fieldbus owns the set points), "none";
 //                     combos: "change" (default), "secure" (asks access level 1, then a forced
 //                     write), "force" (a forced write, no level asked), "none"; check boxes: "bit" (default, forced write of the image word
 //                     with that bit), "none"
@@ -110,7 +111,7 @@ class VKNameBinder
 {
 public:
     enum class Kind { SE, SEb, CBPar, ATxt, LblVal, ChkB, ATxtVal, LblTxt };
-    enum class Writer { None, Xxx, Zero0x, Rescale, Change, Secure, Bit, Force };
+    enum class Writer { None, Xxx, Zero0x, Rescale, SetPoint, Change, Secure, Bit, Force };
 
     struct Entry {
         Kind kind;
@@ -191,6 +192,8 @@ private:
     void RefuseSpin(VKBoundSpinEdit *sp, const TVKValue &p, const QString &lo, const QString &hi);
     // An edit whose value was not written ends: the box shows the unit's value.
     void endIfNotWritten(VKBoundSpinEdit *sp, bool wrote);
+    // A set-point writer while the fieldbus owns the set points (the host says so).
+    bool fieldbusRefuses(const Entry &e);
     void bindAtCreation(Entry &e);
     QString labelText(int n) const;
     bool spinEditing(const VKBoundSpinEdit *sp) const;

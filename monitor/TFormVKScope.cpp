@@ -123,6 +123,7 @@ TFormVKScope::TFormVKScope(QWidget *parent, TVKScope::Clock clock)
     buildUi();
     FormCreate();
     VKPollSetTrendScope(this);
+    m_modelWatch = VKWatchModelTakeover([this](const QString &model) { ModelTakesOver(model); });
     // The window sees its keys before any of its controls (a focused button would take the arrows
     // for focus moves, the chart would take Page Up/Down for its own scrolling).
     qApp->installEventFilter(this);
@@ -130,6 +131,7 @@ TFormVKScope::TFormVKScope(QWidget *parent, TVKScope::Clock clock)
 
 TFormVKScope::~TFormVKScope()
 {
+    VKUnwatchModelTakeover(m_modelWatch);
     FormClose();
     if (VKPollTrendScope() == this)
         VKPollSetTrendScope(nullptr);
@@ -398,6 +400,15 @@ void TFormVKScope::FormCreate()
 
 void TFormVKScope::FormShow()
 {
+    // Shown for another model than the one its points were read from: those points are another
+    // unit's and go, so that the curves and the export hold one unit's readings.
+    if (VKActiveRecipe != m_model) {
+        Scope.Clear();
+        m_model = VKActiveRecipe;
+        // Nor do the displays keep another unit's last values: they start as the window did.
+        for (QLineEdit *led : LEDCh)
+            led->setText(QLocale().toString(0.0, 'f', 1));
+    }
     const TScopeFamily f = VKScopeFamily();
     const QVector<TScopeEntry> entries = VKScopeEntries(f, *m_src);
     if (!entries.isEmpty()) {
@@ -428,6 +439,8 @@ void TFormVKScope::FormShow()
     TBLive->setVisible(IsTalixC() || IsTaleX());
     BtnLog->setVisible(IsTalixCx());
     syncControls();
+    // The curves drawn are the store's: none of another unit's, whether or not sampling runs.
+    UpdateChart();
 }
 
 void TFormVKScope::CBChxChange(int ch)
@@ -480,9 +493,50 @@ void TFormVKScope::SetChannelColour(int ch, QColor c)
     syncControls();
 }
 
+void TFormVKScope::ModelTakesOver(const QString &model)
+{
+    if (model == m_model)
+        return;
+    if (isVisible())
+        hide();   // the hide closes it, as every way of closing does
+    else
+        FormClose();
+}
+
+namespace {
+// The source as seen while another model is the active one: nothing it holds is this scope's.
+class NotCurrent : public IScopeSource
+{
+public:
+    explicit NotCurrent(const IScopeSource &src) : m_src(src) {}
+    uint16_t Word(int n) const override { return m_src.Word(n); }
+    uint16_t Raw(int n) const override { return m_src.Raw(n); }
+    double Eng(int n) const override { return m_src.Eng(n); }
+    int Dec(int n) const override { return m_src.Dec(n); }
+    double UMMax(int n) const override { return m_src.UMMax(n); }
+    double Max(int n) const override { return m_src.Max(n); }
+    double Avg(int n) const override { return m_src.Avg(n); }
+    QString Text(int n) const override { return m_src.Text(n); }
+    QString Label(int n, const QString &tail) const override { return m_src.Label(n, tail); }
+    QString KeyText(const QString &key) const override { return m_src.KeyText(key); }
+    double VK64Avg(int which) const override { return m_src.VK64Avg(which); }
+    double VSpan() const override { return m_src.VSpan(); }
+    double CTSpan() const override { return m_src.CTSpan(); }
+    bool Current() const override { return false; }
+
+private:
+    const IScopeSource &m_src;
+};
+} // namespace
+
 void TFormVKScope::RefreshGraph()
 {
-    Scope.RefreshGraph(Scope.Family == VKScopeFamily() ? Scope.Family : VKScopeFamily(), *m_src);
+    // Only the unit of the model the lists were built for gives points: the rules of its family
+    // read another model's words as nonsense.
+    if (!m_model.isEmpty() && VKActiveRecipe != m_model)
+        Scope.RefreshGraph(Scope.Family, NotCurrent(*m_src));
+    else
+        Scope.RefreshGraph(VKScopeFamily(), *m_src);
     for (int i = 0; i < 4; ++i)
         if (Scope.Ch[i].On)
             LEDCh[i]->setText(Scope.DisplayText(i));

@@ -76,6 +76,11 @@ private:
     // Closing, whichever way the window goes (its close button, Escape, the program ending):
     // sampling stops and the four channels are switched off; points and settings stay.
     void FormClose();
+    // Another model took over (its page chosen, or gone on line): the window closes as when its
+    // owner closes. Its lists and points belong to the model it was shown for.
+    void ModelTakesOver(const QString &model);
+    QString m_model;        // the model the lists were built for and the points read from
+    int m_modelWatch = 0;
     void buildUi();
     void sooChClick(int ch);
     void CBChxChange(int ch);

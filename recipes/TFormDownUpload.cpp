@@ -125,6 +125,9 @@ bool TFormDownUpload::run(bool upload)
     PBRead->setValue(0);
     PBRead->setFormat(QStringLiteral("0%"));
     lblLoadPer->setText(QStringLiteral("0%"));
+    // The model is named once this transfer's unit has passed its check: until then nothing of
+    // an earlier transfer may stand behind what this one says.
+    lblModel->setText(LNG_Text(QStringLiteral("TRANSFER"), QStringLiteral("Model"), QStringLiteral("Model")));
     // Titled as the transfer it shows. The wait box, which stays up under it for the whole
     // transfer, goes under its middle, so that no part of the box peeks out beside the progress.
     setWindowTitle(LNG_GetString(QStringLiteral("RECTOOLS"), upload ? QStringLiteral("Pag2Title") : QStringLiteral("Pag1Title")));

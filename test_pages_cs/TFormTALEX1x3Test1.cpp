@@ -121,6 +121,8 @@ void TFormTALEX1x3Test1::buildChannels()
     for (const VKTalixZelVariant::Channel &ch : VKTalixZelVariant::Channels) {
         auto *se = new VKBoundSpinEdit(nullptr, true);
         se->setObjectName(QStringLiteral("SE%1").arg(ch.setPointReg));
+        // A set point: refused as the slider and the buttons are while the fieldbus owns it.
+        se->setProperty("vkWriter", QStringLiteral("setpoint"));
         auto *cap = new QLabel(QStringLiteral("-"));
         cap->setObjectName(QStringLiteral("lblCapSE%1").arg(ch.setPointReg));
         cap->setBuddy(se);

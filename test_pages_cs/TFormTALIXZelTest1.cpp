@@ -263,7 +263,13 @@ void TFormTALIXZelTest1::connectPopupCommands()
     connect(OPComm->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) { OPCommTabClick(index); });
 }
 
-void TFormTALIXZelTest1::SendHostName(const QString &text) { m_logic.SendHostName(text); }
+void TFormTALIXZelTest1::SendHostName(const QString &text)
+{
+    m_logic.SendHostName(text);
+    // Sent, refused or not on line, the edit has ended: the box shows what the unit holds (the
+    // name sent once the unit has it).
+    VKWheelPolicy::EndEdits(txtHostName);
+}
 
 void TFormTALIXZelTest1::txtHostNameKeyPress()
 {

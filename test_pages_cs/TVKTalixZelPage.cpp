@@ -1,4 +1,6 @@
 #include "TVKTalixZelPage.h"
+#include "VKTalixCSetPointGuard.h"
+#include "VKUnitText.h"
 
 #include "VKUnitIdentity.h"
 
@@ -318,10 +320,7 @@ bool TVKTalixZelPage::UnlockUnit()
 
 bool TVKTalixZelPage::ChekWriteFromFieldBus()
 {
-    const bool blocked = Bit(raw(m_session.Par(RegFieldbus)), 1) && !Bit(raw(m_session.Par(RegSerialWriteEnable)), 0);
-    if (blocked)
-        VKShowMsg(LNG_GetString(TabName(), QStringLiteral("WriteFromBus")), VKclInfo, VKbtOk);
-    return blocked;
+    return VKTalixCRefuseSetPointWrite(raw(m_session.Par(RegFieldbus)), raw(m_session.Par(RegSerialWriteEnable)), TabName());
 }
 
 bool TVKTalixZelPage::PhaseAngleForced() const
@@ -419,8 +418,9 @@ void TVKTalixZelPage::GBPWClick(int percent) { ChannelPercentClick(RegSetPoint, 
 void TVKTalixZelPage::ChannelPercentClick(int reg, int percent)
 {
     const uint16_t value = VKTalixZelVariant::PercentWord(percent);
-    // "0%" asks as every command does; the other two write silently only on line.
-    if (m_session.CheckOnline(value == 0 ? 1 : 0))
+    // "0%" asks as every command does; the other two write silently only on line. A set point
+    // the fieldbus owns is refused here as on the slider, with the same message.
+    if (m_session.CheckOnline(value == 0 ? 1 : 0) && !ChekWriteFromFieldBus())
         m_session.PollWrite(reg, value);
 }
 
@@ -713,15 +713,19 @@ bool TVKTalixZelPage::CBCom2EnableClick(bool checked)
     return true;
 }
 
-void TVKTalixZelPage::SendHostName(const QString &text)
+bool TVKTalixZelPage::SendHostName(const QString &text)
 {
     if (!m_session.CheckOnline(1))
-        return;
+        return false;
+    // A character the unit cannot hold would reach it as another ("?", a byte of another
+    // meaning): the name is refused whole, and the user told which ones.
+    if (VKRefuseUnitText(text.left(16)))
+        return false;
     const std::vector<uint16_t> words = HostNameToWords(text);
     std::vector<VKTestTabEntry> tab;
     for (int k = 0; k < 8; ++k)
         tab.push_back({true, RegHostName + k, words[k]});
-    m_session.PollWriteTab(tab, 30, true);
+    return m_session.PollWriteTab(tab, 30, true);
 }
 
 bool TVKTalixZelPage::SerialComClick(std::optional<QString> *profinetName)

@@ -237,8 +237,9 @@ public:
     // COM2 on or off (register 119 from the options in register 6); false when the page is off
     // line and the box goes back.
     bool CBCom2EnableClick(bool checked);
-    // Sends a host name to registers 83..90 (cut or padded to 16 characters).
-    void SendHostName(const QString &text);
+    // Sends a host name to registers 83..90 (cut or padded to 16 characters); a name with
+    // characters the unit cannot hold is refused with a message. True when it was sent.
+    bool SendHostName(const QString &text);
     // Opens the communication pop-up: on line (asks), the Profinet station name read first (nothing
     // when it could not be read); false when the page is off line.
     bool SerialComClick(std::optional<QString> *profinetName);

@@ -1,4 +1,7 @@
 #include "VKExpertTable.h"
+#include "VKTalixCRegs.h"
+#include "VKTalixCSetPointGuard.h"
+#include "VKUnitText.h"
 #include "VKTestSession.h"
 
 #include "FormVK47SimpleSetValue.h"
@@ -368,16 +371,21 @@ void TVKExpertTable::refreshTableRow(int row, int n)
         return;
     }
 
+    // Every column of the row tells the one word the unit's register was last read as: the value
+    // too. The parameter's live value is filled by the polls alone (a read of the recipe fills
+    // the registers and the recipe, not it), so beside the register's hexadecimal and decimal
+    // it would show another reading, or none.
+    TVKValue word(m_rec);
+    word.CopyVal(*p);
+    word.SetBinVal(wn);
     if (pm->IsSwitch())
-        value = LNG_GetStringItem(tabName(), pm->NumPar.trimmed(), p->UMReadValueInt());
-    else if (unit == u"txt")
-        value = FormatWord(unit, bin);
-    else if (unit == u"D_M" || unit == u"Y_H" || unit == u"M_S")
+        value = LNG_GetStringItem(tabName(), pm->NumPar.trimmed(), word.UMReadValueInt());
+    else if (unit == u"txt" || unit == u"D_M" || unit == u"Y_H" || unit == u"M_S")
         value = FormatWord(unit, wn);
     else
-        value = FormatNumber(p->UMReadValue(), d);
+        value = FormatNumber(word.UMReadValue(), d);
     if (!editing) {
-        showWord(row, bin, p->IsChanged(), d);
+        showWord(row, wn, p->IsChanged(), d);
         setCell(row, ColValue, value);
     }
     const QString hex = hex3(wm);
@@ -487,10 +495,19 @@ bool TVKExpertTable::CheckOnline() const
     return false;
 }
 
+bool TVKExpertTable::setPointRefused(int n) const
+{
+    // A set point is written here under the same guard as on the model's TEST page.
+    return m_rec && VKTalixCIsSetPointRegister(m_rec->Model, n)
+        && VKTalixCRefuseSetPointWrite(Word(VKTalixC::RegFieldbus), Word(VKTalixC::RegSerialWriteEnable), tabName());
+}
+
 bool TVKExpertTable::post(int n, uint16_t raw) const
 {
     IVKTestPoller *poller = Poller();
     if (!poller || !m_rec)
+        return false;
+    if (setPointRefused(n))
         return false;
     switch (familyOf(m_rec->Model)) {
     case Family::SV: return poller->PollWriteAndDelay(n, raw, kWriteDelayMs);
@@ -524,6 +541,9 @@ bool TVKExpertTable::CellValidate(int row, const QString &typed)
     const int n = ParNumOfRow(row);
     const QString unit = p->UM.trimmed();
     if (unit == u"txt") {
+        // Two characters a register, one byte each: what the unit cannot hold is refused, named.
+        if (VKRefuseUnitText(t))
+            return false;
         const std::optional<uint16_t> raw = charsToWord(t);
         if (!raw)
             return false;
@@ -559,7 +579,7 @@ bool TVKExpertTable::SetValueClick(int row)
         VKShowMsg(text(QStringLiteral("ReadOnly")), VKclInfo, VKbtOk);
         return false;
     }
-    if (!CheckOnline())
+    if (!CheckOnline() || setPointRefused(n))
         return false;
     const uint16_t before = Word(n);
     TVKValue copy(m_rec);

@@ -139,6 +139,8 @@ private:
     void refreshVKRow(int row, int n);
     void showWord(int row, uint16_t word, bool changed, int decimals);
     bool post(int n, uint16_t raw) const;
+    // The set point's guard of the C family: true, after its message, when n may not be written now.
+    bool setPointRefused(int n) const;
     void showNotOnline() const;
     int decimalsOf(const TVKValue &p) const;
 

@@ -147,6 +147,8 @@ TEST_F(Search, NoUnitEndsWithTheMessageAndTheRateRestored)
         EXPECT_TRUE(VKGetIniValue("Dev1", "NUX_BaudRate").isEmpty());
         EXPECT_TRUE(port.VKStrum(14)->InError);
         EXPECT_TRUE(status.last().contains("*Timeout Error*"));
+        // The port's rate, not the last one tried.
+        EXPECT_TRUE(status.last().contains("Baud:<B>38400</B>")) << status.last().toStdString();
         EXPECT_FALSE(port.VKSetSerialPortSV_InExecution);
     }
 }
@@ -183,6 +185,9 @@ TEST_F(Search, WaitBoxCancelStopsAfterTheTryUnderWay)
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(port.Connected);
     EXPECT_EQ(port.VKComSetting.Ser_Baudrate, 19200u);   // restored on a cancel as on a failure
+    // The status bar says the rate restored, not the one being tried when the search was called off.
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_TRUE(status.last().contains("Baud:<B>19200</B>")) << status.last().toStdString();
     EXPECT_FALSE(port.VKSetSerialPortSV_Cancel);
     EXPECT_FALSE(port.VKSetSerialPortSV_InExecution);
 }

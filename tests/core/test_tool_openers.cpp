@@ -1,5 +1,6 @@
 #include "VKToolOpeners.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 TEST(ToolOpeners, OpensOnlyWhatIsInstalledOncePerCall)
@@ -30,4 +31,29 @@ TEST(ToolOpeners, OpensOnlyWhatIsInstalledOncePerCall)
     EXPECT_FALSE(VKOpenTool(TVKTool::Tune));
     VKSetToolOpener(TVKTool::Scope, nullptr);
     EXPECT_FALSE(VKOpenTool(TVKTool::Scope));
+}
+
+// The model that takes over reaches every window watching it, once; a window that goes away while
+// it is told (and unwatches itself, or closes another that unwatches) is not told after that.
+TEST(ToolOpeners, AModelTakingOverReachesTheWatchersStillThere)
+{
+    QStringList a, b, c;
+    int idB = 0;
+    const int idA = VKWatchModelTakeover([&](const QString &m) {
+        a << m;
+        VKUnwatchModelTakeover(idB);   // closes the window of the next watcher
+    });
+    idB = VKWatchModelTakeover([&](const QString &m) { b << m; });
+    int idC = 0;
+    idC = VKWatchModelTakeover([&](const QString &m) {
+        c << m;
+        VKUnwatchModelTakeover(idC);   // goes away itself
+    });
+    VKToolsModelTakesOver(QStringLiteral("VK64"));
+    VKToolsModelTakesOver(QStringLiteral("TALIXC"));
+    VKUnwatchModelTakeover(idA);
+    VKToolsModelTakesOver(QStringLiteral("TALIXM"));
+    EXPECT_EQ(a, (QStringList{QStringLiteral("VK64"), QStringLiteral("TALIXC")}));
+    EXPECT_EQ(b, QStringList());
+    EXPECT_EQ(c, QStringList{QStringLiteral("VK64")});
 }

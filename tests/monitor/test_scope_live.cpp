@@ -185,6 +185,44 @@ TEST(ScopeLive, TalixMPercentagesWithoutTheirRegisterShowNoValue)
     w.close();
 }
 
+// The scope shows one unit: opened for the VK64, a channel on, it closes as when its owner closes
+// once the TALIX C's page goes on line (sampling stopped, channels off), and draws nothing of the
+// C unit in the VK64's channels.
+TEST(ScopeLive, AnotherModelsPageGoingOnLineClosesTheScope)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    const QString pageModel = VKActiveRecipe;
+    ASSERT_EQ(pageModel, QStringLiteral("TALIXC"));
+
+    VKActiveRecipe = QStringLiteral("VK64");
+    TFormVKScope w;
+    w.show();
+    const QString vkEntry = w.CBChannel[1]->currentText();
+    QTest::mouseClick(w.sooCh[1], Qt::LeftButton);
+    ASSERT_TRUE(w.Scope.Ch[1].On);
+    ASSERT_TRUE(w.tmrSampling->isActive());
+    const int64_t before = w.Scope.Store.Count(1);
+
+    VKActiveRecipe = pageModel;
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.tmrSampling->isActive());
+    for (int ch = 0; ch < 4; ++ch) {
+        EXPECT_FALSE(w.sooCh[ch]->isChecked()) << ch;
+        EXPECT_FALSE(w.LEDCh[ch]->isEnabled()) << ch;
+    }
+    // Polled a few times meanwhile: no C reading went into the VK64's curve.
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4));
+    EXPECT_EQ(w.Scope.Store.Count(1), before);
+    // Shown again on the C page: its own family's entries, none of the VK64's points.
+    w.show();
+    EXPECT_NE(w.CBChannel[1]->currentText(), vkEntry);
+    EXPECT_EQ(w.Scope.Store.Count(1), 0);
+    w.close();
+}
+
 struct SilenceCase {
     const char *model;
     std::function<QWidget *()> make;

@@ -181,6 +181,36 @@ TEST_F(ScopeWindow, EveryWayOfClosingStopsSamplingAndSwitchesTheChannelsOff)
     }
 }
 
+// The scope's points are one model's: while another model is the active one (its page chosen,
+// whichever way), a tick adds nothing and the displays show no value; shown for that model, the
+// window starts from nothing of the first.
+TEST_F(ScopeWindow, AnotherActiveModelAddsNoPointToTheCurves)
+{
+    TFormVKScope w(nullptr, [this] { return now; });
+    w.SetSource(&src);
+    w.show();
+    QTest::mouseClick(w.sooCh[0], Qt::LeftButton);
+    for (int i = 0; i < 3; ++i) {
+        now += 50;
+        src.w15 = static_cast<uint16_t>(src.w15 + 10);
+        w.RefreshGraph();
+    }
+    ASSERT_EQ(w.Scope.Store.Count(0), 3);
+    VKActiveRecipe = QStringLiteral("HOME");
+    for (int i = 0; i < 3; ++i) {
+        now += 50;
+        src.w15 = static_cast<uint16_t>(src.w15 + 10);
+        w.RefreshGraph();
+    }
+    EXPECT_EQ(w.Scope.Store.Count(0), 3);
+    EXPECT_EQ(w.LEDCh[0]->text(), QStringLiteral("-"));
+    w.close();
+    VKActiveRecipe = QStringLiteral("TALIXM");
+    w.show();
+    EXPECT_EQ(w.Scope.Store.Count(0), 0);
+    EXPECT_EQ(w.Series[0]->count(), 0);
+}
+
 TEST_F(ScopeWindow, ShowMarkLabelsABoundedNumberOfPoints)
 {
     TFormVKScope w(nullptr, [this] { return now; });

@@ -856,6 +856,55 @@ TEST_F(Transfer, WindowRunsTheTransferOnItsTimersAndClosesItself)
     delete FormDownUpload;
 }
 
+// Each read starts blank: the window shows this read only. A read the unit refuses shows, behind its
+// message, neither the model nor the progress of the read before it.
+TEST_F(Transfer, ARefusedReadShowsNothingOfTheReadBefore)
+{
+    auto small = std::make_unique<TVKRecipesSV3PH>();
+    small->Model = "SOLVARA3PH";
+    small->ModelDisplay = "SOLVARA 3PH";
+    small->ActiveRev = "1";
+    small->MaxNumPar = 4;
+    small->SizeParams(5);
+    for (int i = 1; i <= 4; ++i)
+        small->Par(i)->VKInit(QString::number(i), static_cast<uint16_t>(10 * i), 0, 100, 0, 100, "%", 0, false, true, 1, true);
+    start("SOLVARA3PH", std::move(small));
+    PortaSeriale = port.get();
+    PActiveRec = rec.get();
+    VKActiveRecipe = "SOLVARA3PH";
+
+    TFormDownUpload *w = VKFormDownUpload();
+    ASSERT_TRUE(w->VKUpload());
+    ASSERT_EQ(log.last(), MessageLog::text("REC_Uploaded"));
+    ASSERT_EQ(w->lblModel->text(), "Model: SOLVARA 3PH");
+
+    // A SOLVARA 1PH answers in its place: the read is refused at its first step. What the window
+    // shows is taken while the refusal is on the screen, the window open behind it.
+    unit->model.setReg(121, 0x001D);
+    struct Seen {
+        QString text, model, progress, bar;
+        bool windowShown;
+    };
+    QVector<Seen> seen;
+    TVKMsg::setResponder([&](const VKMsgShown &m) {
+        log.shown.append(m);
+        seen.append({m.text, w->lblModel->text(), w->lblLoadPer->text(), w->PBRead->text(), w->isVisible()});
+        return VKResOk;
+    });
+    EXPECT_FALSE(w->VKUpload());
+    TVKMsg::setResponder([this](const VKMsgShown &m) {
+        log.shown.append(m);
+        return m.kind == VKbtOk ? VKResOk : log.answer;
+    });
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen[0].text.startsWith("Unit type not valid")) << seen[0].text.toStdString();
+    EXPECT_TRUE(seen[0].windowShown);
+    EXPECT_EQ(seen[0].model.toStdString(), "Model");
+    EXPECT_EQ(seen[0].progress.toStdString(), "0%");
+    EXPECT_EQ(seen[0].bar.toStdString(), "0%");
+    delete FormDownUpload;
+}
+
 namespace {
 
 // The SOLVARA send and read dialogs use the address their box shows, typed and never committed;

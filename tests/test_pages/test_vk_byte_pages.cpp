@@ -3,11 +3,15 @@
 // slave address typed in the box or set on the DIP switches reaches the instrument (0 and
 // addresses over 247 refused).
 #include "LiveRig.h"
+#include "PlainOpener.h"
+#include "QtPrinters.h"
 
 #include "DipSwitch8.h"
 #include "TFormVK47Test1.h"
 #include "TFormVK64Test1.h"
+#include "VKLinkView.h"
 
+#include <QLabel>
 #include <QSpinBox>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -110,6 +114,38 @@ TEST_P(VKBytePages, AddressFromBoxSwitchesAndRefusals)
     EXPECT_EQ(rig.messages.size(), m + 2);
     EXPECT_EQ(page->ImgDip->value(), 4);   // switches redrawn
     EXPECT_EQ(page->SEIndirizzo->value(), 4);
+}
+
+// Another program holds the port when the page goes on line: the search finds no unit and says
+// so, and the page waits on line for the port. Once the holder lets go the page polls the unit
+// again, and its head says what it found: the search's word follows the link, not the search
+// that could not run.
+TEST_P(VKBytePages, APortHolderGoneThePageSaysItFoundTheUnit)
+{
+    const ByteCase &c = GetParam();
+    ByteRig rig(c.page, "");
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    // The rate the VK units speak, remembered from an earlier search: the search that cannot run
+    // sets none.
+    rig.port.VKComSetting.Ser_Baudrate = 9600;
+    auto holder = std::make_unique<PlainOpener>(rig.sim.device());
+    ASSERT_TRUE(holder->holds()) << holder->error();
+    std::unique_ptr<TVKByteTestForm> page = c.make();
+    page->show();
+    page->GoOnLine();
+    ASSERT_TRUE(page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    EXPECT_EQ(page->lblSerch->text(), VKTestNotFoundText());
+    auto *link = page->findChild<VKLinkView *>();
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(rig.waitFor([&] { return link->Session().Link() == TVKLinkState::PortLost; }, 5000));
+    EXPECT_EQ(page->lblSerch->text(), VKTestNotFoundText());
+
+    holder.reset();   // it lets go of the port
+    ASSERT_TRUE(rig.waitFor([&] { return !link->Stale(); }, 20000)) << rig.messageTexts().join('|').toStdString();
+    ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+    EXPECT_TRUE(page->IsOnLine());
+    EXPECT_EQ(page->lblSerch->text(), VKTestFoundText());
+    page->GoOffLine();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPages, VKBytePages, ::testing::ValuesIn(kPages),

@@ -8,6 +8,7 @@
 #include "VKTalixCLinks.h"
 #include "VKNameBinderWidgets.h"
 #include "VKToolOpeners.h"
+#include "VKWheelPolicy.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -17,6 +18,7 @@
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,6 +123,77 @@ TEST(TalixZelComm, HostNameButtonSendsTheCutText)
     EXPECT_FALSE(rig.page->txtHostNameBtn->isEnabledTo(rig.page->SPSerialCom));
     rig.page->txtHostNameBtn->click();
     EXPECT_EQ(rig.sim.requests(), before);
+}
+
+// The unit holds a host name one byte a character, printable ASCII: a name with characters it
+// cannot hold is refused whole, by Enter and by the button alike, with one message naming them,
+// and nothing is written. Once an edit ends, refused or written, the box shows what the unit holds.
+TEST(TalixZelComm, AHostNameTheUnitCannotHoldIsRefusedAndTheBoxShowsTheUnits)
+{
+    TestPageRig rig;
+    ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    // "unit1" in registers 83..90.
+    const uint16_t unit1[8] = {0x756E, 0x6974, 0x3100, 0, 0, 0, 0, 0};
+    for (int k = 0; k < 8; ++k)
+        rig.sim.model.setReg(83 + k, unit1[k]);
+    rig.clickOnLine();
+    ASSERT_EQ(rig.page->OnLine, 1);
+    QLineEdit *host = rig.page->txtHostName;
+    QTest::mouseClick(rig.page->TBSerialCom, Qt::LeftButton);
+    rig.page->OPCommTabClick(2);
+    rig.page->OPComm->setCurrentIndex(2);
+    ASSERT_TRUE(rig.waitFor([&] { return host->isVisible() && host->text() == "unit1"; })) << host->text().toStdString();
+    const auto hostWrites = [&](size_t mark) {
+        int n = 0;
+        const std::vector<SimRequest> t = rig.trace();
+        for (size_t i = mark; i < t.size(); ++i)
+            if ((t[i].function == 6 || t[i].function == 16) && t[i].address + int(t[i].values.size()) > 83 && t[i].address <= 90)
+                ++n;
+        return n;
+    };
+
+    struct Way {
+        const char *name;
+        std::function<void()> commit;
+    };
+    const Way ways[] = {{"Enter", [&] { QTest::keyClick(host, Qt::Key_Return); }},
+                        {"the button", [&] { QTest::mouseClick(rig.page->txtHostNameBtn, Qt::LeftButton); }}};
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        QTest::mouseClick(host, Qt::LeftButton);
+        host->selectAll();
+        // Typed key by key, as a keyboard with these keys gives them.
+        for (const QChar ch : QStringLiteral("ab\u20ACc\u00FC"))
+            QTest::sendKeyEvent(QTest::Click, host, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        ASSERT_EQ(host->text(), QStringLiteral("ab\u20ACc\u00FC"));
+        rig.messages.clear();
+        const size_t mark = rig.traceMark();
+        way.commit();
+        ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+        EXPECT_EQ(hostWrites(mark), 0);
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(rig.sim.model.reg(83 + k), unit1[k]) << k;
+        ASSERT_EQ(rig.messages.size(), 1u);
+        const QString said = rig.messages[0].text;
+        EXPECT_TRUE(said.contains(QStringLiteral("\u20AC")) && said.contains(QStringLiteral("\u00FC"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("ab"))) << "names only what the unit cannot hold";
+        EXPECT_EQ(host->text(), "unit1");
+    }
+
+    // A name it can hold goes, and the box shows it once the unit holds it.
+    QTest::mouseClick(host, Qt::LeftButton);
+    host->selectAll();
+    QTest::keyClicks(host, "ab-c 9");
+    rig.messages.clear();
+    QTest::keyClick(host, Qt::Key_Return);
+    ASSERT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(85) == 0x2039; }));
+    EXPECT_EQ(rig.sim.model.reg(83), 0x6162);
+    EXPECT_EQ(rig.sim.model.reg(84), 0x2D63);
+    EXPECT_TRUE(rig.messages.empty());
+    EXPECT_TRUE(rig.waitFor([&] { return host->text() == "ab-c 9" && !VKWheelPolicy::Editing(host); }));
+    // The unit changes its name behind the page: the box, its edit ended, follows.
+    rig.sim.model.setReg(83, 0x7A62);
+    EXPECT_TRUE(rig.waitFor([&] { return host->text() == "zb-c 9"; })) << host->text().toStdString();
 }
 
 TEST(TalixZelComm, FastTuneRaisesOneServicePageThatCloseReleases)

@@ -393,10 +393,14 @@ TEST(TalixZelCommands, EveryClickableControlWritesItsRegisterAndBit)
         {"fieldbus", {{14, 0x0012}, {61, 0}, {101, 0x0007}, {116, 0}, {2, 0}, {34, 0}, {52, 0}, {15, 300}}},
     };
     const std::vector<ClickRow> rows = {
-        // The 0 / 50 / 100 % buttons: register 15 := 0, 512, 1023.
-        {"*", "GBPW0", {{15, 0}}},
-        {"*", "GBPW50", {{15, 512}}},
-        {"*", "GBPW100", {{15, 1023}}},
+        // The 0 / 50 / 100 % buttons: register 15 := 0, 512, 1023; refused while the fieldbus owns
+        // the set point, as the slider is.
+        {"page", "GBPW0", {{15, 0}}},
+        {"page", "GBPW50", {{15, 512}}},
+        {"page", "GBPW100", {{15, 1023}}},
+        {"fieldbus", "GBPW0", {}, kFieldbusOwns},
+        {"fieldbus", "GBPW50", {}, kFieldbusOwns},
+        {"fieldbus", "GBPW100", {}, kFieldbusOwns},
         // Digital output 1: register 34, one bit each, the others kept.
         {"*", "ChkBPar34", {{34, 0x0001}}},
         {"*", "ChkBPar34a", {{34, 0x0002}}},

@@ -325,11 +325,12 @@ TEST_F(ExpertTable, RefreshTouchesOnlyWhatChangedAndNeverTheCellBeingEdited)
     EXPECT_EQ(t.CellsWritten(), 4);
     EXPECT_EQ(t.Cell(r, TVKExpertTable::ColDec), "17");
 
-    // The live value moves but not the register: the register columns stay.
+    // The parameter's live value moves but not the register: every column keeps telling the
+    // register's word, the value too; nothing is rewritten.
     P(7).SetBinVal(0x12);
     t.RefreshTick();
-    EXPECT_EQ(t.CellsWritten(), 1);
-    EXPECT_EQ(t.Cell(r, TVKExpertTable::ColValue), "18");
+    EXPECT_EQ(t.CellsWritten(), 0);
+    EXPECT_EQ(t.Cell(r, TVKExpertTable::ColValue), "17");
     EXPECT_EQ(t.Cell(r, TVKExpertTable::ColHex), "011");
 
     // While the user edits the value the register columns follow, the value does not.

@@ -2,13 +2,16 @@
 // edit reaches the unit with the family's request, a set-value answer is written once and
 // confirmed, and off line nothing reaches the line.
 #include "LiveRig.h"
+#include "QtPrinters.h"
 
+#include "TFormDownUpload.h"
 #include "TFormExpertSV3PH.h"
 #include "TVKValue.h"
 #include "UnitTalixC.h"
 #include "VKUnitWordsTalixC.h"
 #include "VKExpertDelegate.h"
 #include "VKExpertTable.h"
+#include "VKTalixZelPoller.h"
 #include "VKTestPollers.h"
 #include "VKTestSession.h"
 #include "WheelTurn.h"
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -140,6 +144,145 @@ TEST(ExpertTablePtyText, TwoTypedCharactersReachTheUnitAsOneWord)
         return std::find(w.begin(), w.end(), uint16_t(0x5859)) != w.end();
     }));
     p->UM = um;
+}
+
+// The host name's registers are text cells of the C family's table, two characters a register: a
+// character the unit cannot hold (one byte, printable ASCII) refuses the cell with one message
+// naming it, and nothing is written; the cell keeps showing what the unit holds.
+TEST(ExpertTablePtyText, CharactersTheUnitCannotHoldAreRefusedAndNamed)
+{
+    LiveRig rig("TALIXC");
+    ASSERT_TRUE(rig.unitOk && rig.ptyOk) << rig.sim.error();
+    rig.sim.model.setReg(83, 0x4142);   // "AB"
+    TVKTestSession::Profile profile;
+    profile.disconnectOnOffline = false;
+    TVKTestSession session(VKTalixZelPollerInstance(), profile);
+    ASSERT_TRUE(session.GoOnLine());
+    ASSERT_TRUE(VKTalixZelPollerInstance().ForceWrite(1, VKTalixC_WriteUnlockWord));
+    TVKExpertTable t(TVKExpertTable::Page::SV3PH);
+    t.SetRecipe(rig.recipe());
+    t.VKReadLabel();
+    const int row = t.RowOfPar(83);
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(t.EditorFor(row).kind, TVKExpertTable::EditorKind::Text);
+    ASSERT_TRUE(rig.waitFor([&] {
+        t.RefreshTick();
+        return t.Cell(row, TVKExpertTable::ColValue) == "AB";
+    }));
+    for (const QString &typed : {QStringLiteral("\u00FC"), QStringLiteral("a\u20AC")}) {
+        SCOPED_TRACE(typed.toStdString());
+        rig.messages.clear();
+        EXPECT_FALSE(t.CellValidate(row, typed));
+        ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+        EXPECT_EQ(rig.writesTo(83), std::vector<uint16_t>{});
+        ASSERT_EQ(rig.messages.size(), 1u);
+        // The one that cannot go is named ("a" can).
+        const QString bad = typed.right(1).toUpper();
+        EXPECT_TRUE(rig.messages[0].text.contains(bad) || rig.messages[0].text.contains(typed.right(1)))
+            << rig.messages[0].text.toStdString();
+        t.RefreshTick();
+        EXPECT_EQ(t.Cell(row, TVKExpertTable::ColValue), "AB");
+    }
+    EXPECT_EQ(rig.sim.model.reg(83), 0x4142);
+    // Two it can hold go as one word.
+    rig.messages.clear();
+    EXPECT_TRUE(t.CellValidate(row, "c-"));
+    EXPECT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(83) == 0x432D; }));
+    EXPECT_TRUE(rig.messages.empty());
+    session.GoOffLine();
+}
+
+// Off line after the recipe was read from the unit: the read fills the register words (and the
+// recipe), not what the last poll left in the parameters. Every column of a row says the same
+// word: the value beside "1F4 / 500" is 50.0 Hz, never a value of another reading.
+TEST(ExpertTableOffLine, AfterAReadTheValueAndTheWordColumnsShowOneWord)
+{
+    LiveRig rig("TALIXC");
+    ASSERT_TRUE(rig.unitOk && rig.ptyOk) << rig.sim.error();
+    rig.sim.model.setReg(9, 500);   // line frequency, tenths of Hz
+    rig.sim.model.setReg(2, 1);     // serial write enabled
+    ASSERT_TRUE(VKFormDownUpload()->VKUpload()) << rig.messageTexts().join('|').toStdString();
+    ASSERT_TRUE(VKFormDownUpload()->UploadTaken()) << rig.messageTexts().join('|').toStdString();
+    delete FormDownUpload;
+
+    TVKExpertTable t(TVKExpertTable::Page::SV3PH);
+    t.SetRecipe(rig.recipe());
+    t.VKReadLabel();
+    t.RefreshTick();
+    const int r9 = t.RowOfPar(9), r2 = t.RowOfPar(2);
+    ASSERT_GE(r9, 0);
+    ASSERT_GE(r2, 0);
+    EXPECT_EQ(t.Cell(r9, TVKExpertTable::ColHex), "1F4");
+    EXPECT_EQ(t.Cell(r9, TVKExpertTable::ColDec), "500");
+    EXPECT_EQ(t.Cell(r9, TVKExpertTable::ColValue), "50.0");
+    EXPECT_EQ(t.Cell(r2, TVKExpertTable::ColDec), "1");
+    EXPECT_EQ(t.Cell(r2, TVKExpertTable::ColValue), "On");
+    // The unit changes behind the page off line: nothing is read, the row stays one word.
+    rig.sim.model.setReg(9, 499);
+    t.RefreshTick();
+    EXPECT_EQ(t.Cell(r9, TVKExpertTable::ColValue), "50.0");
+    EXPECT_EQ(t.Cell(r9, TVKExpertTable::ColDec), "500");
+}
+
+// The set point's one guard reaches the Expert table of the C family: while the unit takes its set
+// points from the fieldbus and writing from the serial line is not enabled, a set point typed in
+// its cell or given in the set-value dialog is refused with the TEST page's message and nothing is
+// written; other registers are written as ever. Once serial writing is enabled the set point goes.
+TEST(ExpertTableSetPoint, TheFieldbusGuardRefusesEverySetPointAsTheTestPageDoes)
+{
+    const char *const fieldbusOwns = "Set points come from the fieldbus: writing from the serial line is not enabled";
+    struct Case {
+        const char *model;
+        std::vector<int> setPoints;
+    } cases[] = {{"TALIXC", {15}}, {"TALEX1x3", {15, 68, 69}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        LiveRig rig(c.model);
+        ASSERT_TRUE(rig.unitOk && rig.ptyOk) << rig.sim.error();
+        rig.sim.model.setReg(5, 0x0002);   // a Profibus module ...
+        rig.sim.model.setReg(2, 0);        // ... and serial writing not enabled
+        TVKTestSession::Profile profile;
+        profile.disconnectOnOffline = false;
+        TVKTestSession session(VKTalixZelPollerInstance(), profile);
+        ASSERT_TRUE(session.GoOnLine());
+        if (TalixCUnit::LocksConfiguration(c.model))
+            ASSERT_TRUE(VKTalixZelPollerInstance().ForceWrite(1, VKTalixC_WriteUnlockWord));
+        TVKExpertTable t(TVKExpertTable::Page::SV3PH);
+        t.SetRecipe(rig.recipe());
+        t.VKReadLabel();
+        ASSERT_TRUE(rig.waitFor([&] { return rig.strum()->Par[5].AsWord() == 2 && rig.strum()->Par[2].AsWord() == 0; }));
+        int asked = 0;
+        t.SetValueAsker([&](const QString &, const TVKValue &, TVKRecipes *) {
+            ++asked;
+            return std::optional<uint16_t>(uint16_t(700));
+        });
+        for (int reg : c.setPoints) {
+            SCOPED_TRACE(reg);
+            const int row = t.RowOfPar(reg);
+            ASSERT_GE(row, 0);
+            rig.messages.clear();
+            EXPECT_FALSE(t.CellValidate(row, "50"));
+            EXPECT_FALSE(t.SetValueClick(row));
+            ASSERT_TRUE(rig.waitPolled(rig.traceMark()));
+            EXPECT_EQ(rig.writesTo(reg), std::vector<uint16_t>{});
+            EXPECT_EQ(rig.messageTexts(), QStringList(2, QString::fromLatin1(fieldbusOwns)));
+        }
+        EXPECT_EQ(asked, 0) << "the dialog opened for a set point it could not write";
+        // Not a set point: written as ever.
+        const int burst = t.RowOfPar(20);
+        ASSERT_GE(burst, 0);
+        rig.messages.clear();
+        EXPECT_TRUE(t.CellValidate(burst, "9"));
+        EXPECT_TRUE(rig.waitFor([&] { return rig.sim.model.reg(20) == 9; }));
+        EXPECT_TRUE(rig.messages.empty());
+        // Serial writing enabled: the set point goes.
+        rig.sim.model.setReg(2, 1);
+        ASSERT_TRUE(rig.waitFor([&] { return rig.strum()->Par[2].AsWord() == 1; }));
+        const int sp = t.RowOfPar(c.setPoints.back());
+        EXPECT_TRUE(t.CellValidate(sp, "50"));
+        EXPECT_TRUE(rig.waitFor([&] { return !rig.writesTo(c.setPoints.back()).empty(); }));
+        session.GoOffLine();
+    }
 }
 
 // The Expert table on line, as the user works it: a cell editor opened by a click takes the
