@@ -318,6 +318,7 @@ QString VKFileReasonText(const QString &reason)
         {"FILE_Err_ShortWrite", QStringLiteral("not every byte could be written")},
         {"FILE_Err_NoFolder", QStringLiteral("cannot create the folder")},
         {"FILE_Err_SaveCancelled", QStringLiteral("the save was cancelled")},
+        {"FILE_Err_ReplacedWhileWritten", QStringLiteral("the file was replaced while it was written")},
         {"FILE_Err_XlsNoZip", QStringLiteral("not a spreadsheet (no readable zip archive)")},
         {"FILE_Err_XlsNoArchive", QStringLiteral("cannot build the archive")},
         {"FILE_Err_NotDir", system(ENOTDIR)},
