@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "WaitUntil.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ QRect openedFrame(TFormMain *main, const DialogCase &c)
     });
     look.start();
     c.open(main);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return seen; }, 10000)) << "no dialog came up";
+    EXPECT_TRUE(ampora_test::waitUntil([&] { return seen; }, 10000)) << "no dialog came up";
     look.stop();
     QApplication::processEvents();
     return frame;

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include "WaitUntil.h"
 
 struct FamilyPage {
     const char *model;
@@ -73,7 +74,7 @@ inline ::testing::AssertionResult TakeFamilyPageOnLine(LiveRig &rig, const Famil
     if (active) {
         out.form->activateWindow();
         QWidget *form = out.form.get();
-        if (!QTest::qWaitFor([form] { return QApplication::activeWindow() == form; }))
+        if (!ampora_test::waitUntil([form] { return QApplication::activeWindow() == form; }))
             return ::testing::AssertionFailure() << "the page never became the active window";
     }
     out.page = dynamic_cast<ITestPage *>(out.form.get());

@@ -73,6 +73,7 @@
 #include <string>
 #include <tuple>
 #include <vector>
+#include "WaitUntil.h"
 
 namespace {
 
@@ -410,17 +411,17 @@ bool activate(QWidget *w)
     // told it is active until another window has been: one is shown for a moment.
     if (QGuiApplication::focusWindow() != win->windowHandle()) {
         win->activateWindow();
-        if (QTest::qWaitFor(active, 1000))
+        if (ampora_test::waitUntil(active, 1000))
             return true;
     }
     QWidget other;
     other.setGeometry(0, 0, 10, 10);
     other.show();
     other.activateWindow();
-    (void)QTest::qWaitFor([&other] { return QApplication::activeWindow() == &other; }, 1000);
+    (void)ampora_test::waitUntil([&other] { return QApplication::activeWindow() == &other; }, 1000);
     other.hide();
     win->activateWindow();
-    return QTest::qWaitFor(active);
+    return ampora_test::waitUntil(active);
 }
 
 // The tab a step key moves a tab bar to (the next one shown and usable that way), or -1.

@@ -34,6 +34,7 @@
 
 #include <memory>
 #include <string>
+#include "WaitUntil.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ protected:
         if (!page->OnLine)
             return ::testing::AssertionFailure() << "not on line";
         auto *link = page->findChild<VKLinkView *>();
-        if (!link || !QTest::qWaitFor([link] { return !link->Stale(); }, 5000))
+        if (!link || !ampora_test::waitUntil([link] { return !link->Stale(); }, 5000))
             return ::testing::AssertionFailure() << "the link never became live";
         return ::testing::AssertionSuccess();
     }
@@ -118,13 +119,13 @@ protected:
         ASSERT_TRUE(b->isVisible()) << button;
         QTest::mouseClick(b, Qt::LeftButton);
         ASSERT_NE(FormVKScope, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([] { return FormVKScope->isVisible(); }, 2000)) << "the scope did not open";
+        ASSERT_TRUE(ampora_test::waitUntil([] { return FormVKScope->isVisible(); }, 2000)) << "the scope did not open";
     }
     // Waits until channel ch holds n more points than now.
     bool morePoints(int ch, int n)
     {
         const int64_t from = FormVKScope->Scope.Store.Count(ch);
-        return QTest::qWaitFor([&] { return FormVKScope->Scope.Store.Count(ch) >= from + n; }, 5000);
+        return ampora_test::waitUntil([&] { return FormVKScope->Scope.Store.Count(ch) >= from + n; }, 5000);
     }
     void expectClosed()
     {
@@ -161,7 +162,7 @@ TEST_F(ScopeOneUnit, AnotherModelChosenClosesTheScopeAndItsPointsStayTheirModels
     QTest::mouseClick(FormVKScope->sooCh[1], Qt::LeftButton);
     ASSERT_TRUE(FormVKScope->Scope.Ch[1].On);
     ASSERT_TRUE(morePoints(1, 3)) << "the VK64 gave no points";
-    ASSERT_TRUE(QTest::qWaitFor([] { return FormVKScope->LEDCh[1]->text() == QLocale().toString(50.0, 'f', 1); }, 5000))
+    ASSERT_TRUE(ampora_test::waitUntil([] { return FormVKScope->LEDCh[1]->text() == QLocale().toString(50.0, 'f', 1); }, 5000))
         << FormVKScope->LEDCh[1]->text().toStdString();
 
     unitIs("TALIXC");

@@ -58,6 +58,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include "WaitUntil.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ TEST_F(StartupTest, StartsWithoutSettingsInTheFixedOrder)
     EXPECT_TRUE(messages.isEmpty());
     m->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
-    ASSERT_TRUE(QTest::qWaitFor([] { return FormBallon && FormBallon->isVisible(); }));
+    ASSERT_TRUE(ampora_test::waitUntil([] { return FormBallon && FormBallon->isVisible(); }));
     // In the language of the start ("Select the model" in English, checked with the texts).
     EXPECT_EQ(FormBallon->html(), LNG_GetString("MAIN", "SelectTheModel"));
     EXPECT_NE(FormBallon->html(), "-");
@@ -461,7 +462,7 @@ TEST_F(StartupTest, ASettingsFileOverTheSizeLimitIsToldOnceWithItsSizeAndTheLimi
                                                           "fornito."));
     m->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return VKHeldMessages().isEmpty(); }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return VKHeldMessages().isEmpty(); }));
     EXPECT_EQ(QFileInfo(ini()).size(), limit + 1);
 }
 
@@ -563,7 +564,7 @@ TEST_F(StartupTest, MissingTablesAreShownInTheBoxOnceTheWindowIsUp)
     });
     clicker.start(5);
     m->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 2 && !VKMsg->isVisible(); }, 5000));
+    EXPECT_TRUE(ampora_test::waitUntil([&] { return seen.size() >= 2 && !VKMsg->isVisible(); }, 5000));
     ASSERT_EQ(seen.size(), 2);
     clicker.stop();
     EXPECT_TRUE(windowUpWhenShown);
@@ -630,7 +631,7 @@ TEST_F(StartupTest, CutTablesAreRefusedWholeAndToldOnceTheWindowIsUp)
     }
     messages.clear();
     m->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return VKHeldMessages().isEmpty(); }, 5000));
+    EXPECT_TRUE(ampora_test::waitUntil([&] { return VKHeldMessages().isEmpty(); }, 5000));
     EXPECT_EQ(messages.size(), 2);
 
     // Using the model later reads nothing of them and says nothing more: its parameters are blank.
@@ -830,7 +831,7 @@ TEST_P(DamagedSettingsStart, IsToldOnceAndTheProgramStartsWhole)
     EXPECT_EQ(text.contains("Changes hold until the program ends."), !c.keeps) << text.toStdString();
     m->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
-    ASSERT_TRUE(QTest::qWaitFor([] { return VKHeldMessages().isEmpty(); }));
+    ASSERT_TRUE(ampora_test::waitUntil([] { return VKHeldMessages().isEmpty(); }));
     EXPECT_EQ(messages.size(), 1);
 
     // Every model: its revision and its tables.

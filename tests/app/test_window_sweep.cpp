@@ -44,6 +44,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include "WaitUntil.h"
 
 namespace {
 
@@ -708,7 +709,7 @@ protected:
     bool polled(int n, int ms = 10000)
     {
         const size_t mark = sim->requests();
-        return QTest::qWaitFor(
+        return ampora_test::waitUntil(
             [&] {
                 const std::vector<SimRequest> t = sim->trace().entries();
                 int answered = 0;
@@ -725,17 +726,17 @@ protected:
     {
         const sweep::Layout live = sweep::layoutOf(main);
         sim->model.silent = true;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return test->IsStale(); }, 10000)) << where.toStdString();
+        EXPECT_TRUE(ampora_test::waitUntil([&] { return test->IsStale(); }, 10000)) << where.toStdString();
         QApplication::processEvents();
         s.compare(live, main, where + QStringLiteral(": the unit stopped answering"));
         s.checkTexts(main, where + QStringLiteral(" with a silent unit"));
         sim->model.silent = false;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !test->IsStale(); }, 10000)) << where.toStdString();
+        EXPECT_TRUE(ampora_test::waitUntil([&] { return !test->IsStale(); }, 10000)) << where.toStdString();
         EXPECT_TRUE(polled(3));
         s.compare(live, main, where + QStringLiteral(": the unit answers again"));
 
         sim->pty()->stop();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return test->Session().Link() == TVKLinkState::PortLost; }, 10000))
+        EXPECT_TRUE(ampora_test::waitUntil([&] { return test->Session().Link() == TVKLinkState::PortLost; }, 10000))
             << where.toStdString();
         QApplication::processEvents();
         s.compare(live, main, where + QStringLiteral(": the device went away"));
@@ -744,7 +745,7 @@ protected:
         ASSERT_TRUE(sim->pty()->makeLink(link.toStdString()));
         if (unitHasLogger)
             sim->pty()->setDataLogger(&logger);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !test->IsStale(); }, 15000)) << where.toStdString();
+        EXPECT_TRUE(ampora_test::waitUntil([&] { return !test->IsStale(); }, 15000)) << where.toStdString();
         EXPECT_TRUE(polled(3));
         s.compare(live, main, where + QStringLiteral(": the device is back"));
     }
@@ -800,7 +801,7 @@ TEST_P(WindowSweep, EveryWindow)
                 const sweep::Layout offLine = sweep::layoutOf(main);
                 s.act(main, where + QStringLiteral(" > on line"), [&] { QTest::mouseClick(test->GBOnLine, Qt::LeftButton); }, 0);
                 ASSERT_TRUE(test->IsOnLine()) << where.toStdString();
-                ASSERT_TRUE(QTest::qWaitFor([&] { return !test->IsStale(); }, 10000)) << where.toStdString();
+                ASSERT_TRUE(ampora_test::waitUntil([&] { return !test->IsStale(); }, 10000)) << where.toStdString();
                 ASSERT_TRUE(polled(20));
                 s.compare(offLine, main, where + QStringLiteral(": on line and its values in"));
                 s.checkTexts(main, where + QStringLiteral(" on line"));

@@ -9,6 +9,8 @@
 // Header only: the sweep test is its one user.
 #include "VKSignalLed.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QAbstractAnimation>
 #include <QAbstractItemView>
@@ -44,6 +46,7 @@
 #include <QWindow>
 
 #include <functional>
+#include "WaitUntil.h"
 
 namespace sweep {
 
@@ -205,8 +208,8 @@ inline void waitForAnimations(QWidget *root)
                 return true;
         return false;
     };
-    if (running())
-        QTest::qWaitFor([&] { return !running(); }, 3000);
+    if (running() && !ampora_test::waitUntil([&] { return !running(); }, 3000))
+        ADD_FAILURE() << root->metaObject()->className() << ": a panel still moves after 3 s";
 }
 
 // The visible controls of root and where they stand.

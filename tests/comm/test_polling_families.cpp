@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <thread>
+#include "WaitUntil.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ TEST(PollingSV, SamplesParameters31To35IntoTheirAverages)
         TPollingSV t(rig.binding());
         // The sample is taken after block 16/15, from the image of the cycle before; the
         // window then holds only the unit's value after ten more cycles.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return t.Cycles() >= 12; }, 5000));
+        ASSERT_TRUE(ampora_test::waitUntil([&] { return t.Cycles() >= 12; }, 5000));
     }
     for (int p = 31; p <= 35; ++p) {
         TVKValueBuff *b = rig.recipe->AvgVal(p);
@@ -257,7 +258,7 @@ TEST(PollingVK64, SamplesBytesAndRefreshesThePageOnTheGuiThread)
     EXPECT_EQ(b.VK64Page, &page);
     b.Strum = rig.strum();
     auto t = std::make_unique<TPollingVK64>(b);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t->Cycles() >= 2 && page.refreshes >= 2; }, 5000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return t->Cycles() >= 2 && page.refreshes >= 2; }, 5000));
     EXPECT_TRUE(page.onGui);
 
     const auto lo = [](int p) { return SimPollingWord(p) & 0xFF; };

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include "WaitUntil.h"
 
 namespace {
 
@@ -116,13 +117,13 @@ TEST(PollingMailbox, RewritingTheSameValueMarksChangedExceptOnTheZonePages)
         if (zone) {
             auto *pc = new TPollingTalixPC(rig.binding());
             t.reset(pc);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return pc->Cycles() >= 2; }, 5000));
+            ASSERT_TRUE(ampora_test::waitUntil([&] { return pc->Cycles() >= 2; }, 5000));
             rig.recipe->ClearChanged();
             ticket = pc->PollWrite(par, SimPollingWord(par));
         } else {
             auto *m = new TPollingTalixx(rig.binding());
             t.reset(m);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return m->Cycles() >= 2; }, 5000));
+            ASSERT_TRUE(ampora_test::waitUntil([&] { return m->Cycles() >= 2; }, 5000));
             rig.recipe->ClearChanged();
             ticket = m->PollWrite(par, SimPollingWord(par));
         }
@@ -514,7 +515,7 @@ TEST(PollingLifetime, ThreadKeepsTheInstrumentAndRecipeItWasCreatedWith)
     auto other = std::make_shared<FakePollRecipe>(300);
     active = other;
     rig.port.ActiveStrumIndex = VKInstrumentIndex("TALIXC");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t.Cycles() >= 2; }, 5000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return t.Cycles() >= 2; }, 5000));
     EXPECT_EQ(t.Strum(), rig.strum());
     EXPECT_EQ(other->BinVal(20), 0);
     EXPECT_EQ(t.Recipe()->BinVal(20), SimPollingWord(20));

@@ -6,6 +6,7 @@
 
 #include <QTest>
 #include <gtest/gtest.h>
+#include "WaitUntil.h"
 
 TEST(PollingPty, TalixPCCycleOverTheWire)
 {
@@ -14,7 +15,7 @@ TEST(PollingPty, TalixPCCycleOverTheWire)
     ASSERT_TRUE(rig.ptyOk) << rig.sim.error();
     ASSERT_TRUE(rig.port.Connected);
     TPollingTalixPC t(rig.binding());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t.FirstPollDone.load(); }, 10000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return t.FirstPollDone.load(); }, 10000));
     const auto seen = pollReqs(rig.sim.trace().entries());
     const std::span<const TPollBlock> steps = TPollingTalixPC::Family.Steps;
     ASSERT_GE(seen.size(), std::size(steps));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
+#include "WaitUntil.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST_F(PollingTalixZel, ArmedViewerGetsTheFiveCaptureBlocksThenTheCaptureIsRearm
     VKPollSetWaveViewer(&viewer);
     ASSERT_TRUE(VKPollWaveViewerArmed());
     TPollingTalixZelx t(rig.binding());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t.Cycles() >= 1 && viewer.standard >= 1; }, 5000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return t.Cycles() >= 1 && viewer.standard >= 1; }, 5000));
     ASSERT_TRUE(rig.sim.waitRequests(9));
 
     const uint16_t p141 = rig.sim.model.reg(141);
@@ -90,7 +91,7 @@ TEST_F(PollingTalixZel, ArmedViewerGetsTheFiveCaptureBlocksThenTheCaptureIsRearm
     // P48 at 1430 or above: the viewer's own decoding.
     rig.sim.model.setReg(48, 1430);
     const int standard = viewer.standard;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.selection >= 1; }, 5000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return viewer.selection >= 1; }, 5000));
     EXPECT_LE(viewer.standard, standard + 1);
 }
 
@@ -103,7 +104,7 @@ TEST_F(PollingTalixZel, ClosedOrDisarmedViewerReadsNoCapture)
     EXPECT_FALSE(VKPollWaveViewerArmed());
     {
         TPollingTalixZelx t(rig.binding());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return t.Cycles() >= 2; }, 5000));
+        ASSERT_TRUE(ampora_test::waitUntil([&] { return t.Cycles() >= 2; }, 5000));
     }
     for (const auto &r : rig.sim.trace().entries()) {
         EXPECT_LT(r.address, 1000) << "capture read while disarmed";
@@ -114,7 +115,7 @@ TEST_F(PollingTalixZel, ClosedOrDisarmedViewerReadsNoCapture)
     viewer.chart = true;
     VKPollSetWaveViewerArmed(true);
     TPollingTalixZelx t(rig.binding());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.toggles >= 3; }, 5000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return viewer.toggles >= 3; }, 5000));
 }
 
 TEST_F(PollingTalixZel, CaptureComesFromTheUnitsOwnAddressAndAFailureKeepsTheBlock)
@@ -126,7 +127,7 @@ TEST_F(PollingTalixZel, CaptureComesFromTheUnitsOwnAddressAndAFailureKeepsTheBlo
     VKPollSetWaveViewer(&viewer);
     rig.sim.model.setException(3, 1001, 4);   // the first capture block fails
     TPollingTalixZelx t(rig.binding());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t.Cycles() >= 1; }, 5000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return t.Cycles() >= 1; }, 5000));
     const auto e = rig.sim.trace().entries();
     ASSERT_GE(e.size(), 3u);
     for (const auto &r : e)
@@ -141,7 +142,7 @@ TEST_F(PollingTalixZel, ProfinetNameIsReadInStepFourOfTheNextCycle)
 {
     PollRig rig("TALIXC");
     TPollingTalixZelx t(rig.binding());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t.Cycles() >= 1; }, 5000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return t.Cycles() >= 1; }, 5000));
     EXPECT_FALSE(t.EndProfinetNameRead());
     const size_t mark = rig.sim.requests();
     const TPollTicket ticket = t.ReadProfinetName();
@@ -204,14 +205,14 @@ TEST_F(PollingTalixZel, TrendScopeDataLogButtonFollowsBit3OfParameter6)
     FakeScope scope;
     VKPollSetTrendScope(&scope);
     TPollingTalixZelx t(rig.binding());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scope.enabled; }, 5000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return scope.enabled; }, 5000));
     rig.sim.model.setReg(6, rig.sim.model.reg(6) & ~0x0008);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !scope.enabled; }, 5000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return !scope.enabled; }, 5000));
     // A closed scope gets nothing more.
     VKPollSetTrendScope(nullptr);
     const int calls = scope.calls;
     const uint64_t cycles = t.Cycles();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t.Cycles() >= cycles + 2; }, 5000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return t.Cycles() >= cycles + 2; }, 5000));
     EXPECT_EQ(scope.calls, calls);
 }
 

@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include <unistd.h>
+#include "WaitUntil.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST_F(Search, TheTimeOutLeavesTheStatusBarWithTheNextGoodExchange)
     ASSERT_TRUE(port.Connected);
     port.VKStrum(14)->VKReadID(0);
     ASSERT_FALSE(port.VKStrum(14)->InError);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !status.last().contains("*Timeout Error*"); }, 2000));
+    EXPECT_TRUE(ampora_test::waitUntil([&] { return !status.last().contains("*Timeout Error*"); }, 2000));
     EXPECT_EQ(status.last(), port.StringStatuBar_Com());
 }
 

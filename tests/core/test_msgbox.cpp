@@ -23,6 +23,7 @@
 #include <QTimer>
 #include "QtPrinters.h"
 #include <gtest/gtest.h>
+#include "WaitUntil.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ TEST(MessageBox, NoticesRaisedWhileAQuestionIsOpenAreEachShownInOrder)
     EXPECT_EQ(box.shownText(), QStringLiteral("Save failed"));
     EXPECT_EQ(box.shownColour(), VKclAlarm);
     box.btnOk->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box.isVisible(); }, 5000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return box.isVisible(); }, 5000));
     EXPECT_EQ(box.shownText(), QStringLiteral("Logger stopped"));
     EXPECT_EQ(box.shownColour(), VKclInfo);
     box.btnOk->click();
@@ -327,7 +328,7 @@ TEST(Balloon, SecondShowOfTheSameHintMovesTheBalloonButKeepsItsTime)
     EXPECT_EQ(b.html(), "<B>Select the model</B>");
     EXPECT_EQ(b.size(), QSize(290, 96));
     // Counting down and fading in.
-    ASSERT_TRUE(QTest::qWaitFor([&] { const int left = b.TimerHide.remainingTime(); return left >= 0 && left < 5000 && b.opacity() > 0; }, 5000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { const int left = b.TimerHide.remainingTime(); return left >= 0 && left < 5000 && b.opacity() > 0; }, 5000));
     const int firstLeft = b.TimerHide.remainingTime();
     b.VKShow(10, 20, BubbleWidget::TopLeft, "<B>Select the model</B>");
     EXPECT_LE(b.TimerHide.remainingTime(), firstLeft);   // not restarted
@@ -392,7 +393,7 @@ TEST(Balloon, AClickOnItsCloseButtonNeverReachesTheControlBelow)
     ASSERT_TRUE(timeUp.wait(5000));
     ASSERT_TRUE(b.isVisible());
     QTest::mouseMove(&below, QPoint(20, 20));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !b.isVisible(); }, 5000));
+    EXPECT_TRUE(ampora_test::waitUntil([&] { return !b.isVisible(); }, 5000));
     EXPECT_EQ(clicks, 0);
 }
 
@@ -424,7 +425,7 @@ TEST(Balloon, AClickAtItsXJustAfterItClosedItselfNeverReachesTheControlBelow)
 
     QTest::mouseMove(&below, QPoint(20, 20));
     b.TimerHide.start(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !b.isVisible(); }, 5000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return !b.isVisible(); }, 5000));
     clickAt(at);
     EXPECT_EQ(clicks, 0) << "the click aimed at the x reached the button under it";
     clickAt(at);
@@ -433,7 +434,7 @@ TEST(Balloon, AClickAtItsXJustAfterItClosedItselfNeverReachesTheControlBelow)
     // Closed by itself and shown again elsewhere at once: its old place is the button's again.
     b.VKShow(200, 200, BubbleWidget::TopLeft, "Choose the group");
     b.TimerHide.start(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !b.isVisible(); }, 5000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return !b.isVisible(); }, 5000));
     b.VKShow(500, 400, BubbleWidget::TopLeft, "Pick the kind of load");
     ASSERT_FALSE(b.geometry().contains(at));
     clickAt(at);
@@ -459,7 +460,7 @@ TEST(Balloon, OverAModalWindowOnlyItsOwnBalloonShowsAndItsCloseButtonWorks)
     QObject::connect(&below, &QPushButton::clicked, [&] { ++clicks; });
     wizard.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !program.isVisible(); }, 20000)) << "a blocked balloon stayed up";
+    EXPECT_TRUE(ampora_test::waitUntil([&] { return !program.isVisible(); }, 20000)) << "a blocked balloon stayed up";
 
     auto *own = new TFormBallon(&wizard);
     own->VKShow(300, 300, BubbleWidget::TopLeft, "Choose the group");
@@ -467,7 +468,7 @@ TEST(Balloon, OverAModalWindowOnlyItsOwnBalloonShowsAndItsCloseButtonWorks)
     QToolButton *x = own->closeButton();
     // Through the window system's path, where the toolkit applies modality.
     QTest::mouseClick(own->windowHandle(), Qt::LeftButton, {}, x->mapTo(own, x->rect().center()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !own->isVisible(); }, 5000));
+    EXPECT_TRUE(ampora_test::waitUntil([&] { return !own->isVisible(); }, 5000));
     EXPECT_EQ(clicks, 0);
     wizard.close();
 }

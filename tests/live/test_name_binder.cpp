@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include "WaitUntil.h"
 
 namespace {
 
@@ -227,10 +228,10 @@ TEST_F(Binder, AListsCurrentItemIsTheItemItShows)
     EXPECT_EQ(cb30->shownText(), "57600");
 
     QTest::mouseClick(cb30, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cb30->view()->isVisible(); }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return cb30->view()->isVisible(); }));
     EXPECT_EQ(cb30->view()->currentIndex().data().toString(), "57600");
     QTest::keyClick(cb30->view(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !cb30->view()->isVisible(); }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return !cb30->view()->isVisible(); }));
     EXPECT_TRUE(host.writes.empty()) << "the shown item chosen wrote " << host.writes.front();
     EXPECT_EQ(cb30->shownText(), "57600");
 
@@ -267,10 +268,10 @@ TEST_F(Binder, AControlThatWritesNothingGoesBackToTheUnitsValue)
     ASSERT_TRUE(chk34->isChecked());
 
     QTest::mouseClick(cb30, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cb30->view()->isVisible(); }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return cb30->view()->isVisible(); }));
     QTest::keyClick(cb30->view(), Qt::Key_Down);
     QTest::keyClick(cb30->view(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !cb30->view()->isVisible(); }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return !cb30->view()->isVisible(); }));
     EXPECT_EQ(cb30->currentText(), "19200");
 
     type(se26, "30");
@@ -315,7 +316,7 @@ TEST(BinderHeld, NewDecimalsWaitUntilAHeldArrowIsLetGo)
     EXPECT_EQ(se->decimals(), 2) << "changed under the held arrow";
     // Held on, the arrow repeats by the control's own timer.
     const double first = se->value();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return se->value() >= first + 0.25; }, 10000))
+    EXPECT_TRUE(ampora_test::waitUntil([&] { return se->value() >= first + 0.25; }, 10000))
         << "the arrow stopped repeating at " << se->value();
     ReleaseAt(se, arrow);
     ASSERT_FALSE(VKWheelPolicy::Held(se));

@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include "WaitUntil.h"
 
 namespace {
 
@@ -643,7 +644,7 @@ TEST_F(PageSkeleton, ThePageLeftDropsWhatWasTypedInItsPopUps)
     QSignalSpy changed(box, SIGNAL(valueChanged(int)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
     popup.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &popup; }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return QApplication::activeWindow() == &popup; }));
     QLineEdit *field = box->findChild<QLineEdit *>();
     QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(4, field->height() / 2));
     ASSERT_TRUE(box->hasFocus());
@@ -678,13 +679,13 @@ TEST(LiveStepGuard, AStepWithoutTheFocusIsRefusedAndTheSliderGoesBackToTheLastSt
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     slider->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return slider->hasFocus(); }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return slider->hasFocus(); }));
 
     // Two steps taken with the focus, one that arrives once the focus moved on.
     slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
     other->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return other->hasFocus(); }));
     slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(allowed, (std::vector<bool>{true, true, false}));
     EXPECT_EQ(slider->value(), 21);
@@ -706,7 +707,7 @@ TEST(LiveStepGuard, AStepKeyOffLineStepsNothingAndSaysSoOnce)
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     spin->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return spin->hasFocus(); }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return spin->hasFocus(); }));
 
     QTest::keyClick(spin, Qt::Key_Up);
     EXPECT_EQ(spin->value(), 5);

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "WaitUntil.h"
 
 namespace {
 
@@ -238,7 +239,7 @@ TEST_F(Proto, EveryBrokenDownloadIsReportedAndLeavesNoFile)
         shown.clear();
         p->RequestFile("LOG1.csv", target());
         p->VaComm1RxChar(c.reply);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, 2000)) << c.what;
+        ASSERT_TRUE(ampora_test::waitUntil([&] { return !failed.isEmpty(); }, 2000)) << c.what;
         EXPECT_EQ(done, 0) << c.what;
         EXPECT_FALSE(progressShown) << c.what;   // the progress bar goes with the failure
         EXPECT_EQ(readTarget(), QByteArray("kept")) << c.what;
@@ -394,8 +395,8 @@ TEST_F(Proto, ConfigurationReadRetriesOnlyAfterAnEmptyReplyOrSilenceAtMostSixTim
     // Silence: the read-file timer asks again until six retries were made; the silence after the
     // last one ends the read, with no seventh retry.
     QSignalSpy failed(p.get(), &TVKDataLogProtocol::configReadFailed);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reads() == 7; }, 3000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() == 1; }, 3000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return reads() == 7; }, 3000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return failed.count() == 1; }, 3000));
     EXPECT_EQ(reads(), 7);
     EXPECT_TRUE(p->WDRunning());
     EXPECT_TRUE(p->ExitLogRunning());
@@ -408,7 +409,7 @@ TEST_F(Proto, ConfigurationReadRetriesOnlyAfterAnEmptyReplyOrSilenceAtMostSixTim
 TEST_F(Proto, KeepAliveGoesOutOnlyWhenTheLineIsIdle)
 {
     p->WD_Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return line.writes.contains(QByteArray("w\r")); }, 1000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return line.writes.contains(QByteArray("w\r")); }, 1000));
     EXPECT_EQ(p->DwnType, logTypeData);
     p->VaComm1RxChar("WOK");
     // A list reply under way holds the keep-alive back.
@@ -417,11 +418,11 @@ TEST_F(Proto, KeepAliveGoesOutOnlyWhenTheLineIsIdle)
     line.writes.clear();
     // The keep-alive timer comes round a few times meanwhile and sends nothing.
     QSignalSpy rounds(&p->tWD, &QTimer::timeout);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rounds.count() >= 3; }, 3000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return rounds.count() >= 3; }, 3000));
     EXPECT_FALSE(line.writes.contains(QByteArray("w\r")));
     p->VaComm1RxChar("sv#");
     EXPECT_EQ(p->FileList(), QStringList{"a.csv"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return line.writes.contains(QByteArray("w\r")); }, 1000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return line.writes.contains(QByteArray("w\r")); }, 1000));
 }
 
 TEST_F(Proto, ConfigurationWriteIsPacedAndHoldsTheKeepAliveBack)
@@ -435,7 +436,7 @@ TEST_F(Proto, ConfigurationWriteIsPacedAndHoldsTheKeepAliveBack)
     line.writes.clear();
     line.times.clear();
     p->WriteConfiguration(records);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return written == 1; }, 2000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return written == 1; }, 2000));
     ASSERT_EQ(line.writes.size(), 4);
     EXPECT_EQ(line.writes[0], QByteArray("fINIT000.ini\r"));
     EXPECT_EQ(line.writes[1], records[0]);

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "WaitUntil.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ protected:
     }
     static void waitRead(TFrameLogViewer &v)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !v.Logic().Reading(); }, 60000));
+        EXPECT_TRUE(ampora_test::waitUntil([&] { return !v.Logic().Reading(); }, 60000));
     }
     static QList<QPointF> points(TFrameLogViewer &v, int i) { return v.Serie(i)->points(); }
 

@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include "WaitUntil.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST_P(HeldKey, WritesTheFirstStepAtOnceAndTheValueAtTheReleaseOnce)
     // A tap is a deliberate step: it reports at once.
     HoldKey(w, c.key, 0);
     ReleaseKey(w, c.key);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(w); }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return !VKWheelPolicy::Held(w); }));
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.last().at(0).toInt(), start + 1);
 
@@ -151,7 +152,7 @@ TEST_P(HeldKey, WritesTheFirstStepAtOnceAndTheValueAtTheReleaseOnce)
     EXPECT_GT(held, start + 2) << "the repeats move the control";
     // The release reports the value the control holds, once (once no repeat came with it).
     ReleaseKey(w, c.key);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(w); }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return !VKWheelPolicy::Held(w); }));
     ASSERT_EQ(spy.count(), 3);
     EXPECT_EQ(spy.last().at(0).toInt(), held);
     EXPECT_EQ(c.value(w), held);
@@ -208,7 +209,7 @@ TEST(HeldKeyUnmarked, RepeatsTheWindowSystemLeftUnmarkedAreStillOneGesture)
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(box->value(), 25);
     send(QEvent::KeyRelease, 1800);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(box); }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return !VKWheelPolicy::Held(box); }));
     ASSERT_EQ(spy.count(), 2);
     EXPECT_EQ(spy.last().at(0).toInt(), 25);
     // A later press with a time of its own is a deliberate step again.
@@ -231,7 +232,7 @@ TEST(HeldMouse, ASpinArrowHeldWritesItsFirstStepAndTheValueAtTheRelease)
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.last().at(0).toInt(), 101);
     // The arrow repeats on its own while held.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box->value() >= 105; }, 10000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return box->value() >= 105; }, 10000));
     EXPECT_EQ(spy.count(), 1);
     ReleaseAt(box, up);
     const int held = box->value();
@@ -254,7 +255,7 @@ TEST(HeldMouse, ASliderTrackHeldWritesItsFirstPageAndTheValueAtTheRelease)
     PressAt(slider, track);
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.last().at(0).toInt(), 110);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return slider->value() >= 140; }, 10000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return slider->value() >= 140; }, 10000));
     EXPECT_EQ(spy.count(), 1);
     ReleaseAt(slider, track);
     const int held = slider->value();
@@ -313,7 +314,7 @@ TEST_P(ClickOnAWaitingControl, StepsOnceReportsOnceAndLeavesNothingStepping)
         QObject::connect(box, &QSpinBox::valueChanged, control, wait);
     const QPoint at = slider ? SliderTrackAt(static_cast<QSlider *>(slider), true) : SpinArrowAt(box, true);
     ASSERT_TRUE(ClickAt(control, at, c.how));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(control); }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return !VKWheelPolicy::Held(control); }));
     EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(control).isEmpty()) << "still stepping";
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(slider ? slider->value() : box->value(), slider ? 110 : 101);
@@ -339,7 +340,7 @@ TEST(HeldMouse, OutsideALiveAreaEveryRepeatStillReports)
     QSignalSpy spy(box, SIGNAL(valueChanged(int)));
     const QPoint up = SpinArrowAt(box, true);
     PressAt(box, up);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box->value() >= 104; }, 10000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return box->value() >= 104; }, 10000));
     ReleaseAt(box, up);
     EXPECT_EQ(spy.count(), box->value() - 100);
 }
@@ -555,7 +556,7 @@ TEST_P(TypedTextInAField, IsCommittedOnlyByEnterOrAMoveWithinTheAreaElseTheField
     c.leave(win, typed, closer);
     if (c.commits) {
         // The grid commits Enter once the editor has handled it.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return c.field.committed(win); }));
+        EXPECT_TRUE(ampora_test::waitUntil([&] { return c.field.committed(win); }));
         // Committed, it is no typed text waiting any more.
         if (QLineEdit *e = textOf(win))
             EXPECT_FALSE(VKWheelPolicy::TypedPending(e));
@@ -614,7 +615,7 @@ TEST(TypedTextInAField, ACellInAPanelFollowsWhereTheUserGoesWhenItsWindowIsLeft)
         panel.resize(300, 200);
         panel.show();
         panel.activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &panel; }));
+        ASSERT_TRUE(ampora_test::waitUntil([&] { return QApplication::activeWindow() == &panel; }));
         const QModelIndex cell = model->index(0, 1);
         const QPoint at = grid->visualRect(cell).center();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
@@ -630,7 +631,7 @@ TEST(TypedTextInAField, ACellInAPanelFollowsWhereTheUserGoesWhenItsWindowIsLeft)
         QWidget *targetWindow = withinArea ? &win.window : &other;
         targetWindow->show();
         targetWindow->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == targetWindow; }));
+        ASSERT_TRUE(ampora_test::waitUntil([&] { return QApplication::activeWindow() == targetWindow; }));
         // Only the window changed: nothing committed, nothing dropped.
         EXPECT_EQ(cell.data().toString(), QStringLiteral("7")) << withinArea;
         EXPECT_NE(grid->indexWidget(cell), nullptr) << withinArea;
@@ -663,18 +664,18 @@ TEST(LiveTabBar, AStepKeyIsAClickOnTheTabItMovesTo)
 
     HoldKey(bar, Qt::Key_Right, 0);
     ReleaseKey(bar, Qt::Key_Right);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(bar); }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return !VKWheelPolicy::Held(bar); }));
     EXPECT_EQ(events, (QStringList{QStringLiteral("clicked 1 at 0"), QStringLiteral("moved 1")}));
     EXPECT_EQ(pager->currentIndex(), 1);
     // And back to the first tab.
     events.clear();
     HoldKey(bar, Qt::Key_Left, 0);
     ReleaseKey(bar, Qt::Key_Left);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(bar); }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return !VKWheelPolicy::Held(bar); }));
     EXPECT_EQ(events, (QStringList{QStringLiteral("clicked 0 at 1"), QStringLiteral("moved 0")}));
     HoldKey(bar, Qt::Key_Right, 0);
     ReleaseKey(bar, Qt::Key_Right);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(bar); }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return !VKWheelPolicy::Held(bar); }));
     ASSERT_EQ(bar->currentIndex(), 1);
 
     events.clear();
@@ -682,7 +683,7 @@ TEST(LiveTabBar, AStepKeyIsAClickOnTheTabItMovesTo)
     const int held = bar->currentIndex();
     EXPECT_EQ(held, 6);
     ReleaseKey(bar, Qt::Key_Right);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(bar); }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return !VKWheelPolicy::Held(bar); }));
     EXPECT_EQ(events.first(), QStringLiteral("clicked 3 at 1"));
     EXPECT_EQ(events.filter(QStringLiteral("clicked")),
               (QStringList{QStringLiteral("clicked 3 at 1"), QStringLiteral("clicked 6 at 3")}));
@@ -708,7 +709,7 @@ TEST(LiveTabBar, AModePagerTakesAStepAsAClickAndTheRefreshWaitsForTheRelease)
 
     HoldKey(bar, Qt::Key_Right, 0);
     ReleaseKey(bar, Qt::Key_Right);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(bar); }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return !VKWheelPolicy::Held(bar); }));
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(clicked.last(), (QList<QVariant>{2, 12}));
     EXPECT_EQ(pager->currentIndex(), 2);
@@ -719,7 +720,7 @@ TEST(LiveTabBar, AModePagerTakesAStepAsAClickAndTheRefreshWaitsForTheRelease)
     pager->showMode(2);
     EXPECT_EQ(pager->currentIndex(), 5) << "the refresh moved the pager under the held key";
     ReleaseKey(bar, Qt::Key_Right);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(bar); }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return !VKWheelPolicy::Held(bar); }));
     ASSERT_EQ(clicked.count(), 3);
     EXPECT_EQ(clicked.last(), (QList<QVariant>{5, 15}));
 
@@ -727,7 +728,7 @@ TEST(LiveTabBar, AModePagerTakesAStepAsAClickAndTheRefreshWaitsForTheRelease)
     pager->allowChange = [](int, int) { return false; };
     HoldKey(bar, Qt::Key_Left, 0);
     ReleaseKey(bar, Qt::Key_Left);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !VKWheelPolicy::Held(bar); }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return !VKWheelPolicy::Held(bar); }));
     ASSERT_EQ(clicked.count(), 4);
     EXPECT_EQ(clicked.last(), (QList<QVariant>{4, 14}));
     EXPECT_EQ(pager->currentIndex(), 5);
@@ -789,7 +790,7 @@ TEST(TypedTextInAPanel, WaitsWhileItsWindowIsLeftThenFollowsWhereTheUserGoes)
         panel.resize(200, 60);
         panel.show();
         panel.activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &panel; }));
+        ASSERT_TRUE(ampora_test::waitUntil([&] { return QApplication::activeWindow() == &panel; }));
         VKWheelPolicy::ShowUnitValue(box, 3);
         QSignalSpy spy(box, SIGNAL(valueChanged(int)));
         QTest::mouseClick(box, Qt::LeftButton);
@@ -802,7 +803,7 @@ TEST(TypedTextInAPanel, WaitsWhileItsWindowIsLeftThenFollowsWhereTheUserGoes)
         QWidget *targetWindow = withinArea ? &win.window : &other;
         targetWindow->show();
         targetWindow->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == targetWindow; }));
+        ASSERT_TRUE(ampora_test::waitUntil([&] { return QApplication::activeWindow() == targetWindow; }));
         // Only the window changed: nothing committed, nothing dropped.
         EXPECT_TRUE(spy.isEmpty()) << withinArea;
         EXPECT_EQ(box->text(), QStringLiteral("30")) << withinArea;
@@ -833,14 +834,14 @@ TEST(TypedTextInAPanel, AMoveByTabInTheAreasOtherWindowCommitsIt)
     panel.resize(200, 60);
     panel.show();
     panel.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &panel; }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return QApplication::activeWindow() == &panel; }));
     VKWheelPolicy::ShowUnitValue(box, 3);
     QSignalSpy spy(box, SIGNAL(valueChanged(int)));
     box->setFocus(Qt::MouseFocusReason);
     box->selectAll();
     QTest::keyClicks(box, QStringLiteral("30"));
     win.window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &win.window; }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return QApplication::activeWindow() == &win.window; }));
     EXPECT_TRUE(spy.isEmpty());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(spy.count(), 1);
@@ -864,7 +865,7 @@ TEST(TypedTextInAPanel, AClickInTheAreasOtherWindowCommitsItWhenThatWindowTakesN
         panel.resize(200, 60);
         panel.show();
         panel.activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &panel; }));
+        ASSERT_TRUE(ampora_test::waitUntil([&] { return QApplication::activeWindow() == &panel; }));
         VKWheelPolicy::ShowUnitValue(box, 3);
         QSignalSpy spy(box, SIGNAL(valueChanged(int)));
         box->setFocus(Qt::MouseFocusReason);

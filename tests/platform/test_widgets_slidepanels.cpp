@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include "WaitUntil.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ struct Page {
         face->setGeometry(0, 44, 800, 556);
         host.show();
     }
-    bool waitFor(const QRect &r) { return QTest::qWaitFor([&] { return panels->geometry() == r; }, 3000); }
+    bool waitFor(const QRect &r) { return ampora_test::waitUntil([&] { return panels->geometry() == r; }, 3000); }
     // Whether what the user sees at `p` (page coordinates) belongs to the panels.
     bool panelsOnTopAt(QPoint p) const
     {
@@ -122,7 +123,7 @@ TEST(SlidePanels, FollowsThePageSizeAndTheHeadRow)
     // Closed: the handles stay at the edge of a smaller or larger page.
     for (const QSize size : {QSize(640, 480), QSize(1000, 700)}) {
         page.host.resize(size);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return page.host.size() == size; }, 3000));
+        ASSERT_TRUE(ampora_test::waitUntil([&] { return page.host.size() == size; }, 3000));
         EXPECT_EQ(page.panels->geometry(), QRect(size.width() - 26, 44, 326, size.height() - 44))
             << size.width() << "x" << size.height();
     }
@@ -132,7 +133,7 @@ TEST(SlidePanels, FollowsThePageSizeAndTheHeadRow)
     // Out on a page narrower than the panel: it stays inside the page.
     page.panels->slideIn(0);
     page.host.resize(200, 400);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page.panels->geometry() == QRect(0, 74, 200, 326); }, 3000))
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return page.panels->geometry() == QRect(0, 74, 200, 326); }, 3000))
         << page.panels->geometry().x() << "," << page.panels->geometry().y() << " "
         << page.panels->geometry().width() << "x" << page.panels->geometry().height();
 }
@@ -205,7 +206,7 @@ TEST(SlidePanels, ClosingAPanelOfALivePageDropsTheTextTypedInIt)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
     VKWheelPolicy::ShowUnitValue(box, 7);
     QTest::mouseClick(panels->handle(0), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panels->isOpen() && panels->geometry() == panels->place(true); }));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return panels->isOpen() && panels->geometry() == panels->place(true); }));
     QSignalSpy changed(box, SIGNAL(valueChanged(int)));
     QTest::mouseClick(box, Qt::LeftButton);
     ASSERT_TRUE(box->hasFocus());

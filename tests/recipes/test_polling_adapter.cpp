@@ -10,6 +10,7 @@
 
 #include <QTest>
 #include <gtest/gtest.h>
+#include "WaitUntil.h"
 
 TEST(PollRecipeAdapter, ThreadFillsTheActiveRecipe)
 {
@@ -30,7 +31,7 @@ TEST(PollRecipeAdapter, ThreadFillsTheActiveRecipe)
     b.Recipe = bound;
     {
         TPollingTalixx t(b);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return t.Cycles() >= 1; }, 5000));
+        ASSERT_TRUE(ampora_test::waitUntil([&] { return t.Cycles() >= 1; }, 5000));
         recipe.Par(80)->SetChanged(false);
         ASSERT_EQ(VKPollWait(t.PollWrite(80, 0x0102), 2000), TPollWaitResult::Done);
         EXPECT_EQ(recipe.Par(80)->BinVal(), 0x0102);
@@ -59,7 +60,7 @@ TEST(PollRecipeAdapter, SolvaraAveragesReachTheParameters)
     b.Recipe = VKMakePollRecipe(&recipe);
     {
         TPollingSV t(b);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return t.Cycles() >= 12; }, 5000));
+        ASSERT_TRUE(ampora_test::waitUntil([&] { return t.Cycles() >= 12; }, 5000));
     }
     for (int p = 31; p <= 35; ++p)
         EXPECT_EQ(recipe.Par(p)->GetAvgVal()->Average(), SimPollingWord(p)) << "P" << p;

@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include "WaitUntil.h"
 
 enum class Delivery { AtOnce, Queued };
 
@@ -62,7 +63,7 @@ public:
     bool deliver(int boundMs = 5000)
     {
         const auto left = m_left;
-        return QTest::qWaitFor([left] { return *left == 0; }, boundMs);
+        return ampora_test::waitUntil([left] { return *left == 0; }, boundMs);
     }
 
 private:

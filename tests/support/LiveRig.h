@@ -17,6 +17,7 @@
 #include "TPollingTalixx.h"
 #include "TPollingVK47.h"
 #include "TPollingVK64.h"
+#include "WaitUntil.h"
 #include "TVKConfigurator.h"
 #include "TVKSerPortMBus.h"
 #include "TVKStrumMBus.h"
@@ -197,7 +198,7 @@ public:
 
     // Waits until pred holds, processing events (the page's timer runs meanwhile).
     // The bound is what a busy machine may take; a wait that succeeds ends at once.
-    template <class F> bool waitFor(F pred, int ms = 10000) { return QTest::qWaitFor(pred, ms); }
+    template <class F> bool waitFor(F pred, int ms = 10000) { return ampora_test::waitUntil(pred, ms); }
 
     std::vector<SimRequest> trace() { return sim.trace().entries(); }
     // Waits until the unit has answered `reads` more reads (fc 1 or 3) than the trace held at

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include "WaitUntil.h"
 
 enum class LeaveWay { Enter, Tab, ClickOnAnotherControl, OffLineButton, TakenOffLine, PageHidden, PanelClosed };
 
@@ -46,7 +47,7 @@ inline bool ActivateWindowOf(QWidget *w)
 {
     QWidget *win = w->window();
     win->activateWindow();
-    return QTest::qWaitFor([win] { return QApplication::activeWindow() == win; });
+    return ampora_test::waitUntil([win] { return QApplication::activeWindow() == win; });
 }
 
 // The page is on line and box shows the unit's value; another: a control of the page that takes

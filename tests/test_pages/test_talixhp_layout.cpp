@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "WaitUntil.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ void checkOptionsTab(TFormTALIXHPTest1 &page, const std::string &where, int *che
     const QRect closed = page.SPOptions->geometry();
     page.PTOptionsHandle->click();
     // Out: its right edge on the page's right edge, its panels over the page.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page.SPOptions->geometry().right() == page.width() - 1; }, 3000))
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return page.SPOptions->geometry().right() == page.width() - 1; }, 3000))
         << where << ": the options tab did not slide in";
     EXPECT_GE(page.SPOptions->width(), 300) << where;
     const QRect open = page.SPOptions->geometry();
@@ -184,13 +185,13 @@ void checkOptionsTab(TFormTALIXHPTest1 &page, const std::string &where, int *che
     expectHeadInSight(page, where + ", options out");
     for (int i = 0; i < page.PTOptions->count(); ++i) {
         page.PTOptions->setCurrentIndex(i);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return page.PTOptions->widget(i)->isVisible(); }, 1000))
+        EXPECT_TRUE(ampora_test::waitUntil([&] { return page.PTOptions->widget(i)->isVisible(); }, 1000))
             << where << ": panel " << i << " did not show";
         QCoreApplication::processEvents();
         expectValueBoxesFit(page, where + ", panel " + page.PTOptions->widget(i)->objectName().toStdString(), checked);
     }
     page.PTOptionsHandle->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page.SPOptions->geometry() == closed; }, 3000))
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return page.SPOptions->geometry() == closed; }, 3000))
         << where << ": the options tab did not slide back";
 }
 
@@ -253,17 +254,17 @@ TEST(TalixHPLayout, ALockedOptionsTabStaysOutUntilUnlocked)
 
     // Locking brings the tab out; the handle then leaves it out.
     page->PTOptionsLock->click();
-    ASSERT_TRUE(QTest::qWaitFor(out, 3000));
+    ASSERT_TRUE(ampora_test::waitUntil(out, 3000));
     page->PTOptionsHandle->click();
     EXPECT_TRUE(page->OptionsOpen());
     // Unlocked, the handle slides it back.
     page->PTOptionsLock->click();
     page->PTOptionsHandle->click();
     EXPECT_FALSE(page->OptionsOpen());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->SPOptions->geometry() == closed; }, 3000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return page->SPOptions->geometry() == closed; }, 3000));
     // A page made smaller keeps the closed tab at its edge.
     const int wide = page->width();
     host.window.resize(1100, 700);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->width() < wide; }, 3000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return page->width() < wide; }, 3000));
     EXPECT_EQ(page->SPOptions->geometry().left(), page->width() - page->PTOptionsHandle->width());
 }

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include "WaitUntil.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ template <class Page> void checkPanels(const char *key, const std::vector<const 
     Page &page = *rig.page;
     // The room a 1280x800 main window leaves its TEST page.
     page.resize(1040, 690);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page.width() == 1040 && page.height() == 690; }, 3000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return page.width() == 1040 && page.height() == 690; }, 3000));
     VKFormSecurity().Recipe().SetSecurityActualLevel(1);
     page.RefreshComponentAccessLevel(false);
     VKSlidePanels *panels = page.PTOptions;
@@ -43,7 +44,7 @@ template <class Page> void checkPanels(const char *key, const std::vector<const 
         EXPECT_EQ(panels->itemText(i), QString::fromLatin1(captions[i]));
         panels->handle(i)->click();
         QWidget *content = panels->widget(i);
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(ampora_test::waitUntil(
             [&] {
                 // Out and done sliding: mid-slide its width is the animation's, not its own.
                 return content->isVisible() && panels->geometry() == panels->place(true)
@@ -59,7 +60,7 @@ template <class Page> void checkPanels(const char *key, const std::vector<const 
     }
     // Its own handle slides the shown panel back.
     panels->handle(last)->click();
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(ampora_test::waitUntil(
         [&] { return panels->geometry().left() == page.width() - VKSlidePanels::HandleWidth; }, 3000));
 
     // Locked, a panel comes out and stays in front of the grid, the power panel, the check box and
@@ -67,7 +68,7 @@ template <class Page> void checkPanels(const char *key, const std::vector<const 
     // them, on the narrowest page.
     const int narrow = page.minimumSizeHint().width();
     page.resize(narrow, 690);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page.width() == narrow; }, 3000));
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return page.width() == narrow; }, 3000));
     int widest = 0;
     for (int i = 0; i <= last; ++i)
         if (panels->widget(i)->sizeHint().width() > panels->widget(widest)->sizeHint().width())
@@ -77,7 +78,7 @@ template <class Page> void checkPanels(const char *key, const std::vector<const 
     for (QWidget *w : face)
         w->raise();
     panels->lockButton(widest)->click();
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(ampora_test::waitUntil(
         [&] {
             return panels->geometry() == panels->place(true) && panels->geometry().left() < page.width() - 100
                    && panels->geometry().right() == page.width() - 1;

@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
+#include "WaitUntil.h"
 
 namespace {
 
@@ -250,7 +251,7 @@ TEST(TalixZelComm, ListsOfThePopUpOpenOnTheUnitsItemAndEnterWritesNothing)
 
     QWidget *popup = cb30->window();
     popup->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([popup] { return QApplication::activeWindow() == popup; }));
+    ASSERT_TRUE(ampora_test::waitUntil([popup] { return QApplication::activeWindow() == popup; }));
     const size_t before = rig.writesTo(30).size();
     QTest::mouseClick(cb30, Qt::LeftButton);
     ASSERT_TRUE(rig.waitFor([&] { return cb30->view()->isVisible(); }));
@@ -281,7 +282,7 @@ TEST(TalixZelComm, TheUnitsCom1AddressTakesOnlyOneTo247)
     ASSERT_NE(edit, nullptr);
     QWidget *popup = se31->window();
     popup->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([popup] { return QApplication::activeWindow() == popup; }));
+    ASSERT_TRUE(ampora_test::waitUntil([popup] { return QApplication::activeWindow() == popup; }));
     const uint16_t inUnit = rig.sim.model.reg(31);
     const auto typeAndEnter = [&](const char *text) {
         QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());

@@ -16,6 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+#include "WaitUntil.h"
 
 using namespace VKTalixC;
 
@@ -78,7 +79,7 @@ TEST_P(TalixZelHeld, WritesTheFirstStepAtOnceAndTheValueAtTheReleaseOnce)
     ASSERT_TRUE(rig.waitFor([&] { return w->isVisible(); })) << h.name;
     QWidget *window = w->window();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+    ASSERT_TRUE(ampora_test::waitUntil([window] { return QApplication::activeWindow() == window; }));
     w->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(w->hasFocus());
     const size_t before = rig.writesTo(h.reg).size();

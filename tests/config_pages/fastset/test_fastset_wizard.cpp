@@ -34,6 +34,7 @@
 #include <functional>
 #include <set>
 #include <vector>
+#include "WaitUntil.h"
 
 namespace {
 
@@ -794,13 +795,13 @@ TEST_F(FastSetWizard, FormShowsThePagesAndButtonsOfTheLogic)
     // The balloon pointing at the groups belongs to the modal wizard, so the toolkit lets its
     // close button take the click rather than blocking it.
     TFormBallon *balloon = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(ampora_test::waitUntil([&] {
         balloon = form.findChild<TFormBallon *>();
         return balloon && balloon->isVisible();
     }));
     QToolButton *x = balloon->closeButton();
     QTest::mouseClick(balloon->windowHandle(), Qt::LeftButton, {}, x->mapTo(balloon, x->rect().center()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !balloon->isVisible(); }));
+    EXPECT_TRUE(ampora_test::waitUntil([&] { return !balloon->isVisible(); }));
     form.Frame->BtnNext->click();
     EXPECT_EQ(form.Frame->OPMain->currentIndex(), 3);   // no disclaimer file
     form.Frame->BtnCancel->click();
@@ -859,7 +860,7 @@ TEST_F(FastSetWizard, TheBalloonsXNeverOpensTheGroupUnderIt)
             ASSERT_NE(balloon, nullptr);
             balloon->VKShow(balloon->x(), balloon->y(), BubbleWidget::TopLeft, QStringLiteral("Choose the group again"));
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(ampora_test::waitUntil([&] {
             balloon = form.findChild<TFormBallon *>();
             return balloon && balloon->isVisible();
         }));
@@ -878,7 +879,7 @@ TEST_F(FastSetWizard, TheBalloonsXNeverOpensTheGroupUnderIt)
         if (closedItself) {
             QTest::mouseMove(form.GBConnect, QPoint(5, 5));
             balloon->TimerHide.start(1);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !balloon->isVisible(); }, 5000));
+            ASSERT_TRUE(ampora_test::waitUntil([&] { return !balloon->isVisible(); }, 5000));
         }
         clickAt(at);
         EXPECT_FALSE(balloon->isVisible());
