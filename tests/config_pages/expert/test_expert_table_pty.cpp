@@ -313,12 +313,15 @@ protected:
             session->GoOffLine();
     }
     // Waits until the thread has read parameter n's register from the unit and the grid shows it:
-    // an editor opened before would start from the recipe's value, not the unit's.
+    // an editor opened before would start from the recipe's value, not the unit's. The thread
+    // fills the recipe and the image (whose word the cell shows) one after the other: both must
+    // hold the unit's.
     bool shownFromTheUnit(int n)
     {
         const int row = page->Table().RowOfPar(n);
         return rig.waitFor([&] {
-            if (rig.recipe()->Par(n)->BinVal() != rig.sim.model.reg(n))
+            const uint16_t unit = rig.sim.model.reg(n);
+            if (rig.recipe()->Par(n)->BinVal() != unit || page->Table().Word(n) != unit)
                 return false;
             page->tmrFrefreshTabTimer();
             return page->Table().CanOpenEditor(row);
