@@ -142,6 +142,10 @@ TVKTestPopup::TVKTestPopup(const QString &name, QWidget *page)
     m_close = new QPushButton(LNG_Text(QStringLiteral("LIVE"), QStringLiteral("Close"), QStringLiteral("Close")), this);
     m_close->setObjectName(name + QStringLiteral("Button"));
     l->addWidget(m_close, 0, Qt::AlignRight);
+    // Enter commits the box it is typed in (a name, a number): a dialog would also take it as a
+    // click on its default button and close the panel under the user's next entry.
+    m_close->setAutoDefault(false);
+    m_close->setDefault(false);
     connect(m_close, &QPushButton::clicked, this, &QDialog::close);
     // Closing the panel drops what was typed in it; the click on Close does not commit it.
     VKWheelPolicy::MarkEndsEdits(m_close);

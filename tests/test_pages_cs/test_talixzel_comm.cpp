@@ -128,7 +128,8 @@ TEST(TalixZelComm, HostNameButtonSendsTheCutText)
 
 // The unit holds a host name one byte a character, printable ASCII: a name with characters it
 // cannot hold is refused whole, by Enter and by the button alike, with one message naming them,
-// and nothing is written. Once an edit ends, refused or written, the box shows what the unit holds.
+// and nothing is written. Once an edit ends, refused or written, the box shows what the unit holds,
+// in the pop-up still open: Enter in the box is the box's, not the pop-up's Close.
 TEST(TalixZelComm, AHostNameTheUnitCannotHoldIsRefusedAndTheBoxShowsTheUnits)
 {
     TestPageRig rig;
@@ -179,6 +180,7 @@ TEST(TalixZelComm, AHostNameTheUnitCannotHoldIsRefusedAndTheBoxShowsTheUnits)
         EXPECT_TRUE(said.contains(QStringLiteral("\u20AC")) && said.contains(QStringLiteral("\u00FC"))) << said.toStdString();
         EXPECT_FALSE(said.contains(QStringLiteral("ab"))) << "names only what the unit cannot hold";
         EXPECT_EQ(host->text(), "unit1");
+        EXPECT_TRUE(host->isVisible()) << "the pop-up stays open for the name to be typed again";
     }
 
     // A name it can hold goes, and the box shows it once the unit holds it.
@@ -191,6 +193,7 @@ TEST(TalixZelComm, AHostNameTheUnitCannotHoldIsRefusedAndTheBoxShowsTheUnits)
     EXPECT_EQ(rig.sim.model.reg(83), 0x6162);
     EXPECT_EQ(rig.sim.model.reg(84), 0x2D63);
     EXPECT_TRUE(rig.messages.empty());
+    EXPECT_TRUE(host->isVisible()) << "Enter sends the name; it does not close the pop-up";
     EXPECT_TRUE(rig.waitFor([&] { return host->text() == "ab-c 9" && !VKWheelPolicy::Editing(host); }));
     // The unit changes its name behind the page: the box, its edit ended, follows.
     rig.sim.model.setReg(83, 0x7A62);
