@@ -72,6 +72,9 @@ void TVKNavigatorView::build()
             it = new QTreeWidgetItem(m_tree);
             if (e.Kind == TVKNavKind::Section) {
                 section = it;
+                // Its models are hidden while it is closed, and the tree would then draw no
+                // arrow: nothing would tell the user that it opens.
+                it->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
                 QFont f = it->font(0);
                 f.setBold(true);
                 it->setFont(0, f);

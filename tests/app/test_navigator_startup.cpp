@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -93,6 +94,39 @@ TEST_F(NavigatorStartup, StartsCollapsedWithTheEnabledSectionsAndTableCaptions)
     EXPECT_EQ(VKConfigurator->RecipeByKey("TALIXC3PH")->PTest, m->Navigator->Dock().Page(16, TVKPageKind::Test));
     m->Navigator->SelectItem("ITHome");
     EXPECT_FALSE(open->isEnabled());
+}
+
+// A section opens and closes as a user clicks it with the mouse, once a click, from the collapsed
+// start; and it shows that it can be opened while its models are hidden.
+TEST_F(NavigatorStartup, AMouseClickOnASectionOpensItAndTheNextClosesIt)
+{
+    TFormMain *m = start("GrpTalixC=1\nGrpsystem=1\nPagTALIXC=1\nPagTALIXC3PH=1\n", "Expert=0\n");
+    ASSERT_NE(m->Navigator, nullptr);
+    m->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+    TVKNavigator &nav = m->Navigator->Navigator();
+    QTreeWidget *tree = m->Navigator->Tree();
+    QTreeWidgetItem *section = nullptr;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->data(0, Qt::UserRole).toString() == "ESTalixCSerie")
+            section = tree->topLevelItem(i);
+    ASSERT_NE(section, nullptr);
+    ASSERT_FALSE(nav.IsShown("ITTalixC"));
+    EXPECT_EQ(section->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator) << "a closed section shows it opens";
+    const auto click = [&] {
+        const QRect r = tree->visualItemRect(section);
+        ASSERT_FALSE(r.isEmpty());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    };
+    click();
+    EXPECT_TRUE(nav.IsShown("ITTalixC"));
+    EXPECT_TRUE(nav.IsShown("ITTalixC3PH"));
+    EXPECT_TRUE(section->isExpanded());
+    click();
+    EXPECT_FALSE(nav.IsShown("ITTalixC"));
+    EXPECT_FALSE(section->isExpanded());
+    click();
+    EXPECT_TRUE(nav.IsShown("ITTalixC"));
 }
 
 TEST_F(NavigatorStartup, ExpertOptionShowsExpertAndScaleTabsButNotTheVK58Expert)
