@@ -593,8 +593,18 @@ bool VKWheelPolicy::keyEvent(QWidget *w, QEvent *event)
         // (no release between) repeats it, and so does a press that came with the release before
         // it (the same time stamp).
         bool repeat = ke->isAutoRepeat();
-        if (const Hold *down = holdOf(w); down && down->key == ke->key())
+        const Hold *down = holdOf(w);
+        if (down && down->key == ke->key()) {
             repeat = repeat || !down->releasePending || (ke->timestamp() != 0 && ke->timestamp() == down->releasedAt);
+        } else if (repeat
+                   || (m_strayAt == w && m_strayKey == ke->key() && ke->timestamp() != 0
+                       && ke->timestamp() == m_strayStamp)) {
+            // The key went down on another control and the focus came here under it (that one
+            // was greyed or hidden): its repeats would step, and at the release write, a value
+            // the user never aimed at.
+            event->accept();
+            return true;
+        }
         if (!repeat) {
             // A deliberate step: it reports at once. Its key may be held next.
             endHold(w, true);
@@ -625,8 +635,14 @@ bool VKWheelPolicy::keyEvent(QWidget *w, QEvent *event)
     if (ke->isAutoRepeat())
         return false;
     Hold *h = holdOf(w);
-    if (!h || h->key != ke->key())
+    if (!h || h->key != ke->key()) {
+        if (stepKey(ke->key())) {
+            m_strayAt = w;
+            m_strayKey = ke->key();
+            m_strayStamp = ke->timestamp();
+        }
         return false;
+    }
     if (h->mouse) {
         h->key = 0;
         return false;

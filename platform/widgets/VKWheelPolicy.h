@@ -156,4 +156,9 @@ private:
     // Controls handling an input event, with the input that came for them meanwhile (owned).
     QHash<QWidget *, QList<QEvent *>> m_waiting;
     QEvent *m_turn = nullptr;     // a waiting event handed over in its turn
+    // A step key let go on a control that never saw it go down: it was held on another control
+    // when the focus came here. Its repeat's press (same stamp) is not a step of this one.
+    QPointer<QWidget> m_strayAt;
+    int m_strayKey = 0;
+    quint64 m_strayStamp = 0;
 };

@@ -218,6 +218,53 @@ TEST(HeldKeyUnmarked, RepeatsTheWindowSystemLeftUnmarkedAreStillOneGesture)
     send(QEvent::KeyRelease, 5100);
 }
 
+// A held key whose control is greyed under it (the page greys what it shows while the unit does
+// not answer) loses its focus to the next control; the key's repeats and its release then reach
+// that one. They are not a gesture on it: nothing moves there and nothing is reported, however
+// the window system marks the repeats (as repeats, or as a release and a press with one stamp).
+TEST(HeldKeyFocusMoved, RepeatsThatFollowTheFocusToAnotherControlMoveNothing)
+{
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "marked repeats" : "unmarked repeats");
+        LiveWindow win;
+        auto *held = new QSpinBox;
+        auto *other = new QSpinBox;
+        for (QSpinBox *b : {held, other}) {
+            b->setRange(0, 100);
+            b->setValue(20);
+            b->setFocusPolicy(Qt::StrongFocus);
+            win.add(b);
+        }
+        ASSERT_TRUE(win.show());
+        held->setFocus(Qt::MouseFocusReason);
+        QSignalSpy heldSpy(held, SIGNAL(valueChanged(int)));
+        QSignalSpy otherSpy(other, SIGNAL(valueChanged(int)));
+        auto send = [&](QEvent::Type type, ulong stamp, bool repeat) {
+            QKeyEvent e(type, Qt::Key_Up, Qt::NoModifier, QString(), repeat);
+            e.setTimestamp(stamp);
+            QSpontaneKeyEvent::setSpontaneous(&e);
+            qApp->notify(QApplication::focusWidget(), &e);
+        };
+        send(QEvent::KeyPress, 1000, false);
+        ASSERT_EQ(heldSpy.count(), 1);
+        held->setEnabled(false);
+        ASSERT_TRUE(other->hasFocus()) << "the focus moves on from a greyed control";
+        for (ulong t : {1660ul, 1700ul, 1740ul}) {
+            send(QEvent::KeyRelease, t, marked);
+            send(QEvent::KeyPress, t, marked);
+        }
+        send(QEvent::KeyRelease, 1800, false);
+        EXPECT_TRUE(ampora_test::waitUntil([&] { return !VKWheelPolicy::Held(other); }));
+        EXPECT_EQ(otherSpy.count(), 0);
+        EXPECT_EQ(other->value(), 20);
+        // A press of its own afterwards is a step on it, as ever.
+        send(QEvent::KeyPress, 5000, false);
+        EXPECT_EQ(otherSpy.count(), 1);
+        EXPECT_EQ(other->value(), 21);
+        send(QEvent::KeyRelease, 5100, false);
+    }
+}
+
 TEST(HeldMouse, ASpinArrowHeldWritesItsFirstStepAndTheValueAtTheRelease)
 {
     LiveWindow win;
