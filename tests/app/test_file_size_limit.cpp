@@ -18,6 +18,7 @@
 #include "VKUnitWordsTalixPC.h"
 #include "../monitor/WaveSample.h"
 #include "test_startup_folder.h"
+#include "FileSizeLimit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -127,30 +128,6 @@ QByteArray bytesOf(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-// A file-size limit for the lines of one scope, the limit's signal ignored as the program's
-// start-up does; both are put back as they were when it ends.
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes) : m_signal(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit l = m_old;
-        l.rlim_cur = bytes;
-        m_set = ::setrlimit(RLIMIT_FSIZE, &l) == 0;
-    }
-    ~ScopedFileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    bool set() const { return m_set; }
-
-private:
-    void (*m_signal)(int);
-    rlimit m_old{};
-    bool m_set = false;
-};
 
 // Whole lines, each as pattern matches it.
 bool wholeLines(const QByteArray &bytes, const QRegularExpression &pattern)

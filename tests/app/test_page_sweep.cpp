@@ -1637,6 +1637,20 @@ void Sweep::Run()
     EXPECT_FALSE(swept.isEmpty());
 }
 
+// The zone units share one register map: every control of the page's panels names its register there.
+const std::vector<Target> kZoneTargets = {
+    {"SEPowerLimit", "247"}, {"SELoadVoltage", "457"}, {"SENumOfZone", "525"}, {"CBSpSouce", "365"},
+    {"CBDO1", "155"}, {"CBDI1", "574"}, {"CBDI2", "575"}, {"CBDI3", "576"}, {"CBDI4", "577"},
+    {"SEFixPower1", "158"}, {"SEFixPower2", "159"}, {"SEFixPower3", "160"}, {"SECtrlCty1", "148"},
+    {"SEDemoCty1", "148"}, {"SECtrlKLim", "172"}, {"SEDemoKLim", "172"}, {"CBCtrlSyncMode", "301"},
+    {"SEMbSlaveEnab", "350"}, {"SEMbSlaveAdd", "351"}, {"SEMbSlaveBaud", "352"}, {"SEMbSlaveParity", "353"},
+    {"SEMbMasterEnab", "354"}, {"SEMbMasterBaud", "355"}, {"SEMbMasterParity", "356"},
+    {"SECtrlFilterI", "450"}, {"SEDemoFilterI", "450"}, {"SEMbMasteSpConst", "451"}, {"SEMbSlaveTable", "453"},
+    {"CBCtrlType", "523"}, {"CBDemoType", "523"}, {"CBCompType", "524"}, {"CBDemoCompType", "524"},
+    {"CBCOmpDistr", "654"}, {"SECalActA_1_8", "903"}, {"SECalActA_9_16", "907"}, {"SECalActA_17_24", "911"},
+    {"SECalRealValue", "914"}, {"SECtrlKComp", "2010"}, {"SEDemoKComp", "2010"}, {"CBChSelection", "2013"}
+};
+
 // Each family's controls and what its register map says they write.
 const std::map<std::string, std::vector<Target>> kTargets = {
     {"TALIXHP",
@@ -1672,47 +1686,10 @@ const std::map<std::string, std::vector<Target>> kTargets = {
      {{"SBPw", "5"}, {"SERescaling", "6"}, {"OPFiring", "125l 127h ~123"}, {"CBSoftStart", "125.4 ~123"},
       {"SE_SoftS", "125h ~123"}, {"txtDelayTrig", "124l ~123"}, {"txtNumBurst", "126l ~123"}}},
     {"SOLVARA3PH", {{"SBPw", "4"}, {"SBCurrentLimit", "91"}, {"SECurrentLimit", "91"}}},
-    // The zone units: every control of the page's panels names its register in the zone map.
-    {"TALIXPC", {{"SEPowerLimit", "247"}, {"SELoadVoltage", "457"}, {"SENumOfZone", "525"}, {"CBSpSouce", "365"},
-      {"CBDO1", "155"}, {"CBDI1", "574"}, {"CBDI2", "575"}, {"CBDI3", "576"}, {"CBDI4", "577"},
-      {"SEFixPower1", "158"}, {"SEFixPower2", "159"}, {"SEFixPower3", "160"}, {"SECtrlCty1", "148"},
-      {"SEDemoCty1", "148"}, {"SECtrlKLim", "172"}, {"SEDemoKLim", "172"}, {"CBCtrlSyncMode", "301"},
-      {"SEMbSlaveEnab", "350"}, {"SEMbSlaveAdd", "351"}, {"SEMbSlaveBaud", "352"}, {"SEMbSlaveParity", "353"},
-      {"SEMbMasterEnab", "354"}, {"SEMbMasterBaud", "355"}, {"SEMbMasterParity", "356"},
-      {"SECtrlFilterI", "450"}, {"SEDemoFilterI", "450"}, {"SEMbMasteSpConst", "451"}, {"SEMbSlaveTable", "453"},
-      {"CBCtrlType", "523"}, {"CBDemoType", "523"}, {"CBCompType", "524"}, {"CBDemoCompType", "524"},
-      {"CBCOmpDistr", "654"}, {"SECalActA_1_8", "903"}, {"SECalActA_9_16", "907"}, {"SECalActA_17_24", "911"},
-      {"SECalRealValue", "914"}, {"SECtrlKComp", "2010"}, {"SEDemoKComp", "2010"}, {"CBChSelection", "2013"}}},
-    {"TALIXPCRST", {{"SEPowerLimit", "247"}, {"SELoadVoltage", "457"}, {"SENumOfZone", "525"}, {"CBSpSouce", "365"},
-      {"CBDO1", "155"}, {"CBDI1", "574"}, {"CBDI2", "575"}, {"CBDI3", "576"}, {"CBDI4", "577"},
-      {"SEFixPower1", "158"}, {"SEFixPower2", "159"}, {"SEFixPower3", "160"}, {"SECtrlCty1", "148"},
-      {"SEDemoCty1", "148"}, {"SECtrlKLim", "172"}, {"SEDemoKLim", "172"}, {"CBCtrlSyncMode", "301"},
-      {"SEMbSlaveEnab", "350"}, {"SEMbSlaveAdd", "351"}, {"SEMbSlaveBaud", "352"}, {"SEMbSlaveParity", "353"},
-      {"SEMbMasterEnab", "354"}, {"SEMbMasterBaud", "355"}, {"SEMbMasterParity", "356"},
-      {"SECtrlFilterI", "450"}, {"SEDemoFilterI", "450"}, {"SEMbMasteSpConst", "451"}, {"SEMbSlaveTable", "453"},
-      {"CBCtrlType", "523"}, {"CBDemoType", "523"}, {"CBCompType", "524"}, {"CBDemoCompType", "524"},
-      {"CBCOmpDistr", "654"}, {"SECalActA_1_8", "903"}, {"SECalActA_9_16", "907"}, {"SECalActA_17_24", "911"},
-      {"SECalRealValue", "914"}, {"SECtrlKComp", "2010"}, {"SEDemoKComp", "2010"}, {"CBChSelection", "2013"}}},
-    {"TALIXPN", {{"SEPowerLimit", "247"}, {"SELoadVoltage", "457"}, {"SENumOfZone", "525"}, {"CBSpSouce", "365"},
-      {"CBDO1", "155"}, {"CBDI1", "574"}, {"CBDI2", "575"}, {"CBDI3", "576"}, {"CBDI4", "577"},
-      {"SEFixPower1", "158"}, {"SEFixPower2", "159"}, {"SEFixPower3", "160"}, {"SECtrlCty1", "148"},
-      {"SEDemoCty1", "148"}, {"SECtrlKLim", "172"}, {"SEDemoKLim", "172"}, {"CBCtrlSyncMode", "301"},
-      {"SEMbSlaveEnab", "350"}, {"SEMbSlaveAdd", "351"}, {"SEMbSlaveBaud", "352"}, {"SEMbSlaveParity", "353"},
-      {"SEMbMasterEnab", "354"}, {"SEMbMasterBaud", "355"}, {"SEMbMasterParity", "356"},
-      {"SECtrlFilterI", "450"}, {"SEDemoFilterI", "450"}, {"SEMbMasteSpConst", "451"}, {"SEMbSlaveTable", "453"},
-      {"CBCtrlType", "523"}, {"CBDemoType", "523"}, {"CBCompType", "524"}, {"CBDemoCompType", "524"},
-      {"CBCOmpDistr", "654"}, {"SECalActA_1_8", "903"}, {"SECalActA_9_16", "907"}, {"SECalActA_17_24", "911"},
-      {"SECalRealValue", "914"}, {"SECtrlKComp", "2010"}, {"SEDemoKComp", "2010"}, {"CBChSelection", "2013"}}},
-    {"TALIXPN2", {{"SEPowerLimit", "247"}, {"SELoadVoltage", "457"}, {"SENumOfZone", "525"}, {"CBSpSouce", "365"},
-      {"CBDO1", "155"}, {"CBDI1", "574"}, {"CBDI2", "575"}, {"CBDI3", "576"}, {"CBDI4", "577"},
-      {"SEFixPower1", "158"}, {"SEFixPower2", "159"}, {"SEFixPower3", "160"}, {"SECtrlCty1", "148"},
-      {"SEDemoCty1", "148"}, {"SECtrlKLim", "172"}, {"SEDemoKLim", "172"}, {"CBCtrlSyncMode", "301"},
-      {"SEMbSlaveEnab", "350"}, {"SEMbSlaveAdd", "351"}, {"SEMbSlaveBaud", "352"}, {"SEMbSlaveParity", "353"},
-      {"SEMbMasterEnab", "354"}, {"SEMbMasterBaud", "355"}, {"SEMbMasterParity", "356"},
-      {"SECtrlFilterI", "450"}, {"SEDemoFilterI", "450"}, {"SEMbMasteSpConst", "451"}, {"SEMbSlaveTable", "453"},
-      {"CBCtrlType", "523"}, {"CBDemoType", "523"}, {"CBCompType", "524"}, {"CBDemoCompType", "524"},
-      {"CBCOmpDistr", "654"}, {"SECalActA_1_8", "903"}, {"SECalActA_9_16", "907"}, {"SECalActA_17_24", "911"},
-      {"SECalRealValue", "914"}, {"SECtrlKComp", "2010"}, {"SEDemoKComp", "2010"}, {"CBChSelection", "2013"}}},
+    {"TALIXPC", kZoneTargets},
+    {"TALIXPCRST", kZoneTargets},
+    {"TALIXPN", kZoneTargets},
+    {"TALIXPN2", kZoneTargets},
     // The C family: a name-bound control names its parameter (SE23, CBPar30, ChkBPar52: bit 0 of
     // 52); the page's own controls as the map gives them.
     {"TALIXC", {{"SBPw", "15"}, {"SE15", "15"}, {"SE16", "16"}, {"OPFiring", "18"}, {"OPFeedback", "19 ~116"},

@@ -2,6 +2,7 @@
 // is cancelled leaves nothing, and the start-up clean-up takes exactly such copies.
 #include "IniFile.h"
 #include "SafeSaveFile.h"
+#include "FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -415,31 +416,6 @@ TEST(SafeSaveFile, AReadOnlyFileIsNeitherReplacedNorWrittenTo)
 
 namespace {
 
-// A file-size limit for the lines of one scope (the program ignores the limit's signal, as its
-// start-up does); the limit and the signal are put back as they were when it ends.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes) : m_signal(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit l = m_old;
-        l.rlim_cur = bytes;
-        m_set = ::setrlimit(RLIMIT_FSIZE, &l) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    bool set() const { return m_set; }
-
-private:
-    void (*m_signal)(int);
-    rlimit m_old{};
-    bool m_set = false;
-};
-
 // A log of 1,000 bytes of whole lines, as a writer of ours leaves it.
 QByteArray thousandBytesOfLines()
 {
@@ -480,7 +456,7 @@ TEST(SafeSaveFile, AFailedAppendLeavesTheFileAsItWas)
         QString error;
         bool appended = true;
         {
-            FileSizeLimit limit(c.limit);
+            ScopedFileSizeLimit limit(c.limit);
             ASSERT_TRUE(limit.set());
             appended = SafeSaveFile::append(log, c.record, &error);
         }
@@ -498,7 +474,7 @@ TEST(SafeSaveFile, AFailedAppendLeavesTheFileAsItWas)
     const QString fresh = dir.filePath("LogsDataScopeTC.txt");
     QString error;
     {
-        FileSizeLimit limit(0);
+        ScopedFileSizeLimit limit(0);
         ASSERT_TRUE(limit.set());
         EXPECT_FALSE(SafeSaveFile::append(fresh, "Log Dati scope\r\n", &error));
     }
