@@ -1651,6 +1651,23 @@ const std::vector<Target> kZoneTargets = {
     {"SECalRealValue", "914"}, {"SECtrlKComp", "2010"}, {"SEDemoKComp", "2010"}, {"CBChSelection", "2013"}
 };
 
+// The C family (TALIX C, TALIX S, TaleX 1x3): a name-bound control names its parameter (SE23,
+// CBPar30, ChkBPar52: bit 0 of 52); the page's own controls as the map gives them.
+const std::vector<Target> kCFamilyTargets = {
+    {"SBPw", "15"}, {"SE15", "15"}, {"SE16", "16"}, {"OPFiring", "18"}, {"OPFeedback", "19 ~116"},
+    {"txtNumBurst_BF", "20"}, {"txtNumBurst_BFS", "20"}, {"txtNumBurst_BFDT", "20"}, {"txtBurstDT", "22"},
+    {"SE23", "23"}, {"txtZC_TC", "24"}, {"SE25", "25"}, {"SE26", "26"}, {"SE27", "27"}, {"SE28", "28"},
+    {"SE29", "29"}, {"CBPar30", "30"}, {"SE31", "31"}, {"CBPar32", "32"}, {"CBPar33", "33"},
+    {"ChkBPar34", "34.0"}, {"ChkBPar34a", "34.1"}, {"ChkBPar34b", "34.2"}, {"ChkBPar34c", "34.4"},
+    {"ChkBPar34d", "34.7"}, {"ChkBPar34f", "34.9"}, {"ChkBPar34g", "34.6"}, {"txtLoadVoltage", "37"},
+    {"txtLoadCurrent", "38"}, {"CBPar44", "44"}, {"CBPar45", "45"}, {"ChkBPar52", "52.0"}, {"SE63", "63"},
+    {"SE64", "64"}, {"CBPar68", "68"}, {"SE68", "68"}, {"CBPar69", "69"}, {"SE69", "69"}, {"SBPw1", "15"},
+    {"SBPw2", "68"}, {"SBPw3", "69"}, {"CBClEnable", "101.0"}, {"CBPar105", "105"}, {"CBPar116", "116"},
+    {"CBCom2Enable", "119"}, {"CBPar120", "120"}, {"SE122", "122"}, {"SE124", "124"}, {"CBPar140", "140"},
+    {"SE143", "143"}, {"SE144", "144"}, {"SE145", "145"}, {"SE146", "146"}, {"TBCurrentLimit", "17"},
+    {"SE17", "17"}, {"SE25b", "25"}, {"cbFirDT_SR", "18.6"}, {"cbFirHC_SR", "18.6"}
+};
+
 // Each family's controls and what its register map says they write.
 const std::map<std::string, std::vector<Target>> kTargets = {
     {"TALIXHP",
@@ -1690,44 +1707,9 @@ const std::map<std::string, std::vector<Target>> kTargets = {
     {"TALIXPCRST", kZoneTargets},
     {"TALIXPN", kZoneTargets},
     {"TALIXPN2", kZoneTargets},
-    // The C family: a name-bound control names its parameter (SE23, CBPar30, ChkBPar52: bit 0 of
-    // 52); the page's own controls as the map gives them.
-    {"TALIXC", {{"SBPw", "15"}, {"SE15", "15"}, {"SE16", "16"}, {"OPFiring", "18"}, {"OPFeedback", "19 ~116"},
-      {"txtNumBurst_BF", "20"}, {"txtNumBurst_BFS", "20"}, {"txtNumBurst_BFDT", "20"}, {"txtBurstDT", "22"},
-      {"SE23", "23"}, {"txtZC_TC", "24"}, {"SE25", "25"}, {"SE26", "26"}, {"SE27", "27"}, {"SE28", "28"},
-      {"SE29", "29"}, {"CBPar30", "30"}, {"SE31", "31"}, {"CBPar32", "32"}, {"CBPar33", "33"},
-      {"ChkBPar34", "34.0"}, {"ChkBPar34a", "34.1"}, {"ChkBPar34b", "34.2"}, {"ChkBPar34c", "34.4"},
-      {"ChkBPar34d", "34.7"}, {"ChkBPar34f", "34.9"}, {"ChkBPar34g", "34.6"}, {"txtLoadVoltage", "37"},
-      {"txtLoadCurrent", "38"}, {"CBPar44", "44"}, {"CBPar45", "45"}, {"ChkBPar52", "52.0"}, {"SE63", "63"},
-      {"SE64", "64"}, {"CBPar68", "68"}, {"SE68", "68"}, {"CBPar69", "69"}, {"SE69", "69"}, {"SBPw1", "15"},
-      {"SBPw2", "68"}, {"SBPw3", "69"}, {"CBClEnable", "101.0"}, {"CBPar105", "105"}, {"CBPar116", "116"},
-      {"CBCom2Enable", "119"}, {"CBPar120", "120"}, {"SE122", "122"}, {"SE124", "124"}, {"CBPar140", "140"},
-      {"SE143", "143"}, {"SE144", "144"}, {"SE145", "145"}, {"SE146", "146"}, {"TBCurrentLimit", "17"},
-      {"SE17", "17"}, {"SE25b", "25"}, {"cbFirDT_SR", "18.6"}, {"cbFirHC_SR", "18.6"}}},
-    {"TALIXS", {{"SBPw", "15"}, {"SE15", "15"}, {"SE16", "16"}, {"OPFiring", "18"}, {"OPFeedback", "19 ~116"},
-      {"txtNumBurst_BF", "20"}, {"txtNumBurst_BFS", "20"}, {"txtNumBurst_BFDT", "20"}, {"txtBurstDT", "22"},
-      {"SE23", "23"}, {"txtZC_TC", "24"}, {"SE25", "25"}, {"SE26", "26"}, {"SE27", "27"}, {"SE28", "28"},
-      {"SE29", "29"}, {"CBPar30", "30"}, {"SE31", "31"}, {"CBPar32", "32"}, {"CBPar33", "33"},
-      {"ChkBPar34", "34.0"}, {"ChkBPar34a", "34.1"}, {"ChkBPar34b", "34.2"}, {"ChkBPar34c", "34.4"},
-      {"ChkBPar34d", "34.7"}, {"ChkBPar34f", "34.9"}, {"ChkBPar34g", "34.6"}, {"txtLoadVoltage", "37"},
-      {"txtLoadCurrent", "38"}, {"CBPar44", "44"}, {"CBPar45", "45"}, {"ChkBPar52", "52.0"}, {"SE63", "63"},
-      {"SE64", "64"}, {"CBPar68", "68"}, {"SE68", "68"}, {"CBPar69", "69"}, {"SE69", "69"}, {"SBPw1", "15"},
-      {"SBPw2", "68"}, {"SBPw3", "69"}, {"CBClEnable", "101.0"}, {"CBPar105", "105"}, {"CBPar116", "116"},
-      {"CBCom2Enable", "119"}, {"CBPar120", "120"}, {"SE122", "122"}, {"SE124", "124"}, {"CBPar140", "140"},
-      {"SE143", "143"}, {"SE144", "144"}, {"SE145", "145"}, {"SE146", "146"}, {"TBCurrentLimit", "17"},
-      {"SE17", "17"}, {"SE25b", "25"}, {"cbFirDT_SR", "18.6"}, {"cbFirHC_SR", "18.6"}}},
-    {"TALEX1x3", {{"SBPw", "15"}, {"SE15", "15"}, {"SE16", "16"}, {"OPFiring", "18"}, {"OPFeedback", "19 ~116"},
-      {"txtNumBurst_BF", "20"}, {"txtNumBurst_BFS", "20"}, {"txtNumBurst_BFDT", "20"}, {"txtBurstDT", "22"},
-      {"SE23", "23"}, {"txtZC_TC", "24"}, {"SE25", "25"}, {"SE26", "26"}, {"SE27", "27"}, {"SE28", "28"},
-      {"SE29", "29"}, {"CBPar30", "30"}, {"SE31", "31"}, {"CBPar32", "32"}, {"CBPar33", "33"},
-      {"ChkBPar34", "34.0"}, {"ChkBPar34a", "34.1"}, {"ChkBPar34b", "34.2"}, {"ChkBPar34c", "34.4"},
-      {"ChkBPar34d", "34.7"}, {"ChkBPar34f", "34.9"}, {"ChkBPar34g", "34.6"}, {"txtLoadVoltage", "37"},
-      {"txtLoadCurrent", "38"}, {"CBPar44", "44"}, {"CBPar45", "45"}, {"ChkBPar52", "52.0"}, {"SE63", "63"},
-      {"SE64", "64"}, {"CBPar68", "68"}, {"SE68", "68"}, {"CBPar69", "69"}, {"SE69", "69"}, {"SBPw1", "15"},
-      {"SBPw2", "68"}, {"SBPw3", "69"}, {"CBClEnable", "101.0"}, {"CBPar105", "105"}, {"CBPar116", "116"},
-      {"CBCom2Enable", "119"}, {"CBPar120", "120"}, {"SE122", "122"}, {"SE124", "124"}, {"CBPar140", "140"},
-      {"SE143", "143"}, {"SE144", "144"}, {"SE145", "145"}, {"SE146", "146"}, {"TBCurrentLimit", "17"},
-      {"SE17", "17"}, {"SE25b", "25"}, {"cbFirDT_SR", "18.6"}, {"cbFirHC_SR", "18.6"}}},
+    {"TALIXC", kCFamilyTargets},
+    {"TALIXS", kCFamilyTargets},
+    {"TALEX1x3", kCFamilyTargets},
 };
 
 // Buttons that switch a state of the unit, from its register map.

@@ -379,6 +379,32 @@ void expectAllClicked(const std::vector<ClickRow> &rows, const std::set<size_t> 
         EXPECT_TRUE(done.count(i)) << "never clicked: " << rows[i].control << " in " << rows[i].state;
 }
 
+// The table clicked on a unit of the standard size at the first access level, then on an
+// extended unit (its digital output's further functions) at level 2 (the current-limit loop's
+// panel with the peak limit); every row must have been clicked on one of them.
+void clickOnBothUnitSizes(const std::vector<UnitState> &states, const std::vector<ClickRow> &rows,
+                          const std::vector<NoWrite> &none)
+{
+    std::set<size_t> done;
+    for (const bool extended : {false, true}) {
+        SCOPED_TRACE(extended ? "extended unit, level 2" : "standard unit, level 0");
+        TalixCUnit::Options o;
+        o.fieldbus = 0x0002;   // a Profibus module: the write-enable switch shows with COM2 on the fieldbus
+        if (extended)
+            o.unitSize = 11000;
+        TestPageRig rig("TALIXC", "", o);
+        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+        rig.sim.model.setReg(119, 1);
+        onLine(rig);
+        if (extended) {
+            VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(2);
+            rig.page->RefreshComponentAccessLevel();
+        }
+        clickTable(*rig.page, rig, states, rows, none, done);
+    }
+    expectAllClicked(rows, done);
+}
+
 } // namespace
 
 TEST(TalixZelCommands, EveryClickableControlWritesItsRegisterAndBit)
@@ -447,26 +473,7 @@ TEST(TalixZelCommands, EveryClickableControlWritesItsRegisterAndBit)
         {"PanInput1", false},     {"PanInput2", false},     {"PanRetransmission", false},
         {"TBLoadAnalyze", false}, {"TBSaveImg", false},   {"TBFastTune", false},   {"TBFastTune2", false},
     };
-    std::set<size_t> done;
-    // A unit of the standard size at the first access level; an extended unit (its digital
-    // output's further functions) at level 2 (the current-limit loop's panel with the peak limit).
-    for (const bool extended : {false, true}) {
-        SCOPED_TRACE(extended ? "extended unit, level 2" : "standard unit, level 0");
-        TalixCUnit::Options o;
-        o.fieldbus = 0x0002;   // a Profibus module: the write-enable switch shows with COM2 on the fieldbus
-        if (extended)
-            o.unitSize = 11000;
-        TestPageRig rig("TALIXC", "", o);
-        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
-        rig.sim.model.setReg(119, 1);
-        onLine(rig);
-        if (extended) {
-            VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(2);
-            rig.page->RefreshComponentAccessLevel();
-        }
-        clickTable(*rig.page, rig, states, rows, none, done);
-    }
-    expectAllClicked(rows, done);
+    clickOnBothUnitSizes(states, rows, none);
 }
 
 // The same toggles clicked from the other state: the unit enabled, its set point and current
@@ -503,24 +510,7 @@ TEST(TalixZelCommands, EveryToggleClickedFromItsSetStateClearsItsOwnBit)
         {"PanInput1", false},     {"PanInput2", false},     {"PanRetransmission", false},
         {"TBLoadAnalyze", false}, {"TBSaveImg", false},   {"TBFastTune", false},   {"TBFastTune2", false},
     };
-    std::set<size_t> done;
-    for (const bool extended : {false, true}) {
-        SCOPED_TRACE(extended ? "extended unit, level 2" : "standard unit, level 0");
-        TalixCUnit::Options o;
-        o.fieldbus = 0x0002;
-        if (extended)
-            o.unitSize = 11000;
-        TestPageRig rig("TALIXC", "", o);
-        ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
-        rig.sim.model.setReg(119, 1);
-        onLine(rig);
-        if (extended) {
-            VKFormSecurity().BuiltInLevels().SetSecurityActualLevel(2);
-            rig.page->RefreshComponentAccessLevel();
-        }
-        clickTable(*rig.page, rig, states, rows, none, done);
-    }
-    expectAllClicked(rows, done);
+    clickOnBothUnitSizes(states, rows, none);
 }
 
 // The TaleX 1x3's three channels: each enable button writes its bit of register 14 (2, 1 and 0),
