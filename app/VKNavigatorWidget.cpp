@@ -72,9 +72,6 @@ void TVKNavigatorView::build()
             it = new QTreeWidgetItem(m_tree);
             if (e.Kind == TVKNavKind::Section) {
                 section = it;
-                // Its models are hidden while it is closed, and the tree would then draw no
-                // arrow: nothing would tell the user that it opens.
-                it->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
                 QFont f = it->font(0);
                 f.setBold(true);
                 it->setFont(0, f);
@@ -186,7 +183,15 @@ void TVKNavigatorView::sync()
         QTreeWidgetItem *it = m_items.value(e.Name.toLower());
         if (!it)
             continue;
-        it->setHidden(!e.Visible);
+        bool hidden = !e.Visible;
+        // The models a closed section would show stay in the tree, folded away under it: were
+        // they hidden, the tree would draw the section without its arrow, and nothing would tell
+        // the user that it opens.
+        if (hidden && e.ListLevel == 1 && e.Level == 1) {
+            const TVKNavItem *s = m_nav.Find(e.Section);
+            hidden = !s || s->Kind != TVKNavKind::Section || s->Expanded || !s->Visible;
+        }
+        it->setHidden(hidden);
         if (e.Kind == TVKNavKind::Section)
             it->setExpanded(e.Expanded);
     }

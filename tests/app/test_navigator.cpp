@@ -699,10 +699,11 @@ TEST_F(Docking, ClickingAnItemOfTheListSelectsTheModel)
     EXPECT_FALSE(c3->isHidden());
     emit tree->itemClicked(c3, 0);
     EXPECT_EQ(VKActiveRecipe, "TALIXC3PH");
-    // The tree's own collapse hides the items again.
+    // The tree's own collapse folds the items away again.
     tree->collapseItem(section);
     EXPECT_FALSE(view->Navigator().IsShown("ITTalixC3PH"));
-    EXPECT_TRUE(c3->isHidden());
+    EXPECT_FALSE(section->isExpanded());
+    EXPECT_FALSE(tree->visualItemRect(c3).isValid());
 }
 
 } // namespace

@@ -112,7 +112,15 @@ TEST_F(NavigatorStartup, AMouseClickOnASectionOpensItAndTheNextClosesIt)
             section = tree->topLevelItem(i);
     ASSERT_NE(section, nullptr);
     ASSERT_FALSE(nav.IsShown("ITTalixC"));
-    EXPECT_EQ(section->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator) << "a closed section shows it opens";
+    // The tree draws a section's arrow only while it has a child that is not hidden: the closed
+    // section keeps its models, folded away under it.
+    const auto folded = [&] {
+        int kept = 0;
+        for (int i = 0; i < section->childCount(); ++i)
+            kept += !section->child(i)->isHidden();
+        return kept > 0 && !section->isExpanded();
+    };
+    EXPECT_TRUE(folded()) << "a closed section shows that it opens";
     const auto click = [&] {
         const QRect r = tree->visualItemRect(section);
         ASSERT_FALSE(r.isEmpty());
@@ -124,7 +132,7 @@ TEST_F(NavigatorStartup, AMouseClickOnASectionOpensItAndTheNextClosesIt)
     EXPECT_TRUE(section->isExpanded());
     click();
     EXPECT_FALSE(nav.IsShown("ITTalixC"));
-    EXPECT_FALSE(section->isExpanded());
+    EXPECT_TRUE(folded());
     click();
     EXPECT_TRUE(nav.IsShown("ITTalixC"));
 }
