@@ -160,6 +160,23 @@ bool differs(const QVariant &a, const QVariant &b)
     return a != b;
 }
 
+// Back to a value the control held, quietly. A spin box rounds a value it is given to the
+// decimals it shows, but not the values its own steps reach: a box that steps finer than it shows
+// (a field whose decimals the unit has not given yet) may hold a value it cannot be given. It is
+// stepped the rest of the way, else a gesture reported as steps from there would land elsewhere
+// than where the box stood.
+void setBackQuietly(QWidget *w, const QVariant &v)
+{
+    setQuietly(w, v);
+    auto *box = qobject_cast<QDoubleSpinBox *>(w);
+    if (!box || !(box->singleStep() > 0) || !differs(valueOf(w), v))
+        return;
+    const int steps = int(std::lround((v.toDouble() - box->value()) / box->singleStep()));
+    const QSignalBlocker block(box);
+    // The toolkit's own step: a subclass's additions to a user's step have no business here.
+    box->QAbstractSpinBox::stepBy(steps);
+}
+
 QLineEdit *textFieldOf(QAbstractSpinBox *box)
 {
     return box->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
@@ -448,7 +465,7 @@ void VKWheelPolicy::endHold(QWidget *w, bool report)
     if (!differs(now, h.reported))
         return;
     // Back to what was last reported, quietly; then the whole gesture as one step from there.
-    setQuietly(w, h.reported);
+    setBackQuietly(w, h.reported);
     if (!report)
         return;
     if (auto *box = qobject_cast<QAbstractSpinBox *>(w)) {

@@ -29,6 +29,7 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -180,6 +181,55 @@ TEST_P(HeldKey, AHoldCutShortReportsNothingAndGoesBackToTheLastValueReported)
 
 INSTANTIATE_TEST_SUITE_P(Controls, HeldKey, ::testing::ValuesIn(kHeldCases),
                          [](const ::testing::TestParamInfo<HeldCase> &i) { return std::string(i.param.name); });
+
+// A box that steps finer than the decimals it shows (a live field of tenths before the unit has
+// given its decimals: it shows whole numbers) holds values it could not be given. A held key on it
+// still reports the value the box holds at the release, and a hold cut short leaves the box at the
+// value it reported last, not at that value rounded.
+class HeldKeyFinerThanShown : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(HeldKeyFinerThanShown, TheBoxEndsWhereItsLastReportSaysItIs)
+{
+    const bool cutShort = GetParam();
+    LiveWindow win;
+    auto *box = new QDoubleSpinBox;
+    box->setRange(0, 100);
+    box->setDecimals(0);
+    box->setSingleStep(0.1);
+    box->setValue(0);
+    win.add(box);
+    ASSERT_TRUE(win.show());
+    box->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(box->hasFocus());
+    QSignalSpy spy(box, SIGNAL(valueChanged(double)));
+    auto tenths = [](double v) { return std::lround(v * 10); };
+
+    HoldKey(box, Qt::Key_Up, 5);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(tenths(spy.last().at(0).toDouble()), 1);
+    const long held = tenths(box->value());
+    ASSERT_GE(held, 4) << "the repeats move the box";
+    if (cutShort)
+        win.area->hide();
+    ReleaseKey(box, Qt::Key_Up);
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return !VKWheelPolicy::Held(box); }))
+        << "the gesture never ended after the key's release";
+    if (cutShort) {
+        EXPECT_EQ(spy.count(), 1);
+        EXPECT_EQ(tenths(box->value()), 1);
+        return;
+    }
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(tenths(spy.last().at(0).toDouble()), held);
+    EXPECT_EQ(tenths(box->value()), held);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, HeldKeyFinerThanShown, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &i) {
+                             return std::string(i.param ? "CutShort" : "Released");
+                         });
 
 // An X server sends a held key's repeats as a release and a press with one time stamp, and Qt
 // does not mark the first of them as repeats; with detectable repeats it sends presses only.

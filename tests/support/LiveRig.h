@@ -145,9 +145,7 @@ public:
         QFile::copy(QStringLiteral(AMPORA_FIXTURES "/../../data/NUXAPP.ini"), ini);
         QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
         OPT_InitFile(ini);
-        for (const char *k : {"PollDelayTalixx", "PollDelayVK64", "PollDelaySOLVARA", "PollDelayHP",
-                              "PollDelayTALIXPC", "PollDelayTALIXPCRST"})
-            OPT_WriteInteger(QStringLiteral("DEV1"), QString::fromLatin1(k), 5);
+        setPollDelay(5);
         OptUnitNotFound = false;
         OptTALIXUnChkModel = false;
 
@@ -191,6 +189,16 @@ public:
         // must build (and free) one of its own, not free this one under the next rig.
         if (VKConfigurator == shared)
             VKConfigurator = nullptr;
+    }
+
+    // The pause between a polling thread's requests, as the user sets it; a thread takes it when it
+    // starts, so a test sets it before going on line. The rig's own is short so that the tests
+    // run briskly; a shorter one brings the unit's answers in before the page's first refresh.
+    void setPollDelay(int ms)
+    {
+        for (const char *k : {"PollDelayTalixx", "PollDelayVK64", "PollDelaySOLVARA", "PollDelayHP",
+                              "PollDelayTALIXPC", "PollDelayTALIXPCRST"})
+            OPT_WriteInteger(QStringLiteral("DEV1"), QString::fromLatin1(k), ms);
     }
 
     TVKStrumMBus *strum() { return port.VKStrum(port.ActiveStrumIndex); }

@@ -30,6 +30,9 @@ struct Held {
     // The register word for the control's value.
     std::function<uint16_t(QWidget *)> word;
     enum Kind { Key, Arrow, Track } kind;
+    // The pause between the thread's polls, when not the rig's: at 1 ms the page may still show
+    // the field as it was built (whole numbers, stepping in tenths) when the key is pressed.
+    int pollDelayMs = 0;
 };
 
 void PrintTo(const Held &h, std::ostream *os) { *os << h.name; }
@@ -55,6 +58,9 @@ const Held kHeld[] = {
     {"KeyOnTheSoftStart", 23,
      [](TFormTALIXZelTest1 &p) -> QWidget * { return p.findChild<VKBoundSpinEdit *>(QStringLiteral("SE23")); }, tenths,
      Held::Key},
+    {"KeyOnTheSoftStartPolledBriskly", 23,
+     [](TFormTALIXZelTest1 &p) -> QWidget * { return p.findChild<VKBoundSpinEdit *>(QStringLiteral("SE23")); }, tenths,
+     Held::Key, 1},
     {"KeyOnTheBurstCycles", RegBurst, firingBurst, spinWord, Held::Key},
     {"ArrowOfTheBurstCycles", RegBurst, firingBurst, spinWord, Held::Arrow},
 };
@@ -70,6 +76,8 @@ TEST_P(TalixZelHeld, WritesTheFirstStepAtOnceAndTheValueAtTheReleaseOnce)
     const Held &h = GetParam();
     TestPageRig rig;
     ASSERT_TRUE(rig.ptyOk && rig.unitOk) << rig.sim.error();
+    if (h.pollDelayMs > 0)
+        rig.setPollDelay(h.pollDelayMs);
     rig.clickOnLine();
     ASSERT_EQ(rig.page->OnLine, 1);
     ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4));
