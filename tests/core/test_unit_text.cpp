@@ -32,11 +32,12 @@ TEST(UnitText, ARefusalIsOneRedMessageNamingWhatCannotGo)
     });
     EXPECT_FALSE(VKRefuseUnitText(QStringLiteral("host-1")));
     EXPECT_TRUE(shown.isEmpty());
-    EXPECT_TRUE(VKRefuseUnitText(QStringLiteral("h\u00F6st\u20AC\x01")));
+    EXPECT_TRUE(VKRefuseUnitText(QStringLiteral("h\u00F6st\u20AC\x01\U0001F600")));
     TVKMsg::setResponder({});
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].colour, VKclAlarm);
     EXPECT_EQ(shown[0].kind, VKbtOk);
-    // The characters as they are, one that shows nothing by its code; none that can go.
-    EXPECT_TRUE(shown[0].text.endsWith(QStringLiteral(" <B>\u00F6 \u20AC U+0001</B>"))) << shown[0].text.toStdString();
+    // The characters as they are (one outside the basic plane whole), one that shows nothing by
+    // its code; none that can go.
+    EXPECT_TRUE(shown[0].text.endsWith(QStringLiteral(" <B>\u00F6 \u20AC U+0001 \U0001F600</B>"))) << shown[0].text.toStdString();
 }
