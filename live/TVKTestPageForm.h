@@ -9,6 +9,9 @@
 //  - the on-line state changes only in SetOnlineState (the session's onlineChanged), which ends
 //    in the page's OnLineChanged hook;
 //  - every refresh tick of the session comes through OnTick, which ends in the page's RefreshTick;
+//    after going on line the value area stays greyed (the head usable) until a tick has shown a
+//    whole reading of the unit made since: before it the controls hold no value of the unit, and
+//    a step from one would write a value computed from nothing;
 //    the VK64 page is the one exception: it refreshes from its polling thread's callback after
 //    each poll step (VKRefreshTestValue, queued to the GUI thread) and leaves RefreshTick empty,
 //    so only OnTick's re-greying of a stale link reaches it through the tick;

@@ -23,6 +23,7 @@ VKLinkView::VKLinkView(TVKTestSession &session, QWidget *valueArea, QLabel *stat
         apply();
     });
     connect(&m_session, &TVKTestSession::linkChanged, this, [this] { apply(); });
+    connect(&m_session, &TVKTestSession::firstReadShown, this, [this] { apply(); });
     connect(&m_session, &TVKTestSession::writeFailedChanged, this, [this] { apply(); });
     connect(&m_session, &TVKTestSession::searchStarted, this, [this] {
         ungreyTexts();
@@ -119,7 +120,7 @@ void VKLinkView::apply()
         m_status->setText(text);
         m_status->setVisible(!text.isEmpty());
     }
-    setStale(m_fromUnit && (!online || link != TVKLinkState::Live));
+    setStale(m_fromUnit && (!online || link != TVKLinkState::Live || m_session.AwaitingFirstRead()));
 }
 
 void VKLinkView::setStale(bool stale)

@@ -2,8 +2,9 @@
 // What a TEST page shows of its link to the unit, the same on every page: a status line that
 // says when the unit does not answer or the port is gone, or that a write failed, and every value
 // that came from the unit shown as stale (greyed; lights and gauges then show no state) while it
-// is not current: on line until the first good poll after a failure, off line after having been
-// on line, and after a failed search.
+// is not current: on line until the page has shown a whole reading of the unit made after it went
+// on line, until the first good poll after a failure, off line after having been on line, and
+// after a failed search.
 //
 // Greying disables the parts of the page's value area that hold no control the user needs off
 // line (the on-line button, the address, the log-in label, the status line itself: KeepUsable).

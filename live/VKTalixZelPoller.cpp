@@ -65,6 +65,11 @@ void VKTalixZelPoller::Create(const QString &model)
 
 void VKTalixZelPoller::Free() { VKFreePolling(PollingTalixZelx); }
 
+std::optional<uint64_t> VKTalixZelPoller::CompletedCycles() const
+{
+    return PollingTalixZelx ? PollingTalixZelx->Cycles() : 0;
+}
+
 bool VKTalixZelPoller::PollWrite(int par, uint16_t value)
 {
     if (!PollingTalixZelx)

@@ -42,6 +42,7 @@ public:
     bool PollWriteTabThenPause(const std::vector<VKTestTabEntry> &entries, uint16_t delayMs, uint16_t pauseMs) override;
     std::optional<uint16_t> ForcedRead(int par) override;
     TPollTicket LastPosted() const override { return m_last; }
+    std::optional<uint64_t> CompletedCycles() const override;
     // Asks the thread for the Profinet station name and waits (bounded) for it; the text, or
     // nothing when there is no thread or the read did not complete.
     std::optional<QString> ReadProfinetName();

@@ -115,6 +115,11 @@ template <class T> std::optional<uint16_t> VKFamilyPoller<T>::ForcedRead(int par
     return std::nullopt;
 }
 
+template <class T> std::optional<uint64_t> VKFamilyPoller<T>::CompletedCycles() const
+{
+    return m_global ? m_global->Cycles() : 0;
+}
+
 template <class T> int VKFamilyPoller<T>::Step() const
 {
     return m_global ? m_global->wStep.load() : 0;

@@ -42,6 +42,7 @@ public:
     bool ForceWrite(int par, uint16_t value) override;
     std::optional<uint16_t> ForcedRead(int par) override;
     TPollTicket LastPosted() const override { return m_last; }
+    std::optional<uint64_t> CompletedCycles() const override;
 
     // The running thread's step counter (0 when there is none): a page refreshed by its own timer
     // tells by it which block was read last.

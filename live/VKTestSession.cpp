@@ -193,6 +193,8 @@ bool TVKTestSession::GoOnLine()
         return false;
     }
 
+    // Until the thread has read the unit whole, what the page's controls hold came from nowhere.
+    m_awaitingFirstRead = true;
     startTimer();
     createThread();
     m_onlineModel = Recipe() ? Recipe()->Model : QString();
@@ -241,6 +243,7 @@ void TVKTestSession::GoOffLine()
     }
     m_online = false;
     m_unitChecked = false;
+    m_awaitingFirstRead = false;
     m_linkTimer.stop();
     stopTimer();
     m_writes.clear();
@@ -258,8 +261,46 @@ void TVKTestSession::createThread()
     // this page would look on line while every write of it is dropped. It is replaced.
     if (m_poller.Exists() && m_poller.Model() != model)
         m_poller.Free();
-    if (!m_poller.Exists())
+    const bool made = !m_poller.Exists();
+    if (made)
         m_poller.Create(model);
+    if (m_awaitingFirstRead)
+        armFirstRead(made);
+}
+
+void TVKTestSession::armFirstRead(bool threadJustMade)
+{
+    const TVKStrumMBus *s = Strum();
+    m_firstSilences = s ? s->SilenceCount.load() : 0;
+    m_firstCycles = m_poller.CompletedCycles().value_or(0);
+    // A thread that was running may be anywhere in its table: the table it is in now began
+    // before this point.
+    m_firstNeed = threadJustMade ? 1 : 2;
+    ++m_firstArms;
+}
+
+bool TVKTestSession::firstReadDone()
+{
+    const std::optional<uint64_t> cycles = m_poller.CompletedCycles();
+    // A stand-in without a table has nothing to wait for.
+    if (!cycles)
+        return true;
+    const TVKStrumMBus *s = Strum();
+    if (!s || !m_poller.Exists())
+        return false;
+    // A read went unanswered: the word it was for holds what it held before. The table is read
+    // whole once more, from after this point.
+    if (s->SilenceCount.load() != m_firstSilences) {
+        armFirstRead(false);
+        return false;
+    }
+    // Another thread was made meanwhile (the page's thread given back by a tool): every table it
+    // counts was read whole since.
+    if (*cycles < m_firstCycles) {
+        m_firstCycles = 0;
+        m_firstNeed = 1;
+    }
+    return *cycles >= m_firstCycles + m_firstNeed;
 }
 
 void TVKTestSession::setLink(TVKLinkState state)
@@ -726,7 +767,7 @@ void TVKTestSession::onTimer()
     // The check may also have taken the page off line: then there is nothing to refresh.
     show = show && m_online && m_link == TVKLinkState::Live;
     if (show)
-        emit tick();
+        runTick();
     m_inTick = false;
     // The tick may have taken the page off line (a wait inside it processes events).
     if (m_timerWanted)
@@ -738,6 +779,20 @@ void TVKTestSession::TickNow()
     if (m_inTick)
         return;
     m_inTick = true;
-    emit tick();
+    runTick();
     m_inTick = false;
+}
+
+void TVKTestSession::runTick()
+{
+    // Looked at before the refresh: what the thread had read by then is what the page shows.
+    const bool first = m_online && m_awaitingFirstRead && firstReadDone();
+    const uint64_t arms = m_firstArms;
+    emit tick();
+    // The tick may have taken the page off line, or made the thread anew (on line again, a
+    // direct operation): then what it showed is no reading of the thread now running.
+    if (first && m_online && m_awaitingFirstRead && m_link == TVKLinkState::Live && arms == m_firstArms) {
+        m_awaitingFirstRead = false;
+        emit firstReadShown();
+    }
 }

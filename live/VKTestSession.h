@@ -87,6 +87,10 @@ public:
     // Posts a read and waits for it (bounded); the word read, or nothing when the read failed,
     // timed out or the thread went away.
     virtual std::optional<uint16_t> ForcedRead(int par) = 0;
+    // Whole tables the running thread has read since it was made (0 when there is none); nothing
+    // from a stand-in that reads no table. The page knows by it when every value it shows has been
+    // read from the unit.
+    virtual std::optional<uint64_t> CompletedCycles() const = 0;
 };
 
 // Where the page's parameters and image words come from.
@@ -222,6 +226,10 @@ public:
     // line for the model it went on line with, its link is live, its unit passed the identity
     // check at the address it is at, the thread runs for it and its last transaction was answered.
     bool ValuesCurrent() const;
+    // On line, the page has not yet been refreshed from a whole reading of the unit made after it
+    // went on line: its controls still hold what they held before (nothing, or another unit's
+    // values), and nothing may be stepped from them. Ends with the tick that shows such a reading.
+    bool AwaitingFirstRead() const { return m_online && m_awaitingFirstRead; }
 
     // ---- refresh timer ----
     QTimer &Timer() { return m_timer; }
@@ -240,6 +248,9 @@ signals:
     void unitRejected();
     // One refresh tick (the timer is stopped while it runs).
     void tick();
+    // The tick that has just run was the first to show a whole reading of the unit since the page
+    // went on line (AwaitingFirstRead is over).
+    void firstReadShown();
     // The link changed while on line, or went back to Live on going off line.
     void linkChanged(TVKLinkState state);
     // A write of this session failed (true), or one succeeded after a failure / the page went on
@@ -251,6 +262,13 @@ signals:
 
 private:
     void onTimer();
+    // Emits tick; then, when the thread had read the whole table before it, firstReadShown.
+    void runTick();
+    // From now on the first reading waits for a whole table read after this point: one more pass
+    // of a thread just made, two of one that was midway through its table.
+    void armFirstRead(bool threadJustMade);
+    // The thread has read the whole table, every read answered, since the page went on line.
+    bool firstReadDone();
     void startTimer();
     void stopTimer();
     void setLink(TVKLinkState state);
@@ -303,6 +321,11 @@ private:
     bool m_lastSearchFound = false;
     bool m_timerWanted = false;
     bool m_inTick = false;
+    bool m_awaitingFirstRead = false;
+    uint64_t m_firstCycles = 0;     // the thread's whole tables when the wait was armed
+    uint64_t m_firstNeed = 1;       // tables more that make a whole reading after it
+    uint64_t m_firstSilences = 0;   // the unit's unanswered transactions then
+    uint64_t m_firstArms = 0;       // times the wait was armed
     QTimer m_linkTimer;
     TVKLinkState m_link = TVKLinkState::Live;
     bool m_inLinkCheck = false;

@@ -15,9 +15,11 @@
 #include "VKTestPollers.h"
 #include "VKWheelPolicy.h"
 #include "QtPrinters.h"
+#include "HeldGesture.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +38,7 @@ namespace {
 constexpr int ShownReg = 12;   // read in the thread's first block (10..19)
 constexpr int ToolReg = 25;    // the tool button writes here
 constexpr int LevelReg = 3;    // the page writes the access level here on a log-in change
+constexpr int StepReg = 13;    // a setting the page shows in a spin box and writes when stepped (first block)
 
 class MiniPage : public TVKTestPageForm
 {
@@ -61,6 +64,12 @@ public:
         address->setObjectName(QStringLiteral("address"));
         address->setValueQuiet(1);
         BodyLayout->insertWidget(5, address);
+        // A setting of the unit: shown from the unit, each step written, as the family pages' fields.
+        setting = new QSpinBox(PanBody);
+        setting->setObjectName(QStringLiteral("setting"));
+        setting->setRange(0, 1000);
+        BodyLayout->insertWidget(6, setting);
+        connect(setting, &QSpinBox::valueChanged, this, [this](int v) { Session().PollWrite(StepReg, uint16_t(v)); });
         SetAddressBox(address);
         connect(address, &TVKAddressSpin::addressCommitted, this, [this](int a) {
             if (TVKStrumMBus *s = ActiveStrum())
@@ -83,6 +92,7 @@ public:
     QLabel *value;
     QToolButton *tool;
     QSpinBox *option;
+    QSpinBox *setting;
     QPushButton *scopeButton;
     QPushButton *snapshotButton;
     TVKAddressSpin *address;
@@ -101,6 +111,7 @@ protected:
         ++ticks;
         value->setText(QString::number(Session().Word(ShownReg)));
         shown.push_back(value->text());
+        VKWheelPolicy::ShowUnitValue(setting, int(Session().Word(StepReg)));
         // As family pages do: a control enabled by the unit's state at every refresh.
         tool->setEnabled(Session().Word(ShownReg) != 0xFFFF);
     }
@@ -180,6 +191,73 @@ TEST_F(PageSkeleton, OnAndOffLineAsTheSessionSaysWhoeverTookItThere)
     expectShown(false);
     EXPECT_TRUE(page->IsStale());
     EXPECT_EQ(page->changes, (std::vector<bool>{true, false, true, false}));
+}
+
+// Right after going on line the page's controls hold no value of the unit yet (the thread may not
+// have read its blocks, the first refresh is a tick away): a step taken then would write a value
+// computed from nothing. The values are stale (greyed, the head usable) until the page shows the
+// unit's; a step is then taken from the unit's value.
+TEST_F(PageSkeleton, AStepRightAfterGoingOnLineWritesNothingUntilThePageShowsTheUnitsValues)
+{
+    for (const Delivery how : {Delivery::AtOnce, Delivery::Queued}) {
+        SCOPED_TRACE(DeliveryName(how));
+        // A page that has never been on line, its thread not running.
+        page.reset();
+        LiveRigFreeThreads();
+        page = std::make_unique<MiniPage>();
+        page->resize(800, 600);
+        page->show();
+        rig.sim.model.setReg(StepReg, 10);
+        const size_t start = rig.traceMark();
+        auto written = [&] {
+            std::vector<uint16_t> out;
+            const std::vector<SimRequest> t = rig.trace();
+            for (size_t i = start; i < t.size(); ++i)
+                if ((t[i].function == 6 || t[i].function == 16) && t[i].address <= StepReg
+                    && StepReg < t[i].address + int(t[i].values.size()))
+                    out.push_back(t[i].values[StepReg - t[i].address]);
+            return out;
+        };
+
+        page->GoOnLine();
+        ASSERT_TRUE(page->IsOnLine());
+        EXPECT_EQ(page->setting->value(), 0) << "nothing of the unit shown yet";
+        EXPECT_TRUE(page->IsStale());
+        EXPECT_FALSE(page->setting->isEnabled());
+        EXPECT_FALSE(page->value->isEnabled());
+        EXPECT_TRUE(page->GBOnLine->isEnabled());
+        EXPECT_TRUE(page->address->isEnabled());
+
+        const size_t mark = rig.traceMark();
+        if (how == Delivery::AtOnce) {
+            QTest::keyClick(page->setting, Qt::Key_Up);
+            EXPECT_EQ(page->setting->value(), 0);
+        } else {
+            QCoreApplication::postEvent(page->setting, new QKeyEvent(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier));
+            QCoreApplication::postEvent(page->setting, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier));
+        }
+        // The thread has served its mailbox since: a write posted for the key has reached the line.
+        ASSERT_TRUE(rig.waitPolled(mark, 4));
+        // Queued, the key may come after the page showed the unit's value: then it steps from it.
+        for (uint16_t v : written())
+            EXPECT_EQ(v, 11) << "a step written from a value the unit never sent";
+        if (how == Delivery::AtOnce)
+            EXPECT_TRUE(written().empty());
+
+        ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); })) << "the page never showed the unit's values";
+        EXPECT_TRUE(page->setting->isEnabled());
+        EXPECT_TRUE(page->value->isEnabled());
+        EXPECT_EQ(page->value->text(), QString::number(rig.sim.model.reg(ShownReg)));
+        if (written().empty()) {
+            EXPECT_EQ(page->setting->value(), 10);
+            QTest::keyClick(page->setting, Qt::Key_Up);
+            EXPECT_EQ(page->setting->value(), 11);
+            ASSERT_TRUE(rig.waitFor([&] { return !written().empty(); })) << "the step was not written";
+        }
+        EXPECT_EQ(written(), std::vector<uint16_t>{11});
+        EXPECT_EQ(rig.sim.model.reg(StepReg), 11);
+        page->GoOffLine();
+    }
 }
 
 TEST_F(PageSkeleton, AUnitThatStopsAnsweringIsShownStaleAndRedThenLiveAgainWithNoUserAction)
@@ -334,8 +412,10 @@ TEST_F(PageSkeleton, WhileASearchRunsThePageCannotStartAnExchange)
         EXPECT_TRUE(s.scrollable);
         EXPECT_EQ(s.toolClicks, 0);
     }
-    // Given back once found.
+    // Given back once found; the values are then stale until the page shows the unit's.
     EXPECT_FALSE(page->SearchBusy());
+    EXPECT_TRUE(page->GBOnLine->isEnabled());
+    ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); })) << "the page never showed the unit's values";
     EXPECT_TRUE(page->tool->isEnabled());
     EXPECT_TRUE(page->value->isEnabled());
     page->GoOffLine();
@@ -381,6 +461,7 @@ TEST_F(PageSkeleton, AnotherAddressOnLineIsCheckedBeforeAnythingIsWrittenThere)
 {
     page->GoOnLine();
     ASSERT_TRUE(page->IsOnLine());
+    ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); })) << "the page never showed the unit's values";
     page->tool->click();
     ASSERT_TRUE(rig.waitFor([&] { return rig.writesTo(ToolReg) == std::vector<uint16_t>({7}); }));
 

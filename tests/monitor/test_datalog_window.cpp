@@ -40,6 +40,7 @@ struct FakePoller : IVKTestPoller {
     bool PollWriteTab(const std::vector<VKTestTabEntry> &, uint16_t, bool) override { return exists; }
     bool ForceWrite(int, uint16_t) override { return exists; }
     std::optional<uint16_t> ForcedRead(int) override { return std::nullopt; }
+    std::optional<uint64_t> CompletedCycles() const override { return std::nullopt; }
 };
 
 } // namespace

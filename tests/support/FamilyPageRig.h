@@ -5,6 +5,7 @@
 //
 // Header only, like LiveRig.h: a test program that includes it links the page and the simulator.
 #include "LiveRig.h"
+#include "VKTestSession.h"
 
 #include <QSize>
 #include <QTest>
@@ -55,8 +56,18 @@ public:
     // Off line first: frees the thread while the port and the unit exist.
     ~FamilyPageRig() { page.reset(); }
 
-    // Clicks the on-line button (going on line returns once the unit check is over).
-    void clickOnLine() { page->GBOnLine->click(); }
+    // Clicks the on-line button (going on line returns once the unit check is over); on line, waits
+    // until the page shows the unit's values (its controls are greyed before), unless the link
+    // fell meanwhile.
+    void clickOnLine()
+    {
+        page->GBOnLine->click();
+        if (!this->waitFor([&] {
+                return !page->IsOnLine() || !page->Session().AwaitingFirstRead()
+                       || page->Session().Link() != TVKLinkState::Live;
+            }))
+            ADD_FAILURE() << "on line, the page never showed the unit's values";
+    }
 
     std::unique_ptr<Page> page;
 };

@@ -16,4 +16,5 @@ public:
     bool PollWriteTab(const std::vector<VKTestTabEntry> &, uint16_t, bool) override { return false; }
     bool ForceWrite(int, uint16_t) override { return false; }
     std::optional<uint16_t> ForcedRead(int) override { return std::nullopt; }
+    std::optional<uint64_t> CompletedCycles() const override { return std::nullopt; }
 };

@@ -114,6 +114,7 @@ TEST(VK64Page, GoesOnLineShowsTheUnitAndGoesOffLine)
     TFormVK64Test1 page;
     page.GoOnLine();
     ASSERT_TRUE(page.IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    ASSERT_TRUE(rig.waitFor([&] { return !page.IsStale(); })) << "the page never showed the unit's values";
     EXPECT_NE(PollingVK64, nullptr);
     // On line the button says so by colour: green; grey again off line; its caption bold in both.
     EXPECT_EQ(ButtonFace(page.GBOnLine), QColor(0x00, 0x80, 0x00));
@@ -274,7 +275,7 @@ TEST(VK64Page, EnterInAGainWritesOnceWithTheTypedValue)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
     page.GoOnLine();
     ASSERT_TRUE(page.IsOnLine());
-    ASSERT_TRUE(rig.waitFor([&] { return page.txtProp->value() == 18; }));
+    ASSERT_TRUE(rig.waitFor([&] { return page.txtProp->value() == 18 && !page.IsStale(); }));
     page.txtProp->setFocus();
     page.txtProp->selectAll();
     QTest::keyClicks(page.txtProp, "40");

@@ -73,6 +73,7 @@ public:
         return forceOk;
     }
     std::optional<uint16_t> ForcedRead(int) override { return std::nullopt; }
+    std::optional<uint64_t> CompletedCycles() const override { return std::nullopt; }
 
 private:
     bool record(const QString &c)
