@@ -177,10 +177,10 @@ struct Dest {
     uint16_t kept = 0;    // the bits of the word a write leaves as the unit holds them
 };
 
-std::vector<Dest> parseTargets(const char *spec)
+std::vector<Dest> parseTargets(const char *mapped)
 {
     std::vector<Dest> out;
-    for (const QString &t : QString::fromLatin1(spec).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString &t : QString::fromLatin1(mapped).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         Dest d;
         QString a = t;
         if (a.startsWith(QLatin1Char('~'))) {
@@ -681,10 +681,10 @@ private:
     // page reads its blocks in turn), and a refresh has shown them.
     void showsTheUnit(QWidget *w)
     {
-        const char *spec = targetOf(w);
-        if (!spec || !page->IsOnLine())
+        const char *mapped = targetOf(w);
+        if (!mapped || !page->IsOnLine())
             return;
-        for (const Dest &d : parseTargets(spec)) {
+        for (const Dest &d : parseTargets(mapped)) {
             if (d.coil || d.along)
                 continue;
             EXPECT_TRUE(rig.waitFor([&] { return page->Session().Word(d.address) == rig.sim.model.reg(d.address); }, 5000))
@@ -1098,8 +1098,8 @@ void Sweep::clickWritesAtOnce(QAbstractButton *b)
     const QString shown = shownOf(b);
     // From each of its two states: the unit's word or coil as it is, then with the bit the box
     // shows turned the other way behind the page's back.
-    const char *spec = targetOf(b);
-    const std::vector<Dest> dests = spec ? parseTargets(spec) : std::vector<Dest>{};
+    const char *mapped = targetOf(b);
+    const std::vector<Dest> dests = mapped ? parseTargets(mapped) : std::vector<Dest>{};
     for (int turn = 0; turn < 2; ++turn) {
         QString from = shown;
         if (turn == 1) {
@@ -1111,7 +1111,7 @@ void Sweep::clickWritesAtOnce(QAbstractButton *b)
             else
                 rig.sim.model.setReg(d.address, uint16_t(rig.sim.model.reg(d.address) ^ (1u << d.bit)));
             if (!rig.waitFor([&] { return shownOf(b) != shown; })) {
-                ADD_FAILURE() << what.toStdString() << ": does not show the unit's bit " << spec << " turned";
+                ADD_FAILURE() << what.toStdString() << ": does not show the unit's bit " << mapped << " turned";
                 putBack(b, shown, what);
                 return;
             }
@@ -1141,13 +1141,13 @@ void Sweep::expectTarget(QWidget *w, const std::vector<SimRequest> &writes, cons
 {
     if (writes.empty())
         return;
-    const char *spec = targetOf(w);
-    if (!spec) {
+    const char *mapped = targetOf(w);
+    if (!mapped) {
         ADD_FAILURE() << what.toStdString() << " [" << controlName(w).toStdString() << "] wrote " << list(writes)
                       << ": the family's register map names nothing it writes";
         return;
     }
-    const std::vector<Dest> dests = parseTargets(spec);
+    const std::vector<Dest> dests = parseTargets(mapped);
     bool hit = false;
     for (const SimRequest &r : writes) {
         const bool coil = r.function == 5 || r.function == 15;
@@ -1160,7 +1160,7 @@ void Sweep::expectTarget(QWidget *w, const std::vector<SimRequest> &writes, cons
                 if (x.coil == coil && x.address == a)
                     d = &x;
             if (!d) {
-                ADD_FAILURE() << what.toStdString() << " wrote " << describe(r) << ": its register map names " << spec;
+                ADD_FAILURE() << what.toStdString() << " wrote " << describe(r) << ": its register map names " << mapped;
                 continue;
             }
             hit = hit || !d->along;
@@ -1168,11 +1168,11 @@ void Sweep::expectTarget(QWidget *w, const std::vector<SimRequest> &writes, cons
                 const uint16_t changed = uint16_t(v ^ before[size_t(a)]);
                 EXPECT_EQ(changed & d->kept, 0)
                     << what.toStdString() << " wrote " << v << " over the unit's " << before[size_t(a)] << ": its map names "
-                    << spec;
+                    << mapped;
             }
         }
     }
-    EXPECT_TRUE(hit) << what.toStdString() << " wrote " << list(writes) << ": its register map names " << spec;
+    EXPECT_TRUE(hit) << what.toStdString() << " wrote " << list(writes) << ": its register map names " << mapped;
 }
 
 void Sweep::clickStep(QWidget *w)
