@@ -600,7 +600,9 @@ private:
             activate(page->GBOnLine);
             QTest::mouseClick(page->GBOnLine, Qt::LeftButton);
         }
-        return page->IsOnLine() && rig.waitFor([this] { return !on.link->Stale(); }) && rig.waitPolled(rig.traceMark());
+        return page->IsOnLine()
+               && rig.waitFor([this] { return !on.link->Stale() && !page->Session().AwaitingFirstRead(); })
+               && rig.waitPolled(rig.traceMark());
     }
     // The page's writes when it goes off line with nothing typed.
     std::vector<std::string> offLineWrites(bool byButton)
@@ -1549,6 +1551,10 @@ bool Sweep::modeBack(QWidget *w)
             if (!waitWrite(mark))
                 return failed(w, "entering its panel's mode again wrote nothing");
             settled(mark);
+            // The page frees the panel's controls once it has read the unit in the mode, which
+            // may be a refresh after the write's own polls.
+            if (!rig.waitFor([w] { return w->isEnabled(); }))
+                return failed(w, "it is not usable in its panel's mode");
         }
     return true;
 }
@@ -1559,6 +1565,13 @@ void Sweep::sweepInMode(QWidget *panel, QAbstractButton *edit, QAbstractButton *
     // others were (those swept while they could not be used are taken up again).
     QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
     settled(rig.traceMark());
+    ASSERT_TRUE(rig.waitFor([edit] { return !edit->isEnabled(); })) << edit->objectName().toStdString()
+                                                                      << ": the page never showed the unit in its mode";
+    // The unit's registers are put back as they are in the mode: a put-back must not end it
+    // behind the page's back (the page would grey the panel under the next gesture).
+    const std::vector<uint16_t> outerRegs = regs;
+    const std::vector<uint8_t> outerCoils = coils;
+    snapshot();
     for (QWidget *w : panel->findChildren<QWidget *>()) {
         done.erase(w);
         revisits.erase(w);
@@ -1569,6 +1582,8 @@ void Sweep::sweepInMode(QWidget *panel, QAbstractButton *edit, QAbstractButton *
     modeOf[panel] = edit;
     sweepAll();
     modeOf.erase(panel);
+    regs = outerRegs;
+    coils = outerCoils;
     if (end && end->isVisible() && end->isEnabled()) {
         QTest::mouseClick(end, Qt::LeftButton, {}, end->rect().center());
         settled(rig.traceMark());

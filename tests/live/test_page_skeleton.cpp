@@ -33,6 +33,8 @@
 #include <gtest/gtest.h>
 #include "WaitUntil.h"
 
+#include <optional>
+
 namespace {
 
 constexpr int ShownReg = 12;   // read in the thread's first block (10..19)
@@ -258,6 +260,57 @@ TEST_F(PageSkeleton, AStepRightAfterGoingOnLineWritesNothingUntilThePageShowsThe
         EXPECT_EQ(rig.sim.model.reg(StepReg), 11);
         page->GoOffLine();
     }
+}
+
+// A read of the first table that gets no answer leaves its words as they were before going on
+// line (what an earlier session read, or nothing): the values stay grey until the table has been
+// read whole after it.
+TEST_F(PageSkeleton, AReadUnansweredRightAfterGoingOnLineKeepsTheValuesGreyUntilTheTableIsReadWhole)
+{
+    rig.sim.model.setReg(ShownReg, 1234);
+    const auto firstBlockRead = [](const SimRequest &r) { return r.function == 3 && r.address == 10 && r.count == 10; };
+    // How many replies the unit's check takes as the page goes on line: the next is the thread's
+    // first read, of the block that holds the shown word.
+    size_t mark = rig.traceMark();
+    page->GoOnLine();
+    ASSERT_TRUE(page->IsOnLine());
+    ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); }));
+    int checkReplies = 0;
+    {
+        const std::vector<SimRequest> t = rig.trace();
+        size_t i = mark;
+        for (; i < t.size() && !firstBlockRead(t[i]); ++i)
+            checkReplies += t[i].answered;
+        ASSERT_LT(i, t.size());
+    }
+    page->GoOffLine();
+    LiveRigFreeThreads();
+    // Off line, the unit changes: what the page last read of it is not its value any more.
+    rig.sim.model.setReg(ShownReg, 4321);
+
+    // That first read is answered too late: for the page it got no answer. The thread pauses
+    // between its blocks, so that the page refreshes between the end of that table and the
+    // block's next read.
+    rig.setPollDelay(150);
+    mark = rig.traceMark();
+    rig.sim.model.lateDelayMs = 400;
+    rig.sim.model.lateEvery = checkReplies + 1;
+    page->GoOnLine();
+    ASSERT_TRUE(page->IsOnLine()) << rig.messageTexts().join('|').toStdString();
+    std::optional<SimRequest> late;
+    ASSERT_TRUE(rig.waitFor([&] {
+        const std::vector<SimRequest> t = rig.trace();
+        for (size_t i = mark; i < t.size() && !late; ++i)
+            if (t[i].note == "late")
+                late = t[i];
+        return late.has_value();
+    }));
+    rig.sim.model.lateEvery = 0;
+    ASSERT_TRUE(firstBlockRead(*late)) << "the late reply was not the thread's first read (address " << late->address << ")";
+
+    ASSERT_TRUE(rig.waitFor([&] { return !page->IsStale(); }, 10000)) << "the values never came";
+    EXPECT_EQ(page->value->text(), QStringLiteral("4321")) << "the values were shown before the unit's were read";
+    EXPECT_TRUE(page->setting->isEnabled());
 }
 
 TEST_F(PageSkeleton, AUnitThatStopsAnsweringIsShownStaleAndRedThenLiveAgainWithNoUserAction)

@@ -145,7 +145,7 @@ public:
         QFile::copy(QStringLiteral(AMPORA_FIXTURES "/../../data/NUXAPP.ini"), ini);
         QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
         OPT_InitFile(ini);
-        setPollDelay(5);
+        setPollDelay(1);
         OptUnitNotFound = false;
         OptTALIXUnChkModel = false;
 
@@ -192,8 +192,9 @@ public:
     }
 
     // The pause between a polling thread's requests, as the user sets it; a thread takes it when it
-    // starts, so a test sets it before going on line. The rig's own is short so that the tests
-    // run briskly; a shorter one brings the unit's answers in before the page's first refresh.
+    // starts, so a test sets it before going on line. The rig's own is 1 ms: the tests run
+    // briskly, and the unit's answers may come in before the page's first refresh, as they do
+    // when the settings file asks for so short a delay.
     void setPollDelay(int ms)
     {
         for (const char *k : {"PollDelayTalixx", "PollDelayVK64", "PollDelaySOLVARA", "PollDelayHP",
