@@ -215,8 +215,8 @@ TEST(VK64Page, AClickOnTheUnitsFeedbackWritesNothing)
     TFormVK64Test1 page;
     page.GoOnLine();
     ASSERT_TRUE(page.IsOnLine());
-    // The page has shown the unit's feedback (it refreshes after each poll step).
-    ASSERT_TRUE(rig.waitPolled(rig.traceMark(), 4));
+    // The page has shown a whole reading of the unit, its feedback included.
+    ASSERT_TRUE(rig.waitFor([&] { return !page.Session().AwaitingFirstRead(); }));
     const int current = page.OPFeedback->markedIndex();
     ASSERT_GE(current, 0);
     const size_t mark = rig.traceMark();
