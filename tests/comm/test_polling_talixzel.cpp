@@ -88,11 +88,15 @@ TEST_F(PollingTalixZel, ArmedViewerGetsTheFiveCaptureBlocksThenTheCaptureIsRearm
     EXPECT_GE(viewer.toggles, 3);   // steps 1, 2 and 3
     EXPECT_EQ(viewer.selection, 0);   // P48 = 1000: the standard decoding
 
-    // P48 at 1430 or above: the viewer's own decoding.
+    // P48 at 1430 or above: the viewer's own decoding. A refresh is decided as it is shown, by
+    // the P48 the thread read last: once one has taken the viewer's decoding, every later one does.
     rig.sim.model.setReg(48, 1430);
-    const int standard = viewer.standard;
     ASSERT_TRUE(ampora_test::waitUntil([&] { return viewer.selection >= 1; }, 5000));
-    EXPECT_LE(viewer.standard, standard + 1);
+    const int standard = viewer.standard;
+    const int selection = viewer.selection;
+    const auto cycles = t.Cycles();
+    ASSERT_TRUE(ampora_test::waitUntil([&] { return t.Cycles() >= cycles + 2 && viewer.selection > selection; }, 5000));
+    EXPECT_EQ(viewer.standard, standard);
 }
 
 TEST_F(PollingTalixZel, ClosedOrDisarmedViewerReadsNoCapture)
